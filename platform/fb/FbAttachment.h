@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace fb {
+
+struct ConnectParams
+{
+    // A file path opens the database embedded; "host:path" or "host/port:path"
+    // goes to a Firebird server.
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+};
+
+// One attachment to a database, detached by its owner's destructor. Move-only.
+class Attachment
+{
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(Attachment &&other) noexcept;
+    Attachment &operator=(Attachment &&other) noexcept;
+    Attachment(const Attachment &) = delete;
+    Attachment &operator=(const Attachment &) = delete;
+
+    // A new database with UTF8 as its default character set.
+    static Attachment create(const ConnectParams &params, int pageSize = 8192);
+    static Attachment attach(const ConnectParams &params);
+
+    bool isOpen() const { return m_attachment != nullptr; }
+    const QString &database() const { return m_database; }
+    void detach();
+    // Deletes the database file; the attachment is closed afterwards.
+    void dropDatabase();
+
+    Firebird::IAttachment *raw() const { return m_attachment; }
+
+private:
+    Attachment(Firebird::IAttachment *attachment, const QString &database);
+
+    Firebird::IAttachment *m_attachment = nullptr;
+    QString m_database;
+};
+
+} // namespace fb

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/TParams.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace fb {
+
+class Transaction;
+
+// The SQL text with every ":name" outside literals, quoted identifiers and
+// comments replaced by "?", and the name of each position in order.
+struct NamedSql
+{
+    QString sql;
+    QStringList positions;
+};
+NamedSql parseNamedParameters(const QString &text);
+
+// A statement prepared on a transaction's attachment with ":name" parameters.
+// A name used in several places is bound to one value in all of them. Move-only.
+class Statement
+{
+public:
+    Statement(Transaction &transaction, const QString &sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+
+    // One parameter per distinct name, in order of first appearance, typed from the
+    // input metadata, with null values.
+    const TParams &params() const;
+    // The output columns; empty for a statement that returns nothing.
+    const FieldDefs &fields() const;
+    bool returnsRows() const;  // a select, or a selectable procedure
+
+    // Binds the values by name (case ignored; a name not given is null), converts
+    // them to the parameter types, runs the statement and fetches up to `maxRows`
+    // rows (-1 = all). A statement without a cursor answers its single output row,
+    // if it has outputs (execute procedure, returning).
+    DataPacket execute(const TParams &values, int maxRows = -1);
+    // Rows inserted, updated or deleted by the last execute.
+    qint64 affectedRows() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Runs a script of statements ended by ";" (or the terminator that "SET TERM x ;"
+// chooses), each committed on its own. Comments and literals are respected;
+// "COMMIT" statements are accepted and do nothing more.
+void runScript(class Attachment &attachment, const QString &script);
+
+} // namespace fb

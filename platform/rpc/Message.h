@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/rpc/RpcError.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <optional>
+
+namespace rpc {
+
+struct Request
+{
+    quint64 id = 0;
+    QString method;
+    QVariantList args;
+};
+
+struct ErrorInfo
+{
+    ErrorCategory category = ErrorCategory::Server;
+    QString message;
+};
+
+// The answer to one request: a result and the values of var/out arguments, or an error.
+struct Answer
+{
+    quint64 id = 0;
+    QVariant result;
+    QVariantList out;
+    std::optional<ErrorInfo> error;
+
+    static Answer failure(quint64 id, ErrorCategory category, const QString &message);
+};
+
+// One CBOR item each; decoding throws RemoteError(Protocol) on anything malformed.
+QByteArray encodeRequest(const Request &request);
+Request decodeRequest(const QByteArray &cbor);
+QByteArray encodeAnswer(const Answer &answer);
+Answer decodeAnswer(const QByteArray &cbor);
+
+} // namespace rpc
