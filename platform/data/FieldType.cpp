@@ -202,6 +202,30 @@ QVariant coerceValue(const QVariant &value, TFieldType type, int scale)
     return value;
 }
 
+bool valueFits(const QVariant &value, TFieldType type, int scale)
+{
+    if (!value.isValid())
+        return true;
+    const int id = value.typeId();
+    switch (type) {
+    case TFieldType::Unknown: return true;
+    case TFieldType::Boolean: return id == QMetaType::Bool;
+    case TFieldType::Integer: return id == QMetaType::Int;
+    case TFieldType::LargeInt: return id == QMetaType::LongLong;
+    case TFieldType::Float: return id == QMetaType::Double;
+    case TFieldType::String:
+    case TFieldType::Memo: return id == QMetaType::QString;
+    case TFieldType::Blob: return id == QMetaType::QByteArray;
+    case TFieldType::Date: return id == QMetaType::QDate;
+    case TFieldType::Time: return id == QMetaType::QTime;
+    case TFieldType::DateTime: return id == QMetaType::QDateTime;
+    case TFieldType::Decimal:
+        return value.metaType() == QMetaType::fromType<Decimal>()
+            && static_cast<const Decimal *>(value.constData())->scale() == scale;
+    }
+    return false;
+}
+
 TFieldType fieldTypeOfValue(const QVariant &value)
 {
     if (isDecimal(value))

@@ -30,5 +30,9 @@ std::optional<TFieldType> fieldTypeFromName(QStringView name);
 // as that type.
 QVariant coerceValue(const QVariant &value, TFieldType type, int scale = 0);
 
+// True when `value` is null or already of the variant type that `type` keeps
+// (decimals at `scale`), so that coerceValue would change nothing.
+bool valueFits(const QVariant &value, TFieldType type, int scale = 0);
+
 // The field type that a plain variant value naturally has.
 TFieldType fieldTypeOfValue(const QVariant &value);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/dnClientDataSet.h"
+#include "core/dnSocketConnection.h"
+#include "testsupport/TestServer.h"
+
+#include <memory>
+
+inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server)
+{
+    auto connection = std::make_unique<TdnSocketConnection>();
+    connection->setHost(QStringLiteral("127.0.0.1"));
+    connection->setPort(server.port());
+    connection->setDBConnectAtOnce(false);
+    connection->setConnected(true);
+    connection->callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("bench"), QVariant()});
+    if (connection->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0) < 0)
+        throw std::runtime_error("the benchmark cannot log in");
+    return connection;
+}
+
+// Opens a provider as a form would and answers the number of rows.
+inline int openProvider(TdnSocketConnection &connection, const QString &provider, int id)
+{
+    TdnClientDataSet dataSet;
+    dataSet.setConnection(&connection);
+    dataSet.setProviderName(provider);
+    if (id > 0)
+        dataSet.params().createParam(TFieldType::Integer, QStringLiteral("id")).setValue(id);
+    dataSet.open();
+    return dataSet.recordCount();
+}

@@ -1,0 +1,133 @@
+// Measures a provider's round trip through Velto_Server over loopback against
+// the same query run in-process through the Firebird layer, for one row and for
+// 10,000 rows of ten mixed columns, and prints the medians and their ratio.
+
+#include "ClientSessionBench.h"
+#include "platform/data/LocalTimeZone.h"
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "testsupport/TestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int RowCount = 10000;
+constexpr int Runs = 51;
+
+const QString ListSql = QStringLiteral(
+    "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows order by id");
+const QString GetSql = QStringLiteral(
+    "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows where id = :id");
+
+void fillRows(const QString &database)
+{
+    fb::ConnectParams params;
+    params.database = database;
+    fb::Attachment db = fb::Attachment::attach(params);
+    fb::Transaction transaction(db);
+    fb::Statement insert(transaction, QStringLiteral(
+        "insert into vt_bench_rows (id, code, name, amount, price, rate, ondate, created, flag, note) "
+        "values (:id, :code, :name, :amount, :price, :rate, :ondate, :created, :flag, :note)"));
+    TParams values = insert.params();
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    for (int id = 1; id <= RowCount; ++id) {
+        values.paramByName(u"id").setValue(id);
+        values.paramByName(u"code").setValue(QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')));
+        values.paramByName(u"name").setValue(QStringLiteral("Goods item number %1 of the list").arg(id));
+        values.paramByName(u"amount").setValue(QVariant::fromValue(Decimal(id * 125, 4)));
+        values.paramByName(u"price").setValue(QVariant::fromValue(Decimal(99990 + id, 2)));
+        values.paramByName(u"rate").setValue(1.0 + id / 1000.0);
+        values.paramByName(u"ondate").setValue(start.date().addDays(id % 365));
+        values.paramByName(u"created").setValue(start.addSecs(id * 61));
+        values.paramByName(u"flag").setValue(id % 2);
+        values.paramByName(u"note").setValue(id % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(id)));
+        insert.execute(values);
+    }
+    transaction.commit();
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double elapsedMs(const std::function<int()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (run() == 0)
+        std::fprintf(stderr, "the query returned no rows\n");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the two alternately, so that whatever else the machine does weighs on both alike.
+std::pair<double, double> medianMs(const std::function<int()> &viaServer, const std::function<int()> &direct)
+{
+    std::vector<double> serverTimes;
+    std::vector<double> directTimes;
+    for (int i = 0; i < Runs; ++i) {
+        serverTimes.push_back(elapsedMs(viaServer));
+        directTimes.push_back(elapsedMs(direct));
+    }
+    return {median(serverTimes), median(directTimes)};
+}
+
+int directQuery(fb::Attachment &db, const QString &sql, int id)
+{
+    fb::Transaction transaction(db);
+    fb::Statement statement(transaction, sql);
+    TParams values;
+    if (id > 0)
+        values.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(id);
+    const int rows = int(statement.execute(values).rows.size());
+    transaction.commit();
+    return rows;
+}
+
+void report(const char *what, double viaServer, double direct)
+{
+    std::printf("%-14s server %9.3f ms   direct %9.3f ms   ratio %.2f\n", what, viaServer, direct, viaServer / direct);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    fixLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
+        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    TestServer server;
+    fillRows(server.databasePath());
+    // The engine opens a database file for one process at a time: the direct
+    // queries read a copy.
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("direct.gdb"));
+    QFile::copy(server.databasePath(), copy);
+    fb::ConnectParams params;
+    params.database = copy;
+    fb::Attachment db = fb::Attachment::attach(params);
+
+    server.start(0);
+    auto connection = benchLogIn(server);
+    const auto [serverOne, directOne] =
+        medianMs([&] { return openProvider(*connection, QStringLiteral("pTestBench_Get"), 4242); },
+                 [&] { return directQuery(db, GetSql, 4242); });
+    const auto [serverMany, directMany] =
+        medianMs([&] { return openProvider(*connection, QStringLiteral("pTestBench_List"), 0); },
+                 [&] { return directQuery(db, ListSql, 0); });
+
+    std::printf("Provider round trip, median of %d runs, %d rows of 10 columns:\n", Runs, RowCount);
+    report("1 row", serverOne, directOne);
+    report("10,000 rows", serverMany, directMany);
+    return 0;
+}

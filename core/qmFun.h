@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class TDataSet;
+class TdnClientDataSet;
+class TdnSocketConnection;
+
+// The connection that helpers use when none is given: the data module's.
+void SetSConnection(TdnSocketConnection *connection);
+TdnSocketConnection *SConnection();
+
+// A dataset bound to the connection (nullptr: SConnection()), owned by the
+// caller; nullptr when it cannot be made.
+TdnClientDataSet *NewDS(TdnSocketConnection *connection = nullptr);
+
+// Re-reads a dataset and puts the cursor back on the row whose `keyField` is
+// `id` (0: the current row's key). Never throws; failures go to the trace log.
+void DSRefresh(TDataSet *dataSet, const QString &keyField, int id = 0, bool hourglass = true, bool reopen = false);
+
+void TrStart(TdnSocketConnection *connection = nullptr);
+void TrRollback(TdnSocketConnection *connection = nullptr);
+// Commits the client transaction. On failure the message is the server's
+// transaction errors: raised with raiseErr, else shown with showMsg.
+bool TrCommit(bool showMsg = true, bool raiseErr = false, TdnSocketConnection *connection = nullptr);
+
+// The suffix that messages add after a failed server call, led by a blank;
+// with quiet, empty when the server has no error to tell.
+QString GetServerLastError(bool quiet = false);
+
+// The operating system's text for an error number (0: the last error).
+QString SysErrorText(int code);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/dnClientDataSet.h"
+#include "core/dnSocketConnection.h"
+#include "testsupport/TestServer.h"
+
+#include <memory>
+
+// A client connection to a test server, registered and logged in as a user.
+inline std::unique_ptr<TdnSocketConnection> connectTo(const TestServer &server,
+                                                     const QString &host = QStringLiteral("127.0.0.1"))
+{
+    auto connection = std::make_unique<TdnSocketConnection>();
+    connection->setObjectName(QStringLiteral("SConnection"));
+    connection->setHost(host);
+    connection->setPort(server.port());
+    connection->setDBConnectAtOnce(false);
+    connection->setConnected(true);
+    connection->callServer(QStringLiteral("SetClientInfo"),
+                           {connection->SelfIP(), QStringLiteral("test-client"), QVariant()});
+    return connection;
+}
+
+inline std::unique_ptr<TdnSocketConnection> logIn(const TestServer &server, const QString &login,
+                                                  const QString &password)
+{
+    auto connection = connectTo(server);
+    const int userId = connection->login(login, password, -1, 0);
+    if (userId < 0)
+        throw std::runtime_error(QStringLiteral("login of %1 failed: %2").arg(login).arg(userId).toStdString());
+    return connection;
+}
+
+inline std::unique_ptr<TdnClientDataSet> dataSet(TdnSocketConnection &connection, const QString &provider)
+{
+    auto ds = std::make_unique<TdnClientDataSet>();
+    ds->setConnection(&connection);
+    ds->setProviderName(provider);
+    return ds;
+}
+
+// The ids of the rows of the test table, in order, as another session sees them.
+inline QList<int> itemIds(TdnSocketConnection &connection)
+{
+    auto list = dataSet(connection, QStringLiteral("pTestItems_List"));
+    list->open();
+    QList<int> ids;
+    for (list->first(); !list->eof(); list->next())
+        ids.append(list->fieldByName(u"id")->asInteger());
+    return ids;
+}

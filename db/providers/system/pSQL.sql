@@ -1,0 +1,3 @@
+-- right: admin
+-- macro sql: statement
+%sql

@@ -1,0 +1,2 @@
+-- right: login
+select userid, name, fullname, sysname from users where userid = :userid

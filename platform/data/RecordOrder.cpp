@@ -1,0 +1,107 @@
+#include "platform/data/RecordOrder.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Decimal.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QLatin1StringView DescendingSuffix(" DESC");
+
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// Values in a dataset are already of their field's variant type, so they are read
+// in place rather than converted.
+template<typename T>
+const T &stored(const QVariant &v)
+{
+    return *static_cast<const T *>(v.constData());
+}
+
+template<typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareUntyped(const QVariant &a, const QVariant &b)
+{
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return order == QPartialOrdering::Equivalent ? 0 : a.toString().compare(b.toString());
+}
+
+template<typename T>
+int compareAs(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != QMetaType::fromType<T>() || b.metaType() != QMetaType::fromType<T>())
+        return compareUntyped(a, b);
+    return threeWay(stored<T>(a), stored<T>(b));
+}
+
+int compareText(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)
+        return compareUntyped(a, b);
+    return stored<QString>(a).compare(stored<QString>(b), Qt::CaseInsensitive);
+}
+
+int compareDecimals(const QVariant &a, const QVariant &b)
+{
+    const QMetaType decimal = QMetaType::fromType<Decimal>();
+    if (a.metaType() != decimal || b.metaType() != decimal)
+        return compareUntyped(a, b);
+    const auto order = a.value<Decimal>() <=> b.value<Decimal>();
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+} // namespace
+
+RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields)
+{
+    for (const QString &part : indexFieldNames.split(u';', Qt::SkipEmptyParts)) {
+        QString name = part.trimmed();
+        const bool descending = name.endsWith(DescendingSuffix, Qt::CaseInsensitive);
+        if (descending)
+            name = name.chopped(DescendingSuffix.size()).trimmed();
+        const qsizetype index = indexOfField(fields, name);
+        if (index < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        m_keys.append({index, fields[index].type, descending});
+    }
+}
+
+int RecordOrder::compare(const DataRow &a, const DataRow &b) const
+{
+    for (const Key &key : m_keys) {
+        const int order = compareValues(a[key.field], b[key.field], key.type);
+        if (order != 0)
+            return key.descending ? -order : order;
+    }
+    return 0;
+}
+
+int RecordOrder::compareValues(const QVariant &a, const QVariant &b, TFieldType type)
+{
+    if (isNull(a) || isNull(b))
+        return int(!isNull(a)) - int(!isNull(b));
+    switch (type) {
+    case TFieldType::Boolean: return compareAs<bool>(a, b);
+    case TFieldType::Integer: return compareAs<int>(a, b);
+    case TFieldType::LargeInt: return compareAs<qlonglong>(a, b);
+    case TFieldType::Float: return compareAs<double>(a, b);
+    case TFieldType::Decimal: return compareDecimals(a, b);
+    case TFieldType::String:
+    case TFieldType::Memo: return compareText(a, b);
+    case TFieldType::Blob: return compareAs<QByteArray>(a, b);
+    case TFieldType::Date: return compareAs<QDate>(a, b);
+    case TFieldType::Time: return compareAs<QTime>(a, b);
+    case TFieldType::DateTime: return compareAs<QDateTime>(a, b);
+    case TFieldType::Unknown: break;
+    }
+    return compareUntyped(a, b);
+}

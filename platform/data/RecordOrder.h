@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/data/DataPacket.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// The order of a dataset's rows by a list of index field names such as
+// "Name;Price DESC": ascending unless a name carries the " DESC" suffix (any case).
+// Nulls come first in ascending order; strings compare without case and without
+// the locale, so that every machine sorts the same.
+class RecordOrder
+{
+public:
+    RecordOrder() = default;
+    // Throws EDatabaseError "Field '<name>' not found" for an unknown name.
+    RecordOrder(const QString &indexFieldNames, const FieldDefs &fields);
+
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    // Negative, zero or positive as `a` sorts before, with or after `b`.
+    int compare(const DataRow &a, const DataRow &b) const;
+
+    // Compares two values of a field of `type`, nulls first.
+    static int compareValues(const QVariant &a, const QVariant &b, TFieldType type);
+
+private:
+    struct Key
+    {
+        qsizetype field;
+        TFieldType type;
+        bool descending;
+    };
+
+    QList<Key> m_keys;
+};

@@ -1,0 +1,255 @@
+#include "platform/fb/FbStatement.h"
+
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbBlob.h"
+#include "platform/fb/FbInterfacePtr.h"
+#include "platform/fb/FbMessageColumn.h"
+#include "platform/fb/FbStatus.h"
+#include "platform/fb/FbTransaction.h"
+#include "platform/fb/FbValueCodec.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace fb {
+
+namespace {
+
+qsizetype indexOfParam(const TParams &params, QStringView name)
+{
+    for (qsizetype i = 0; i < params.count(); ++i) {
+        if (name.compare(params[i].name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void typeParam(TParam &param, const MessageColumn &column)
+{
+    param.dataType = column.type;
+    param.size = column.characters;
+    param.precision = column.precision;
+    param.scale = column.scale;
+}
+
+QVariant coercedTo(const MessageColumn &column, const QVariant &value)
+{
+    try {
+        return coerceValue(value, column.type, column.scale);
+    } catch (const std::exception &e) {
+        throw Error(QStringLiteral("Parameter '%1': %2").arg(column.name, QString::fromUtf8(e.what())));
+    }
+}
+
+// A message buffer is never empty, so that its address can always be passed.
+std::vector<unsigned char> messageBuffer(Firebird::IMessageMetadata *metadata, Status &status)
+{
+    return std::vector<unsigned char>(std::max(metadata->getMessageLength(&status), 1u));
+}
+
+} // namespace
+
+struct Statement::Impl
+{
+    Impl(Transaction &transaction, const QString &sql);
+    ~Impl();
+
+    Firebird::ITransaction *activeTransaction() const;
+    void describeParams(const QStringList &positions);
+    void bind(const TParams &values, Firebird::ITransaction *transaction);
+    void bindBlob(const MessageColumn &column, const QVariant &value, Firebird::ITransaction *transaction);
+    DataPacket fetch(Firebird::ITransaction *transaction, int maxRows);
+    DataPacket executeOnce(Firebird::ITransaction *transaction);
+    DataRow readRow(Firebird::ITransaction *transaction);
+    QVariant readBlobValue(const MessageColumn &column, Firebird::ITransaction *transaction);
+
+    Transaction *boundTransaction;
+    Firebird::IAttachment *attachment;
+    Status status;
+    InterfacePtr<Firebird::IStatement> statement;
+    InterfacePtr<Firebird::IMessageMetadata> inputMetadata;
+    InterfacePtr<Firebird::IMessageMetadata> outputMetadata;
+    QList<MessageColumn> inputColumns;   // named after their parameters
+    QList<MessageColumn> outputColumns;
+    QList<qsizetype> paramOfInput;       // index in `params` of each input column
+    std::vector<unsigned char> inputMessage;
+    std::vector<unsigned char> outputMessage;
+    TParams params;
+    FieldDefs fields;
+    bool hasCursor = false;
+    qint64 affectedRows = 0;
+};
+
+Statement::Impl::Impl(Transaction &transaction, const QString &sql)
+    : boundTransaction(&transaction)
+    , attachment(transaction.attachment().raw())
+{
+    Firebird::ITransaction *const preparingTransaction = activeTransaction();
+    const NamedSql named = parseNamedParameters(sql);
+    const QByteArray text = named.sql.toUtf8();
+    statement = InterfacePtr(attachment->prepare(&status, preparingTransaction, text.size(), text.constData(),
+                                                 SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    hasCursor = statement->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR;
+    inputMetadata = InterfacePtr(statement->getInputMetadata(&status));
+    outputMetadata = InterfacePtr(statement->getOutputMetadata(&status));
+    inputColumns = messageColumns(inputMetadata.get(), status);
+    outputColumns = messageColumns(outputMetadata.get(), status);
+    if (inputColumns.size() != named.positions.size())
+        throw Error(QStringLiteral("Parameters must be named (\":name\"), not \"?\": %1").arg(sql));
+    describeParams(named.positions);
+    for (const MessageColumn &column : std::as_const(outputColumns))
+        fields.append(fieldDefOf(column));
+    inputMessage = messageBuffer(inputMetadata.get(), status);
+    outputMessage = messageBuffer(outputMetadata.get(), status);
+}
+
+Statement::Impl::~Impl()
+{
+    try {
+        statement->free(&status);
+        statement.forgetReleased();
+    } catch (...) {
+        // Freeing fails once the attachment is gone; the member still releases its reference.
+    }
+}
+
+Firebird::ITransaction *Statement::Impl::activeTransaction() const
+{
+    if (!boundTransaction->isActive() || !boundTransaction->attachment().isOpen())
+        throw Error(QStringLiteral("The statement's transaction is not active"));
+    return boundTransaction->raw();
+}
+
+// A name used in several places takes its type from the first place that has one:
+// in "(:p is null or x = :p)" only the second says what :p is.
+void Statement::Impl::describeParams(const QStringList &positions)
+{
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        MessageColumn &column = inputColumns[i];
+        column.name = positions[i];
+        qsizetype index = indexOfParam(params, column.name);
+        if (index < 0) {
+            params.add(TParam(column.name));
+            index = params.count() - 1;
+        }
+        if (params[index].dataType == TFieldType::Unknown)
+            typeParam(params[index], column);
+        paramOfInput.append(index);
+    }
+}
+
+void Statement::Impl::bind(const TParams &values, Firebird::ITransaction *transaction)
+{
+    unsigned char *message = inputMessage.data();
+    for (qsizetype i = 0; i < inputColumns.size(); ++i) {
+        const MessageColumn &column = inputColumns[i];
+        const TParam *given = values.findParam(params[paramOfInput[i]].name);
+        const QVariant value = given ? coercedTo(column, given->value()) : QVariant();
+        setNullIn(column, message, !value.isValid());
+        if (!value.isValid())
+            continue;
+        if (column.kind == ValueKind::Blob)
+            bindBlob(column, value, transaction);
+        else
+            writeValue(column, value, message);
+    }
+}
+
+void Statement::Impl::bindBlob(const MessageColumn &column, const QVariant &value,
+                               Firebird::ITransaction *transaction)
+{
+    const QByteArray data = column.type == TFieldType::Memo ? value.toString().toUtf8() : value.toByteArray();
+    writeBlobId(column, writeBlob(attachment, transaction, data, status), inputMessage.data());
+}
+
+DataPacket Statement::Impl::fetch(Firebird::ITransaction *transaction, int maxRows)
+{
+    InterfacePtr<Firebird::IResultSet> cursor(statement->openCursor(
+        &status, transaction, inputMetadata.get(), inputMessage.data(), outputMetadata.get(), 0));
+    DataPacket packet;
+    packet.fields = fields;
+    while ((maxRows < 0 || packet.rows.size() < maxRows)
+           && cursor->fetchNext(&status, outputMessage.data()) == Firebird::IStatus::RESULT_OK) {
+        packet.rows.append(readRow(transaction));
+    }
+    cursor->close(&status);
+    cursor.forgetReleased();
+    return packet;
+}
+
+DataPacket Statement::Impl::executeOnce(Firebird::ITransaction *transaction)
+{
+    const bool hasOutputs = !outputColumns.isEmpty();
+    statement->execute(&status, transaction, inputMetadata.get(), inputMessage.data(),
+                       hasOutputs ? outputMetadata.get() : nullptr, hasOutputs ? outputMessage.data() : nullptr);
+    DataPacket packet;
+    if (hasOutputs) {
+        packet.fields = fields;
+        packet.rows.append(readRow(transaction));
+    }
+    return packet;
+}
+
+DataRow Statement::Impl::readRow(Firebird::ITransaction *transaction)
+{
+    const unsigned char *message = outputMessage.data();
+    DataRow row;
+    row.reserve(outputColumns.size());
+    for (const MessageColumn &column : std::as_const(outputColumns)) {
+        if (isNullIn(column, message))
+            row.append(QVariant());
+        else if (column.kind == ValueKind::Blob)
+            row.append(readBlobValue(column, transaction));
+        else
+            row.append(readValue(column, message));
+    }
+    return row;
+}
+
+QVariant Statement::Impl::readBlobValue(const MessageColumn &column, Firebird::ITransaction *transaction)
+{
+    const QByteArray data = readBlob(attachment, transaction, readBlobId(column, outputMessage.data()), status);
+    if (column.type == TFieldType::Memo)
+        return QString::fromUtf8(data);
+    return data;
+}
+
+Statement::Statement(Transaction &transaction, const QString &sql)
+    : d(std::make_unique<Impl>(transaction, sql))
+{
+}
+
+Statement::~Statement() = default;
+Statement::Statement(Statement &&other) noexcept = default;
+Statement &Statement::operator=(Statement &&other) noexcept = default;
+
+const TParams &Statement::params() const
+{
+    return d->params;
+}
+
+const FieldDefs &Statement::fields() const
+{
+    return d->fields;
+}
+
+bool Statement::returnsRows() const
+{
+    return d->hasCursor;
+}
+
+DataPacket Statement::execute(const TParams &values, int maxRows)
+{
+    Firebird::ITransaction *transaction = d->activeTransaction();
+    d->bind(values, transaction);
+    DataPacket packet = d->hasCursor ? d->fetch(transaction, maxRows) : d->executeOnce(transaction);
+    d->affectedRows = qint64(d->statement->getAffectedRecords(&d->status));
+    return packet;
+}
+
+qint64 Statement::affectedRows() const
+{
+    return d->affectedRows;
+}
+
+} // namespace fb

@@ -1,0 +1,125 @@
+#include "platform/rpc/Message.h"
+
+#include "platform/rpc/CborWriter.h"
+#include "platform/rpc/ValueCodec.h"
+#include "platform/rpc/ValueReader.h"
+
+namespace rpc {
+
+namespace {
+
+void writeError(CborWriter &writer, const ErrorInfo &error)
+{
+    writer.startMap(2);
+    writer.appendText(u"category");
+    writer.appendText(errorCategoryName(error.category));
+    writer.appendText(u"message");
+    writer.appendText(error.message);
+}
+
+ErrorInfo readError(ValueReader &reader)
+{
+    ErrorInfo error;
+    const QStringList keys = reader.readMap("an error", [&](const QString &key) {
+        if (key == u"category")
+            error.category = errorCategoryFromName(reader.readText("an error category"));
+        else if (key == u"message")
+            error.message = reader.readText("an error message");
+        else
+            return false;
+        return true;
+    });
+    reader.requireKeys(keys, {"category", "message"}, "an error");
+    return error;
+}
+
+} // namespace
+
+Answer Answer::failure(quint64 id, ErrorCategory category, const QString &message)
+{
+    Answer answer;
+    answer.id = id;
+    answer.error = ErrorInfo{category, message};
+    return answer;
+}
+
+QByteArray encodeRequest(const Request &request)
+{
+    CborWriter writer;
+    writer.startMap(3);
+    writer.appendText(u"id");
+    writer.appendUnsigned(request.id);
+    writer.appendText(u"method");
+    writer.appendText(request.method);
+    writer.appendText(u"args");
+    writeValue(writer, QVariant(request.args));
+    return writer.take();
+}
+
+Request decodeRequest(const QByteArray &cbor)
+{
+    ValueReader reader(cbor);
+    Request request;
+    const QStringList keys = reader.readMap("a request", [&](const QString &key) {
+        if (key == u"id")
+            request.id = reader.readUnsigned("the request id");
+        else if (key == u"method")
+            request.method = reader.readText("the method name");
+        else if (key == u"args")
+            request.args = reader.readList("the arguments");
+        else
+            return false;
+        return true;
+    });
+    reader.requireKeys(keys, {"id", "method", "args"}, "a request");
+    reader.finish();
+    return request;
+}
+
+QByteArray encodeAnswer(const Answer &answer)
+{
+    CborWriter writer;
+    writer.startMap(answer.error ? 2 : 3);
+    writer.appendText(u"id");
+    writer.appendUnsigned(answer.id);
+    if (answer.error) {
+        writer.appendText(u"error");
+        writeError(writer, *answer.error);
+    } else {
+        writer.appendText(u"result");
+        writeValue(writer, answer.result);
+        writer.appendText(u"out");
+        writeValue(writer, QVariant(answer.out));
+    }
+    return writer.take();
+}
+
+Answer decodeAnswer(const QByteArray &cbor)
+{
+    ValueReader reader(cbor);
+    Answer answer;
+    const QStringList keys = reader.readMap("an answer", [&](const QString &key) {
+        if (key == u"id")
+            answer.id = reader.readUnsigned("the answer id");
+        else if (key == u"result")
+            answer.result = reader.readValue();
+        else if (key == u"out")
+            answer.out = reader.readList("the out values");
+        else if (key == u"error")
+            answer.error = readError(reader);
+        else
+            return false;
+        return true;
+    });
+    reader.requireKeys(keys, {"id"}, "an answer");
+    if (answer.error) {
+        if (keys.size() != 2)
+            reader.fail(QStringLiteral("An error answer carries a result or out values"));
+    } else {
+        reader.requireKeys(keys, {"result", "out"}, "an answer");
+    }
+    reader.finish();
+    return answer;
+}
+
+} // namespace rpc

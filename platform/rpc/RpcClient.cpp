@@ -1,0 +1,130 @@
+#include "platform/rpc/FrameCodec.h"
+#include "platform/rpc/RpcServer.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <limits>
+
+namespace rpc {
+
+namespace {
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    const qint64 ms = deadline.remainingTime();
+    return ms < 0 ? -1 : int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+struct Client::Impl
+{
+    QTcpSocket socket;
+    FrameReader frames{DefaultMaxFrameSize};
+    quint64 lastRequestId = 0;
+
+    // Closes the connection: after a broken exchange the stream cannot be trusted.
+    [[noreturn]] void breakDown(const QString &message)
+    {
+        socket.abort();
+        throw TransportError(message);
+    }
+
+    void send(const QByteArray &bytes, const QDeadlineTimer &deadline)
+    {
+        if (socket.write(bytes) != bytes.size())
+            breakDown(QStringLiteral("Cannot send the request: %1").arg(socket.errorString()));
+        while (socket.bytesToWrite() > 0) {
+            if (!socket.waitForBytesWritten(remainingMs(deadline)))
+                breakDown(QStringLiteral("Cannot send the request: %1").arg(failureReason(deadline)));
+        }
+    }
+
+    QByteArray nextPayload(const QDeadlineTimer &deadline)
+    {
+        for (;;) {
+            frames.append(socket.readAll());
+            try {
+                if (std::optional<QByteArray> payload = frames.next())
+                    return *payload;
+            } catch (const RemoteError &error) {
+                breakDown(QStringLiteral("Broken answer frame: %1").arg(error.message()));
+            }
+            if (!socket.waitForReadyRead(remainingMs(deadline)))
+                breakDown(QStringLiteral("No answer: %1").arg(failureReason(deadline)));
+        }
+    }
+
+    Answer receive(quint64 requestId, const QDeadlineTimer &deadline)
+    {
+        const QByteArray payload = nextPayload(deadline);
+        Answer answer;
+        try {
+            answer = decodeAnswer(payload);
+        } catch (const RemoteError &error) {
+            breakDown(QStringLiteral("Malformed answer: %1").arg(error.message()));
+        }
+        if (answer.id != requestId && answer.error)
+            breakDown(QStringLiteral("The server refused the request: %1").arg(answer.error->message));
+        if (answer.id != requestId)
+            breakDown(QStringLiteral("Answer %1 arrived for request %2").arg(answer.id).arg(requestId));
+        return answer;
+    }
+
+    QString failureReason(const QDeadlineTimer &deadline) const
+    {
+        return deadline.hasExpired() ? QStringLiteral("timed out") : socket.errorString();
+    }
+};
+
+Client::Client() : d(std::make_unique<Impl>()) {}
+
+Client::~Client() = default;
+
+void Client::connectToHost(const QString &host, quint16 port, int timeoutMs)
+{
+    d->socket.abort();
+    d->frames = FrameReader(DefaultMaxFrameSize);
+    d->socket.connectToHost(host, port);
+    if (!d->socket.waitForConnected(timeoutMs)) {
+        const QString reason = d->socket.errorString();
+        d->socket.abort();
+        throw TransportError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(reason));
+    }
+}
+
+void Client::disconnectFromHost()
+{
+    // Nothing is left to write between calls, so closing at once loses nothing.
+    d->socket.abort();
+}
+
+bool Client::isConnected() const
+{
+    return d->socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QString Client::peerAddress() const
+{
+    return d->socket.peerAddress().toString();
+}
+
+QString Client::localAddress() const
+{
+    return d->socket.localAddress().toString();
+}
+
+Answer Client::call(const QString &method, const QVariantList &args, int timeoutMs)
+{
+    if (!isConnected())
+        throw TransportError(QStringLiteral("Not connected"));
+    const QDeadlineTimer deadline(timeoutMs);
+    const Request request{++d->lastRequestId, method, args};
+    d->send(frame(encodeRequest(request)), deadline);
+    Answer answer = d->receive(request.id, deadline);
+    if (answer.error)
+        throw RemoteError(answer.error->category, answer.error->message);
+    return answer;
+}
+
+} // namespace rpc

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/rpc/CborReader.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+
+struct DataPacket;
+struct FieldDef;
+class Decimal;
+class TParam;
+class TParams;
+
+namespace rpc {
+
+// Reads our CBOR forms strictly: any malformed, unknown or misshapen item and any
+// nesting deeper than the limit throws RemoteError(Protocol) naming what was wrong.
+class ValueReader
+{
+public:
+    explicit ValueReader(const QByteArray &cbor) : m_reader(cbor) {}
+
+    QVariant readValue();
+    QString readText(const char *what);
+    quint64 readUnsigned(const char *what);
+    QVariantList readList(const char *what);
+    // Reads a map of text keys. `readEntry(key)` reads the value of a key it knows and
+    // returns false for any other key. Gives the keys in the order they came.
+    template <typename ReadEntry>
+    QStringList readMap(const char *what, ReadEntry readEntry);
+    void requireKeys(const QStringList &keys, std::initializer_list<const char *> required, const char *what) const;
+    // Fails unless the item just read took all of the input.
+    void finish() const;
+
+    [[noreturn]] void fail(const QString &message) const;
+
+private:
+    qsizetype enterArray(const char *what);
+    void enterMap(const char *what);
+    void enterContainer();
+    void leaveContainer(const char *what);
+    [[noreturn]] void failExpected(const char *expected, const char *what);
+    QString readMapKey(const QStringList &keysSoFar, const char *what);
+    [[noreturn]] void failUnexpectedKey(const QString &key, const char *what) const;
+
+    qint64 readInteger(const char *what);
+    int readInt(const char *what, int min, int max);
+    void appendValue(QVariantList &list);
+    void appendSimple(QVariantList &list);
+    void appendTagged(QVariantList &list);
+    Decimal readDecimal();
+    QDate readDate();
+    QTime readTime();
+    QDateTime readDateTime();
+    DataPacket readDataPacket();
+    FieldDef readFieldDef();
+    QList<QVariantList> readRows();
+    TParams readParams();
+    TParam readParam();
+
+    CborReader m_reader;
+    int m_depth = 0;
+};
+
+template <typename ReadEntry>
+QStringList ValueReader::readMap(const char *what, ReadEntry readEntry)
+{
+    enterMap(what);
+    QStringList keys;
+    while (m_reader.hasNext()) {
+        const QString key = readMapKey(keys, what);
+        if (!readEntry(key))
+            failUnexpectedKey(key, what);
+        keys.append(key);
+    }
+    leaveContainer(what);
+    return keys;
+}
+
+} // namespace rpc

@@ -1,0 +1,81 @@
+// Times the wire codec on a data packet of 10,000 rows of ten mixed columns, the
+// shape of a large provider result: encoding as the server does, decoding as the
+// client does (building every QVariant and QString).
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/Decimal.h"
+#include "platform/rpc/ValueCodec.h"
+
+#include <QDateTime>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int RowCount = 10000;
+
+FieldDef field(const char *name, TFieldType type, int size = 0, int precision = 0, int scale = 0)
+{
+    return FieldDef{QString::fromLatin1(name), type, size, precision, scale, false, false};
+}
+
+DataRow row(int id)
+{
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    return DataRow{id,
+                   QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')),
+                   QStringLiteral("Goods item number %1 of the list").arg(id),
+                   QVariant::fromValue(Decimal(id * 125, 4)),
+                   QVariant::fromValue(Decimal(99990 + id, 2)),
+                   1.0 + id / 1000.0,
+                   start.date().addDays(id % 365),
+                   start.addSecs(id * 61),
+                   id % 2,
+                   id % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(id))};
+}
+
+QVariant largePacket()
+{
+    DataPacket packet;
+    packet.fields = {field("ID", TFieldType::Integer),      field("CODE", TFieldType::String, 20),
+                     field("NAME", TFieldType::String, 80), field("AMOUNT", TFieldType::Decimal, 8, 18, 4),
+                     field("PRICE", TFieldType::Decimal, 8, 18, 2), field("RATE", TFieldType::Float),
+                     field("ONDATE", TFieldType::Date),     field("CREATED", TFieldType::DateTime),
+                     field("FLAG", TFieldType::Integer),    field("NOTE", TFieldType::String, 200)};
+    packet.rows.reserve(RowCount);
+    for (int id = 1; id <= RowCount; ++id)
+        packet.rows.append(row(id));
+    return QVariant::fromValue(packet);
+}
+
+void encodePacket(benchmark::State &state)
+{
+    const QVariant packet = largePacket();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray cbor = rpc::encodeValue(packet);
+        bytes = cbor.size();
+        benchmark::DoNotOptimize(cbor.constData());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void decodePacket(benchmark::State &state)
+{
+    const QByteArray cbor = rpc::encodeValue(largePacket());
+    for (auto _ : state) {
+        QVariant packet = rpc::decodeValue(cbor);
+        benchmark::DoNotOptimize(packet.constData());
+        // Freeing the rows is the dataset's business later, not the decoder's.
+        state.PauseTiming();
+        packet.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(cbor.size());
+}
+
+BENCHMARK(encodePacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodePacket)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

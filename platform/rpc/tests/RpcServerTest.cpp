@@ -1,0 +1,453 @@
+#include "WireBytes.h"
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/Decimal.h"
+#include "platform/rpc/FrameCodec.h"
+#include "platform/rpc/MethodTable.h"
+#include "platform/rpc/RpcServer.h"
+
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace rpc;
+
+namespace {
+
+// Bounds every wait, so that a fault fails the test instead of hanging it.
+constexpr int WaitMs = 10000;
+
+// What the sessions of the test server share with the test.
+struct Sessions
+{
+    QThread *serverThread = nullptr;
+    std::atomic<int> created{0};
+    std::atomic<int> destroyed{0};
+    std::atomic<bool> usedOffTheirThread{false};
+    std::atomic<quint64> lastRequestId{0};
+    QSemaphore holding;  // a Hold call has begun
+    QSemaphore release;  // lets Hold calls finish
+};
+
+class TestService : public Service
+{
+public:
+    TestService(Sessions &sessions, const PeerInfo &peer) : m_sessions(sessions), m_thread(QThread::currentThread())
+    {
+        if (m_thread == sessions.serverThread)
+            m_sessions.usedOffTheirThread = true;
+        ++m_sessions.created;
+        m_methods.add(QStringLiteral("Echo"), {ArgKind::Any}, [](Call &call) {
+            call.result = call.arg(0);
+            call.out = {call.arg(0)};
+        });
+        m_methods.add(QStringLiteral("Hold"), {}, [this](Call &call) {
+            m_sessions.holding.release();
+            if (!m_sessions.release.tryAcquire(1, WaitMs))
+                throw RemoteError(ErrorCategory::Server, QStringLiteral("never released"));
+            call.result = QStringLiteral("released");
+        });
+        m_methods.add(QStringLiteral("Crash"), {}, [](Call &) { throw std::runtime_error("handler crashed"); });
+        m_methods.add(QStringLiteral("Peer"), {}, [address = peer.address](Call &call) { call.result = address; });
+    }
+
+    ~TestService() override
+    {
+        if (QThread::currentThread() != m_thread)
+            m_sessions.usedOffTheirThread = true;
+        ++m_sessions.destroyed;
+    }
+
+    Answer handle(const Request &request) override
+    {
+        if (QThread::currentThread() != m_thread)
+            m_sessions.usedOffTheirThread = true;
+        m_sessions.lastRequestId = request.id;
+        return m_methods.dispatch(request);
+    }
+
+private:
+    Sessions &m_sessions;
+    QThread *const m_thread;
+    MethodTable m_methods;
+};
+
+bool eventually(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(WaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QList<Answer> readAnswers(QTcpSocket &socket, int count)
+{
+    FrameReader frames;
+    QList<Answer> answers;
+    while (answers.size() < count) {
+        frames.append(socket.readAll());
+        if (std::optional<QByteArray> payload = frames.next())
+            answers.append(decodeAnswer(*payload));
+        else if (!socket.waitForReadyRead(WaitMs))
+            break;
+    }
+    return answers;
+}
+
+// The server runs on a thread of its own with an event loop, as in the server
+// program, so that the test can block in its clients.
+class RpcServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_sessions.serverThread = &m_serverThread;
+        m_serverThread.start();
+        m_context.moveToThread(&m_serverThread);
+        onServerThread([this] {
+            m_server = std::make_unique<Server>(
+                [this](const PeerInfo &peer) { return std::make_unique<TestService>(m_sessions, peer); });
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        });
+        ASSERT_NE(m_port, 0);
+    }
+
+    void TearDown() override
+    {
+        m_sessions.release.release(100);
+        onServerThread([this] { m_server.reset(); });
+        m_serverThread.quit();
+        m_serverThread.wait();
+    }
+
+    void onServerThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+    }
+
+    std::unique_ptr<Client> connectedClient() const
+    {
+        auto client = std::make_unique<Client>();
+        client->connectToHost(QStringLiteral("127.0.0.1"), m_port, WaitMs);
+        return client;
+    }
+
+    void connectRaw(QTcpSocket &socket) const
+    {
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        ASSERT_TRUE(socket.waitForConnected(WaitMs));
+    }
+
+    static QVariant echo(Client &client, const QVariant &value)
+    {
+        return client.call(QStringLiteral("Echo"), {value}, WaitMs).result;
+    }
+
+    Sessions m_sessions;
+    QThread m_serverThread;
+    QObject m_context;
+    std::unique_ptr<Server> m_server;
+    quint16 m_port = 0;
+};
+
+TEST_F(RpcServerTest, AnswersEveryCallOfAClientWithItsOwnResult)
+{
+    const auto client = connectedClient();
+    DataPacket packet;
+    packet.fields.append(FieldDef{QStringLiteral("QTY"), TFieldType::Decimal, 0, 15, 3, false, false});
+    packet.rows.append(DataRow{QVariant::fromValue(Decimal(-2500, 3))});
+    const QVariant mixed = QVariantList{QVariant::fromValue(packet), QDate(2024, 2, 29), QStringLiteral("ок")};
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_EQ(echo(*client, i), QVariant(i));
+    const Answer answer = client->call(QStringLiteral("Echo"), {mixed}, WaitMs);
+    EXPECT_TRUE(answer.result == mixed);
+    EXPECT_TRUE(answer.out == QVariantList{mixed});
+}
+
+TEST_F(RpcServerTest, NumbersRequestsUpwardsFromOne)
+{
+    const auto client = connectedClient();
+    for (quint64 id = 1; id <= 3; ++id) {
+        echo(*client, 0);
+        EXPECT_EQ(m_sessions.lastRequestId.load(), id);
+    }
+}
+
+TEST_F(RpcServerTest, AnswersPipelinedRequestsInTheOrderSent)
+{
+    QTcpSocket socket;
+    connectRaw(socket);
+    socket.write(frame(encodeRequest(Request{1, QStringLiteral("Hold"), {}})) +
+                 frame(encodeRequest(Request{2, QStringLiteral("Echo"), {2}})) +
+                 frame(encodeRequest(Request{3, QStringLiteral("Echo"), {3}})));
+    ASSERT_TRUE(socket.waitForBytesWritten(WaitMs));
+    ASSERT_TRUE(m_sessions.holding.tryAcquire(1, WaitMs));
+    m_sessions.release.release();
+    const QList<Answer> answers = readAnswers(socket, 3);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[0].id, 1u);
+    EXPECT_EQ(answers[0].result, QVariant(QStringLiteral("released")));
+    EXPECT_EQ(answers[1].id, 2u);
+    EXPECT_EQ(answers[2].id, 3u);
+    EXPECT_EQ(answers[2].result, QVariant(3));
+}
+
+TEST_F(RpcServerTest, AnswersOneClientWhileAnotherClientsCallIsHeld)
+{
+    QVariant heldResult;
+    std::thread held([&] {
+        try {
+            const auto client = connectedClient();
+            heldResult = client->call(QStringLiteral("Hold"), {}, WaitMs).result;
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+    });
+    const bool holding = m_sessions.holding.tryAcquire(1, WaitMs);
+    EXPECT_TRUE(holding);
+    if (holding) {
+        const auto other = connectedClient();
+        EXPECT_EQ(echo(*other, 5), QVariant(5));
+    }
+    m_sessions.release.release();
+    held.join();
+    EXPECT_EQ(heldResult, QVariant(QStringLiteral("released")));
+}
+
+TEST_F(RpcServerTest, ErrorAnswersLeaveTheConnectionUsable)
+{
+    const auto client = connectedClient();
+    try {
+        client->call(QStringLiteral("Crash"), {}, WaitMs);
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteError &error) {
+        EXPECT_EQ(error.category(), ErrorCategory::Server);
+        EXPECT_EQ(error.message(), QStringLiteral("handler crashed"));
+    }
+    try {
+        client->call(QStringLiteral("Missing"), {}, WaitMs);
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteError &error) {
+        EXPECT_EQ(error.category(), ErrorCategory::UnknownMethod);
+    }
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(echo(*client, 8), QVariant(8));
+}
+
+TEST_F(RpcServerTest, TellsTheServiceThePeerAddressAsTheSocketSeesIt)
+{
+    const auto client = connectedClient();
+    EXPECT_EQ(client->call(QStringLiteral("Peer"), {}, WaitMs).result, QVariant(client->localAddress()));
+    EXPECT_EQ(client->peerAddress(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(RpcServerTest, EndsTheSessionOnItsOwnThreadWhenTheClientDisconnects)
+{
+    const auto client = connectedClient();
+    echo(*client, 1);
+    EXPECT_EQ(m_server->connectionCount(), 1);
+    client->disconnectFromHost();
+    EXPECT_TRUE(eventually([&] { return m_sessions.destroyed == 1; }));
+    EXPECT_TRUE(eventually([&] { return m_server->connectionCount() == 0; }));
+    EXPECT_EQ(m_sessions.created, 1);
+    EXPECT_FALSE(m_sessions.usedOffTheirThread);
+}
+
+TEST_F(RpcServerTest, ShutdownClosesConnectedClientsAndReturns)
+{
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(connectedClient());
+        echo(*clients.back(), i);
+    }
+    onServerThread([this] { m_server->shutdown(); });
+    EXPECT_EQ(m_sessions.destroyed, 3);
+    EXPECT_EQ(m_server->connectionCount(), 0);
+    EXPECT_FALSE(m_sessions.usedOffTheirThread);
+    EXPECT_THROW(echo(*clients.front(), 1), TransportError);
+    EXPECT_FALSE(clients.front()->isConnected());
+    EXPECT_THROW(connectedClient(), TransportError);
+}
+
+TEST_F(RpcServerTest, ClosesAConnectionWhoseFrameIsOverTheLimit)
+{
+    onServerThread([this] { m_server->setMaxFrameSize(1024); });
+    const auto client = connectedClient();
+    EXPECT_EQ(echo(*client, QByteArray(512, 'x')), QVariant(QByteArray(512, 'x')));
+    try {
+        echo(*client, QByteArray(2048, 'x'));
+        ADD_FAILURE() << "no error";
+    } catch (const TransportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1StringView("exceeds"))) << qPrintable(error.message());
+    }
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_EQ(echo(*connectedClient(), 1), QVariant(1));
+}
+
+TEST_F(RpcServerTest, ACallThatTimesOutClosesTheConnection)
+{
+    const auto client = connectedClient();
+    EXPECT_THROW(client->call(QStringLiteral("Hold"), {}, 100), TransportError);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_THROW(echo(*client, 1), TransportError);
+}
+
+struct Misbehaviour
+{
+    std::string name;
+    QByteArray bytes;
+    bool answered;        // false: the client goes away without waiting
+    quint64 answerId = 0;
+};
+
+void PrintTo(const Misbehaviour &m, std::ostream *os) { *os << m.name; }
+
+class MisbehavingClient : public RpcServerTest, public ::testing::WithParamInterface<Misbehaviour>
+{
+};
+
+TEST_P(MisbehavingClient, IsClosedWhileAWellBehavedClientIsStillServed)
+{
+    const Misbehaviour &m = GetParam();
+    const auto good = connectedClient();
+    EXPECT_EQ(echo(*good, 1), QVariant(1));
+
+    QTcpSocket bad;
+    connectRaw(bad);
+    bad.write(m.bytes);
+    ASSERT_TRUE(bad.waitForBytesWritten(WaitMs));
+    if (m.answered) {
+        const QList<Answer> answers = readAnswers(bad, 1);
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers[0].id, m.answerId);
+        ASSERT_TRUE(answers[0].error.has_value());
+        EXPECT_EQ(answers[0].error->category, ErrorCategory::Protocol);
+        EXPECT_TRUE(bad.state() == QAbstractSocket::UnconnectedState || bad.waitForDisconnected(WaitMs));
+    } else {
+        bad.disconnectFromHost();
+    }
+
+    EXPECT_TRUE(eventually([&] { return m_sessions.destroyed == 1; }));
+    EXPECT_TRUE(eventually([&] { return m_server->connectionCount() == 1; }));
+    EXPECT_EQ(echo(*good, 2), QVariant(2));
+}
+
+// A request whose id can be read but whose method name is not valid UTF-8.
+QByteArray requestWithABrokenMethodName()
+{
+    QByteArray bytes = encodeRequest(Request{12, QStringLiteral("Echo"), {1}});
+    bytes[bytes.indexOf("Echo")] = '\xff';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MisbehavingClient,
+    ::testing::Values(Misbehaviour{"OversizeLengthPrefix", lengthPrefix(0x7fffffff), true},
+                      Misbehaviour{"HttpRequest", "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", true},
+                      Misbehaviour{"ZeroLengthFrame", lengthPrefix(0), true},
+                      Misbehaviour{"GarbageInAFrame", frame("\xff\xfe\xfd"), true},
+                      Misbehaviour{"RequestWithABrokenMethodName", frame(requestWithABrokenMethodName()), true, 12},
+                      Misbehaviour{"TruncatedFrameThenGone", lengthPrefix(100) + "abc", false}),
+    [](const auto &info) { return info.param.name; });
+
+// A peer that answers whatever it is sent with fixed bytes, or closes when they are empty.
+class CannedServerTest : public RpcServerTest
+{
+protected:
+    quint16 startCannedServer(const QByteArray &reply)
+    {
+        quint16 port = 0;
+        onServerThread([&] {
+            m_canned = std::make_unique<QTcpServer>();
+            m_canned->listen(QHostAddress::LocalHost, 0);
+            port = m_canned->serverPort();
+            QTcpServer *const server = m_canned.get();
+            QObject::connect(server, &QTcpServer::newConnection, server, [server, reply] {
+                QTcpSocket *const socket = server->nextPendingConnection();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reply] {
+                    socket->readAll();
+                    if (reply.isEmpty())
+                        socket->disconnectFromHost();
+                    else
+                        socket->write(reply);
+                });
+            });
+        });
+        return port;
+    }
+
+    void TearDown() override
+    {
+        onServerThread([this] { m_canned.reset(); });
+        RpcServerTest::TearDown();
+    }
+
+    std::unique_ptr<QTcpServer> m_canned;
+};
+
+struct BrokenAnswer
+{
+    std::string name;
+    QByteArray reply;
+    const char *mentions;
+};
+
+void PrintTo(const BrokenAnswer &b, std::ostream *os) { *os << b.name; }
+
+class ClientFacingABrokenAnswer : public CannedServerTest, public ::testing::WithParamInterface<BrokenAnswer>
+{
+};
+
+TEST_P(ClientFacingABrokenAnswer, RaisesATransportErrorAndCloses)
+{
+    const BrokenAnswer &b = GetParam();
+    Client client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), startCannedServer(b.reply), WaitMs);
+    try {
+        client.call(QStringLiteral("Echo"), {1}, WaitMs);
+        ADD_FAILURE() << "no error";
+    } catch (const TransportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1StringView(b.mentions))) << qPrintable(error.message());
+    }
+    EXPECT_FALSE(client.isConnected());
+}
+
+Answer answerWithId(quint64 id)
+{
+    Answer answer;
+    answer.id = id;
+    return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClientFacingABrokenAnswer,
+    ::testing::Values(BrokenAnswer{"AnswerToAnotherRequest", frame(encodeAnswer(answerWithId(99))), "99"},
+                      BrokenAnswer{"UndecodableAnswer", frame("\xff\xff"), "Malformed answer"},
+                      BrokenAnswer{"OversizeFrame", lengthPrefix(0xffffffff), "exceeds"},
+                      BrokenAnswer{"ProtocolRefusal",
+                                   frame(encodeAnswer(Answer::failure(0, ErrorCategory::Protocol, QStringLiteral("bad")))),
+                                   "refused the request: bad"},
+                      BrokenAnswer{"ClosedWithoutAnswer", QByteArray(), "No answer"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(Client, CannotConnectToAPortNobodyListensOn)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Client client;
+    EXPECT_THROW(client.connectToHost(QStringLiteral("127.0.0.1"), port, WaitMs), TransportError);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_THROW(client.call(QStringLiteral("Echo")), TransportError);
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "ValueAssertions.h"
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/Decimal.h"
+#include "platform/data/TParams.h"
+#include "platform/rpc/RpcError.h"
+#include "platform/rpc/ValueCodec.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace rpc;
+
+namespace {
+
+struct RoundTripCase
+{
+    std::string name;
+    QVariant sent;
+    QVariant received;  // as the peer decodes it
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
+
+RoundTripCase same(std::string name, const QVariant &value)
+{
+    return {std::move(name), value, value};
+}
+
+QVariant decimal(qint64 mantissa, int scale)
+{
+    return QVariant::fromValue(Decimal(mantissa, scale));
+}
+
+std::vector<RoundTripCase> roundTripCases()
+{
+    constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 int64Min = std::numeric_limits<qint64>::min();
+    const QDateTime utcMoment(QDate(2024, 7, 1), QTime(22, 30, 0, 5), Qt::UTC);
+    const QDateTime offsetMoment(QDate(2024, 1, 1), QTime(1, 15), Qt::OffsetFromUTC, 5 * 3600);
+    std::vector<RoundTripCase> cases{
+        {"InvalidVariantIsNull", QVariant(), QVariant()},
+        {"NullIntIsNull", QVariant(QMetaType::fromType<int>()), QVariant()},
+        {"InvalidDateIsNull", QDate(), QVariant()},
+        {"InvalidDateTimeIsNull", QDateTime(), QVariant()},
+        same("True", true),
+        same("False", false),
+        same("Zero", 0),
+        same("MinusOne", -1),
+        same("IntMax", std::numeric_limits<int>::max()),
+        same("IntMin", std::numeric_limits<int>::min()),
+        {"SmallLongLongComesBackAsInt", qlonglong(42), 42},
+        same("LongLongJustAboveInt", qlonglong(std::numeric_limits<int>::max()) + 1),
+        same("LongLongJustBelowInt", qlonglong(std::numeric_limits<int>::min()) - 1),
+        same("LongLongMax", qlonglong(int64Max)),
+        same("LongLongMin", qlonglong(int64Min)),
+        {"SmallUIntComesBackAsInt", 7u, 7},
+        {"LargeUIntComesBackAsLongLong", 4000000000u, qlonglong(4000000000)},
+        same("WholeDoubleStaysDouble", 1.0),
+        same("Double", 0.1),
+        same("NegativeHugeDouble", -2.5e300),
+        same("Infinity", std::numeric_limits<double>::infinity()),
+        same("EmptyText", QString()),
+        same("TextStartingWithAByteOrderMark", QStringLiteral("\uFEFFx")),
+        same("Cyrillic", QStringLiteral("Привет, склад")),
+        same("AccentsAndEuro", QStringLiteral("Ñandú über 5 €")),
+        same("OutsideTheBasicPlane", QStringLiteral("nota \U0001D11E")),
+        same("TextThatLooksLikeADate", QStringLiteral("2024-03-15")),
+        same("EmptyBytes", QByteArray()),
+        same("BytesWithZeros", QByteArray("\0a\0\xff\0", 5)),
+        same("FirstDate", QDate(1, 1, 1)),
+        same("DayBeforeTheEpoch", QDate(1969, 12, 31)),
+        same("EpochDay", QDate(1970, 1, 1)),
+        same("ZeroOfOldDateArithmetic", QDate(1899, 12, 30)),
+        same("LastDate", QDate(9999, 12, 31)),
+        same("LeapDay", QDate(2024, 2, 29)),
+        same("Midnight", QTime(0, 0)),
+        same("LastMillisecond", QTime(23, 59, 59, 999)),
+        same("TimeWithMilliseconds", QTime(12, 34, 56, 7)),
+        same("DateTime", QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0, 125))),
+        same("FirstDateTime", QDateTime(QDate(1, 1, 1), QTime(0, 0))),
+        same("LastDateTime", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))),
+        same("LastMillisecondBeforeTheEpoch", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999))),
+        same("AfternoonBeforeTheEpoch", QDateTime(QDate(1900, 3, 1), QTime(12, 0, 0, 1))),
+        {"UtcDateTimeArrivesAsLocalWallTime", utcMoment, utcMoment.toLocalTime()},
+        {"OffsetDateTimeArrivesAsLocalWallTime", offsetMoment, offsetMoment.toLocalTime()},
+        same("EmptyList", QVariantList()),
+        same("NestedLists", QVariantList{1, QStringLiteral("a"), QVariantList{QDate(2020, 1, 2), QVariant(), QVariantList{}},
+                                         decimal(-5, 2), QTime(1, 2, 3, 4)}),
+        {"NullsInAList", QVariantList{QVariant(), QDate()}, QVariantList{QVariant(), QVariant()}},
+        same("DecimalLargest", decimal(int64Max, 8)),
+        same("DecimalSmallest", decimal(int64Min, 4)),
+        same("DecimalZeroKeepsScale", decimal(0, 2)),
+        same("DecimalTrailingZerosKeepScale", decimal(1500, 3)),
+    };
+    for (int scale = 0; scale <= 8; ++scale) {
+        cases.push_back(same("DecimalScale" + std::to_string(scale), decimal(123456789, scale)));
+        cases.push_back(same("NegativeDecimalScale" + std::to_string(scale), decimal(-987654321, scale)));
+    }
+    return cases;
+}
+
+class ValueRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(ValueRoundTrip, DecodesToTheSentValueWithItsType)
+{
+    const RoundTripCase &c = GetParam();
+    expectSameValue(decodeValue(encodeValue(c.sent)), c.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryValueType, ValueRoundTrip, ::testing::ValuesIn(roundTripCases()),
+                         [](const auto &info) { return info.param.name; });
+
+// A peer writes these bytes from the protocol note alone, so they are pinned here.
+struct WireCase
+{
+    std::string name;
+    QVariant value;
+    std::string hex;
+};
+
+std::string hexOf(const QByteArray &bytes)
+{
+    return bytes.toHex().toStdString();
+}
+
+void PrintTo(const WireCase &c, std::ostream *os) { *os << c.name; }
+
+QVariant onePacket()
+{
+    DataPacket packet;
+    packet.fields.append(FieldDef{QStringLiteral("ID"), TFieldType::Integer, 0, 0, 0, true, false});
+    packet.rows.append(DataRow{5});
+    return QVariant::fromValue(packet);
+}
+
+QVariant oneParam()
+{
+    TParams params;
+    params.createParam(TFieldType::Integer, QStringLiteral("ID")).setValue(5);
+    return QVariant::fromValue(params);
+}
+
+class WireForm : public ::testing::TestWithParam<WireCase>
+{
+};
+
+TEST_P(WireForm, IsTheDocumentedCbor)
+{
+    EXPECT_EQ(hexOf(encodeValue(GetParam().value)), GetParam().hex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WireForm,
+    ::testing::Values(WireCase{"Null", QVariant(), "f6"}, WireCase{"False", false, "f4"}, WireCase{"True", true, "f5"},
+                      WireCase{"NegativeInt", -10, "29"}, WireCase{"LargestOneByteInt", 23, "17"},
+                      WireCase{"SmallestTwoByteInt", 24, "1818"}, WireCase{"LargestTwoByteInt", 255, "18ff"},
+                      WireCase{"SmallestThreeByteInt", 256, "190100"},
+                      WireCase{"SmallestFiveByteInt", 65536, "1a00010000"},
+                      WireCase{"SmallestNineByteInt", qlonglong(1) << 32, "1b0000000100000000"},
+                      WireCase{"SmallestTwoByteNegativeInt", -25, "3818"},
+                      WireCase{"SmallestLongLong", std::numeric_limits<qlonglong>::min(), "3b7fffffffffffffff"},
+                      WireCase{"LargeUInt", 4000000000u, "1aee6b2800"},
+                      WireCase{"Double", 1.5, "fb3ff8000000000000"},
+                      WireCase{"Decimal", decimal(-12345, 2), "c48221393038"},
+                      WireCase{"Text", QStringLiteral("ok"), "626f6b"},
+                      WireCase{"TextOfTwentyFourBytes", QString(24, u'a'), "7818" + hexOf(QByteArray(24, 'a'))},
+                      WireCase{"NonAsciiTextShorterThanItsRoom", QStringLiteral("Привет!!"), "6e" + hexOf(QStringLiteral("Привет!!").toUtf8())},
+                      WireCase{"Bytes", QByteArray("\x01\x02", 2), "420102"},
+                      WireCase{"Date", QDate(2024, 3, 15), "d864194d55"},
+                      WireCase{"DateBeforeTheEpoch", QDate(1969, 12, 31), "d86420"},
+                      WireCase{"FirstDate", QDate(1, 1, 1), "d8643a000af939"},
+                      WireCase{"Time", QTime(8, 5, 9, 30), "d9ee491a01bc2b26"},
+                      WireCase{"Midnight", QTime(0, 0), "d9ee4900"},
+                      WireCase{"DateTime", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 30)), "d9ee4a1b0000018e4124b726"},
+                      WireCase{"DateTimeBeforeTheEpoch", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)),
+                               "d9ee4a20"},
+                      WireCase{"DataPacket", onePacket(),
+                               "d9ee5ca2"
+                               "666669656c6473"
+                               "818662494467696e746567657200000001"
+                               "64726f7773818105"},
+                      WireCase{"Params", oneParam(),
+                               "d9ee5d81a7"
+                               "646e616d65624944"
+                               "647479706567696e7465676572"
+                               "6364697265696e707574"
+                               "6473697a6500"
+                               "69707265636973696f6e00"
+                               "657363616c6500"
+                               "6576616c756505"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(ValueDecoding, ReadsWhatOtherEncodersMayWrite)
+{
+    expectSameValue(decodeValue(QByteArray::fromHex("9f0102ff")), QVariantList{1, 2});
+    expectSameValue(decodeValue(QByteArray::fromHex("7f6161626263ff")), QStringLiteral("abc"));
+    expectSameValue(decodeValue(QByteArray::fromHex("5f4101420203ff")), QByteArray("\x01\x02\x03"));
+    expectSameValue(decodeValue(QByteArray::fromHex("f93e00")), 1.5);
+    expectSameValue(decodeValue(QByteArray::fromHex("fa3fc00000")), 1.5);
+    expectSameValue(decodeValue(QByteArray::fromHex("c482210a")), decimal(10, 2));
+    expectSameValue(decodeValue(QByteArray::fromHex("190005")), 5);
+    expectSameValue(decodeValue(QByteArray::fromHex("7f60ff")), QString());
+    expectSameValue(decodeValue(QByteArray::fromHex("63efbbbf")), QStringLiteral("\uFEFF"));
+    expectSameValue(decodeValue(QByteArray::fromHex("d8641a00004d55")), QDate(2024, 3, 15));
+    expectSameValue(decodeValue(QByteArray::fromHex("d9ee5cbf666669656c64739fff64726f77739fffff")),
+                    QVariant::fromValue(DataPacket()));
+}
+
+DataPacket packetOfEveryFieldType()
+{
+    DataPacket packet;
+    const QList<TFieldType> types{TFieldType::Unknown,  TFieldType::Boolean, TFieldType::Integer, TFieldType::LargeInt,
+                                  TFieldType::Float,    TFieldType::Decimal, TFieldType::String,  TFieldType::Memo,
+                                  TFieldType::Blob,     TFieldType::Date,    TFieldType::Time,    TFieldType::DateTime};
+    for (const TFieldType type : types) {
+        FieldDef field;
+        field.name = QStringLiteral("F_") + fieldTypeName(type).toUpper();
+        field.type = type;
+        packet.fields.append(field);
+    }
+    packet.fields[2].required = true;
+    packet.fields[3].readOnly = true;
+    packet.fields[5].required = true;
+    packet.fields[5].readOnly = true;
+    packet.fields[5].precision = 15;
+    packet.fields[5].scale = 4;
+    packet.fields[6].size = 80;
+    packet.fields[7].name = QStringLiteral("Примечание");
+    packet.rows.append(DataRow{QStringLiteral("any"), true, 12, qlonglong(1) << 40, 2.25, decimal(-12345, 4),
+                               QStringLiteral("Молоко 3,2%"), QStringLiteral("line 1\nline 2"), QByteArray("\x00\x01", 2),
+                               QDate(1899, 12, 30), QTime(23, 0, 0, 5), QDateTime(QDate(2024, 1, 31), QTime(9, 0))});
+    packet.rows.append(DataRow(types.size()));
+    return packet;
+}
+
+TEST(DataPacketCodec, KeepsFieldsAndTypedCellsOfEveryFieldType)
+{
+    const DataPacket packet = packetOfEveryFieldType();
+    expectSameValue(decodeValue(encodeValue(QVariant::fromValue(packet))), QVariant::fromValue(packet));
+}
+
+TEST(DataPacketCodec, NullCellsStayNullWhateverTheColumnType)
+{
+    const DataPacket decoded = decodeValue(encodeValue(QVariant::fromValue(packetOfEveryFieldType()))).value<DataPacket>();
+    ASSERT_EQ(decoded.rows.size(), 2);
+    for (const QVariant &cell : decoded.rows[1])
+        EXPECT_FALSE(cell.isValid()) << qPrintable(describeValue(cell));
+}
+
+TEST(DataPacketCodec, KeepsTheFieldsOfAPacketWithoutRows)
+{
+    DataPacket packet = packetOfEveryFieldType();
+    packet.rows.clear();
+    expectSameValue(decodeValue(encodeValue(QVariant::fromValue(packet))), QVariant::fromValue(packet));
+}
+
+TEST(DataPacketCodec, TravelsInsideAList)
+{
+    const QVariant list = QVariantList{QVariant::fromValue(packetOfEveryFieldType()), 3};
+    expectSameValue(decodeValue(encodeValue(list)), list);
+}
+
+TEST(ParamsCodec, KeepsEveryDirectionTypeAndValue)
+{
+    TParams params;
+    params.createParam(TFieldType::Integer, QStringLiteral("ID"), TParamType::Input).setValue(17);
+    TParam &amount = params.createParam(TFieldType::Decimal, QStringLiteral("AMOUNT"), TParamType::InputOutput);
+    amount.precision = 15;
+    amount.scale = 2;
+    amount.setValue(decimal(-1999, 2));
+    params.createParam(TFieldType::String, QStringLiteral("NAME"), TParamType::Output).size = 100;
+    params.createParam(TFieldType::Date, QStringLiteral("ONDATE"), TParamType::Result).setValue(QDate(2023, 12, 31));
+    params.createParam(TFieldType::Unknown, QStringLiteral("M"), TParamType::Unknown);
+    params.createParam(TFieldType::DateTime, QStringLiteral("STAMP")).setValue(QDateTime(QDate(2024, 5, 1), QTime(7, 0)));
+    expectSameValue(decodeValue(encodeValue(QVariant::fromValue(params))), QVariant::fromValue(params));
+}
+
+TEST(ParamsCodec, KeepsAnUnknownTypeNextToAValue)
+{
+    TParams params;
+    TParam &param = params.createParam(TFieldType::Unknown, QStringLiteral("P"));
+    param.setValue(QStringLiteral("text"));
+    param.dataType = TFieldType::Unknown;
+    const TParams decoded = decodeValue(encodeValue(QVariant::fromValue(params))).value<TParams>();
+    ASSERT_EQ(decoded.count(), 1);
+    EXPECT_EQ(decoded[0].dataType, TFieldType::Unknown);
+    EXPECT_EQ(decoded[0].value(), QVariant(QStringLiteral("text")));
+}
+
+TEST(ValueEncoding, RefusesATypeWithoutAWireForm)
+{
+    try {
+        encodeValue(QVariant::fromValue(QStringList{QStringLiteral("a")}));
+        FAIL() << "no error";
+    } catch (const RemoteError &error) {
+        EXPECT_EQ(error.category(), ErrorCategory::Protocol);
+        EXPECT_TRUE(error.message().contains(QLatin1StringView("QStringList"))) << qPrintable(error.message());
+    }
+}
+
+class OutOfRangeEncoding : public ::testing::TestWithParam<QVariant>
+{
+};
+
+TEST_P(OutOfRangeEncoding, IsRefusedNamingTheYears)
+{
+    try {
+        encodeValue(GetParam());
+        FAIL() << "no error";
+    } catch (const RemoteError &error) {
+        EXPECT_EQ(error.category(), ErrorCategory::Protocol);
+        EXPECT_TRUE(error.message().contains(QLatin1StringView("1 to 9999"))) << qPrintable(error.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DatesOutsideTheYears, OutOfRangeEncoding,
+                         ::testing::Values(QDate(-1, 12, 31), QDate(10000, 1, 1),
+                                           QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59, 999)),
+                                           QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// The rights a function can be given, in the order the client numbers them.
+enum class AccessRight { View = 0, Insert = 1, Modify = 2, Delete = 3, Post = 4 };
+
+// Who may run a provider: any logged-in user, only the administrator, or a user
+// holding `right` on the function of form class `className`.
+struct ProviderRight
+{
+    enum Kind { Login, Admin, Function };
+    Kind kind = Login;
+    QString className;
+    AccessRight right = AccessRight::View;
+};
+
+// What a macro value may hold. The empty value is always allowed: it is what a
+// macro holds when the client sends none.
+struct MacroRule
+{
+    enum Kind {
+        Condition,  // a condition of the small grammar, optionally led by and/or
+        Ints,       // a comma-separated list of integers
+        Words,      // one of `words`
+        Statement,  // any SQL: administrators' providers only
+    };
+    QString name;
+    Kind kind = Condition;
+    QStringList words;
+};
+
+// The comment lines that lead every provider text:
+//   -- right: TfmWaybillOut modify      (or: login, admin)
+//   -- macro m: condition               (or: ints, words a b c, statement)
+//   -- password: pass                   (parameters bound as password hashes)
+struct ProviderHeader
+{
+    ProviderRight right;
+    QList<MacroRule> macros;
+    QStringList passwordParams;
+
+    const MacroRule *macro(QStringView name) const;
+    bool isPasswordParam(QStringView name) const;
+};
+
+class ProviderFormatError : public std::runtime_error
+{
+public:
+    explicit ProviderFormatError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Throws ProviderFormatError when the header is missing, names no right, or
+// declares something it does not understand.
+ProviderHeader parseProviderHeader(const QString &text);
+
+// Empty when `value` fits the rule; otherwise why not.
+QString checkMacroValue(const MacroRule &rule, const QString &value);

@@ -1,0 +1,40 @@
+#include "server/SrvRuntime.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IniValue, TakesTheTextBetweenTheFirstAndTheNextEqualsSignInMain)
+{
+    const QString ini = QStringLiteral("[other]\nPort=1\n[MAIN]\n SysProvDir = /srv/xml \nDebugLevel=12=x\n");
+    EXPECT_EQ(iniValue(ini, QStringLiteral("sysprovdir")), "/srv/xml");
+    EXPECT_EQ(iniValue(ini, QStringLiteral("DebugLevel")), "12");
+    EXPECT_EQ(iniValue(ini, QStringLiteral("Port")), QString());
+}
+
+TEST(ServerRuntimeSettings, DefaultsAndTheAccountFileOnlyTheOwnerReads)
+{
+    QTemporaryDir dir;
+    const ServerRuntime runtime = InitServerRuntime(dir.path());
+    EXPECT_EQ(runtime.port, ServerRuntime::DefaultPort);
+    EXPECT_EQ(runtime.sysProvDir, dir.filePath(QStringLiteral("xml")));
+    EXPECT_EQ(runtime.dbAccount.password, "quillbird");
+    const QFile::Permissions permissions = QFile::permissions(dir.filePath(QStringLiteral("dbadmin.conf")));
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST(ServerRuntimeSettings, PortFromTheIniFile)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("vt_server.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[main]\nPort=21100\nDebugLevel=5\n");
+    ini.close();
+    const ServerRuntime runtime = InitServerRuntime(dir.path());
+    EXPECT_EQ(runtime.port, 21100);
+    EXPECT_EQ(runtime.debugLevel, 5);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A real Velto_Server process on a free loopback port, over a fresh database made
+// from the test template in a temporary folder. The administrator and the user
+// "viewer" (view right on TfmTestItems only) have known passwords.
+class TestServer
+{
+public:
+    static inline const QString AdminLogin = QStringLiteral("admin");
+    static inline const QString AdminPassword = QStringLiteral("admin-pw");
+    static inline const QString ViewerLogin = QStringLiteral("viewer");
+    static inline const QString ViewerPassword = QStringLiteral("viewer-pw");
+    static constexpr int ViewerId = 5;
+
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+
+    // Starts the server and waits until it listens; throws std::runtime_error.
+    // The tests log everything; a measurement wants the server as it runs in use.
+    void start(int debugLevel = 15);
+    // Ends the server with a termination signal and waits for it.
+    void stop();
+    // Kills the server without warning.
+    void kill();
+    bool isRunning() const;
+
+    quint16 port() const { return m_port; }
+    QString home() const { return m_home.path(); }
+    QString databasePath() const;
+    QString log() const;
+
+    // The staged folders of the build.
+    static QString stageDir();
+    static QString serverProgram();
+
+private:
+    void prepareHome();
+    void prepareDatabase();
+
+    QTemporaryDir m_home;
+    QProcess m_process;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,2 @@
+-- right: login
+select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows where id = :id

@@ -1,0 +1,2 @@
+-- right: TfmTestItems delete
+delete from vt_test_items where id = :id
