@@ -113,7 +113,7 @@ void TvtSrv::registerMethods()
                   [this](rpc::Call &c) {
                       TParams params = paramsArg(c, 4);
                       int recsOut = 0;
-                      c.result = QVariant::fromValue(AS_GetRecords(c.textArg(0), c.intArg(1), recsOut, c.textArg(3), params));
+                      c.result = AS_GetRecords(c.textArg(0), c.intArg(1), recsOut, c.textArg(3), params);
                       c.out = {recsOut, QVariant::fromValue(params), c.arg(5)};
                   });
     m_methods.add(QStringLiteral("AS_Execute"), {ArgKind::Text, ArgKind::Text, ArgKind::Any, ArgKind::Any},

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 
+class RowSink;
 class TxSrvDB;
 
 namespace fb {
@@ -66,8 +67,9 @@ private:
     QString stat_lastTrErrors() const;
 
     // Provider calls.
-    DataPacket AS_GetRecords(const QString &providerName, int count, int &recsOut, const QString &commandText,
-                             TParams &params);
+    // A DataPacket from a built-in provider, an rpc::EncodedDataPacket from any other.
+    QVariant AS_GetRecords(const QString &providerName, int count, int &recsOut, const QString &commandText,
+                           TParams &params);
     void AS_Execute(const QString &providerName, const QString &commandText, TParams &params);
     TParams AS_GetParams(const QString &providerName);
     QStringList AS_GetProviderNames();
@@ -85,7 +87,7 @@ private:
     DataPacket usersTable();
     void checkRight(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);
-    DataPacket runProvider(TProvInfo &info, const TParams &params, int maxRows);
+    void runProvider(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
     TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
     TParams describeParams(const TProvInfo &info);
     bool isLoggedIn() const { return m_userId >= 0; }

@@ -1,8 +1,10 @@
 #include "server/SrvData.h"
 
+#include "platform/data/DataPacketBuilder.h"
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/rpc/DataPacketEncoder.h"
 #include "server/PasswordHash.h"
 #include "server/SrvLog.h"
 #include "server/dnSrvDB.h"
@@ -85,8 +87,8 @@ bool TvtSrv::isBuiltInProvider(const QString &providerName) const
     return builtInProviders.contains(providerName);
 }
 
-DataPacket TvtSrv::AS_GetRecords(const QString &providerName, int count, int &recsOut, const QString &commandText,
-                                 TParams &params)
+QVariant TvtSrv::AS_GetRecords(const QString &providerName, int count, int &recsOut, const QString &commandText,
+                               TParams &params)
 {
     ClearLastError();
     QElapsedTimer elapsed;
@@ -96,20 +98,28 @@ DataPacket TvtSrv::AS_GetRecords(const QString &providerName, int count, int &re
         throw RemoteError(ErrorCategory::Server, m_lastError);
     if (!m_providersLoaded)
         loadProviders();
-    DataPacket packet;
+    QVariant result;
+    qsizetype rowCount = 0;
     TProvInfo *info = nullptr;
     try {
         if (!commandText.isEmpty())
             throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("command texts are not accepted"));
         if (isBuiltInProvider(providerName)) {
-            packet = builtInProvider(providerName);
+            const DataPacket packet = builtInProvider(providerName);
+            rowCount = packet.rows.size();
+            result = QVariant::fromValue(packet);
         } else {
             info = m_provCache.get_provider(providerName);
             InternalTrStart(QStringLiteral("AS_GetRecords(%1); cmd: %2").arg(providerName, commandText));
             if (!info)
                 info = m_provCache.add_provider(providerName, m_provTree, m_provText);
-            packet = runProvider(*info, params, count);
-            Trace(QStringLiteral("*"), QStringLiteral("records out: %1").arg(packet.rows.size()), 10);
+            // Written to the wire form as the rows are fetched: no variant per cell.
+            rpc::DataPacketEncoder encoder;
+            runProvider(*info, params, count, encoder);
+            const rpc::EncodedDataPacket packet = encoder.take();
+            rowCount = packet.rowCount;
+            Trace(QStringLiteral("*"), QStringLiteral("records out: %1").arg(rowCount), 10);
+            result = QVariant::fromValue(packet);
             InternalTrCommit();
             m_provCache.drop_provider(info);
         }
@@ -124,9 +134,9 @@ DataPacket TvtSrv::AS_GetRecords(const QString &providerName, int count, int &re
         answerFailure(e);
     }
     unlockDB();
-    recsOut = int(packet.rows.size());
+    recsOut = int(rowCount);
     Trace(QStringLiteral("+"), QStringLiteral("AS_GetRecords(%1) done. Elapsed: %2 ms").arg(providerName).arg(elapsed.elapsed()), 5);
-    return packet;
+    return result;
 }
 
 void TvtSrv::AS_Execute(const QString &providerName, const QString &commandText, TParams &params)
@@ -143,7 +153,9 @@ void TvtSrv::AS_Execute(const QString &providerName, const QString &commandText,
             throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("command texts are not accepted"));
         info = findOrBuildProvider(providerName);
         InternalTrStart(QStringLiteral("AS_Execute(%1)").arg(providerName));
-        runProvider(*info, params, -1);
+        // An executed provider answers its parameters, not its rows.
+        DataPacketBuilder discarded;
+        runProvider(*info, params, -1, discarded);
         InternalTrCommit();
         m_provCache.drop_provider(info);
         if (ProvExecLogging())
@@ -273,7 +285,7 @@ void TvtSrv::checkMacros(const TProvInfo &info)
     }
 }
 
-DataPacket TvtSrv::runProvider(TProvInfo &info, const TParams &params, int maxRows)
+void TvtSrv::runProvider(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
 {
     checkRight(info.header.right);
     checkMacros(info);
@@ -281,7 +293,7 @@ DataPacket TvtSrv::runProvider(TProvInfo &info, const TParams &params, int maxRo
     fb::Statement statement(m_connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
         Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
-    return statement.execute(bindValues(info.header, statement.params(), params), maxRows);
+    statement.execute(bindValues(info.header, statement.params(), params), sink, maxRows);
 }
 
 TParams TvtSrv::bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const

@@ -1,5 +1,6 @@
 #include "platform/fb/FbStatement.h"
 
+#include "platform/data/DataPacketBuilder.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbBlob.h"
 #include "platform/fb/FbInterfacePtr.h"
@@ -58,10 +59,10 @@ struct Statement::Impl
     void describeParams(const QStringList &positions);
     void bind(const TParams &values, Firebird::ITransaction *transaction);
     void bindBlob(const MessageColumn &column, const QVariant &value, Firebird::ITransaction *transaction);
-    DataPacket fetch(Firebird::ITransaction *transaction, int maxRows);
-    DataPacket executeOnce(Firebird::ITransaction *transaction);
-    DataRow readRow(Firebird::ITransaction *transaction);
-    QVariant readBlobValue(const MessageColumn &column, Firebird::ITransaction *transaction);
+    void fetch(Firebird::ITransaction *transaction, int maxRows, RowSink &sink);
+    void executeOnce(Firebird::ITransaction *transaction, RowSink &sink);
+    void sendRow(Firebird::ITransaction *transaction, RowSink &sink);
+    void sendBlob(const MessageColumn &column, Firebird::ITransaction *transaction, RowSink &sink);
 
     Transaction *boundTransaction;
     Firebird::IAttachment *attachment;
@@ -162,56 +163,55 @@ void Statement::Impl::bindBlob(const MessageColumn &column, const QVariant &valu
     writeBlobId(column, writeBlob(attachment, transaction, data, status), inputMessage.data());
 }
 
-DataPacket Statement::Impl::fetch(Firebird::ITransaction *transaction, int maxRows)
+void Statement::Impl::fetch(Firebird::ITransaction *transaction, int maxRows, RowSink &sink)
 {
     InterfacePtr<Firebird::IResultSet> cursor(statement->openCursor(
         &status, transaction, inputMetadata.get(), inputMessage.data(), outputMetadata.get(), 0));
-    DataPacket packet;
-    packet.fields = fields;
-    while ((maxRows < 0 || packet.rows.size() < maxRows)
+    sink.begin(fields);
+    qsizetype rowCount = 0;
+    while ((maxRows < 0 || rowCount < maxRows)
            && cursor->fetchNext(&status, outputMessage.data()) == Firebird::IStatus::RESULT_OK) {
-        packet.rows.append(readRow(transaction));
+        sendRow(transaction, sink);
+        ++rowCount;
     }
     cursor->close(&status);
     cursor.forgetReleased();
-    return packet;
+    sink.end(rowCount);
 }
 
-DataPacket Statement::Impl::executeOnce(Firebird::ITransaction *transaction)
+void Statement::Impl::executeOnce(Firebird::ITransaction *transaction, RowSink &sink)
 {
     const bool hasOutputs = !outputColumns.isEmpty();
     statement->execute(&status, transaction, inputMetadata.get(), inputMessage.data(),
                        hasOutputs ? outputMetadata.get() : nullptr, hasOutputs ? outputMessage.data() : nullptr);
-    DataPacket packet;
-    if (hasOutputs) {
-        packet.fields = fields;
-        packet.rows.append(readRow(transaction));
-    }
-    return packet;
+    sink.begin(fields);
+    if (hasOutputs)
+        sendRow(transaction, sink);
+    sink.end(hasOutputs ? 1 : 0);
 }
 
-DataRow Statement::Impl::readRow(Firebird::ITransaction *transaction)
+void Statement::Impl::sendRow(Firebird::ITransaction *transaction, RowSink &sink)
 {
     const unsigned char *message = outputMessage.data();
-    DataRow row;
-    row.reserve(outputColumns.size());
+    sink.beginRow();
     for (const MessageColumn &column : std::as_const(outputColumns)) {
         if (isNullIn(column, message))
-            row.append(QVariant());
+            sink.addNull();
         else if (column.kind == ValueKind::Blob)
-            row.append(readBlobValue(column, transaction));
+            sendBlob(column, transaction, sink);
         else
-            row.append(readValue(column, message));
+            sendValue(column, message, sink);
     }
-    return row;
+    sink.endRow();
 }
 
-QVariant Statement::Impl::readBlobValue(const MessageColumn &column, Firebird::ITransaction *transaction)
+void Statement::Impl::sendBlob(const MessageColumn &column, Firebird::ITransaction *transaction, RowSink &sink)
 {
     const QByteArray data = readBlob(attachment, transaction, readBlobId(column, outputMessage.data()), status);
     if (column.type == TFieldType::Memo)
-        return QString::fromUtf8(data);
-    return data;
+        sink.addText(data);
+    else
+        sink.addBytes(data);
 }
 
 Statement::Statement(Transaction &transaction, const QString &sql)
@@ -240,11 +240,20 @@ bool Statement::returnsRows() const
 
 DataPacket Statement::execute(const TParams &values, int maxRows)
 {
+    DataPacketBuilder builder;
+    execute(values, builder, maxRows);
+    return builder.take();
+}
+
+void Statement::execute(const TParams &values, RowSink &sink, int maxRows)
+{
     Firebird::ITransaction *transaction = d->activeTransaction();
     d->bind(values, transaction);
-    DataPacket packet = d->hasCursor ? d->fetch(transaction, maxRows) : d->executeOnce(transaction);
+    if (d->hasCursor)
+        d->fetch(transaction, maxRows, sink);
+    else
+        d->executeOnce(transaction, sink);
     d->affectedRows = qint64(d->statement->getAffectedRecords(&d->status));
-    return packet;
 }
 
 qint64 Statement::affectedRows() const

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+class RowSink;
+
 namespace fb {
 
 class Transaction;
@@ -42,6 +44,9 @@ public:
     // rows (-1 = all). A statement without a cursor answers its single output row,
     // if it has outputs (execute procedure, returning).
     DataPacket execute(const TParams &values, int maxRows = -1);
+    // The same, handing the fields and each fetched cell to `sink` as they come:
+    // text blobs as text, binary blobs as bytes.
+    void execute(const TParams &values, RowSink &sink, int maxRows = -1);
     // Rows inserted, updated or deleted by the last execute.
     qint64 affectedRows() const;
 

@@ -1,11 +1,11 @@
 #include "platform/fb/FbValueCodec.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/RowSink.h"
 
 #include <QDateTime>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 namespace fb {
 
@@ -29,14 +29,15 @@ void store(unsigned char *message, unsigned offset, const T &value)
     std::memcpy(message + offset, &value, sizeof value);
 }
 
-QDate decodeDate(ISC_DATE date)
+// The sink's day count, from the date's.
+qint64 sinkDays(ISC_DATE date)
 {
-    return QDate::fromJulianDay(date + julianDayOfDateZero);
+    return date + julianDayOfDateZero - RowSink::EpochJulianDay;
 }
 
-QTime decodeTime(ISC_TIME time)
+int msecsOf(ISC_TIME time)
 {
-    return QTime::fromMSecsSinceStartOfDay(int(time / timeUnitsPerMillisecond));
+    return int(time / timeUnitsPerMillisecond);
 }
 
 ISC_DATE encodeDate(QDate date)
@@ -49,14 +50,15 @@ ISC_TIME encodeTime(QTime time)
     return ISC_TIME(time.msecsSinceStartOfDay()) * timeUnitsPerMillisecond;
 }
 
-QVariant textValue(const MessageColumn &column, const char *bytes, qsizetype length)
+void sendText(const MessageColumn &column, const char *bytes, qsizetype length, RowSink &sink)
 {
     if (column.type == TFieldType::Blob)
-        return QByteArray(bytes, length);
-    return QString::fromUtf8(bytes, length);
+        sink.addBytes(QByteArrayView(bytes, length));
+    else
+        sink.addText(QByteArrayView(bytes, length));
 }
 
-QVariant readFixedText(const MessageColumn &column, const unsigned char *message)
+void sendFixedText(const MessageColumn &column, const unsigned char *message, RowSink &sink)
 {
     const char *bytes = reinterpret_cast<const char *>(message + column.offset);
     qsizetype length = column.length;
@@ -64,23 +66,29 @@ QVariant readFixedText(const MessageColumn &column, const unsigned char *message
         while (length > 0 && bytes[length - 1] == ' ')
             --length;
     }
-    return textValue(column, bytes, length);
+    sendText(column, bytes, length, sink);
 }
 
-QVariant readVaryingText(const MessageColumn &column, const unsigned char *message)
+void sendVaryingText(const MessageColumn &column, const unsigned char *message, RowSink &sink)
 {
     const auto length = load<quint16>(message, column.offset);
-    return textValue(column, reinterpret_cast<const char *>(message + column.offset + sizeof(quint16)), length);
+    sendText(column, reinterpret_cast<const char *>(message + column.offset + sizeof(quint16)), length, sink);
 }
 
 template <class T>
-QVariant readExact(const MessageColumn &column, const unsigned char *message)
+void sendExact(const MessageColumn &column, const unsigned char *message, RowSink &sink)
 {
-    using Integer = std::conditional_t<sizeof(T) == sizeof(qint64), qlonglong, int>;
     const T value = load<T>(message, column.offset);
     if (column.type == TFieldType::Decimal)
-        return QVariant::fromValue(Decimal(value, column.scale));
-    return QVariant(Integer(value));
+        sink.addDecimal(value, column.scale);
+    else
+        sink.addInteger(value);
+}
+
+void sendTimestamp(const MessageColumn &column, const unsigned char *message, RowSink &sink)
+{
+    const auto timestamp = load<ISC_TIMESTAMP>(message, column.offset);
+    sink.addDateTime(sinkDays(timestamp.timestamp_date), msecsOf(timestamp.timestamp_time));
 }
 
 [[noreturn]] void refuse(const MessageColumn &column, const QString &reason)
@@ -172,38 +180,36 @@ void setNullIn(const MessageColumn &column, unsigned char *message, bool null)
     store(message, column.nullOffset, qint16(null ? -1 : 0));
 }
 
-QVariant readValue(const MessageColumn &column, const unsigned char *message)
+void sendValue(const MessageColumn &column, const unsigned char *message, RowSink &sink)
 {
     switch (column.kind) {
     case ValueKind::Text:
-        return readFixedText(column, message);
+        return sendFixedText(column, message, sink);
     case ValueKind::Varying:
-        return readVaryingText(column, message);
+        return sendVaryingText(column, message, sink);
     case ValueKind::Short:
-        return readExact<qint16>(column, message);
+        return sendExact<qint16>(column, message, sink);
     case ValueKind::Long:
-        return readExact<qint32>(column, message);
+        return sendExact<qint32>(column, message, sink);
     case ValueKind::Int64:
-        return readExact<qint64>(column, message);
+        return sendExact<qint64>(column, message, sink);
     case ValueKind::Float:
-        return double(load<float>(message, column.offset));
+        return sink.addDouble(double(load<float>(message, column.offset)));
     case ValueKind::Double:
-        return load<double>(message, column.offset);
+        return sink.addDouble(load<double>(message, column.offset));
     case ValueKind::Date:
-        return decodeDate(load<ISC_DATE>(message, column.offset));
+        return sink.addDate(sinkDays(load<ISC_DATE>(message, column.offset)));
     case ValueKind::Time:
-        return decodeTime(load<ISC_TIME>(message, column.offset));
-    case ValueKind::Timestamp: {
-        const auto timestamp = load<ISC_TIMESTAMP>(message, column.offset);
-        return QDateTime(decodeDate(timestamp.timestamp_date), decodeTime(timestamp.timestamp_time));
-    }
+        return sink.addTime(msecsOf(load<ISC_TIME>(message, column.offset)));
+    case ValueKind::Timestamp:
+        return sendTimestamp(column, message, sink);
     case ValueKind::Boolean:
-        return load<FB_BOOLEAN>(message, column.offset) != FB_FALSE;
+        return sink.addBool(load<FB_BOOLEAN>(message, column.offset) != FB_FALSE);
     case ValueKind::Null:
     case ValueKind::Blob:
         break;
     }
-    return QVariant();
+    sink.addNull();
 }
 
 void writeValue(const MessageColumn &column, const QVariant &value, unsigned char *message)

@@ -131,9 +131,25 @@ void CborWriter::appendText(QStringView text)
     m_size += head + length;
 }
 
+void CborWriter::appendUtf8Text(QByteArrayView utf8)
+{
+    appendHead(TextStringType, quint64(utf8.size()));
+    appendRaw(utf8);
+}
+
 void CborWriter::appendBytes(QByteArrayView bytes)
 {
     appendHead(ByteStringType, quint64(bytes.size()));
+    appendRaw(bytes);
+}
+
+void CborWriter::appendEncoded(QByteArrayView cbor)
+{
+    appendRaw(cbor);
+}
+
+void CborWriter::appendRaw(QByteArrayView bytes)
+{
     if (!bytes.isEmpty()) {
         std::memcpy(reserve(bytes.size()), bytes.data(), size_t(bytes.size()));
         m_size += bytes.size();

@@ -18,10 +18,14 @@ public:
     void appendUnsigned(quint64 value);
     void appendDouble(double value);
     void appendText(QStringView text);
+    // Text already in UTF-8, which the caller has checked.
+    void appendUtf8Text(QByteArrayView utf8);
     void appendBytes(QByteArrayView bytes);
     void appendTag(quint64 tag);
     void startArray(qsizetype length);
     void startMap(qsizetype length);
+    // Items encoded elsewhere, copied as they are.
+    void appendEncoded(QByteArrayView cbor);
 
     // The bytes written so far; the writer is empty afterwards.
     QByteArray take();
@@ -40,6 +44,7 @@ private:
     char *reserve(qsizetype count);
     void appendHead(MajorType type, quint64 argument);
     void appendByte(quint8 byte);
+    void appendRaw(QByteArrayView bytes);
 
     QByteArray m_bytes;  // its size is the capacity; m_size bytes are written
     qsizetype m_size = 0;

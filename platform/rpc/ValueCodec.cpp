@@ -4,6 +4,7 @@
 #include "platform/data/Decimal.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/CborWriter.h"
+#include "platform/rpc/EncodedDataPacket.h"
 #include "platform/rpc/RpcError.h"
 #include "platform/rpc/ValueReader.h"
 #include "platform/rpc/WireForm.h"
@@ -23,19 +24,17 @@ const T &held(const QVariant &value)
 
 qint64 wireDays(QDate date)
 {
-    const qint64 days = date.toJulianDay() - wire::EpochJulianDay;
-    if (days < wire::FirstDay || days > wire::LastDay)
-        throw RemoteError(ErrorCategory::Protocol,
-                          QStringLiteral("Cannot send the date %1: years run from 1 to 9999").arg(date.toString()));
-    return days;
+    return date.toJulianDay() - wire::EpochJulianDay;
 }
 
-void writeDecimal(CborWriter &writer, const Decimal &decimal)
+// Refused here rather than by the reader, which would close the connection.
+qint64 checkedDays(qint64 days)
 {
-    writer.appendTag(wire::DecimalFractionTag);
-    writer.startArray(2);
-    writer.appendInteger(-decimal.scale());
-    writer.appendInteger(decimal.mantissa());
+    if (days < wire::FirstDay || days > wire::LastDay)
+        throw RemoteError(ErrorCategory::Protocol,
+                          QStringLiteral("Cannot send the date %1: years run from 1 to 9999")
+                              .arg(QDate::fromJulianDay(days + wire::EpochJulianDay).toString()));
+    return days;
 }
 
 void writeList(CborWriter &writer, const QVariantList &list)
@@ -59,14 +58,7 @@ void writeFieldDef(CborWriter &writer, const FieldDef &field)
 
 void writeDataPacket(CborWriter &writer, const DataPacket &packet)
 {
-    writer.appendTag(wire::DataPacketTag);
-    writer.startMap(2);
-    writer.appendText(u"fields");
-    writer.startArray(packet.fields.size());
-    for (const FieldDef &field : packet.fields)
-        writeFieldDef(writer, field);
-    writer.appendText(u"rows");
-    writer.startArray(packet.rows.size());
+    writeDataPacketHead(writer, packet.fields, packet.rows.size());
     for (const DataRow &row : packet.rows)
         writeList(writer, row);
 }
@@ -103,47 +95,43 @@ bool writeCustomValue(CborWriter &writer, const QVariant &value)
 {
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<Decimal>())
-        writeDecimal(writer, held<Decimal>(value));
+        writeDecimal(writer, held<Decimal>(value).mantissa(), held<Decimal>(value).scale());
     else if (type == QMetaType::fromType<DataPacket>())
         writeDataPacket(writer, held<DataPacket>(value));
     else if (type == QMetaType::fromType<TParams>())
         writeParams(writer, held<TParams>(value));
+    else if (type == QMetaType::fromType<EncodedDataPacket>())
+        writer.appendEncoded(held<EncodedDataPacket>(value).cbor);
     else
         return false;
     return true;
 }
 
 // An invalid date or time is what a null column gives, so those travel as null.
-void writeDate(CborWriter &writer, QDate date)
+void writeDateValue(CborWriter &writer, QDate date)
 {
-    if (!date.isValid()) {
+    if (date.isValid())
+        writeDate(writer, wireDays(date));
+    else
         writer.appendNull();
-        return;
-    }
-    writer.appendTag(wire::DateTag);
-    writer.appendInteger(wireDays(date));
 }
 
-void writeTime(CborWriter &writer, QTime time)
+void writeTimeValue(CborWriter &writer, QTime time)
 {
-    if (!time.isValid()) {
+    if (time.isValid())
+        writeTime(writer, time.msecsSinceStartOfDay());
+    else
         writer.appendNull();
-        return;
-    }
-    writer.appendTag(wire::TimeTag);
-    writer.appendInteger(time.msecsSinceStartOfDay());
 }
 
-// The local wall time counted as if it were UTC, so that no zone enters the value.
-void writeDateTime(CborWriter &writer, const QDateTime &dateTime)
+void writeDateTimeValue(CborWriter &writer, const QDateTime &dateTime)
 {
     if (!dateTime.isValid()) {
         writer.appendNull();
         return;
     }
     const QDateTime local = dateTime.toLocalTime();
-    writer.appendTag(wire::DateTimeTag);
-    writer.appendInteger(wireDays(local.date()) * wire::MsecsPerDay + local.time().msecsSinceStartOfDay());
+    writeDateTime(writer, wireDays(local.date()), local.time().msecsSinceStartOfDay());
 }
 
 } // namespace
@@ -177,13 +165,13 @@ void writeValue(CborWriter &writer, const QVariant &value)
         writer.appendBytes(held<QByteArray>(value));
         return;
     case QMetaType::QDate:
-        writeDate(writer, held<QDate>(value));
+        writeDateValue(writer, held<QDate>(value));
         return;
     case QMetaType::QTime:
-        writeTime(writer, held<QTime>(value));
+        writeTimeValue(writer, held<QTime>(value));
         return;
     case QMetaType::QDateTime:
-        writeDateTime(writer, held<QDateTime>(value));
+        writeDateTimeValue(writer, held<QDateTime>(value));
         return;
     case QMetaType::QVariantList:
         writeList(writer, held<QVariantList>(value));
@@ -192,6 +180,47 @@ void writeValue(CborWriter &writer, const QVariant &value)
     if (!writeCustomValue(writer, value))
         throw RemoteError(ErrorCategory::Protocol,
                           QStringLiteral("Cannot send a value of type %1").arg(QLatin1StringView(value.typeName())));
+}
+
+void writeDecimal(CborWriter &writer, qint64 mantissa, int scale)
+{
+    writer.appendTag(wire::DecimalFractionTag);
+    writer.startArray(2);
+    writer.appendInteger(-scale);
+    writer.appendInteger(mantissa);
+}
+
+void writeDate(CborWriter &writer, qint64 days)
+{
+    const qint64 wireDay = checkedDays(days);
+    writer.appendTag(wire::DateTag);
+    writer.appendInteger(wireDay);
+}
+
+void writeTime(CborWriter &writer, int msecs)
+{
+    writer.appendTag(wire::TimeTag);
+    writer.appendInteger(msecs);
+}
+
+// The local wall time counted as if it were UTC, so that no zone enters the value.
+void writeDateTime(CborWriter &writer, qint64 days, int msecs)
+{
+    const qint64 wireMsecs = checkedDays(days) * wire::MsecsPerDay + msecs;
+    writer.appendTag(wire::DateTimeTag);
+    writer.appendInteger(wireMsecs);
+}
+
+void writeDataPacketHead(CborWriter &writer, const FieldDefs &fields, qsizetype rowCount)
+{
+    writer.appendTag(wire::DataPacketTag);
+    writer.startMap(2);
+    writer.appendText(u"fields");
+    writer.startArray(fields.size());
+    for (const FieldDef &field : fields)
+        writeFieldDef(writer, field);
+    writer.appendText(u"rows");
+    writer.startArray(rowCount);
 }
 
 QByteArray encodeValue(const QVariant &value)

@@ -1,6 +1,7 @@
 #include "ScratchDatabase.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/RowSink.h"
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
@@ -97,10 +98,14 @@ protected:
     ScratchDatabase database;
 };
 
-TEST_F(StatementTest, RowWithEveryTypeReadsBackExactly)
+QDateTime everyTypeChanged()
 {
-    const QDateTime changed(QDate(2024, 2, 29), QTime(23, 59, 58, 987));
-    const TParams values = valuesOf({
+    return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 987));
+}
+
+TParams everyTypeValues()
+{
+    return valuesOf({
         {"id", 1},
         {"name", longText().left(200)},
         {"code", QStringLiteral("ñ-7")},
@@ -114,13 +119,17 @@ TEST_F(StatementTest, RowWithEveryTypeReadsBackExactly)
         {"ratio", 0.5},
         {"made", QDate(1858, 11, 17)},
         {"opened", QTime(7, 5, 3, 21)},
-        {"changed", changed},
+        {"changed", everyTypeChanged()},
         {"active", true},
         {"note", longText()},
         {"picture", binaryWithZeros()},
         {"tag", QByteArray("\0a\0b", 4)},
     });
-    run(insertGoods, values);
+}
+
+TEST_F(StatementTest, RowWithEveryTypeReadsBackExactly)
+{
+    run(insertGoods, everyTypeValues());
 
     const DataPacket packet = run(selectGoods, valuesOf({{"id", 1}}));
     ASSERT_EQ(packet.rows.size(), 1);
@@ -142,7 +151,7 @@ TEST_F(StatementTest, RowWithEveryTypeReadsBackExactly)
     EXPECT_EQ(column(row, "ratio"), QVariant(0.5));
     EXPECT_EQ(column(row, "made"), QVariant(QDate(1858, 11, 17)));
     EXPECT_EQ(column(row, "opened"), QVariant(QTime(7, 5, 3, 21)));
-    EXPECT_EQ(column(row, "changed"), QVariant(changed));
+    EXPECT_EQ(column(row, "changed"), QVariant(everyTypeChanged()));
     EXPECT_EQ(column(row, "active"), QVariant(true));
     EXPECT_EQ(column(row, "note"), QVariant(longText()));
     EXPECT_EQ(column(row, "picture"), QVariant(binaryWithZeros()));
@@ -443,5 +452,146 @@ TEST_F(StatementTest, StatementNeedsAnActiveTransaction)
     transaction.commit();
     EXPECT_THROW(select.execute({}), fb::Error);
 }
+
+// What a sink received for one cell: which call and the value it carried.
+struct SentCell
+{
+    QString call;
+    QVariant value;
+};
+
+// Keeps every call it receives, turning raw values into variants on its own terms.
+class RecordingSink : public RowSink
+{
+public:
+    void begin(const FieldDefs &f) override { fields = f; ++begins; }
+    void beginRow() override { rows.emplaceBack(); }
+    void addNull() override { add("null", QVariant()); }
+    void addBool(bool value) override { add("bool", value); }
+    void addInteger(qint64 value) override { add("integer", qlonglong(value)); }
+    void addDouble(double value) override { add("double", value); }
+    void addDecimal(qint64 mantissa, int scale) override { add("decimal", QVariant::fromValue(Decimal(mantissa, scale))); }
+    void addText(QByteArrayView utf8) override { add("text", QString::fromUtf8(utf8)); }
+    void addBytes(QByteArrayView bytes) override { add("bytes", bytes.toByteArray()); }
+    void addDate(qint64 days) override { add("date", epoch.addDays(days)); }
+    void addTime(int msecs) override { add("time", QTime(0, 0).addMSecs(msecs)); }
+    void addDateTime(qint64 days, int msecs) override
+    {
+        add("datetime", QDateTime(epoch.addDays(days), QTime(0, 0).addMSecs(msecs)));
+    }
+    void endRow() override { ++endedRows; }
+    void end(qsizetype rowCount) override { endCount = rowCount; }
+
+    FieldDefs fields;
+    QList<QList<SentCell>> rows;
+    int begins = 0;
+    int endedRows = 0;
+    qsizetype endCount = -1;
+
+private:
+    void add(const char *call, const QVariant &value) { rows.last().append({QString::fromLatin1(call), value}); }
+
+    const QDate epoch{1970, 1, 1};
+};
+
+QString callFor(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::Boolean: return QStringLiteral("bool");
+    case TFieldType::Integer:
+    case TFieldType::LargeInt: return QStringLiteral("integer");
+    case TFieldType::Float: return QStringLiteral("double");
+    case TFieldType::Decimal: return QStringLiteral("decimal");
+    case TFieldType::String:
+    case TFieldType::Memo: return QStringLiteral("text");
+    case TFieldType::Blob: return QStringLiteral("bytes");
+    case TFieldType::Date: return QStringLiteral("date");
+    case TFieldType::Time: return QStringLiteral("time");
+    case TFieldType::DateTime: return QStringLiteral("datetime");
+    case TFieldType::Unknown: break;
+    }
+    return QStringLiteral("null");
+}
+
+class StreamingTest : public StatementTest
+{
+protected:
+    RecordingSink stream(const QString &sql, const TParams &values = {}, int maxRows = -1)
+    {
+        fb::Transaction transaction(database.attachment());
+        fb::Statement statement(transaction, sql);
+        RecordingSink sink;
+        statement.execute(values, sink, maxRows);
+        transaction.commit();
+        return sink;
+    }
+};
+
+TEST_F(StreamingTest, SinkReceivesWhatThePacketHoldsForEveryType)
+{
+    run(insertGoods, everyTypeValues());
+    run(insertGoods, valuesOf({{"id", 2}, {"name", "nulls"}}));
+    run(insertGoods, valuesOf({{"id", 3}, {"name", "before 1970"}, {"code", "  a  "}, {"made", QDate(1, 1, 1)},
+                               {"opened", QTime(23, 59, 59, 999)},
+                               {"changed", QDateTime(QDate(1899, 12, 30), QTime(12, 0, 0, 1))},
+                               {"note", QString()}, {"picture", QByteArray()}}));
+    const QString sql = QStringLiteral("select * from goods order by id");
+    const DataPacket packet = run(sql);
+    const RecordingSink sink = stream(sql);
+
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.fields, packet.fields);
+    ASSERT_EQ(sink.rows.size(), 3);
+    ASSERT_EQ(packet.rows.size(), 3);
+    EXPECT_EQ(sink.endedRows, 3);
+    EXPECT_EQ(sink.endCount, 3);
+    for (qsizetype r = 0; r < packet.rows.size(); ++r) {
+        ASSERT_EQ(sink.rows[r].size(), packet.fields.size());
+        for (qsizetype c = 0; c < packet.fields.size(); ++c) {
+            const FieldDef &field = packet.fields[c];
+            const QVariant &expected = packet.rows[r][c];
+            const SentCell &sent = sink.rows[r][c];
+            const std::string at = field.name.toStdString() + " of row " + std::to_string(r + 1);
+            EXPECT_EQ(sent.call, expected.isValid() ? callFor(field.type) : QStringLiteral("null")) << at;
+            EXPECT_EQ(coerceValue(sent.value, field.type, field.scale), expected) << at;
+        }
+    }
+}
+
+struct RowCountCase
+{
+    const char *name;
+    const char *sql;
+    int maxRows;
+    int rows;
+    int fields;
+};
+
+void PrintTo(const RowCountCase &c, std::ostream *os) { *os << c.name; }
+
+class StreamedRowCount : public StreamingTest, public ::testing::WithParamInterface<RowCountCase>
+{
+};
+
+TEST_P(StreamedRowCount, EndsWithTheRowsItSent)
+{
+    const RowCountCase &c = GetParam();
+    const RecordingSink sink = stream(QString::fromLatin1(c.sql), {}, c.maxRows);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.fields.size(), c.fields);
+    EXPECT_EQ(sink.rows.size(), c.rows);
+    EXPECT_EQ(sink.endedRows, c.rows);
+    EXPECT_EQ(sink.endCount, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, StreamedRowCount,
+    ::testing::Values(RowCountCase{"AllRows", "select i from numbers(5)", -1, 5, 1},
+                      RowCountCase{"UpToMaxRows", "select i from numbers(5)", 3, 3, 1},
+                      RowCountCase{"NoRowsWanted", "select i from numbers(5)", 0, 0, 1},
+                      RowCountCase{"EmptyResult", "select i from numbers(0)", -1, 0, 1},
+                      RowCountCase{"ProcedureOutputs", "execute procedure add_goods('a')", -1, 1, 1},
+                      RowCountCase{"NoOutputs", "insert into goods (id, name) values (1, 'a')", -1, 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/data/RowSink.h"
+#include "platform/rpc/CborWriter.h"
+#include "platform/rpc/EncodedDataPacket.h"
+
+namespace rpc {
+
+// Writes the cells it receives straight into the wire form of a data packet, the
+// same bytes that encoding a DataPacket of those values gives.
+class DataPacketEncoder final : public RowSink
+{
+public:
+    void begin(const FieldDefs &fields) override;
+    void beginRow() override;
+    void addNull() override;
+    void addBool(bool value) override;
+    void addInteger(qint64 value) override;
+    void addDouble(double value) override;
+    void addDecimal(qint64 mantissa, int scale) override;
+    void addText(QByteArrayView utf8) override;
+    void addBytes(QByteArrayView bytes) override;
+    void addDate(qint64 days) override;
+    void addTime(int msecs) override;
+    void addDateTime(qint64 days, int msecs) override;
+    void endRow() override {}
+    void end(qsizetype rowCount) override;
+
+    // The packet finished by end(); the encoder is empty afterwards.
+    EncodedDataPacket take();
+
+private:
+    FieldDefs m_fields;
+    // The head of a packet holds the row count, known only at the end: rows are
+    // written apart and put behind the head then.
+    CborWriter m_rows;
+    EncodedDataPacket m_packet;
+};
+
+} // namespace rpc

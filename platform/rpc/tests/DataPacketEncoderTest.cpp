@@ -1,0 +1,280 @@
+#include "ValueAssertions.h"
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/Decimal.h"
+#include "platform/rpc/DataPacketEncoder.h"
+#include "platform/rpc/Message.h"
+#include "platform/rpc/ValueCodec.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace rpc;
+
+namespace {
+
+const QDate epoch(1970, 1, 1);
+
+void feedCell(const QVariant &cell, RowSink &sink)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Bool:
+        return sink.addBool(cell.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return sink.addInteger(cell.toLongLong());
+    case QMetaType::Double:
+        return sink.addDouble(cell.toDouble());
+    case QMetaType::QString:
+        return sink.addText(cell.toString().toUtf8());
+    case QMetaType::QByteArray:
+        return sink.addBytes(cell.toByteArray());
+    case QMetaType::QDate:
+        return sink.addDate(epoch.daysTo(cell.toDate()));
+    case QMetaType::QTime:
+        return sink.addTime(cell.toTime().msecsSinceStartOfDay());
+    case QMetaType::QDateTime:
+        return sink.addDateTime(epoch.daysTo(cell.toDateTime().date()), cell.toDateTime().time().msecsSinceStartOfDay());
+    }
+    if (cell.metaType() == QMetaType::fromType<Decimal>())
+        return sink.addDecimal(cell.value<Decimal>().mantissa(), cell.value<Decimal>().scale());
+    ASSERT_FALSE(cell.isValid()) << qPrintable(describeValue(cell));
+    sink.addNull();
+}
+
+// Hands the packet's cells to the sink as a database reader would.
+EncodedDataPacket encoded(const DataPacket &packet)
+{
+    DataPacketEncoder encoder;
+    encoder.begin(packet.fields);
+    for (const DataRow &row : packet.rows) {
+        encoder.beginRow();
+        for (const QVariant &cell : row)
+            feedCell(cell, encoder);
+        encoder.endRow();
+    }
+    encoder.end(packet.rows.size());
+    return encoder.take();
+}
+
+QVariant decimal(qint64 mantissa, int scale)
+{
+    return QVariant::fromValue(Decimal(mantissa, scale));
+}
+
+FieldDef field(const QString &name, TFieldType type)
+{
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    return def;
+}
+
+DataPacket everyFieldType()
+{
+    DataPacket packet;
+    const QList<TFieldType> types{TFieldType::Unknown,  TFieldType::Boolean, TFieldType::Integer, TFieldType::LargeInt,
+                                  TFieldType::Float,    TFieldType::Decimal, TFieldType::String,  TFieldType::Memo,
+                                  TFieldType::Blob,     TFieldType::Date,    TFieldType::Time,    TFieldType::DateTime};
+    for (const TFieldType type : types)
+        packet.fields.append(field(QStringLiteral("F_") + fieldTypeName(type).toUpper(), type));
+    packet.fields[2].required = true;
+    packet.fields[3].readOnly = true;
+    packet.fields[5].precision = 15;
+    packet.fields[5].scale = 4;
+    packet.fields[6].size = 80;
+    packet.fields[7].name = QStringLiteral("Примечание");
+    packet.rows.append(DataRow{QVariant(), true, 12, qlonglong(1) << 40, 2.25, decimal(-12345, 4),
+                               QStringLiteral("Молоко 3,2%"), QStringLiteral("line 1\nline 2"), QByteArray("\x00\x01", 2),
+                               QDate(1899, 12, 30), QTime(23, 0, 0, 5), QDateTime(QDate(2024, 1, 31), QTime(9, 0))});
+    packet.rows.append(DataRow(types.size()));
+    packet.rows.append(DataRow{QVariant(), false, -1, qlonglong(-1), -0.0, decimal(0, 4), QString(), QString(),
+                               QByteArray(), QDate(9999, 12, 31), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0))});
+    return packet;
+}
+
+DataPacket emptyWithFields()
+{
+    DataPacket packet = everyFieldType();
+    packet.rows.clear();
+    return packet;
+}
+
+DataPacket oneColumn(TFieldType type, const QVariantList &values)
+{
+    DataPacket packet;
+    packet.fields.append(field(QStringLiteral("V"), type));
+    for (const QVariant &value : values)
+        packet.rows.append(DataRow{value});
+    return packet;
+}
+
+DataPacket nonAsciiTexts()
+{
+    return oneColumn(TFieldType::String,
+                     {QStringLiteral("Привет, склад"), QStringLiteral("Ñandú über 5 €"), QStringLiteral("倉庫の在庫"),
+                      QStringLiteral("nota \U0001D11E"), QStringLiteral("smile \U0001F600"), QString(),
+                      QString(23, u'a'), QString(12, QChar(0x0416)), QStringLiteral("ñ").repeated(200),
+                      QStringLiteral("€").repeated(30000), QStringLiteral("zero\0inside"), QStringLiteral("x\uFEFF")});
+}
+
+DataPacket datesAroundTheEpoch()
+{
+    DataPacket packet;
+    packet.fields = {field(QStringLiteral("D"), TFieldType::Date), field(QStringLiteral("T"), TFieldType::Time),
+                     field(QStringLiteral("DT"), TFieldType::DateTime)};
+    packet.rows = {
+        {QDate(1, 1, 1), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {QDate(1858, 11, 17), QTime(12, 0, 0, 1), QDateTime(QDate(1858, 11, 17), QTime(6, 30, 15, 500))},
+        {QDate(1899, 12, 30), QTime(23, 59, 59, 999), QDateTime(QDate(1900, 3, 1), QTime(12, 0, 0, 1))},
+        {QDate(1969, 12, 31), QTime(0, 0, 0, 1), QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999))},
+        {QDate(1970, 1, 1), QTime(8, 5, 9, 30), QDateTime(QDate(1970, 1, 1), QTime(0, 0))},
+        {QDate(2024, 2, 29), QTime(13, 45, 12, 345), QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 30))},
+        {QDate(9999, 12, 31), QTime(23, 59, 59, 999), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+    };
+    return packet;
+}
+
+DataPacket decimalsOfSeveralScales()
+{
+    QVariantList values;
+    for (const int scale : {0, 1, 2, 3, 4, 8, 18}) {
+        values += decimal(123456789, scale);
+        values += decimal(-987654321, scale);
+        values += decimal(0, scale);
+    }
+    values += decimal(std::numeric_limits<qint64>::max(), 8);
+    values += decimal(std::numeric_limits<qint64>::min(), 4);
+    return oneColumn(TFieldType::Decimal, values);
+}
+
+DataPacket integersOfEveryLength()
+{
+    DataPacket packet;
+    packet.fields = {field(QStringLiteral("I"), TFieldType::Integer), field(QStringLiteral("L"), TFieldType::LargeInt)};
+    packet.rows = {
+        {0, qlonglong(0)},
+        {23, qlonglong(24)},
+        {255, qlonglong(256)},
+        {65535, qlonglong(65536)},
+        {-24, qlonglong(-25)},
+        {std::numeric_limits<int>::max(), qlonglong(1) << 32},
+        {std::numeric_limits<int>::min(), std::numeric_limits<qlonglong>::max()},
+        {QVariant(), std::numeric_limits<qlonglong>::min()},
+    };
+    return packet;
+}
+
+DataPacket doublesAndBytes()
+{
+    DataPacket packet;
+    packet.fields = {field(QStringLiteral("F"), TFieldType::Float), field(QStringLiteral("B"), TFieldType::Blob)};
+    packet.rows = {
+        {0.1, QByteArray("\0a\0\xff\0", 5)},
+        {std::numeric_limits<double>::infinity(), QByteArray(300, '\x7f')},
+        {-2.5e300, QByteArray(70000, '\0')},
+    };
+    return packet;
+}
+
+// Row counts whose heads take one, two, three and five bytes.
+DataPacket rows(int count)
+{
+    QVariantList values;
+    for (int i = 0; i < count; ++i)
+        values += i;
+    return oneColumn(TFieldType::Integer, values);
+}
+
+struct PacketCase
+{
+    std::string name;
+    DataPacket packet;
+};
+
+void PrintTo(const PacketCase &c, std::ostream *os) { *os << c.name; }
+
+class EncodedPacket : public ::testing::TestWithParam<PacketCase>
+{
+};
+
+TEST_P(EncodedPacket, IsByteForByteTheEncodedDataPacket)
+{
+    const DataPacket &packet = GetParam().packet;
+    const EncodedDataPacket result = encoded(packet);
+    EXPECT_EQ(result.rowCount, packet.rows.size());
+    EXPECT_TRUE(result.cbor == encodeValue(QVariant::fromValue(packet)));
+}
+
+TEST_P(EncodedPacket, GoesOntoTheWireAsItIsAndArrivesAsADataPacket)
+{
+    const DataPacket &packet = GetParam().packet;
+    Answer answer;
+    answer.id = 7;
+    answer.result = QVariant::fromValue(encoded(packet));
+    answer.out = {int(packet.rows.size())};
+    const QByteArray wire = encodeAnswer(answer);
+    answer.result = QVariant::fromValue(packet);
+    EXPECT_TRUE(wire == encodeAnswer(answer));
+    const QVariant received = decodeAnswer(wire).result;
+    ASSERT_EQ(received.metaType(), QMetaType::fromType<DataPacket>());
+    EXPECT_EQ(received.value<DataPacket>().rows.size(), packet.rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Packets, EncodedPacket,
+                         ::testing::Values(PacketCase{"EveryFieldTypeAndNulls", everyFieldType()},
+                                           PacketCase{"EmptyResultWithFields", emptyWithFields()},
+                                           PacketCase{"NoFieldsAtAll", DataPacket()},
+                                           PacketCase{"NonAsciiTexts", nonAsciiTexts()},
+                                           PacketCase{"DatesAroundTheEpoch", datesAroundTheEpoch()},
+                                           PacketCase{"DecimalsOfSeveralScales", decimalsOfSeveralScales()},
+                                           PacketCase{"IntegersOfEveryLength", integersOfEveryLength()},
+                                           PacketCase{"DoublesAndBytes", doublesAndBytes()},
+                                           PacketCase{"TwentyFourRows", rows(24)},
+                                           PacketCase{"TwoHundredFiftySixRows", rows(256)},
+                                           PacketCase{"SixtyFiveThousandFiveHundredThirtySixRows", rows(65536)}),
+                         [](const auto &info) { return info.param.name; });
+
+struct RawTextCase
+{
+    std::string name;
+    QByteArray utf8;
+};
+
+void PrintTo(const RawTextCase &c, std::ostream *os) { *os << c.name; }
+
+class RawText : public ::testing::TestWithParam<RawTextCase>
+{
+};
+
+// A database may hold bytes that are not UTF-8 (or start with a byte order mark):
+// they must arrive as the DataPacket path gives them, and never as invalid text
+// that the peer would refuse.
+TEST_P(RawText, ArrivesAsQStringReadsIt)
+{
+    const QByteArray &utf8 = GetParam().utf8;
+    const DataPacket expected = oneColumn(TFieldType::String, {QString::fromUtf8(utf8)});
+    DataPacketEncoder encoder;
+    encoder.begin(expected.fields);
+    encoder.beginRow();
+    encoder.addText(utf8);
+    encoder.endRow();
+    encoder.end(1);
+    const QByteArray cbor = encoder.take().cbor;
+    EXPECT_TRUE(cbor == encodeValue(QVariant::fromValue(expected)));
+    expectSameValue(decodeValue(cbor), QVariant::fromValue(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, RawText,
+    ::testing::Values(RawTextCase{"LeadingByteOrderMark", QByteArray("\xEF\xBB\xBFstock")},
+                      RawTextCase{"ByteOrderMarkAlone", QByteArray("\xEF\xBB\xBF")},
+                      RawTextCase{"Latin1Letter", QByteArray("ni\xF1o")},
+                      RawTextCase{"OverlongSlash", QByteArray("a\xC0\xAFz")},
+                      RawTextCase{"EncodedSurrogate", QByteArray("\xED\xA0\x80")},
+                      RawTextCase{"AboveTheLastCodePoint", QByteArray("\xF4\x90\x80\x80")},
+                      RawTextCase{"CutShort", QByteArray("\xD0\x9F\xD1")}),
+    [](const auto &info) { return info.param.name; });
+
+} // namespace
