@@ -101,6 +101,8 @@ private:
     void Clnt_Check();
     QString GetDBVersion();
     int findUser(const QString &login, const QString &pass);
+    // Database triggers that record who changed what read the user from the attachment.
+    void tellDatabaseTheUser();
 
     SessionContext m_context;
     TxSrvDB &m_srvDB;

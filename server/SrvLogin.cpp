@@ -93,6 +93,8 @@ int TvtSrv::Connect(int dbid)
         m_dbVersion = GetDBVersion();
         if (!m_dbVersion.isEmpty())
             answer = 0;
+        if (isLoggedIn())
+            tellDatabaseTheUser();
     } catch (const std::exception &e) {
         const auto *db = dynamic_cast<const fb::Error *>(&e);
         LogError(QStringLiteral("TvtSrv.Connect: ") + (db ? db->message() : QString::fromStdString(e.what())), true);
@@ -152,6 +154,7 @@ int TvtSrv::CheckLogin(const QString &login, const QString &pass, int dbid, int 
         // Only the administrator may take the exclusive mode; a refusal is not an error of the login.
         m_srvDB.SetExclusiveSession(m_sessionId, smode == 1 && answer == 0);
         m_srvDB.setClientUser(m_sessionId, m_userId, m_userName, m_userLogin);
+        tellDatabaseTheUser();
     } else {
         m_userId = -1;
     }
@@ -173,6 +176,17 @@ int TvtSrv::findUser(const QString &login, const QString &pass)
     m_userLogin = login;
     m_userName = user.value(1).toString();
     return m_userId;
+}
+
+void TvtSrv::tellDatabaseTheUser()
+{
+    fb::Transaction transaction(m_connection->attachment());
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("userid")).setValue(QString::number(m_userId));
+    fb::Statement(transaction, QStringLiteral("select rdb$set_context('USER_SESSION', 'VT_USERID', :userid) "
+                                              "from rdb$database"))
+        .execute(values);
+    transaction.commit();
 }
 
 void TvtSrv::Clnt_Check()

@@ -1,15 +1,23 @@
-/* Database-wide parameters: one row. ver is the schema version that the
-   server's upgrade compares with the program's. */
+/* Database-wide parameters: exactly one row. ver is the schema version that the
+   server's upgrade compares with the program's; the rest are the common
+   settings every user shares. */
 create table commonparams (
-  ver varchar(16) not null
+  ver varchar(16) not null,
+  nds d_percent default 20 not null,
+  chargetype d_kind default 0 not null,
+  potype d_kind default 0 not null,
+  printtype d_kind default 1,
+  deltobin d_flag,
+  constraint ck_commonparams_chargetype check (chargetype in (0, 1))
 );
 
 insert into commonparams (ver) values ('3.0.0');
 
 /* Accounts that may log in. pass holds an Argon2id hash string; null means
-   no password has been set yet (only the administrator starts that way). */
+   no password has been set yet (only the administrator starts that way).
+   sysname names the author of operation-log rows. */
 create table users (
-  userid integer not null,
+  userid d_id not null,
   name varchar(24) not null,
   fullname varchar(128),
   pass varchar(128),
@@ -20,30 +28,60 @@ create table users (
 
 insert into users (userid, name, fullname, sysname) values (0, 'admin', 'Administrator', 'USER0');
 
+create table usergroups (
+  grpid d_id not null,
+  name d_short not null,
+  constraint pk_usergroups primary key (grpid)
+);
+
+create table userrel (
+  userid d_id not null,
+  grpid d_id not null,
+  constraint pk_userrel primary key (userid, grpid),
+  constraint fk_userrel_users foreign key (userid) references users (userid) on delete cascade,
+  constraint fk_userrel_usergroups foreign key (grpid) references usergroups (grpid) on delete cascade
+);
+
 /* The functions of the program that rights are given on, by the class name of
-   the form that offers them (or a pseudo name such as f_ShowPrices). */
+   the form that offers them (or a pseudo name such as f_ShowPrices).
+   tablename and keyname name the record table of the function. */
 create table functions (
-  funid integer not null,
+  funid d_id not null,
   classname varchar(64) not null,
   tablename varchar(48),
   keyname varchar(48),
-  tabid integer,
+  tabid d_id,
   flags integer default 0 not null,
   constraint pk_functions primary key (funid)
 );
 
 create index ix_functions_classname on functions (classname);
 
-/* Rights of a user on a function: 1 granted; anything else denies. */
+/* Rights of a user on a function. 1 grants; 0 denies; -1 and 2 are the editor's
+   marks for "not applicable" and "no posting", which deny as well. */
 create table useraccess (
-  userid integer not null,
-  funid integer not null,
-  canview smallint default 0 not null,
-  caninsert smallint default 0 not null,
-  canmodify smallint default 0 not null,
-  candelete smallint default 0 not null,
-  canpost smallint default 0 not null,
+  userid d_id not null,
+  funid d_id not null,
+  canview d_kind default 0 not null,
+  caninsert d_kind default 0 not null,
+  canmodify d_kind default 0 not null,
+  candelete d_kind default 0 not null,
+  canpost d_kind default 0 not null,
   constraint pk_useraccess primary key (userid, funid),
   constraint fk_useraccess_users foreign key (userid) references users (userid) on delete cascade,
   constraint fk_useraccess_functions foreign key (funid) references functions (funid) on delete cascade
 );
+
+/* Languages of the interface and of reports; langid is what settings store. */
+create table languages (
+  langid d_id not null,
+  name d_short not null,
+  shortname varchar(3) not null,
+  constraint pk_languages primary key (langid),
+  constraint uq_languages_shortname unique (shortname)
+);
+
+insert into languages (langid, name, shortname) values (1, 'English', 'ENG');
+insert into languages (langid, name, shortname) values (2, 'Русский', 'RUS');
+insert into languages (langid, name, shortname) values (3, 'Українська', 'UKR');
+insert into languages (langid, name, shortname) values (4, 'Español', 'ESP');
