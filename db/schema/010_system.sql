@@ -26,7 +26,18 @@ create table users (
   constraint uq_users_name unique (name)
 );
 
-insert into users (userid, name, fullname, sysname) values (0, 'admin', 'Administrator', 'USER0');
+set term ^ ;
+
+/* The operation log names authors by sysname: one per account, whatever a
+   client sends. */
+create trigger trg_users_sysname for users active before insert or update position 0 as
+begin
+  new.sysname = 'USER' || new.userid;
+end^
+
+set term ; ^
+
+insert into users (userid, name, fullname) values (0, 'admin', 'Administrator');
 
 create table usergroups (
   grpid d_id not null,

@@ -476,4 +476,29 @@ TEST_F(PartnerBalance, StartsAtTheStartBalanceAndMovesWithBackdatedDocuments)
     EXPECT_EQ(saldo(Customer, Day3), -200);
 }
 
+TEST_F(PartnerBalance, TwoSessionsPostingForOnePartnerBothCount)
+{
+    fb::Attachment second = attach();
+    fb::Transaction first(m_db);
+    document(first, 2, -1, Day2, Customer, 1, 30);
+
+    QString secondError;
+    std::thread other([&] {
+        try {
+            fb::Transaction t(second);
+            document(t, 3, -1, Day1, Customer, 1, 70);  // waits for the first session to end
+            t.commit();
+        } catch (const fb::Error &e) {
+            secondError = e.message();
+        }
+    });
+    QThread::msleep(500);
+    first.commit();
+    other.join();
+
+    EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
+    EXPECT_EQ(saldo(Customer, Day1), -70);
+    EXPECT_EQ(saldo(Customer, Day3), -100) << "the later balance includes both documents";
+}
+
 } // namespace
