@@ -2,6 +2,7 @@
 
 #include "platform/fb/FbError.h"
 #include "server/SrvLog.h"
+#include "server/TxMaintenance.h"
 #include "server/dnSrvDB.h"
 
 using rpc::ArgKind;
@@ -69,6 +70,8 @@ void TvtSrv::RemoteDataModuleDestroy()
     Trace(QStringLiteral("---trace---"), QStringLiteral("RemoteDataModuleDestroy"), 10);
     if (m_srvDB.exclusiveSession() == m_sessionId)
         m_srvDB.SetExclusiveSession(m_sessionId, false);
+    m_context.maintenance->endAll(m_sessionId);
+    m_srvDB.setSessionDatabase(m_sessionId, -1);
     m_provCache = TProvCache();
     if (m_clientRegistered) {
         const int result = m_srvDB.DeleteClient(m_sessionId);
@@ -154,6 +157,19 @@ void TvtSrv::registerMethods()
                       c.result = CheckLogin(c.textArg(0), c.textArg(1), c.intArg(2), c.intArg(3));
                   });
     m_methods.add(QStringLiteral("Clnt_Check"), {}, [this](rpc::Call &) { Clnt_Check(); });
+
+    registerLockMethods();
+    registerRegistryMethods();
+    registerAdminMethods();
+    registerUpgradeMethods();
+    registerProviderAdminMethods();
+    registerCommandMethods();
+}
+
+void TvtSrv::requireAdmin(const QString &method) const
+{
+    if (!isAdmin())
+        throw rpc::RemoteError(ErrorCategory::AccessDenied, QStringLiteral("%1: only the administrator may do this").arg(method));
 }
 
 void TvtSrv::Trace(const QString &tag, const QString &text, int level) const

@@ -13,6 +13,7 @@
 #include <memory>
 
 class RowSink;
+class TxMaintenance;
 class TxSrvDB;
 
 namespace fb {
@@ -23,6 +24,7 @@ class Error;
 struct SessionContext
 {
     TxSrvDB *srvDB = nullptr;
+    TxMaintenance *maintenance = nullptr;
     DbAccount dbAccount;
 };
 
@@ -44,6 +46,15 @@ private:
     void RemoteDataModuleCreate();
     void RemoteDataModuleDestroy();
     void registerMethods();
+    // Each area registers its own methods; see the area sections below.
+    void registerLockMethods();
+    void registerRegistryMethods();
+    void registerAdminMethods();
+    void registerUpgradeMethods();
+    void registerProviderAdminMethods();
+    void registerCommandMethods();
+    // Throws RemoteError(AccessDenied) unless the session's user is the administrator.
+    void requireAdmin(const QString &method) const;
     bool isAllowedBeforeLogin(const rpc::Request &request) const;
 
     // Trace and error lines, transaction bookkeeping.
@@ -103,6 +114,18 @@ private:
     int findUser(const QString &login, const QString &pass);
     // Database triggers that record who changed what read the user from the attachment.
     void tellDatabaseTheUser();
+
+    // --- Reservations, document locks, id counters (SrvLocks.cpp) ---
+
+    // --- Database registry and schedules (SrvRegistry.cpp) ---
+
+    // --- Database administration: backup, restore, repair, statistics, copy, blobs (SrvAdmin.cpp) ---
+
+    // --- Upgrade and scripts (SrvUpgrade.cpp) ---
+
+    // --- Provider administration (SrvProvAdmin.cpp) ---
+
+    // --- Commands, status, callbacks, activity (SrvCommands.cpp) ---
 
     SessionContext m_context;
     TxSrvDB &m_srvDB;

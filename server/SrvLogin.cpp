@@ -5,6 +5,7 @@
 #include "platform/fb/FbTransaction.h"
 #include "server/PasswordHash.h"
 #include "server/SrvLog.h"
+#include "server/TxMaintenance.h"
 #include "server/dnSrvDB.h"
 
 #include <QFileInfo>
@@ -77,6 +78,11 @@ int TvtSrv::Connect(int dbid)
         m_dbId = -1;
         return -1;
     }
+    if (m_context.maintenance->isHeldByOther(m_dbId, m_sessionId)) {
+        LogError(QStringLiteral("TvtSrv.Connect: database %1 is under maintenance").arg(m_dbId), true);
+        m_dbId = -1;
+        return -1;
+    }
     Trace(QStringLiteral("."), QStringLiteral("TvtSrv.Connect: locking"), 10);
     if (!lockDB())
         return -1;
@@ -100,6 +106,7 @@ int TvtSrv::Connect(int dbid)
         LogError(QStringLiteral("TvtSrv.Connect: ") + (db ? db->message() : QString::fromStdString(e.what())), true);
     }
     unlockDB();
+    m_srvDB.setSessionDatabase(m_sessionId, m_connection->connected() ? m_dbId : -1);
     if (answer == 0)
         Trace(QStringLiteral("*"), QStringLiteral("TvtSrv.Connect: Connected to: \"%1\", DB Ver: %2").arg(m_dbPath, m_dbVersion), 4);
     return answer;
@@ -114,6 +121,7 @@ void TvtSrv::Disconnect()
     m_clientTransaction = false;
     m_clientTransactionFailed = false;
     m_dbId = -1;
+    m_srvDB.setSessionDatabase(m_sessionId, -1);
 }
 
 QString TvtSrv::GetDBVersion()

@@ -211,6 +211,26 @@ bool TxSrvDB::hasClient(int session)
     return lock.acquired() && m_clients.GetClientByAddr(session) != nullptr;
 }
 
+void TxSrvDB::setSessionDatabase(int session, int dbid)
+{
+    QMutexLocker lock(&m_sessionDatabasesMutex);
+    if (dbid < 0)
+        m_sessionDatabases.remove(session);
+    else
+        m_sessionDatabases.insert(session, dbid);
+}
+
+int TxSrvDB::sessionsOn(int dbid, int exceptSession) const
+{
+    QMutexLocker lock(&m_sessionDatabasesMutex);
+    int count = 0;
+    for (auto it = m_sessionDatabases.constBegin(); it != m_sessionDatabases.constEnd(); ++it) {
+        if (it.value() == dbid && it.key() != exceptSession)
+            ++count;
+    }
+    return count;
+}
+
 bool TxSrvDB::setClientUser(int session, int userId, const QString &userName, const QString &login)
 {
     TxMutexLocker lock(mtxClients);

@@ -5,6 +5,7 @@
 #include "server/TxClients.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -78,6 +79,10 @@ public:
     int TouchClient(int session);
     int DeleteClient(int session);
     bool hasClient(int session);
+    // The database each live session is connected to, registered or not (-1: none).
+    void setSessionDatabase(int session, int dbid);
+    // Sessions other than `session` that are connected to the database.
+    int sessionsOn(int dbid, int exceptSession) const;
     // Records who logged in on the session; false when it has no record.
     bool setClientUser(int session, int userId, const QString &userName, const QString &login);
     // " [<session>] <host>/<ip>", or " [no client info (nil)]".
@@ -122,6 +127,9 @@ private:
     QMutex m_unlockSignalMutex;
     QWaitCondition m_unlocked;
     QList<DbLock> m_dbLocks;
+
+    mutable QMutex m_sessionDatabasesMutex;
+    QHash<int, int> m_sessionDatabases;
 
     mutable QMutex m_exclusiveMutex;
     int m_exclusiveSession = 0;

@@ -7,6 +7,7 @@
 #include "server/SrvLog.h"
 #include "server/SrvRuntime.h"
 #include "server/SrvStartup.h"
+#include "server/TxMaintenance.h"
 #include "server/dnSrvDB.h"
 
 #include <QCommandLineParser>
@@ -101,7 +102,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const SessionContext context{srvDB.get(), runtime.dbAccount};
+    TxMaintenance maintenance;
+    const SessionContext context{srvDB.get(), &maintenance, runtime.dbAccount};
     rpc::Server server([&context](const rpc::PeerInfo &peer) { return std::make_unique<TvtSrv>(context, peer); });
     const QHostAddress address = runtime.listenAddress.isEmpty() ? QHostAddress(QHostAddress::Any)
                                                                  : QHostAddress(runtime.listenAddress);

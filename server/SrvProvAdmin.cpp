@@ -1,0 +1,5 @@
+#include "server/SrvData.h"
+
+void TvtSrv::registerProviderAdminMethods()
+{
+}
