@@ -6,7 +6,8 @@
 
 #include <memory>
 
-inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server)
+// Logs the administrator in on database `dbid` (-1: the default one).
+inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server, int dbid = -1)
 {
     auto connection = std::make_unique<TdnSocketConnection>();
     connection->setHost(QStringLiteral("127.0.0.1"));
@@ -14,7 +15,7 @@ inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server)
     connection->setDBConnectAtOnce(false);
     connection->setConnected(true);
     connection->callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("bench"), QVariant()});
-    if (connection->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0) < 0)
+    if (connection->login(TestServer::AdminLogin, TestServer::AdminPassword, dbid, 0) < 0)
         throw std::runtime_error("the benchmark cannot log in");
     return connection;
 }

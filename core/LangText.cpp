@@ -1,23 +1,34 @@
 #include "core/LangText.h"
 
+#include "core/xLngManager.h"
+
+#include <QPointer>
+
 namespace {
 
-LangTextSource &source()
+QPointer<TxLngManager> &installed()
 {
-    static LangTextSource installed;
-    return installed;
+    static QPointer<TxLngManager> manager;
+    return manager;
 }
 
 } // namespace
 
-void SetLangTextSource(LangTextSource newSource)
+void SetLangManager(TxLngManager *manager)
 {
-    source() = std::move(newSource);
+    installed() = manager;
+}
+
+TxLngManager *LangManager()
+{
+    return installed();
 }
 
 QString GetLangText(const QString &section, const QString &key, quint8 flags)
 {
-    QString text = source() ? source()(section, key) : QStringLiteral("%1 of %2 missing!").arg(key, section);
+    const TxLngManager *manager = installed();
+    QString text =
+        manager ? manager->GetText(section, key, false) : QStringLiteral("%1 of %2 missing!").arg(key, section);
     if (flags & 2)
         text.prepend(u' ');
     if (flags & 1)

@@ -72,6 +72,7 @@ void TvtSrv::RemoteDataModuleDestroy()
         m_srvDB.SetExclusiveSession(m_sessionId, false);
     m_context.maintenance->endAll(m_sessionId);
     m_srvDB.setSessionDatabase(m_sessionId, -1);
+    releaseSessionRows();
     m_provCache = TProvCache();
     if (m_clientRegistered) {
         const int result = m_srvDB.DeleteClient(m_sessionId);
@@ -227,12 +228,14 @@ bool TvtSrv::lockDB()
         return true;
     QElapsedTimer waited;
     waited.start();
-    while (!m_srvDB.lockDB(m_dbId, m_sessionId)) {
+    quint64 releases = m_srvDB.unlockCount();
+    for (bool firstTry = true; !m_srvDB.lockDB(m_dbId, m_sessionId, firstTry); firstTry = false) {
         if (waited.elapsed() > TxSrvDB::DbLockTimeoutMs) {
             LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);
             return false;
         }
-        m_srvDB.waitForUnlock(100);
+        m_srvDB.waitForUnlock(releases, 100);
+        releases = m_srvDB.unlockCount();
     }
     Trace(QStringLiteral("."), QStringLiteral("DB id: %1 locked").arg(m_dbId), 15);
     return true;

@@ -116,16 +116,103 @@ private:
     void tellDatabaseTheUser();
 
     // --- Reservations, document locks, id counters (SrvLocks.cpp) ---
+    int Rsv_Add(int posId, int matId, int wid, int visible, double amount);
+    void Rsv_Delete(int id);
+    // 0 taken, -1 the lock table is busy, -2 held by `heldBy` (this session or another).
+    int doclck_Add(int id, int docType, QString &heldBy);
+    int doclck_Delete(int id, int docType);
+    QString doclck_Check(int id, int docType);
+    int GetMaxID(const QString &tableName, const QString &keyName);
+    // "<login> (<full name>)": how others see who holds a document.
+    QString holderText() const;
+    // What a session holds in the server-wide tables ends with it.
+    void releaseSessionRows();
+    // Records a failed wait for a server-wide table as `name` + "abandoned!" or
+    // "timed out!"; true when the wait failed.
+    bool reportBusy(int result, const QString &name);
 
     // --- Database registry and schedules (SrvRegistry.cpp) ---
+    QString GetDBParams(int id);
+    int AddDB(int id, const QString &name, int def, int isNew);
+    int AddDBParams(int id, const QString &dbParams, int isNew);
+    int DropDB(int id, int delFile);
+    int NewDB(const QString &fileName, const QString &params);
+    int CreateDBFile(const QString &fileName, const QString &params);
+    QString GetDBFileName();
+    int db_TestConnect(const QString &path);
+    int db_Update(int id, const QString &name, int def, const QString &path);
+    int db_SaveBackupInfo(int dbid, const QString &backupDir, int intervalValue, const QString &intervalType,
+                          const QVariant &backupTime);
+    int db_SaveUpdateStatInfo(int dbid, int intervalValue, const QString &intervalType, const QVariant &updTime);
+    // Whether a client may have the server use `path` as a database: a file in
+    // the userdb folder, or a database on a Firebird server.
+    bool isAllowedDatabasePath(const QString &path, const QString &method);
+    // The file of a database being dropped goes when it lies in the userdb
+    // folder and no other database is registered on it: 0, or -3 when it stays.
+    int deleteDatabaseFile(int id, const QString &path);
+    // Runs `save` under mtxDB: 0 when it saved, -1 with the error recorded.
+    int saveSchedule(const QString &method, int dbid, const std::function<bool()> &save);
 
     // --- Database administration: backup, restore, repair, statistics, copy, blobs (SrvAdmin.cpp) ---
+    int db_Backup(const QString &backupFile, int dbid);
+    int db_Restore(const QString &backupFile, int dbid);
+    int db_Repair(int dbid);
+    int db_UpdateStat(int dbid);
+    QString db_Copy(int dbFrom, int dbTo, const QString &tables, int delData, int copyType, const QDate &onDate);
+    void usr_WriteBlob(const QString &data, const QString &table, const QString &field, int id, const QString &keyField,
+                       const QString &columns, const QString &values);
+    // What every administration call starts with: its trace line, a clear last
+    // error and the check that the session's user is the administrator.
+    void beginAdminCall(const QString &method);
+    // The path of registered database `dbid` (-1: the default, whose id it
+    // takes), read under mtxDB; empty, with the error recorded, when the wait
+    // fails (`mutexUser` names the caller in the busy text) or there is none.
+    QString adminDatabasePath(int &dbid, const QString &mutexUser);
+    // Runs a Firebird service task: 0, or the service's status code (-1 when it
+    // gave none) with `errorPrefix` + the error recorded.
+    int runServiceTask(const QString &errorPrefix, const std::function<void()> &task);
+    // Backs the database at `path` up into `file` of the backup folder.
+    int backupDatabase(const QString &path, const QString &file, const QString &errorPrefix);
+    // Runs a task that needs the database to itself (restore, validation) under
+    // its maintenance lock; the session's own connection to it is closed
+    // meanwhile and opened again afterwards.
+    int withDatabaseToItself(int dbid, const QString &errorPrefix, const std::function<int()> &task);
+    void reopenConnection();
+    // After rows were written behind the id counters' back: they are seeded
+    // again at their next use.
+    void forgetIdCountersOf(int dbid, const QString &method);
+    // The text with the database administrator password masked, for logs and answers.
+    QString hideDbPassword(const QString &text) const;
 
     // --- Upgrade and scripts (SrvUpgrade.cpp) ---
+    QString db_CheckVersion();
+    int db_DoUpdate(const QString &version);
+    QString db_ExecScript(const QString &sql);
+    int upgradeDatabase(const QString &version);
+    bool backupBeforeUpgrade(const QString &storedVersion);
+    bool runUpgradeStep(const QString &version, const QString &updDir);
+    bool runUpgradeScript(const QString &script, const QString &failureText);
 
     // --- Provider administration (SrvProvAdmin.cpp) ---
+    std::optional<int> GetMaxProvID();
+    int AddProvider(int id, const QString &name, int pid, int isGroup, int isNew);
+    int DropProvider(int id);
+    int ModifyProvText(int id, const QString &text);
+    QString GetProvText(int id);
+    // Runs `work` while this session alone works on the provider tables; when
+    // another session holds them too long, only records that.
+    void withProviderTables(const QString &method, const std::function<void()> &work);
+    void copyToOwnTree(int id, const QString &name, int pid, int isGroup);
 
     // --- Commands, status, callbacks, activity (SrvCommands.cpp) ---
+    QVariant Command(int code, const QVariant &params, QVariant &output);
+    QVariant listBackupFiles(const QString &mask, QVariant &output);
+    QVariant setExclusiveMode(const QVariant &params);
+    QVariant debugLevel(const QVariant &params);
+    QString systemInformation() const;
+    QString stat_GetLog();
+    void q_Add();
+    void usr_SetActivity(int funId);
 
     SessionContext m_context;
     TxSrvDB &m_srvDB;

@@ -135,7 +135,7 @@ QVariant TvtSrv::AS_GetRecords(const QString &providerName, int count, int &recs
     }
     unlockDB();
     recsOut = int(rowCount);
-    Trace(QStringLiteral("+"), QStringLiteral("AS_GetRecords(%1) done. Elapsed: %2 ms").arg(providerName).arg(elapsed.elapsed()), 5);
+    Trace(QStringLiteral("+"), QStringLiteral("AS_GetRecords(%1) done. Elapsed: ").arg(providerName) + MSecsToStr(elapsed.elapsed(), true), 5);
     return result;
 }
 

@@ -1,8 +1,18 @@
 #include "server/SrvRuntime.h"
 
+#include "core/VerInf.h"
+#include "platform/fb/FbMaster.h"
+#include "server/ServerFolders.h"
+#include "server/SrvLog.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QSemaphore>
 #include <QSettings>
+#include <cerrno>
+#include <stdexcept>
 
 namespace {
 
@@ -10,11 +20,7 @@ const QString IniFile = QStringLiteral("vt_server.ini");
 const QString AccountFile = QStringLiteral("dbadmin.conf");
 const QString DefaultDbPassword = QStringLiteral("quillbird");
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+QSemaphore provEditFree(1);
 
 DbAccount readDbAccount(const QString &path)
 {
@@ -30,6 +36,109 @@ DbAccount readDbAccount(const QString &path)
     account.user = settings.value(QStringLiteral("database/User"), account.user).toString();
     account.password = settings.value(QStringLiteral("database/Password"), DefaultDbPassword).toString();
     return account;
+}
+
+QString attributeLetters(const QFileInfo &info)
+{
+    QString letters;
+    letters += info.permissions() & QFileDevice::WriteOwner ? u'-' : u'R';
+    letters += info.fileName().startsWith(u'.') ? u'H' : u'-';
+    // Devices, pipes and sockets are what this system has of system files.
+    letters += info.isFile() || info.isDir() ? u'-' : u'S';
+    letters += u'-';
+    letters += info.isDir() ? u'D' : u'-';
+    letters += u'-';
+    return letters;
+}
+
+QString fileLine(const QFileInfo &info)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime modified = info.lastModified();
+    return info.fileName() + u'|' + locale.toString(modified.date(), QLocale::ShortFormat) + u' '
+           + locale.toString(modified.time(), QLocale::LongFormat) + u'|' + QString::number(info.isDir() ? 0 : info.size())
+           + u'|' + attributeLetters(info) + QStringLiteral("\r\n");
+}
+
+constexpr int QueueCheckIntervalMs = 2000;
+const QStringList DbDrivers{QStringLiteral("firebird-1.0"), QStringLiteral("firebird-2.0"), QStringLiteral("firebird-2.1")};
+
+QString programVersion()
+{
+    quint32 mostSignificant = 0;
+    quint32 leastSignificant = 0;
+    if (!TVersionInfo().GetFileVersion(mostSignificant, leastSignificant))
+        return QStringLiteral("1.0.0.0");
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(mostSignificant >> 16)
+        .arg(mostSignificant & 0xFFFF)
+        .arg(leastSignificant >> 16)
+        .arg(leastSignificant & 0xFFFF);
+}
+
+// A missing settings file reads as empty; one that cannot be read fails.
+QString readIniFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+QString sysProvDirOf(const QString &serverDir, const QString &value)
+{
+    if (!value.isEmpty()) {
+        if (QFileInfo(value).isDir())
+            return value;
+        WriteSrvError(QStringLiteral("invalid .ini xml dir: ") + value);
+    }
+    return QDir(serverDir).filePath(QStringLiteral("xml"));
+}
+
+QString dbDriverOf(const QString &value)
+{
+    if (value.isEmpty() || DbDrivers.contains(value))
+        return value.isEmpty() ? ServerRuntime::DefaultDbDriver : value;
+    WriteSrvError(QStringLiteral("invalid .ini DBDriver: ") + value + QStringLiteral("; using default"));
+    return ServerRuntime::DefaultDbDriver;
+}
+
+// The client library is linked to the program; its entry point proves it is there.
+void loadClientLibrary()
+{
+    if (!fb::master())
+        throw std::runtime_error("the Firebird client library cannot be loaded");
+}
+
+// Applies to the log from now on; an absent value changes nothing.
+void readDebugLevel(const QString &value, ServerRuntime &runtime)
+{
+    if (value.isEmpty())
+        return;
+    bool isNumber = false;
+    runtime.debugLevel = value.toInt(&isNumber);
+    if (!isNumber)
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(value).toStdString());
+    SetSrvDebugLevel(runtime.debugLevel);
+}
+
+void readListener(const QString &ini, ServerRuntime &runtime)
+{
+    bool portOk = false;
+    const int port = iniValue(ini, QStringLiteral("Port")).toInt(&portOk);
+    if (portOk && port > 0 && port < 65536)
+        runtime.port = quint16(port);
+    runtime.listenAddress = iniValue(ini, QStringLiteral("ListenAddress"));
+}
+
+std::unique_ptr<TxQueue> actionQueue()
+{
+    auto queue = std::make_unique<TxQueue>();
+    queue->setCheckInterval(QueueCheckIntervalMs);
+    queue->OnAction = [](const TxQueueAction &) {};
+    return queue;
 }
 
 } // namespace
@@ -54,15 +163,61 @@ ServerRuntime InitServerRuntime(const QString &serverDir)
 {
     ServerRuntime runtime;
     runtime.serverDir = QDir(serverDir).absolutePath();
-    const QString ini = readText(QDir(serverDir).filePath(IniFile));
-    const QString sysProvDir = iniValue(ini, QStringLiteral("SysProvDir"));
-    runtime.sysProvDir = sysProvDir.isEmpty() ? QDir(serverDir).filePath(QStringLiteral("xml")) : sysProvDir;
-    runtime.debugLevel = iniValue(ini, QStringLiteral("DebugLevel")).toInt();
-    bool portOk = false;
-    const int port = iniValue(ini, QStringLiteral("Port")).toInt(&portOk);
-    if (portOk && port > 0 && port < 65536)
-        runtime.port = quint16(port);
-    runtime.listenAddress = iniValue(ini, QStringLiteral("ListenAddress"));
-    runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
+    runtime.serverVersion = programVersion();
+    const QString iniPath = QDir(serverDir).filePath(IniFile);
+    QString step = QStringLiteral("Opening ") + iniPath;
+    try {
+        const QString ini = readIniFile(iniPath);
+        step = QStringLiteral("ini: sysprovdir");
+        runtime.sysProvDir = sysProvDirOf(runtime.serverDir, iniValue(ini, QStringLiteral("SysProvDir")));
+        step = QStringLiteral("ini: dbdriver");
+        runtime.dbDriver = dbDriverOf(iniValue(ini, QStringLiteral("DBdriver")));
+        loadClientLibrary();
+        WriteSrvLog(QStringLiteral("Using DB driver: ") + runtime.dbDriver, 0);
+        step = QStringLiteral("ini: debuglevel");
+        readDebugLevel(iniValue(ini, QStringLiteral("DebugLevel")), runtime);
+        readListener(ini, runtime);
+        runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
+        setServerFolders(ServerFolders::of(runtime.serverDir, iniValue(ini, QStringLiteral("BackupDir"))));
+        WriteSrvLog(QStringLiteral(".ini read and understood"), 0);
+        step = QStringLiteral("srvDB");
+        runtime.srvDB = std::make_unique<TxSrvDB>(TxSrvDBStartup{runtime.sysProvDir});
+        step = QStringLiteral("xQueue");
+        runtime.queue = actionQueue();
+        WriteSrvLog(QStringLiteral("Server Initialized Successfully"), 0);
+    } catch (const std::exception &e) {
+        runtime.errorText = step + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
     return runtime;
+}
+
+int GetFileList(const QString &mask, QString &text)
+{
+    text.clear();
+    const QFileInfo maskInfo(mask);
+    const QDir folder = maskInfo.absoluteDir();
+    if (!folder.exists())
+        return ENOENT;
+    const QFileInfoList found = folder.entryInfoList({maskInfo.fileName()},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    for (const QFileInfo &info : found)
+        text += fileLine(info);
+    return found.isEmpty() ? ENOENT : 0;
+}
+
+QString SysErrorMessage(int code)
+{
+    const int error = code == 0 ? errno : code;
+    return error == 0 ? QString() : qt_error_string(error);
+}
+
+bool SetProvEditBusy(int waitMs)
+{
+    return provEditFree.tryAcquire(1, waitMs);
+}
+
+void ClearProvEditBusy()
+{
+    provEditFree.release();
 }

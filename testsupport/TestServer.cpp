@@ -4,6 +4,7 @@
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/settings/SettingsStore.h"
 #include "server/PasswordHash.h"
 
 #include <QDeadlineTimer>
@@ -39,6 +40,31 @@ void execute(fb::Transaction &transaction, const QString &sql, const TParams &va
     fb::Statement(transaction, sql).execute(values);
 }
 
+// The store of the user scope in another file, for the time it lives.
+class UserSettingsIn
+{
+public:
+    explicit UserSettingsIn(const QString &path)
+        : m_wasSet(qEnvironmentVariableIsSet(Variable)), m_previous(qgetenv(Variable))
+    {
+        qputenv(Variable, path.toLocal8Bit());
+    }
+    ~UserSettingsIn()
+    {
+        if (m_wasSet)
+            qputenv(Variable, m_previous);
+        else
+            qunsetenv(Variable);
+    }
+    UserSettingsIn(const UserSettingsIn &) = delete;
+    UserSettingsIn &operator=(const UserSettingsIn &) = delete;
+
+private:
+    static constexpr const char *Variable = "VT_USER_SETTINGS";
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
 } // namespace
 
 QString TestServer::stageDir()
@@ -54,12 +80,17 @@ QString TestServer::serverProgram()
     return QDir(stageDir()).filePath(QStringLiteral("server/Velto_Server"));
 }
 
+QString TestServer::templateDatabase()
+{
+    return QDir(stageDir()).filePath(QStringLiteral("testdata/testdb.gdb"));
+}
+
 TestServer::TestServer()
 {
     if (!m_home.isValid())
         fail(QStringLiteral("cannot create a temporary folder"));
     prepareHome();
-    prepareDatabase();
+    prepareDatabase(databasePath());
 }
 
 TestServer::~TestServer()
@@ -70,7 +101,32 @@ TestServer::~TestServer()
 
 QString TestServer::databasePath() const
 {
-    return QDir(home()).filePath(QStringLiteral("userdb/workdb1.gdb"));
+    return userDbPath(QStringLiteral("workdb1.gdb"));
+}
+
+QString TestServer::userDbPath(const QString &fileName) const
+{
+    return QDir(home()).filePath(QStringLiteral("userdb/") + fileName);
+}
+
+QString TestServer::systemSettingsPath() const
+{
+    return QDir(home()).filePath(QStringLiteral("system-settings.ini"));
+}
+
+QString TestServer::userSettingsPath() const
+{
+    return QDir(home()).filePath(QStringLiteral("user-settings.ini"));
+}
+
+int TestServer::addDatabase(const QString &fileName, const QString &description)
+{
+    copyFile(templateDatabase(), userDbPath(fileName));
+    prepareDatabase(userDbPath(fileName));
+    const int dbid = m_databases.last().dbid + 1;
+    m_databases.append({dbid, description, userDbPath(fileName)});
+    writeRegistry();
+    return dbid;
 }
 
 void TestServer::prepareHome()
@@ -81,25 +137,59 @@ void TestServer::prepareHome()
     home.mkpath(QStringLiteral("userdb"));
     for (const QString &name : {QStringLiteral("provgroups.xml"), QStringLiteral("provtext.xml")})
         copyFile(testData.filePath(QStringLiteral("xml/") + name), home.filePath(QStringLiteral("xml/") + name));
-    copyFile(testData.filePath(QStringLiteral("testdb.gdb")), home.filePath(QStringLiteral("emptydb.gdb")));
-    copyFile(testData.filePath(QStringLiteral("testdb.gdb")), databasePath());
+    copyFile(templateDatabase(), home.filePath(QStringLiteral("emptydb.gdb")));
+    copyFile(templateDatabase(), databasePath());
+    copyServerFiles();
+    m_databases.append({1, QStringLiteral("Test database"), databasePath()});
+    writeRegistry();
+}
 
+// The language files and the bundles the server reads from its folder.
+void TestServer::copyServerFiles()
+{
+    const QDir home(m_home.path());
+    const QDir staged(QDir(stageDir()).filePath(QStringLiteral("server")));
+    home.mkpath(QStringLiteral("LNG"));
+    const QStringList languageFiles = QDir(staged.filePath(QStringLiteral("LNG"))).entryList(QDir::Files);
+    for (const QString &name : languageFiles)
+        copyFile(staged.filePath(QStringLiteral("LNG/") + name), home.filePath(QStringLiteral("LNG/") + name));
+    for (const QString &name : {QStringLiteral("soapmgr32.rcc"), QStringLiteral("CountryFlags.rcc")})
+        copyFile(staged.filePath(name), home.filePath(name));
+}
+
+// The server takes its log level from the user's settings.
+void TestServer::writeDebugLevel(int debugLevel) const
+{
+    const UserSettingsIn scope(userSettingsPath());
+    SettingsStore settings(SettingsScope::User);
+    settings.setValue(QStringLiteral("Software\\Fenwald\\Server"), QStringLiteral("DebugLevel"), debugLevel);
+    if (!settings.sync())
+        fail(QStringLiteral("cannot write %1: %2").arg(userSettingsPath(), settings.lastError()));
+}
+
+void TestServer::writeRegistry() const
+{
     const FieldDefs databaseFields{{QStringLiteral("dbid"), TFieldType::Integer},
                                    {QStringLiteral("desc"), TFieldType::String, 128},
                                    {QStringLiteral("def"), TFieldType::Integer}};
-    writePacket(home.filePath(QStringLiteral("xml/databases.xml")),
-                {databaseFields, {{1, QStringLiteral("Test database"), 1}}});
     const FieldDefs paramFields{{QStringLiteral("dbid"), TFieldType::Integer},
                                 {QStringLiteral("parname"), TFieldType::String, 64},
                                 {QStringLiteral("parvalue"), TFieldType::String, 255}};
-    writePacket(home.filePath(QStringLiteral("xml/dbparams.xml")),
-                {paramFields, {{1, QStringLiteral("Data Source"), databasePath()}}});
+    DataPacket databases{databaseFields, {}};
+    DataPacket params{paramFields, {}};
+    for (const Database &database : m_databases) {
+        databases.rows.append({database.dbid, database.description, database.dbid == 1 ? 1 : 0});
+        params.rows.append({database.dbid, QStringLiteral("Data Source"), database.path});
+    }
+    const QDir xml(QDir(home()).filePath(QStringLiteral("xml")));
+    writePacket(xml.filePath(QStringLiteral("databases.xml")), databases);
+    writePacket(xml.filePath(QStringLiteral("dbparams.xml")), params);
 }
 
-void TestServer::prepareDatabase()
+void TestServer::prepareDatabase(const QString &path)
 {
     fb::ConnectParams params;
-    params.database = databasePath();
+    params.database = path;
     fb::Attachment db = fb::Attachment::attach(params);
     fb::Transaction transaction(db);
     TParams values;
@@ -113,8 +203,13 @@ void TestServer::prepareDatabase()
 void TestServer::start(int debugLevel)
 {
     m_process.setProgram(serverProgram());
+    writeDebugLevel(debugLevel);
     m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-                            QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("-d"), QString::number(debugLevel)});
+                            QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--headless")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VT_SYSTEM_SETTINGS"), systemSettingsPath());
+    environment.insert(QStringLiteral("VT_USER_SETTINGS"), userSettingsPath());
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(10000))

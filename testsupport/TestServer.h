@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -34,16 +35,38 @@ public:
     QString home() const { return m_home.path(); }
     QString databasePath() const;
     QString log() const;
+    // The settings files the server uses instead of the user's and the computer's.
+    QString systemSettingsPath() const;
+    QString userSettingsPath() const;
+
+    // Registers one more database, a copy of the test template in the userdb
+    // folder with the same users, before the server starts. Answers its id.
+    int addDatabase(const QString &fileName, const QString &description);
+    QString userDbPath(const QString &fileName) const;
 
     // The staged folders of the build.
     static QString stageDir();
     static QString serverProgram();
+    // The template every test database is a copy of.
+    static QString templateDatabase();
 
 private:
+    struct Database
+    {
+        int dbid;
+        QString description;
+        QString path;
+    };
+
     void prepareHome();
-    void prepareDatabase();
+    void copyServerFiles();
+    void writeDebugLevel(int debugLevel) const;
+    // Gives the administrator and the viewer their passwords.
+    void prepareDatabase(const QString &path);
+    void writeRegistry() const;
 
     QTemporaryDir m_home;
     QProcess m_process;
     quint16 m_port = 0;
+    QList<Database> m_databases;
 };

@@ -17,6 +17,13 @@ enum class SettingsScope { User, System };
 // configuration folder; the system scope an INI file that the server and the
 // maintenance service both read and write, with file locking between
 // processes. VT_USER_SETTINGS and VT_SYSTEM_SETTINGS name other files (tests).
+//
+// Each key is one INI section named by its whole path, so a value and a
+// subkey of the same name never meet. Names keep their case and are compared
+// with it; value names hold no slash. Strings are stored as they are; other
+// types carry a tag that tells them apart from text: "int:5", "double:0.25",
+// "bool:true", and a string that begins with a tag gets "str:" before it.
+// A long-lived store sees other processes' changes after its next sync().
 class SettingsStore
 {
 public:
@@ -39,10 +46,14 @@ public:
     QStringList subKeys(const QString &key) const;
     QStringList valueNames(const QString &key) const;
 
-    // Writes pending changes; false (with lastError) when the file cannot be written.
+    // Writes pending changes; false (with lastError) when the file cannot be
+    // written. A file that is not valid INI is never written: changes to it are
+    // dropped and sync() answers false.
     bool sync();
     QString lastError() const;
 
 private:
+    bool isFileBroken() const;
+
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,5 +1,7 @@
 #include "server/SrvRuntime.h"
 
+#include "server/ServerFolders.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,6 +37,22 @@ TEST(ServerRuntimeSettings, PortFromTheIniFile)
     const ServerRuntime runtime = InitServerRuntime(dir.path());
     EXPECT_EQ(runtime.port, 21100);
     EXPECT_EQ(runtime.debugLevel, 5);
+}
+
+TEST(ServerRuntimeSettings, TheServerFoldersHangOffTheServerFolder)
+{
+    QTemporaryDir dir;
+    InitServerRuntime(dir.path());
+    EXPECT_EQ(serverFolders().userDb, dir.filePath(QStringLiteral("userdb")));
+    EXPECT_EQ(serverFolders().backup, dir.filePath(QStringLiteral("backup")));
+    EXPECT_EQ(serverFolders().templateDatabase(), dir.filePath(QStringLiteral("emptydb.gdb")));
+    QFile ini(dir.filePath(QStringLiteral("vt_server.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[main]\nBackupDir=/srv/velto-backups\n");
+    ini.close();
+    InitServerRuntime(dir.path());
+    EXPECT_EQ(serverFolders().backup, "/srv/velto-backups");
+    EXPECT_EQ(serverFolders().userDb, dir.filePath(QStringLiteral("userdb")));
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "server/ServerFolders.h"
+
+#include <QString>
+#include <chrono>
+
+// Where database maintenance keeps its files and how long a Firebird service
+// task (backup, restore, validation) may run: the backup folder of the
+// server's folders, the upgrade scripts in <server folder>/upd, and the time
+// limit from ServiceTimeLimit (seconds) in section [main] of vt_server.ini.
+struct SrvAdminSettings
+{
+    static constexpr std::chrono::seconds DefaultServiceTimeLimit = std::chrono::hours(6);
+
+    QString backupDir;
+    QString updDir;
+    std::chrono::seconds serviceTimeLimit = DefaultServiceTimeLimit;
+
+    static SrvAdminSettings of(const ServerFolders &folders);
+
+    // The path of the file `name` in the backup folder; empty when `name` is not
+    // a bare file name (a folder part, a hidden name, control characters).
+    QString backupFilePath(const QString &name) const;
+};
+
+// The settings of the running server.
+SrvAdminSettings currentAdminSettings();

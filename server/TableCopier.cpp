@@ -1,0 +1,250 @@
+#include "server/TableCopier.h"
+
+#include "platform/data/DataPacketBuilder.h"
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbError.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype MaxIdentifierLength = 31;
+const QString Partners = QStringLiteral("KAGENT");
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.size() <= MaxIdentifierLength && plain.match(name).hasMatch();
+}
+
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A failure while writing the target, told apart from one while reading the source.
+struct TargetWriteError
+{
+    QString message;
+};
+
+// Hands each fetched row to a function as soon as it is complete.
+class RowForwarder final : public RowSink
+{
+public:
+    explicit RowForwarder(std::function<void(const DataRow &)> handle) : m_handle(std::move(handle)) {}
+
+    void begin(const FieldDefs &fields) override { m_fields = fields; }
+    void beginRow() override
+    {
+        m_row.begin(m_fields);
+        m_row.beginRow();
+    }
+    void addNull() override { m_row.addNull(); }
+    void addBool(bool value) override { m_row.addBool(value); }
+    void addInteger(qint64 value) override { m_row.addInteger(value); }
+    void addDouble(double value) override { m_row.addDouble(value); }
+    void addDecimal(qint64 mantissa, int scale) override { m_row.addDecimal(mantissa, scale); }
+    void addText(QByteArrayView utf8) override { m_row.addText(utf8); }
+    void addBytes(QByteArrayView bytes) override { m_row.addBytes(bytes); }
+    void addDate(qint64 days) override { m_row.addDate(days); }
+    void addTime(int msecs) override { m_row.addTime(msecs); }
+    void addDateTime(qint64 days, int msecs) override { m_row.addDateTime(days, msecs); }
+    void endRow() override { m_handle(m_row.take().rows.constFirst()); }
+    void end(qsizetype) override {}
+
+private:
+    std::function<void(const DataRow &)> m_handle;
+    FieldDefs m_fields;
+    DataPacketBuilder m_row;
+};
+
+// The select that reads the table's rows from the source, with its parameters.
+struct SourceQuery
+{
+    QString sql;
+    TParams values;
+};
+
+SourceQuery sourceQuery(const QString &relation, const QStringList &columns, TableCopyKind kind, const QDate &onDate)
+{
+    SourceQuery query;
+    const bool partners = relation == Partners;
+    QStringList expressions;
+    for (const QString &column : columns) {
+        if (kind == TableCopyKind::PartnersWithBalances && partners && column == u"STARTSALDO")
+            expressions.append(QStringLiteral("(select first 1 k.saldo from kagentsaldo k where k.kaid = a.kaid"
+                                              " and k.ondate <= :balancemoment order by k.ondate desc)"));
+        else if (kind == TableCopyKind::PartnersWithBalances && partners && column == u"STARTSALDODATE")
+            expressions.append(QStringLiteral("cast(:balancedate as date)"));
+        else
+            expressions.append(QStringLiteral("a.") + quotedName(column));
+    }
+    query.sql = QStringLiteral("select %1 from %2 a").arg(expressions.join(QStringLiteral(", ")), quotedName(relation));
+    if (kind == TableCopyKind::OwnEnterprisesOnly)
+        query.sql += partners ? QStringLiteral(" where a.ktype = 3")
+                              : QStringLiteral(" join kagent ka on ka.kaid = a.kaid where ka.ktype = 3");
+    // The balance at the copy's date is the one its day starts with.
+    if (kind == TableCopyKind::PartnersWithBalances && partners) {
+        query.values.createParam(TFieldType::DateTime, QStringLiteral("balancemoment"))
+            .setValue(QDateTime(onDate, QTime(0, 0)));
+        query.values.createParam(TFieldType::Date, QStringLiteral("balancedate")).setValue(onDate);
+    }
+    return query;
+}
+
+QString insertStatement(const QString &relation, const QStringList &columns)
+{
+    QStringList names;
+    QStringList values;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        names.append(quotedName(columns[i]));
+        values.append(QStringLiteral(":p%1").arg(i));
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(quotedName(relation), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+void execute(fb::Transaction &transaction, const QString &sql)
+{
+    fb::Statement(transaction, sql).execute({});
+}
+
+// The stored name of a user table (not a view, not a system or external table).
+QString relationIn(fb::Transaction &transaction, const QString &table)
+{
+    fb::Statement query(transaction, QStringLiteral("select trim(rdb$relation_name) from rdb$relations"
+                                                    " where rdb$relation_name = upper(:name)"
+                                                    " and coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null"
+                                                    " and rdb$external_file is null"));
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("name")).setValue(table);
+    return query.execute(values, 1).rows.value(0).value(0).toString();
+}
+
+// The stored columns of a table, computed ones left out.
+QStringList columnsOf(fb::Transaction &transaction, const QString &relation)
+{
+    fb::Statement query(transaction, QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf"
+                                                    " join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+                                                    " where rf.rdb$relation_name = :relation and f.rdb$computed_blr is null"
+                                                    " order by rf.rdb$field_position"));
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("relation")).setValue(relation);
+    QStringList columns;
+    for (const DataRow &row : query.execute(values).rows)
+        columns.append(row.value(0).toString());
+    return columns;
+}
+
+// The target's columns that the source has too, in the target's order.
+QStringList commonColumns(fb::Transaction &source, fb::Transaction &target, const QString &relation)
+{
+    const QStringList sourceColumns = columnsOf(source, relation);
+    QStringList columns = columnsOf(target, relation);
+    columns.removeIf([&](const QString &column) { return !sourceColumns.contains(column); });
+    return columns;
+}
+
+void emptyTable(fb::Transaction &target, const QString &relation)
+{
+    // Rates belong to their currency: they go first.
+    if (relation == u"CURRENCY")
+        execute(target, QStringLiteral("delete from currencyrate"));
+    execute(target, QStringLiteral("delete from ") + quotedName(relation));
+}
+
+void writeTarget(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const fb::Error &e) {
+        throw TargetWriteError{e.message()};
+    }
+}
+
+// Inserts every row the source answers into the target; answers the copied
+// values of the column `keep` (none when it is -1).
+QVariantList loadRows(fb::Transaction &source, fb::Transaction &target, const QString &relation,
+                      const QStringList &columns, const SourceQuery &query, qsizetype keep)
+{
+    std::optional<fb::Statement> insert;
+    writeTarget([&] { insert.emplace(target, insertStatement(relation, columns)); });
+    TParams values;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        values.createParam(TFieldType::Unknown, QStringLiteral("p%1").arg(i));
+    QVariantList kept;
+    RowForwarder forwarder([&](const DataRow &row) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            values[i].setValue(row[i]);
+        writeTarget([&] { insert->execute(values); });
+        if (keep >= 0)
+            kept.append(row.value(keep));
+    });
+    fb::Statement(source, query.sql).execute(query.values, forwarder);
+    return kept;
+}
+
+// The running balance of each partner starts from the start balance the copy gave it.
+void startBalances(fb::Transaction &target, const QVariantList &partners)
+{
+    fb::Statement recalc(target, QStringLiteral("execute procedure sp_ka_recalc(:kaid, null)"));
+    TParams partner;
+    partner.createParam(TFieldType::Integer, QStringLiteral("kaid"));
+    for (const QVariant &kaid : partners) {
+        partner[0].setValue(kaid);
+        recalc.execute(partner);
+    }
+}
+
+} // namespace
+
+TableCopier::TableCopier(fb::Attachment &source, fb::Attachment &target)
+    : m_target(target), m_sourceSnapshot(std::make_unique<fb::Transaction>(source, fb::Isolation::Snapshot))
+{
+}
+
+TableCopier::~TableCopier() = default;
+
+QString TableCopier::storedName(const QString &table)
+{
+    if (!isPlainIdentifier(table))
+        return QString();
+    const QString relation = relationIn(*m_sourceSnapshot, table);
+    if (relation.isEmpty())
+        return QString();
+    fb::Transaction target(m_target);
+    return relationIn(target, table) == relation ? relation : QString();
+}
+
+QString TableCopier::copy(const QString &relation, TableCopyKind kind, bool emptyFirst, const QDate &onDate)
+{
+    fb::Transaction target(m_target);
+    const QStringList columns = commonColumns(*m_sourceSnapshot, target, relation);
+    try {
+        if (emptyFirst)
+            emptyTable(target, relation);
+    } catch (const fb::Error &e) {
+        return QStringLiteral("db_Copy: delete from dest error: ") + e.message();
+    }
+    const bool withBalances = kind == TableCopyKind::PartnersWithBalances && relation == Partners;
+    try {
+        const QVariantList partners = loadRows(*m_sourceSnapshot, target, relation, columns,
+                                               sourceQuery(relation, columns, kind, onDate),
+                                               withBalances ? columns.indexOf(QStringLiteral("KAID")) : -1);
+        writeTarget([&] {
+            if (withBalances)
+                startBalances(target, partners);
+            target.commit();
+        });
+    } catch (const TargetWriteError &e) {
+        return QStringLiteral("db_Copy: insert into dest error: ") + e.message;
+    } catch (const fb::Error &e) {
+        return QStringLiteral("db_Copy: read from source error: ") + e.message();
+    }
+    return QString();
+}
