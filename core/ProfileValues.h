@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -18,6 +19,35 @@ struct ProfileDocSettings
     bool AutoNum = true;
     QString Prefix;
     QString Suffix;
+};
+
+// A font of the client's windows as vt_client.ini gives it; the shell applies it.
+struct ClientFont
+{
+    static constexpr int DefaultCharset = 1;
+
+    QString Name = QStringLiteral("Tahoma");
+    int Size = 10;
+    int Color = 0;  // BGR, black
+    int Charset = DefaultCharset;
+};
+
+// The requisites of the current own enterprise that documents and prints use.
+struct EntRequisites
+{
+    QString ShortName;
+    QString FullName;
+    QString Address;
+    QString AccountNumber;
+    QString BankCode;  // "mfo"
+    QString CorrAccount;
+    QString BankName;
+    QString Phone;
+    QString TaxNumber;  // "inn"
+    QString OKPO;
+    QString KPP;
+    QString CertNum;
+    bool VATPayer = false;
 };
 
 struct ProfileValues
@@ -107,11 +137,26 @@ struct ProfileValues
     QString BaseCurrRepFracName;
     int BaseCurrType = 0;
 
+    // The session user, as the last login left it; no password is kept.
+    QString UserLogin;
+    QString UserFullName;
+    bool SingleMode = false;
+
     // Rights of the session user.
     int UserID = -1;
     QString WHFilter;  // "*" all warehouses, "-1" none, else ids joined by ","
+    // The same as a list: nothing is visible until the rights are loaded.
+    bool WHLimited = true;
+    QList<int> WHAllowedIDs;
     bool ShowPrices = true;
     bool ShowBalance = true;
+
+    EntRequisites CurrentEntInfo;
+
+    // Fonts of this computer (vt_client.ini).
+    QString EditsFont;
+    ClientFont UserMainFont;
+    ClientFont UserGridFont;
 
     // The language of amounts in words on reports.
     QString InWordsRepLang = QStringLiteral("RUS");

@@ -165,10 +165,11 @@ int TdnSocketConnection::login(const QString &userName, const QString &password,
 
 void TdnSocketConnection::TrStart()
 {
-    if (++m_trLevel == 1) {
+    if (m_trLevel == 0) {
         callServer(QStringLiteral("Start"));
         TrLastError.clear();
     }
+    ++m_trLevel;
 }
 
 bool TdnSocketConnection::TrCommit()

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 // A test suite whose tests share one running server, started before the first
-// test and stopped after the last.
-class SharedTestServer : public ::testing::Test
+// test and stopped after the last. `Base` is the suite's own fixture, if any.
+template<typename Base = ::testing::Test>
+class WithSharedTestServer : public Base
 {
 protected:
     static void SetUpTestSuite()
@@ -22,3 +23,5 @@ protected:
 
     static inline TestServer *server = nullptr;
 };
+
+using SharedTestServer = WithSharedTestServer<>;

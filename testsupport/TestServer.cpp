@@ -202,10 +202,21 @@ void TestServer::prepareDatabase(const QString &path)
 
 void TestServer::start(int debugLevel)
 {
+    launch(debugLevel, 0);
+}
+
+void TestServer::restart(int debugLevel)
+{
+    stop();
+    launch(debugLevel, m_port);
+}
+
+void TestServer::launch(int debugLevel, quint16 port)
+{
     m_process.setProgram(serverProgram());
     writeDebugLevel(debugLevel);
     m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-                            QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--headless")});
+                            QStringLiteral("--port"), QString::number(port), QStringLiteral("--headless")});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VT_SYSTEM_SETTINGS"), systemSettingsPath());
     environment.insert(QStringLiteral("VT_USER_SETTINGS"), userSettingsPath());

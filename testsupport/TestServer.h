@@ -25,6 +25,9 @@ public:
     // Starts the server and waits until it listens; throws std::runtime_error.
     // The tests log everything; a measurement wants the server as it runs in use.
     void start(int debugLevel = 15);
+    // Stops the server and starts it again on the same home and port, as a
+    // server restarted in place; throws std::runtime_error.
+    void restart(int debugLevel = 15);
     // Ends the server with a termination signal and waits for it.
     void stop();
     // Kills the server without warning.
@@ -58,6 +61,8 @@ private:
         QString path;
     };
 
+    // Starts the server on `port` (0: a free one) and waits until it listens.
+    void launch(int debugLevel, quint16 port);
     void prepareHome();
     void copyServerFiles();
     void writeDebugLevel(int debugLevel) const;

@@ -30,18 +30,6 @@ protected:
     }
 };
 
-template<typename Call>
-rpc::ErrorCategory categoryOfFailure(Call call)
-{
-    try {
-        call();
-    } catch (const rpc::RemoteError &e) {
-        return e.category();
-    }
-    ADD_FAILURE() << "the call did not fail";
-    return rpc::ErrorCategory::Server;
-}
-
 TEST_F(ClientServer, LoginAnswersTheUserIdOrARefusal)
 {
     auto connection = connectTo(*server);
@@ -204,6 +192,14 @@ TEST_F(ClientServer, NestedTransactionsReachTheServerOnlyAtTheOutermostLevel)
     EXPECT_TRUE(itemIds(*reader).contains(105));
     EXPECT_FALSE(writer->TrCommit());
     EXPECT_EQ(writer->TrLastError, "SConnection: TrCommit W/O transaction");
+}
+
+TEST_F(ClientServer, AStartTheServerRefusesOpensNoTransaction)
+{
+    auto connection = connectTo(*server);
+    EXPECT_THROW(connection->TrStart(), rpc::RemoteError) << "no transaction before login";
+    EXPECT_EQ(connection->TrLevel(), 0);
+    EXPECT_FALSE(connection->InTransaction());
 }
 
 TEST_F(ClientServer, ServerLastErrorTellsWhatFailed)

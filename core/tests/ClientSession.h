@@ -2,7 +2,10 @@
 
 #include "core/dnClientDataSet.h"
 #include "core/dnSocketConnection.h"
+#include "platform/rpc/RpcError.h"
 #include "testsupport/TestServer.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -48,4 +51,18 @@ inline QList<int> itemIds(TdnSocketConnection &connection)
     for (list->first(); !list->eof(); list->next())
         ids.append(list->fieldByName(u"id")->asInteger());
     return ids;
+}
+
+// The error category of the server's refusal of `call`; a failure of the test
+// when the call succeeds.
+template<typename Call>
+rpc::ErrorCategory categoryOfFailure(Call call)
+{
+    try {
+        call();
+    } catch (const rpc::RemoteError &e) {
+        return e.category();
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return rpc::ErrorCategory::Server;
 }

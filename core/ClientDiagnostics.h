@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class TdnSocketConnection;
+
+// What the diagnostic texts tell of this run of the client beyond its version:
+// the program body sets the time the program was built ("2010-07-02 11:01"),
+// the login dialog the moment it first opened.
+struct ClientRunInfo
+{
+    QString BuildStamp;
+    QDateTime SessionStart;
+};
+ClientRunInfo &RunInfo();
+
+// The client's version line, also the user agent of its web requests:
+// "<Common/Version> <ClientVersionFull> [<build stamp>] {<country in English>}. ".
+QString GetVersionText();
+
+// The technical block of an error report: the version line, the server's
+// system information, or this computer's when the server gives none. It names
+// no person, host or address, and never carries the server's log. A failed
+// server call is told inside the text. nullptr: the data module's connection.
+QString GetTechInfo(TdnSocketConnection *connection = nullptr);
+
+// The usage block of error reports: the run and exception counters and the
+// run times stored under Software\Fenwald\Dorna\Stat, with this run's time.
+QString GetUsageStats();
+
+// The error-report dialog, installed by the shell. ShowSendMsg opens it
+// modally with `text` in its message field; until one is installed the text
+// goes to the trace log.
+void SetSendMsgDialog(std::function<void(const QString &text)> dialog);
+void ShowSendMsg(const QString &text);

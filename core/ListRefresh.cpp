@@ -1,0 +1,78 @@
+#include "core/ListRefresh.h"
+
+#include "core/ClientShell.h"
+#include "core/LoginSession.h"
+#include "core/UDebug.h"
+#include "core/dnSocketConnection.h"
+#include "core/qmFun.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <stdexcept>
+
+namespace {
+
+bool refreshTrace = false;
+const int RefreshUnit = RegisterUnit(QStringLiteral("ListRefresh"), refreshTrace, QStringLiteral("list refresh and screen lock"));
+
+// The refresh of one navigation item, by its id.
+constexpr int NavigationItemRefresh = 48;
+
+QList<QPointer<QWidget>> hideVisibleWindows()
+{
+    QList<QPointer<QWidget>> hidden;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->hide();
+            hidden.append(window);
+        }
+    }
+    return hidden;
+}
+
+void showAgain(const QList<QPointer<QWidget>> &windows)
+{
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it)
+            (*it)->show();
+    }
+}
+
+} // namespace
+
+void RefreshFun(const QString &className, int id)
+{
+    TDEBUG_SCOPE(refreshTrace, RefreshUnit, "ListRefresh.RefreshFun");
+    QCoreApplication::processEvents();
+    clientShell().ExecRefresh(className, id, 0);
+}
+
+void RefreshLog()
+{
+    clientShell().ExecRefresh(QStringLiteral("TfmOperLog"), 0, 0);
+}
+
+void processCommand(int code, const QVariantList &params)
+{
+    if (code != 0)
+        throw std::invalid_argument(QStringLiteral("Unknown code for processCommand(): %1").arg(code).toStdString());
+    if (params.isEmpty())
+        throw std::invalid_argument("processCommand(0): the navigation item id is missing");
+    clientShell().ExecRefresh(QString(), params.first().toInt(), NavigationItemRefresh);
+}
+
+void LockScreen(TdnSocketConnection *connection)
+{
+    TDEBUG_SCOPE(refreshTrace, RefreshUnit, "ListRefresh.LockScreen");
+    TdnSocketConnection *session = connection ? connection : SConnection();
+    const QList<QPointer<QWidget>> hidden = hideVisibleWindows();
+    const bool unlocked = clientShell().execLockDialog(
+        [session](const QString &password) { return session && ConfirmUserPassword(*session, password); });
+    if (!unlocked) {
+        clientShell().terminate();
+        return;
+    }
+    showAgain(hidden);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+class QWidget;
+
+// Opening a list as a modal picker and an edit dialog from another dialog. The
+// windows belong to the shell and the form kit, which implement the small
+// interfaces below; the shell hands its host over with SetModalHost at start.
+
+// How the stock view hands picked goods back (`AddMatMode`).
+enum StockPickMode {
+    spmMovementPosition = 1,
+    spmOutgoingWaybill = 2,
+    spmCustomerInvoice = 3,
+    spmWriteOff = 4,
+    spmMovement = 5,
+    spmReturnToSupplier = 6,
+    spmCustomerOrder = 7,
+};
+
+// The document an editor fills, as the stock view needs it to price the goods
+// it hands back.
+struct DocContextRecord
+{
+    int kaid = 0;  // the document's partner
+    QDateTime onDate;
+    int ptypeid = 0;  // price type
+    QString currencyShortName;
+    int currid = 0;
+    double rate = 0;
+    double nds = 0;  // VAT rate in percent
+    bool entIsNdsPayer = false;  // the own enterprise pays VAT
+};
+
+// What ShowModalWH narrows the stock view to: nothing, a partner id (the
+// supplier whose goods are offered) or the document being filled.
+using StockPickFilter = std::variant<std::monostate, int, DocContextRecord>;
+
+// The stock view's frame inside a stock picker.
+class IStockPickFrame
+{
+public:
+    virtual ~IStockPickFrame() = default;
+    virtual void setAddMatMode(int mode) = 0;
+    virtual void setDocContext(const DocContextRecord &context) = 0;
+    // Shows the filter panel on the goods of `supplierId` (0: every supplier's),
+    // its supplier list loaded, and keeps the user from changing either.
+    virtual void lockSupplierFilter(int supplierId) = 0;
+    virtual void DoShow() = 0;
+};
+
+// The navigation window as a modal picker on one list. When the user confirms
+// a record it sends the caller WMRefresh with the picked id and the frame kind.
+class IPickWindow
+{
+public:
+    virtual ~IPickWindow() = default;
+    virtual void setCaller(QWidget *caller) = 0;
+    virtual void SetOnDate(const QDateTime &date) = 0;
+    virtual void SetParam(int param) = 0;
+    virtual void SetViewType(int viewType) = 0;
+    virtual void SetID(int id) = 0;
+    // nullptr unless the window shows the stock view.
+    virtual IStockPickFrame *stockFrame() = 0;
+    // The modal result: 1 confirmed, 2 cancelled.
+    virtual int showModal() = 0;
+};
+
+class IModalHost
+{
+public:
+    virtual ~IModalHost() = default;
+    // A picker in the normal window state for lists of `frameKind`, keeping its
+    // placement under `section`.
+    virtual std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) = 0;
+};
+
+void SetModalHost(IModalHost *host);
+IModalHost *ModalHost();
+
+// An edit dialog on the dialog base: as the opener of another dialog it gives
+// its window and working date; as the dialog opened it takes the settings.
+class IEditDialog
+{
+public:
+    virtual ~IEditDialog() = default;
+    virtual QWidget *widget() = 0;
+    virtual QDateTime OnDate() const = 0;
+    virtual void SetGrpID(int groupId) = 0;
+    virtual void setid(int id) = 0;
+    // The window that the dialog answers with WMRefresh after a save.
+    virtual void setParentHandle(QWidget *opener) = 0;
+    virtual void SetParentName(const QString &parentName) = 0;
+    virtual void SetOnDate(const QDateTime &date) = 0;
+    // Sent back with the dialog's WMRefresh.
+    virtual void setRefreshCode(int code) = 0;
+    virtual int showModal() = 0;
+};
+
+// Makes a dialog of one class, without an owner.
+using EditDialogClass = std::function<std::unique_ptr<IEditDialog>()>;
+
+// Opens a picker for lists of `frameKind` and answers its modal result; `id`
+// (when not 0) is the record to stand on. Throws std::logic_error without a host.
+int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
+                 int param);
+
+// Opens the stock view by warehouse as a picker in pick mode `mode`. A filter
+// locks the supplier choice: to a partner id when one is given, to the
+// document's partner on a return to a supplier, to every supplier otherwise;
+// modes above 1 also take the document.
+int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param,
+                const StockPickFilter &filter = {});
+
+// Opens an edit dialog of `dialogClass` on record `id` (0: a new one) in group
+// `groupId`, answering `owner` with `mode` as its refresh code.
+void ShowModalByClass(IEditDialog &owner, const EditDialogClass &dialogClass, const QString &parentName, int id,
+                      int mode, int groupId);

@@ -1,0 +1,2 @@
+-- right: login
+delete from prgparams where parname = :parname

@@ -1,0 +1,2 @@
+-- right: login
+insert into prgparams (parname, parvalue) values (:parname, :parvalue)
