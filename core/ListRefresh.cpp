@@ -20,11 +20,13 @@ const int RefreshUnit = RegisterUnit(QStringLiteral("ListRefresh"), refreshTrace
 // The refresh of one navigation item, by its id.
 constexpr int NavigationItemRefresh = 48;
 
+// A modal dialog stays: hiding one that runs its own loop would end it as
+// cancelled and lose what the user typed. The lock dialog covers it.
 QList<QPointer<QWidget>> hideVisibleWindows()
 {
     QList<QPointer<QWidget>> hidden;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible()) {
+        if (window->isVisible() && !window->isModal()) {
             window->hide();
             hidden.append(window);
         }

@@ -267,10 +267,13 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
     }
     if (result != lrDone)
         return result;
+    // A login that fails after the server accepted the user leaves nobody
+    // logged in, so that a failure is never taken for a login.
     try {
         Profile().UserFullName = fullNameOf(connection, Profile().UserID);
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! login() ERROR: ") + QString::fromUtf8(e.what()));
+        leaveSession(connection);
         return lrDBConnectError;
     }
     // The server answers nothing but the login before it: what follows a
@@ -280,6 +283,7 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
             connection.OnAfterDBConnect(&connection);
     } catch (const std::exception &) {
         showConnectError(QString());
+        leaveSession(connection);
         return lrConnectFailed;
     }
     return lrDone;
@@ -331,9 +335,13 @@ bool IsReconnecting()
 bool ConfirmUserPassword(TdnSocketConnection &connection, const QString &password)
 {
     TDEBUG_SCOPE(loginTrace, LoginUnit, "LoginSession.ConfirmUserPassword");
-    const ProfileValues &profile = Profile();
-    if (profile.UserID < 0)
+    if (Profile().UserID < 0 || !connection.Connected())
         return false;
-    const int answer = connection.login(profile.UserLogin, password, connection.DBID(), profile.SingleMode ? 1 : 0);
-    return answer == profile.UserID;
+    // The server compares it and leaves the session as it is, whatever the answer.
+    try {
+        return connection.callServer(QStringLiteral("ConfirmPassword"), {password}).toInt() == 1;
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! ConfirmUserPassword: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
 }

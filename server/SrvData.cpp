@@ -157,6 +157,8 @@ void TvtSrv::registerMethods()
                   [this](rpc::Call &c) {
                       c.result = CheckLogin(c.textArg(0), c.textArg(1), c.intArg(2), c.intArg(3));
                   });
+    m_methods.add(QStringLiteral("ConfirmPassword"), {ArgKind::Text},
+                  [this](rpc::Call &c) { c.result = ConfirmPassword(c.textArg(0)); });
     m_methods.add(QStringLiteral("Clnt_Check"), {}, [this](rpc::Call &) { Clnt_Check(); });
 
     registerLockMethods();

@@ -109,6 +109,9 @@ private:
     int Connect(int dbid);
     void Disconnect();
     int CheckLogin(const QString &login, const QString &pass, int dbid, int smode);
+    // Whether `pass` is the logged-in user's password (1) or not (0); the
+    // session stays as it was either way. The client's lock screen asks it.
+    int ConfirmPassword(const QString &pass);
     void Clnt_Check();
     QString GetDBVersion();
     int findUser(const QString &login, const QString &pass);

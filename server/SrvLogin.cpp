@@ -186,6 +186,17 @@ int TvtSrv::findUser(const QString &login, const QString &pass)
     return m_userId;
 }
 
+int TvtSrv::ConfirmPassword(const QString &pass)
+{
+    Trace(QStringLiteral("---trace---"), QStringLiteral("ConfirmPassword"), 10);
+    fb::Transaction transaction(m_connection->attachment());
+    fb::Statement query(transaction, QStringLiteral("select pass from users where userid = :userid"));
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_userId);
+    const DataPacket rows = query.execute(values, 1);
+    return !rows.rows.isEmpty() && verifyPassword(rows.rows.first().value(0).toString(), pass) ? 1 : 0;
+}
+
 void TvtSrv::tellDatabaseTheUser()
 {
     fb::Transaction transaction(m_connection->attachment());

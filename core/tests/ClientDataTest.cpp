@@ -192,7 +192,7 @@ TEST_F(DataModule, AChangeNotificationReachesTheMainWindowAtTheNextTick)
     EXPECT_EQ(actions, (QList<std::pair<int, int>>{{0, 5}}));
 }
 
-TEST_F(DataModule, ACallbackWithoutDataModuleDoesNothing)
+TEST_F(DataModule, ACallbackWithoutDataModuleAnswersZeroAndDoesNotFail)
 {
     EXPECT_EQ(TIdnClntCallback().ExecCommand(1, 5, 0), 0);
 }

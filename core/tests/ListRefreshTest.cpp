@@ -6,6 +6,7 @@
 #include "core/ListRefresh.h"
 #include "core/LoginSession.h"
 
+#include <QDialog>
 #include <QWidget>
 
 namespace {
@@ -15,7 +16,7 @@ using Refresh = ScriptedShell::Refresh;
 class ListRefresh : public ClientRuntimeTest
 {};
 
-TEST_F(ListRefresh, ASavedObjectRefreshesTheListsOfItsClassEverywhere)
+TEST_F(ListRefresh, ASavedObjectAsksTheMainWindowToRefreshTheListsOfItsClass)
 {
     RefreshFun(QStringLiteral("TfmKAgent"), 17);
     RefreshFun(QStringLiteral("WH"), 0);
@@ -72,6 +73,19 @@ TEST_F(LockedScreen, TheUsersPasswordUnlocksItAndTheWindowsComeBack)
     EXPECT_EQ(shell.unlockAnswers, (QList<bool>{false, true}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(shell.terminations, 0);
+}
+
+TEST_F(LockedScreen, AnOpenEditDialogIsNeitherHiddenNorCancelled)
+{
+    QDialog editDialog;
+    editDialog.setModal(true);
+    editDialog.show();
+    bool dialogVisibleWhileLocked = false;
+    shell.whileLocked = [&] { dialogVisibleWhileLocked = editDialog.isVisible(); };
+    shell.unlockPasswords = {TestServer::ViewerPassword};
+    LockScreen();
+    EXPECT_TRUE(dialogVisibleWhileLocked);
+    EXPECT_TRUE(editDialog.isVisible());
 }
 
 TEST_F(LockedScreen, GivingUpEndsTheProgramWithTheWindowsHidden)

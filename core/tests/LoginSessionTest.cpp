@@ -350,13 +350,28 @@ TEST_F(LoginOnServer, TheServerChecksThePasswordOfTheSessionUserAgain)
 {
     ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
     TdnSocketConnection &connection = dataModule->SConnection();
-    EXPECT_FALSE(ConfirmUserPassword(connection, QStringLiteral("guess")));
-    EXPECT_TRUE(ConfirmUserPassword(connection, TestServer::ViewerPassword));
+    const int dbid = connection.DBID();
     auto items = std::make_unique<TdnClientDataSet>();
     items->setConnection(&connection);
     items->setProviderName(QStringLiteral("pTestItems_List"));
+
+    EXPECT_FALSE(ConfirmUserPassword(connection, QStringLiteral("guess")));
+    EXPECT_NO_THROW(items->open()) << "a wrong password leaves the session logged in";
+    items->close();
+    EXPECT_TRUE(ConfirmUserPassword(connection, TestServer::ViewerPassword));
     EXPECT_NO_THROW(items->open()) << "the session works on after the check";
     EXPECT_EQ(Profile().UserID, TestServer::ViewerId);
+    EXPECT_EQ(connection.DBID(), dbid);
+}
+
+TEST_F(LoginOnServer, AnUnreachableServerUnlocksNothingAndKeepsTheDatabaseToReconnectTo)
+{
+    ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
+    TdnSocketConnection &connection = dataModule->SConnection();
+    const int dbid = connection.DBID();
+    server.stop();
+    EXPECT_FALSE(ConfirmUserPassword(connection, TestServer::ViewerPassword));
+    EXPECT_EQ(connection.DBID(), dbid);
 }
 
 } // namespace
