@@ -4,7 +4,6 @@
 #include "core/CountryRules.h"
 #include "core/LangText.h"
 #include "core/LoginSession.h"
-#include "core/PriceFun.h"
 #include "core/ProfileValues.h"
 #include "core/SessionProfile.h"
 #include "core/UDebug.h"
@@ -142,10 +141,8 @@ TdmData::~TdmData()
         SetCountryRules(nullptr);
     if (LangManager() == &m_lng)
         SetLangManager(nullptr);
-    if (::SConnection() == &m_connection) {
+    if (::SConnection() == &m_connection)
         SetSConnection(nullptr);
-        SetReservationClientID(-1);
-    }
     if (instance == this)
         instance = nullptr;
 }
@@ -177,8 +174,6 @@ void TdmData::SConnectionAfterConnect()
                      .callServer(QStringLiteral("SetClientInfo"),
                                  {m_connection.SelfIP(), m_connection.SelfName(), QVariant()})
                      .toInt();
-    // Stock lookups leave out this session's own temporary reservations.
-    SetReservationClientID(m_clientID);
 }
 
 void TdmData::SConnectionAfterDBConnect()

@@ -2,11 +2,11 @@
 
 #include "core/CurrencyFun.h"
 #include "core/ProfileValues.h"
+#include "core/StockRests.h"
 #include "core/UDebug.h"
 #include "core/dnClientDataSet.h"
 #include "core/dnFun.h"
 #include "core/qmFun.h"
-#include "platform/data/DataError.h"
 
 #include <QLocale>
 #include <QSet>
@@ -16,21 +16,6 @@
 #include <utility>
 
 namespace {
-
-using ProviderParams = QList<std::pair<QString, QVariant>>;
-
-std::unique_ptr<TdnClientDataSet> openProvider(const QString &provider, const ProviderParams &params,
-                                               TdnSocketConnection *connection)
-{
-    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(connection));
-    if (!dataSet)
-        throw EDatabaseError(QStringLiteral("no dataset for %1").arg(provider));
-    dataSet->setProviderName(provider);
-    for (const auto &[name, value] : params)
-        dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
-    dataSet->open();
-    return dataSet;
-}
 
 double floatOf(const TDataSet &dataSet, QStringView field)
 {
@@ -42,20 +27,6 @@ double noPriceAfter(const QString &routine, const std::exception &e)
 {
     WriteToLog(QStringLiteral("! %1: %2").arg(routine, QString::fromUtf8(e.what())));
     return 0;
-}
-
-int &dataModuleClientID()
-{
-    static int clientID = -1;
-    return clientID;
-}
-
-// The server's id of the session on `connection`: known for the data module's
-// connection only; -1 (no session) for any other.
-int sessionIDOf(TdnSocketConnection *connection)
-{
-    const bool isDataModules = !connection || connection == SConnection();
-    return isDataModules ? dataModuleClientID() : -1;
 }
 
 DisplayFormats &displayFormats()
@@ -74,12 +45,11 @@ QString formatWithDecimals(QChar digit, int decimals)
 double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
 {
     const ProfileValues &profile = Profile();
-    const std::unique_ptr<TdnClientDataSet> price = openProvider(QStringLiteral("pWayBill_GetDefPrice"),
+    const std::unique_ptr<TdnClientDataSet> price = OpenProvider(nullptr, QStringLiteral("pWayBill_GetDefPrice"),
                                                                  {{QStringLiteral("matid"), matID},
                                                                   {QStringLiteral("ptypeid"), profile.WBInPriceType},
                                                                   {QStringLiteral("ondate"), date},
-                                                                  {QStringLiteral("price"), 0.0}},
-                                                                 nullptr);
+                                                                  {QStringLiteral("price"), 0.0}});
     if (price->isEmpty())
         return 0;
     double proposal = RoundToDigits(PriceDecimals, floatOf(*price, u"extra"));
@@ -93,8 +63,8 @@ double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
 double lastIncomingProposal(int matID, int currID, const QDate &date)
 {
     const std::unique_ptr<TdnClientDataSet> last =
-        openProvider(QStringLiteral("pWaybill_GetLastPrice"),
-                     {{QStringLiteral("matid"), matID}, {QStringLiteral("ondate"), date}}, nullptr);
+        OpenProvider(nullptr, QStringLiteral("pWaybill_GetLastPrice"),
+                     {{QStringLiteral("matid"), matID}, {QStringLiteral("ondate"), date}});
     if (last->isEmpty())
         return 0;
     const double factor = CurrToCurr(last->fieldByName(u"currid")->asInteger(), currID, date);
@@ -103,17 +73,9 @@ double lastIncomingProposal(int matID, int currID, const QDate &date)
 
 double temporaryReservations(int matID, TdnSocketConnection *connection)
 {
-    const std::unique_ptr<TdnClientDataSet> reservations = openProvider(QStringLiteral("pSysRsv_List"), {}, connection);
-    const TField *mat = reservations->fieldByName(u"matid");
-    const TField *visible = reservations->fieldByName(u"visible");
-    const TField *addr = reservations->fieldByName(u"addr");
-    const TField *amount = reservations->fieldByName(u"amount");
-    const int ownSession = sessionIDOf(connection);
     double total = 0;
-    for (reservations->first(); !reservations->eof(); reservations->next()) {
-        if (mat->asInteger() == matID && (visible->asInteger() == 1 || addr->asInteger() == ownSession))
-            total += amount->asFloat();
-    }
+    for (const TempReservation &reservation : CountedReservations(connection, matID))
+        total += reservation.amount;
     return total;
 }
 
@@ -322,12 +284,11 @@ QString formatNumber(double value, const QString &format)
 
 double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnSocketConnection *connection)
 {
-    const std::unique_ptr<TdnClientDataSet> extra = openProvider(QStringLiteral("pWaybill_Get_Mat_Extra"),
+    const std::unique_ptr<TdnClientDataSet> extra = OpenProvider(connection, QStringLiteral("pWaybill_Get_Mat_Extra"),
                                                                  {{QStringLiteral("matid"), matID},
                                                                   {QStringLiteral("ptypeid"), ptypeID},
                                                                   {QStringLiteral("ondate"), date},
-                                                                  {QStringLiteral("price"), price}},
-                                                                 connection);
+                                                                  {QStringLiteral("price"), price}});
     return extra->isEmpty() ? 0 : floatOf(*extra, u"extra");
 }
 
@@ -335,14 +296,14 @@ double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, d
                       TdnSocketConnection *connection)
 {
     try {
-        const std::unique_ptr<TdnClientDataSet> defPrice = openProvider(QStringLiteral("pWayBill_GetDefPrice"),
-                                                                        {{QStringLiteral("MatId"), matID},
-                                                                         {QStringLiteral("PTypeId"), ptypeID},
-                                                                         {QStringLiteral("ondate"), date},
-                                                                         {QStringLiteral("price"), price},
-                                                                         {QStringLiteral("onvalue"), rate},
-                                                                         {QStringLiteral("currid"), currID}},
-                                                                        connection);
+        const std::unique_ptr<TdnClientDataSet> defPrice =
+            OpenProvider(connection, QStringLiteral("pWayBill_GetDefPrice"),
+                         {{QStringLiteral("MatId"), matID},
+                          {QStringLiteral("PTypeId"), ptypeID},
+                          {QStringLiteral("ondate"), date},
+                          {QStringLiteral("price"), price},
+                          {QStringLiteral("onvalue"), rate},
+                          {QStringLiteral("currid"), currID}});
         if (defPrice->isEmpty())
             return 0;
         withVAT = defPrice->fieldByName(u"withnds")->asInteger() == 1;
@@ -365,10 +326,9 @@ double GetDefPriceIn(int matID, int currID, const QDate &date, double nds)
 double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnSocketConnection *connection)
 {
     try {
-        const std::unique_ptr<TdnClientDataSet> last = openProvider(
-            QStringLiteral("pWaybill_GetLastOutPrice"),
-            {{QStringLiteral("matid"), matID}, {QStringLiteral("kaid"), kaID}, {QStringLiteral("ondate"), date}},
-            connection);
+        const std::unique_ptr<TdnClientDataSet> last = OpenProvider(
+            connection, QStringLiteral("pWaybill_GetLastOutPrice"),
+            {{QStringLiteral("matid"), matID}, {QStringLiteral("kaid"), kaID}, {QStringLiteral("ondate"), date}});
         if (last->isEmpty() || rate <= 0)
             return 0;
         const double saleRate = GetCurrencyRateEx(last->fieldByName(u"currid")->asInteger(), date, connection);
@@ -386,8 +346,8 @@ double GetDiscount(int matID, int kaID, TdnSocketConnection *connection)
         return 0;
     try {
         const std::unique_ptr<TdnClientDataSet> discount =
-            openProvider(QStringLiteral("pWayBill_GetDiscount"),
-                         {{QStringLiteral("MatId"), matID}, {QStringLiteral("kaId"), kaID}}, connection);
+            OpenProvider(connection, QStringLiteral("pWayBill_GetDiscount"),
+                         {{QStringLiteral("MatId"), matID}, {QStringLiteral("kaId"), kaID}});
         return discount->isEmpty() ? 0 : discount->field(0)->asFloat();
     } catch (const std::exception &e) {
         return noPriceAfter(QStringLiteral("GetDiscount"), e);
@@ -396,7 +356,7 @@ double GetDiscount(int matID, int kaID, TdnSocketConnection *connection)
 
 int GetDefPriceType()
 {
-    const std::unique_ptr<TdnClientDataSet> priceType = openProvider(QStringLiteral("pPriceTypes_GetDef"), {}, nullptr);
+    const std::unique_ptr<TdnClientDataSet> priceType = OpenProvider(nullptr, QStringLiteral("pPriceTypes_GetDef"));
     return priceType->isEmpty() ? 0 : priceType->fieldByName(u"ptypeid")->asInteger();
 }
 
@@ -406,8 +366,8 @@ void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection)
         return;
     prices.MinPrice = prices.MaxPrice = prices.AvgPrice = prices.Remain = prices.Reserved = 0;
     const std::unique_ptr<TdnClientDataSet> incoming =
-        openProvider(QStringLiteral("pWayBill_PriceIn"),
-                     {{QStringLiteral("MatId"), matID}, {QStringLiteral("ondate"), MaxDate()}}, connection);
+        OpenProvider(connection, QStringLiteral("pWayBill_PriceIn"),
+                     {{QStringLiteral("MatId"), matID}, {QStringLiteral("ondate"), MaxDate()}});
     if (!incoming->isEmpty()) {
         const int quantityDigits = Profile().MatPrecision;
         prices.MinPrice = floatOf(*incoming, u"minprice");
@@ -418,11 +378,6 @@ void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection)
         prices.Reserved = RoundToDigits(quantityDigits, floatOf(*incoming, u"rsv"));
     }
     prices.Reserved += temporaryReservations(matID, connection);
-}
-
-void SetReservationClientID(int clientID)
-{
-    dataModuleClientID() = clientID;
 }
 
 double CalcPercentPrice(TDataSet &priceTypes, int extraType, int parentPTypeID, double percent, double basePrice)

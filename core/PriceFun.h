@@ -79,11 +79,6 @@ struct MatPrices
 // reservations that count for this client: the visible ones, and on the data
 // module's connection also its own invisible ones. Throws on server errors.
 void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection = nullptr);
-// The ClientID that the server gave the data module's session (SConnection),
-// by which GetMatPrices knows its own reservations; -1 until the data module
-// sets it after SetClientInfo.
-void SetReservationClientID(int clientID);
-
 // The price of a price type computed from basePrice through the chain of its
 // parents in `priceTypes` (rows ptypeid, pptypeid, extratype, onvalue); the
 // dataset's cursor does not move. NoPrice for an unknown method or parent, a

@@ -3,6 +3,7 @@
 #include "core/ClientData.h"
 #include "core/LangSettings.h"
 #include "core/LangText.h"
+#include "core/PartnerFun.h"
 #include "core/PriceFun.h"
 #include "core/ProfileValues.h"
 #include "core/UDebug.h"
@@ -37,29 +38,6 @@ TdnSocketConnection *connectionOf(TdnSocketConnection *connection)
     if (!resolved)
         throw std::runtime_error("no connection to the application server");
     return resolved;
-}
-
-std::unique_ptr<TdnClientDataSet> providerCall(TdnSocketConnection *connection, const QString &provider,
-                                               const QVariantMap &params = {})
-{
-    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(connectionOf(connection)));
-    dataSet->setProviderName(provider);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        dataSet->params().createParam(TFieldType::Unknown, it.key()).setValue(it.value());
-    return dataSet;
-}
-
-std::unique_ptr<TdnClientDataSet> openProvider(TdnSocketConnection *connection, const QString &provider,
-                                               const QVariantMap &params = {})
-{
-    std::unique_ptr<TdnClientDataSet> dataSet = providerCall(connection, provider, params);
-    dataSet->open();
-    return dataSet;
-}
-
-void executeProvider(TdnSocketConnection *connection, const QString &provider, const QVariantMap &params)
-{
-    providerCall(connection, provider, params)->execute();
 }
 
 bool isOne(const TDataSet &rows, QStringView field)
@@ -181,7 +159,7 @@ void loadDocSettings(const TDataSet &row, int fields, ProfileDocSettings &settin
 
 void loadUserProfile(TdnSocketConnection *connection, ProfileValues &values)
 {
-    const auto profile = openProvider(connection, QStringLiteral("pProfiles_GetByUser"));
+    const auto profile = OpenProvider(connection, QStringLiteral("pProfiles_GetByUser"));
     if (profile->isEmpty())
         return;
     values.ProfID = profile->fieldByName(u"profid")->asInteger();
@@ -207,7 +185,7 @@ void readComputerSwitches(ProfileValues &values)
 
 void loadCommonParams(TdnSocketConnection *connection, ProfileValues &values)
 {
-    const auto params = openProvider(connection, QStringLiteral("pCommonParams_Get"));
+    const auto params = OpenProvider(connection, QStringLiteral("pCommonParams_Get"));
     if (!params->isEmpty()) {
         values.NDS = params->fieldByName(u"nds")->asFloat();
         values.ChargeType = params->fieldByName(u"chargetype")->asInteger();
@@ -222,7 +200,7 @@ void loadCommonParams(TdnSocketConnection *connection, ProfileValues &values)
 
 void loadProfCommon(TdnSocketConnection *connection, ProfileValues &values)
 {
-    const auto common = openProvider(connection, QStringLiteral("pProfCommon_Get"), {{QStringLiteral("profid"), values.ProfID}});
+    const auto common = OpenProvider(connection, QStringLiteral("pProfCommon_Get"), {{QStringLiteral("profid"), values.ProfID}});
     if (common->isEmpty())
         return;
     values.CheckCurrency = isOne(*common, u"checkcurrency");
@@ -234,13 +212,13 @@ void loadProfCommon(TdnSocketConnection *connection, ProfileValues &values)
 
 void loadEntLogo(TdnSocketConnection *connection, ProfileValues &values)
 {
-    const auto params = openProvider(connection, QStringLiteral("pEntParams_Get"));
+    const auto params = OpenProvider(connection, QStringLiteral("pEntParams_Get"));
     values.EntLogo = params->isEmpty() ? QByteArray() : params->fieldByName(u"logo")->asBytes();
 }
 
 QList<WarehousePermission> warehousePermissions(TdnSocketConnection *connection, int userID)
 {
-    const auto rows = openProvider(connection, QStringLiteral("pWHPerm_Get"), {{QStringLiteral("userid"), userID}});
+    const auto rows = OpenProvider(connection, QStringLiteral("pWHPerm_Get"), {{QStringLiteral("userid"), userID}});
     QList<WarehousePermission> permissions;
     for (rows->first(); !rows->eof(); rows->next())
         permissions.append({rows->fieldByName(u"wid")->asInteger(), !rows->fieldByName(u"allow")->isNull()});
@@ -300,11 +278,12 @@ void InitProfile(TdnSocketConnection *connection)
     readComputerSwitches(values);
     loadCommonParams(connection, values);
     loadProfCommon(connection, values);
-    LoadProfDocParams(*openProvider(connection, QStringLiteral("pProfDocParams_Get"),
+    LoadProfDocParams(*OpenProvider(connection, QStringLiteral("pProfDocParams_Get"),
                                     {{QStringLiteral("profid"), values.ProfID}}),
                       values);
     loadEntLogo(connection, values);
-    LoadPrgParams(*openProvider(connection, QStringLiteral("pPrgParams_List")), values);
+    GetCurrentEnt(connection);
+    LoadPrgParams(*OpenProvider(connection, QStringLiteral("pPrgParams_List")), values);
     InitAmountFormat();
     InitUserAccess(connection, values.UserID);
     InitPriceFormats();
@@ -454,8 +433,8 @@ void SavePrgParam(TdnSocketConnection *connection, const QString &name, const QV
     // Delete and insert are one change: a failed insert keeps the old value.
     TrStart(connection);
     try {
-        executeProvider(connection, QStringLiteral("pPrgParams_Del"), {{QStringLiteral("parname"), name}});
-        executeProvider(connection, QStringLiteral("pPrgParams_Ins"),
+        ExecuteProvider(connection, QStringLiteral("pPrgParams_Del"), {{QStringLiteral("parname"), name}});
+        ExecuteProvider(connection, QStringLiteral("pPrgParams_Ins"),
                         {{QStringLiteral("parname"), name}, {QStringLiteral("parvalue"), PrgParamText(value)}});
     } catch (...) {
         TrRollback(connection);
@@ -473,7 +452,7 @@ QString GetBaseCurrName(TdnSocketConnection *connection)
 {
     TDEBUG_SCOPE(profileTrace, ProfileUnit, "SessionProfile.GetBaseCurrName");
     ProfileValues &values = Profile();
-    const auto currency = openProvider(connection, QStringLiteral("pCurrency_GetDef"));
+    const auto currency = OpenProvider(connection, QStringLiteral("pCurrency_GetDef"));
     if (!currency->isEmpty()) {
         values.BaseCurrShortName = currency->fieldByName(u"shortname")->asString();
         values.BaseCurrID = currency->fieldByName(u"currid")->asInteger();

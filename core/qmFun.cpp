@@ -1,16 +1,16 @@
 #include "core/qmFun.h"
 
+#include "core/BusyCursor.h"
 #include "core/LangText.h"
 #include "core/UDebug.h"
 #include "core/dnClientDataSet.h"
 #include "core/dnSocketConnection.h"
 #include "core/fMessageDlg.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -20,25 +20,6 @@ TdnSocketConnection *resolved(TdnSocketConnection *connection)
 {
     return connection ? connection : defaultConnection;
 }
-
-// The busy cursor for a scope, where there is a screen to show it on.
-class BusyCursor
-{
-public:
-    explicit BusyCursor(bool wanted) : m_shown(wanted && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_shown;
-};
 
 QString refreshFailure(const QString &step, const std::exception &e, const TDataSet *dataSet, const QString &keyField, int id)
 {
@@ -64,6 +45,32 @@ TdnClientDataSet *NewDS(TdnSocketConnection *connection)
     auto *dataSet = new TdnClientDataSet;
     dataSet->setConnection(resolved(connection));
     return dataSet;
+}
+
+std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection *connection, const QString &provider,
+                                                  const ProviderParams &params)
+{
+    TdnSocketConnection *used = resolved(connection);
+    if (!used)
+        throw std::runtime_error("no connection to the application server");
+    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(used));
+    dataSet->setProviderName(provider);
+    for (const auto &[name, value] : params)
+        dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
+    return dataSet;
+}
+
+std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection *connection, const QString &provider,
+                                               const ProviderParams &params)
+{
+    std::unique_ptr<TdnClientDataSet> dataSet = ProviderDataSet(connection, provider, params);
+    dataSet->open();
+    return dataSet;
+}
+
+void ExecuteProvider(TdnSocketConnection *connection, const QString &provider, const ProviderParams &params)
+{
+    ProviderDataSet(connection, provider, params)->execute();
 }
 
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <memory>
+#include <utility>
 
 class TDataSet;
 class TdnClientDataSet;
@@ -13,6 +17,19 @@ TdnSocketConnection *SConnection();
 // A dataset bound to the connection (nullptr: SConnection()), owned by the
 // caller; nullptr when it cannot be made.
 TdnClientDataSet *NewDS(TdnSocketConnection *connection = nullptr);
+
+// Named parameters of a provider call, set in the order given.
+using ProviderParams = QList<std::pair<QString, QVariant>>;
+
+// A dataset of `provider` on the connection (nullptr: SConnection()) with
+// `params` set, owned by the caller; throws when there is no connection.
+std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection *connection, const QString &provider,
+                                                  const ProviderParams &params = {});
+// The same, opened: its rows read.
+std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection *connection, const QString &provider,
+                                               const ProviderParams &params = {});
+// The same, executed: a provider that answers no rows.
+void ExecuteProvider(TdnSocketConnection *connection, const QString &provider, const ProviderParams &params = {});
 
 // Re-reads a dataset and puts the cursor back on the row whose `keyField` is
 // `id` (0: the current row's key). Never throws; failures go to the trace log.

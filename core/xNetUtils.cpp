@@ -1,13 +1,12 @@
 #include "core/xNetUtils.h"
 
+#include "core/BusyCursor.h"
 #include "core/ClientDiagnostics.h"
 #include "core/LangText.h"
 #include "core/UDebug.h"
 #include "platform/settings/SettingsStore.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,27 +28,6 @@ QString commonText(const QString &key)
 {
     return GetLangText(QStringLiteral("Common"), key);
 }
-
-// The busy cursor for a scope, where there is a screen to show it on.
-class BusyCursor
-{
-public:
-    BusyCursor() : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 // The maker's host as an HTTPS origin without user, path, query or fragment.
 bool isHttpsOrigin(const QUrl &url)

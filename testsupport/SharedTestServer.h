@@ -10,9 +10,13 @@ template<typename Base = ::testing::Test>
 class WithSharedTestServer : public Base
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSharedServer(); }
+    // Starts the shared server over a test database that `seedScript` filled first.
+    static void startSharedServer(const char *seedScript = nullptr)
     {
         server = new TestServer;
+        if (seedScript)
+            server->runScript(QString::fromUtf8(seedScript));
         server->start();
     }
     static void TearDownTestSuite()

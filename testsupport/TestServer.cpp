@@ -119,6 +119,16 @@ QString TestServer::userSettingsPath() const
     return QDir(home()).filePath(QStringLiteral("user-settings.ini"));
 }
 
+void TestServer::runScript(const QString &script) const
+{
+    fb::ConnectParams params;
+    params.database = databasePath();
+    fb::Attachment database = fb::Attachment::attach(params);
+    fb::runScript(database, script);
+    // The embedded engine holds the file until it is detached.
+    database.detach();
+}
+
 int TestServer::addDatabase(const QString &fileName, const QString &description)
 {
     copyFile(templateDatabase(), userDbPath(fileName));

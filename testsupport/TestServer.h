@@ -42,6 +42,9 @@ public:
     QString systemSettingsPath() const;
     QString userSettingsPath() const;
 
+    // Runs an SQL script on the test database, before the server starts.
+    void runScript(const QString &script) const;
+
     // Registers one more database, a copy of the test template in the userdb
     // folder with the same users, before the server starts. Answers its id.
     int addDatabase(const QString &fileName, const QString &description);

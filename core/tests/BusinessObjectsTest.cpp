@@ -4,9 +4,8 @@
 #include "ClientSession.h"
 #include "core/LangSettings.h"
 #include "core/vtClasses.h"
-#include "platform/fb/FbAttachment.h"
-#include "platform/fb/FbStatement.h"
 #include "platform/rpc/RpcError.h"
+#include "testsupport/SharedTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -85,28 +84,10 @@ struct Signals
     int accountChanges = 0;
 };
 
-class BusinessObjects : public ::testing::Test
+class BusinessObjects : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new TestServer;
-        seed(server->databasePath());
-        server->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    // Before the server starts: the embedded engine lets one process at a time open the file.
-    static void seed(const QString &databasePath)
-    {
-        fb::ConnectParams params;
-        params.database = databasePath;
-        fb::Attachment database = fb::Attachment::attach(params);
-        fb::runScript(database, QString::fromUtf8(seedScript));
-    }
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
     void TearDown() override { CurrentLangSelection() = {}; }
 
@@ -130,7 +111,6 @@ protected:
         return agent.Contracts()->fieldByName(u"docid")->asInteger();
     }
 
-    static inline TestServer *server = nullptr;
     std::unique_ptr<TdnSocketConnection> m_admin;
 };
 

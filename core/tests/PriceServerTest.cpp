@@ -1,13 +1,15 @@
 // Rates, prices and discounts read through the server's providers from a real database.
 
+#include "ClientRuntimeFixture.h"
 #include "ClientSession.h"
+#include "core/ClientData.h"
 #include "core/CurrencyFun.h"
 #include "core/PriceFun.h"
 #include "core/ProfileValues.h"
 #include "core/qmFun.h"
-#include "platform/fb/FbAttachment.h"
-#include "platform/fb/FbStatement.h"
+#include "testsupport/SharedTestServer.h"
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,25 +81,10 @@ constexpr int Spring = 4;
 constexpr int Supplier = 1;
 constexpr int Customer = 2;
 
-class PriceServer : public ::testing::Test
+class PriceServer : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new TestServer;
-        fb::ConnectParams params;
-        params.database = server->databasePath();
-        fb::Attachment database = fb::Attachment::attach(params);
-        fb::runScript(database, QString::fromUtf8(seedScript));
-        // The embedded engine holds the file until it is detached.
-        database.detach();
-        server->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
     void SetUp() override
     {
         m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
@@ -111,7 +98,6 @@ protected:
 
     static QDate march(int day) { return QDate(2024, 3, day); }
 
-    static inline TestServer *server = nullptr;
     std::unique_ptr<TdnSocketConnection> m_admin;
     const ProfileValues m_savedProfile = Profile();
 };
@@ -296,32 +282,27 @@ TEST_F(PriceServer, PurchasePricesAreWithheldFromUsersWithoutTheRight)
     EXPECT_EQ(prices.Remain, 33);
 }
 
-// A session set up as the data module sets up its own: its session id told to
-// the price lookups, its connection the default one.
+// The lookups through the data module's own connection, which alone knows
+// its session id; another session beside it.
 class PriceServerOfDataModule : public PriceServer
 {
 protected:
     void SetUp() override
     {
-        m_own = std::make_unique<TdnSocketConnection>();
-        m_own->setHost(QStringLiteral("127.0.0.1"));
-        m_own->setPort(server->port());
-        m_own->setDBConnectAtOnce(false);
-        m_own->setConnected(true);
-        m_clientID =
-            m_own->callServer(QStringLiteral("SetClientInfo"), {m_own->SelfIP(), QStringLiteral("own"), QVariant()})
-                .toInt();
-        ASSERT_EQ(m_own->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0), 0);
-        SetReservationClientID(m_clientID);
-        SetSConnection(m_own.get());
+        QStandardPaths::setTestModeEnabled(true);
+        m_dataModule = std::make_unique<TdmData>(stagedClientFolder());
+        TdnSocketConnection &own = m_dataModule->SConnection();
+        own.setHost(QStringLiteral("127.0.0.1"));
+        own.setPort(server->port());
+        own.setDBConnectAtOnce(false);
+        own.setConnected(true);
+        ASSERT_EQ(own.login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0), 0);
         m_other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
     void TearDown() override
     {
-        SetReservationClientID(-1);
-        SetSConnection(nullptr);
         m_other.reset();
-        m_own.reset();
+        m_dataModule.reset();
         PriceServer::TearDown();
     }
     static int reserve(TdnSocketConnection &connection, int visible, double amount)
@@ -329,16 +310,17 @@ protected:
         return connection.callServer(QStringLiteral("Rsv_Add"), {2, Nut, 1, visible, amount}).toInt();
     }
 
-    std::unique_ptr<TdnSocketConnection> m_own;
+    TdnSocketConnection &own() { return m_dataModule->SConnection(); }
+
+    std::unique_ptr<TdmData> m_dataModule;
     std::unique_ptr<TdnSocketConnection> m_other;
-    int m_clientID = -1;
 };
 
 TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnce)
 {
-    ASSERT_GT(m_clientID, 0);
-    ASSERT_GT(reserve(*m_own, 0, 1.5), 0);
-    ASSERT_GT(reserve(*m_own, 1, 0.5), 0);
+    ASSERT_GT(m_dataModule->ClientID(), 0);
+    ASSERT_GT(reserve(own(), 0, 1.5), 0);
+    ASSERT_GT(reserve(own(), 1, 0.5), 0);
     ASSERT_GT(reserve(*m_other, 0, 100), 0);
     ASSERT_GT(reserve(*m_other, 1, 0.25), 0);
     MatPrices prices;

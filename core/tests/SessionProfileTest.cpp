@@ -346,7 +346,8 @@ protected:
                    QStringLiteral("insert into useraccesswh (userid, wid) values (5, 1)"),
                    QStringLiteral("insert into useraccesswh (userid, wid) values (5, 3)"),
                    QStringLiteral("insert into functions (funid, classname) values (9002, 'f_ShowPrices')"),
-                   QStringLiteral("insert into useraccess (userid, funid, canview) values (5, 9002, 1)")});
+                   QStringLiteral("insert into useraccess (userid, funid, canview) values (5, 9002, 1)"),
+                   QStringLiteral("insert into kagent (kaid, ktype, kakind, name, def) values (7, 3, 0, 'Own', 1)")});
         server.start();
         dataModule = dataModuleFor(server);
     }
@@ -384,6 +385,7 @@ TEST_F(ProfileOnServer, LoadsTheUsersProfileSettingsAndRights)
     EXPECT_EQ(p.BaseCurrRepShortName, u"hrn");
     EXPECT_EQ(p.BaseCurrRepFracName, u"kop");
     EXPECT_TRUE(dataModule->cdsEnt().isActive());
+    EXPECT_EQ(dataModule->CurrentEnt().ID(), 7) << "the default own enterprise";
     EXPECT_EQ(p.ProfID, TestServer::ViewerId);
     EXPECT_EQ(p.IStyle, 1);
     EXPECT_EQ(p.OddColor, 255);
