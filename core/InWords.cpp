@@ -25,6 +25,7 @@ struct Money
 {
     double rounded = 0;
     qint64 units = 0;
+    QString unitsText; // keeps the sign of sums between -1 and 0: "-0"
     QString cents;
 };
 
@@ -35,7 +36,8 @@ Money moneyOf(double sum)
     // The decimal text of the rounded sum carries its cents exactly.
     const QString text = QString::number(money.rounded, 'f', 2);
     const qsizetype point = text.indexOf(u'.');
-    money.units = text.first(point).toLongLong();
+    money.unitsText = text.first(point);
+    money.units = money.unitsText.toLongLong();
     money.cents = text.mid(point + 1);
     return money;
 }
@@ -50,6 +52,25 @@ QString moneyWords(qint64 units)
         return PropisUKR(units, false);
     default:
         return NumInWords(units, 1, 1);
+    }
+}
+
+// The words of the whole units of a sum; a sum between -1 and 0 has no
+// negative units to carry its sign, so it is read "minus zero".
+QString signedMoneyWords(const Money &money)
+{
+    if (money.units != 0 || money.rounded >= 0)
+        return moneyWords(money.units);
+    QString zero = moneyWords(0);
+    switch (reportLanguage()) {
+    case rlRussian:
+        return QStringLiteral("Минус ") + zero.replace(0, 1, zero.first(1).toLower());
+    case rlUkrainian:
+        return QStringLiteral("Мінус ") + zero.replace(0, 1, zero.first(1).toLower());
+    case rlSpanish:
+        return QStringLiteral("menos ") + zero;
+    default:
+        return QStringLiteral("minus ") + zero;
     }
 }
 
@@ -85,7 +106,7 @@ QString MoneyToStr(double sum)
         return QStringLiteral("no MoneyToStr for lang: ") + langCodeOf(CurrentLangSelection().LangIndex);
     const Money money = moneyOf(sum);
     const ProfileValues &profile = Profile();
-    return moneyWords(money.units) + profile.BaseCurrRepShortName + u' ' + money.cents + u' '
+    return signedMoneyWords(money) + profile.BaseCurrRepShortName + u' ' + money.cents + u' '
            + profile.BaseCurrRepFracName;
 }
 
@@ -102,7 +123,7 @@ QString MoneyToStrShort(double sum)
     }
     case rlRussian:
     case rlUkrainian:
-        return QString::number(money.units) + u' ' + profile.BaseCurrRepShortName + u' ' + money.cents + u' '
+        return money.unitsText + u' ' + profile.BaseCurrRepShortName + u' ' + money.cents + u' '
                + profile.BaseCurrRepFracName;
     default:
         return QString();

@@ -7,6 +7,7 @@
 #include "core/dnClientDataSet.h"
 #include "core/dnFun.h"
 #include "core/qmFun.h"
+#include "platform/data/DataError.h"
 
 #include <QLocale>
 #include <QSet>
@@ -41,6 +42,15 @@ QString formatWithDecimals(QChar digit, int decimals)
     return count == 0 ? QStringLiteral(",0") : QStringLiteral(",0.") + QString(count, digit);
 }
 
+// A chain of price types that runs in a circle for the goods has no price: an
+// error, told apart from a price that is not set.
+void refusePriceCycle(const TDataSet &price, int matID, int ptypeID)
+{
+    if (!price.isEmpty() && price.fieldByName(u"cycle")->asInteger() == 1)
+        throw EDatabaseError(
+            QStringLiteral("the price types of goods %1 form a cycle from price type %2").arg(matID).arg(ptypeID));
+}
+
 // The proposal from the price of the profile's price type, converted into currID.
 double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
 {
@@ -50,6 +60,7 @@ double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
                                                                   {QStringLiteral("ptypeid"), profile.WBInPriceType},
                                                                   {QStringLiteral("ondate"), date},
                                                                   {QStringLiteral("price"), 0.0}});
+    refusePriceCycle(*price, matID, profile.WBInPriceType);
     if (price->isEmpty())
         return 0;
     double proposal = RoundToDigits(PriceDecimals, floatOf(*price, u"extra"));
@@ -289,6 +300,7 @@ double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnS
                                                                   {QStringLiteral("ptypeid"), ptypeID},
                                                                   {QStringLiteral("ondate"), date},
                                                                   {QStringLiteral("price"), price}});
+    refusePriceCycle(*extra, matID, ptypeID);
     return extra->isEmpty() ? 0 : floatOf(*extra, u"extra");
 }
 
@@ -304,6 +316,7 @@ double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, d
                           {QStringLiteral("price"), price},
                           {QStringLiteral("onvalue"), rate},
                           {QStringLiteral("currid"), currID}});
+        refusePriceCycle(*defPrice, matID, ptypeID);
         if (defPrice->isEmpty())
             return 0;
         withVAT = defPrice->fieldByName(u"withnds")->asInteger() == 1;

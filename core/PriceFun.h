@@ -43,7 +43,8 @@ void InitAmountFormat();
 QString formatNumber(double value, const QString &format);
 
 // The price of price type ptypeID for the goods, computed from `price` in the
-// base currency; 0 when the server has none. Throws on server errors.
+// base currency; 0 when the server has none. Throws on server errors and
+// when the goods' price types form a cycle.
 double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnSocketConnection *connection = nullptr);
 // The selling price of price type ptypeID computed from the base price `price`,
 // in the currency whose rate is `rate` (else currID's): 0 when there is none or

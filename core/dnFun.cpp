@@ -9,8 +9,11 @@
 
 namespace {
 
-// A double's shortest decimal text has at most 17 digits, so its digits and any
-// power of ten up to 10^17 fit in 64 bits.
+// A value is read at fifteen significant digits: every decimal of up to fifteen
+// digits reads back exactly, and the noise that arithmetic leaves in the 16th
+// and 17th digits (1.1 × 1.1 = 1.2100000000000002) is not taken for a digit of
+// the value. Its digits and any power of ten up to 10^17 fit in 64 bits.
+constexpr int SignificantDigits = 15;
 constexpr int MaxExactPower = 17;
 
 // A finite, non-zero double as the decimal it stands for: digits × 10^exponent.
@@ -30,8 +33,8 @@ qint64 pow10(int n)
 
 DecimalValue decimalOf(double value)
 {
-    // "-1.005e+00": the shortest text that reads back as the same double.
-    const QString text = QString::number(value, 'e', QLocale::FloatingPointShortest);
+    // "-1.00500000000000e+00"
+    const QString text = QString::number(value, 'e', SignificantDigits - 1);
     const qsizetype e = text.indexOf(u'e');
     DecimalValue d;
     int fractionDigits = 0;
@@ -67,7 +70,8 @@ double RoundToEx(int digits, int threshold, double value)
         return value;
     const DecimalValue d = decimalOf(value);
     const int droppedDigits = digits - d.exponent;
-    if (droppedDigits <= 0)
+    // Finer than the fifteen digits: nothing to round.
+    if (droppedDigits < 0)
         return value;
     const qint64 sign = d.digits < 0 ? -1 : 1;
     const qint64 magnitude = d.digits * sign;
@@ -78,7 +82,7 @@ double RoundToEx(int digits, int threshold, double value)
         const qint64 unit = pow10(droppedDigits);
         const qint64 dropped = magnitude % unit;
         if (dropped == 0)
-            return value;
+            return fromUnits(d.digits, d.exponent);
         units = magnitude / unit;
         awayFromZero = dropped * 10 >= limit * unit;
     }

@@ -327,7 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoneyCase{1, 1000000.99, "Один миллион руб. 99 коп."}, MoneyCase{0, 1000000.99, "one million USD 99 cents"},
         MoneyCase{0, 21.5, "twenty-one USD 50 cents"}, MoneyCase{2, 1, "Одна грн. 00 коп."},
         MoneyCase{2, 2.05, "Дві грн. 05 коп."}, MoneyCase{2, 21000.1, "Двадцять одна тисяча грн. 10 коп."},
-        MoneyCase{3, 21, "veintiún EUR 00 céntimos"}, MoneyCase{3, 1000000.99, "un millón EUR 99 céntimos"}));
+        MoneyCase{3, 21, "veintiún EUR 00 céntimos"}, MoneyCase{3, 1000000.99, "un millón EUR 99 céntimos"},
+        MoneyCase{1, -12.5, "Минус двенадцать руб. 50 коп."}, MoneyCase{1, -0.5, "Минус ноль руб. 50 коп."},
+        MoneyCase{0, -12.5, "minus twelve USD 50 cents"}, MoneyCase{0, -0.5, "minus zero USD 50 cents"},
+        MoneyCase{2, -0.5, "Мінус нуль грн. 50 коп."}, MoneyCase{2, -2.05, "Мінус дві грн. 05 коп."},
+        MoneyCase{3, -0.5, "menos cero EUR 50 céntimos"}, MoneyCase{3, -21, "menos veintiún EUR 00 céntimos"}));
 
 TEST_F(WordsInLanguage, MoneyToStrNamesAnUnknownLanguage)
 {
@@ -340,6 +344,7 @@ TEST_F(WordsInLanguage, MoneyToStrShortWritesDigits)
     reportIn(1);
     EXPECT_EQ(MoneyToStrShort(1000000.99), "1000000 руб. 99 коп.");
     EXPECT_EQ(MoneyToStrShort(0.01), "0 руб. 01 коп.");
+    EXPECT_EQ(MoneyToStrShort(-0.5), "-0 руб. 50 коп.");
     reportIn(2);
     EXPECT_EQ(MoneyToStrShort(2.05), "2 руб. 05 коп.");
     currencyNames("USD", "cents");

@@ -17,7 +17,8 @@ namespace {
 // Currencies 1 (base), 2 with two rates and 3 without any; goods 1 bought twice
 // and sold, goods 2 and 4 never bought, goods 3 with a fixed price in currency 2;
 // retail (25 % on the base price, the default), wholesale (10 % off retail) and
-// a price 5 % over wholesale; partner 2 with discounts.
+// a price 5 % over wholesale; goods 4 whose own retail rule derives from wholesale
+// (a cycle); partner 2 with discounts.
 const char *const seedScript = R"(
 insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
 insert into currency (currid, name, shortname, def) values (2, 'Dollar', 'USD', 0);
@@ -36,6 +37,7 @@ insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (2, 
 insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (3, 'Dealer', 5, 2, 2);
 insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (3, 1, 3, 1, 2, 1);
 insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (2, 1, 50, 1, 1, 0);
+insert into matprices (matid, ptypeid, onvalue, extratype, pptypeid) values (4, 1, 5, 0, 2);
 insert into kagent (kaid, ktype, name) values (1, 0, 'Supplier');
 insert into kagent (kaid, ktype, name) values (2, 0, 'Customer');
 insert into kadiscount (kaid, discforall, disccustom, onvalue) values (2, 1, 1, 3);
@@ -202,6 +204,15 @@ TEST_F(PriceServer, GetMatExtraPricesInTheBaseCurrency)
     EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 3, march(5), 100), 118.125);
     EXPECT_DOUBLE_EQ(GetMatExtra(Washer, 1, march(12), 100), 123);
     EXPECT_EQ(GetMatExtra(Nut, 77, march(5), 100), 0);
+}
+
+TEST_F(PriceServer, PriceTypesRunningInACircleForOneItemAreAnErrorNotAPrice)
+{
+    // Spring's own retail rule derives from wholesale, which derives from retail.
+    EXPECT_THROW(GetMatExtra(Spring, 2, march(5), 100), std::exception);
+    bool withVAT = false;
+    EXPECT_EQ(GetDefPriceOut(Spring, 1, 100, march(5), 1, withVAT, Base), 0);
+    EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 2, march(5), 100), 112.5) << "other goods keep their prices";
 }
 
 TEST_F(PriceServer, GetDefPriceInProposesNothingUnlessAsked)

@@ -44,6 +44,17 @@ INSTANTIATE_TEST_SUITE_P(CommercialHalfAwayFromZero, RoundToExCases,
                                            RoundingCase{1, 5, -15, -20}, RoundingCase{-4, 5, 3.14159, 3.1416},
                                            RoundingCase{-6, 5, 0.1234565, 0.123457}));
 
+// Arithmetic leaves noise in the last binary digits of a result; the value it
+// stands for is what is rounded.
+INSTANTIATE_TEST_SUITE_P(ComputedValues, RoundToExCases,
+                         ::testing::Values(RoundingCase{-2, 0, AddPercent(1.1, 10), 1.21},
+                                           RoundingCase{-2, 10, AddPercent(12, 15), 13.8},
+                                           RoundingCase{-2, 10, 4.35 * 100, 435},
+                                           RoundingCase{-2, 5, AddPercent(10.25, 10), 11.28},
+                                           RoundingCase{-2, 0, 0.1 + 0.2, 0.3}, RoundingCase{-2, 10, 0.1 + 0.2, 0.3},
+                                           RoundingCase{-2, 10, -(0.1 + 0.2), -0.3},
+                                           RoundingCase{-2, 5, 1.1 * 1.1 * 100, 121}));
+
 INSTANTIATE_TEST_SUITE_P(BelowOneUnit, RoundToExCases,
                          ::testing::Values(RoundingCase{-2, 5, 0.006, 0.01}, RoundingCase{-2, 5, -0.006, -0.01},
                                            RoundingCase{-1, 5, 0.0625, 0.1}, RoundingCase{-2, 5, 0.004, 0},

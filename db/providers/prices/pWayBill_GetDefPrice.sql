@@ -5,8 +5,8 @@
 -- is the item's own, else its group's, else the price type's. Methods:
 -- 0 mark-up on the base price, 1 the base price itself, 2 mark-up over the
 -- parent price type, 3 discount from it, 4 a fixed price in a currency.
--- Derived prices follow their parents up to a fixed depth, so that a cycle
--- answers no price; a price type switched off for the item gives none either.
+-- Derived prices follow their parents up to a fixed depth; a cycle answers a
+-- row marked cycle = 1; a price type switched off for the item gives none either.
 with recursive
 rules (ptypeid, method, pptypeid, onvalue, currid, withnds, dis) as (
   select ptypeid,
@@ -64,4 +64,9 @@ priced (extra, withnds) as (
   join rules r on r.ptypeid = c.ptypeid
   where r.method in (0, 1, 4) and c.dis = 0
 )
-select first 1 extra, withnds from priced where extra is not null
+-- A chain that reaches the depth limit is a cycle: its row comes first, marked.
+select first 1 extra, withnds, cycle
+from (select extra, withnds, 0 as cycle from priced where extra is not null
+      union all
+      select null, 0, 1 from rdb$database where exists (select 1 from chain where depth >= 32))
+order by cycle desc

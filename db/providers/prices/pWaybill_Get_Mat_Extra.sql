@@ -2,7 +2,8 @@
 -- The price of goods :matid in price type :ptypeid on :ondate computed from the
 -- base price :price, in the base currency: the item's own rule, else its
 -- group's, else the price type's (methods as in pWayBill_GetDefPrice); a cycle
--- of parents or a price type switched off for the item answers no price.
+-- of parents answers a row marked cycle = 1; a price type switched off for
+-- the item answers no price.
 with recursive
 rules (ptypeid, method, pptypeid, onvalue, currid, dis) as (
   select ptypeid,
@@ -52,4 +53,9 @@ priced (extra) as (
   join rules r on r.ptypeid = c.ptypeid
   where r.method in (0, 1, 4) and c.dis = 0
 )
-select first 1 extra from priced where extra is not null
+-- A chain that reaches the depth limit is a cycle: its row comes first, marked.
+select first 1 extra, cycle
+from (select extra, 0 as cycle from priced where extra is not null
+      union all
+      select null, 1 from rdb$database where exists (select 1 from chain where depth >= 32))
+order by cycle desc
