@@ -114,7 +114,10 @@ TEST_F(ServiceTest, ValidationOfADamagedDatabaseFails)
         service.validate(database);
         FAIL() << "damage must not pass for a healthy database";
     } catch (const fb::Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("data page errors"))) << e.message().toStdString();
+        // Which kinds of error the engine counts depends on what the page held.
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Validation of %1 failed").arg(database)))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("validation errors"))) << e.message().toStdString();
     }
 }
 
