@@ -230,14 +230,14 @@ bool TvtSrv::lockDB()
         return true;
     QElapsedTimer waited;
     waited.start();
-    quint64 releases = m_srvDB.unlockCount();
+    quint64 releases = m_srvDB.unlockCount(m_dbId);
     for (bool firstTry = true; !m_srvDB.lockDB(m_dbId, m_sessionId, firstTry); firstTry = false) {
         if (waited.elapsed() > TxSrvDB::DbLockTimeoutMs) {
             LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);
             return false;
         }
-        m_srvDB.waitForUnlock(releases, 100);
-        releases = m_srvDB.unlockCount();
+        m_srvDB.waitForUnlock(m_dbId, releases, 100);
+        releases = m_srvDB.unlockCount(m_dbId);
     }
     Trace(QStringLiteral("."), QStringLiteral("DB id: %1 locked").arg(m_dbId), 15);
     return true;

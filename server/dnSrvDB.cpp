@@ -802,25 +802,32 @@ bool TxSrvDB::unlockDB(int dbid, int session)
     if (removed) {
         WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.unlockDB: DB id: %2 UN-locked%3").arg(session).arg(dbid).arg(text), 15);
         QMutexLocker signal(&m_unlockSignalMutex);
-        ++m_unlockCount;
-        m_unlocked.wakeAll();
+        DbReleases &releases = releasesOf(dbid);
+        ++releases.count;
+        releases.released.wakeOne();
     } else {
         WriteSrvError(QStringLiteral("! (%1) TxSrvDB.unlockDB: DB id: %2 UN-lock fails%3").arg(session).arg(dbid).arg(text));
     }
     return removed;
 }
 
-quint64 TxSrvDB::unlockCount()
+TxSrvDB::DbReleases &TxSrvDB::releasesOf(int dbid)
 {
-    QMutexLocker signal(&m_unlockSignalMutex);
-    return m_unlockCount;
+    return m_releases[dbid];
 }
 
-void TxSrvDB::waitForUnlock(quint64 seen, int ms)
+quint64 TxSrvDB::unlockCount(int dbid)
 {
     QMutexLocker signal(&m_unlockSignalMutex);
-    if (m_unlockCount == seen)
-        m_unlocked.wait(&m_unlockSignalMutex, ms);
+    return releasesOf(dbid).count;
+}
+
+void TxSrvDB::waitForUnlock(int dbid, quint64 seen, int ms)
+{
+    QMutexLocker signal(&m_unlockSignalMutex);
+    DbReleases &releases = releasesOf(dbid);
+    if (releases.count == seen)
+        releases.released.wait(&m_unlockSignalMutex, ms);
 }
 
 int TxSrvDB::SetExclusiveSession(int session, bool take)

@@ -13,6 +13,7 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <optional>
+#include <unordered_map>
 
 // The names of the server's system files and the folder that holds them.
 struct TxSrvDBStartup
@@ -178,10 +179,13 @@ public:
     // A waiting call says a refusal once: it retries at every release.
     bool lockDB(int dbid, int session, bool logRefusal = true);
     bool unlockDB(int dbid, int session);
-    // Counts the releases, so that a waiter misses none between its attempt and its wait.
-    quint64 unlockCount();
-    // Waits until a lock is released after the release `seen`, or `ms` passed.
-    void waitForUnlock(quint64 seen, int ms);
+    // Counts the releases of database `dbid`, so that a waiter misses none
+    // between its attempt and its wait.
+    quint64 unlockCount(int dbid);
+    // Waits until database `dbid` is released after the release `seen`, or
+    // `ms` passed. Each release wakes one waiter of that database: the others
+    // could not take it anyway.
+    void waitForUnlock(int dbid, quint64 seen, int ms);
 
     // Exclusive mode: 0 done, 1 another session holds it, 2 taking it with a
     // client count other than 1.
@@ -250,9 +254,14 @@ private:
     TxClients m_clients;
 
     std::timed_mutex m_lockListBusy;
+    struct DbReleases
+    {
+        QWaitCondition released;
+        quint64 count = 0;
+    };
+    DbReleases &releasesOf(int dbid);
     QMutex m_unlockSignalMutex;
-    QWaitCondition m_unlocked;
-    quint64 m_unlockCount = 0;
+    std::unordered_map<int, DbReleases> m_releases;
     QList<DbLock> m_dbLocks;
 
     mutable QMutex m_sessionDatabasesMutex;
