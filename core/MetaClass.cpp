@@ -99,7 +99,7 @@ void TMetaClass::SetError(int code, const QString &text, bool append, const QStr
     if (!given.isEmpty()) {
         result += given;
     } else {
-        const QString translated = languageErrorText(code);
+        const QString translated = languageErrorText(errorTextSection(), code);
         result += translated.isEmpty() ? GetErrorText(code) : translated;
     }
     const QString addition = extra.trimmed();
@@ -113,13 +113,18 @@ void TMetaClass::ClearError()
     SetError(NoError);
 }
 
-QString TMetaClass::languageErrorText(int code) const
+QString TMetaClass::errorTextSection() const
+{
+    return ClassName();
+}
+
+QString TMetaClass::languageErrorText(const QString &section, int code)
 {
     // "No error" needs no translation, and clearing happens at every load and save.
     const TxLngManager *manager = LangManager();
     if (code == NoError || !manager)
         return {};
-    return manager->GetText(ClassName(), QStringLiteral("err_%1").arg(code), true);
+    return manager->GetText(section, QStringLiteral("err_%1").arg(code), true);
 }
 
 QString TMetaClass::GetErrorText(int code) const

@@ -52,7 +52,7 @@ public:
     int ErrorCode() const { return m_errorCode; }
     const QString &ErrorText() const { return m_errorText; }
     // The text is `text`, or without one the language text "err_<code>" of the
-    // class's section, or else GetErrorText(code); `append` keeps the previous
+    // errorTextSection(), or else GetErrorText(code); `append` keeps the previous
     // error's text before it, and `extra` follows after ". ".
     void SetError(int code, const QString &text = QString(), bool append = false, const QString &extra = QString());
     void ClearError();
@@ -76,6 +76,10 @@ public:
 
 protected:
     void setNode(TkxTreeNode *node) { m_node = node; }
+    // The language section of the error texts: the class's own.
+    virtual QString errorTextSection() const;
+    // The text "err_<code>" of a language section; empty without one.
+    static QString languageErrorText(const QString &section, int code);
     // Where descendants add their own snapshot lines, after the base's.
     void addStateLine(const QString &name, const QString &value);
 
@@ -109,7 +113,6 @@ protected:
     bool m_deleted = false;
 
 private:
-    QString languageErrorText(int code) const;
     std::optional<QString> stateValue(const QString &name) const;
 
     int m_changeCount = 0;

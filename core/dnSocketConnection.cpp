@@ -180,9 +180,11 @@ bool TdnSocketConnection::TrCommit()
     }
     if (--m_trLevel > 0)
         return true;
-    callServer(QStringLiteral("Commit"));
-    TrLastError = callServer(QStringLiteral("stat_lastTrErrors")).toString();
-    return TrLastError.isEmpty();
+    return endTransaction([this] {
+        callServer(QStringLiteral("Commit"));
+        TrLastError = callServer(QStringLiteral("stat_lastTrErrors")).toString();
+        return TrLastError.isEmpty();
+    });
 }
 
 void TdnSocketConnection::TrRollback()
@@ -190,7 +192,24 @@ void TdnSocketConnection::TrRollback()
     if (m_trLevel == 0)
         return;
     m_trLevel = 0;
-    callServer(QStringLiteral("Rollback"));
+    endTransaction([this] {
+        callServer(QStringLiteral("Rollback"));
+        return false;
+    });
+}
+
+bool TdnSocketConnection::endTransaction(const std::function<bool()> &calls)
+{
+    bool committed = false;
+    try {
+        committed = calls();
+    } catch (...) {
+        // A commit whose answer never came is not known to have happened.
+        emit transactionEnded(false);
+        throw;
+    }
+    emit transactionEnded(committed);
+    return committed;
 }
 
 void TdnSocketConnection::CheckConnection()

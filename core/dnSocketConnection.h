@@ -78,6 +78,11 @@ public:
     // The keep-alive: a server that no longer answers closes the connection.
     void CheckConnection();
 
+signals:
+    // The outermost client transaction is over: committed, or rolled back (also
+    // when the server refused the commit or a call failed on the way).
+    void transactionEnded(bool committed);
+
 protected:
     virtual void DoConnect();
     virtual void DoDisconnect();
@@ -86,6 +91,8 @@ protected:
 
 private:
     void readSelfAddress();
+    // Runs the calls that end the outermost transaction and tells how it ended.
+    bool endTransaction(const std::function<bool()> &calls);
 
     std::unique_ptr<rpc::Client> m_client;
     QTimer m_keepAlive;

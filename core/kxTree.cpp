@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <stdexcept>
 
 TkxTreeTraceUnit &kxTreeTraceUnit()
@@ -49,7 +50,10 @@ TkxTree::TkxTree(const QString &name, int ownerType, int ownerID)
         LoadTree(ownerID);
 }
 
-TkxTree::~TkxTree() = default;
+TkxTree::~TkxTree()
+{
+    QObject::disconnect(m_transactionWatch);
+}
 
 QString TkxTree::ClassName() const
 {
@@ -131,7 +135,7 @@ bool TkxTree::LoadTree(int ownerID)
         TkxTreeNode *node = owned.get();
         attach(std::move(owned));
         if (!node->Load(dataSet)) {
-            SetError(errLoad, QString(), false, node->GetErrorInfo());
+            setOwnError(errLoad, node->GetErrorInfo());
             node->Parent()->detach(node);
             dataSet.close();
             return false;
@@ -163,9 +167,12 @@ bool TkxTree::LoadData(int ownerID)
             if (!node)
                 continue;
             node->markLoaded(ownerID);
+            const int owner = dataSet.fieldByName(u"fownerid")->asInteger();
             const TField *cid = dataSet.fieldByName(u"fcid");
-            TkxTreeNodeData *value = node->FindData(dataSet.fieldByName(u"fownerid")->asInteger(),
-                                                    cid->isNull() ? -1 : cid->asInteger(), true);
+            const int column = cid->isNull() ? -1 : cid->asInteger();
+            TkxTreeNodeData *value = node->dataInColumn(owner, column);
+            if (!value)
+                value = node->AddData(owner, column);
             if (value->isNew()) {
                 value->takeRow(dataSet);
                 value->m_new = false;
@@ -178,13 +185,14 @@ bool TkxTree::LoadData(int ownerID)
     } catch (const std::exception &e) {
         if (m_dataSet)
             m_dataSet->close();
-        SetError(errLoad, QString(), false, QString::fromUtf8(e.what()));
+        setOwnError(errLoad, QString::fromUtf8(e.what()));
         return false;
     }
 }
 
 void TkxTree::fetchNewTreeID()
 {
+    keepStateBeforeWrite();
     TdnClientDataSet &dataSet = callDataSet(QStringLiteral("pCT_Tree_NewID"));
     dataSet.open();
     const bool answered = !dataSet.isEmpty() && !dataSet.fieldByName(u"treeid")->isNull();
@@ -201,7 +209,7 @@ bool TkxTree::takeNewTreeID()
         fetchNewTreeID();
         return true;
     } catch (const std::exception &e) {
-        SetError(errNewTreeID, QString(), false, QString::fromUtf8(e.what()));
+        setOwnError(errNewTreeID, QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -210,12 +218,10 @@ bool TkxTree::Save(bool recursive)
 {
     KXTREE_SCOPE("TkxTree.Save");
     const BusyCursor busy;
-    const bool saved = runSave(*this, errSaveGeneral, [this, recursive] {
-        return (m_treeID >= 0 || takeNewTreeID()) && saveNode(recursive);
-    });
-    if (saved)
-        Sweep(true, false, false);
-    return saved;
+    return runSave(
+        *this, errSaveGeneral,
+        [this, recursive] { return (m_treeID >= 0 || takeNewTreeID()) && saveNode(recursive); },
+        SweepRequest{true, false});
 }
 
 void TkxTree::deleteStoredTree()
@@ -229,36 +235,35 @@ bool TkxTree::SaveAs(bool deleteOld, int newTreeID)
 {
     KXTREE_SCOPE("TkxTree.SaveAs");
     const BusyCursor busy;
-    const bool saved = runSave(*this, errSaveGeneral, [this, deleteOld, newTreeID] {
+    const auto saveCopy = [this, deleteOld, newTreeID] {
+        // The copy changes every object in memory before anything is written, and
+        // deleted items stay until the commit: a rollback brings the tree back whole.
+        keepWholeTreeBeforeWrite();
         if (!m_new && deleteOld) {
             try {
                 deleteStoredTree();
             } catch (const std::exception &e) {
-                SetError(errDeleteTree, QString(), false, QString::fromUtf8(e.what()));
+                setOwnError(errDeleteTree, QString::fromUtf8(e.what()));
                 return false;
             }
         }
         setTreeID(newTreeID);
-        Sweep(true, true, false);
         return (m_treeID >= 0 || takeNewTreeID()) && saveNode(true);
-    });
-    if (saved)
-        Sweep(true, false, false);
-    return saved;
+    };
+    return runSave(*this, errSaveGeneral, saveCopy, SweepRequest{true, true});
 }
 
 bool TkxTree::SaveData(int ownerID, bool recursive)
 {
     KXTREE_SCOPE("TkxTree.SaveData");
     const BusyCursor busy;
-    const bool saved =
-        runSave(*this, errSaveData, [this, ownerID, recursive] { return saveValues(ownerID, recursive); });
-    if (saved)
-        Sweep(false, true, false);
-    return saved;
+    return runSave(
+        *this, errSaveData, [this, ownerID, recursive] { return saveValues(ownerID, recursive); },
+        SweepRequest{false, true});
 }
 
-bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save)
+bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save,
+                      std::optional<SweepRequest> sweepAtCommit)
 {
     TdnSocketConnection *const conn = connection();
     if (!conn) {
@@ -266,8 +271,6 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
         return false;
     }
     const bool ownTransaction = !conn->InTransaction();
-    if (ownTransaction)
-        SaveToStrings();
     try {
         TrStart(conn);
     } catch (const std::exception &e) {
@@ -278,6 +281,7 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
             rollBack(conn);
         return false;
     }
+    watchTransaction(*conn);
     bool saved = false;
     try {
         saved = save();
@@ -285,6 +289,8 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
         starter.SetError(failureCode, QString(), false, QString::fromUtf8(e.what()));
         kxTreeShowError(starter.GetErrorInfo());
     }
+    if (saved && sweepAtCommit)
+        sweepAtCommitOnce(*sweepAtCommit);
     if (!ownTransaction) {
         // Only the caller's commit reaches the server; its failed call rolls it back there.
         TrCommit(false, false, conn);
@@ -296,9 +302,8 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
         starter.SetError(failureCode, QString(), false, conn->TrLastError);
         kxTreeShowError(starter.GetErrorInfo());
     }
+    // A refused commit has ended the transaction already; the end puts the tree back.
     rollBack(conn);
-    // What the rolled back calls stored is not on the server any more.
-    LoadFromStrings();
     return false;
 }
 
@@ -308,6 +313,54 @@ void TkxTree::rollBack(TdnSocketConnection *connection)
         TrRollback(connection);
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("TkxTree: rollback failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TkxTree::watchTransaction(TdnSocketConnection &connection)
+{
+    if (m_transactionWatch)
+        return;
+    // Lines from before belong to no write of this transaction.
+    forgetStatesBeforeWrite();
+    m_transactionWatch = QObject::connect(&connection, &TdnSocketConnection::transactionEnded,
+                                          [this](bool committed) { transactionEnded(committed); });
+}
+
+void TkxTree::sweepAtCommitOnce(const SweepRequest &sweep)
+{
+    if (std::find(m_sweepsAtCommit.begin(), m_sweepsAtCommit.end(), sweep) == m_sweepsAtCommit.end())
+        m_sweepsAtCommit.push_back(sweep);
+}
+
+void TkxTree::transactionEnded(bool committed)
+{
+    QObject::disconnect(m_transactionWatch);
+    if (committed) {
+        for (const SweepRequest &sweep : m_sweepsAtCommit)
+            Sweep(sweep.recursive, sweep.data, false);
+    } else {
+        // What the rolled back calls wrote is not on the server any more.
+        LoadFromStrings();
+    }
+    m_sweepsAtCommit.clear();
+    forgetStatesBeforeWrite();
+}
+
+void TkxTree::keepWholeTreeBeforeWrite()
+{
+    for (TkxTreeNode *node = this; node; node = node->NextNode()) {
+        node->keepStateBeforeWrite();
+        for (const auto &value : node->m_data)
+            value->keepStateBeforeWrite();
+    }
+}
+
+void TkxTree::forgetStatesBeforeWrite()
+{
+    for (TkxTreeNode *node = this; node; node = node->NextNode()) {
+        node->FreeStrings();
+        for (const auto &value : node->m_data)
+            value->FreeStrings();
     }
 }
 
@@ -331,7 +384,12 @@ QString TkxTree::GetServerError() const
                           : QStringLiteral("Server reported the following error: ") + text;
 }
 
-QString TkxTree::GetErrorText(int code) const
+QString TkxTree::errorTextSection() const
+{
+    return TkxTreeNode::ClassName();
+}
+
+QString TkxTree::ownErrorText(int code)
 {
     switch (code) {
     case errLoad:
@@ -341,8 +399,14 @@ QString TkxTree::GetErrorText(int code) const
     case errDeleteTree:
         return QStringLiteral("TkxTree: Delete tree from DB error");
     default:
-        return TkxTreeNode::GetErrorText(code);
+        return {};
     }
+}
+
+void TkxTree::setOwnError(int code, const QString &extra)
+{
+    const QString translated = languageErrorText(ClassName(), code);
+    SetError(code, translated.isEmpty() ? ownErrorText(code) : translated, false, extra);
 }
 
 QString TkxTree::GetDescription() const
@@ -354,9 +418,9 @@ QString TkxTree::GetDescription() const
     return text;
 }
 
-void TkxTree::SaveToStrings()
+void TkxTree::saveOwnState()
 {
-    TkxTreeNode::SaveToStrings();
+    TkxTreeNode::saveOwnState();
     addStateLine(QStringLiteral("FTreeID"), QString::number(m_treeID));
     addStateLine(QStringLiteral("FOwnerType"), QString::number(m_ownerType));
 }

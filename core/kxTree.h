@@ -3,8 +3,12 @@
 #include "core/UDebug.h"
 #include "core/kxTreeNode.h"
 
+#include <QMetaObject>
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TdnSocketConnection;
 
@@ -17,7 +21,9 @@ enum CTOwnerType { ctoNone = -1, ctoWebProperties = 1000, ctoWebShops = 1001 };
 class TkxTree : public TkxTreeNode
 {
 public:
-    // Error codes of its own; the others are those of its nodes.
+    // Error codes of the tree's own operations, with texts of their own. The node
+    // operations that run on the tree keep the node's codes and texts, although
+    // some of the numbers are the same.
     enum { errLoad = 100, errNewTreeID = 101, errDeleteTree = 102 };
     // The owner id that loads the nodes only.
     static constexpr int NodesOnly = -2;
@@ -40,10 +46,12 @@ public:
 
     // Reads the nodes from the server, then the values of `ownerID` unless it is NodesOnly.
     bool LoadTree(int ownerID);
-    // A tree without an id takes a new one; then the nodes are saved and what
-    // exists only in memory is swept. Every save runs in a client transaction:
-    // its own, rolled back with the tree's state put back when it fails, or the
-    // caller's, which a failed call leaves to be rolled back by the caller.
+    // A tree without an id takes a new one; then the nodes are saved and, once
+    // the transaction commits, what exists only in memory is swept. Every save
+    // runs in a client transaction: its own, or the caller's, which a failed call
+    // leaves to be rolled back by the caller. When the transaction rolls back,
+    // whatever the tree wrote in it gets back its state from before the write;
+    // the snapshot lines of the tree's objects hold that state meanwhile.
     bool Save(bool recursive) override;
     // Stores the tree as a copy under `newTreeID` (-1: a new id), deleting the
     // stored tree first with `deleteOld`.
@@ -57,15 +65,28 @@ public:
     // The server's last error as a sentence.
     QString GetServerError() const;
 
-    QString GetErrorText(int code) const override;
     QString GetDescription() const override;
-    void SaveToStrings() override;
     void LoadFromStrings() override;
+
+protected:
+    // The node operations that run on the tree read the node's language texts.
+    QString errorTextSection() const override;
+    void saveOwnState() override;
 
 private:
     friend class TkxTreeNode;
     friend class TkxTreeNodeData;
 
+    // Sweep's arguments for a sweep that waits for the commit.
+    struct SweepRequest
+    {
+        bool recursive;
+        bool data;
+        bool operator==(const SweepRequest &) const = default;
+    };
+
+    static QString ownErrorText(int code);
+    void setOwnError(int code, const QString &extra);
     TdnSocketConnection *connection() const;
     // Closed, named for `provider`, without parameters or macros.
     static void prepareCall(TdnClientDataSet &dataSet, const QString &provider);
@@ -74,17 +95,27 @@ private:
     void fetchNewTreeID();
     bool takeNewTreeID();
     void deleteStoredTree();
-    // Runs `save` in a client transaction. When the transaction is its own, a
-    // failure rolls it back and puts the tree's state back as it was before;
-    // inside the caller's transaction the failed call has already doomed it.
-    bool runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save);
+    // Runs `save` in a client transaction: its own, which a failure rolls back, or
+    // the caller's, which the failed call has already doomed. A successful save's
+    // sweep waits for the commit.
+    bool runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save,
+                 std::optional<SweepRequest> sweepAtCommit = std::nullopt);
     // A failed rollback is only logged: the save has failed already.
     static void rollBack(TdnSocketConnection *connection);
+    // From the tree's first save in a transaction until the transaction ends.
+    void watchTransaction(TdnSocketConnection &connection);
+    void sweepAtCommitOnce(const SweepRequest &sweep);
+    // A commit runs the waiting sweeps; a rollback puts back what was written.
+    void transactionEnded(bool committed);
+    void keepWholeTreeBeforeWrite();
+    void forgetStatesBeforeWrite();
 
     int m_treeID = -1;
     int m_ownerType = ctoNone;
     std::unique_ptr<TdnClientDataSet> m_ownDataSet;
     TdnClientDataSet *m_dataSet = nullptr;
+    QMetaObject::Connection m_transactionWatch;
+    std::vector<SweepRequest> m_sweepsAtCommit;
 };
 
 // The trace unit "kxTree" of the tree classes: registered when the program

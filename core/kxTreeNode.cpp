@@ -170,6 +170,15 @@ TkxTreeNodeData *TkxTreeNode::FindData(int ownerID, int cid, bool create)
     return create ? AddData(ownerID, cid) : nullptr;
 }
 
+TkxTreeNodeData *TkxTreeNode::dataInColumn(int ownerID, int cid) const
+{
+    for (const auto &value : m_data) {
+        if (value->OwnerID() == ownerID && value->CID() == cid)
+            return value.get();
+    }
+    return nullptr;
+}
+
 void TkxTreeNode::MakeData(int ownerID, int cid)
 {
     FindData(ownerID, cid, true);
@@ -449,6 +458,7 @@ bool TkxTreeNode::saveChange()
 
 void TkxTreeNode::insertOnServer()
 {
+    keepStateBeforeWrite();
     if (m_tree->TreeID() < 0)
         m_tree->fetchNewTreeID();
     TdnClientDataSet &dataSet = m_tree->callDataSet(QStringLiteral("pCT_Tree_Ins"));
@@ -473,6 +483,7 @@ void TkxTreeNode::insertOnServer()
 
 void TkxTreeNode::updateOnServer()
 {
+    keepStateBeforeWrite();
     TdnClientDataSet &dataSet = m_tree->callDataSet(QStringLiteral("pCT_Tree_Upd"));
     TParams &params = dataSet.params();
     params.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(m_id);
@@ -486,6 +497,7 @@ void TkxTreeNode::updateOnServer()
 
 void TkxTreeNode::deleteOnServer()
 {
+    keepStateBeforeWrite();
     TdnClientDataSet &dataSet = m_tree->callDataSet(QStringLiteral("pCT_Node_Del"));
     dataSet.params().createParam(TFieldType::Integer, QStringLiteral("nodeid")).setValue(m_id);
     dataSet.execute();
@@ -660,12 +672,24 @@ QString TkxTreeNode::GetDescription() const
     return text;
 }
 
-void TkxTreeNode::SaveToStrings()
+void TkxTreeNode::saveOwnState()
 {
     TMetaClassList::SaveToStrings();
     addStateLine(QStringLiteral("FPos"), QString::number(m_pos));
     addStateLine(QStringLiteral("FNodeData"), QString::number(m_nodeData));
     addStateLine(QStringLiteral("FLoadedState"), QString::number(m_loadedState));
+}
+
+void TkxTreeNode::keepStateBeforeWrite()
+{
+    // Lines that are there already hold the state from before the first write.
+    if (!Strings())
+        saveOwnState();
+}
+
+void TkxTreeNode::SaveToStrings()
+{
+    saveOwnState();
     for (int i = 0; i < getItemsCount(); ++i)
         getItems(i)->SaveToStrings();
     for (const auto &value : m_data)

@@ -71,7 +71,8 @@ public:
     TkxTreeNode *AddChild(const QString &name, int nodeData = 0);
     TkxTreeNodeData *AddData(int ownerID, int cid);
     // The first value of the owner in column `cid` (-1: any column); made and
-    // appended when there is none and `create` is set.
+    // appended when there is none and `create` is set. Loading matches columns
+    // exactly, so that a value without a column is not taken for another.
     TkxTreeNodeData *FindData(int ownerID, int cid, bool create);
     void MakeData(int ownerID, int cid);
     // Frees the values of one owner (negative: all) without writing anything.
@@ -142,6 +143,8 @@ protected:
     };
 
     bool isTree() const;
+    // The snapshot lines of the node alone, without its children and values.
+    virtual void saveOwnState();
     void attach(std::unique_ptr<TkxTreeNode> child);
     std::unique_ptr<TkxTreeNode> detach(const TkxTreeNode *child);
     bool saveNode(bool recursive);
@@ -152,7 +155,12 @@ protected:
 
 private:
     friend class TkxTree;
+    friend class TkxTreeNodeData;
 
+    // The value of the owner in exactly that column (-1: the one without a column).
+    TkxTreeNodeData *dataInColumn(int ownerID, int cid) const;
+    // Before the first write of a save's transaction: the state that its rollback puts back.
+    void keepStateBeforeWrite();
     bool isAncestorOf(const TkxTreeNode *node) const;
     bool isSweepable() const;
     void moveWhileLoading(int parentID);

@@ -244,7 +244,7 @@ bool TkxTreeNodeData::belongsToNode(const TDataSet &row, int ownerID) const
     const int rowOwner = row.fieldByName(u"fownerid")->asInteger();
     const TField *cid = row.fieldByName(u"fcid");
     const int rowColumn = cid->isNull() ? -1 : cid->asInteger();
-    return (ownerID < 0 || rowOwner == ownerID) && !Node()->FindData(rowOwner, rowColumn, false);
+    return (ownerID < 0 || rowOwner == ownerID) && !Node()->dataInColumn(rowOwner, rowColumn);
 }
 
 void TkxTreeNodeData::takeRow(const TDataSet &row)
@@ -301,8 +301,15 @@ bool TkxTreeNodeData::saveValue()
     }
 }
 
+void TkxTreeNodeData::keepStateBeforeWrite()
+{
+    if (!Strings())
+        SaveToStrings();
+}
+
 void TkxTreeNodeData::removeOnServer()
 {
+    keepStateBeforeWrite();
     TdnClientDataSet &dataSet = Node()->Tree()->callDataSet(QStringLiteral("pCT_Data_Del"));
     dataSet.params().createParam(TFieldType::Integer, QStringLiteral("ID")).setValue(m_id);
     dataSet.Macros().createParam(TFieldType::String, QStringLiteral("t")).setValue(tableOf(m_dataType));
@@ -312,6 +319,7 @@ void TkxTreeNodeData::removeOnServer()
 
 void TkxTreeNodeData::storeOnServer()
 {
+    keepStateBeforeWrite();
     TdnClientDataSet &dataSet = Node()->Tree()->callDataSet(QStringLiteral("pCT_Data_Set"));
     const auto add = [&dataSet](TFieldType type, const QString &name, const QVariant &value) {
         dataSet.params().createParam(type, name).setValue(value);

@@ -72,6 +72,8 @@ private:
     bool belongsToNode(const TDataSet &row, int ownerID) const;
     void setTyped(CTDataType type, const QVariant &value);
     bool saveValue();
+    // Before the first write of a save's transaction: the state that its rollback puts back.
+    void keepStateBeforeWrite();
     void removeOnServer();
     void storeOnServer();
     [[noreturn]] void conversionFailed(const char *what) const;

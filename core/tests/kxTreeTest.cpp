@@ -1,14 +1,20 @@
 // The server-stored trees in memory: change tracking, moves, finds, sweeps,
 // loaded states, typed values and snapshots. No server is involved.
 
+#include "core/LangText.h"
 #include "core/SimpleAssociativeArray.h"
 #include "core/dnClientDataSet.h"
 #include "core/fMessageDlg.h"
 #include "core/kxTree.h"
+#include "core/xLngManager.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -368,14 +374,6 @@ TEST_F(TreeInMemory, DescriptionsNameTheNodeItsPlaceAndItsTree)
                   + a1->GetDescription());
 }
 
-TEST_F(TreeInMemory, ErrorTextsOfATreeAreItsOwnBelowOneHundredThree)
-{
-    EXPECT_EQ(tree.GetErrorText(TkxTree::errNewTreeID), "TkxTree.Save: get new tree id error");
-    EXPECT_EQ(tree.GetErrorText(TkxTreeNode::errSaveUpdate), "TkxTreeNode.Save: update error");
-    EXPECT_EQ(a->GetErrorText(101), "TkxTreeNode.Load: node data load error");
-    EXPECT_EQ(a->GetErrorText(8), "error generating ID");
-}
-
 // Loaded states of a node and of its children, and what the subtree answers.
 struct LoadedCase
 {
@@ -600,6 +598,39 @@ TEST_F(ValuesFromRows, AValueTheNodeAlreadyHasIsNotReadAgain)
     EXPECT_EQ(a1->LoadedState(), TkxTreeNode::lsAll);
 }
 
+TEST_F(ValuesFromRows, AValueWithoutAColumnLoadsBesideTheOwnersOtherColumns)
+{
+    const struct
+    {
+        const char *name;
+        QList<DataRow> rows;
+        QStringList expected;
+    } cases[] = {
+        {"after a column",
+         {{1, 1, 0, 1, 10, null, null, null}, {2, 1, null, 1, 20, null, null, null}},
+         {"-1=20", "0=10"}},
+        {"before a column",
+         {{1, 1, null, 1, 20, null, null, null}, {2, 1, 0, 1, 10, null, null, null}},
+         {"-1=20", "0=10"}},
+        {"of another type",
+         {{1, 1, 3, 1, 10, null, null, null}, {2, 4, null, 1, null, null, null, QStringLiteral("x")}},
+         {"-1=x", "3=10"}},
+        {"twice in one column",
+         {{1, 1, null, 1, 20, null, null, null}, {2, 1, null, 1, 30, null, null, null}},
+         {"-1=20"}},
+    };
+    for (const auto &c : cases) {
+        a1->ClearData(-1, false);
+        open(*a1, 1, c.rows);
+        EXPECT_TRUE(a1->LoadData(1, false, &dataSet)) << c.name;
+        QStringList loaded;
+        for (int i = 0; i < a1->getDataCount(); ++i)
+            loaded << QStringLiteral("%1=%2").arg(a1->getData(i)->CID()).arg(a1->getData(i)->getTxt());
+        loaded.sort();
+        EXPECT_EQ(loaded, c.expected) << c.name;
+    }
+}
+
 TEST_F(ValuesFromRows, ABlobValueIsRefusedAndTheRestStillLoads)
 {
     open(*a1, -1, {{1, 5, 0, 1, null, null, null, null}, {2, 1, 0, 1, 43, null, null, null}});
@@ -621,6 +652,78 @@ TEST_F(ValuesFromRows, ANewOrFullyLoadedNodeReadsNothing)
     EXPECT_TRUE(a1->LoadData(-1, false, &dataSet));
     EXPECT_EQ(a1->getDataCount(), 0);
     EXPECT_EQ(fresh->getDataCount(), 0);
+}
+
+// A language file for the tree classes, in force while the object lives.
+class TreeLanguage
+{
+public:
+    TreeLanguage()
+    {
+        write(QStringLiteral("lng.ini"), QStringLiteral("[ENG]\nFileName=eng.lng\nLangName=English\n"));
+        write(QStringLiteral("eng.lng"), QStringLiteral("[TkxTree]\nerr_100=Tree not loaded\nerr_101=No tree number\n"
+                                                        "[TkxTreeNode]\nerr_101=Node values not loaded\n"
+                                                        "err_102=Child values not loaded\n"));
+        m_manager.setCfgFile(m_dir.filePath(QStringLiteral("lng.ini")));
+        m_manager.setDefaultSection(QStringLiteral("Common"));
+        m_manager.setActive(true);
+        SetLangManager(&m_manager);
+    }
+    ~TreeLanguage() { SetLangManager(nullptr); }
+    TreeLanguage(const TreeLanguage &) = delete;
+    TreeLanguage &operator=(const TreeLanguage &) = delete;
+
+private:
+    void write(const QString &name, const QString &text)
+    {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the language file");
+        file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+    TxLngManager m_manager;
+};
+
+TEST_F(ValuesFromRows, ATreeTellsItsOwnFailuresFromThoseOfTheNodeOperationsOnIt)
+{
+    const struct
+    {
+        bool translated;
+        QString ownLoad;
+        QString nodeValues;
+        QString childValues;
+    } settings[] = {
+        {false, QStringLiteral("TkxTree.Load error"), QStringLiteral("TkxTreeNode.Load: node data load error"),
+         QStringLiteral("TkxTreeNode.Load: children data load error")},
+        {true, QStringLiteral("Tree not loaded"), QStringLiteral("Node values not loaded"),
+         QStringLiteral("Child values not loaded")},
+    };
+    for (const auto &setting : settings) {
+        std::optional<TreeLanguage> language;
+        if (setting.translated)
+            language.emplace();
+
+        TkxTree unconnected;
+        EXPECT_FALSE(unconnected.LoadData(-1));
+        EXPECT_EQ(unconnected.ErrorCode(), TkxTree::errLoad);
+        EXPECT_TRUE(unconnected.ErrorText().startsWith(setting.ownLoad + u'.'))
+            << unconnected.ErrorText().toStdString();
+
+        tree.ClearData(-1, true);
+        open(tree, -1, {{1, 5, 0, 1, null, null, null, null}});
+        EXPECT_FALSE(tree.LoadData(-1, false, &dataSet));
+        EXPECT_EQ(tree.ErrorCode(), TkxTreeNode::errLoadNodeData);
+        EXPECT_TRUE(tree.ErrorText().startsWith(setting.nodeValues + u'.')) << tree.ErrorText().toStdString();
+
+        // The tree's own values are read; its children, with no server, cannot read theirs.
+        tree.ClearData(-1, true);
+        open(tree, -1, {});
+        EXPECT_FALSE(tree.LoadData(-1, true, &dataSet));
+        EXPECT_EQ(tree.ErrorCode(), TkxTreeNode::errLoadChildren);
+        EXPECT_TRUE(tree.ErrorText().startsWith(setting.childValues + u'.')) << tree.ErrorText().toStdString();
+    }
 }
 
 TEST(SimpleAssociativeArray, MapsNamesWithoutRegardToCaseToWideIntegers)

@@ -79,9 +79,9 @@ create index ix_cttext_ownerid on cttext (ownerid);
 
 set term ^ ;
 
-/* A new node takes its id from the sequence, and the session remembers it for
-   the client's "last id" question. A node that arrives with its ids (a copied
-   tree) moves the sequences past them. The client sends parent 0 for none. */
+/* A new node takes its id from the sequence. A node that arrives with its ids
+   (a copied tree) moves the sequences past them. The client sends parent 0 for
+   none. */
 create trigger trg_customtree_ids for customtree active before insert position 0 as
 declare skipped bigint;
 begin
@@ -91,7 +91,6 @@ begin
     skipped = gen_id(gen_customtree_id, new.id - gen_id(gen_customtree_id, 0));
   if (new.treeid > gen_id(gen_customtree_treeid, 0)) then
     skipped = gen_id(gen_customtree_treeid, new.treeid - gen_id(gen_customtree_treeid, 0));
-  skipped = rdb$set_context('USER_SESSION', 'VT_CT_LASTID', new.id);
 end^
 
 /* Keeps every tree a single tree: one root, parents in the same tree, no

@@ -258,17 +258,6 @@ TEST_F(ServerTrees, DeletingANodeDeletesItsSubtreeAndAllTheirValues)
     EXPECT_EQ(values(), 8);
 }
 
-TEST_F(ServerTrees, InsertAnswersTheNewIdAndTheSessionRemembersIt)
-{
-    const int root = insertNode(1, 0, "wwwProps");
-    const int child = insertNode(1, root, "Shop");
-
-    EXPECT_GT(child, root);
-    EXPECT_EQ(value(QStringLiteral("select rdb$get_context('USER_SESSION', 'VT_CT_LASTID') from rdb$database"))
-                  .toString(),
-              QString::number(child));
-}
-
 TEST_F(ServerTrees, RootIsStoredWithoutParent)
 {
     const int root = insertNode(1, 0, "WebShopsLangList");
