@@ -44,6 +44,19 @@ INSTANTIATE_TEST_SUITE_P(CommercialHalfAwayFromZero, RoundToExCases,
                                            RoundingCase{1, 5, -15, -20}, RoundingCase{-4, 5, 3.14159, 3.1416},
                                            RoundingCase{-6, 5, 0.1234565, 0.123457}));
 
+// The exact decimal inputs in every mode: up (threshold 0) and down (10) move
+// away from and towards zero.
+INSTANTIATE_TEST_SUITE_P(ExactInputsEveryMode, RoundToExCases,
+                         ::testing::Values(RoundingCase{-2, 0, 0.125, 0.13}, RoundingCase{-2, 10, 0.125, 0.12},
+                                           RoundingCase{-2, 0, -0.125, -0.13}, RoundingCase{-2, 10, -0.125, -0.12},
+                                           RoundingCase{-2, 0, 1.005, 1.01}, RoundingCase{-2, 10, 1.005, 1},
+                                           RoundingCase{-2, 0, -1.005, -1.01}, RoundingCase{-2, 10, -1.005, -1},
+                                           RoundingCase{-2, 5, 1.23, 1.23}, RoundingCase{-2, 0, 1.23, 1.23},
+                                           RoundingCase{-2, 5, 12.5, 12.5}, RoundingCase{0, 5, 12.5, 13},
+                                           RoundingCase{0, 0, 12.5, 13}, RoundingCase{0, 10, 12.5, 12},
+                                           RoundingCase{0, 5, -12.5, -13}, RoundingCase{0, 0, -12.5, -13},
+                                           RoundingCase{0, 10, -12.5, -12}));
+
 // Arithmetic leaves noise in the last binary digits of a result; the value it
 // stands for is what is rounded.
 INSTANTIATE_TEST_SUITE_P(ComputedValues, RoundToExCases,
