@@ -1,5 +1,6 @@
 #include "core/ClientData.h"
 
+#include "core/BusyCursor.h"
 #include "core/ClientShell.h"
 #include "core/CountryRules.h"
 #include "core/LangText.h"
@@ -13,7 +14,6 @@
 #include "core/xRegistry.h"
 #include "platform/rpc/RpcError.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
@@ -47,27 +47,6 @@ bool hasGui()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
-
-// The database-wait cursor for a scope, where there is a screen to show it on.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_shown(hasGui())
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 void restoreDefaultCursor()
 {
@@ -230,7 +209,7 @@ void TdmData::offerUpgrade(const QString &dbVersion)
     bool upgraded = false;
     if (backUpBeforeUpgrade()) {
         // The server upgrades the session's database with nobody else on it.
-        const WaitCursor cursor;
+        const BusyCursor cursor;
         upgraded = m_connection.callServer(QStringLiteral("db_DoUpdate"), {ClientVersion()}).toInt() == 0;
     }
     if (!upgraded) {
