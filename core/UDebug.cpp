@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 
 // Measures one scope's time while profiling is on.
 class Tprofiler
@@ -411,6 +412,21 @@ void appendLogLine(LogFileState &log, const QString &msg)
     file.write((stamp + QStringLiteral(": ") + msg + u'\n').toUtf8());
 }
 
+// One line per entry of a profiler top list, best first: its position, the
+// text `valueText` makes of its value, and its name.
+QString topListText(TprofTopList TraceState::*list, const std::function<QString(qint64)> &valueText)
+{
+    TraceState &state = traceState();
+    const TxMutexLocker lock(state.mutex);
+    if (!lock.acquired())
+        return {};
+    QString text;
+    int position = 0;
+    for (const TprofTopList::Entry &entry : (state.*list).byValue())
+        text += QString::asprintf("%3d: ", position++) + valueText(entry.value) + entry.name + u'\n';
+    return text;
+}
+
 } // namespace
 
 int RegisterUnit(const QString &unitName, bool &traceSwitch, const QString &comment)
@@ -585,29 +601,14 @@ QString GetCallStack(bool asHtml)
 
 QString GetTopByTime()
 {
-    TraceState &state = traceState();
-    const TxMutexLocker lock(state.mutex);
-    if (!lock.acquired())
-        return {};
-    QString text;
-    int position = 0;
-    for (const TprofTopList::Entry &entry : state.topByTime.byValue())
-        text += QString::asprintf("%3d: ", position++) + MSecsToStr(entry.value, true) + QStringLiteral(" on ")
-                + entry.name + u'\n';
-    return text;
+    return topListText(&TraceState::topByTime,
+                       [](qint64 value) { return MSecsToStr(value, true) + QStringLiteral(" on "); });
 }
 
 QString GetTopByCalls()
 {
-    TraceState &state = traceState();
-    const TxMutexLocker lock(state.mutex);
-    if (!lock.acquired())
-        return {};
-    QString text;
-    int position = 0;
-    for (const TprofTopList::Entry &entry : state.topByCalls.byValue())
-        text += QString::asprintf("%3d: %lld calls of ", position++, entry.value) + entry.name + u'\n';
-    return text;
+    return topListText(&TraceState::topByCalls,
+                       [](qint64 value) { return QString::asprintf("%lld calls of ", value); });
 }
 
 QString MSecsToStr(qint64 msecs, bool withMSecs)

@@ -641,7 +641,7 @@ int TxSrvDB::newSessionId()
     return m_nextSessionId++;
 }
 
-int TxSrvDB::TouchClient(int session)
+int TxSrvDB::changeClient(int session, const std::function<void(TxClientInfo &)> &change)
 {
     TxMutexLocker lock(mtxClients);
     if (!lock.acquired())
@@ -649,8 +649,13 @@ int TxSrvDB::TouchClient(int session)
     TxClientInfo *client = m_clients.GetClientByAddr(session);
     if (!client)
         return NotFound;
-    client->checkTime = QDateTime::currentDateTime();
+    change(*client);
     return Done;
+}
+
+int TxSrvDB::TouchClient(int session)
+{
+    return changeClient(session, [](TxClientInfo &client) { client.checkTime = QDateTime::currentDateTime(); });
 }
 
 int TxSrvDB::DeleteClient(int session)
@@ -669,15 +674,10 @@ int TxSrvDB::DeleteClient(int session)
 
 int TxSrvDB::SetclientActivity(int funId, int session)
 {
-    TxMutexLocker lock(mtxClients);
-    if (!lock.acquired())
-        return waitResult(lock);
-    TxClientInfo *client = m_clients.GetClientByAddr(session);
-    if (!client)
-        return NotFound;
-    client->funId = funId;
-    client->activityTime = QDateTime::currentDateTime();
-    return Done;
+    return changeClient(session, [funId](TxClientInfo &client) {
+        client.funId = funId;
+        client.activityTime = QDateTime::currentDateTime();
+    });
 }
 
 int TxSrvDB::CopyClients(TxClients &target)
@@ -717,14 +717,12 @@ int TxSrvDB::sessionsOn(int dbid, int exceptSession) const
 
 bool TxSrvDB::setClientUser(int session, int userId, const QString &userName, const QString &login)
 {
-    TxMutexLocker lock(mtxClients);
-    TxClientInfo *client = lock.acquired() ? m_clients.GetClientByAddr(session) : nullptr;
-    if (!client)
-        return false;
-    client->userId = userId;
-    client->userName = userName;
-    client->login = login;
-    return true;
+    return changeClient(session, [&](TxClientInfo &client) {
+               client.userId = userId;
+               client.userName = userName;
+               client.login = login;
+           })
+           == Done;
 }
 
 QString TxSrvDB::clientText(int session)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWaitCondition>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -193,6 +194,10 @@ public:
     int exclusiveSession() const;
 
 private:
+    // Changes the record of client `session` under the client-list mutex:
+    // Done, NotFound, or the mutex's wait result.
+    int changeClient(int session, const std::function<void(TxClientInfo &)> &change);
+
     struct DbLock
     {
         int dbid;

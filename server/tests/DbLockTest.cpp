@@ -1,39 +1,10 @@
-#include "platform/data/XmlPacket.h"
-#include "server/dnSrvDB.h"
+#include "SrvDBFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DbLocks : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const DataPacket empty{{{QStringLiteral("id"), TFieldType::Integer}}, {}};
-        for (const QString &name : {QStringLiteral("provgroups.xml"), QStringLiteral("provtext.xml")}) {
-            QFile file(QDir(m_dir.path()).filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(writeXmlPacket(empty));
-        }
-        m_srvDB = std::make_unique<TxSrvDB>(TxSrvDBStartup{m_dir.path()});
-    }
-
-    void registerClient(int session)
-    {
-        TxClientInfo client;
-        client.session = session;
-        client.host = QStringLiteral("host%1").arg(session);
-        client.ip = QStringLiteral("127.0.0.1");
-        m_srvDB->clients().add(client);
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TxSrvDB> m_srvDB;
-};
+using DbLocks = SrvDBFixture;
 
 TEST_F(DbLocks, OneSessionHoldsADatabaseAtATime)
 {
@@ -91,11 +62,11 @@ TEST_F(DbLocks, TheFirstRegisteredDatabaseIsTheDefaultAndSurvivesARestart)
     const int second = m_srvDB->registerDatabase(QStringLiteral("Two"), QStringLiteral("/data/two\r\n.gdb"), true);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
-    TxSrvDB reloaded(TxSrvDBStartup{m_dir.path()});
-    EXPECT_EQ(reloaded.GetConnString(-1).dbid, 2) << "only one default";
-    EXPECT_EQ(reloaded.GetConnString(2).path, "/data/two.gdb") << "line breaks are dropped";
-    EXPECT_EQ(reloaded.GetConnString(1).path, "/data/one.gdb");
-    EXPECT_EQ(reloaded.GetConnString(5).dbid, -1);
+    const auto reloaded = restarted();
+    EXPECT_EQ(reloaded->GetConnString(-1).dbid, 2) << "only one default";
+    EXPECT_EQ(reloaded->GetConnString(2).path, "/data/two.gdb") << "line breaks are dropped";
+    EXPECT_EQ(reloaded->GetConnString(1).path, "/data/one.gdb");
+    EXPECT_EQ(reloaded->GetConnString(5).dbid, -1);
 }
 
 } // namespace
