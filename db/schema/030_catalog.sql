@@ -202,23 +202,42 @@ create exception e_services_in_use 'A service group that holds services or subgr
 
 set term ^;
 
-create trigger trg_matgroup_cycle for matgroup before insert or update
+/* Whether the chain of parents (column pid) that starts at `parent` in a group
+   table reaches `node`: a row whose parent is itself tops its chain. A chain
+   longer than 1000 counts as reaching it. The table and key names come from the
+   triggers below, never from a caller. */
+create procedure sp_parent_chain_reaches (tablename varchar(31), keyfield varchar(31), parent integer, node integer)
+returns (reaches smallint)
 as
 declare ancestor integer;
-declare parent integer;
+declare next_parent integer;
 declare depth integer = 0;
+begin
+  reaches = 0;
+  ancestor = parent;
+  while (ancestor is not null and reaches = 0) do
+  begin
+    if (ancestor = node or depth >= 1000) then
+      reaches = 1;
+    else
+    begin
+      next_parent = null;
+      execute statement ('select pid from ' || tablename || ' where ' || keyfield || ' = ?') (ancestor)
+        into :next_parent;
+      ancestor = iif(next_parent = ancestor, null, next_parent);
+      depth = depth + 1;
+    end
+  end
+  suspend;
+end^
+
+create trigger trg_matgroup_cycle for matgroup before insert or update
+as
 begin
   if (new.pid = new.grpid or (updating and new.pid is not distinct from old.pid)) then
     exit;
-  ancestor = new.pid;
-  while (ancestor is not null) do
-  begin
-    if (ancestor = new.grpid or depth >= 1000) then
-      exception e_matgroup_cycle;
-    parent = (select pid from matgroup where grpid = :ancestor);
-    ancestor = iif(parent = ancestor, null, parent);
-    depth = depth + 1;
-  end
+  if ((select reaches from sp_parent_chain_reaches('matgroup', 'grpid', new.pid, new.grpid)) = 1) then
+    exception e_matgroup_cycle;
 end^
 
 create trigger trg_matgroup_in_use for matgroup before delete
@@ -230,21 +249,11 @@ end^
 
 create trigger trg_services_cycle for services before insert or update
 as
-declare ancestor integer;
-declare parent integer;
-declare depth integer = 0;
 begin
   if (new.pid = new.svcid or (updating and new.pid is not distinct from old.pid)) then
     exit;
-  ancestor = new.pid;
-  while (ancestor is not null) do
-  begin
-    if (ancestor = new.svcid or depth >= 1000) then
-      exception e_services_cycle;
-    parent = (select pid from services where svcid = :ancestor);
-    ancestor = iif(parent = ancestor, null, parent);
-    depth = depth + 1;
-  end
+  if ((select reaches from sp_parent_chain_reaches('services', 'svcid', new.pid, new.svcid)) = 1) then
+    exception e_services_cycle;
 end^
 
 create trigger trg_services_in_use for services before delete

@@ -257,21 +257,11 @@ set term ^;
 
 create trigger trg_disccardgrp_cycle for disccardgrp before insert or update
 as
-declare ancestor integer;
-declare parent integer;
-declare depth integer = 0;
 begin
   if (new.pid = new.grpid or (updating and new.pid is not distinct from old.pid)) then
     exit;
-  ancestor = new.pid;
-  while (ancestor is not null) do
-  begin
-    if (ancestor = new.grpid or depth >= 1000) then
-      exception e_disccardgrp_cycle;
-    parent = (select pid from disccardgrp where grpid = :ancestor);
-    ancestor = iif(parent = ancestor, null, parent);
-    depth = depth + 1;
-  end
+  if ((select reaches from sp_parent_chain_reaches('disccardgrp', 'grpid', new.pid, new.grpid)) = 1) then
+    exception e_disccardgrp_cycle;
 end^
 
 /* A deleted price type is no longer any partner's price category. */
