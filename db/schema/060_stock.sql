@@ -138,6 +138,43 @@ begin
   end
 end^
 
+/* The batches of goods amatid with something left on aondate, at warehouse awid
+   (null or -1: every warehouse), from partner akaid (null: any), as the stock
+   pickers list them: each with its document, prices, certificate, first serial
+   number and what can still be taken (amount: the remain less the stored
+   reservations rsv). Only warehouses user auserid may work with (0: the
+   administrator, every one); purchase prices only for a user who may see them. */
+create procedure sp_wmat_batch_rows (aondate timestamp, amatid integer, awid integer, akaid integer, auserid integer)
+returns (docnum varchar(20), docdate timestamp, matid integer, wid integer, whname varchar(128) not null,
+         posid integer, amount numeric(18,4), price numeric(18,6), onvalue numeric(18,8), nds numeric(18,6),
+         discount numeric(18,4), ondate timestamp, currid integer, postype smallint, gtd varchar(64),
+         certnum varchar(128), producer varchar(255), certdate timestamp, currname varchar(10), wtype smallint,
+         wbillid integer, sn varchar(1000), rsv numeric(18,4)) as
+declare seesprices smallint;
+begin
+  seesprices = iif(auserid = 0
+                   or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
+                              where ua.userid = :auserid and f.classname = 'f_ShowPrices' and ua.canview = 1),
+                   1, 0);
+  for select w.num, w.ondate, b.matid, b.wid, wh.name, b.posid,
+             b.amount, iif(:seesprices = 1, d.price, null), coalesce(d.onvalue, w.onvalue, 1),
+             d.nds, d.discount, b.arrival, coalesce(d.currid, w.currid), b.postype,
+             ap.gtd, ap.certnum, ap.producer, ap.certdate, c.shortname, w.wtype, w.wbillid,
+             (select first 1 s.serialno from serials s where s.posid = b.posid order by s.sid),
+             b.rsv
+      from sp_wmat_batches(:aondate, :amatid, :awid) b
+      join waybilldet d on d.posid = b.posid
+      join warehouse wh on wh.wid = b.wid
+      left join waybilllist w on w.wbillid = d.wbillid
+      left join waybilldetap ap on ap.posid = b.posid
+      left join currency c on c.currid = coalesce(d.currid, w.currid)
+      where b.remain > 0 and (:akaid is null or w.kaid = :akaid)
+        and (:auserid = 0 or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = b.wid))
+      into :docnum, :docdate, :matid, :wid, :whname, :posid, :amount, :price, :onvalue, :nds, :discount, :ondate,
+           :currid, :postype, :gtd, :certnum, :producer, :certdate, :currname, :wtype, :wbillid, :sn, :rsv do
+    suspend;
+end^
+
 /* Stock of goods amatid at warehouse awid (null or -1: every warehouse) as of
    aondate: remain on hand, reserved (rsv), expected from orders (ordered) and
    the part of the expected that is already reserved (orsv). */
