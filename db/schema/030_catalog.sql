@@ -231,6 +231,58 @@ begin
   suspend;
 end^
 
+/* The chain of price types that prices goods amatid in price type aptypeid:
+   the type itself, then each parent it derives from, with the rule in force
+   for the item (its own, else its group's, else the price type's) and the
+   factor that carries a parent's price down to aptypeid. Methods: 0 mark-up on
+   the base price, 1 the base price itself, 2 mark-up over the parent price type,
+   3 discount from it, 4 a fixed price in a currency. The chain stops at depth
+   32: a chain that reaches it runs in a circle. */
+create procedure sp_mat_price_chain (amatid integer, aptypeid integer)
+returns (ptypeid integer, method integer, onvalue numeric(18,6), currid integer, withnds smallint not null,
+         dis smallint, factor double precision, depth integer) as
+begin
+  for with recursive
+      rules (ptypeid, method, pptypeid, onvalue, currid, withnds, dis) as (
+        select ptypeid,
+               case when src < 2 and extratype = 1 then 4
+                    when coalesce(pptypeid, 0) > 0 then iif(extratype = 2, 2, 3)
+                    when extratype = 1 then 1
+                    else 0 end,
+               pptypeid, coalesce(onvalue, 0), currid, coalesce(withnds, 0), coalesce(dis, 0)
+        from (select x.*, row_number() over (partition by x.ptypeid order by x.src) as pick
+              from (select mp.ptypeid, 0 as src, mp.extratype, mp.pptypeid, mp.onvalue, mp.currid, mp.withnds, mp.dis
+                    from matprices mp
+                    where mp.matid = :amatid
+                    union all
+                    select gp.ptypeid, 1, gp.extratype, gp.pptypeid, gp.onvalue, gp.currid, gp.withnds, gp.dis
+                    from materials m
+                    join matgroupprices gp on gp.grpid = m.grpid
+                    where m.matid = :amatid
+                    union all
+                    select pt.ptypeid, 2, pt.extratype, pt.pptypeid, pt.onvalue, cast(null as integer), 0, 0
+                    from pricetypes pt) x)
+        where pick = 1
+      ),
+      chain (ptypeid, factor, depth, dis) as (
+        select r.ptypeid, cast(1 as double precision), 0, r.dis
+        from rules r
+        where r.ptypeid = :aptypeid
+        union all
+        select p.ptypeid, c.factor * (100 + iif(r.method = 2, r.onvalue, -r.onvalue)) / 100e0, c.depth + 1,
+               maxvalue(c.dis, p.dis)
+        from chain c
+        join rules r on r.ptypeid = c.ptypeid
+        join rules p on p.ptypeid = r.pptypeid
+        where r.method in (2, 3) and c.depth < 32
+      )
+      select c.ptypeid, r.method, r.onvalue, r.currid, r.withnds, c.dis, c.factor, c.depth
+      from chain c
+      join rules r on r.ptypeid = c.ptypeid
+      into :ptypeid, :method, :onvalue, :currid, :withnds, :dis, :factor, :depth do
+    suspend;
+end^
+
 create trigger trg_matgroup_cycle for matgroup before insert or update
 as
 begin
