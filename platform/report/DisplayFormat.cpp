@@ -3,7 +3,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace report {
@@ -82,7 +81,7 @@ QString formatNumber(double value, const NumberPattern &pattern, const QLocale &
     QString text = pattern.grouping ? groupedDigits(integerDigits, locale) : integerDigits;
     if (!fraction.isEmpty())
         text += locale.decimalPoint() + fraction;
-    const bool showsZero = !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool showsZero = std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (negative && !showsZero)
         text.prepend(locale.negativeSign());
     return pattern.prefix + text + pattern.suffix;

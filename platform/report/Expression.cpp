@@ -706,6 +706,11 @@ bool Expression::usesVariable(const QString &name) const
     return m_root && nodeUsesVariable(*m_root, name);
 }
 
+bool Expression::isVariable(const QString &name) const
+{
+    return m_root && m_root->kind == ExprNode::Kind::Variable && m_root->name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
 QVariant evaluateNode(const ExprNode &node, EvalContext &context)
 {
     try {

@@ -61,6 +61,8 @@ public:
     // Every aggregate call in the expression, outermost first.
     void forEachAggregate(const std::function<void(const ExprNode &)> &visit) const;
     bool usesVariable(const QString &name) const;
+    // Whether the whole expression is that one variable.
+    bool isVariable(const QString &name) const;
 
     bool operator==(const Expression &other) const { return m_text == other.m_text; }
 

@@ -12,6 +12,8 @@ namespace report {
 namespace {
 
 constexpr double Epsilon = 1e-6;
+// Stands for the page count in texts until the count is known.
+const QString TotalPagesMark = QStringLiteral("\uE000#\uE000");
 constexpr int MaxVariableDepth = 32;
 
 } // namespace
@@ -160,6 +162,15 @@ void LayoutEngine::indexPages()
             }
         }
     }
+    for (const TemplatePage &page : m_template.pages) {
+        const PageBands &bands = m_pageBands[&page];
+        for (const Band &band : page.bands) {
+            BandLinks &links = m_links[&band];
+            links.children = bands.children.value(key(band.name));
+            links.hasSubreports = std::any_of(band.objects.begin(), band.objects.end(),
+                                              [](const ReportObject &object) { return object.kind == ObjectKind::Subreport; });
+        }
+    }
 }
 
 void LayoutEngine::registerAggregates()
@@ -246,23 +257,47 @@ const Band *LayoutEngine::defaultTarget(const Band *owner, const TemplatePage *p
     throw ReportError(QStringLiteral("A sum in band \"%1\" has no data band to count over").arg(owner ? owner->name : QString()));
 }
 
-bool LayoutEngine::templateUsesTotalPages() const
+// "[TotalPages]" standing alone in a text can be filled in after the run; any
+// other use needs the count while laying out.
+LayoutEngine::TotalPagesUse LayoutEngine::totalPagesUse() const
 {
-    bool uses = false;
-    const auto check = [&](const Expression &expression) { uses = uses || expression.usesVariable(QStringLiteral("TotalPages")); };
+    const QString name = QStringLiteral("TotalPages");
+    int all = 0;
+    int bare = 0;
+    const auto count = [&](const Expression &expression) { all += expression.usesVariable(name) ? 1 : 0; };
     for (const TemplateVariable &variable : m_template.variables)
-        check(variable.expression);
-    for (const TemplatePage &page : m_template.pages)
-        for (const Band &band : page.bands)
-            forEachExpressionOf(band, check);
-    return uses;
+        count(variable.expression);
+    for (const TemplatePage &page : m_template.pages) {
+        for (const Band &band : page.bands) {
+            forEachExpressionOf(band, count);
+            for (const ReportObject &object : band.objects)
+                object.text.forEachExpression([&](const Expression &expression) { bare += expression.isVariable(name) ? 1 : 0; });
+        }
+    }
+    if (all == 0)
+        return TotalPagesUse::None;
+    return all == bare ? TotalPagesUse::InTextsOnly : TotalPagesUse::Elsewhere;
+}
+
+void LayoutEngine::fillInTotalPages()
+{
+    const QString total = QString::number(m_result.pages.size());
+    for (PreparedPage &page : m_result.pages)
+        for (DrawItem &item : page.items)
+            if (item.kind == ObjectKind::Text)
+                for (QString &line : item.lines)
+                    line.replace(TotalPagesMark, total);
 }
 
 PreparedReport LayoutEngine::run()
 {
+    const TotalPagesUse use = totalPagesUse();
+    m_totalPagesLater = use == TotalPagesUse::InTextsOnly;
     runPass();
-    // "Page 1 of N" needs N: lay the report out again, knowing it.
-    if (templateUsesTotalPages()) {
+    if (m_totalPagesLater) {
+        fillInTotalPages();
+    } else if (use == TotalPagesUse::Elsewhere) {
+        // The count changes what is laid out: lay the report out again, knowing it.
         m_totalPages = int(m_result.pages.size());
         runPass();
     }
@@ -375,8 +410,8 @@ void LayoutEngine::runDataBand(const PageBands &bands, const Band &data, double 
             emitBand(data, offset, &rowTop);
         } else if (isVisible(data.visible)) {
             BandInstance instance = buildBand(data, offset + column * (columnWidth + data.columnGap));
-            addItems(instance, rowTop);
             m_y = std::max(m_y, rowTop + instance.height);
+            addItems(std::move(instance), rowTop);
             accumulate(data);
         }
         if (data.columns > 1)
@@ -452,8 +487,9 @@ void LayoutEngine::openPage(bool withTitle)
     }
     for (const Band *header : std::vector<const Band *>(m_repeatedHeaders)) {
         BandInstance instance = buildBand(*header, 0);
-        addItems(instance, m_y);
+        const double top = m_y;
         m_y += instance.height;
+        addItems(std::move(instance), top);
     }
     m_bodyTop = m_y;
 }
@@ -477,9 +513,7 @@ void LayoutEngine::newPage()
 
 void LayoutEngine::emitFixedBand(const Band *band, double top)
 {
-    BandInstance instance = buildBand(*band, 0);
-    instance.height = band->height;
-    addItems(instance, top);
+    addItems(buildBand(*band, 0), top);
 }
 
 bool LayoutEngine::emitBand(const Band &band, double offset, double *top)
@@ -493,13 +527,11 @@ bool LayoutEngine::emitBand(const Band &band, double offset, double *top)
         *top = placedTop;
     if (band.kind == BandKind::Data)
         accumulate(band);
-    if (m_sectionBands) {
-        for (const auto &bands : m_pageBands) {
-            for (const Band *child : bands.children.value(key(band.name)))
-                emitBand(*child, offset);
-        }
-    }
-    runSubreports(band, offset);
+    const BandLinks &links = m_links[&band];
+    for (const Band *child : links.children)
+        emitBand(*child, offset);
+    if (links.hasSubreports)
+        runSubreports(band, offset);
     return true;
 }
 
@@ -512,7 +544,7 @@ double LayoutEngine::place(BandInstance instance, const Band &band)
         const double room = bodyBottom() - m_y;
         if (instance.height <= room + Epsilon) {
             const double top = m_y;
-            addItems(instance, top);
+            addItems(std::move(instance), top);
             m_y += instance.height;
             return top;
         }
@@ -523,7 +555,7 @@ double LayoutEngine::place(BandInstance instance, const Band &band)
             continue;
         }
         auto [first, rest] = split(instance, room);
-        addItems(first, m_y);
+        addItems(std::move(first), m_y);
         newPage();
         if (bodyBottom() - m_y <= Epsilon)
             throw ReportError(QStringLiteral("Page \"%1\" has no room for band \"%2\"").arg(m_section->name, band.name));
@@ -570,12 +602,12 @@ std::pair<LayoutEngine::BandInstance, LayoutEngine::BandInstance> LayoutEngine::
     return {std::move(first), std::move(rest)};
 }
 
-void LayoutEngine::addItems(const BandInstance &instance, double top)
+void LayoutEngine::addItems(BandInstance &&instance, double top)
 {
     std::vector<DrawItem> &items = m_result.pages.back().items;
-    for (const DrawItem &item : instance.items) {
-        items.push_back(item);
-        items.back().rect.translate(0, top);
+    for (DrawItem &item : instance.items) {
+        item.rect.translate(0, top);
+        items.push_back(std::move(item));
     }
 }
 
@@ -715,6 +747,8 @@ void LayoutEngine::fillObject(const ReportObject &object, DrawItem &item)
 
 void LayoutEngine::runBeforePrint(const ReportObject &object, DrawItem &item, bool &visible)
 {
+    if (m_report.m_beforePrint.isEmpty() || object.name.isEmpty())
+        return;
     const auto hook = m_report.m_beforePrint.find(key(object.name));
     if (object.name.isEmpty() || hook == m_report.m_beforePrint.end())
         return;
@@ -913,7 +947,7 @@ QVariant LayoutEngine::variableValue(const QString &name)
     if (lower == u"page")
         return m_pageNumber;
     if (lower == u"totalpages")
-        return m_totalPages;
+        return m_totalPagesLater ? QVariant(TotalPagesMark) : QVariant(m_totalPages);
     if (lower == u"line")
         return m_lines.empty() ? 0 : m_lines.back();
     throw ExpressionError(QStringLiteral("Unknown name \"%1\"").arg(name), 0);

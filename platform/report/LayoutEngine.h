@@ -45,6 +45,11 @@ private:
         QHash<QString, std::vector<const Band *>> details; // by master
         QHash<QString, std::vector<const Band *>> children; // by parent
     };
+    struct BandLinks
+    {
+        std::vector<const Band *> children;
+        bool hasSubreports = false;
+    };
 
     struct Accumulator
     {
@@ -69,7 +74,9 @@ private:
     void registerAggregatesOf(const Expression &expression, const Band *owner, const TemplatePage *page);
     const Band *resetBandOf(const Band *owner) const;
     const Band *defaultTarget(const Band *owner, const TemplatePage *page) const;
-    bool templateUsesTotalPages() const;
+    enum class TotalPagesUse { None, InTextsOnly, Elsewhere };
+    TotalPagesUse totalPagesUse() const;
+    void fillInTotalPages();
 
     void runPass();
     void runSection(const TemplatePage &page);
@@ -90,7 +97,7 @@ private:
     // Answers where the band's last part starts.
     double place(BandInstance instance, const Band &band);
     std::pair<BandInstance, BandInstance> split(const BandInstance &instance, double at) const;
-    void addItems(const BandInstance &instance, double top);
+    void addItems(BandInstance &&instance, double top);
 
     BandInstance buildBand(const Band &band, double offset);
     const Band *crossFor(const Band &band) const;
@@ -113,6 +120,7 @@ private:
     ProgressHook m_progress;
     TextMetrics m_metrics;
     QHash<const TemplatePage *, PageBands> m_pageBands;
+    QHash<const Band *, BandLinks> m_links;
     std::vector<Accumulator> m_accumulators;
     QHash<const ExprNode *, size_t> m_accumulatorOf;
     std::map<QString, std::unique_ptr<Cursor>> m_cursors;
@@ -123,6 +131,7 @@ private:
     int m_pageNumber = 0;
     int m_sectionPageNumber = 0;
     int m_totalPages = 0;
+    bool m_totalPagesLater = false; // shown as a mark, filled in after the run
     double m_y = 0;
     double m_bodyTop = 0;
     std::vector<const Band *> m_repeatedHeaders;

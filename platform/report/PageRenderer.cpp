@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <optional>
 
 namespace report {
 
@@ -63,12 +64,24 @@ private:
         return font;
     }
 
+    // Rows of a table repeat a few fonts: the last one is kept.
+    const QFontMetricsF &useFont(const FontSpec &spec)
+    {
+        if (!m_textMetrics || !(spec == m_textSpec)) {
+            m_textSpec = spec;
+            m_textFont = deviceFont(spec, spec.size);
+            m_textMetrics.emplace(m_textFont, m_painter.device());
+        }
+        if (m_painter.font() != m_textFont)
+            m_painter.setFont(m_textFont);
+        return *m_textMetrics;
+    }
+
     void paintText(const DrawItem &item, const QRectF &rect)
     {
-        const QFont font = deviceFont(item.font, item.font.size);
-        m_painter.setFont(font);
-        m_painter.setPen(item.color);
-        const QFontMetricsF metrics(font, m_painter.device());
+        const QFontMetricsF &metrics = useFont(item.font);
+        if (m_painter.pen().color() != item.color || m_painter.pen().style() != Qt::SolidLine)
+            m_painter.setPen(item.color);
         const double lineHeight = dotsFromMm(item.lineHeight);
         const double padX = dotsFromMm(TextPaddingX);
         const double padY = dotsFromMm(TextPaddingY);
@@ -186,6 +199,9 @@ private:
     QPainter &m_painter;
     double m_fontScale;
     const QLocale &m_locale;
+    FontSpec m_textSpec;
+    QFont m_textFont;
+    std::optional<QFontMetricsF> m_textMetrics;
 };
 
 QPageLayout layoutOf(const PreparedPage &page)

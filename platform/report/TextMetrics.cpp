@@ -25,6 +25,9 @@ TextMetrics::TextMetrics() : m_device(8, 8, QImage::Format_RGB32)
 
 TextMetrics::Entry &TextMetrics::entry(const FontSpec &spec)
 {
+    // Most texts of a report share a few fonts: the last one answers most calls.
+    if (m_lastEntry && spec == m_lastSpec)
+        return *m_lastEntry;
     const QString key = QStringLiteral("%1|%2|%3%4%5").arg(spec.family).arg(spec.size).arg(spec.bold).arg(spec.italic).arg(spec.underline);
     auto found = m_entries.find(key);
     if (found == m_entries.end()) {
@@ -33,7 +36,9 @@ TextMetrics::Entry &TextMetrics::entry(const FontSpec &spec)
         const double height = mmFromDots(metrics.lineSpacing());
         found = m_entries.insert(key, std::make_shared<Entry>(Entry{font, metrics, height}));
     }
-    return *found.value();
+    m_lastSpec = spec;
+    m_lastEntry = found.value().get();
+    return *m_lastEntry;
 }
 
 double TextMetrics::lineHeight(const FontSpec &font)

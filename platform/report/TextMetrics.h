@@ -53,6 +53,8 @@ private:
 
     QImage m_device;
     QHash<QString, std::shared_ptr<Entry>> m_entries;
+    FontSpec m_lastSpec;
+    Entry *m_lastEntry = nullptr;
 };
 
 } // namespace report

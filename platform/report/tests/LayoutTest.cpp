@@ -123,10 +123,13 @@ TEST(ReportLayout, CutsABandThatStretchesPastThePageAndGoesOnOverleaf)
         printed << body.split(u'\n');
     EXPECT_EQ(printed, QStringList{QStringLiteral("first row")} + lines + QStringList{QStringLiteral("after")});
     // Nothing of the body runs into the footer's room (120 - 5 - 5 mm).
-    for (const PreparedPage &page : prepared.pages)
-        for (const DrawItem &item : page.items)
-            if (item.name == u"Body")
+    for (const PreparedPage &page : prepared.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.name == u"Body") {
                 EXPECT_LE(item.rect.bottom(), 110.0 + 1e-6);
+            }
+        }
+    }
     EXPECT_EQ(textsOf(prepared, QStringLiteral("Foot")).size(), qsizetype(prepared.pages.size()));
 }
 
