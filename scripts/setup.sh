@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build ccache pkg-config \
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  firebird-dev libfbclient2 firebird3.0-server-core libsodium-dev"
+  firebird-dev libfbclient2 firebird3.0-server-core libsodium-dev \
+  libxlsxwriter-dev libfreexl-dev libminizip-dev fonts-dejavu-core poppler-utils"
 
 missing=""
 for package in $PACKAGES; do
