@@ -104,32 +104,56 @@ lxw_format *XlsxWriter::formatFor(const CellFormat &format)
     return made;
 }
 
+XlsxWriter::Style XlsxWriter::style(const CellFormat &format)
+{
+    return Style{formatFor(format)};
+}
+
+CellFormat XlsxWriter::withDateFormat(CellFormat format, bool withTime)
+{
+    if (format.numberFormat.isEmpty())
+        format.numberFormat = withTime ? QStringLiteral("dd.mm.yyyy hh:mm") : QStringLiteral("dd.mm.yyyy");
+    return format;
+}
+
 void XlsxWriter::writeText(int row, int column, const QString &text, const CellFormat &format)
+{
+    writeText(row, column, text, style(format));
+}
+
+void XlsxWriter::writeText(int row, int column, const QString &text, Style style)
 {
     check(row < m_lastRow ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
                           : worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
-                                                   formatFor(format)),
+                                                   style.format),
           row, column);
     m_lastRow = row;
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value, const CellFormat &format)
 {
+    writeNumber(row, column, value, style(format));
+}
+
+void XlsxWriter::writeNumber(int row, int column, double value, Style style)
+{
     check(row < m_lastRow ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
-                          : worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, formatFor(format)),
+                          : worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, style.format),
           row, column);
     m_lastRow = row;
 }
 
 void XlsxWriter::writeDate(int row, int column, const QDateTime &value, const CellFormat &format)
 {
-    CellFormat dated = format;
-    if (dated.numberFormat.isEmpty())
-        dated.numberFormat = value.time() == QTime(0, 0) ? QStringLiteral("dd.mm.yyyy") : QStringLiteral("dd.mm.yyyy hh:mm");
+    writeDate(row, column, value, style(withDateFormat(format, value.time() != QTime(0, 0))));
+}
+
+void XlsxWriter::writeDate(int row, int column, const QDateTime &value, Style style)
+{
     lxw_datetime when{value.date().year(), value.date().month(), value.date().day(),
                       value.time().hour(), value.time().minute(), value.time().second() + value.time().msec() / 1000.0};
     check(row < m_lastRow ? LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
-                          : worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &when, formatFor(dated)),
+                          : worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &when, style.format),
           row, column);
     m_lastRow = row;
 }

@@ -45,12 +45,24 @@ public:
     XlsxWriter(const XlsxWriter &) = delete;
     XlsxWriter &operator=(const XlsxWriter &) = delete;
 
+    // A format made ready once, for writers of many cells alike.
+    struct Style
+    {
+        lxw_format *format = nullptr;
+    };
+    Style style(const CellFormat &format);
+
     // Each throws SheetError for a cell outside the sheet or behind a row already left.
     void writeText(int row, int column, const QString &text, const CellFormat &format = {});
+    void writeText(int row, int column, const QString &text, Style style);
     void writeNumber(int row, int column, double value, const CellFormat &format = {});
+    void writeNumber(int row, int column, double value, Style style);
     // Without a number format the date shows as dd.mm.yyyy (with the time when it has one).
     void writeDate(int row, int column, const QDateTime &value, const CellFormat &format = {});
+    void writeDate(int row, int column, const QDateTime &value, Style style);
     void writeBlank(int row, int column, const CellFormat &format);
+    // The format writeDate gives a date without a number format of its own.
+    static CellFormat withDateFormat(CellFormat format, bool withTime);
     // Width in characters of the default font.
     void setColumnWidth(int column, double width);
     // The picture at its own size with its top-left corner on the cell.

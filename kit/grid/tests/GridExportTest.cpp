@@ -1,0 +1,155 @@
+#include "kit/grid/ExportToExcel.h"
+#include "kit/grid/GridExport.h"
+
+#include "platform/data/Decimal.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetReader.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Goods as a list window shows them: name, price (decimal), amount, date of
+// arrival and a hidden id.
+class GridExport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QStringList names{QStringLiteral("colID"), QStringLiteral("colName"), QStringLiteral("colPrice"),
+                                QStringLiteral("colAmount"), QStringLiteral("colOnDate")};
+        const QStringList captions{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Price"),
+                                   QStringLiteral("Amount"), QStringLiteral("Arrived")};
+        model.setColumnCount(names.size());
+        for (int column = 0; column < names.size(); ++column) {
+            model.setHeaderData(column, Qt::Horizontal, captions[column]);
+            model.setHeaderData(column, Qt::Horizontal, names[column], ColumnNameRole);
+        }
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral(",0.00"), ColumnFormatRole);
+        model.setHeaderData(4, Qt::Horizontal, QStringLiteral("dd.MM.yyyy"), ColumnFormatRole);
+        model.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight), Qt::TextAlignmentRole);
+        addRow(1, QStringLiteral("  Hammer  "), QVariant::fromValue(Decimal(1250, 2)), 3, QDate(2024, 1, 15));
+        addRow(2, QStringLiteral("Nails"), QVariant::fromValue(Decimal(5, 2)), 1000, QDate(2024, 2, 29));
+        addRow(3, QStringLiteral("Saw"), QVariant(), 1.5, QVariant());
+        table.setModel(&model);
+        table.setColumnHidden(0, true);
+        table.horizontalHeader()->moveSection(3, 1); // Amount shown before Name
+    }
+
+    void addRow(int id, const QString &name, const QVariant &price, const QVariant &amount, const QVariant &day)
+    {
+        QList<QStandardItem *> items;
+        for (const QVariant &value : {QVariant(id), QVariant(name), price, amount, day}) {
+            auto *item = new QStandardItem;
+            item->setData(value, Qt::DisplayRole);
+            items << item;
+        }
+        model.appendRow(items);
+    }
+
+    sheet::Sheet exported(const QString &name) const
+    {
+        return sheet::readWorkbook(folder.filePath(name)).sheets.front();
+    }
+
+    QTemporaryDir folder;
+    QStandardItemModel model;
+    QTableView table;
+};
+
+TEST_F(GridExport, WritesTheShownColumnsInTheirOrderWithTypedCells)
+{
+    const ExportColumnList shown = ExportColumnsShown(&table);
+    EXPECT_EQ(shown, (ExportColumnList{{QStringLiteral("colAmount"), true}, {QStringLiteral("colName"), true},
+                                       {QStringLiteral("colPrice"), true}, {QStringLiteral("colOnDate"), true}}));
+    QList<int> steps;
+    ASSERT_TRUE(ExportGrid(&table, shown, folder.filePath(QStringLiteral("goods.xlsx")), [&](int row, const QString &text) {
+        steps << row;
+        EXPECT_TRUE(text.isEmpty());
+        return true;
+    }));
+    EXPECT_EQ(steps, (QList<int>{0, 1, 2}));
+    const sheet::Sheet sheet = exported(QStringLiteral("goods.xlsx"));
+    ASSERT_EQ(sheet.rows.size(), 4);
+    EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("Amount"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Arrived")}));
+    EXPECT_EQ(sheet.rows[1], (QVariantList{3.0, QStringLiteral("Hammer"), 12.5, QDate(2024, 1, 15)}));
+    EXPECT_EQ(sheet.rows[2], (QVariantList{1000.0, QStringLiteral("Nails"), 0.05, QDate(2024, 2, 29)}));
+    EXPECT_EQ(sheet.rows[3], (QVariantList{1.5, QStringLiteral("Saw")}));
+}
+
+TEST_F(GridExport, FollowsTheListsChoiceOfColumns)
+{
+    const ExportColumnList chosen{{QStringLiteral("colOnDate"), true}, {QStringLiteral("colName"), false}, {QStringLiteral("colID"), true}};
+    ASSERT_TRUE(ExportGrid(&table, chosen, folder.filePath(QStringLiteral("chosen.xlsx"))));
+    const sheet::Sheet sheet = exported(QStringLiteral("chosen.xlsx"));
+    EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("Arrived"), QStringLiteral("Id")}));
+    EXPECT_EQ(sheet.rows[2], (QVariantList{QDate(2024, 2, 29), 2.0}));
+    // Every column switched off: the header row is empty, and so is the sheet.
+    ASSERT_TRUE(ExportGrid(&table, {{QStringLiteral("colName"), false}}, folder.filePath(QStringLiteral("none.xlsx"))));
+    EXPECT_TRUE(exported(QStringLiteral("none.xlsx")).rows.isEmpty());
+    EXPECT_THROW(ExportGrid(&table, {{QStringLiteral("colMissing"), true}}, folder.filePath(QStringLiteral("bad.xlsx"))),
+                 sheet::SheetError);
+}
+
+TEST_F(GridExport, ExportsOnlyTheTopLevelRowsOfATree)
+{
+    QStandardItemModel tree;
+    tree.setHorizontalHeaderLabels({QStringLiteral("Group")});
+    auto *tools = new QStandardItem(QStringLiteral("Tools"));
+    tools->appendRow(new QStandardItem(QStringLiteral("Hammer")));
+    tree.appendRow(tools);
+    tree.appendRow(new QStandardItem(QStringLiteral("Paint")));
+    QTreeView view;
+    view.setModel(&tree);
+    ASSERT_TRUE(ExportGrid(&view, ExportColumnsShown(&view), folder.filePath(QStringLiteral("tree.xlsx"))));
+    const sheet::Sheet sheet = exported(QStringLiteral("tree.xlsx"));
+    EXPECT_EQ(sheet.rows, (QList<QVariantList>{{QStringLiteral("Group")}, {QStringLiteral("Tools")}, {QStringLiteral("Paint")}}));
+}
+
+TEST_F(GridExport, AStoppedExportLeavesNoFile)
+{
+    const QString path = folder.filePath(QStringLiteral("stopped.xlsx"));
+    EXPECT_FALSE(ExportGrid(&table, ExportColumnsShown(&table), path, [](int row, const QString &) { return row < 1; }));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(GridExport, AsksForTheFileAndWritesItAsXlsx)
+{
+    QString offeredFilter;
+    SetExportFileChooser([&](QWidget *, const QString &filter) {
+        offeredFilter = filter;
+        return folder.filePath(QStringLiteral("Goods list"));
+    });
+    ExportToExcel(&table, ExportColumnsShown(&table), false);
+    EXPECT_EQ(offeredFilter, QStringLiteral("Excel files (*.xlsx)"));
+    EXPECT_EQ(exported(QStringLiteral("Goods list.xlsx")).cell(1, 1), QVariant(QStringLiteral("Hammer")));
+    SetExportFileChooser([](QWidget *, const QString &) { return QString(); });
+    ExportToExcel(&table, ExportColumnsShown(&table), false);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    SetExportFileChooser({});
+}
+
+TEST(SpreadsheetNumberFormats, TranslateTheDisplayFormats)
+{
+    const struct
+    {
+        const char *display;
+        bool dates;
+        const char *expected;
+    } cases[] = {
+        {",0.00", false, "#,##0.00"}, {",0.##", false, "#,##0.##"}, {",0.", false, "#,##0"}, {"#,##0.000", false, "#,##0.000"},
+        {"0.00", false, "0.00"},      {"", false, ""},              {"dd.MM.yyyy", true, "dd.mm.yyyy"},
+        {"dd.MM.yyyy HH:mm", true, "dd.mm.yyyy hh:mm"},           {"", true, "dd.mm.yyyy"},
+    };
+    for (const auto &format : cases)
+        EXPECT_EQ(SpreadsheetNumberFormat(QString::fromUtf8(format.display), format.dates), QString::fromUtf8(format.expected))
+            << format.display;
+}
+
+} // namespace
