@@ -6,6 +6,10 @@
 #include "common/Trace.h"
 #include "core/session/LangSettings.h"
 
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -21,10 +25,31 @@ const QString EnglishCode = QStringLiteral("ENG");
 // The product texts are short lines: the branding kept them to 255 characters.
 constexpr qsizetype BrandTextLength = 255;
 
-std::function<void(const ReportTemplate &)> &reportPreview()
+std::function<void(report::Report &)> &reportPreview()
 {
-    static std::function<void(const ReportTemplate &)> installed;
+    static std::function<void(report::Report &)> installed;
     return installed;
+}
+
+// The language of a report folder, for its numbers and dates.
+QLocale localeOfReportLanguage(const QString &code)
+{
+    if (code == u"RUS")
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    if (code == u"UKR")
+        return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    if (code == u"ESP")
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void previewInWindow(report::Report &report)
+{
+    try {
+        report::showPreview(report, QApplication::activeWindow(), PreviewTexts());
+    } catch (const report::ReportError &error) {
+        ShowMessageDlg(error.message(), mdkError, mdbOk);
+    }
 }
 
 // A name of one file of a folder: no separator, no way up.
@@ -42,15 +67,28 @@ bool liesInside(const QString &path, const QString &folder)
     return !canonicalFolder.isEmpty() && canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
-std::optional<ReportTemplate> readTemplate(const QString &folder, const QString &fileName)
+// The names in which the system asks for its templates differ in letter case
+// from place to place: the folder's file of that name in any case answers.
+QString templatePath(const QString &folder, const QString &fileName)
+{
+    const QDir dir(folder);
+    if (dir.exists(fileName))
+        return dir.filePath(fileName);
+    for (const QString &present : dir.entryList(QDir::Files))
+        if (present.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(present);
+    return QString();
+}
+
+std::optional<QByteArray> readTemplate(const QString &folder, const QString &fileName, QString &path)
 {
     if (folder.isEmpty() || !isPlainFileName(fileName))
         return std::nullopt;
-    const QString path = QDir(folder).filePath(fileName);
+    path = templatePath(folder, fileName);
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !liesInside(path, folder) || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !liesInside(path, folder) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ReportTemplate{path, file.readAll()};
+    return file.readAll();
 }
 
 QString helpFolder(const QString &programFolder, const QString &langCode)
@@ -65,27 +103,63 @@ QString brandText(BrandingBundle::TextId id)
 
 } // namespace
 
-void SetReportPreview(std::function<void(const ReportTemplate &)> preview)
+void SetReportPreview(std::function<void(report::Report &)> preview)
 {
     reportPreview() = std::move(preview);
 }
 
-bool ShowRep(ReportTemplate &report, const QString &fileName, bool showIt, bool warnMissing)
+report::PreviewTexts PreviewTexts()
+{
+    const auto text = [](const char *key) { return GetLangText(QStringLiteral("Preview"), QString::fromLatin1(key)); };
+    report::PreviewTexts texts;
+    texts.title = text("Title");
+    texts.firstPage = text("FirstPage");
+    texts.priorPage = text("PriorPage");
+    texts.nextPage = text("NextPage");
+    texts.lastPage = text("LastPage");
+    texts.pageOf = text("PageOf");
+    texts.pageWidth = text("PageWidth");
+    texts.wholePage = text("WholePage");
+    texts.find = text("Find");
+    texts.notFound = text("NotFound");
+    texts.print = text("Print");
+    texts.exportPdf = text("ExportPdf");
+    texts.save = text("Save");
+    texts.open = text("Open");
+    texts.close = text("Close");
+    texts.preparing = text("Preparing");
+    texts.cancel = GetLangText(QStringLiteral("Common"), QStringLiteral("Cancel"));
+    texts.pdfFiles = text("PdfFiles");
+    texts.preparedReports = text("PreparedReports");
+    return texts;
+}
+
+bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing)
 {
     TDEBUG_SCOPE(filesTrace, FilesUnit, "qmFun.ShowRep");
-    const std::optional<ReportTemplate> loaded = readTemplate(CurrentLangSelection().ReportsPath, fileName);
-    if (!loaded) {
+    const LangSelection &languages = CurrentLangSelection();
+    QString path;
+    const std::optional<QByteArray> content = readTemplate(languages.ReportsPath, fileName, path);
+    if (!content) {
+        report.clear();
         if (warnMissing)
             ShowMessageDlg(GetLangTextDef(QStringLiteral("RepNotFound")) + QStringLiteral(" \"") + fileName + u'"',
                            mdkError, mdbOk);
         return false;
     }
-    report = *loaded;
+    try {
+        report.load(*content, path);
+    } catch (const report::TemplateError &error) {
+        WriteToLog(QStringLiteral("ShowRep: ") + QString::fromUtf8(error.what()));
+        ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
+        return false;
+    }
+    report.setLocale(localeOfReportLanguage(languages.RepLang));
     if (showIt) {
         if (reportPreview())
             reportPreview()(report);
         else
-            WriteToLog(QStringLiteral("ShowRep: no report preview for ") + report.path);
+            previewInWindow(report);
     }
     return true;
 }

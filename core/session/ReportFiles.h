@@ -1,26 +1,31 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/report/ReportPreview.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
-// A report template as read from the reports folder, for the report engine.
-struct ReportTemplate
-{
-    QString path;
-    QByteArray content;
-};
+namespace report {
+class Report;
+}
 
-// The report engine's preview, installed by the shell.
-void SetReportPreview(std::function<void(const ReportTemplate &report)> preview);
+// Shows a loaded report. By default the engine's modal preview, which prepares
+// it with progress and returns when the user closes it; tests put their own
+// in its place (an empty one restores the default).
+void SetReportPreview(std::function<void(report::Report &report)> preview);
 
-// Reads the template `fileName` from the reports folder of the report language
-// into `report` and, with showIt, hands it to the preview. A name that is not
-// a plain file name, or a template that cannot be read, answers false, after
-// telling the user when warnMissing.
-bool ShowRep(ReportTemplate &report, const QString &fileName, bool showIt, bool warnMissing);
+// The preview's texts in the interface language.
+report::PreviewTexts PreviewTexts();
+
+// Loads the template `fileName` from the reports folder of the report language
+// into `report` (found whatever the letter case of its name) and, with showIt,
+// previews it. A name that is not a plain file name, or a template that is
+// missing, answers false, after telling the user when warnMissing. A template
+// that cannot be read is always reported, naming the file and the line; a
+// report that fails while it is prepared is reported too.
+bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing);
 
 // The page of `topic` (blank: "index") in the help of the interface language,
 // or in the English help when that has none, as a file: URL. Empty when the

@@ -3,6 +3,7 @@
 
 #include "common/BrandingBundle.h"
 #include "core/session/ReportFiles.h"
+#include "platform/report/Report.h"
 #include "testsupport/client/WebTestSettings.h"
 
 #include <QDesktopServices>
@@ -22,18 +23,31 @@ void writeFile(const QString &path, const QByteArray &content)
 
 // ---- report templates
 
+// A template whose title says which folder it came from.
+QByteArray titled(const char *title)
+{
+    return QByteArray("<report version=\"1\" title=\"") + title
+           + "\"><page><band kind=\"title\" name=\"Title1\"><text left=\"0\" top=\"0\" width=\"50\" height=\"5\">"
+             "[format(1234.5, ',0.00')]</text></band></page></report>";
+}
+
 class ReportTemplates : public WebTestSettings
 {
 protected:
     void SetUp() override
     {
         WebTestSettings::SetUp();
-        writeFile(reports(QStringLiteral("ENG/Waybill_Out.frf")), "english");
-        writeFile(reports(QStringLiteral("UKR/Waybill_Out.frf")), "ukrainian");
-        writeFile(m_dir.filePath(QStringLiteral("secret.frf")), "outside");
+        writeFile(reports(QStringLiteral("ENG/Waybill_Out.frf")), titled("english"));
+        writeFile(reports(QStringLiteral("UKR/Waybill_Out.frf")), titled("ukrainian"));
+        writeFile(reports(QStringLiteral("UKR/Waybill_IN.frf")), titled("incoming"));
+        writeFile(reports(QStringLiteral("UKR/Broken.frf")), "<report version=\"1\">\n<page>\n<band kind=\"sideways\" name=\"A\"/>\n</page></report>");
+        writeFile(m_dir.filePath(QStringLiteral("secret.frf")), titled("outside"));
         CurrentLangSelection().RepLang = QStringLiteral("UKR");
         CurrentLangSelection().ReportsPath = reports(QStringLiteral("UKR/"));
-        SetReportPreview([this](const ReportTemplate &report) { m_previewed << report.path; });
+        SetReportPreview([this](report::Report &report) {
+            m_previewed << report.fileName();
+            m_prepared = report.prepare();
+        });
     }
     void TearDown() override
     {
@@ -43,27 +57,52 @@ protected:
     QString reports(const QString &rest) const { return m_dir.filePath(QStringLiteral("Reports/") + rest); }
 
     QStringList m_previewed;
+    report::PreparedReport m_prepared;
 };
 
 TEST_F(ReportTemplates, ATemplateComesFromTheReportLanguagesFolder)
 {
-    ReportTemplate report;
+    report::Report report;
     EXPECT_TRUE(ShowRep(report, QStringLiteral("Waybill_Out.frf"), false, true));
-    EXPECT_EQ(report.path, reports(QStringLiteral("UKR/Waybill_Out.frf")));
-    EXPECT_EQ(report.content, "ukrainian");
+    EXPECT_EQ(report.fileName(), reports(QStringLiteral("UKR/Waybill_Out.frf")));
+    EXPECT_EQ(report.content().title, QStringLiteral("ukrainian"));
     EXPECT_TRUE(m_previewed.isEmpty()) << "not asked to show it";
     EXPECT_TRUE(m_messages.isEmpty());
 
     EXPECT_TRUE(ShowRep(report, QStringLiteral("Waybill_Out.frf"), true, true));
-    EXPECT_EQ(m_previewed, QStringList{report.path});
+    EXPECT_EQ(m_previewed, QStringList{report.fileName()});
+    // Numbers read as the report language writes them.
+    ASSERT_EQ(m_prepared.pages.size(), 1u);
+    EXPECT_EQ(m_prepared.pages.front().items.front().text(), QStringLiteral("1\u00A0234,50"));
+}
+
+TEST_F(ReportTemplates, ATemplateIsFoundWhateverTheCaseOfItsName)
+{
+    report::Report report;
+    EXPECT_TRUE(ShowRep(report, QStringLiteral("Waybill_In.frf"), false, true));
+    EXPECT_EQ(report.content().title, QStringLiteral("incoming"));
+    EXPECT_TRUE(ShowRep(report, QStringLiteral("WAYBILL_OUT.FRF"), false, true));
+    EXPECT_EQ(report.content().title, QStringLiteral("ukrainian"));
+}
+
+TEST_F(ReportTemplates, ATemplateThatCannotBeReadIsReportedWithItsLine)
+{
+    report::Report report;
+    EXPECT_FALSE(ShowRep(report, QStringLiteral("Broken.frf"), true, false));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.first().text,
+              reports(QStringLiteral("UKR/Broken.frf")) + QStringLiteral(", line 3: Unknown band kind \"sideways\""));
+    EXPECT_EQ(m_messages.first().kind, mdkError);
+    EXPECT_FALSE(report.isLoaded());
+    EXPECT_TRUE(m_previewed.isEmpty());
 }
 
 TEST_F(ReportTemplates, AMissingTemplateIsReportedOnlyWhenAsked)
 {
-    ReportTemplate report;
+    report::Report report;
     EXPECT_FALSE(ShowRep(report, QStringLiteral("Nothing.frf"), true, false));
     EXPECT_TRUE(m_messages.isEmpty());
-    EXPECT_TRUE(report.path.isEmpty());
+    EXPECT_FALSE(report.isLoaded());
 
     EXPECT_FALSE(ShowRep(report, QStringLiteral("Nothing.frf"), true, true));
     ASSERT_EQ(m_messages.size(), 1);
@@ -80,9 +119,9 @@ class ReportNames : public ReportTemplates, public ::testing::WithParamInterface
 
 TEST_P(ReportNames, ThatLeaveTheFolderAreRefused)
 {
-    ReportTemplate report;
+    report::Report report;
     EXPECT_FALSE(ShowRep(report, QString::fromLatin1(GetParam()), true, false));
-    EXPECT_TRUE(report.content.isEmpty());
+    EXPECT_FALSE(report.isLoaded());
     EXPECT_TRUE(m_previewed.isEmpty());
 }
 
@@ -93,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Names, ReportNames,
 TEST_F(ReportTemplates, ALinkLeadingOutOfTheFolderIsRefused)
 {
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("secret.frf")), reports(QStringLiteral("UKR/Link.frf"))));
-    ReportTemplate report;
+    report::Report report;
     EXPECT_FALSE(ShowRep(report, QStringLiteral("Link.frf"), false, false));
 }
 
 TEST_F(ReportTemplates, NothingIsReadBeforeTheReportsFolderIsKnown)
 {
     CurrentLangSelection().ReportsPath.clear();
-    ReportTemplate report;
+    report::Report report;
     EXPECT_FALSE(ShowRep(report, QStringLiteral("Waybill_Out.frf"), false, false));
 }
 
