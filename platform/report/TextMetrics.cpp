@@ -11,8 +11,10 @@ QFont qtFont(const FontSpec &spec)
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
-    // Unhinted outlines scale exactly, so widths agree between devices.
+    // Unhinted outlines scale exactly, so widths agree between devices; no
+    // ligatures, so that a PDF's text reads back as it was printed.
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

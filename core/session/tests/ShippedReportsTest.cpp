@@ -1,0 +1,201 @@
+// The templates shipped in every report language folder, read through ShowRep,
+// filled with data as their printers bind it, and written to PDF.
+
+#include "core/session/ReportFiles.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/Report.h"
+#include "testsupport/client/WebTestSettings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Values = std::map<QString, QVariant>;
+
+// The variables of a print, answered by lower-case name.
+report::ValueCallback answerFrom(const Values &values)
+{
+    return [&values](const QString &name) -> std::optional<QVariant> {
+        const auto found = values.find(name.toLower());
+        return found == values.end() ? std::nullopt : std::optional<QVariant>(found->second);
+    };
+}
+
+TMemoryDataSet *dataSet(QObject *owner, const QString &name, const QList<std::pair<QString, TFieldType>> &fields,
+                        const QList<QVariantList> &rows)
+{
+    auto *data = new TMemoryDataSet(owner);
+    data->setObjectName(name);
+    for (const auto &[field, type] : fields)
+        data->addField(field, type, type == TFieldType::String ? 200 : 0);
+    data->createDataSet();
+    for (const QVariantList &row : rows) {
+        data->append();
+        for (int i = 0; i < row.size(); ++i)
+            data->field(i)->setValue(row[i]);
+        data->post();
+    }
+    return data;
+}
+
+// What a print of each template binds: its datasets and the answers of its variables.
+struct Print
+{
+    QString fileName;
+    std::function<void(report::Report &, QObject &, Values &)> bind;
+    QStringList expected; // texts the PDF must hold, whatever the language
+};
+
+void bindWaybill(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 45; ++i)
+        positions << QVariantList{i, QStringLiteral("Goods item %1").arg(i), QStringLiteral("pcs"), double(i), 2.5};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("posid"), TFieldType::Integer}, {QStringLiteral("matname"), TFieldType::String},
+                                        {QStringLiteral("msrname"), TFieldType::String}, {QStringLiteral("amount"), TFieldType::Float},
+                                        {QStringLiteral("price"), TFieldType::Float}},
+                                       positions);
+    TMemoryDataSet *taxes = dataSet(&owner, QStringLiteral("mdTaxes"),
+                                    {{QStringLiteral("name"), TFieldType::String}, {QStringLiteral("onvalue"), TFieldType::Float},
+                                     {QStringLiteral("taxsum"), TFieldType::Float}},
+                                    {{QStringLiteral("Excise"), 5.0, 12.34}});
+    report.setMainDataSet(mdReport);
+    report.bindDataSet(QStringLiteral("FsrcTaxes"), taxes);
+    values = {{QStringLiteral("docnum"), QStringLiteral("WB-0042")}, {QStringLiteral("docdate"), QDate(2024, 3, 5)},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QStringLiteral("044 123")}, {QStringLiteral("entinn"), QStringLiteral("1234567890")},
+              {QStringLiteral("entaccount"), QStringLiteral("2600123")}, {QStringLiteral("entbank"), QStringLiteral("First Bank")},
+              {QStringLiteral("entmfo"), QStringLiteral("300001")}, {QStringLiteral("mfo"), QStringLiteral("MFO")},
+              {QStringLiteral("kafullname"), QStringLiteral("Buyer Inc")}, {QStringLiteral("kaaddr"), QStringLiteral("Lviv")},
+              {QStringLiteral("kaphone"), QString()}, {QStringLiteral("reason"), QStringLiteral("Contract 7")},
+              {QStringLiteral("matdisplayformat"), QStringLiteral(",0.###")},
+              {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}, {QStringLiteral("sumall"), 2587.5},
+              {QStringLiteral("sumnds"), 431.25}, {QStringLiteral("poscountstr"), QStringLiteral("forty-five")},
+              {QStringLiteral("propis"), QStringLiteral("two thousand five hundred")}, {QStringLiteral("personjob"), QStringLiteral("storekeeper")},
+              {QStringLiteral("personname"), QStringLiteral("Ivanov")}, {QStringLiteral("received"), QStringLiteral("Petrov")},
+              {QStringLiteral("att"), QString()}, {QStringLiteral("director"), QStringLiteral("Sidorov")},
+              {QStringLiteral("buh"), QStringLiteral("Kuznetsova")}, {QStringLiteral("barcode"), QStringLiteral("0123456789012")}};
+    // The row values the printer computes from the current position.
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        const QString lower = name.toLower();
+        const double amount = mdReport->fieldByName(u"amount")->asFloat();
+        const double price = mdReport->fieldByName(u"price")->asFloat();
+        if (lower == u"item")
+            return mdReport->fieldByName(u"matname")->asString();
+        if (lower == u"posprice")
+            return price;
+        if (lower == u"possum")
+            return amount * price;
+        return answerFrom(values)(name);
+    });
+}
+
+void bindMovement(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> rows;
+    const int kinds[] = {1, -1, 4, 5, -5, 6, -6};
+    for (int i = 0; i < 60; ++i)
+        rows << QVariantList{kinds[i % 7], QStringLiteral("D-%1").arg(i), QDateTime(QDate(2024, 1, 1).addDays(i), QTime(9, 0)),
+                             QStringLiteral("Partner %1").arg(i % 5), double(i + 1), 10.5, QStringLiteral("UAH"),
+                             QStringLiteral("Main"), kinds[i % 7] == 4 ? QVariant(QStringLiteral("Shop")) : QVariant(), double(100 + i)};
+    report.setMainDataSet(dataSet(&owner, QStringLiteral("cdsView"),
+                                  {{QStringLiteral("WTYPE"), TFieldType::Integer}, {QStringLiteral("NUM"), TFieldType::String},
+                                   {QStringLiteral("ONDATE"), TFieldType::DateTime}, {QStringLiteral("kagentname"), TFieldType::String},
+                                   {QStringLiteral("AMOUNT"), TFieldType::Float}, {QStringLiteral("PRICE"), TFieldType::Float},
+                                   {QStringLiteral("SHORTNAME"), TFieldType::String}, {QStringLiteral("FROMWH"), TFieldType::String},
+                                   {QStringLiteral("ToWH"), TFieldType::String}, {QStringLiteral("remain"), TFieldType::Float}},
+                                  rows));
+    values = {{QStringLiteral("basecurrname"), QStringLiteral("UAH")}, {QStringLiteral("wname"), QStringLiteral("Main")},
+              {QStringLiteral("matname"), QStringLiteral("Hammer")}, {QStringLiteral("personname"), QString()},
+              {QStringLiteral("measure"), QStringLiteral("pcs")}, {QStringLiteral("fromdate"), QStringLiteral("01.01.2024")},
+              {QStringLiteral("todate"), QStringLiteral("__________")}, {QStringLiteral("amountin"), QStringLiteral("880 pcs")},
+              {QStringLiteral("amountout"), QStringLiteral("450 pcs")}, {QStringLiteral("totalin"), QStringLiteral("9,240.00 UAH")},
+              {QStringLiteral("totalout"), QStringLiteral("4,725.00 UAH")}, {QStringLiteral("received"), QString()},
+              {QStringLiteral("att"), QString()}};
+    report.setValueCallback(answerFrom(values));
+}
+
+void bindReservations(report::Report &report, QObject &owner, Values &values)
+{
+    const QVariant none;
+    report.setMainDataSet(dataSet(&owner, QStringLiteral("mdMain"),
+                                  {{QStringLiteral("wtype"), TFieldType::Integer}, {QStringLiteral("num"), TFieldType::String},
+                                   {QStringLiteral("ondate"), TFieldType::DateTime}, {QStringLiteral("kagentname"), TFieldType::String},
+                                   {QStringLiteral("name"), TFieldType::String}, {QStringLiteral("amount"), TFieldType::Float},
+                                   {QStringLiteral("price"), TFieldType::Float}, {QStringLiteral("pricein"), TFieldType::Float},
+                                   {QStringLiteral("shortname"), TFieldType::String}, {QStringLiteral("posid"), TFieldType::Integer},
+                                   {QStringLiteral("pid"), TFieldType::Integer}},
+                                  {{-1, QStringLiteral("OUT-7"), QDateTime(QDate(2024, 5, 1), QTime()), QStringLiteral("Buyer"),
+                                    QStringLiteral("Main"), 5.0, 12.0, 9.5, QStringLiteral("UAH"), -12, -12},
+                                   {-1, QStringLiteral("OUT-7"), QDateTime(QDate(2024, 5, 1), QTime()), QStringLiteral("Buyer"),
+                                    QStringLiteral("Main"), 2.0, 12.0, 9.5, QStringLiteral("UAH"), 3, -12},
+                                   {-1, QStringLiteral("OUT-7"), QDateTime(QDate(2024, 5, 1), QTime()), QStringLiteral("Buyer"),
+                                    QStringLiteral("Main"), 3.0, 12.0, 9.5, QStringLiteral("UAH"), 4, -12},
+                                   {0, QString(), none, QString(), QStringLiteral("Shop"), 1.0, none, none, QString(), 10, none}}));
+    values = {{QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QStringLiteral("044 123")}, {QStringLiteral("basecurrname"), QStringLiteral("UAH")},
+              {QStringLiteral("wname"), QStringLiteral("All")}, {QStringLiteral("matname"), QStringLiteral("Hammer")},
+              {QStringLiteral("measure"), QStringLiteral("pcs")}, {QStringLiteral("personname"), QString()},
+              {QStringLiteral("fromdate"), QStringLiteral("__________")}, {QStringLiteral("todate"), QStringLiteral("__________")},
+              {QStringLiteral("amountin"), QStringLiteral("6 pcs")}, {QStringLiteral("totalin"), QStringLiteral("57.00")}};
+    report.setValueCallback(answerFrom(values));
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ShippedReports : public WebTestSettings, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        WebTestSettings::SetUp();
+        CurrentLangSelection().RepLang = QString::fromLatin1(GetParam());
+        CurrentLangSelection().ReportsPath =
+            QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/%1/").arg(GetParam()));
+    }
+};
+
+TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
+{
+    const Print prints[] = {
+        {QStringLiteral("Waybill_Out.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Excise 5%"),
+          QStringLiteral("forty-five"), QStringLiteral("Sidorov")}},
+        {QStringLiteral("MatMove.frf"), bindMovement,
+         {QStringLiteral("Hammer (pcs)"), QStringLiteral("D-59"), QStringLiteral("Main -> Shop"), QStringLiteral("880 pcs")}},
+        {QStringLiteral("MatRsv.frf"), bindReservations,
+         {QStringLiteral("Romashka Ltd"), QStringLiteral("OUT-7"), QStringLiteral("Hammer (pcs)"), QStringLiteral("57.00")}},
+    };
+    for (const Print &print : prints) {
+        report::Report report;
+        ASSERT_TRUE(ShowRep(report, print.fileName, false, true)) << print.fileName.toStdString();
+        QObject owner;
+        Values values;
+        print.bind(report, owner, values);
+        report::PreparedReport prepared;
+        ASSERT_NO_THROW(prepared = report.prepare()) << print.fileName.toStdString();
+        const QString path = m_dir.filePath(print.fileName + QStringLiteral(".pdf"));
+        report::exportPdf(prepared, path);
+        const QString text = pdfText(path);
+        for (const QString &expected : print.expected)
+            EXPECT_TRUE(text.contains(expected)) << print.fileName.toStdString() << " lacks " << expected.toStdString();
+        // Every page names its number and the count.
+        const QRegularExpression pageNumber(QStringLiteral("\\b%1\\b").arg(prepared.pages.size()));
+        EXPECT_TRUE(text.contains(pageNumber)) << print.fileName.toStdString();
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedReports, ::testing::Values("ENG", "RUS", "UKR", "ESP"));
+
+} // namespace
