@@ -21,7 +21,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace report {
@@ -87,6 +89,9 @@ ReportPreview::ReportPreview(PreparedReport report, const PreviewTexts &texts, Q
     m_scroll->setObjectName(QStringLiteral("saPages"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // A fixed scroll bar keeps a page-width fit from flipping it on and off.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
@@ -94,7 +99,7 @@ ReportPreview::ReportPreview(PreparedReport report, const PreviewTexts &texts, Q
     m_status->setObjectName(QStringLiteral("lStatus"));
     m_status->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(m_status);
-    resize(900, 1000);
+    resize(1000, 1000);
     refresh();
 }
 
@@ -111,8 +116,17 @@ void ReportPreview::buildToolBar()
         added->setObjectName(name);
         return added;
     };
-    m_first = action(QStringLiteral("aFirst"), m_texts.firstPage, [this] { showPage(0); });
-    m_prior = action(QStringLiteral("aPrior"), m_texts.priorPage, [this] { showPage(m_page - 1); });
+    // Page moves as arrows, with their names as tips.
+    const auto arrow = [&](QAction *added, QStyle::StandardPixmap icon) {
+        added->setIcon(style()->standardIcon(icon));
+        added->setToolTip(added->text());
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(added)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return added;
+    };
+    m_first = arrow(action(QStringLiteral("aFirst"), m_texts.firstPage, [this] { showPage(0); }), QStyle::SP_MediaSkipBackward);
+    m_prior = arrow(action(QStringLiteral("aPrior"), m_texts.priorPage, [this] { showPage(m_page - 1); }),
+                    QStyle::SP_MediaSeekBackward);
     m_pageNumber = new QSpinBox(bar);
     m_pageNumber->setObjectName(QStringLiteral("sbPage"));
     m_pageNumber->setKeyboardTracking(false);
@@ -122,8 +136,10 @@ void ReportPreview::buildToolBar()
     m_pageCount->setObjectName(QStringLiteral("lPageCount"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(m_pageCount);
-    m_next = action(QStringLiteral("aNext"), m_texts.nextPage, [this] { showPage(m_page + 1); });
-    m_last = action(QStringLiteral("aLast"), m_texts.lastPage, [this] { showPage(pageCount() - 1); });
+    m_next = arrow(action(QStringLiteral("aNext"), m_texts.nextPage, [this] { showPage(m_page + 1); }),
+                   QStyle::SP_MediaSeekForward);
+    m_last = arrow(action(QStringLiteral("aLast"), m_texts.lastPage, [this] { showPage(pageCount() - 1); }),
+                   QStyle::SP_MediaSkipForward);
     bar->addSeparator();
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("cbZoom"));
@@ -198,11 +214,13 @@ void ReportPreview::refresh()
     m_view->setPage(renderPage(m_report.pages[size_t(m_page)], dpi), highlight);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *event)
+// The fitting zooms follow the room the page has.
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoom && (m_zoom->currentIndex() == PageWidthZoom || m_zoom->currentIndex() == WholePageZoom))
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport()
+        && (m_zoom->currentIndex() == PageWidthZoom || m_zoom->currentIndex() == WholePageZoom))
         refresh();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)
