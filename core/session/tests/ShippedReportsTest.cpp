@@ -78,7 +78,8 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
               {QStringLiteral("propis"), QStringLiteral("two thousand five hundred")}, {QStringLiteral("personjob"), QStringLiteral("storekeeper")},
               {QStringLiteral("personname"), QStringLiteral("Ivanov")}, {QStringLiteral("received"), QStringLiteral("Petrov")},
               {QStringLiteral("att"), QString()}, {QStringLiteral("director"), QStringLiteral("Sidorov")},
-              {QStringLiteral("buh"), QStringLiteral("Kuznetsova")}, {QStringLiteral("barcode"), QStringLiteral("0123456789012")}};
+              {QStringLiteral("buh"), QStringLiteral("Kuznetsova")}, {QStringLiteral("barcode"), QStringLiteral("0123456789012")},
+              {QStringLiteral("todate"), QDate(2024, 4, 5)}};
     // The row values the printer computes from the current position.
     report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
         const QString lower = name.toLower();
@@ -92,6 +93,65 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
             return amount * price;
         return answerFrom(values)(name);
     });
+}
+
+// A movement between warehouses, as the document printer binds it; the sum in
+// words comes from the total the template puts in the tag of mPropis.
+void bindMovementDocument(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 3; ++i)
+        positions << QVariantList{QStringLiteral("Moved goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
+                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
+                                       positions);
+    report.setMainDataSet(mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("MV-9")}, {QStringLiteral("docdate"), QDate(2024, 6, 1)},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QString()}, {QStringLiteral("whouseout"), QStringLiteral("Main store")},
+              {QStringLiteral("whousein"), QStringLiteral("Shop 2")}, {QStringLiteral("personout"), QStringLiteral("Ivanov")},
+              {QStringLiteral("personin"), QStringLiteral("Petrov")}, {QStringLiteral("reason"), QString()},
+              {QStringLiteral("propis"), QStringLiteral("sixty")}, {QStringLiteral("matdisplayformat"), QStringLiteral(",0.###")},
+              {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        const QString lower = name.toLower();
+        const double price = mdReport->fieldByName(u"price")->asFloat();
+        if (lower == u"item")
+            return mdReport->fieldByName(u"matname")->asString();
+        if (lower == u"posprice")
+            return price;
+        if (lower == u"possumnds")
+            return price * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(name);
+    });
+    report.setBeforePrint(QStringLiteral("mPropis"), [](report::PrintedObject &object) {
+        object.text = QStringLiteral("Sum: words for ") + object.tag;
+    });
+}
+
+// A tax waybill: its own rows and the digits of both tax ids in boxes.
+void bindTaxWaybill(report::Report &report, QObject &owner, Values &values)
+{
+    report.setMainDataSet(dataSet(&owner, QStringLiteral("mdReport"),
+                                  {{QStringLiteral("MATNAME"), TFieldType::String}, {QStringLiteral("MSRNAME"), TFieldType::String},
+                                   {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float},
+                                   {QStringLiteral("ondate"), TFieldType::Date}, {QStringLiteral("summ"), TFieldType::Float}},
+                                  {{QStringLiteral("Taxed goods"), QStringLiteral("pcs"), 4.0, 25.0, QDate(2024, 7, 2), 100.0}}));
+    values = {{QStringLiteral("ondate"), QDate(2024, 7, 2)}, {QStringLiteral("docnum"), QStringLiteral("TX-31")},
+              {QStringLiteral("condition"), QStringLiteral("Contract 5")}, {QStringLiteral("form"), QStringLiteral("Bank transfer")},
+              {QStringLiteral("personname"), QStringLiteral("Sidorova")}, {QStringLiteral("nds"), 20.0},
+              {QStringLiteral("addcharges"), 0}, {QStringLiteral("discountadd"), 0}, {QStringLiteral("discountdec"), 0},
+              {QStringLiteral("summwonds"), 100.0}, {QStringLiteral("summnds"), 20.0},
+              {QStringLiteral("entfullname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entphone"), QStringLiteral("044 123")},
+              {QStringLiteral("entcertno"), QStringLiteral("C-100")}, {QStringLiteral("entadress"), QStringLiteral("Kyiv")},
+              {QStringLiteral("kafullname"), QStringLiteral("Buyer Inc")}, {QStringLiteral("kaphone"), QString()},
+              {QStringLiteral("kacertno"), QString()}, {QStringLiteral("kaadress"), QStringLiteral("Lviv")}};
+    for (int i = 1; i <= 12; ++i) {
+        values[QStringLiteral("entinn%1").arg(i)] = i <= 10 ? QString::number(i % 10) : QStringLiteral("X");
+        values[QStringLiteral("kainn%1").arg(i)] = QStringLiteral("X");
+    }
+    report.setValueCallback(answerFrom(values));
 }
 
 void bindMovement(report::Report &report, QObject &owner, Values &values)
@@ -167,6 +227,8 @@ protected:
 
 TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
 {
+    QStringList shipped = QDir(CurrentLangSelection().ReportsPath).entryList({QStringLiteral("*.frf")}, QDir::Files);
+    shipped.sort();
     const Print prints[] = {
         {QStringLiteral("Waybill_Out.frf"), bindWaybill,
          {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Excise 5%"),
@@ -175,6 +237,18 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
          {QStringLiteral("Hammer (pcs)"), QStringLiteral("D-59"), QStringLiteral("Main -> Shop"), QStringLiteral("880 pcs")}},
         {QStringLiteral("MatRsv.frf"), bindReservations,
          {QStringLiteral("Romashka Ltd"), QStringLiteral("OUT-7"), QStringLiteral("Hammer (pcs)"), QStringLiteral("57.00")}},
+        // What the operation log prints besides the outgoing waybill.
+        {QStringLiteral("Waybill_IN.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Ivanov")}},
+        {QStringLiteral("WaybillAcc_Out.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Excise 5%"), QStringLiteral("05.04.2024"),
+          QStringLiteral("two thousand five hundred")}},
+        {QStringLiteral("Waybill_Mov.frf"), bindMovementDocument,
+         {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
+          QStringLiteral("Sum: words for 60")}},
+        {QStringLiteral("TaxWB.frf"), bindTaxWaybill,
+         {QStringLiteral("TX-31"), QStringLiteral("Taxed goods"), QStringLiteral("02.07.2024"), QStringLiteral("Bank transfer"),
+          QStringLiteral("Sidorova")}},
     };
     for (const Print &print : prints) {
         report::Report report;
@@ -194,6 +268,11 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         EXPECT_TRUE(text.contains(pageNumber)) << print.fileName.toStdString();
     }
     EXPECT_TRUE(m_messages.isEmpty());
+    QStringList printed;
+    for (const Print &print : prints)
+        printed << print.fileName;
+    printed.sort();
+    EXPECT_EQ(shipped, printed) << "every shipped template is printed here";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedReports, ::testing::Values("ENG", "RUS", "UKR", "ESP"));
