@@ -4,6 +4,7 @@
 #include "platform/data/Decimal.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +74,11 @@ RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
         m_keys.append({index, fields[index].type, descending});
     }
+}
+
+bool RecordOrder::readsFieldsFrom(qsizetype first) const
+{
+    return std::any_of(m_keys.begin(), m_keys.end(), [first](const Key &key) { return key.field >= first; });
 }
 
 int RecordOrder::compare(const DataRow &a, const DataRow &b) const

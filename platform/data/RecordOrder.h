@@ -18,6 +18,8 @@ public:
     RecordOrder(const QString &indexFieldNames, const FieldDefs &fields);
 
     bool isEmpty() const { return m_keys.isEmpty(); }
+    // True when a key is the field at `first` or one after it.
+    bool readsFieldsFrom(qsizetype first) const;
     // Negative, zero or positive as `a` sorts before, with or after `b`.
     int compare(const DataRow &a, const DataRow &b) const;
 
