@@ -62,17 +62,26 @@ int compareDecimals(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields)
+QList<RecordOrder::KeyName> RecordOrder::keyNamesOf(const QString &indexFieldNames)
 {
+    QList<KeyName> names;
     for (const QString &part : indexFieldNames.split(u';', Qt::SkipEmptyParts)) {
         QString name = part.trimmed();
         const bool descending = name.endsWith(DescendingSuffix, Qt::CaseInsensitive);
         if (descending)
             name = name.chopped(DescendingSuffix.size()).trimmed();
-        const qsizetype index = indexOfField(fields, name);
+        names.append({name, descending});
+    }
+    return names;
+}
+
+RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields)
+{
+    for (const KeyName &name : keyNamesOf(indexFieldNames)) {
+        const qsizetype index = indexOfField(fields, name.field);
         if (index < 0)
-            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-        m_keys.append({index, fields[index].type, descending});
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name.field));
+        m_keys.append({index, fields[index].type, name.descending});
     }
 }
 

@@ -481,7 +481,10 @@ void TDataSet::changeViewSetting(T &setting, T value)
 
 void TDataSet::setFilter(std::function<bool(const TDataSet &)> predicate)
 {
-    changeViewSetting(m_filter, std::move(predicate));
+    if (m_filtered)
+        changeViewSetting(m_filter, std::move(predicate));
+    else
+        m_filter = std::move(predicate);
 }
 
 void TDataSet::setFiltered(bool filtered)
