@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dnClientDataSet.h"
-#include "core/dnSocketConnection.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
 #include "testsupport/TestServer.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 # One static library per folder. Two shared precompiled headers: one for the
 # libraries without widgets, one for those with. A target that reuses one must
 # have the same Qt modules, so every target links the set of its kind.
-set(VT_QT_CORE_LIBS Qt6::Core Qt6::Network)
-set(VT_QT_GUI_LIBS Qt6::Core Qt6::Network Qt6::Widgets)
+set(VT_QT_CORE_LIBS Qt6::Core Qt6::Network Qt6::Gui)
+set(VT_QT_GUI_LIBS Qt6::Core Qt6::Network Qt6::Gui Qt6::Widgets)
 
 add_library(vt_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(vt_pch PUBLIC ${VT_QT_CORE_LIBS})
@@ -22,12 +22,36 @@ function(vt_use_pch target gui)
   endif()
 endfunction()
 
+# Each library publishes only its own folder: headers are included by their
+# path from the project root ("core/session/ClientData.h"), and that path
+# resolves through an include root of the library's own, which holds nothing
+# but a link to its folder. A target can thus include the headers of the
+# libraries it links and of theirs, and of no other.
+function(vt_publish_folder name scope)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${name} ${scope} ${root})
+endfunction()
+
 function(vt_add_library name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  vt_publish_folder(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vt_use_pch(${name} "${ARG_GUI}")
+endfunction()
+
+# A library of headers only, such as the shared fixtures of tests.
+function(vt_add_header_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  vt_publish_folder(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
 endfunction()
 
 function(vt_add_executable name)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TxMutex.h"
+#include "common/TxMutex.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/MethodTable.h"

@@ -2,7 +2,7 @@
 
 // The server log is written through the trace facility: its users reach
 // MarkError, GetTraceDump and MSecsToStr through this header too.
-#include "core/UDebug.h"
+#include "common/Trace.h"
 
 #include <QList>
 #include <QString>

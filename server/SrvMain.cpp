@@ -1,7 +1,7 @@
 #include "server/SrvMain.h"
 
-#include "core/BrandingBundle.h"
-#include "core/xRegistry.h"
+#include "common/BrandingBundle.h"
+#include "common/RegistryValues.h"
 #include "platform/rpc/RpcServer.h"
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"

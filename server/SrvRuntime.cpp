@@ -1,6 +1,6 @@
 #include "server/SrvRuntime.h"
 
-#include "core/VerInf.h"
+#include "common/VersionInfo.h"
 #include "platform/fb/FbMaster.h"
 #include "server/ServerFolders.h"
 #include "server/SrvLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/xClasses.h"
+#include "common/TxQueue.h"
 #include "server/dnSrvDB.h"
 #include "server/dnSrvTypes.h"
 

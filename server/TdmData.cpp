@@ -1,8 +1,8 @@
 #include "server/TdmData.h"
 
-#include "core/BrandingBundle.h"
-#include "core/LangText.h"
-#include "core/xRegistry.h"
+#include "common/BrandingBundle.h"
+#include "common/LangText.h"
+#include "common/RegistryValues.h"
 #include "server/BuildStamp.h"
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CountryRules.h"
-#include "core/xLngManager.h"
+#include "common/CountryRules.h"
+#include "common/TxLngManager.h"
 
 #include <QObject>
 #include <QString>

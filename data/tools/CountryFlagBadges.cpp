@@ -3,7 +3,7 @@
 // "__". Writes them as PNG files with a resource list for rcc.
 
 #include "PictureFolder.h"
-#include "core/CountryRules.h"
+#include "common/CountryRules.h"
 
 #include <QGuiApplication>
 #include <QImage>

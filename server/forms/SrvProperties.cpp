@@ -1,6 +1,6 @@
 #include "server/forms/SrvProperties.h"
 
-#include "core/xRegistry.h"
+#include "common/RegistryValues.h"
 #include "platform/settings/SettingsStore.h"
 #include "server/SrvLog.h"
 #include "server/SrvMain.h"

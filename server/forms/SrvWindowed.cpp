@@ -1,6 +1,6 @@
 #include "server/forms/SrvWindowed.h"
 
-#include "core/fMessageDlg.h"
+#include "common/ui/MessageBoxDialog.h"
 #include "server/SrvMain.h"
 #include "server/SrvMessage.h"
 #include "server/forms/TfrmMain.h"
@@ -19,51 +19,6 @@ void showMessageBox(const QString &text, const QString &caption, SrvMessageKind 
         QMessageBox::information(nullptr, caption, text);
 }
 
-QMessageBox::StandardButtons standardButtons(int buttons)
-{
-    QMessageBox::StandardButtons result;
-    if (buttons & mdbOk)
-        result |= QMessageBox::Ok;
-    if (buttons & mdbCancel)
-        result |= QMessageBox::Cancel;
-    if (buttons & mdbYes)
-        result |= QMessageBox::Yes;
-    if (buttons & mdbNo)
-        result |= QMessageBox::No;
-    return result ? result : QMessageBox::Ok;
-}
-
-QMessageBox::Icon iconOf(MsgDlgKind kind)
-{
-    switch (kind) {
-    case mdkError:
-        return QMessageBox::Critical;
-    case mdkWarning:
-        return QMessageBox::Warning;
-    case mdkConfirmation:
-        return QMessageBox::Question;
-    case mdkInformation:
-        break;
-    }
-    return QMessageBox::Information;
-}
-
-// The questions of the shared units (the language manager's) as message boxes.
-int askInMessageBox(const MessageDlgRequest &request)
-{
-    QMessageBox box(iconOf(request.kind), QStringLiteral("Velto-Server"), request.text, standardButtons(request.buttons));
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return mrYes;
-    case QMessageBox::No:
-        return mrNo;
-    case QMessageBox::Cancel:
-        return mrCancel;
-    default:
-        return mrOk;
-    }
-}
-
 } // namespace
 
 int runServerWithWindow(int &argc, char **argv)
@@ -74,7 +29,8 @@ int runServerWithWindow(int &argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(app.style()->standardIcon(QStyle::SP_ComputerIcon));
     SetSrvMessageBox(showMessageBox);
-    SetMessageDlgHandler(askInMessageBox);
+    SetMessageDlgHandler(
+        [](const MessageDlgRequest &request) { return execMessageBox(request, QStringLiteral("Velto-Server")); });
     SrvMain server(parseServerCommandLine(app.arguments().mid(1)),
                    [](const SrvMainFormContext &context) { return std::make_unique<TfrmMain>(context); });
     return server.run();

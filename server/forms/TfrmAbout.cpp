@@ -1,6 +1,6 @@
 #include "server/forms/TfrmAbout.h"
 
-#include "core/BrandingBundle.h"
+#include "common/BrandingBundle.h"
 #include "server/SrvLog.h"
 #include "server/TdmData.h"
 

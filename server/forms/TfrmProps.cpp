@@ -1,6 +1,6 @@
 #include "server/forms/TfrmProps.h"
 
-#include "core/xRegistry.h"
+#include "common/RegistryValues.h"
 #include "server/SrvLog.h"
 #include "server/SrvMain.h"
 #include "server/SrvMessage.h"

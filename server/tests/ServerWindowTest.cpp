@@ -2,7 +2,7 @@
 // under the offscreen platform, on a temporary server folder with the staged
 // language files and settings files of its own.
 
-#include "core/BrandingBundle.h"
+#include "common/BrandingBundle.h"
 #include "platform/rpc/RpcServer.h"
 #include "platform/settings/SettingsStore.h"
 #include "server/SrvData.h"

@@ -1,0 +1,175 @@
+#include "core/data/ProviderCalls.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/Trace.h"
+#include "core/data/BusyCursor.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+TdnSocketConnection *defaultConnection = nullptr;
+
+TdnSocketConnection *resolved(TdnSocketConnection *connection)
+{
+    return connection ? connection : defaultConnection;
+}
+
+QString refreshFailure(const QString &step, const std::exception &e, const TDataSet *dataSet, const QString &keyField, int id)
+{
+    return QStringLiteral("DSrefresh: %1%2 for DS: \"%3\" key: \"%4\" val: %5")
+        .arg(step, QString::fromStdString(e.what()), dataSet->objectName(), keyField)
+        .arg(id);
+}
+
+} // namespace
+
+void SetSConnection(TdnSocketConnection *connection)
+{
+    defaultConnection = connection;
+}
+
+TdnSocketConnection *SConnection()
+{
+    return defaultConnection;
+}
+
+TdnClientDataSet *NewDS(TdnSocketConnection *connection)
+{
+    auto *dataSet = new TdnClientDataSet;
+    dataSet->setConnection(resolved(connection));
+    return dataSet;
+}
+
+std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection *connection, const QString &provider,
+                                                  const ProviderParams &params)
+{
+    TdnSocketConnection *used = resolved(connection);
+    if (!used)
+        throw std::runtime_error("no connection to the application server");
+    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(used));
+    dataSet->setProviderName(provider);
+    for (const auto &[name, value] : params)
+        dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
+    return dataSet;
+}
+
+std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection *connection, const QString &provider,
+                                               const ProviderParams &params)
+{
+    std::unique_ptr<TdnClientDataSet> dataSet = ProviderDataSet(connection, provider, params);
+    dataSet->open();
+    return dataSet;
+}
+
+void ExecuteProvider(TdnSocketConnection *connection, const QString &provider, const ProviderParams &params)
+{
+    ProviderDataSet(connection, provider, params)->execute();
+}
+
+void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
+{
+    const BusyCursor cursor(hourglass);
+    int key = id;
+    if (id == 0 && dataSet->isActive()) {
+        try {
+            key = dataSet->fieldByName(keyField)->asInteger();
+        } catch (const std::exception &e) {
+            WriteToLog(refreshFailure(QStringLiteral("gettin current id "), e, dataSet, keyField, id));
+            key = -1;
+        }
+    }
+    auto *clientDataSet = qobject_cast<TdnClientDataSet *>(dataSet);
+    std::optional<TParams> params;
+    if (dataSet->isActive() && clientDataSet && !clientDataSet->params().isEmpty())
+        params = clientDataSet->params();
+    try {
+        if (reopen || dataSet->isActive()) {
+            dataSet->close();
+            if (params)
+                clientDataSet->params() = *params;
+        }
+        dataSet->open();
+    } catch (const std::exception &e) {
+        WriteToLog(refreshFailure(QStringLiteral("Close/Open/Refresh: "), e, dataSet, keyField, id));
+    }
+    try {
+        dataSet->locate(keyField, {key});
+    } catch (const std::exception &e) {
+        WriteToLog(refreshFailure(QStringLiteral("locate() "), e, dataSet, keyField, id));
+    }
+}
+
+void TrStart(TdnSocketConnection *connection)
+{
+    resolved(connection)->TrStart();
+}
+
+void TrRollback(TdnSocketConnection *connection)
+{
+    resolved(connection)->TrRollback();
+}
+
+void RunInTransaction(TdnSocketConnection *connection, const std::function<void()> &work)
+{
+    TrStart(connection);
+    try {
+        work();
+        TrCommit(false, true, connection);
+    } catch (...) {
+        TrRollback(connection);
+        throw;
+    }
+}
+
+bool TrCommit(bool showMsg, bool raiseErr, TdnSocketConnection *connection)
+{
+    TdnSocketConnection *conn = resolved(connection);
+    if (!conn->InTransaction()) {
+        WriteToLog(QStringLiteral("! TrCommint W/O transaction"));
+        return false;
+    }
+    bool committed = false;
+    try {
+        committed = conn->TrCommit();
+    } catch (const std::exception &e) {
+        conn->TrLastError = QString::fromStdString(e.what());
+    }
+    if (committed)
+        return true;
+    const QString message = GetLangText(QStringLiteral("Common"), QStringLiteral("Server_LastError")) + u' '
+                            + conn->TrLastError;
+    if (raiseErr)
+        throw std::runtime_error(message.toStdString());
+    if (showMsg)
+        ShowMessageDlg(message, mdkError, mdbOk);
+    return false;
+}
+
+QString GetServerLastError(bool quiet)
+{
+    const QString common = QStringLiteral("Common");
+    TdnSocketConnection *conn = defaultConnection;
+    if (!conn || !conn->Connected())
+        return u' ' + GetLangText(common, QStringLiteral("Server_LastErrorNotConn"));
+    try {
+        const QString answer = conn->callServer(QStringLiteral("stat_lastError")).toString();
+        if (!answer.isEmpty())
+            return u' ' + GetLangText(common, QStringLiteral("Server_LastError")) + u' ' + answer;
+        return quiet ? QString() : u' ' + GetLangText(common, QStringLiteral("Server_NoErrors"));
+    } catch (const std::exception &) {
+        return u' ' + GetLangText(common, QStringLiteral("Server_LastErrorFailed"));
+    }
+}
+
+QString SysErrorText(int code)
+{
+    const int number = code == 0 ? errno : code;
+    return number == 0 ? QString() : QString::fromLocal8Bit(std::strerror(number));
+}

@@ -1,0 +1,290 @@
+#include "core/data/dnSocketConnection.h"
+
+#include "platform/rpc/RpcServer.h"
+
+#include <QHostInfo>
+#include <QThread>
+
+TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent), m_client(std::make_unique<rpc::Client>())
+{
+    m_keepAlive.setInterval(KeepAliveMs);
+    connect(&m_keepAlive, &QTimer::timeout, this, &TdnSocketConnection::CheckConnection);
+    readSelfAddress();
+}
+
+TdnSocketConnection::~TdnSocketConnection()
+{
+    if (Connected())
+        DoDisconnect();
+}
+
+void TdnSocketConnection::readSelfAddress()
+{
+    m_selfName = QHostInfo::localHostName();
+    const QHostInfo info = QHostInfo::fromName(m_selfName);
+    for (const QHostAddress &address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            m_selfIp = address.toString();
+            return;
+        }
+    }
+}
+
+bool TdnSocketConnection::Connected() const
+{
+    return m_client->isConnected();
+}
+
+void TdnSocketConnection::setConnected(bool connected)
+{
+    if (connected == Connected())
+        return;
+    if (!connected) {
+        DoDisconnect();
+        return;
+    }
+    DoConnect();
+    if (AfterConnect)
+        AfterConnect(this);
+}
+
+void TdnSocketConnection::DoConnect()
+{
+    if (Connected())
+        return;
+    m_client->connectToHost(m_host, m_port);
+    m_keepAlive.start();
+    if (m_dbConnectAtOnce)
+        setDBConnected(true);
+}
+
+void TdnSocketConnection::DoDisconnect()
+{
+    setDBConnected(false);
+    LastConnectCode = 0;
+    m_keepAlive.stop();
+    m_client->disconnectFromHost();
+}
+
+void TdnSocketConnection::setDBConnected(bool connected)
+{
+    if (connected == m_dbConnected)
+        return;
+    if (connected)
+        DBConnect();
+    else
+        DBDisconnect();
+}
+
+void TdnSocketConnection::setDBID(int dbid)
+{
+    if (dbid == m_dbId)
+        return;
+    if (m_dbConnected)
+        DBDisconnect();
+    m_dbId = dbid;
+}
+
+void TdnSocketConnection::setHost(const QString &host)
+{
+    if (host.compare(m_host, Qt::CaseInsensitive) == 0)
+        return;
+    if (Connected()) {
+        DoDisconnect();
+        // Give the old server a moment to see the socket go.
+        QThread::msleep(1000);
+    }
+    m_host = host;
+}
+
+void TdnSocketConnection::DBConnect()
+{
+    if (m_dbConnected)
+        return;
+    m_errorText.clear();
+    try {
+        const bool atOnce = m_dbConnectAtOnce;
+        m_dbConnectAtOnce = false;
+        try {
+            DoConnect();
+        } catch (...) {
+            m_dbConnectAtOnce = atOnce;
+            throw;
+        }
+        m_dbConnectAtOnce = atOnce;
+        LastConnectCode = callServer(QStringLiteral("Connect"), {m_dbId}).toInt();
+    } catch (const std::exception &e) {
+        LastConnectCode = ConnectRaised;
+        m_errorText = QString::fromStdString(e.what());
+    }
+    m_dbConnected = LastConnectCode == 0;
+    if (LastConnectCode != 0) {
+        if (OnConnectionError) {
+            OnConnectionError(this, LastConnectCode);
+            return;
+        }
+        throw std::runtime_error(QStringLiteral("Database connection error: %1. code %2")
+                                     .arg(m_errorText)
+                                     .arg(LastConnectCode)
+                                     .toStdString());
+    }
+    if (OnAfterDBConnect)
+        OnAfterDBConnect(this);
+}
+
+void TdnSocketConnection::DBDisconnect()
+{
+    if (m_dbConnected) {
+        try {
+            callServer(QStringLiteral("Disconnect"));
+        } catch (const std::exception &) {
+            // the database is left either way
+        }
+    }
+    m_dbConnected = false;
+}
+
+int TdnSocketConnection::login(const QString &userName, const QString &password, int dbid, int mode)
+{
+    try {
+        if (!Connected())
+            throw std::runtime_error("not connected on TdnSocketConnection.login");
+        const int result = callServer(QStringLiteral("CheckLogin"), {userName, password, dbid, mode}).toInt();
+        if (result >= 0) {
+            m_dbConnected = true;
+            m_dbId = dbid;
+        }
+        return result;
+    } catch (const std::exception &e) {
+        m_errorText = QString::fromStdString(e.what());
+        LastConnectCode = LoginRaised;
+        setDBID(0);
+        return LoginRaised;
+    }
+}
+
+void TdnSocketConnection::TrStart()
+{
+    if (m_trLevel == 0) {
+        callServer(QStringLiteral("Start"));
+        TrLastError.clear();
+    }
+    ++m_trLevel;
+}
+
+bool TdnSocketConnection::TrCommit()
+{
+    if (m_trLevel == 0) {
+        TrLastError = objectName() + QStringLiteral(": TrCommit W/O transaction");
+        return false;
+    }
+    if (--m_trLevel > 0)
+        return true;
+    return endTransaction([this] {
+        callServer(QStringLiteral("Commit"));
+        TrLastError = callServer(QStringLiteral("stat_lastTrErrors")).toString();
+        return TrLastError.isEmpty();
+    });
+}
+
+void TdnSocketConnection::TrRollback()
+{
+    if (m_trLevel == 0)
+        return;
+    m_trLevel = 0;
+    endTransaction([this] {
+        callServer(QStringLiteral("Rollback"));
+        return false;
+    });
+}
+
+bool TdnSocketConnection::endTransaction(const std::function<bool()> &calls)
+{
+    bool committed = false;
+    try {
+        committed = calls();
+    } catch (...) {
+        // A commit whose answer never came is not known to have happened.
+        emit transactionEnded(false);
+        throw;
+    }
+    emit transactionEnded(committed);
+    return committed;
+}
+
+void TdnSocketConnection::CheckConnection()
+{
+    if (!Connected())
+        return;
+    try {
+        callServer(QStringLiteral("Clnt_Check"));
+    } catch (const std::exception &) {
+        m_keepAlive.stop();
+        // The failed call may have closed the socket already; the rest of the
+        // disconnect must happen all the same.
+        DoDisconnect();
+        if (OnLossConnect)
+            OnLossConnect(this);
+    }
+}
+
+QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out)
+{
+    if (!Connected())
+        throw rpc::TransportError(QStringLiteral("not connected to the application server"));
+    rpc::Answer answer = m_client->call(method, args);
+    if (out)
+        *out = std::move(answer.out);
+    return answer.result;
+}
+
+DataPacket TdnSocketConnection::AS_GetRecords(const QString &providerName, int count, int &recsOut, int options,
+                                              const QString &commandText, TParams &params, QVariant &ownerData)
+{
+    QVariantList out;
+    const QVariant result = callServer(QStringLiteral("AS_GetRecords"),
+                                       {providerName, count, options, commandText, QVariant::fromValue(params), ownerData},
+                                       &out);
+    recsOut = out.value(0).toInt();
+    params = out.value(1).value<TParams>();
+    ownerData = out.value(2);
+    return result.value<DataPacket>();
+}
+
+void TdnSocketConnection::AS_Execute(const QString &providerName, const QString &commandText, TParams &params,
+                                     QVariant &ownerData)
+{
+    QVariantList out;
+    callServer(QStringLiteral("AS_Execute"), {providerName, commandText, QVariant::fromValue(params), ownerData}, &out);
+    params = out.value(0).value<TParams>();
+    ownerData = out.value(1);
+}
+
+TParams TdnSocketConnection::AS_GetParams(const QString &providerName, QVariant &ownerData)
+{
+    QVariantList out;
+    const QVariant result = callServer(QStringLiteral("AS_GetParams"), {providerName, ownerData}, &out);
+    ownerData = out.value(0);
+    return result.value<TParams>();
+}
+
+QStringList TdnSocketConnection::AS_GetProviderNames()
+{
+    QStringList names;
+    for (const QVariant &name : callServer(QStringLiteral("AS_GetProviderNames")).toList())
+        names.append(name.toString());
+    return names;
+}
+
+TParams TdnSocketConnection::AS_GetMacros(const QString &providerName, QVariant &ownerData)
+{
+    QVariantList out;
+    const QVariant result = callServer(QStringLiteral("AS_GetMacros"), {providerName, ownerData}, &out);
+    ownerData = out.value(0);
+    return result.value<TParams>();
+}
+
+void TdnSocketConnection::AS_SetMacros(const QString &providerName, const TParams &macros)
+{
+    callServer(QStringLiteral("AS_SetMacros"), {providerName, QVariant::fromValue(macros)});
+}

@@ -1,0 +1,60 @@
+#include "core/rules/InWords.h"
+
+#include <array>
+
+namespace {
+
+const std::array<const char *, 20> units{
+    "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+    "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const std::array<const char *, 10> tens{"",      "",      "twenty",  "thirty", "forty",
+                                        "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+struct Scale
+{
+    quint64 value;
+    const char *name;
+};
+// Short scale, largest first; a count below a thousand comes before each name.
+const std::array<Scale, 6> scales{{{1'000'000'000'000'000'000ULL, "quintillion"},
+                                   {1'000'000'000'000'000ULL, "quadrillion"},
+                                   {1'000'000'000'000ULL, "trillion"},
+                                   {1'000'000'000ULL, "billion"},
+                                   {1'000'000ULL, "million"},
+                                   {1'000ULL, "thousand"}}};
+
+// Words of 1 to 999, each followed by a blank.
+QString groupInWords(unsigned group)
+{
+    QString text;
+    if (group >= 100)
+        text += QLatin1String(units[group / 100]) + QLatin1String(" hundred ");
+    const unsigned rest = group % 100;
+    if (rest >= 20) {
+        text += QLatin1String(tens[rest / 10]);
+        if (rest % 10 != 0)
+            text += u'-' + QLatin1String(units[rest % 10]);
+        text += u' ';
+    } else if (rest > 0) {
+        text += QLatin1String(units[rest]) + u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+QString NumInWordsENG(qint64 value)
+{
+    if (value == 0)
+        return QStringLiteral("zero ");
+    QString text = value < 0 ? QStringLiteral("minus ") : QString();
+    // The magnitude of the lowest qint64 only fits unsigned.
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    for (const Scale &scale : scales) {
+        if (rest >= scale.value) {
+            text += groupInWords(unsigned(rest / scale.value)) + QLatin1String(scale.name) + u' ';
+            rest %= scale.value;
+        }
+    }
+    return text + groupInWords(unsigned(rest));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/session/DisplayFormats.h"
+
+#include <QDate>
+#include <QString>
+
+class TDataSet;
+class TdnSocketConnection;
+
+// Prices of goods: the lookups of default, last and incoming prices and
+// discounts through the server's providers, the prices of price types that
+// goods lists compute themselves, and the display formats of prices and
+// amounts. A null connection means the data module's.
+
+// How a price type's price is computed from its percent (`extratype` of a price
+// type row). Price types are stored with a parent and code 0 for a discount
+// from the parent: with a parent, any code but 2 is read as that discount.
+enum PriceTypeExtraType {
+    ptMarkUpOnBasePrice = 0,
+    ptBasePrice = 1,
+    ptMarkUpOnParent = 2,
+    ptDiscountFromParent = 3,
+};
+
+// The answer of CalcPercentPrice when the price cannot be computed.
+constexpr double NoPrice = -1;
+
+// `value` written with a display format (see DisplayFormats) in the current locale.
+QString formatNumber(double value, const QString &format);
+
+// The price of price type ptypeID for the goods, computed from `price` in the
+// base currency; 0 when the server has none. Throws on server errors and
+// when the goods' price types form a cycle.
+double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnSocketConnection *connection = nullptr);
+// The selling price of price type ptypeID computed from the base price `price`,
+// in the currency whose rate is `rate` (else currID's): 0 when there is none or
+// on any error (then withVAT stays); otherwise withVAT tells whether it
+// includes VAT.
+double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, double rate, bool &withVAT, int currID,
+                      TdnSocketConnection *connection = nullptr);
+// The price proposed for a new incoming position in currency currID, as the
+// profile asks (WBInAutoPrice, WBInAutoPriceType, WBInPriceType); 0 when none,
+// also when a rate it needs is missing. Throws on server errors.
+double GetDefPriceIn(int matID, int currID, const QDate &date, double nds);
+// The last selling price to the partner (0: to anyone) converted into the
+// currency whose rate is `rate`; 0 when there is none, a rate is missing, or
+// on any error.
+double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnSocketConnection *connection = nullptr);
+// The partner's discount in percent on the goods; 0 when none or on any error.
+double GetDiscount(int matID, int kaID, TdnSocketConnection *connection = nullptr);
+// The default price type; 0 when there is none. Throws on server errors.
+int GetDefPriceType();
+
+// Incoming prices (base currency) and stock of a goods item over all warehouses.
+struct MatPrices
+{
+    double MinPrice = 0;
+    double MaxPrice = 0;
+    double AvgPrice = 0;
+    double LastInPrice = 0;
+    double Remain = 0;
+    double Reserved = 0;
+};
+// Fills `prices` for the goods: nothing changes for matID 0, LastInPrice stays
+// for goods that never came in. Reserved includes the server's temporary
+// reservations that count for this client: the visible ones, and on the data
+// module's connection also its own invisible ones. Throws on server errors.
+void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection = nullptr);
+// The price of a price type computed from basePrice through the chain of its
+// parents in `priceTypes` (rows ptypeid, pptypeid, extratype, onvalue); the
+// dataset's cursor does not move. NoPrice for an unknown method or parent, a
+// dataset that cannot be opened, or a cycle of parents (logged).
+double CalcPercentPrice(TDataSet &priceTypes, int extraType, int parentPTypeID, double percent, double basePrice);
+// Fills the text fields PT<id> and CurrPT<id> of the current goods row from its
+// `prices` field (triples "id;value;third" joined by ";"); the row's avgprice
+// is the base of computed prices, shown only with the ShowPrices right. False
+// when the text or any triple is unusable (logged); the other triples are still
+// filled.
+bool CalcPriceFields(TDataSet &dataSet, TDataSet &priceTypes);

@@ -1,0 +1,413 @@
+// Document numbers from the database's sequences through a real server:
+// reserving, reading, setting and giving back, the own enterprises' sequences,
+// sessions that reserve at the same time, and the default numbers of lists.
+
+#include "core/data/ProviderCalls.h"
+#include "core/rules/DocNumbering.h"
+#include "platform/rpc/RpcError.h"
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientConnections.h"
+
+#include <QSet>
+#include <QThread>
+#include <exception>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Own enterprises 10 (numbers its outgoing waybills itself, not its accounts),
+// 11 (no numbering rows) and 13 (numbers its customer orders itself); partner 12
+// is no own enterprise. Default numbers: incoming waybills up to 12, outgoing
+// 3, movements 20, accounts 9, supplier contracts 5; none of the others.
+const char *const seedScript = R"(
+insert into kagent (kaid, ktype, name) values (10, 3, 'Own North');
+insert into kagent (kaid, ktype, name) values (11, 3, 'Own South');
+insert into kagent (kaid, ktype, name) values (12, 0, 'Customer');
+insert into kagent (kaid, ktype, name) values (13, 3, 'Own East');
+insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (10, -1, 1, 'gen_ent_wbout10', 'N-', '/W');
+insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (10, 2, 0, 'gen_ent_accout10', 'NA-', '');
+insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (13, -16, 1, 'gen_ent_ordout13', 'E', 'o');
+insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (1, 1, '7', 7, '2024-01-01');
+insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (2, 1, '12', 12, '2024-01-02');
+insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (3, -1, '3', 3, '2024-01-02');
+insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (4, 4, '20', 20, '2024-01-03');
+insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (5, 2, '9', 9, '2024-01-03');
+insert into waybilllist (wbillid, wtype, num, ondate) values (6, 5, 'no number', '2024-01-04');
+insert into contracts (doctype, num, defnum, ondate) values (8, 'C-5', 5, '2024-01-01');
+insert into contracts (doctype, num, defnum, ondate) values (8, 'C-2', 2, '2024-01-01');
+)";
+
+const QStringList kindSequences{
+    QStringLiteral("gen_wbin"),     QStringLiteral("gen_wbout"),    QStringLiteral("gen_wbmove"),
+    QStringLiteral("gen_pdin"),     QStringLiteral("gen_pdout"),    QStringLiteral("gen_taxwb"),
+    QStringLiteral("gen_ao"),       QStringLiteral("gen_wbrest"),   QStringLiteral("gen_writeoff"),
+    QStringLiteral("gen_pdcharge"), QStringLiteral("gen_inv"),      QStringLiteral("gen_returnout"),
+    QStringLiteral("gen_returnin"), QStringLiteral("gen_contrin"),  QStringLiteral("gen_controut"),
+    QStringLiteral("gen_warranty"), QStringLiteral("gen_invoice"),  QStringLiteral("gen_orderin"),
+    QStringLiteral("gen_orderout"),
+};
+
+constexpr int OwnNorth = 10;
+constexpr int OwnSouth = 11;
+constexpr int NotOwn = 12;
+constexpr int OwnEast = 13;
+
+// Statements the administrator runs through the server while it works.
+std::unique_ptr<TdnClientDataSet> adminStatement(TdnSocketConnection &admin, const QString &sql)
+{
+    auto statement = dataSet(admin, QStringLiteral("pSQL"));
+    statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+    return statement;
+}
+
+QVariant scalar(TdnSocketConnection &admin, const QString &sql)
+{
+    const auto statement = adminStatement(admin, sql);
+    statement->open();
+    return statement->field(0)->value();
+}
+
+class DocNumberingServer : public SharedTestServer
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    void SetUp() override
+    {
+        m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        SetSConnection(m_admin.get());
+    }
+    void TearDown() override { SetSConnection(nullptr); }
+
+    qlonglong sequenceValue(const QString &name) const
+    {
+        return scalar(*m_admin, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(name)).toLongLong();
+    }
+    // The values of every kind's sequence, in kind order.
+    QList<qlonglong> kindValues() const
+    {
+        QStringList reads;
+        for (const QString &name : kindSequences)
+            reads.append(QStringLiteral("gen_id(%1, 0)").arg(name));
+        const auto statement =
+            adminStatement(*m_admin, QStringLiteral("select %1 from rdb$database").arg(reads.join(u',')));
+        statement->open();
+        QList<qlonglong> values;
+        for (int i = 0; i < statement->fieldCount(); ++i)
+            values.append(statement->field(i)->asLargeInt());
+        return values;
+    }
+    bool sequenceExists(const QString &name) const
+    {
+        return scalar(*m_admin,
+                      QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = '%1'").arg(name))
+                   .toInt()
+               == 1;
+    }
+
+    std::unique_ptr<TdnSocketConnection> m_admin;
+};
+
+class KindSequences : public DocNumberingServer, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(KindSequences, ReservingStepsTheKindsOwnSequenceOnly)
+{
+    const int kind = GetParam();
+    const QList<qlonglong> before = kindValues();
+    const int number = GetDocNum(nullptr, kind, 1);
+    EXPECT_EQ(number, before.at(kind) + 1);
+    EXPECT_EQ(GetDocNum(nullptr, kind, 0), number) << "reading changes nothing";
+    QList<qlonglong> expected = before;
+    expected[kind] = number;
+    EXPECT_EQ(kindValues(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KindSequences, ::testing::Range(0, DocNumKindCount));
+
+TEST_F(DocNumberingServer, ASetCounterHandsOutTheNextNumber)
+{
+    SetDocNum(nullptr, dnkWaybillIn, 41);
+    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 0), 41);
+    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 1), 42);
+    SetDocNum(m_admin.get(), dnkWaybillIn, 5);
+    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 1), 6) << "a counter may also be set back";
+    EXPECT_EQ(sequenceValue(QStringLiteral("gen_wbin")), 6);
+}
+
+TEST_F(DocNumberingServer, TheServerRefusesWhatTheClientRefusesToo)
+{
+    const qlonglong contracts = sequenceValue(QStringLiteral("gen_contrin"));
+    auto set = dataSet(*m_admin, QStringLiteral("pDocNum_Set"));
+    set->params().createParam(TFieldType::Integer, QStringLiteral("kind")).setValue(int(dnkContractIn));
+    set->params().createParam(TFieldType::Integer, QStringLiteral("value")).setValue(100);
+    EXPECT_THROW(set->execute(), rpc::RemoteError);
+    EXPECT_EQ(sequenceValue(QStringLiteral("gen_contrin")), contracts);
+    auto step = dataSet(*m_admin, QStringLiteral("pDocNum_Get"));
+    step->params().createParam(TFieldType::Integer, QStringLiteral("kind")).setValue(19);
+    step->params().createParam(TFieldType::Integer, QStringLiteral("step")).setValue(1);
+    EXPECT_THROW(step->open(), rpc::RemoteError);
+}
+
+TEST_F(DocNumberingServer, NamedSequencesAreTheKindsInAnyLetterCase)
+{
+    const int last = GetDocNum(nullptr, dnkAccountOut, 0);
+    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("gen_ao"), 1), last + 1);
+    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("GEN_AO"), 1), last + 2);
+    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("Gen_Ao"), 0), last + 2);
+    EXPECT_EQ(GetDocNum(nullptr, dnkAccountOut, 0), last + 2);
+}
+
+TEST_F(DocNumberingServer, OtherSequenceNamesAreRefusedAndNothingIsMade)
+{
+    const qlonglong documents = sequenceValue(QStringLiteral("gen_docid"));
+    for (const QString &name : {QStringLiteral("gen_docid"), QStringLiteral("gen_wmatturn_id"),
+                                QStringLiteral("gen_ent_wbout12"), QStringLiteral("gen_ent_wbout99"),
+                                QStringLiteral("gen_ent_wbout010"), QStringLiteral("gen_ent_wbout0"),
+                                QStringLiteral("gen_ent_wbmove10"), QStringLiteral("gen_ent_wbout"),
+                                QStringLiteral("rdb_database")}) {
+        EXPECT_THROW(Gen_ID(nullptr, name, 1), rpc::RemoteError) << name.toStdString();
+    }
+    EXPECT_EQ(sequenceValue(QStringLiteral("gen_docid")), documents);
+    EXPECT_FALSE(sequenceExists(QStringLiteral("GEN_ENT_WBOUT12")));
+    EXPECT_FALSE(sequenceExists(QStringLiteral("GEN_ENT_WBOUT99")));
+}
+
+TEST_F(DocNumberingServer, ANumberGoesBackOnlyWhileItIsTheLast)
+{
+    const int number = GetDocNum(nullptr, dnkPayDocIn, 1);
+    EXPECT_TRUE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), number));
+    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), number - 1);
+
+    const int mine = GetDocNum(nullptr, dnkPayDocIn, 1);
+    const auto other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    const int theirs = GetDocNum(other.get(), dnkPayDocIn, 1);
+    EXPECT_EQ(theirs, mine + 1);
+    EXPECT_FALSE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), mine));
+    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), theirs) << "a gap stays";
+    EXPECT_FALSE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), theirs + 1)) << "a number not handed out yet";
+    EXPECT_TRUE(GiveBackDocNum(other.get(), dnkPayDocIn, QString(), theirs));
+    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), mine);
+}
+
+TEST_F(DocNumberingServer, ANumberOfAnEnterpriseGoesBackToItsOwnSequence)
+{
+    QString genName;
+    QString prefix;
+    QString suffix;
+    const int number = GetDocNumEx(nullptr, dnkWaybillOut, 1, OwnNorth, genName, suffix, prefix);
+    const int common = GetDocNum(nullptr, dnkWaybillOut, 0);
+    EXPECT_TRUE(GiveBackDocNum(nullptr, dnkWaybillOut, genName, number));
+    EXPECT_EQ(Gen_ID(nullptr, genName, 0), number - 1);
+    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillOut, 0), common);
+}
+
+// Each session keeps what it was given; no number may be given twice.
+struct Handed
+{
+    QList<int> numbers;
+    std::exception_ptr failure;
+};
+
+// A session of its own on a thread of its own, started at once.
+template<typename Work>
+std::unique_ptr<QThread> inSession(quint16 port, Handed &handed, Work work)
+{
+    std::unique_ptr<QThread> thread(QThread::create([port, &handed, work] {
+        try {
+            auto connection = std::make_unique<TdnSocketConnection>();
+            connection->setHost(QStringLiteral("127.0.0.1"));
+            connection->setPort(port);
+            connection->setDBConnectAtOnce(false);
+            connection->setConnected(true);
+            if (connection->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0) < 0)
+                throw std::runtime_error("login failed");
+            work(*connection, handed.numbers);
+        } catch (...) {
+            handed.failure = std::current_exception();
+        }
+    }));
+    thread->start();
+    return thread;
+}
+
+TEST_F(DocNumberingServer, SessionsReservingAtOnceNeverGetTheSameNumber)
+{
+    constexpr int Rounds = 100;
+    const int before = GetDocNum(nullptr, dnkWarranty, 0);
+    const auto reserve = [](TdnSocketConnection &connection, QList<int> &numbers) {
+        for (int i = 0; i < Rounds; ++i)
+            numbers.append(GetDocNum(&connection, dnkWarranty, 1));
+    };
+    Handed first;
+    Handed second;
+    const auto a = inSession(server->port(), first, reserve);
+    const auto b = inSession(server->port(), second, reserve);
+    a->wait();
+    b->wait();
+    ASSERT_FALSE(first.failure);
+    ASSERT_FALSE(second.failure);
+    QSet<int> all(first.numbers.cbegin(), first.numbers.cend());
+    all.unite(QSet<int>(second.numbers.cbegin(), second.numbers.cend()));
+    EXPECT_EQ(all.size(), 2 * Rounds);
+    EXPECT_EQ(GetDocNum(nullptr, dnkWarranty, 0), before + 2 * Rounds);
+}
+
+TEST_F(DocNumberingServer, AGiveBackNeverUndoesAnotherSessionsReservation)
+{
+    constexpr int Rounds = 300;
+    const auto reserve = [](TdnSocketConnection &connection, QList<int> &numbers) {
+        for (int i = 0; i < Rounds; ++i)
+            numbers.append(GetDocNum(&connection, dnkOrderIn, 1));
+    };
+    // Cancels every document it opens: the numbers it could not give back stay its own.
+    const auto cancel = [](TdnSocketConnection &connection, QList<int> &numbers) {
+        for (int i = 0; i < Rounds; ++i) {
+            const int number = GetDocNum(&connection, dnkOrderIn, 1);
+            if (!GiveBackDocNum(&connection, dnkOrderIn, QString(), number))
+                numbers.append(number);
+        }
+    };
+    Handed kept;
+    Handed cancelled;
+    const auto a = inSession(server->port(), kept, reserve);
+    const auto b = inSession(server->port(), cancelled, cancel);
+    a->wait();
+    b->wait();
+    ASSERT_FALSE(kept.failure);
+    ASSERT_FALSE(cancelled.failure);
+    QSet<int> held(kept.numbers.cbegin(), kept.numbers.cend());
+    EXPECT_EQ(held.size(), Rounds);
+    for (const int number : cancelled.numbers)
+        EXPECT_FALSE(held.contains(number)) << number << " was handed out twice";
+    EXPECT_GE(GetDocNum(nullptr, dnkOrderIn, 0), *std::max_element(kept.numbers.cbegin(), kept.numbers.cend()));
+}
+
+TEST_F(DocNumberingServer, AnEnterprisesSequenceIsMadeOnFirstUse)
+{
+    ASSERT_FALSE(sequenceExists(QStringLiteral("GEN_ENT_ORDOUT13")));
+    const int common = GetDocNum(nullptr, dnkOrderOut, 0);
+    QString genName;
+    QString prefix = QStringLiteral("profile-");
+    QString suffix = QStringLiteral("-profile");
+    EXPECT_EQ(GetDocNumEx(nullptr, dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 1);
+    EXPECT_EQ(genName, u"GEN_ENT_ORDOUT13");
+    EXPECT_EQ(prefix, u"E");
+    EXPECT_EQ(suffix, u"o");
+    EXPECT_TRUE(sequenceExists(QStringLiteral("GEN_ENT_ORDOUT13")));
+    EXPECT_EQ(GetDocNumEx(nullptr, dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 2);
+    EXPECT_EQ(GetDocNum(nullptr, dnkOrderOut, 0), common) << "the common counter stays";
+}
+
+// Which counter GetDocNumEx steps for an enterprise and a kind.
+struct EntCase
+{
+    int kind;
+    int entID;
+    QString stepped;  // a kind's sequence, or the enterprise's
+    bool enterpriseTexts;
+};
+
+void PrintTo(const EntCase &c, std::ostream *os)
+{
+    *os << "kind " << c.kind << " of enterprise " << c.entID;
+}
+
+class EnterpriseNumbering : public DocNumberingServer, public ::testing::WithParamInterface<EntCase>
+{};
+
+TEST_P(EnterpriseNumbering, StepsOneCounterOnce)
+{
+    const EntCase &c = GetParam();
+    const QString own = QStringLiteral("GEN_ENT_WBOUT10");
+    Gen_ID(nullptr, own, 0);  // made now, so that its value can be compared
+    const QList<qlonglong> kindsBefore = kindValues();
+    const qlonglong ownBefore = sequenceValue(own);
+    QString genName;
+    QString prefix = QStringLiteral("P");
+    QString suffix = QStringLiteral("S");
+    const int number = GetDocNumEx(nullptr, c.kind, 1, c.entID, genName, suffix, prefix);
+
+    const bool ownStepped = c.stepped == own;
+    QList<qlonglong> kindsExpected = kindsBefore;
+    if (!ownStepped)
+        kindsExpected[kindSequences.indexOf(c.stepped)] += 1;
+    EXPECT_EQ(kindValues(), kindsExpected);
+    EXPECT_EQ(sequenceValue(own), ownBefore + (ownStepped ? 1 : 0));
+    EXPECT_EQ(number, ownStepped ? ownBefore + 1 : kindsExpected.at(kindSequences.indexOf(c.stepped)));
+    if (c.enterpriseTexts) {
+        EXPECT_EQ(genName, own);
+        EXPECT_EQ(prefix, u"N-");
+        EXPECT_EQ(suffix, u"/W");
+    } else {
+        EXPECT_TRUE(genName.isEmpty());
+        EXPECT_EQ(prefix, u"P");
+        EXPECT_EQ(suffix, u"S");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnterpriseNumbering,
+    ::testing::Values(EntCase{dnkWaybillOut, OwnNorth, QStringLiteral("GEN_ENT_WBOUT10"), true},
+                      EntCase{dnkAccountOut, OwnNorth, QStringLiteral("gen_ao"), false},
+                      EntCase{dnkWaybillOut, OwnSouth, QStringLiteral("gen_wbout"), false},
+                      EntCase{dnkWaybillMove, OwnNorth, QStringLiteral("gen_wbmove"), false},
+                      EntCase{dnkWaybillOut, 0, QStringLiteral("gen_wbout"), false},
+                      EntCase{dnkWaybillOut, -4, QStringLiteral("gen_wbout"), false}));
+
+TEST_F(DocNumberingServer, ThePartnerEditorSetsUpAnEnterprisesNumbering)
+{
+    auto removeRows = dataSet(*m_admin, QStringLiteral("pEntExParams_Del"));
+    removeRows->params().createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(OwnSouth);
+    removeRows->execute();
+    const QString genName = SetEntDocNum(nullptr, dnkInvoice, OwnSouth, 41);
+    EXPECT_EQ(genName, u"GEN_ENT_INV11");
+    auto addRow = dataSet(*m_admin, QStringLiteral("pEntExParams_Ins"));
+    TParams &row = addRow->params();
+    row.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(OwnSouth);
+    row.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(-9);
+    row.createParam(TFieldType::Integer, QStringLiteral("autonum")).setValue(1);
+    row.createParam(TFieldType::String, QStringLiteral("gen")).setValue(genName);
+    row.createParam(TFieldType::String, QStringLiteral("preffix")).setValue(QStringLiteral("T-"));
+    row.createParam(TFieldType::String, QStringLiteral("suffix")).setValue(QString());
+    addRow->execute();
+
+    auto rows = dataSet(*m_admin, QStringLiteral("pEntExParams_Get"));
+    rows->params().createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(OwnSouth);
+    rows->open();
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->fieldByName(u"gen")->asString(), genName);
+
+    QString gen;
+    QString prefix;
+    QString suffix;
+    EXPECT_EQ(GetDocNumEx(nullptr, dnkInvoice, 1, OwnSouth, gen, suffix, prefix), 42);
+    EXPECT_EQ(prefix, u"T-");
+    EXPECT_THROW(SetEntDocNum(nullptr, dnkInvoice, NotOwn, 1), rpc::RemoteError) << "not an own enterprise";
+    removeRows->execute();
+}
+
+struct DefNumCase
+{
+    int docType;
+    int next;
+};
+
+void PrintTo(const DefNumCase &c, std::ostream *os)
+{
+    *os << "document type " << c.docType;
+}
+
+class NextDefaultNumbers : public DocNumberingServer, public ::testing::WithParamInterface<DefNumCase>
+{};
+
+TEST_P(NextDefaultNumbers, FollowTheLargestStoredOne)
+{
+    EXPECT_EQ(GetNextDefNum(nullptr, GetParam().docType), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextDefaultNumbers,
+                         ::testing::Values(DefNumCase{1, 13}, DefNumCase{-1, 4}, DefNumCase{4, 21}, DefNumCase{5, 1},
+                                           DefNumCase{6, 10}, DefNumCase{3, 1}, DefNumCase{2, 6},
+                                           DefNumCase{-2, 1}));
+
+} // namespace

@@ -1,0 +1,391 @@
+// Partners, own enterprises, balances, money checks and document dates through
+// a real server, by the data module's session.
+
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "core/data/ProviderCalls.h"
+#include "core/rules/Partners.h"
+#include "core/session/LoginSession.h"
+#include "core/session/OwnEnterprise.h"
+#include "platform/rpc/RpcError.h"
+#include "testsupport/SharedTestServer.h"
+
+#include <QLocale>
+
+namespace {
+
+// Own enterprises 30 (the default) and 31. Buyer 32 without a full name, with
+// two addresses and contact persons, bought for 100 on May 1 and paid 40 on
+// May 3; buyer 34 bought for 50 on May 10; 35 has no documents; supplier 33
+// delivered for 70 on March 20 (the first posted document). Cash desk 1 got
+// 100 and gave 30 in April and got the 40 of May 3; own account 1 got 50.
+// A deleted waybill of 2020 and an unposted one of June do not count.
+const char *const seedScript = R"(
+insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
+insert into banks (bankid, name, mfo) values (1, 'First Bank', '300001');
+insert into cashdesks (cashid, name) values (1, 'Main desk');
+insert into kagent (kaid, ktype, name, fullname, def) values (30, 3, 'North', 'North Ltd', 1);
+insert into kagent (kaid, ktype, name, def) values (31, 3, 'South', 0);
+insert into kagent (kaid, ktype, name, fullname, ptypeid) values (32, 0, 'Buyer', '', 2);
+insert into kagent (kaid, ktype, name, fullname, ptypeid) values (33, 0, 'Supplier', 'Supplier Ltd', 3);
+insert into kagent (kaid, ktype, name) values (34, 0, 'Second Buyer');
+insert into kagent (kaid, ktype, name) values (35, 0, 'Quiet Client');
+insert into kaaddr (addrid, kaid, addrtype, postindex, country, city, address)
+  values (1, 32, 0, '01001', 'Ukraine', 'Kyiv', 'Main st 1');
+insert into kaaddr (addrid, kaid, addrtype, city, address) values (2, 32, 1, 'Kyiv', 'Store st 2');
+insert into agentpersons (personid, kaid, name) values (1, 32, 'Anna');
+insert into agentpersons (personid, kaid, name) values (2, 32, '');
+insert into agentpersons (personid, kaid, name) values (3, 32, 'Boris');
+insert into agentaccount (accid, kaid, bankid, typeid, accnum) values (1, 30, 1, 1, '26001');
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
+  values (1, 1, 'IN-1', '2024-03-20 10:00', 33, 1, 1, 1, 70);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
+  values (2, -1, 'S-2', '2024-05-01 10:00', 32, 1, 1, 1, 100);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
+  values (3, -1, 'S-3', '2024-05-10 10:00', 34, 1, 1, 1, 50);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall, deleted)
+  values (4, -1, 'S-4', '2020-01-01 10:00', 32, 1, 1, 1, 10, 1);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
+  values (5, -1, 'S-5', '2024-06-01 10:00', 32, 1, 1, 0, 200);
+insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
+  values (1, 1, '2024-04-01 10:00', 33, 1, 1, 1, 100, 1, 1);
+insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
+  values (2, -1, '2024-04-02 10:00', 33, 1, 1, 1, 30, 1, 1);
+insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, accid, checked)
+  values (3, 1, '2024-04-03 10:00', 33, 2, 1, 1, 50, 1, 1);
+insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
+  values (4, 1, '2024-05-03 10:00', 32, 1, 1, 1, 40, 1, 1);
+)";
+
+constexpr int North = 30;
+constexpr int South = 31;
+constexpr int Buyer = 32;
+constexpr int Supplier = 33;
+constexpr int SecondBuyer = 34;
+constexpr int QuietClient = 35;
+constexpr int MainDesk = 1;
+constexpr int OwnAccount = 1;
+constexpr int Hryvnia = 1;
+
+QDateTime at(int month, int day, int hour = 12)
+{
+    return QDateTime(QDate(2024, month, day), QTime(hour, 0));
+}
+
+// A shell that also remembers its progress window.
+class ProgressShell : public ScriptedShell
+{
+public:
+    void showProgress(const QString &text, int maximum) override
+    {
+        progress.append(QStringLiteral("show %1 of %2").arg(text).arg(maximum));
+    }
+    void hideProgress() override { progress.append(QStringLiteral("hide")); }
+
+    QStringList progress;
+};
+
+class PartnerFunServer : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        SetClientShell(&progressShell);
+        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+            messages.append(request);
+            return answer;
+        });
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    void TearDown() override
+    {
+        SetOperLogEnabled(true);
+        admin.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+
+    // Statements of the administrator's other session.
+    static QVariant adminStatement(TdnSocketConnection &session, const QString &sql, bool withResult)
+    {
+        auto statement = dataSet(session, QStringLiteral("pSQL"));
+        statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        if (!withResult) {
+            statement->execute();
+            return {};
+        }
+        statement->open();
+        return statement->field(0)->value();
+    }
+    void run(const QString &sql) { adminStatement(*admin, sql, false); }
+    double saldo(TdnSocketConnection &session, int kaID, const QDateTime &moment)
+    {
+        return adminStatement(session,
+                              QStringLiteral("select saldo from sp_ka_saldo(%1, '%2')")
+                                  .arg(kaID)
+                                  .arg(moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                              true)
+            .toDouble();
+    }
+    double saldo(int kaID, const QDateTime &moment) { return saldo(*admin, kaID, moment); }
+
+    ProgressShell progressShell;
+    int answer = mrNo;
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> admin;
+};
+
+TEST_F(PartnerFunServer, KANameAnswersTheNameTheModeAsksFor)
+{
+    int priceType = -5;
+    QString name = QStringLiteral("unchanged");
+    KAName(nullptr, Supplier, priceType, knmFull, name);
+    EXPECT_EQ(name, u"Supplier Ltd");
+    EXPECT_EQ(priceType, 3);
+    KAName(nullptr, Supplier, priceType, knmShort, name);
+    EXPECT_EQ(name, u"Supplier");
+    KAName(nullptr, Buyer, priceType, knmFull, name);
+    EXPECT_EQ(name, u"Buyer") << "no full name: the short one";
+    EXPECT_EQ(priceType, 2);
+    name = QStringLiteral("unchanged");
+    KAName(nullptr, Supplier, priceType, 7, name);
+    EXPECT_EQ(name, u"unchanged");
+    EXPECT_EQ(priceType, 3);
+    priceType = -5;
+    KAName(nullptr, 99, priceType, knmFull, name);
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(priceType, -5);
+}
+
+TEST_F(PartnerFunServer, AddressesAndPersonsOfAPartner)
+{
+    EXPECT_EQ(GetKAAddrEx(nullptr, Buyer, 0), u"01001,  Ukraine,  Kyiv,  Main st 1");
+    EXPECT_EQ(GetKAAddrEx(admin.get(), Buyer, 1), u"Kyiv,  Store st 2");
+    EXPECT_TRUE(GetKAAddrEx(nullptr, Supplier, 0).isEmpty());
+    EXPECT_EQ(GetKAPersons(Buyer), (QStringList{QStringLiteral("Anna"), QStringLiteral("Boris")}));
+    EXPECT_TRUE(GetKAPersons(Supplier).isEmpty());
+}
+
+TEST_F(PartnerFunServer, ABalanceIsRebuiltFromTheDateOn)
+{
+    ASSERT_EQ(saldo(Buyer, at(5, 3)), -60);
+    run(QStringLiteral("update kagentsaldo set saldo = 999 where kaid = %1").arg(Buyer));
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(5, 2, 0));
+    EXPECT_EQ(saldo(Buyer, at(5, 1)), 999) << "before the date nothing changes";
+    EXPECT_EQ(saldo(Buyer, at(5, 3)), 999 + 40) << "from the date on it goes on from there";
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    EXPECT_EQ(saldo(Buyer, at(5, 1)), -100);
+    EXPECT_EQ(saldo(Buyer, at(5, 3)), -60);
+    EXPECT_FALSE(own().InTransaction());
+}
+
+TEST_F(PartnerFunServer, ABackdatedDocumentMovesTheLaterBalances)
+{
+    ASSERT_EQ(saldo(SecondBuyer, at(5, 10)), -50);
+    run(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall) "
+                       "values (50, -1, 'S-50', '2024-04-15 09:00', %1, 1, 1, 1, 10)")
+            .arg(SecondBuyer));
+    EXPECT_EQ(saldo(SecondBuyer, at(4, 15)), -10);
+    EXPECT_EQ(saldo(SecondBuyer, at(5, 10)), -60);
+    DoRecalcKASaldo(nullptr, SecondBuyer, QStringLiteral("Balances"), false, at(4, 1, 0));
+    EXPECT_EQ(saldo(SecondBuyer, at(4, 15)), -10);
+    EXPECT_EQ(saldo(SecondBuyer, at(5, 10)), -60);
+}
+
+TEST_F(PartnerFunServer, TheRebuildStaysInTheCallersTransaction)
+{
+    run(QStringLiteral("update kagentsaldo set saldo = 999 where kaid = %1").arg(Buyer));
+    TrStart(&own());
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    EXPECT_EQ(own().TrLevel(), 1) << "the caller's transaction goes on";
+    EXPECT_EQ(saldo(own(), Buyer, at(5, 3)), -60);
+    EXPECT_EQ(saldo(Buyer, at(5, 3)), 999) << "not committed yet";
+    TrRollback(&own());
+    EXPECT_EQ(saldo(Buyer, at(5, 3)), 999);
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    EXPECT_EQ(saldo(Buyer, at(5, 3)), -60);
+}
+
+TEST_F(PartnerFunServer, APartnerWithoutDocumentsNeedsNoRebuild)
+{
+    DoRecalcKASaldo(nullptr, QuietClient, QStringLiteral("Balances"), true, at(1, 1, 0));
+    EXPECT_FALSE(own().InTransaction());
+    EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 0"), QStringLiteral("hide")}));
+}
+
+TEST_F(PartnerFunServer, TheProgressWindowAndTheListsFollowTheRebuild)
+{
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
+    EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 2"), QStringLiteral("hide")}));
+    using Refresh = ScriptedShell::Refresh;
+    EXPECT_EQ(progressShell.refreshes,
+              (QList<Refresh>{{QStringLiteral("TfmOperLog"), 0, 0}, {QStringLiteral("TfmKAgent"), 0, 0}}));
+    progressShell.refreshes.clear();
+    SetOperLogEnabled(false);
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
+    EXPECT_EQ(progressShell.refreshes, (QList<Refresh>{{QStringLiteral("TfmKAgent"), 0, 0}}));
+    progressShell.refreshes.clear();
+    progressShell.progress.clear();
+    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    EXPECT_TRUE(progressShell.refreshes.isEmpty());
+    EXPECT_TRUE(progressShell.progress.isEmpty());
+}
+
+TEST_F(PartnerFunServer, TheRecalculationsOfContractsAndCardsRun)
+{
+    EXPECT_NO_THROW(DoRecalcContract(nullptr, 1));
+    EXPECT_NO_THROW(DoRecalcDC(nullptr, 1));
+    EXPECT_NO_THROW(DoRecalcDCByWB(nullptr, 2));
+}
+
+struct MoneyCase
+{
+    bool cashless;
+    double sum;
+    QDateTime date;
+    int answer;
+    bool allowed;
+    QString question;  // empty: nothing asked
+};
+
+void PrintTo(const MoneyCase &c, std::ostream *os)
+{
+    *os << (c.cashless ? "account, " : "cash desk, ") << c.sum << " on " << c.date.toString(Qt::ISODate).toStdString();
+}
+
+class MoneyChecks : public PartnerFunServer, public ::testing::WithParamInterface<MoneyCase>
+{};
+
+const QString notEnoughCash = QStringLiteral(
+    "There is not enough money in the cash desk for this payment. Make the payment all the same?");
+const QString notEnoughOnAccount = QStringLiteral(
+    "There is not enough money on the bank account for this payment. Make the payment all the same?");
+
+TEST_P(MoneyChecks, AskOnlyWhenThePlaceHoldsLess)
+{
+    const MoneyCase &c = GetParam();
+    answer = c.answer;
+    EXPECT_EQ(CheckMoneyDlg(nullptr, c.cashless, OwnAccount, c.sum, Hryvnia, MainDesk, c.date), c.allowed);
+    if (c.question.isEmpty()) {
+        EXPECT_TRUE(messages.isEmpty());
+    } else {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first().text, c.question);
+        EXPECT_EQ(messages.first().buttons, mdbYes | mdbNo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoneyChecks,
+    ::testing::Values(MoneyCase{false, 70, at(4, 30), mrNo, true, {}},
+                      MoneyCase{false, 70.01, at(4, 30), mrNo, false, notEnoughCash},
+                      MoneyCase{false, 70.01, at(4, 30), mrYes, true, notEnoughCash},
+                      MoneyCase{false, 110, at(5, 3, 11), mrNo, true, {}},
+                      MoneyCase{false, 1, at(3, 1), mrNo, false, notEnoughCash},
+                      MoneyCase{true, 50, at(4, 30), mrNo, true, {}},
+                      MoneyCase{true, 60, at(4, 30), mrNo, false, notEnoughOnAccount},
+                      MoneyCase{true, 60, at(4, 30), mrCancel, false, notEnoughOnAccount}));
+
+TEST_F(PartnerFunServer, WithoutTheMoneyCheckNothingIsAsked)
+{
+    Profile().CheckMoney = false;
+    TdnSocketConnection unconnected;
+    EXPECT_TRUE(CheckMoneyDlg(&unconnected, false, OwnAccount, 1e9, Hryvnia, MainDesk, at(1, 1)));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PartnerFunServer, TheDefaultEnterpriseIsChosenAndLoaded)
+{
+    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    EXPECT_TRUE(EntDefined());
+    EXPECT_EQ(dataModule->CurrentEnt().values().name, u"North");
+    MakeDefaultEnt(nullptr, South);
+    EXPECT_EQ(dataModule->CurrentEnt().values().name, u"South");
+    EXPECT_EQ(GetCurrentEnt(admin.get()), South);
+    EXPECT_EQ(dataModule->cdsEnt().fieldByName(u"kaid")->asInteger(), South);
+    MakeDefaultEnt(nullptr, North);
+    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    EXPECT_EQ(dataModule->cdsEnt().fieldByName(u"kaid")->asInteger(), North);
+}
+
+TEST_F(PartnerFunServer, TheDefaultEnterpriseChangesWithTheCallersTransaction)
+{
+    TrStart(&own());
+    MakeDefaultEnt(nullptr, South);
+    EXPECT_EQ(own().TrLevel(), 1);
+    EXPECT_EQ(GetCurrentEnt(admin.get()), North) << "not committed yet";
+    TrRollback(&own());
+    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+}
+
+TEST_F(PartnerFunServer, AUserWithoutThePartnerRightChangesNothing)
+{
+    const auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
+    EXPECT_THROW(MakeDefaultEnt(viewer.get(), South), rpc::RemoteError);
+    EXPECT_FALSE(viewer->InTransaction());
+    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+}
+
+TEST_F(PartnerFunServer, WithoutADefaultEnterpriseTheCurrentOneIsNone)
+{
+    run(QStringLiteral("update kagent set def = 0 where kaid = %1").arg(North));
+    EXPECT_EQ(GetCurrentEnt(nullptr), 0);
+    EXPECT_TRUE(dataModule->CurrentEnt().values().name.isEmpty());
+    run(QStringLiteral("update kagent set def = 1 where kaid = %1").arg(North));
+}
+
+TEST_F(PartnerFunServer, TheEnterpriseListIsReadAgainInPlace)
+{
+    TdnClientDataSet &ents = dataModule->cdsEnt();
+    ASSERT_TRUE(ents.isActive());
+    const int before = ents.recordCount();
+    ASSERT_TRUE(ents.locate(QStringLiteral("kaid"), {South}));
+    run(QStringLiteral("insert into kagent (kaid, ktype, name) values (36, 3, 'West')"));
+    RefreshEnts();
+    EXPECT_EQ(ents.recordCount(), before + 1);
+    EXPECT_EQ(ents.fieldByName(u"kaid")->asInteger(), South);
+    run(QStringLiteral("delete from kagent where kaid = 36"));
+}
+
+TEST_F(PartnerFunServer, DocumentDatesSpanThePostedDocuments)
+{
+    EXPECT_EQ(GetMinDocDate(nullptr), at(3, 20, 10)) << "a waybill";
+    EXPECT_EQ(GetMaxDocDate(nullptr), at(5, 10, 10)) << "a waybill";
+    run(QStringLiteral("update waybilllist set checked = 0 where wbillid = 3"));
+    EXPECT_EQ(GetMaxDocDate(nullptr), at(5, 3, 10)) << "a payment";
+    run(QStringLiteral("update waybilllist set checked = 1 where wbillid = 3"));
+}
+
+TEST_F(PartnerFunServer, WithoutPostedDocumentsBothDatesAreToday)
+{
+    TrStart(&own());
+    adminStatement(own(), QStringLiteral("update waybilllist set checked = 0"), false);
+    adminStatement(own(), QStringLiteral("update paydoc set checked = 0"), false);
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    EXPECT_EQ(GetMinDocDate(nullptr), today);
+    EXPECT_EQ(GetMaxDocDate(nullptr), today);
+    TrRollback(&own());
+    EXPECT_EQ(GetMinDocDate(nullptr), at(3, 20, 10));
+}
+
+TEST_F(PartnerFunServer, AFutureDateIsAskedAboutWithTheDate)
+{
+    const QDateTime tomorrow(QDate::currentDate().addDays(1), QTime(0, 0));
+    answer = mrYes;
+    EXPECT_TRUE(CheckDocDate(tomorrow));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().text, QStringLiteral("The document is dated %1, which is in the future. Keep this date?")
+                                         .arg(QLocale().toString(tomorrow.date(), QLocale::ShortFormat)));
+    EXPECT_EQ(messages.first().kind, mdkConfirmation);
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// Rates, prices and discounts read through the server's providers from a real database.
+
+#include "core/data/ProviderCalls.h"
+#include "core/rules/Currencies.h"
+#include "core/rules/Prices.h"
+#include "core/session/ClientData.h"
+#include "core/session/ProfileValues.h"
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Currencies 1 (base), 2 with two rates and 3 without any; goods 1 bought twice
+// and sold, goods 2 and 4 never bought, goods 3 with a fixed price in currency 2;
+// retail (25 % on the base price, the default), wholesale (10 % off retail) and
+// a price 5 % over wholesale; goods 4 whose own retail rule derives from wholesale
+// (a cycle); partner 2 with discounts.
+const char *const seedScript = R"(
+insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
+insert into currency (currid, name, shortname, def) values (2, 'Dollar', 'USD', 0);
+insert into currency (currid, name, shortname, def) values (3, 'Euro', 'EUR', 0);
+insert into currencyrate (rateid, currid, ondate, onvalue) values (1, 2, '2024-03-01', 40);
+insert into currencyrate (rateid, currid, ondate, onvalue) values (2, 2, '2024-03-10', 41);
+insert into measures (mid, name, shortname) values (1, 'unit', 'u');
+insert into matgroup (grpid, pid, name) values (1, 1, 'Hardware');
+insert into matgroup (grpid, pid, name) values (2, 1, 'Fasteners');
+insert into materials (matid, name, mid, grpid) values (1, 'Nut', 1, 2);
+insert into materials (matid, name, mid, grpid) values (2, 'Bolt', 1, 2);
+insert into materials (matid, name, mid) values (3, 'Washer', 1);
+insert into materials (matid, name, mid) values (4, 'Spring', 1);
+insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid, def) values (1, 'Retail', 25, 0, null, 1);
+insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (2, 'Wholesale', 10, 0, 1);
+insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (3, 'Dealer', 5, 2, 2);
+insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (3, 1, 3, 1, 2, 1);
+insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (2, 1, 50, 1, 1, 0);
+insert into matprices (matid, ptypeid, onvalue, extratype, pptypeid) values (4, 1, 5, 0, 2);
+insert into kagent (kaid, ktype, name) values (1, 0, 'Supplier');
+insert into kagent (kaid, ktype, name) values (2, 0, 'Customer');
+insert into kadiscount (kaid, discforall, disccustom, onvalue) values (2, 1, 1, 3);
+insert into kamatgroupdiscount (kaid, grpid, onvalue) values (2, 1, 7);
+insert into kamatdiscount (kaid, matid, onvalue) values (2, 3, 12);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (1, 1, '2024-03-02 10:00', 1, 2, 40, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (1, 1, 1, 1, 10, 2.5, 2, 40);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (2, 1, '2024-03-05 23:59:59', 1, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (2, 2, 1, 1, 30, 120, 1, 1);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (3, -1, '2024-03-06 12:00', 2, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (3, 3, 1, 1, 5, 150, 1, 1);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (4, -1, '2024-03-07 09:00', 1, 2, 40, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (4, 4, 1, 1, 1, 4, 2, 40);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (5, -1, '2024-03-08 09:00', 1, 3, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (5, 5, 1, 1, 1, 3, 3, 1);
+insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
+  values (6, -1, '2024-03-09 09:00', 2, 1, 1, 0);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (6, 6, 1, 1, 2, 150, 1, 1);
+execute procedure sp_wmat_doc_arrivals(1);
+execute procedure sp_wmat_doc_arrivals(2);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (2, 3, 1, 1, -1, '2024-03-06 12:00', 5);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (2, 4, 1, 1, -1, '2024-03-07 09:00', 1);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (2, 5, 1, 1, -1, '2024-03-08 09:00', 1);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (2, 6, 1, 1, 2, '2024-03-09 09:00', 2);
+)";
+
+constexpr int Base = 1;
+constexpr int Dollar = 2;
+constexpr int Euro = 3;
+constexpr int Nut = 1;
+constexpr int Bolt = 2;
+constexpr int Washer = 3;
+constexpr int Spring = 4;
+constexpr int Supplier = 1;
+constexpr int Customer = 2;
+
+class PriceServer : public SharedTestServer
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    void SetUp() override
+    {
+        m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        SetSConnection(m_admin.get());
+    }
+    void TearDown() override
+    {
+        SetSConnection(nullptr);
+        Profile() = m_savedProfile;
+    }
+
+    static QDate march(int day) { return QDate(2024, 3, day); }
+
+    std::unique_ptr<TdnSocketConnection> m_admin;
+    const ProfileValues m_savedProfile = Profile();
+};
+
+struct RateCase
+{
+    int currID;
+    QDate date;
+    double rate;
+};
+
+void PrintTo(const RateCase &c, std::ostream *os)
+{
+    *os << "currency " << c.currID << " on " << c.date.toString(Qt::ISODate).toStdString();
+}
+
+class RatesOnDates : public PriceServer, public ::testing::WithParamInterface<RateCase>
+{
+};
+
+TEST_P(RatesOnDates, AreTheLatestRateUpToTheDate)
+{
+    EXPECT_EQ(GetCurrencyRateEx(GetParam().currID, GetParam().date, m_admin.get()), GetParam().rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RatesOnDates,
+    ::testing::Values(RateCase{Dollar, QDate(2024, 2, 29), NoRate}, RateCase{Dollar, QDate(2024, 3, 1), 40},
+                      RateCase{Dollar, QDate(2024, 3, 9), 40}, RateCase{Dollar, QDate(2024, 3, 10), 41},
+                      RateCase{Dollar, QDate(2025, 1, 1), 41}, RateCase{Base, QDate(2000, 1, 1), 1},
+                      RateCase{Euro, QDate(2024, 3, 10), NoRate}, RateCase{99, QDate(2024, 3, 10), NoRate}));
+
+TEST_F(PriceServer, GetCurrencyRateTellsTheRateRowOrLeavesTheOutputs)
+{
+    QDate rateDate(1999, 1, 1);
+    int rateID = -7;
+    EXPECT_EQ(GetCurrencyRate(Dollar, rateDate, rateID, march(9)), 40);
+    EXPECT_EQ(rateDate, march(1));
+    EXPECT_EQ(rateID, 1);
+    rateDate = QDate(1999, 1, 1);
+    rateID = -7;
+    EXPECT_EQ(GetCurrencyRate(Euro, rateDate, rateID, march(9)), NoRate);
+    EXPECT_EQ(rateDate, QDate(1999, 1, 1));
+    EXPECT_EQ(rateID, -7);
+    EXPECT_EQ(GetCurrencyRate(Base, rateDate, rateID, march(9)), 1);
+    EXPECT_EQ(rateID, 0) << "the base currency's rate has no row";
+}
+
+TEST_F(PriceServer, GetCurrencyInfoReadsTheRateAtAMoment)
+{
+    QString name = QStringLiteral("unchanged");
+    QDate rateDate;
+    int rateID = -7;
+    EXPECT_EQ(GetCurrencyInfo(Dollar, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 41);
+    EXPECT_EQ(name, "USD");
+    EXPECT_EQ(rateID, 2);
+    EXPECT_EQ(rateDate, march(10));
+    EXPECT_EQ(GetCurrencyInfo(Dollar, name, rateID, rateDate, QDateTime(march(9), QTime(23, 59, 59, 999))), 40);
+    EXPECT_EQ(rateID, 1);
+    name = QStringLiteral("unchanged");
+    rateID = -7;
+    EXPECT_EQ(GetCurrencyInfo(Euro, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), NoRate);
+    EXPECT_EQ(name, "unchanged");
+    EXPECT_EQ(rateID, -7);
+    EXPECT_EQ(GetCurrencyInfo(Base, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 1);
+    EXPECT_EQ(name, "UAH");
+}
+
+TEST_F(PriceServer, CurrToCurrDividesOnlyRealRates)
+{
+    EXPECT_EQ(CurrToCurr(Dollar, Base, march(5)), 40);
+    EXPECT_EQ(CurrToCurr(Base, Dollar, march(5)), 1.0 / 40);
+    EXPECT_EQ(CurrToCurr(Dollar, Dollar, march(5)), 1);
+    EXPECT_EQ(CurrToCurr(Euro, Euro, march(5)), 1) << "the same currency needs no rate";
+    EXPECT_EQ(CurrToCurr(Dollar, Euro, march(5)), NoRate);
+    EXPECT_EQ(CurrToCurr(Euro, Dollar, march(5)), NoRate);
+    EXPECT_EQ(CurrToCurr(Dollar, Euro, march(5), Euro, 10), 4) << "a rate typed for the document's currency";
+    EXPECT_EQ(CurrToCurr(Dollar, Base, march(5), Dollar, 0), NoRate) << "a typed rate of 0 is no rate";
+    EXPECT_EQ(CurrToCurr(Dollar, Base, march(12), 0, NoRate), 41);
+}
+
+TEST_F(PriceServer, GetDefPriceOutAppliesTheRuleInForce)
+{
+    bool withVAT = true;
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 1, 100, march(5), 1, withVAT, Base), 125);
+    EXPECT_FALSE(withVAT);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 2, 100, march(5), 1, withVAT, Base), 112.5);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 3, 100, march(5), 1, withVAT, Base), 118.125);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 1, withVAT, Base), 120) << "3 dollars at 40";
+    EXPECT_TRUE(withVAT);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 2, 100, march(5), 1, withVAT, Base), 108);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 0, withVAT, Dollar), 3) << "in dollars";
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 20, withVAT, Euro), 6) << "at the document's rate";
+    withVAT = true;
+    EXPECT_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 0, withVAT, Euro), 0) << "no rate for the currency";
+    EXPECT_TRUE(withVAT);
+    EXPECT_EQ(GetDefPriceOut(Nut, 77, 100, march(5), 1, withVAT, Base), 0) << "an unknown price type";
+}
+
+TEST_F(PriceServer, GetMatExtraPricesInTheBaseCurrency)
+{
+    EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 3, march(5), 100), 118.125);
+    EXPECT_DOUBLE_EQ(GetMatExtra(Washer, 1, march(12), 100), 123);
+    EXPECT_EQ(GetMatExtra(Nut, 77, march(5), 100), 0);
+}
+
+TEST_F(PriceServer, PriceTypesRunningInACircleForOneItemAreAnErrorNotAPrice)
+{
+    // Spring's own retail rule derives from wholesale, which derives from retail.
+    EXPECT_THROW(GetMatExtra(Spring, 2, march(5), 100), std::exception);
+    bool withVAT = false;
+    EXPECT_EQ(GetDefPriceOut(Spring, 1, 100, march(5), 1, withVAT, Base), 0);
+    EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 2, march(5), 100), 112.5) << "other goods keep their prices";
+}
+
+TEST_F(PriceServer, GetDefPriceInProposesNothingUnlessAsked)
+{
+    Profile().WBInAutoPrice = false;
+    EXPECT_EQ(GetDefPriceIn(Nut, Base, march(5), 20), 0);
+}
+
+TEST_F(PriceServer, GetDefPriceInConvertsTheLastIncomingPrice)
+{
+    Profile().WBInAutoPrice = true;
+    Profile().WBInAutoPriceType = 0;
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Base, march(4), 20), 100) << "2.5 dollars at 40";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Dollar, march(4), 20), 2.5);
+    EXPECT_EQ(GetDefPriceIn(Nut, Euro, march(4), 20), 0) << "no rate: no proposal";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Base, march(5), 20), 120) << "the whole last day counts";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Dollar, march(5), 20), 3);
+    EXPECT_EQ(GetDefPriceIn(Bolt, Base, march(5), 20), 0) << "never bought";
+    EXPECT_EQ(GetDefPriceIn(Nut, Base, march(1), 20), 0) << "not bought yet";
+}
+
+TEST_F(PriceServer, GetDefPriceInConvertsThePriceTypesPrice)
+{
+    Profile().WBInAutoPrice = true;
+    Profile().WBInAutoPriceType = 1;
+    Profile().WBInPriceType = 1;
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Bolt, Base, march(5), 20), 60) << "50 without VAT gets 20 %";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Bolt, Dollar, march(5), 20), 1.5);
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(Washer, Dollar, march(5), 20), 3) << "a price with VAT stays";
+    EXPECT_EQ(GetDefPriceIn(Washer, Euro, march(5), 20), 0) << "no rate: no proposal";
+}
+
+TEST_F(PriceServer, GetLastOutPriceConvertsTheLastSale)
+{
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 1, march(6)), 150);
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 40, march(6)), 3.75);
+    EXPECT_EQ(GetLastOutPrice(Nut, Customer, 1, march(5)), 0) << "nothing sold before";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Supplier, 1, march(7)), 160) << "4 dollars at 40";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, 0, 1, march(7)), 160) << "partner 0: the last sale to anyone";
+    EXPECT_EQ(GetLastOutPrice(Nut, Supplier, 1, march(8)), 0) << "a sale in a currency without a rate";
+    EXPECT_EQ(GetLastOutPrice(Nut, Customer, 0, march(8)), 0) << "no rate to convert into";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 1, march(9)), 150) << "an unposted sale does not count";
+}
+
+TEST_F(PriceServer, GetDiscountTakesTheMostSpecificDiscount)
+{
+    EXPECT_EQ(GetDiscount(Washer, Customer), 12) << "the item's own";
+    EXPECT_EQ(GetDiscount(Nut, Customer), 7) << "the discount of a group above";
+    EXPECT_EQ(GetDiscount(Spring, Customer), 3) << "the discount for all goods";
+    EXPECT_EQ(GetDiscount(Nut, Supplier), 0);
+    EXPECT_EQ(GetDiscount(0, Customer), 0);
+}
+
+TEST_F(PriceServer, GetDefPriceTypeIsTheDefaultOne)
+{
+    EXPECT_EQ(GetDefPriceType(), 1);
+}
+
+TEST_F(PriceServer, GetMatPricesOfGoodsThatNeverCameIn)
+{
+    MatPrices prices{5, 5, 5, 7, 5, 5};
+    GetMatPrices(Bolt, prices);
+    EXPECT_EQ(prices.MinPrice, 0);
+    EXPECT_EQ(prices.Remain, 0);
+    EXPECT_EQ(prices.Reserved, 0);
+    EXPECT_EQ(prices.LastInPrice, 7) << "kept";
+    GetMatPrices(0, prices);
+    EXPECT_EQ(prices.LastInPrice, 7);
+}
+
+TEST_F(PriceServer, PurchasePricesAreWithheldFromUsersWithoutTheRight)
+{
+    const auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
+    MatPrices prices;
+    GetMatPrices(Nut, prices, viewer.get());
+    EXPECT_EQ(prices.AvgPrice, 0);
+    EXPECT_EQ(prices.LastInPrice, 0);
+    EXPECT_EQ(prices.Remain, 33);
+}
+
+// The lookups through the data module's own connection, which alone knows
+// its session id; another session beside it.
+class PriceServerOfDataModule : public PriceServer
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_dataModule = std::make_unique<TdmData>(stagedClientFolder());
+        TdnSocketConnection &own = m_dataModule->SConnection();
+        own.setHost(QStringLiteral("127.0.0.1"));
+        own.setPort(server->port());
+        own.setDBConnectAtOnce(false);
+        own.setConnected(true);
+        ASSERT_EQ(own.login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0), 0);
+        m_other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    void TearDown() override
+    {
+        m_other.reset();
+        m_dataModule.reset();
+        PriceServer::TearDown();
+    }
+    static int reserve(TdnSocketConnection &connection, int visible, double amount)
+    {
+        return connection.callServer(QStringLiteral("Rsv_Add"), {2, Nut, 1, visible, amount}).toInt();
+    }
+
+    TdnSocketConnection &own() { return m_dataModule->SConnection(); }
+
+    std::unique_ptr<TdmData> m_dataModule;
+    std::unique_ptr<TdnSocketConnection> m_other;
+};
+
+TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnce)
+{
+    ASSERT_GT(m_dataModule->ClientID(), 0);
+    ASSERT_GT(reserve(own(), 0, 1.5), 0);
+    ASSERT_GT(reserve(own(), 1, 0.5), 0);
+    ASSERT_GT(reserve(*m_other, 0, 100), 0);
+    ASSERT_GT(reserve(*m_other, 1, 0.25), 0);
+    MatPrices prices;
+    GetMatPrices(Nut, prices);
+    EXPECT_DOUBLE_EQ(prices.MinPrice, 100);
+    EXPECT_DOUBLE_EQ(prices.MaxPrice, 120);
+    EXPECT_DOUBLE_EQ(prices.AvgPrice, 115);
+    EXPECT_DOUBLE_EQ(prices.LastInPrice, 120);
+    EXPECT_EQ(prices.Remain, 33);
+    EXPECT_DOUBLE_EQ(prices.Reserved, 2 + 1.5 + 0.5 + 0.25) << "stored, own invisible and visible, other's visible";
+    MatPrices elsewhere;
+    GetMatPrices(Nut, elsewhere, m_other.get());
+    EXPECT_DOUBLE_EQ(elsewhere.Reserved, 2 + 0.5 + 0.25) << "another session does not know this one's invisible rows";
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// Stock rests, batches with the server's temporary reservations taken off,
+// past sales and names, read through a real server by the data module's
+// session and by another one.
+
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "core/rules/StockRests.h"
+#include "core/session/LoginSession.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "testsupport/SharedTestServer.h"
+
+namespace {
+
+// Nuts: batch 101 of 10 from the first supplier at the main warehouse (4 sold,
+// 1 reserved by an unposted sale), batch 102 of 5 with papers from the second
+// supplier at the main warehouse, batch 103 of 7 from it at the cold store,
+// and 3 expected at the main warehouse from a supplier order (106). Bolts
+// never came in.
+const char *const seedScript = R"(
+insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
+insert into measures (mid, name, shortname) values (1, 'piece', 'pc');
+insert into matgroup (grpid, pid, name) values (1, 0, 'Fasteners');
+insert into materials (matid, name, artikul, mid, grpid, serials) values (1, 'Nut', 'N-8', 1, 1, 1);
+insert into materials (matid, name, mid) values (2, 'Bolt', 1);
+insert into warehouse (wid, name) values (2, 'Cold store');
+insert into kagent (kaid, ktype, name) values (20, 0, 'First Supplier');
+insert into kagent (kaid, ktype, name) values (21, 0, 'Second Supplier');
+insert into kagent (kaid, ktype, name) values (22, 0, 'Buyer');
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (1, 1, 'IN-1', '2024-03-01 10:00', 20, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (101, 1, 1, 1, 10, 2, 1, 1);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (2, 1, 'IN-2', '2024-03-05 10:00', 21, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (102, 2, 1, 1, 5, 3, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (103, 2, 1, 2, 7, 3, 1, 1);
+insert into waybilldetap (posid, gtd, certnum, producer, certdate)
+  values (102, 'GTD-7', 'CERT-1', 'Forge', '2023-12-01');
+execute procedure sp_wmat_doc_arrivals(1);
+execute procedure sp_wmat_doc_arrivals(2);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (3, -1, 'OUT-3', '2024-03-06 12:00', 22, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (104, 3, 1, 1, 4, 5, 1, 1);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (101, 104, 1, 1, -1, '2024-03-06 12:00', 4);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (4, -1, 'OUT-4', '2024-03-07 09:00', 22, 1, 1, 0);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (105, 4, 1, 1, 1, 5, 1, 1);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (101, 105, 1, 1, 2, '2024-03-07 09:00', 1);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (5, 16, 'ORD-5', '2024-03-08 09:00', 20, 1, 1, 0);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (106, 5, 1, 1, 3, 2, 1, 1);
+execute procedure sp_wmat_order_arrivals(5, 3);
+)";
+
+constexpr int Nut = 1;
+constexpr int Bolt = 2;
+constexpr int MainWarehouse = 1;
+constexpr int SecondSupplier = 21;
+constexpr int Buyer = 22;
+
+const QDateTime endOfMarch(QDate(2024, 3, 31), QTime(23, 0));
+
+// What a batch row offers.
+struct Batch
+{
+    int posid;
+    double amount;
+    double rsv;
+    bool operator==(const Batch &) const = default;
+};
+
+void PrintTo(const Batch &b, std::ostream *os)
+{
+    *os << "batch " << b.posid << ": " << b.amount << " free, " << b.rsv << " reserved";
+}
+
+std::unique_ptr<TMemoryDataSet> batchTable(bool withOptionalFields)
+{
+    auto table = std::make_unique<TMemoryDataSet>();
+    for (const char *name : {"docnum", "whname", "gtd", "certnum", "producer"})
+        table->addField(QString::fromLatin1(name), TFieldType::String, 128);
+    for (const char *name : {"matid", "wid", "posid", "currid", "postype"})
+        table->addField(QString::fromLatin1(name), TFieldType::Integer);
+    for (const char *name : {"amount", "price", "onvalue", "NDS", "Discount"})
+        table->addField(QString::fromLatin1(name), TFieldType::Float);
+    for (const char *name : {"docdate", "ondate", "certdate"})
+        table->addField(QString::fromLatin1(name), TFieldType::DateTime);
+    if (withOptionalFields) {
+        table->addField(QStringLiteral("currname"), TFieldType::String, 16);
+        table->addField(QStringLiteral("sn"), TFieldType::String, 128);
+        table->addField(QStringLiteral("wtype"), TFieldType::Integer);
+        table->addField(QStringLiteral("wbillid"), TFieldType::Integer);
+        table->addField(QStringLiteral("rsv"), TFieldType::Float);
+    }
+    table->createDataSet();
+    return table;
+}
+
+QList<Batch> batchesOf(TMemoryDataSet &table)
+{
+    QList<Batch> batches;
+    const TField *rsv = table.findField(u"rsv");
+    for (table.first(); !table.eof(); table.next())
+        batches.append({table.fieldByName(u"posid")->asInteger(), table.fieldByName(u"amount")->asFloat(),
+                        rsv ? rsv->asFloat() : -1});
+    return batches;
+}
+
+QList<int> positionsOf(TMemoryDataSet &table)
+{
+    QList<int> positions;
+    for (const Batch &batch : batchesOf(table))
+        positions.append(batch.posid);
+    return positions;
+}
+
+class StockRestsServer : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        ASSERT_GT(dataModule->ClientID(), 0);
+        other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    void TearDown() override
+    {
+        if (other)
+            other->callServer(QStringLiteral("Rsv_Delete"), {-1});
+        if (dataModule && dataModule->SConnection().Connected())
+            dataModule->SConnection().callServer(QStringLiteral("Rsv_Delete"), {-1});
+        other.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+    static void reserve(TdnSocketConnection &session, int posid, int matid, bool visible, double amount)
+    {
+        ASSERT_GT(session.callServer(QStringLiteral("Rsv_Add"), {posid, matid, MainWarehouse, visible ? 1 : 0, amount})
+                      .toInt(),
+                  0);
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> other;
+};
+
+TEST_F(StockRestsServer, TheBatchesOfAWarehouseAreWhatCanStillBeTaken)
+{
+    const auto batches = batchTable(true);
+    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}, {102, 5, 0}}));
+    ASSERT_TRUE(batches->locate(QStringLiteral("posid"), {102}));
+    EXPECT_EQ(batches->fieldByName(u"docnum")->asString(), u"IN-2");
+    EXPECT_EQ(batches->fieldByName(u"whname")->asString(), u"Main warehouse");
+    EXPECT_EQ(batches->fieldByName(u"gtd")->asString(), u"GTD-7");
+    EXPECT_EQ(batches->fieldByName(u"certnum")->asString(), u"CERT-1");
+    EXPECT_EQ(batches->fieldByName(u"producer")->asString(), u"Forge");
+    EXPECT_EQ(batches->fieldByName(u"certdate")->asDateTime().date(), QDate(2023, 12, 1));
+    EXPECT_EQ(batches->fieldByName(u"ondate")->asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(batches->fieldByName(u"price")->asFloat(), 3);
+    EXPECT_EQ(batches->fieldByName(u"currname")->asString(), u"UAH");
+    EXPECT_EQ(batches->fieldByName(u"wtype")->asInteger(), 1);
+    EXPECT_EQ(batches->fieldByName(u"wbillid")->asInteger(), 2);
+    ASSERT_TRUE(batches->locate(QStringLiteral("posid"), {101}));
+    EXPECT_TRUE(batches->fieldByName(u"certdate")->isNull());
+}
+
+TEST_F(StockRestsServer, ReservationsThatCountForThisClientAreTakenOffOnce)
+{
+    reserve(*other, 101, Nut, true, 2);
+    reserve(own(), 102, Nut, false, 1);
+    reserve(*other, 102, Nut, false, 1.5);
+    reserve(own(), 101, Bolt, true, 4);
+    const auto batches = batchTable(true);
+    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, 3}, {102, 4, 1}}))
+        << "another session's visible one and this session's invisible one; not another's invisible one";
+
+    const auto seenElsewhere = batchTable(true);
+    GetMatRestsByKAorWID(other.get(), Nut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
+    EXPECT_EQ(batchesOf(*seenElsewhere), (QList<Batch>{{101, 3, 3}, {102, 5, 0}}))
+        << "a connection that is not the data module's knows no session of its own";
+}
+
+TEST_F(StockRestsServer, ABatchReservedWhollyIsLeftOut)
+{
+    reserve(*other, 102, Nut, true, 5);
+    const auto batches = batchTable(true);
+    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}}));
+}
+
+TEST_F(StockRestsServer, TheCallersTableNeedsOnlyTheBatchFields)
+{
+    reserve(*other, 101, Nut, true, 2);
+    const auto batches = batchTable(false);
+    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, -1}, {102, 5, -1}}));
+}
+
+TEST_F(StockRestsServer, GoodsZeroOnlyEmptiesTheTable)
+{
+    const auto batches = batchTable(true);
+    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    ASSERT_FALSE(batches->isEmpty());
+    GetMatRestsByKAorWID(nullptr, 0, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    EXPECT_TRUE(batches->isEmpty());
+    EXPECT_TRUE(batches->isActive());
+}
+
+struct BatchListCase
+{
+    int entID;
+    int wid;
+    int sortMode;
+    int chargeType;
+    QList<int> positions;
+};
+
+void PrintTo(const BatchListCase &c, std::ostream *os)
+{
+    *os << "enterprise " << c.entID << ", warehouse " << c.wid << ", sort " << c.sortMode << ", charge type "
+        << c.chargeType;
+}
+
+class BatchLists : public StockRestsServer, public ::testing::WithParamInterface<BatchListCase>
+{};
+
+TEST_P(BatchLists, SelectAndOrderTheBatches)
+{
+    const BatchListCase &c = GetParam();
+    Profile().ChargeType = c.chargeType;
+    const auto batches = batchTable(true);
+    GetMatRestsByKAorWID(nullptr, Nut, c.entID, c.wid, endOfMarch, *batches, c.sortMode);
+    EXPECT_EQ(batches->recNo(), 1) << "the cursor stands on the first row";
+    EXPECT_EQ(positionsOf(*batches), c.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchLists,
+    ::testing::Values(BatchListCase{0, 2, bsmArrival, 0, {103}},
+                      BatchListCase{SecondSupplier, -1, bsmArrival, 0, {102, 103}},
+                      BatchListCase{SecondSupplier, MainWarehouse, bsmArrival, 0, {102}},
+                      BatchListCase{0, -1, bsmArrival, 0, {101, 102, 103, 106}},
+                      BatchListCase{0, -1, bsmArrivalDesc, 0, {106, 102, 103, 101}},
+                      BatchListCase{0, MainWarehouse, 2, 0, {101, 102}},
+                      BatchListCase{0, MainWarehouse, 2, 1, {102, 101}},
+                      BatchListCase{0, MainWarehouse, bsmArrival, 1, {101, 102}}));
+
+struct RestCase
+{
+    QDateTime date;
+    double rest;
+};
+
+void PrintTo(const RestCase &c, std::ostream *os)
+{
+    *os << c.date.toString(Qt::ISODate).toStdString();
+}
+
+class RestsOnDates : public StockRestsServer, public ::testing::WithParamInterface<RestCase>
+{};
+
+TEST_P(RestsOnDates, CountWhatArrivedLessWhatWasIssued)
+{
+    EXPECT_EQ(GetMatRest(nullptr, Nut, GetParam().date), GetParam().rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestsOnDates,
+                         ::testing::Values(RestCase{QDateTime(QDate(2024, 2, 29), QTime(12, 0)), 0},
+                                           RestCase{QDateTime(QDate(2024, 3, 1), QTime(10, 0)), 10},
+                                           RestCase{QDateTime(QDate(2024, 3, 5), QTime(12, 0)), 22},
+                                           RestCase{QDateTime(QDate(2024, 3, 6), QTime(11, 59)), 22},
+                                           RestCase{QDateTime(QDate(2024, 3, 6), QTime(12, 0)), 18},
+                                           RestCase{endOfMarch, 18}));
+
+TEST_F(StockRestsServer, SalesToAPartnerListTheBatchesSoldFrom)
+{
+    TMemoryDataSet sales;
+    for (const char *name : {"docnum", "whname", "currname", "sn", "gtd", "producer", "certnum"})
+        sales.addField(QString::fromLatin1(name), TFieldType::String, 128);
+    for (const char *name : {"matid", "wid", "posid", "sourceid", "currid", "wbillid", "wtype", "cardid"})
+        sales.addField(QString::fromLatin1(name), TFieldType::Integer);
+    for (const char *name : {"amount", "price", "onvalue", "NDS", "Discount"})
+        sales.addField(QString::fromLatin1(name), TFieldType::Float);
+    for (const char *name : {"ondate", "certdate"})
+        sales.addField(QString::fromLatin1(name), TFieldType::DateTime);
+    GetMatSelsByKA(nullptr, Nut, Buyer, sales);
+    ASSERT_EQ(sales.recordCount(), 1) << "the unposted sale is no sale";
+    sales.first();
+    EXPECT_EQ(sales.fieldByName(u"docnum")->asString(), u"OUT-3");
+    EXPECT_EQ(sales.fieldByName(u"posid")->asInteger(), 104);
+    EXPECT_EQ(sales.fieldByName(u"sourceid")->asInteger(), 101);
+    EXPECT_EQ(sales.fieldByName(u"amount")->asFloat(), 4);
+    EXPECT_EQ(sales.fieldByName(u"price")->asFloat(), 5);
+    EXPECT_EQ(sales.fieldByName(u"currname")->asString(), u"UAH");
+    EXPECT_EQ(sales.fieldByName(u"wtype")->asInteger(), -1);
+    EXPECT_TRUE(sales.fieldByName(u"gtd")->isNull());
+    GetMatSelsByKA(nullptr, Bolt, Buyer, sales);
+    EXPECT_TRUE(sales.isEmpty());
+}
+
+TEST_F(StockRestsServer, IdsTurnIntoGoodsAndNames)
+{
+    EXPECT_EQ(GetMatIdByPosId(nullptr, 104), Nut);
+    EXPECT_EQ(GetMatIdByPosId(nullptr, 999), 0);
+    const MatNames nut = MatName(nullptr, Nut);
+    EXPECT_EQ(nut.name, u"Nut");
+    EXPECT_EQ(nut.article, u"N-8");
+    EXPECT_EQ(nut.measure, u"pc");
+    EXPECT_EQ(nut.groupID, 1);
+    EXPECT_TRUE(nut.serials);
+    const MatNames bolt = MatName(other.get(), Bolt);
+    EXPECT_EQ(bolt.name, u"Bolt");
+    EXPECT_EQ(bolt.groupID, 0);
+    EXPECT_FALSE(bolt.serials);
+    const MatNames unknown = MatName(nullptr, 99);
+    EXPECT_TRUE(unknown.name.isEmpty());
+    EXPECT_TRUE(unknown.measure.isEmpty());
+    EXPECT_EQ(MatGrpName(nullptr, 1), u"Fasteners");
+    EXPECT_TRUE(MatGrpName(nullptr, 99).isEmpty());
+    EXPECT_EQ(WHName(nullptr, 2), u"Cold store");
+    EXPECT_TRUE(WHName(nullptr, 99).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "core/session/ModalOpeners.h"
+
+#include "common/Trace.h"
+#include "core/data/DataSetHelpers.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int StockFrameKind = 7;
+constexpr int StockByWarehouseView = 5;
+
+IModalHost *modalHost = nullptr;
+
+std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section)
+{
+    if (!modalHost)
+        throw std::logic_error("no window host to open a picker with");
+    std::unique_ptr<IPickWindow> picker = modalHost->createPicker(frameKind, section);
+    if (!picker)
+        throw std::runtime_error(QStringLiteral("no picker for %1").arg(section).toStdString());
+    return picker;
+}
+
+// The steps every picker goes through before its own settings. The parameter
+// goes in twice: switching the view reloads the frame, which takes it again.
+std::unique_ptr<IPickWindow> preparedPicker(QWidget *owner, int frameKind, int viewType, const QString &section,
+                                            const QDateTime &date, int param)
+{
+    std::unique_ptr<IPickWindow> picker = createPicker(frameKind, section);
+    picker->setCaller(owner);
+    picker->SetOnDate(date);
+    picker->SetParam(param);
+    picker->SetViewType(viewType);
+    picker->SetParam(param);
+    return picker;
+}
+
+int lockedSupplier(int mode, const StockPickFilter &filter)
+{
+    if (const int *partnerId = std::get_if<int>(&filter))
+        return *partnerId;
+    const auto &context = std::get<DocContextRecord>(filter);
+    return mode == spmReturnToSupplier ? context.kaid : 0;
+}
+
+void setUpStockFrame(IStockPickFrame &frame, int mode, const StockPickFilter &filter)
+{
+    frame.setAddMatMode(mode);
+    const auto *context = std::get_if<DocContextRecord>(&filter);
+    if (mode > spmMovementPosition && context)
+        frame.setDocContext(*context);
+    if (!std::holds_alternative<std::monostate>(filter))
+        frame.lockSupplierFilter(lockedSupplier(mode, filter));
+}
+
+} // namespace
+
+void SetModalHost(IModalHost *host)
+{
+    modalHost = host;
+}
+
+IModalHost *ModalHost()
+{
+    return modalHost;
+}
+
+int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
+                 int param)
+{
+    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalRef");
+    const std::unique_ptr<IPickWindow> picker = preparedPicker(owner, frameKind, viewType, section, date, param);
+    if (id != 0)
+        picker->SetID(id);
+    return picker->showModal();
+}
+
+int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param, const StockPickFilter &filter)
+{
+    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalWH");
+    const std::unique_ptr<IPickWindow> picker =
+        preparedPicker(owner, StockFrameKind, StockByWarehouseView, QStringLiteral("TfmWMat"), date, param);
+    IStockPickFrame *frame = picker->stockFrame();
+    if (!frame)
+        throw std::logic_error("the stock picker shows no stock view");
+    setUpStockFrame(*frame, mode, filter);
+    if (id != 0)
+        picker->SetID(id);
+    frame->DoShow();
+    return picker->showModal();
+}
+
+void ShowModalByClass(IEditDialog &owner, const EditDialogClass &dialogClass, const QString &parentName, int id,
+                      int mode, int groupId)
+{
+    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalByClass");
+    const std::unique_ptr<IEditDialog> dialog = dialogClass();
+    if (!dialog)
+        throw std::runtime_error(QStringLiteral("no dialog for %1").arg(parentName).toStdString());
+    dialog->SetGrpID(groupId);
+    dialog->setid(id);
+    dialog->setParentHandle(owner.widget());
+    dialog->SetParentName(parentName);
+    dialog->SetOnDate(owner.OnDate());
+    dialog->setRefreshCode(mode);
+    dialog->showModal();
+}

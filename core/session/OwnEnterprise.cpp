@@ -1,0 +1,59 @@
+#include "core/session/OwnEnterprise.h"
+
+#include "common/Trace.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ClientData.h"
+
+namespace {
+
+bool ownEntTrace = false;
+const int OwnEntUnit = RegisterUnit(QStringLiteral("OwnEnterprise"), ownEntTrace,
+                                    QStringLiteral("the own enterprises of the session"));
+
+bool entDefined = false;
+
+} // namespace
+
+bool EntDefined()
+{
+    return entDefined;
+}
+
+void MakeDefaultEnt(TdnSocketConnection *connection, int kaID)
+{
+    TDEBUG_SCOPE(ownEntTrace, OwnEntUnit, "OwnEnterprise.MakeDefaultEnt");
+    RunInTransaction(connection, [&] {
+        ExecuteProvider(connection, QStringLiteral("pKAgent_SetDefAll"), {});
+        ExecuteProvider(connection, QStringLiteral("pKAgent_SetDef"),
+                        {{QStringLiteral("kaid"), kaID}, {QStringLiteral("def"), 1}});
+    });
+    if (TdmData *data = dmData())
+        data->CurrentEnt().Load(kaID);
+}
+
+void RefreshEnts()
+{
+    TDEBUG_SCOPE(ownEntTrace, OwnEntUnit, "OwnEnterprise.RefreshEnts");
+    if (TdmData *data = dmData())
+        DSRefresh(&data->cdsEnt(), QStringLiteral("kaid"), 0, true);
+}
+
+int GetCurrentEnt(TdnSocketConnection *connection)
+{
+    TDEBUG_SCOPE(ownEntTrace, OwnEntUnit, "OwnEnterprise.GetCurrentEnt");
+    const std::unique_ptr<TdnClientDataSet> found =
+        OpenProvider(connection, QStringLiteral("pKAgent_GetDefEnt"), {});
+    const int kaID = found->isEmpty() ? 0 : found->fieldByName(u"kaid")->asInteger();
+    if (TdmData *data = dmData()) {
+        TvtKAgent &current = data->CurrentEnt();
+        if (!current.RemoteServer())
+            current.SetRemoteServer(connection ? connection : SConnection());
+        current.Load(kaID);
+        if (data->cdsEnt().isActive())
+            data->cdsEnt().locate(QStringLiteral("kaid"), {kaID});
+    }
+    if (kaID > 0)
+        entDefined = true;
+    return kaID;
+}

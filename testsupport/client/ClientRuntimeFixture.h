@@ -1,0 +1,166 @@
+#pragma once
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/TxLngManager.h"
+#include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "testsupport/TestServer.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The client folder as the build stages it: LNG, CountryFlags.rcc.
+inline QString stagedClientFolder()
+{
+    return QDir(TestServer::stageDir()).filePath(QStringLiteral("client"));
+}
+
+// Runs statements on a database file, before its server starts.
+inline void executeOn(const QString &databasePath, const QStringList &statements)
+{
+    fb::ConnectParams params;
+    params.database = databasePath;
+    fb::Attachment db = fb::Attachment::attach(params);
+    fb::Transaction transaction(db);
+    for (const QString &sql : statements)
+        fb::Statement(transaction, sql).execute({});
+    transaction.commit();
+}
+
+// A shell that answers from the test's script and remembers what it was asked.
+class ScriptedShell : public ClientShell
+{
+public:
+    std::function<int(TdnSocketConnection &, int)> loginDialog;
+    QStringList reconnectPasswords;  // one per question; none left: the user gives up
+    std::function<void()> duringReconnectQuestion;
+    int reconnectQuestions = 0;
+    bool upgradeAnswer = false;
+    QStringList upgradeQuestions;
+    std::optional<QString> backupName;
+    QStringList unlockPasswords;  // tried in turn; none left: the user gives up
+    QList<bool> unlockAnswers;
+    std::function<void()> whileLocked;
+    struct Refresh
+    {
+        QString className;
+        int wParam;
+        int lParam;
+        bool operator==(const Refresh &) const = default;
+    };
+    QList<Refresh> refreshes;
+    QStringList captions;
+    int terminations = 0;
+
+    int execLoginDialog(TdnSocketConnection &connection, int loginType) override
+    {
+        return loginDialog ? loginDialog(connection, loginType) : mrCancel;
+    }
+    std::optional<QString> askReconnect(const QString &, const QString &) override
+    {
+        ++reconnectQuestions;
+        if (duringReconnectQuestion)
+            duringReconnectQuestion();
+        if (reconnectPasswords.isEmpty())
+            return std::nullopt;
+        return reconnectPasswords.takeFirst();
+    }
+    bool confirmUpgrade(const QString &question) override
+    {
+        upgradeQuestions.append(question);
+        return upgradeAnswer;
+    }
+    std::optional<QString> askBackupFileName(const QString &) override { return backupName; }
+    bool execLockDialog(const std::function<bool(const QString &)> &unlock) override
+    {
+        if (whileLocked)
+            whileLocked();
+        for (const QString &password : unlockPasswords) {
+            unlockAnswers.append(unlock(password));
+            if (unlockAnswers.last())
+                return true;
+        }
+        return false;
+    }
+    void ExecRefresh(const QString &className, int wParam, int lParam) override
+    {
+        refreshes.append({className, wParam, lParam});
+    }
+    void setMainCaption(const QString &caption) override { captions.append(caption); }
+    void terminate() override { ++terminations; }
+};
+
+// Each test starts with the program-wide state of a program just started: no
+// profile, no rights, this computer's settings in a file of its own, the
+// scripted shell installed and every message box recorded.
+class ClientRuntimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("VT_USER_SETTINGS", QDir(m_home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
+        Profile() = ProfileValues();
+        UserAccess().close();
+        SetClientShell(&shell);
+        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+            messages.append(request);
+            return request.buttons & mdbOk ? int(mrOk) : int(mrNo);
+        });
+    }
+    void TearDown() override
+    {
+        if (m_texts && LangManager() == m_texts.get())
+            SetLangManager(nullptr);
+        SetMessageDlgHandler(nullptr);
+        SetClientShell(nullptr);
+        qunsetenv("VT_USER_SETTINGS");
+    }
+
+    // The language texts of the staged client, without a data module.
+    void loadClientTexts()
+    {
+        m_texts = std::make_unique<TxLngManager>();
+        m_texts->setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
+        m_texts->setActive(true);
+        m_texts->setDefaultSection(QStringLiteral("Common"));
+        SetLangManager(m_texts.get());
+    }
+
+    // A data module over the staged client folder, its connection aimed at `server`.
+    std::unique_ptr<TdmData> dataModuleFor(const TestServer &server)
+    {
+        auto dataModule = std::make_unique<TdmData>(stagedClientFolder());
+        dataModule->SConnection().setPort(server.port());
+        return dataModule;
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageDlgRequest &request : messages)
+            texts.append(request.text);
+        return texts;
+    }
+
+    QString homePath() const { return m_home.path(); }
+
+    ScriptedShell shell;
+    QList<MessageDlgRequest> messages;
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<TxLngManager> m_texts;
+};
