@@ -2,16 +2,8 @@
 
 #include "platform/data/TDataSet.h"
 
-#include <QHash>
-
-namespace {
-
-QString linkText(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-} // namespace
+#include <algorithm>
+#include <numeric>
 
 bool ParentLinkTreeModel::Links::sameTree(const Links &other) const
 {
@@ -43,25 +35,34 @@ ParentLinkTreeModel::Links ParentLinkTreeModel::linksOfDataSet() const
     const int count = ds->recordCount();
     links.ids.reserve(size_t(count));
     links.parentIds.reserve(size_t(count));
-    QHash<QString, int> rowOfId;
-    rowOfId.reserve(count);
     for (int row = 0; row < count; ++row) {
-        links.ids.push_back(linkText(ds->valueAt(row, id->index())));
-        links.parentIds.push_back(linkText(ds->valueAt(row, parentId->index())));
+        links.ids.push_back(ds->valueAt(row, id->index()));
+        links.parentIds.push_back(ds->valueAt(row, parentId->index()));
     }
-    // Walking backwards leaves the first of rows with the same id in the table.
-    for (int row = count - 1; row >= 0; --row) {
-        if (!links.ids[size_t(row)].isEmpty())
-            rowOfId.insert(links.ids[size_t(row)], row);
-    }
-    links.parentRow.resize(size_t(count), -1);
-    for (int row = 0; row < count; ++row) {
-        const int parentRow = links.parentIds[size_t(row)].isEmpty() ? -1 : rowOfId.value(links.parentIds[size_t(row)], -1);
-        links.parentRow[size_t(row)] = parentRow == row ? -1 : parentRow;
-    }
+    linkParents(links, id->dataType());
     breakLoops(links.parentRow);
     gatherChildren(links);
     return links;
+}
+
+// Parent ids are looked up in the rows ordered by id; of rows with the same id
+// the first takes the children. Values of different integer types compare by value.
+void ParentLinkTreeModel::linkParents(Links &links, TFieldType idType)
+{
+    const auto idLess = [&](const QVariant &a, const QVariant &b) { return RecordOrder::compareValues(a, b, idType) < 0; };
+    std::vector<int> byId(links.ids.size());
+    std::iota(byId.begin(), byId.end(), 0);
+    std::stable_sort(byId.begin(), byId.end(), [&](int a, int b) { return idLess(links.ids[size_t(a)], links.ids[size_t(b)]); });
+    links.parentRow.assign(links.ids.size(), -1);
+    for (size_t row = 0; row < links.ids.size(); ++row) {
+        const QVariant &parentId = links.parentIds[row];
+        if (parentId.isNull())
+            continue;
+        const auto found = std::lower_bound(byId.begin(), byId.end(), parentId,
+                                            [&](int candidate, const QVariant &wanted) { return idLess(links.ids[size_t(candidate)], wanted); });
+        if (found != byId.end() && !idLess(parentId, links.ids[size_t(*found)]) && size_t(*found) != row)
+            links.parentRow[row] = *found;
+    }
 }
 
 // Walks up from each row in turn; a walk that comes back to a row of its own
@@ -133,8 +134,8 @@ void ParentLinkTreeModel::refreshRow(int row)
     const TDataSet *ds = dataSet();
     const TField *id = ds->findField(m_idFieldName);
     const TField *parentId = ds->findField(m_parentIdFieldName);
-    const bool relinked = linkText(ds->valueAt(row, id->index())) != m_links.ids[size_t(row)]
-                          || linkText(ds->valueAt(row, parentId->index())) != m_links.parentIds[size_t(row)];
+    const bool relinked = ds->valueAt(row, id->index()) != m_links.ids[size_t(row)]
+                          || ds->valueAt(row, parentId->index()) != m_links.parentIds[size_t(row)];
     if (relinked)
         rebuild();
     else if (m_columns.count() > 0)

@@ -14,9 +14,10 @@
 // is shown once. Siblings keep the dataset's order; columns are the visible
 // fields, as in DataSetTableModel.
 //
-// Any change of the rows rebuilds the links; when they come out the same (a
-// reopen of the same rows, an edit of other fields) the items are only repainted,
-// otherwise the model resets.
+// Any change of the rows rebuilds the links; when they come out the same (an
+// edit of other fields, rows changed in place while controls were disabled) the
+// items are only repainted, so that open branches stay open; otherwise the model
+// resets.
 class ParentLinkTreeModel : public QAbstractItemModel, public DataSetRows
 {
     Q_OBJECT
@@ -49,8 +50,8 @@ private:
     // allocation per row.
     struct Links
     {
-        std::vector<QString> ids;        // as text, so that integer types compare alike
-        std::vector<QString> parentIds;  // empty for a null
+        std::vector<QVariant> ids;
+        std::vector<QVariant> parentIds;
         std::vector<int> parentRow;      // -1 for a root
         std::vector<int> rowInParent;
         std::vector<int> childStart;     // children of row r: children[childStart[r] .. childStart[r + 1])
@@ -62,6 +63,7 @@ private:
     };
 
     Links linksOfDataSet() const;
+    static void linkParents(Links &links, TFieldType idType);
     static void breakLoops(std::vector<int> &parentRow);
     static void gatherChildren(Links &links);
     void rebuild();

@@ -161,11 +161,11 @@ TEST_F(ParentLinkTree, TheCursorAndTheCurrentItemFollowEachOther)
     EXPECT_EQ(groups.fieldByName(u"id")->asInteger(), 4);
 }
 
-TEST(ParentLinkTreeOfManyRows, BuildsADeepChainWithoutRecursion)
+TEST(ParentLinkTreeOfManyRows, BuildsADeepChainWithoutRecursionAcrossIntegerTypes)
 {
     TMemoryDataSet chain;
     chain.addField(QStringLiteral("id"), TFieldType::Integer);
-    chain.addField(QStringLiteral("pid"), TFieldType::Integer);
+    chain.addField(QStringLiteral("pid"), TFieldType::LargeInt);
     DataPacket packet{chain.fieldDefs(), {}};
     for (int id = 1; id <= 100000; ++id)
         packet.rows.append({id, id - 1});
