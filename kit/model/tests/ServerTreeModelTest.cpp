@@ -3,7 +3,6 @@
 
 #include "ModelTesting.h"
 #include "common/MessageDlg.h"
-#include "core/data/ProviderCalls.h"
 #include "core/trees/kxTree.h"
 #include "kit/model/ServerTreeModel.h"
 #include "testsupport/SharedTestServer.h"
@@ -57,7 +56,6 @@ protected:
     {
         model.setTree(nullptr);
         SetMessageDlgHandler(nullptr);
-        SetSConnection(nullptr);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         EXPECT_TRUE(testing.failures.isEmpty()) << testing.failures.join(u'\n').toStdString();
     }
@@ -70,8 +68,7 @@ protected:
     // Goods (1): Tools (2) with Hammers (3), Garden (4); Services (5).
     std::unique_ptr<TkxTree> storeTree()
     {
-        SetSConnection(writer.get());
-        auto tree = std::make_unique<TkxTree>(treeName(), ctoWebShops, -1);
+        auto tree = std::make_unique<TkxTree>(*writer, treeName(), ctoWebShops, -1);
         TkxTreeNode *goods = tree->AddChild(QStringLiteral("Goods"), 1);
         goods->AddChild(QStringLiteral("Tools"), 2)->AddChild(QStringLiteral("Hammers"), 3);
         goods->AddChild(QStringLiteral("Garden"), 4);
@@ -83,8 +80,7 @@ protected:
 
     std::unique_ptr<TkxTree> loadTree()
     {
-        SetSConnection(reader.get());
-        return std::make_unique<TkxTree>(treeName(), ctoWebShops, -1);
+        return std::make_unique<TkxTree>(*reader, treeName(), ctoWebShops, -1);
     }
 
     std::unique_ptr<TdnSocketConnection> writer;
@@ -121,10 +117,8 @@ TEST_F(ServerTreeModelTest, DeletedNodesAreLeftOutAndChangesShowOnceTheTreeIsGiv
     model.setTree(loaded.get());
     EXPECT_EQ(treeText(model), u"Goods[Garden] Services");
 
-    SetSConnection(writer.get());
     nodeNamed(*stored, QStringLiteral("Services"))->AddChild(QStringLiteral("Delivery"), 6);
     ASSERT_TRUE(stored->Save(true)) << stored->GetErrorInfo().toStdString();
-    SetSConnection(reader.get());
     ASSERT_TRUE(loaded->LoadTree(TkxTree::NodesOnly)) << loaded->GetErrorInfo().toStdString();
     model.setTree(loaded.get());
     view.expandAll();
