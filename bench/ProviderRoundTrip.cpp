@@ -1,16 +1,21 @@
 // Measures a provider's round trip through Velto_Server over loopback against
 // the same query run in-process through the Firebird layer, for one row and for
 // 10,000 rows of ten mixed columns, and prints the medians and their ratio.
+// Then the model figure: 100,000 such rows from a second database opened into
+// the dataset table model and shown in a table view (offscreen), round trip
+// included.
 
 #include "ClientSessionBench.h"
+#include "kit/model/DataSetTableModel.h"
 #include "platform/data/LocalTimeZone.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -21,13 +26,15 @@ namespace {
 
 constexpr int RowCount = 10000;
 constexpr int Runs = 51;
+constexpr int ModelRowCount = 100000;
+constexpr int ModelRuns = 11;
 
 const QString ListSql = QStringLiteral(
     "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows order by id");
 const QString GetSql = QStringLiteral(
     "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows where id = :id");
 
-void fillRows(const QString &database)
+void fillRows(const QString &database, int rowCount)
 {
     fb::ConnectParams params;
     params.database = database;
@@ -38,7 +45,7 @@ void fillRows(const QString &database)
         "values (:id, :code, :name, :amount, :price, :rate, :ondate, :created, :flag, :note)"));
     TParams values = insert.params();
     const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-    for (int id = 1; id <= RowCount; ++id) {
+    for (int id = 1; id <= rowCount; ++id) {
         values.paramByName(u"id").setValue(id);
         values.paramByName(u"code").setValue(QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')));
         values.paramByName(u"name").setValue(QStringLiteral("Goods item number %1 of the list").arg(id));
@@ -93,6 +100,23 @@ int directQuery(fb::Attachment &db, const QString &sql, int id)
     return rows;
 }
 
+// Opens the provider into a dataset under a table model and shows it in a view,
+// painted once.
+int showInTableView(TdnSocketConnection &connection)
+{
+    TdnClientDataSet dataSet;
+    dataSet.setConnection(&connection);
+    dataSet.setProviderName(QStringLiteral("pTestBench_List"));
+    DataSetTableModel model(&dataSet);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1200, 800);
+    view.show();
+    dataSet.open();
+    view.repaint();
+    return model.rowCount();
+}
+
 void report(const char *what, double viaServer, double direct)
 {
     std::printf("%-14s server %9.3f ms   direct %9.3f ms   ratio %.2f\n", what, viaServer, direct, viaServer / direct);
@@ -103,11 +127,16 @@ void report(const char *what, double viaServer, double direct)
 int main(int argc, char **argv)
 {
     fixLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
     TestServer server;
-    fillRows(server.databasePath());
+    fillRows(server.databasePath(), RowCount);
+    const QString modelDatabase = QStringLiteral("model.gdb");
+    const int modelDbid = server.addDatabase(modelDatabase, QStringLiteral("Model figure"));
+    fillRows(server.userDbPath(modelDatabase), ModelRowCount);
     // The engine opens a database file for one process at a time: the direct
     // queries read a copy.
     QTemporaryDir copyDir;
@@ -129,5 +158,12 @@ int main(int argc, char **argv)
     std::printf("Provider round trip, median of %d runs, %d rows of 10 columns:\n", Runs, RowCount);
     report("1 row", serverOne, directOne);
     report("10,000 rows", serverMany, directMany);
+
+    auto modelConnection = benchLogIn(server, modelDbid);
+    std::vector<double> modelTimes;
+    for (int i = 0; i < ModelRuns; ++i)
+        modelTimes.push_back(elapsedMs([&] { return showInTableView(*modelConnection); }));
+    std::printf("Table model, median of %d runs: %d rows of 10 columns opened and shown in a table view: %.1f ms\n",
+                ModelRuns, ModelRowCount, median(modelTimes));
     return 0;
 }

@@ -10,16 +10,18 @@ MessageDlgHandler &handler()
     return installed;
 }
 
-int defaultAnswer(int buttons)
+} // namespace
+
+int CautiousAnswer(int buttons)
 {
+    if (buttons & mdbCancel)
+        return mrCancel;
+    if (buttons & mdbNo)
+        return mrNo;
     if (buttons & mdbOk)
         return mrOk;
-    if (buttons & mdbYes)
-        return mrYes;
     return mrCancel;
 }
-
-} // namespace
 
 void SetMessageDlgHandler(MessageDlgHandler newHandler)
 {
@@ -32,5 +34,5 @@ int ShowMessageDlg(const QString &text, MsgDlgKind kind, int buttons, const QStr
     if (handler())
         return handler()({text, kind, buttons, dontShowValue, showDontShow, showErrorTools});
     WriteToLog(QStringLiteral("message: ") + text);
-    return defaultAnswer(buttons);
+    return CautiousAnswer(buttons);
 }

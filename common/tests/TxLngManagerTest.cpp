@@ -275,13 +275,13 @@ TEST_F(LngManagerTest, MissingTextFileRefusedLeavesTheLanguageEmpty)
               QStringLiteral("Key of s missing!"));
 }
 
-TEST_F(LngManagerTest, WithoutAMessageBoxTheMissingFileIsCreated)
+TEST_F(LngManagerTest, WithoutAMessageBoxNobodyAgreesToCreateTheMissingFile)
 {
     SetMessageDlgHandler(nullptr);
     writeConfig(EnglishOnly);
     m_manager.setCfgFile(path(QStringLiteral("lng.ini")));
     m_manager.setActive(true);
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("eng.lng"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("eng.lng"))));
 }
 
 TEST_F(LngManagerTest, ReactivationRereadsTheFilesAndNewConfigurationDeactivates)

@@ -14,13 +14,6 @@
 
 namespace {
 
-TdnSocketConnection *defaultConnection = nullptr;
-
-TdnSocketConnection *resolved(TdnSocketConnection *connection)
-{
-    return connection ? connection : defaultConnection;
-}
-
 QString refreshFailure(const QString &step, const std::exception &e, const TDataSet *dataSet, const QString &keyField, int id)
 {
     return QStringLiteral("DSrefresh: %1%2 for DS: \"%3\" key: \"%4\" val: %5")
@@ -30,37 +23,24 @@ QString refreshFailure(const QString &step, const std::exception &e, const TData
 
 } // namespace
 
-void SetSConnection(TdnSocketConnection *connection)
-{
-    defaultConnection = connection;
-}
-
-TdnSocketConnection *SConnection()
-{
-    return defaultConnection;
-}
-
-TdnClientDataSet *NewDS(TdnSocketConnection *connection)
+TdnClientDataSet *NewDS(TdnSocketConnection &connection)
 {
     auto *dataSet = new TdnClientDataSet;
-    dataSet->setConnection(resolved(connection));
+    dataSet->setConnection(&connection);
     return dataSet;
 }
 
-std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection *connection, const QString &provider,
+std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection &connection, const QString &provider,
                                                   const ProviderParams &params)
 {
-    TdnSocketConnection *used = resolved(connection);
-    if (!used)
-        throw std::runtime_error("no connection to the application server");
-    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(used));
+    std::unique_ptr<TdnClientDataSet> dataSet(NewDS(connection));
     dataSet->setProviderName(provider);
     for (const auto &[name, value] : params)
         dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
     return dataSet;
 }
 
-std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection *connection, const QString &provider,
+std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, const QString &provider,
                                                const ProviderParams &params)
 {
     std::unique_ptr<TdnClientDataSet> dataSet = ProviderDataSet(connection, provider, params);
@@ -68,7 +48,7 @@ std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection *connection, 
     return dataSet;
 }
 
-void ExecuteProvider(TdnSocketConnection *connection, const QString &provider, const ProviderParams &params)
+void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
 {
     ProviderDataSet(connection, provider, params)->execute();
 }
@@ -106,45 +86,44 @@ void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglas
     }
 }
 
-void TrStart(TdnSocketConnection *connection)
+void TrStart(TdnSocketConnection &connection)
 {
-    resolved(connection)->TrStart();
+    connection.TrStart();
 }
 
-void TrRollback(TdnSocketConnection *connection)
+void TrRollback(TdnSocketConnection &connection)
 {
-    resolved(connection)->TrRollback();
+    connection.TrRollback();
 }
 
-void RunInTransaction(TdnSocketConnection *connection, const std::function<void()> &work)
+void RunInTransaction(TdnSocketConnection &connection, const std::function<void()> &work)
 {
     TrStart(connection);
     try {
         work();
-        TrCommit(false, true, connection);
+        TrCommit(connection, false, true);
     } catch (...) {
         TrRollback(connection);
         throw;
     }
 }
 
-bool TrCommit(bool showMsg, bool raiseErr, TdnSocketConnection *connection)
+bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
 {
-    TdnSocketConnection *conn = resolved(connection);
-    if (!conn->InTransaction()) {
+    if (!connection.InTransaction()) {
         WriteToLog(QStringLiteral("! TrCommint W/O transaction"));
         return false;
     }
     bool committed = false;
     try {
-        committed = conn->TrCommit();
+        committed = connection.TrCommit();
     } catch (const std::exception &e) {
-        conn->TrLastError = QString::fromStdString(e.what());
+        connection.TrLastError = QString::fromStdString(e.what());
     }
     if (committed)
         return true;
     const QString message = GetLangText(QStringLiteral("Common"), QStringLiteral("Server_LastError")) + u' '
-                            + conn->TrLastError;
+                            + connection.TrLastError;
     if (raiseErr)
         throw std::runtime_error(message.toStdString());
     if (showMsg)
@@ -152,14 +131,13 @@ bool TrCommit(bool showMsg, bool raiseErr, TdnSocketConnection *connection)
     return false;
 }
 
-QString GetServerLastError(bool quiet)
+QString GetServerLastError(TdnSocketConnection &connection, bool quiet)
 {
     const QString common = QStringLiteral("Common");
-    TdnSocketConnection *conn = defaultConnection;
-    if (!conn || !conn->Connected())
+    if (!connection.Connected())
         return u' ' + GetLangText(common, QStringLiteral("Server_LastErrorNotConn"));
     try {
-        const QString answer = conn->callServer(QStringLiteral("stat_lastError")).toString();
+        const QString answer = connection.callServer(QStringLiteral("stat_lastError")).toString();
         if (!answer.isEmpty())
             return u' ' + GetLangText(common, QStringLiteral("Server_LastError")) + u' ' + answer;
         return quiet ? QString() : u' ' + GetLangText(common, QStringLiteral("Server_NoErrors"));

@@ -36,7 +36,7 @@ void checkIdentifier(const QString &name)
 
 // The table and column names are macros that the server takes only from its
 // own list of parent-linked tables.
-QList<TreeLink> readLinks(TdnSocketConnection *connection, const QString &table, const QString &idField,
+QList<TreeLink> readLinks(TdnSocketConnection &connection, const QString &table, const QString &idField,
                           const QString &parentField)
 {
     checkIdentifier(table);
@@ -136,7 +136,7 @@ bool wouldLoop(const QList<TreeLink> &links, int nodeId, int newParentId, const 
 
 } // namespace
 
-QString GetDrillDownList(TdnSocketConnection *connection, const QString &table, const QString &idField,
+QString GetDrillDownList(TdnSocketConnection &connection, const QString &table, const QString &idField,
                          const QString &parentField, int rootId)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "GetDrillDownList");
@@ -146,7 +146,7 @@ QString GetDrillDownList(TdnSocketConnection *connection, const QString &table, 
     return descendantsWithRoot(links, rootId, table).join(u',');
 }
 
-bool IsCyclingRef(TdnSocketConnection *connection, const QString &table, const QString &idField,
+bool IsCyclingRef(TdnSocketConnection &connection, const QString &table, const QString &idField,
                   const QString &parentField, int nodeId, int newParentId)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "IsCyclingRef");

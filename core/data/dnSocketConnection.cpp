@@ -3,6 +3,7 @@
 #include "platform/rpc/RpcServer.h"
 
 #include <QHostInfo>
+#include <QMetaMethod>
 #include <QThread>
 
 TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent), m_client(std::make_unique<rpc::Client>())
@@ -44,8 +45,7 @@ void TdnSocketConnection::setConnected(bool connected)
         return;
     }
     DoConnect();
-    if (AfterConnect)
-        AfterConnect(this);
+    emit AfterConnect();
 }
 
 void TdnSocketConnection::DoConnect()
@@ -119,8 +119,8 @@ void TdnSocketConnection::DBConnect()
     }
     m_dbConnected = LastConnectCode == 0;
     if (LastConnectCode != 0) {
-        if (OnConnectionError) {
-            OnConnectionError(this, LastConnectCode);
+        if (isSignalConnected(QMetaMethod::fromSignal(&TdnSocketConnection::ConnectionError))) {
+            emit ConnectionError(LastConnectCode);
             return;
         }
         throw std::runtime_error(QStringLiteral("Database connection error: %1. code %2")
@@ -128,8 +128,7 @@ void TdnSocketConnection::DBConnect()
                                      .arg(LastConnectCode)
                                      .toStdString());
     }
-    if (OnAfterDBConnect)
-        OnAfterDBConnect(this);
+    emit AfterDBConnect();
 }
 
 void TdnSocketConnection::DBDisconnect()
@@ -223,8 +222,7 @@ void TdnSocketConnection::CheckConnection()
         // The failed call may have closed the socket already; the rest of the
         // disconnect must happen all the same.
         DoDisconnect();
-        if (OnLossConnect)
-            OnLossConnect(this);
+        emit LossConnect();
     }
 }
 

@@ -41,14 +41,9 @@ public:
     const QString &SelfIP() const { return m_selfIp; }
     const QString &SelfName() const { return m_selfName; }
 
-    // The socket: setting it to true runs DoConnect and then AfterConnect.
+    // The socket: setting it to true runs DoConnect and then emits AfterConnect.
     bool Connected() const;
     void setConnected(bool connected);
-
-    std::function<void(TdnSocketConnection *sender, int code)> OnConnectionError;
-    std::function<void(TdnSocketConnection *sender)> OnLossConnect;
-    std::function<void(TdnSocketConnection *sender)> OnAfterDBConnect;
-    std::function<void(TdnSocketConnection *sender)> AfterConnect;
 
     int LastConnectCode = 0;
     QString TrLastError;
@@ -79,6 +74,15 @@ public:
     void CheckConnection();
 
 signals:
+    // The socket is open; nothing of a database yet.
+    void AfterConnect();
+    // The database is connected (or, after a login, its session is ready).
+    void AfterDBConnect();
+    // A database connect failed with `code`. Without a receiver the failure is
+    // thrown instead.
+    void ConnectionError(int code);
+    // The keep-alive found the server gone; the connection is closed.
+    void LossConnect();
     // The outermost client transaction is over: committed, or rolled back (also
     // when the server refused the commit or a call failed on the way).
     void transactionEnded(bool committed);

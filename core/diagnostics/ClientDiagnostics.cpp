@@ -7,6 +7,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QStringList>
@@ -25,12 +26,6 @@ const QString StatKey = QStringLiteral("Software\\Fenwald\\Dorna\\Stat");
 // The server's command that answers its system information.
 constexpr int SystemInfoCommand = 3;
 constexpr int Indent = 4;
-
-std::function<void(const QString &)> &sendMsgDialog()
-{
-    static std::function<void(const QString &)> installed;
-    return installed;
-}
 
 // This computer as name=value lines: the system and its libraries, never the
 // names of the computer or its user.
@@ -52,14 +47,14 @@ struct ServerSysInfo
     bool answered = false;
 };
 
-ServerSysInfo serverSysInfo(TdnSocketConnection *connection)
+ServerSysInfo serverSysInfo(TdnSocketConnection &connection)
 {
-    if (!connection || !connection->Connected())
+    if (!connection.Connected())
         return {};
     try {
         QVariantList output;
         const QVariant result =
-            connection->callServer(QStringLiteral("Command"), {SystemInfoCommand, QVariant()}, &output);
+            connection.callServer(QStringLiteral("Command"), {SystemInfoCommand, QVariant()}, &output);
         if (!result.toBool() || output.isEmpty())
             return {};
         return {CrLf + IndentText(output.first().toString().trimmed(), Indent), true};
@@ -96,10 +91,10 @@ QString GetVersionText()
            + QStringLiteral(" [") + RunInfo().BuildStamp + QStringLiteral("] {") + country + QStringLiteral("}. ");
 }
 
-QString GetTechInfo(TdnSocketConnection *connection)
+QString GetTechInfo(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(diagnosticsTrace, DiagnosticsUnit, "qmFun.GetTechInfo");
-    const ServerSysInfo server = serverSysInfo(connection ? connection : SConnection());
+    const ServerSysInfo server = serverSysInfo(connection);
     QString client = CrLf + QStringLiteral("Client {") + CrLf + QStringLiteral("  Version: ") + GetVersionText();
     if (!server.answered) {
         client += CrLf + QStringLiteral("  SysInfo {") + CrLf + IndentText(clientSysInfo(), Indent) + CrLf
@@ -127,15 +122,7 @@ QString GetUsageStats()
            + duration(thisRun + storedCounter(store, QStringLiteral("RunTime"))) + CrLf;
 }
 
-void SetSendMsgDialog(std::function<void(const QString &)> dialog)
-{
-    sendMsgDialog() = std::move(dialog);
-}
-
 void ShowSendMsg(const QString &text)
 {
-    if (sendMsgDialog())
-        sendMsgDialog()(text);
-    else
-        WriteToLog(QStringLiteral("error report without its dialog: ") + text);
+    clientShell().showSendMessage(text);
 }

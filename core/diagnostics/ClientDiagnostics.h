@@ -23,15 +23,13 @@ QString GetVersionText();
 // The technical block of an error report: the version line, the server's
 // system information, or this computer's when the server gives none. It names
 // no person, host or address, and never carries the server's log. A failed
-// server call is told inside the text. nullptr: the data module's connection.
-QString GetTechInfo(TdnSocketConnection *connection = nullptr);
+// server call is told inside the text.
+QString GetTechInfo(TdnSocketConnection &connection);
 
 // The usage block of error reports: the run and exception counters and the
 // run times stored under Software\Fenwald\Dorna\Stat, with this run's time.
 QString GetUsageStats();
 
-// The error-report dialog, installed by the shell. ShowSendMsg opens it
-// modally with `text` in its message field; until one is installed the text
-// goes to the trace log.
-void SetSendMsgDialog(std::function<void(const QString &text)> dialog);
+// Opens the shell's error-report dialog modally with `text` in its message
+// field (ClientShell::showSendMessage).
 void ShowSendMsg(const QString &text);

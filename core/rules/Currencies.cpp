@@ -9,8 +9,8 @@
 
 namespace {
 
-std::unique_ptr<TdnClientDataSet> openRate(const QString &provider, int currID, const QVariant &date,
-                                           TdnSocketConnection *connection)
+std::unique_ptr<TdnClientDataSet> openRate(TdnSocketConnection &connection, const QString &provider, int currID,
+                                           const QVariant &date)
 {
     std::unique_ptr<TdnClientDataSet> rate(NewDS(connection));
     if (!rate)
@@ -38,18 +38,18 @@ double logFailure(const QString &routine, int currID, const std::exception &e)
 
 } // namespace
 
-double GetCurrencyRateEx(int currID, const QDate &date, TdnSocketConnection *connection)
+double GetCurrencyRateEx(TdnSocketConnection &connection, int currID, const QDate &date)
 {
     QDate rateDate;
     int rateID = 0;
-    return GetCurrencyRate(currID, rateDate, rateID, date, connection);
+    return GetCurrencyRate(connection, currID, rateDate, rateID, date);
 }
 
-double GetCurrencyRate(int currID, QDate &rateDate, int &rateID, const QDate &date, TdnSocketConnection *connection)
+double GetCurrencyRate(TdnSocketConnection &connection, int currID, QDate &rateDate, int &rateID, const QDate &date)
 {
     try {
         const std::unique_ptr<TdnClientDataSet> rate =
-            openRate(QStringLiteral("pCurrency_RateEx"), currID, date, connection);
+            openRate(connection, QStringLiteral("pCurrency_RateEx"), currID, date);
         const double value = rateOf(*rate);
         if (value != NoRate) {
             rateDate = rate->fieldByName(u"ondate")->asDate();
@@ -61,12 +61,12 @@ double GetCurrencyRate(int currID, QDate &rateDate, int &rateID, const QDate &da
     }
 }
 
-double GetCurrencyInfo(int currID, QString &shortName, int &rateID, QDate &rateDate, const QDateTime &date,
-                       TdnSocketConnection *connection)
+double GetCurrencyInfo(TdnSocketConnection &connection, int currID, QString &shortName, int &rateID, QDate &rateDate,
+                       const QDateTime &date)
 {
     try {
         const std::unique_ptr<TdnClientDataSet> rate =
-            openRate(QStringLiteral("pCurrency_GetInfo"), currID, date, connection);
+            openRate(connection, QStringLiteral("pCurrency_GetInfo"), currID, date);
         const double value = rateOf(*rate);
         if (value != NoRate) {
             rateDate = rate->fieldByName(u"ondate")->asDate();
@@ -79,13 +79,13 @@ double GetCurrencyInfo(int currID, QString &shortName, int &rateID, QDate &rateD
     }
 }
 
-double CurrToCurr(int fromCurr, int toCurr, const QDate &date, int specialCurr, double specialRate,
-                  TdnSocketConnection *connection)
+double CurrToCurr(TdnSocketConnection &connection, int fromCurr, int toCurr, const QDate &date, int specialCurr,
+                  double specialRate)
 {
     if (fromCurr == toCurr)
         return 1;
     const auto rateOfCurrency = [&](int currID) {
-        return currID == specialCurr ? specialRate : GetCurrencyRateEx(currID, date, connection);
+        return currID == specialCurr ? specialRate : GetCurrencyRateEx(connection, currID, date);
     };
     const double from = rateOfCurrency(fromCurr);
     if (from <= 0)

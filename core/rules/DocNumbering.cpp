@@ -36,7 +36,7 @@ bool isPlainIdentifier(const QString &name)
 }
 
 // The texts of enterprise entID's own numbering of `kind`, when it has one.
-std::optional<EntNumbering> readEntNumbering(TdnSocketConnection *connection, int entID, int kind)
+std::optional<EntNumbering> readEntNumbering(TdnSocketConnection &connection, int entID, int kind)
 {
     const std::unique_ptr<TdnClientDataSet> rows =
         OpenProvider(connection, QStringLiteral("pEntExParams_Get"), {{QStringLiteral("kaid"), entID}});
@@ -98,7 +98,7 @@ std::optional<int> entNumberingWType(int kind)
     }
 }
 
-int GetDocNum(TdnSocketConnection *connection, int kind, int step)
+int GetDocNum(TdnSocketConnection &connection, int kind, int step)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.GetDocNum");
     checkKind(kind);
@@ -107,7 +107,7 @@ int GetDocNum(TdnSocketConnection *connection, int kind, int step)
     return firstValue(*number).toInt();
 }
 
-void SetDocNum(TdnSocketConnection *connection, int kind, int value)
+void SetDocNum(TdnSocketConnection &connection, int kind, int value)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.SetDocNum");
     checkKind(kind);
@@ -118,7 +118,7 @@ void SetDocNum(TdnSocketConnection *connection, int kind, int value)
         ->execute();
 }
 
-int Gen_ID(TdnSocketConnection *connection, const QString &genName, int step)
+int Gen_ID(TdnSocketConnection &connection, const QString &genName, int step)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.Gen_ID");
     if (!isPlainIdentifier(genName))
@@ -139,7 +139,7 @@ std::optional<EntNumbering> findEntNumbering(TDataSet &rows, int kind)
     return EntNumbering{rows.fieldByName(u"preffix")->asString(), rows.fieldByName(u"suffix")->asString()};
 }
 
-int GetDocNumEx(TdnSocketConnection *connection, int kind, int step, int entID, QString &genName, QString &suffix,
+int GetDocNumEx(TdnSocketConnection &connection, int kind, int step, int entID, QString &genName, QString &suffix,
                 QString &prefix)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.GetDocNumEx");
@@ -157,7 +157,7 @@ int GetDocNumEx(TdnSocketConnection *connection, int kind, int step, int entID, 
     return number->fieldByName(u"num")->asInteger();
 }
 
-bool GiveBackDocNum(TdnSocketConnection *connection, int kind, const QString &genName, int number)
+bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &genName, int number)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.GiveBackDocNum");
     if (genName.isEmpty())
@@ -172,7 +172,7 @@ bool GiveBackDocNum(TdnSocketConnection *connection, int kind, const QString &ge
     return firstValue(*answer).toInt() == 1;
 }
 
-QString SetEntDocNum(TdnSocketConnection *connection, int kind, int entID, int value)
+QString SetEntDocNum(TdnSocketConnection &connection, int kind, int entID, int value)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.SetEntDocNum");
     if (!entNumberingWType(kind))
@@ -205,7 +205,7 @@ std::optional<DefNumSource> defNumSource(int docType)
     }
 }
 
-int GetNextDefNum(TdnSocketConnection *connection, int docType)
+int GetNextDefNum(TdnSocketConnection &connection, int docType)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.GetNextDefNum");
     const std::optional<DefNumSource> source = defNumSource(docType);

@@ -11,8 +11,7 @@ class TdnSocketConnection;
 // server's numbering procedures step, set and give back, under one lock: a
 // number handed out is never handed out twice, and a give-back happens only
 // while the number is still the last one. The client keeps no numbering state.
-// A null connection is the data module's (SConnection()); server errors reach
-// the caller unchanged.
+// Server errors reach the caller unchanged.
 
 // The numbering kinds, one sequence each.
 enum DocNumKind {
@@ -49,16 +48,16 @@ std::optional<int> entNumberingWType(int kind);
 // Steps the kind's counter by `step` and answers its new value: 1 reserves the
 // next number, 0 reads the last one handed out. A kind outside 0..18 throws
 // std::invalid_argument without asking the server.
-int GetDocNum(TdnSocketConnection *connection, int kind, int step);
+int GetDocNum(TdnSocketConnection &connection, int kind, int step);
 // Sets the kind's counter, so that the next number reserved is value + 1.
 // Kinds outside 0..18, and the contracts' (13, 14), throw std::invalid_argument
 // without asking the server.
-void SetDocNum(TdnSocketConnection *connection, int kind, int value);
+void SetDocNum(TdnSocketConnection &connection, int kind, int value);
 // Steps the counter named `genName` and answers its new value. The server
 // accepts only the kinds' counters and the own enterprises' (made on first
 // use); a name that is not a plain identifier throws std::invalid_argument
 // without asking it.
-int Gen_ID(TdnSocketConnection *connection, const QString &genName, int step);
+int Gen_ID(TdnSocketConnection &connection, const QString &genName, int step);
 
 // The texts an own enterprise puts around the numbers of one document type,
 // as the partner editor stored them.
@@ -78,19 +77,19 @@ std::optional<EntNumbering> findEntNumbering(TDataSet &rows, int kind);
 // enterprise, and prefix and suffix the enterprise's), otherwise from the
 // kind's counter, stepped once, with the three texts left as the caller set
 // them.
-int GetDocNumEx(TdnSocketConnection *connection, int kind, int step, int entID, QString &genName, QString &suffix,
+int GetDocNumEx(TdnSocketConnection &connection, int kind, int step, int entID, QString &genName, QString &suffix,
                 QString &prefix);
 
 // Gives `number` back when a new document is cancelled, in one step on the
 // server and only when it is still the last number taken from its counter:
 // `genName` when GetDocNumEx gave one, else the kind's counter. Answers whether
 // it was given back; otherwise the number stays used and a gap remains.
-bool GiveBackDocNum(TdnSocketConnection *connection, int kind, const QString &genName, int number);
+bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &genName, int number);
 
 // Sets own enterprise `entID`'s counter of `kind` (1, 6, 16 or 18), making it
 // when missing, so that its next number is value + 1. Answers the counter's
 // name, which the enterprise's numbering row stores.
-QString SetEntDocNum(TdnSocketConnection *connection, int kind, int entID, int value);
+QString SetEntDocNum(TdnSocketConnection &connection, int kind, int entID, int value);
 
 // Where the largest stored default number of a document list is read.
 struct DefNumSource
@@ -103,7 +102,7 @@ struct DefNumSource
 std::optional<DefNumSource> defNumSource(int docType);
 // The largest stored default number of the documents of `docType` plus 1; 1
 // when there is none. An unknown type throws std::invalid_argument.
-int GetNextDefNum(TdnSocketConnection *connection, int docType);
+int GetNextDefNum(TdnSocketConnection &connection, int docType);
 
 // A new temporary id for an unsaved position of `dataSet`: below every posid
 // the rows hold, read as a magnitude, so -1 for no rows; 0 when the rows

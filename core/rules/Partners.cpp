@@ -71,7 +71,7 @@ std::optional<QDateTime> dateOf(const TDataSet &row, QStringView field)
     return value->isNull() ? std::nullopt : std::optional<QDateTime>(value->asDateTime());
 }
 
-DocDateBounds readDocDateBounds(TdnSocketConnection *connection)
+DocDateBounds readDocDateBounds(TdnSocketConnection &connection)
 {
     const std::unique_ptr<TdnClientDataSet> bounds = OpenProvider(connection, QStringLiteral("pDocDates_Get"), {});
     if (bounds->isEmpty())
@@ -96,7 +96,7 @@ void SetOperLogEnabled(bool enabled)
     operLogEnabled = enabled;
 }
 
-void KAName(TdnSocketConnection *connection, int kaID, int &priceTypeID, int mode, QString &name)
+void KAName(TdnSocketConnection &connection, int kaID, int &priceTypeID, int mode, QString &name)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.KAName");
     const std::unique_ptr<TdnClientDataSet> partner =
@@ -128,7 +128,7 @@ QString addressLine(const QString &postIndex, const QString &country, const QStr
     return line.trimmed();
 }
 
-QString GetKAAddrEx(TdnSocketConnection *connection, int kaID, int addrType)
+QString GetKAAddrEx(TdnSocketConnection &connection, int kaID, int addrType)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.GetKAAddrEx");
     const std::unique_ptr<TdnClientDataSet> addresses =
@@ -139,11 +139,11 @@ QString GetKAAddrEx(TdnSocketConnection *connection, int kaID, int addrType)
     return addressLine(text(u"postindex"), text(u"country"), text(u"district"), text(u"city"), text(u"address"));
 }
 
-QStringList GetKAPersons(int kaID)
+QStringList GetKAPersons(TdnSocketConnection &connection, int kaID)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.GetKAPersons");
     const std::unique_ptr<TdnClientDataSet> persons =
-        OpenProvider(nullptr, QStringLiteral("pWayBillKAPersons_Get"), {{QStringLiteral("kaid"), kaID}});
+        OpenProvider(connection, QStringLiteral("pWayBillKAPersons_Get"), {{QStringLiteral("kaid"), kaID}});
     QStringList names;
     const TField *name = persons->fieldByName(u"name");
     for (persons->first(); !persons->eof(); persons->next()) {
@@ -153,7 +153,7 @@ QStringList GetKAPersons(int kaID)
     return names;
 }
 
-void DoRecalcKASaldo(TdnSocketConnection *connection, int kaID, const QString &caption, bool showProgress,
+void DoRecalcKASaldo(TdnSocketConnection &connection, int kaID, const QString &caption, bool showProgress,
                      const QDateTime &fromDate)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.DoRecalcKASaldo");
@@ -177,27 +177,27 @@ void DoRecalcKASaldo(TdnSocketConnection *connection, int kaID, const QString &c
     RefreshFun(QStringLiteral("TfmKAgent"), 0);
 }
 
-void DoRecalcContract(TdnSocketConnection *connection, int docID)
+void DoRecalcContract(TdnSocketConnection &connection, int docID)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.DoRecalcContract");
     ExecuteProvider(connection, QStringLiteral("pContr_Recalc"), {{QStringLiteral("docid"), docID}});
 }
 
-void DoRecalcDC(TdnSocketConnection *connection, int cardID)
+void DoRecalcDC(TdnSocketConnection &connection, int cardID)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.DoRecalcDC");
     const BusyCursor cursor;
     ExecuteProvider(connection, QStringLiteral("pDiscCards_Recalc"), {{QStringLiteral("cardid"), cardID}});
 }
 
-void DoRecalcDCByWB(TdnSocketConnection *connection, int wbillID)
+void DoRecalcDCByWB(TdnSocketConnection &connection, int wbillID)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.DoRecalcDCByWB");
     const BusyCursor cursor;
     ExecuteProvider(connection, QStringLiteral("pDiscCards_RecalcByWB"), {{QStringLiteral("wbillid"), wbillID}});
 }
 
-bool CheckMoneyDlg(TdnSocketConnection *connection, bool cashless, int accountID, double sum, int currID,
+bool CheckMoneyDlg(TdnSocketConnection &connection, bool cashless, int accountID, double sum, int currID,
                    int cashDeskID, const QDateTime &date)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.CheckMoneyDlg");
@@ -245,14 +245,14 @@ QDateTime mergeDocDates(const std::optional<QDateTime> &waybills, const std::opt
     return result;
 }
 
-QDateTime GetMaxDocDate(TdnSocketConnection *connection)
+QDateTime GetMaxDocDate(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.GetMaxDocDate");
     const DocDateBounds bounds = readDocDateBounds(connection);
     return mergeDocDates(bounds.lastWaybill, bounds.lastPayment, true, startOfToday());
 }
 
-QDateTime GetMinDocDate(TdnSocketConnection *connection)
+QDateTime GetMinDocDate(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.GetMinDocDate");
     const DocDateBounds bounds = readDocDateBounds(connection);

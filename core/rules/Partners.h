@@ -10,9 +10,8 @@
 class QWidget;
 class TdnSocketConnection;
 
-// Business partners and the money they owe, and the dates of documents. Provider calls run on temporary datasets; a null
-// connection is the data module's (SConnection()), and the data module's
-// current enterprise and enterprise list are updated when it exists. Server
+// Business partners and the money they owe, and the dates of documents.
+// Provider calls run on temporary datasets of the connection given. Server
 // errors reach the caller unchanged.
 
 // Whether the operation log is on: open log lists are refreshed after a
@@ -25,7 +24,7 @@ enum KANameMode { knmShort = 0, knmFull = 1 };
 // The short name (knmShort) or the full name, else the short one (knmFull), of
 // partner `kaID`, and its price type in priceTypeID. An unknown partner gives
 // an empty name and leaves priceTypeID; another mode leaves both.
-void KAName(TdnSocketConnection *connection, int kaID, int &priceTypeID, int mode, QString &name);
+void KAName(TdnSocketConnection &connection, int kaID, int &priceTypeID, int mode, QString &name);
 
 // One line of an address: "<postindex>, " when there is one, then " <part>, "
 // for each of country, district and city that is given, then " <address>",
@@ -34,29 +33,29 @@ QString addressLine(const QString &postIndex, const QString &country, const QStr
                     const QString &address);
 // The address of kind `addrType` (0 legal, 1 actual) of partner `kaID` as one
 // line; empty when the partner has none of that kind.
-QString GetKAAddrEx(TdnSocketConnection *connection, int kaID, int addrType);
+QString GetKAAddrEx(TdnSocketConnection &connection, int kaID, int addrType);
 
 // The names of the partner's contact persons, in the order they were entered,
 // for a combo box of the document editors.
-QStringList GetKAPersons(int kaID);
+QStringList GetKAPersons(TdnSocketConnection &connection, int kaID);
 
 // Rebuilds partner `kaID`'s balance from `fromDate` on, inside the caller's
 // transaction when there is one. With showProgress the shell's progress
 // window shows `caption` meanwhile, and open partner lists (and the operation
 // log's, when on) are refreshed afterwards. A failure rolls the transaction
 // back and reaches the caller.
-void DoRecalcKASaldo(TdnSocketConnection *connection, int kaID, const QString &caption, bool showProgress,
+void DoRecalcKASaldo(TdnSocketConnection &connection, int kaID, const QString &caption, bool showProgress,
                      const QDateTime &fromDate);
 // Contract and discount-card figures follow their documents in the database;
 // these ask the server to bring them up to date all the same.
-void DoRecalcContract(TdnSocketConnection *connection, int docID);
-void DoRecalcDC(TdnSocketConnection *connection, int cardID);
-void DoRecalcDCByWB(TdnSocketConnection *connection, int wbillID);
+void DoRecalcContract(TdnSocketConnection &connection, int docID);
+void DoRecalcDC(TdnSocketConnection &connection, int cardID);
+void DoRecalcDCByWB(TdnSocketConnection &connection, int wbillID);
 
 // Whether a payment of `sum` in currency `currID` on `date` may go ahead: when
 // the money check is on and the own bank account `accountID` (cashless) or the
 // cash desk `cashDeskID` holds less, the user is asked.
-bool CheckMoneyDlg(TdnSocketConnection *connection, bool cashless, int accountID, double sum, int currID,
+bool CheckMoneyDlg(TdnSocketConnection &connection, bool cashless, int accountID, double sum, int currID,
                    int cashDeskID, const QDateTime &date);
 
 // Whether a document dated `date` needs the user's confirmation: when it lies
@@ -66,8 +65,8 @@ bool isFutureDocDate(const QDateTime &date, const QDate &today);
 bool CheckDocDate(const QDateTime &date);
 
 // The first and last dates of posted documents; today when there are none.
-QDateTime GetMaxDocDate(TdnSocketConnection *connection);
-QDateTime GetMinDocDate(TdnSocketConnection *connection);
+QDateTime GetMaxDocDate(TdnSocketConnection &connection);
+QDateTime GetMinDocDate(TdnSocketConnection &connection);
 // The later (latest) or earlier of the waybills' and the payments' extreme
 // date, whichever exists; `today` when neither does.
 QDateTime mergeDocDates(const std::optional<QDateTime> &waybills, const std::optional<QDateTime> &payments,

@@ -40,10 +40,10 @@ void refusePriceCycle(const TDataSet &price, int matID, int ptypeID)
 }
 
 // The proposal from the price of the profile's price type, converted into currID.
-double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
+double priceTypeProposal(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds)
 {
     const ProfileValues &profile = Profile();
-    const std::unique_ptr<TdnClientDataSet> price = OpenProvider(nullptr, QStringLiteral("pWayBill_GetDefPrice"),
+    const std::unique_ptr<TdnClientDataSet> price = OpenProvider(connection, QStringLiteral("pWayBill_GetDefPrice"),
                                                                  {{QStringLiteral("matid"), matID},
                                                                   {QStringLiteral("ptypeid"), profile.WBInPriceType},
                                                                   {QStringLiteral("ondate"), date},
@@ -54,23 +54,23 @@ double priceTypeProposal(int matID, int currID, const QDate &date, double nds)
     double proposal = RoundToDigits(PriceDecimals, floatOf(*price, u"extra"));
     if (price->fieldByName(u"withnds")->asInteger() != 1)
         proposal = AddPercent(proposal, nds);
-    const double rate = GetCurrencyRateEx(currID, date);
+    const double rate = GetCurrencyRateEx(connection, currID, date);
     return rate > 0 ? proposal / rate : 0;
 }
 
 // The proposal from the last incoming price, converted into currID.
-double lastIncomingProposal(int matID, int currID, const QDate &date)
+double lastIncomingProposal(TdnSocketConnection &connection, int matID, int currID, const QDate &date)
 {
     const std::unique_ptr<TdnClientDataSet> last =
-        OpenProvider(nullptr, QStringLiteral("pWaybill_GetLastPrice"),
+        OpenProvider(connection, QStringLiteral("pWaybill_GetLastPrice"),
                      {{QStringLiteral("matid"), matID}, {QStringLiteral("ondate"), date}});
     if (last->isEmpty())
         return 0;
-    const double factor = CurrToCurr(last->fieldByName(u"currid")->asInteger(), currID, date);
+    const double factor = CurrToCurr(connection, last->fieldByName(u"currid")->asInteger(), currID, date);
     return factor == NoRate ? 0 : factor * floatOf(*last, u"price");
 }
 
-double temporaryReservations(int matID, TdnSocketConnection *connection)
+double temporaryReservations(TdnSocketConnection &connection, int matID)
 {
     double total = 0;
     for (const TempReservation &reservation : CountedReservations(connection, matID))
@@ -262,7 +262,7 @@ QString formatNumber(double value, const QString &format)
     return text;
 }
 
-double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnSocketConnection *connection)
+double GetMatExtra(TdnSocketConnection &connection, int matID, int ptypeID, const QDate &date, double price)
 {
     const std::unique_ptr<TdnClientDataSet> extra = OpenProvider(connection, QStringLiteral("pWaybill_Get_Mat_Extra"),
                                                                  {{QStringLiteral("matid"), matID},
@@ -273,8 +273,8 @@ double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnS
     return extra->isEmpty() ? 0 : floatOf(*extra, u"extra");
 }
 
-double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, double rate, bool &withVAT, int currID,
-                      TdnSocketConnection *connection)
+double GetDefPriceOut(TdnSocketConnection &connection, int matID, int ptypeID, double price, const QDate &date,
+                      double rate, bool &withVAT, int currID)
 {
     try {
         const std::unique_ptr<TdnClientDataSet> defPrice =
@@ -295,17 +295,17 @@ double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, d
     }
 }
 
-double GetDefPriceIn(int matID, int currID, const QDate &date, double nds)
+double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds)
 {
     const ProfileValues &profile = Profile();
     if (!profile.WBInAutoPrice)
         return 0;
-    const double proposal = profile.WBInAutoPriceType != 0 ? priceTypeProposal(matID, currID, date, nds)
-                                                           : lastIncomingProposal(matID, currID, date);
+    const double proposal = profile.WBInAutoPriceType != 0 ? priceTypeProposal(connection, matID, currID, date, nds)
+                                                           : lastIncomingProposal(connection, matID, currID, date);
     return RoundToDigits(PriceDecimals, proposal);
 }
 
-double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnSocketConnection *connection)
+double GetLastOutPrice(TdnSocketConnection &connection, int matID, int kaID, double rate, const QDate &date)
 {
     try {
         const std::unique_ptr<TdnClientDataSet> last = OpenProvider(
@@ -313,7 +313,7 @@ double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnS
             {{QStringLiteral("matid"), matID}, {QStringLiteral("kaid"), kaID}, {QStringLiteral("ondate"), date}});
         if (last->isEmpty() || rate <= 0)
             return 0;
-        const double saleRate = GetCurrencyRateEx(last->fieldByName(u"currid")->asInteger(), date, connection);
+        const double saleRate = GetCurrencyRateEx(connection, last->fieldByName(u"currid")->asInteger(), date);
         if (saleRate <= 0)
             return 0;
         return RoundToDigits(PriceDecimals, saleRate * floatOf(*last, u"price") / rate);
@@ -322,7 +322,7 @@ double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnS
     }
 }
 
-double GetDiscount(int matID, int kaID, TdnSocketConnection *connection)
+double GetDiscount(TdnSocketConnection &connection, int matID, int kaID)
 {
     if (matID == 0)
         return 0;
@@ -336,13 +336,13 @@ double GetDiscount(int matID, int kaID, TdnSocketConnection *connection)
     }
 }
 
-int GetDefPriceType()
+int GetDefPriceType(TdnSocketConnection &connection)
 {
-    const std::unique_ptr<TdnClientDataSet> priceType = OpenProvider(nullptr, QStringLiteral("pPriceTypes_GetDef"));
+    const std::unique_ptr<TdnClientDataSet> priceType = OpenProvider(connection, QStringLiteral("pPriceTypes_GetDef"));
     return priceType->isEmpty() ? 0 : priceType->fieldByName(u"ptypeid")->asInteger();
 }
 
-void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection)
+void GetMatPrices(TdnSocketConnection &connection, int matID, MatPrices &prices)
 {
     if (matID == 0)
         return;
@@ -359,7 +359,7 @@ void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection)
         prices.Remain = RoundToDigits(quantityDigits, floatOf(*incoming, u"remain"));
         prices.Reserved = RoundToDigits(quantityDigits, floatOf(*incoming, u"rsv"));
     }
-    prices.Reserved += temporaryReservations(matID, connection);
+    prices.Reserved += temporaryReservations(connection, matID);
 }
 
 double CalcPercentPrice(TDataSet &priceTypes, int extraType, int parentPTypeID, double percent, double basePrice)

@@ -11,7 +11,7 @@ class TdnSocketConnection;
 // Prices of goods: the lookups of default, last and incoming prices and
 // discounts through the server's providers, the prices of price types that
 // goods lists compute themselves, and the display formats of prices and
-// amounts. A null connection means the data module's.
+// amounts.
 
 // How a price type's price is computed from its percent (`extratype` of a price
 // type row). Price types are stored with a parent and code 0 for a discount
@@ -32,25 +32,25 @@ QString formatNumber(double value, const QString &format);
 // The price of price type ptypeID for the goods, computed from `price` in the
 // base currency; 0 when the server has none. Throws on server errors and
 // when the goods' price types form a cycle.
-double GetMatExtra(int matID, int ptypeID, const QDate &date, double price, TdnSocketConnection *connection = nullptr);
+double GetMatExtra(TdnSocketConnection &connection, int matID, int ptypeID, const QDate &date, double price);
 // The selling price of price type ptypeID computed from the base price `price`,
 // in the currency whose rate is `rate` (else currID's): 0 when there is none or
 // on any error (then withVAT stays); otherwise withVAT tells whether it
 // includes VAT.
-double GetDefPriceOut(int matID, int ptypeID, double price, const QDate &date, double rate, bool &withVAT, int currID,
-                      TdnSocketConnection *connection = nullptr);
+double GetDefPriceOut(TdnSocketConnection &connection, int matID, int ptypeID, double price, const QDate &date,
+                      double rate, bool &withVAT, int currID);
 // The price proposed for a new incoming position in currency currID, as the
 // profile asks (WBInAutoPrice, WBInAutoPriceType, WBInPriceType); 0 when none,
 // also when a rate it needs is missing. Throws on server errors.
-double GetDefPriceIn(int matID, int currID, const QDate &date, double nds);
+double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds);
 // The last selling price to the partner (0: to anyone) converted into the
 // currency whose rate is `rate`; 0 when there is none, a rate is missing, or
 // on any error.
-double GetLastOutPrice(int matID, int kaID, double rate, const QDate &date, TdnSocketConnection *connection = nullptr);
+double GetLastOutPrice(TdnSocketConnection &connection, int matID, int kaID, double rate, const QDate &date);
 // The partner's discount in percent on the goods; 0 when none or on any error.
-double GetDiscount(int matID, int kaID, TdnSocketConnection *connection = nullptr);
+double GetDiscount(TdnSocketConnection &connection, int matID, int kaID);
 // The default price type; 0 when there is none. Throws on server errors.
-int GetDefPriceType();
+int GetDefPriceType(TdnSocketConnection &connection);
 
 // Incoming prices (base currency) and stock of a goods item over all warehouses.
 struct MatPrices
@@ -66,7 +66,7 @@ struct MatPrices
 // for goods that never came in. Reserved includes the server's temporary
 // reservations that count for this client: the visible ones, and on the data
 // module's connection also its own invisible ones. Throws on server errors.
-void GetMatPrices(int matID, MatPrices &prices, TdnSocketConnection *connection = nullptr);
+void GetMatPrices(TdnSocketConnection &connection, int matID, MatPrices &prices);
 // The price of a price type computed from basePrice through the chain of its
 // parents in `priceTypes` (rows ptypeid, pptypeid, extratype, onvalue); the
 // dataset's cursor does not move. NoPrice for an unknown method or parent, a

@@ -42,11 +42,10 @@ void copyField(const TDataSet &source, TDataSet &target, const QString &name)
 
 // The server's id of this client's session on `connection`: the data module
 // knows it for its own connection; any other connection has none.
-int ownSessionID(TdnSocketConnection *connection)
+int ownSessionID(TdnSocketConnection &connection)
 {
     TdmData *data = dmData();
-    TdnSocketConnection *used = connection ? connection : SConnection();
-    return data && used == &data->SConnection() ? data->ClientID() : -1;
+    return data && &connection == &data->SConnection() ? data->ClientID() : -1;
 }
 
 // Appends the current batch row with the reservations on it taken off;
@@ -96,7 +95,7 @@ void sortBatches(TMemoryDataSet &memData, int sortMode)
 
 } // namespace
 
-QList<TempReservation> CountedReservations(TdnSocketConnection *connection, int matID)
+QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID)
 {
     const std::unique_ptr<TdnClientDataSet> rows = OpenProvider(connection, QStringLiteral("pSysRsv_List"), {});
     const TField *posid = rows->fieldByName(u"posid");
@@ -113,7 +112,7 @@ QList<TempReservation> CountedReservations(TdnSocketConnection *connection, int 
     return counted;
 }
 
-double GetMatRest(TdnSocketConnection *connection, int matID, const QDateTime &date)
+double GetMatRest(TdnSocketConnection &connection, int matID, const QDateTime &date)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.GetMatRest");
     const std::unique_ptr<TdnClientDataSet> rest =
@@ -129,7 +128,7 @@ QString stockRestProvider(int entID, int wid)
     return wid == -1 ? QStringLiteral("pWMat_GetRestForClientOrder") : QStringLiteral("pWMat_GetRestByWH");
 }
 
-void GetMatRestsByKAorWID(TdnSocketConnection *connection, int matID, int entID, int wid, const QDateTime &date,
+void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID, int wid, const QDateTime &date,
                           TMemoryDataSet &memData, int sortMode)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.GetMatRestsByKAorWID");
@@ -162,7 +161,7 @@ void GetMatRestsByKAorWID(TdnSocketConnection *connection, int matID, int entID,
     memData.first();
 }
 
-void GetMatSelsByKA(TdnSocketConnection *connection, int matID, int kaID, TMemoryDataSet &dataSet)
+void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.GetMatSelsByKA");
     const std::unique_ptr<TdnClientDataSet> sales =
@@ -183,7 +182,7 @@ void GetMatSelsByKA(TdnSocketConnection *connection, int matID, int kaID, TMemor
     }
 }
 
-int GetMatIdByPosId(TdnSocketConnection *connection, int posID)
+int GetMatIdByPosId(TdnSocketConnection &connection, int posID)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.GetMatIdByPosId");
     const std::unique_ptr<TdnClientDataSet> position =
@@ -191,7 +190,7 @@ int GetMatIdByPosId(TdnSocketConnection *connection, int posID)
     return position->isEmpty() ? 0 : position->field(0)->asInteger();
 }
 
-MatNames MatName(TdnSocketConnection *connection, int matID)
+MatNames MatName(TdnSocketConnection &connection, int matID)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.MatName");
     const std::unique_ptr<TdnClientDataSet> row =
@@ -202,7 +201,7 @@ MatNames MatName(TdnSocketConnection *connection, int matID)
                     row->field(3)->asInteger(), row->field(4)->asInteger() == 1};
 }
 
-QString MatGrpName(TdnSocketConnection *connection, int grpID)
+QString MatGrpName(TdnSocketConnection &connection, int grpID)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.MatGrpName");
     const std::unique_ptr<TdnClientDataSet> group =
@@ -210,7 +209,7 @@ QString MatGrpName(TdnSocketConnection *connection, int grpID)
     return group->isEmpty() ? QString() : group->fieldByName(u"name")->asString();
 }
 
-QString WHName(TdnSocketConnection *connection, int wid)
+QString WHName(TdnSocketConnection &connection, int wid)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.WHName");
     const std::unique_ptr<TdnClientDataSet> warehouse =

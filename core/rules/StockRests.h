@@ -9,12 +9,12 @@ class TdnSocketConnection;
 
 // What there is of a goods item in stock, and the names behind the ids that
 // position editors, pickers and journals show. Every lookup is a provider
-// call on a temporary dataset; a null connection is the data module's
-// (SConnection()). Server errors reach the caller unchanged.
+// call on a temporary dataset of the connection given. Server errors reach
+// the caller unchanged.
 
 // The remain of goods `matID` in stock on `date`, over the warehouses the
 // session user may work with.
-double GetMatRest(TdnSocketConnection *connection, int matID, const QDateTime &date);
+double GetMatRest(TdnSocketConnection &connection, int matID, const QDateTime &date);
 
 // The provider that lists the batches for GetMatRestsByKAorWID: those that
 // came from partner `entID` (1 or more), those a customer order may take
@@ -32,7 +32,7 @@ struct TempReservation
 // The server's temporary reservations of goods `matID` that count for this
 // client: every visible one, and the invisible ones of this session when the
 // connection is the data module's (no other connection knows its session id).
-QList<TempReservation> CountedReservations(TdnSocketConnection *connection, int matID);
+QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID);
 
 // How GetMatRestsByKAorWID orders the batches it found.
 enum BatchSortMode { bsmArrival = 0, bsmArrivalDesc = 1 };
@@ -48,17 +48,17 @@ enum BatchSortMode { bsmArrival = 0, bsmArrivalDesc = 1 };
 // else; a batch with nothing left is left out. Sort mode bsmArrival or
 // bsmArrivalDesc orders the rows by postype and arrival, any other keeps the
 // provider's order; the cursor ends on the first row. matID 0 only empties it.
-void GetMatRestsByKAorWID(TdnSocketConnection *connection, int matID, int entID, int wid, const QDateTime &date,
+void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID, int wid, const QDateTime &date,
                           TMemoryDataSet &memData, int sortMode);
 
 // Empties `dataSet` and fills it with what partner `kaID` bought of goods
 // `matID`: docnum, matid, wid, whname, posid, sourceid, amount, price, onvalue,
 // NDS, Discount, ondate, currid, currname, sn, wbillid, wtype, gtd, producer,
 // certnum, certdate, cardid.
-void GetMatSelsByKA(TdnSocketConnection *connection, int matID, int kaID, TMemoryDataSet &dataSet);
+void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet);
 
 // The goods of document position `posID`; 0 for an unknown position.
-int GetMatIdByPosId(TdnSocketConnection *connection, int posID);
+int GetMatIdByPosId(TdnSocketConnection &connection, int posID);
 
 // The name of a goods item with what lists show beside it; all empty for an
 // unknown item.
@@ -70,11 +70,11 @@ struct MatNames
     int groupID = 0;
     bool serials = false;  // counted by serial numbers
 };
-MatNames MatName(TdnSocketConnection *connection, int matID);
+MatNames MatName(TdnSocketConnection &connection, int matID);
 
 // The name of a goods group or a warehouse; empty for an unknown one.
-QString MatGrpName(TdnSocketConnection *connection, int grpID);
-QString WHName(TdnSocketConnection *connection, int wid);
+QString MatGrpName(TdnSocketConnection &connection, int grpID);
+QString WHName(TdnSocketConnection &connection, int wid);
 
 // A 13-digit code made from the first twelve characters of `text`, printed as
 // a barcode of goods and of outgoing waybills.

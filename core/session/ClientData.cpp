@@ -8,6 +8,7 @@
 #include "common/VersionInfo.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
+#include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
@@ -82,17 +83,16 @@ bool containsText(const QString &text, QStringView part)
 
 } // namespace
 
-TdmData::TdmData(const QString &programFolder, QObject *parent) : QObject(parent)
+TdmData::TdmData(ClientSession &session, const QString &programFolder, QObject *parent)
+    : QObject(parent), m_connection(session.connection())
 {
     TDEBUG_SCOPE(dataTrace, DataUnit, "TdmData.DataModuleCreate");
-    m_connection.setObjectName(QStringLiteral("SConnection"));
-    m_connection.AfterConnect = [this](TdnSocketConnection *) { SConnectionAfterConnect(); };
-    m_connection.OnAfterDBConnect = [this](TdnSocketConnection *) { SConnectionAfterDBConnect(); };
-    m_connection.OnLossConnect = [this](TdnSocketConnection *) { SConnectionLossConnect(); };
+    connect(&m_connection, &TdnSocketConnection::AfterConnect, this, &TdmData::SConnectionAfterConnect);
+    connect(&m_connection, &TdnSocketConnection::AfterDBConnect, this, &TdmData::SConnectionAfterDBConnect);
+    connect(&m_connection, &TdnSocketConnection::LossConnect, this, &TdmData::SConnectionLossConnect);
     m_reportDictionary.setConnection(&m_connection);
     loadLanguages(programFolder);
     instance = this;
-    SetSConnection(&m_connection);
     m_currentEnt.SetRemoteServer(&m_connection);
     connect(&m_currentEnt, &TvtObject::OnChange, this, &TdmData::CurrentEntChange);
     m_cdsEnt.setObjectName(QStringLiteral("cdsEnt"));
@@ -120,8 +120,6 @@ TdmData::~TdmData()
         SetCountryRules(nullptr);
     if (LangManager() == &m_lng)
         SetLangManager(nullptr);
-    if (::SConnection() == &m_connection)
-        SetSConnection(nullptr);
     if (instance == this)
         instance = nullptr;
 }
@@ -166,7 +164,7 @@ void TdmData::SConnectionAfterDBConnect()
         DSRefresh(&m_cdsEnt, QStringLiteral("kaid"), 0, true);
     }
     if (!IsUserAccessLoaded())
-        InitUserAccess(&m_connection, Profile().UserID);
+        InitUserAccess(m_connection, Profile().UserID);
 }
 
 bool TdmData::checkDatabaseVersion()
@@ -213,7 +211,8 @@ void TdmData::offerUpgrade(const QString &dbVersion)
         upgraded = m_connection.callServer(QStringLiteral("db_DoUpdate"), {ClientVersion()}).toInt() == 0;
     }
     if (!upgraded) {
-        ShowMessageDlg(commonText("UpdateFailed") + GetServerLastError(), mdkError, mdbOk, QString(), false, true);
+        ShowMessageDlg(commonText("UpdateFailed") + GetServerLastError(m_connection), mdkError, mdbOk, QString(), false,
+                       true);
         clientShell().terminate();
         return;
     }
@@ -232,7 +231,8 @@ bool TdmData::backUpBeforeUpgrade()
         ShowMessageDlg(commonText("BackupSuccess"), mdkInformation, mdbOk);
         return true;
     }
-    ShowMessageDlg(commonText("BackupError") + GetServerLastError(), mdkError, mdbOk, QString(), false, true);
+    ShowMessageDlg(commonText("BackupError") + GetServerLastError(m_connection), mdkError, mdbOk, QString(), false,
+                   true);
     return false;
 }
 
@@ -283,7 +283,7 @@ void TdmData::ApplicationEvents1Exception(const QObject *sender, const std::exce
         ConnectionLost(m_connection);
         return;
     }
-    const QString serverLastError = m_connection.Connected() ? GetServerLastError(true) : QString();
+    const QString serverLastError = m_connection.Connected() ? GetServerLastError(m_connection, true) : QString();
     const UnhandledErrorText described = DescribeUnhandledError(error, serverLastError);
     QString text;
     if (described.withErrorTools) {

@@ -14,24 +14,26 @@
 #include <memory>
 #include <stdexcept>
 
+class ClientSession;
 class TCountryRules;
 
-// What every form of the client shares: the connection to the application
-// server, the language manager, the client log, the country rules, the current
-// own enterprise and the list of them, and the queue that hands the server's
-// change notifications to the main window. Created by the program before any
+// What every form of the client shares beside its session: the language
+// manager, the client log, the country rules, the current own enterprise and
+// the list of them, and the queue that hands the server's change notifications
+// to the main window. Created by the program after the session and before any
 // form, in the program folder that holds LNG/lng.ini and CountryFlags.rcc;
 // throws when the language files cannot be loaded, so that the program does
-// not start. Its handlers carry the client's reaction to connecting, to a
-// logged-in database (version check and upgrade), to a lost connection and to
-// an error nobody handled.
+// not start. Its handlers of the session connection's signals carry the
+// client's reaction to connecting, to a logged-in database (version check and
+// upgrade), to a lost connection; it also handles an error nobody handled.
 class TdmData : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int ActionQueueIntervalMs = 2000;
 
-    explicit TdmData(const QString &programFolder = QCoreApplication::applicationDirPath(), QObject *parent = nullptr);
+    explicit TdmData(ClientSession &session,
+                     const QString &programFolder = QCoreApplication::applicationDirPath(), QObject *parent = nullptr);
     ~TdmData() override;
 
     TdnSocketConnection &SConnection() { return m_connection; }
@@ -71,7 +73,7 @@ private:
     bool backUpBeforeUpgrade();
     void countException();
 
-    TdnSocketConnection m_connection;
+    TdnSocketConnection &m_connection;
     TxLog m_logClient;
     TxLngManager m_lng;
     std::unique_ptr<TCountryRules> m_countryRules;

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "common/MessageDlg.h"
+#include "core/session/ModalOpeners.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TdnSocketConnection;
 
-// What the client's core asks of the shell's windows and dialogs: the login
-// and lock dialogs, the questions of a lost connection and of an upgrade, the
-// progress window and the main window. The shell installs its own; until it
-// does, every question is answered no or cancel and nothing is shown.
+// Everything the client's core asks of the shell's windows: the login, lock,
+// reconnect, upgrade, first-run settings and error-report dialogs, the program's
+// message box, the pickers that lists open, the progress window and the main
+// window. The shell installs one implementation with SetClientShell at start.
+// Until it does (and in tests that install none) nothing is shown: every
+// question is answered no or cancel, never yes, and every message box its most
+// cautious button.
 class ClientShell
 {
 public:
@@ -20,77 +24,41 @@ public:
 
     // Shows the login dialog once, modally; the dialog itself calls Login and
     // ShowLoginResult. Answers its modal result (mrOk when confirmed).
-    virtual int execLoginDialog(TdnSocketConnection &connection, int loginType)
-    {
-        Q_UNUSED(connection);
-        Q_UNUSED(loginType);
-        return mrCancel;
-    }
+    virtual int execLoginDialog(TdnSocketConnection &connection, int loginType);
     // The connection was lost: asks `question` and, to log in again as
     // `userLogin`, the password. Nothing when the user does not want to.
-    virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin)
-    {
-        Q_UNUSED(question);
-        Q_UNUSED(userLogin);
-        return std::nullopt;
-    }
+    virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin);
     // The database is older than the program: whether to upgrade it now.
-    virtual bool confirmUpgrade(const QString &question)
-    {
-        Q_UNUSED(question);
-        return false;
-    }
+    virtual bool confirmUpgrade(const QString &question);
     // The name of a backup file in the server's backup folder, made before the
     // upgrade; nothing when the user wants none.
-    virtual std::optional<QString> askBackupFileName(const QString &title)
-    {
-        Q_UNUSED(title);
-        return std::nullopt;
-    }
+    virtual std::optional<QString> askBackupFileName(const QString &title);
     // The lock dialog, shown modally until `unlock` accepts a password (true)
     // or the user gives up (false).
-    virtual bool execLockDialog(const std::function<bool(const QString &password)> &unlock)
-    {
-        Q_UNUSED(unlock);
-        return false;
-    }
-    virtual void showProgress(const QString &text, int maximum)
-    {
-        Q_UNUSED(text);
-        Q_UNUSED(maximum);
-    }
-    virtual void hideProgress() {}
+    virtual bool execLockDialog(const std::function<bool(const QString &password)> &unlock);
+    // The first-run settings dialog (language and country), shown modally
+    // after the stored language settings had to be repaired.
+    virtual void execInitialSettings();
+    // The error-report dialog with `text` in its message field, modally.
+    virtual void showSendMessage(const QString &text);
+    // The program's message box: every ShowMessageDlg of the client while the
+    // shell is installed. Answers the button chosen (MsgDlgResult).
+    virtual int messageDlg(const MessageDlgRequest &request);
+    // A picker in the normal window state for lists of `frameKind`, keeping its
+    // placement under `section`; nothing when the shell has none for them.
+    virtual std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section);
+    virtual void showProgress(const QString &text, int maximum);
+    virtual void hideProgress();
     // The main window's refresh of lists of class `className` in every
     // navigation window ("WH": the warehouse trees), see RefreshFun.
-    virtual void ExecRefresh(const QString &className, int wParam, int lParam)
-    {
-        Q_UNUSED(className);
-        Q_UNUSED(wParam);
-        Q_UNUSED(lParam);
-    }
-    virtual void setMainCaption(const QString &caption) { Q_UNUSED(caption); }
+    virtual void ExecRefresh(const QString &className, int wParam, int lParam);
+    virtual void setMainCaption(const QString &caption);
     // Ends the program: after a failed upgrade, or when the screen stays locked.
-    virtual void terminate() { QCoreApplication::exit(1); }
+    virtual void terminate();
 };
 
-namespace clientshell_detail {
-inline ClientShell *&installed()
-{
-    static ClientShell *shell = nullptr;
-    return shell;
-}
-} // namespace clientshell_detail
-
-// The shell's own implementation; nullptr goes back to the defaults. The
-// caller keeps it alive while it is installed.
-inline void SetClientShell(ClientShell *shell)
-{
-    clientshell_detail::installed() = shell;
-}
-
-inline ClientShell &clientShell()
-{
-    static ClientShell defaults;
-    ClientShell *shell = clientshell_detail::installed();
-    return shell ? *shell : defaults;
-}
+// Installs the shell's implementation, which from then on also shows the
+// program's message boxes; nullptr goes back to the defaults. The caller keeps
+// it alive while it is installed.
+void SetClientShell(ClientShell *shell);
+ClientShell &clientShell();

@@ -1,6 +1,6 @@
 #include "core/session/DisplayFormats.h"
 
-#include "core/session/ProfileValues.h"
+#include "core/session/ClientSession.h"
 
 #include <algorithm>
 
@@ -11,8 +11,7 @@ constexpr int MaxShownDecimals = 15;
 
 DisplayFormats &displayFormats()
 {
-    static DisplayFormats formats;
-    return formats;
+    return ClientSession::current().displayFormats();
 }
 
 QString formatWithDecimals(QChar digit, int decimals)
@@ -22,11 +21,6 @@ QString formatWithDecimals(QChar digit, int decimals)
 }
 
 } // namespace
-
-const DisplayFormats &CurrentDisplayFormats()
-{
-    return displayFormats();
-}
 
 void InitPriceFormats()
 {

@@ -6,6 +6,7 @@
 #include "common/Trace.h"
 #include "common/TxLngManager.h"
 #include "common/TxLog.h"
+#include "core/session/ClientShell.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -21,12 +22,6 @@ const QString AccRulesValue = QStringLiteral("AccRules");
 const QString LangValue = QStringLiteral("Lang");
 const QString RepLangValue = QStringLiteral("RepLang");
 constexpr int LastCountryID = 242;
-
-std::function<void()> &initialSettingsDialog()
-{
-    static std::function<void()> installed;
-    return installed;
-}
 
 bool isLangIndex(int index)
 {
@@ -169,8 +164,7 @@ void reportRepairs(int problems)
     ShowMessageDlg(GetLangText(section, QStringLiteral("RegProbl_prefix")) + u'\n' + list + u'\n'
                        + GetLangText(section, QStringLiteral("RegProbl_suffix")),
                    mdkConfirmation, mdbOk);
-    if (initialSettingsDialog())
-        initialSettingsDialog()();
+    clientShell().execInitialSettings();
 }
 
 void reloadLanguage(const QString &lang)
@@ -203,17 +197,6 @@ bool storeLangInfo(SettingsScope scope)
 }
 
 } // namespace
-
-LangSelection &CurrentLangSelection()
-{
-    static LangSelection selection;
-    return selection;
-}
-
-void SetInitialSettingsDialog(std::function<void()> dialog)
-{
-    initialSettingsDialog() = std::move(dialog);
-}
 
 QString GetLangTextDef(const QString &key, quint8 flags)
 {

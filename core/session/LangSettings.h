@@ -25,10 +25,6 @@ enum LangInfoProblem {
     lipRepLangFromLang = 32
 };
 
-// The shell's first-run settings dialog (language and country), shown
-// modally after LoadLangInfo repaired the stored values.
-void SetInitialSettingsDialog(std::function<void()> dialog);
-
 // A text of the language manager's default section.
 QString GetLangTextDef(const QString &key, quint8 flags = 0);
 // The label put before amounts and numbers, with a blank before it when asked.

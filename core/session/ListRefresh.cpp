@@ -65,13 +65,12 @@ void processCommand(int code, const QVariantList &params)
     clientShell().ExecRefresh(QString(), params.first().toInt(), NavigationItemRefresh);
 }
 
-void LockScreen(TdnSocketConnection *connection)
+void LockScreen(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(refreshTrace, RefreshUnit, "ListRefresh.LockScreen");
-    TdnSocketConnection *session = connection ? connection : SConnection();
     const QList<QPointer<QWidget>> hidden = hideVisibleWindows();
     const bool unlocked = clientShell().execLockDialog(
-        [session](const QString &password) { return session && ConfirmUserPassword(*session, password); });
+        [&connection](const QString &password) { return ConfirmUserPassword(connection, password); });
     if (!unlocked) {
         clientShell().terminate();
         return;

@@ -21,5 +21,4 @@ void processCommand(int code, const QVariantList &params);
 
 // Hides the program's windows until the session user's password, checked by
 // the server, unlocks the screen; ends the program when the user gives up.
-// A null connection is the data module's.
-void LockScreen(TdnSocketConnection *connection = nullptr);
+void LockScreen(TdnSocketConnection &connection);

@@ -77,10 +77,10 @@ void connectDatabase(TdnSocketConnection &connection, const QString &host, int d
         connection.setDBConnected(true);
 }
 
-void showConnectError(const QString &detail)
+void showConnectError(TdnSocketConnection &connection, const QString &detail)
 {
-    ShowMessageDlg(GetLangText(CommonSection, QStringLiteral("connerr")) + detail + GetServerLastError(true), mdkError,
-                   mdbOk);
+    const QString serverError = GetServerLastError(connection, true);
+    ShowMessageDlg(GetLangText(CommonSection, QStringLiteral("connerr")) + detail + serverError, mdkError, mdbOk);
 }
 
 LoginResult askExclusiveMode(TdnSocketConnection &connection)
@@ -132,7 +132,7 @@ LoginResult logUserIn(TdnSocketConnection &connection, const QString &userName, 
 
 QString fullNameOf(TdnSocketConnection &connection, int userID)
 {
-    const std::unique_ptr<TdnClientDataSet> user(NewDS(&connection));
+    const std::unique_ptr<TdnClientDataSet> user(NewDS(connection));
     user->setProviderName(QStringLiteral("pUsers_GetByID"));
     user->params().createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(userID);
     user->open();
@@ -251,7 +251,7 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
     try {
         connectDatabase(connection, host, dbid);
     } catch (const std::exception &) {
-        showConnectError(QString());
+        showConnectError(connection, QString());
         return lrConnectFailed;
     }
     if (connection.LastConnectCode != 0)
@@ -262,7 +262,7 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
     try {
         result = logUserIn(connection, userName, password, dbid, singleMode);
     } catch (const std::exception &e) {
-        showConnectError(u' ' + QString::fromUtf8(e.what()));
+        showConnectError(connection, u' ' + QString::fromUtf8(e.what()));
         return lrDBConnectError;
     }
     if (result != lrDone)
@@ -279,20 +279,19 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
     // The server answers nothing but the login before it: what follows a
     // database connect (the version check among it) runs now.
     try {
-        if (connection.OnAfterDBConnect)
-            connection.OnAfterDBConnect(&connection);
+        emit connection.AfterDBConnect();
     } catch (const std::exception &) {
-        showConnectError(QString());
+        showConnectError(connection, QString());
         leaveSession(connection);
         return lrConnectFailed;
     }
     return lrDone;
 }
 
-int ShowLoginResult(int code)
+int ShowLoginResult(TdnSocketConnection &connection, int code)
 {
     const bool tellsServerError = code == lrConnectFailed || code == lrDBConnectError || code == lrUnspecified;
-    const QString text = LoginResultText(code, tellsServerError ? GetServerLastError(true) : QString());
+    const QString text = LoginResultText(code, tellsServerError ? GetServerLastError(connection, true) : QString());
     if (!text.isEmpty())
         ShowMessageDlg(text, mdkError, mdbOk);
     return code;
@@ -320,8 +319,9 @@ void ConnectionLost(TdnSocketConnection &connection)
     const int dbid = connection.DBID();
     const QString question = GetLangText(CommonSection, QStringLiteral("ConnectionLost"));
     while (const std::optional<QString> password = clientShell().askReconnect(question, Profile().UserLogin)) {
-        const int result = ShowLoginResult(Login(connection, ltUser, Profile().UserLogin, *password, connection.Host(),
-                                                 dbid, Profile().SingleMode));
+        const LoginResult login = Login(connection, ltUser, Profile().UserLogin, *password, connection.Host(), dbid,
+                                        Profile().SingleMode);
+        const int result = ShowLoginResult(connection, login);
         if (result == lrDone || result == lrAlreadyLogged)
             return;
     }

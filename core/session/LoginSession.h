@@ -61,8 +61,9 @@ QString LoginResultText(int code, const QString &serverLastError);
 // or is not logged in at all.
 LoginResult Login(TdnSocketConnection &connection, int loginType, const QString &userName, const QString &password,
                   const QString &host, int dbid, bool singleMode);
-// Shows the message of `code`, if it has one, and answers `code`.
-int ShowLoginResult(int code);
+// Shows the message of `code`, if it has one, with the server's last error of
+// the connection where it tells one, and answers `code`.
+int ShowLoginResult(TdnSocketConnection &connection, int code);
 
 // Shows the shell's login dialog until it is cancelled (false) or confirmed
 // with a user logged in (true).

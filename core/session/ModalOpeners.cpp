@@ -1,6 +1,7 @@
 #include "core/session/ModalOpeners.h"
 
 #include "common/Trace.h"
+#include "core/session/ClientShell.h"
 #include "core/data/DataSetHelpers.h"
 
 #include <stdexcept>
@@ -10,13 +11,9 @@ namespace {
 constexpr int StockFrameKind = 7;
 constexpr int StockByWarehouseView = 5;
 
-IModalHost *modalHost = nullptr;
-
 std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section)
 {
-    if (!modalHost)
-        throw std::logic_error("no window host to open a picker with");
-    std::unique_ptr<IPickWindow> picker = modalHost->createPicker(frameKind, section);
+    std::unique_ptr<IPickWindow> picker = clientShell().createPicker(frameKind, section);
     if (!picker)
         throw std::runtime_error(QStringLiteral("no picker for %1").arg(section).toStdString());
     return picker;
@@ -55,16 +52,6 @@ void setUpStockFrame(IStockPickFrame &frame, int mode, const StockPickFilter &fi
 }
 
 } // namespace
-
-void SetModalHost(IModalHost *host)
-{
-    modalHost = host;
-}
-
-IModalHost *ModalHost()
-{
-    return modalHost;
-}
 
 int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
                  int param)

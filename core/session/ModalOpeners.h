@@ -11,7 +11,7 @@ class QWidget;
 
 // Opening a list as a modal picker and an edit dialog from another dialog. The
 // windows belong to the shell and the form kit, which implement the small
-// interfaces below; the shell hands its host over with SetModalHost at start.
+// interfaces below; the shell makes the pickers (ClientShell::createPicker).
 
 // How the stock view hands picked goods back (`AddMatMode`).
 enum StockPickMode {
@@ -72,18 +72,6 @@ public:
     virtual int showModal() = 0;
 };
 
-class IModalHost
-{
-public:
-    virtual ~IModalHost() = default;
-    // A picker in the normal window state for lists of `frameKind`, keeping its
-    // placement under `section`.
-    virtual std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) = 0;
-};
-
-void SetModalHost(IModalHost *host);
-IModalHost *ModalHost();
-
 // An edit dialog on the dialog base: as the opener of another dialog it gives
 // its window and working date; as the dialog opened it takes the settings.
 class IEditDialog
@@ -107,7 +95,8 @@ public:
 using EditDialogClass = std::function<std::unique_ptr<IEditDialog>()>;
 
 // Opens a picker for lists of `frameKind` and answers its modal result; `id`
-// (when not 0) is the record to stand on. Throws std::logic_error without a host.
+// (when not 0) is the record to stand on. Throws std::runtime_error when the
+// shell has no picker for them.
 int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
                  int param);
 

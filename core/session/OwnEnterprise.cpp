@@ -20,7 +20,7 @@ bool EntDefined()
     return entDefined;
 }
 
-void MakeDefaultEnt(TdnSocketConnection *connection, int kaID)
+void MakeDefaultEnt(TdnSocketConnection &connection, int kaID)
 {
     TDEBUG_SCOPE(ownEntTrace, OwnEntUnit, "OwnEnterprise.MakeDefaultEnt");
     RunInTransaction(connection, [&] {
@@ -39,7 +39,7 @@ void RefreshEnts()
         DSRefresh(&data->cdsEnt(), QStringLiteral("kaid"), 0, true);
 }
 
-int GetCurrentEnt(TdnSocketConnection *connection)
+int GetCurrentEnt(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(ownEntTrace, OwnEntUnit, "OwnEnterprise.GetCurrentEnt");
     const std::unique_ptr<TdnClientDataSet> found =
@@ -48,7 +48,7 @@ int GetCurrentEnt(TdnSocketConnection *connection)
     if (TdmData *data = dmData()) {
         TvtKAgent &current = data->CurrentEnt();
         if (!current.RemoteServer())
-            current.SetRemoteServer(connection ? connection : SConnection());
+            current.SetRemoteServer(&connection);
         current.Load(kaID);
         if (data->cdsEnt().isActive())
             data->cdsEnt().locate(QStringLiteral("kaid"), {kaID});

@@ -3,17 +3,16 @@
 class TdnSocketConnection;
 
 // The own enterprises of the session: the data module's current enterprise
-// and its list of them. A null connection is the data module's. Server errors
-// reach the caller unchanged.
+// and its list of them. Server errors reach the caller unchanged.
 
 // Whether an own enterprise exists; the main window offers the start wizard
 // while it does not. Set by GetCurrentEnt.
 bool EntDefined();
 // Makes own enterprise `kaID` the default one, inside the caller's transaction
 // when there is one, and the data module's current enterprise.
-void MakeDefaultEnt(TdnSocketConnection *connection, int kaID);
+void MakeDefaultEnt(TdnSocketConnection &connection, int kaID);
 // Re-reads the data module's list of own enterprises, staying on the current one.
 void RefreshEnts();
 // Loads the default own enterprise into the data module's current enterprise
 // and stands its list on it; answers its id, 0 when there is none.
-int GetCurrentEnt(TdnSocketConnection *connection);
+int GetCurrentEnt(TdnSocketConnection &connection);

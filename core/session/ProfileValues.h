@@ -162,9 +162,5 @@ struct ProfileValues
     QString InWordsRepLang = QStringLiteral("RUS");
 };
 
-// The one set of values of the running client.
-inline ProfileValues &Profile()
-{
-    static ProfileValues values;
-    return values;
-}
+// The values of the running client's session (ClientSession).
+ProfileValues &Profile();

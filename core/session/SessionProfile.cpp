@@ -8,6 +8,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientSession.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/LangSettings.h"
 #include "core/session/OwnEnterprise.h"
@@ -31,14 +32,6 @@ const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // The field of each AccessRight.
 const QStringList RightFields{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                               QStringLiteral("candelete"), QStringLiteral("canpost")};
-
-TdnSocketConnection *connectionOf(TdnSocketConnection *connection)
-{
-    TdnSocketConnection *resolved = connection ? connection : SConnection();
-    if (!resolved)
-        throw std::runtime_error("no connection to the application server");
-    return resolved;
-}
 
 bool isOne(const TDataSet &rows, QStringView field)
 {
@@ -157,7 +150,7 @@ void loadDocSettings(const TDataSet &row, int fields, ProfileDocSettings &settin
 
 // --- Steps of the profile load ---
 
-void loadUserProfile(TdnSocketConnection *connection, ProfileValues &values)
+void loadUserProfile(TdnSocketConnection &connection, ProfileValues &values)
 {
     const auto profile = OpenProvider(connection, QStringLiteral("pProfiles_GetByUser"));
     if (profile->isEmpty())
@@ -183,7 +176,7 @@ void readComputerSwitches(ProfileValues &values)
     values.ShowRetNDS = computerSwitch(QStringLiteral("ShowRetNDS"));
 }
 
-void loadCommonParams(TdnSocketConnection *connection, ProfileValues &values)
+void loadCommonParams(TdnSocketConnection &connection, ProfileValues &values)
 {
     const auto params = OpenProvider(connection, QStringLiteral("pCommonParams_Get"));
     if (!params->isEmpty()) {
@@ -198,7 +191,7 @@ void loadCommonParams(TdnSocketConnection *connection, ProfileValues &values)
     values.DelToBin = false;
 }
 
-void loadProfCommon(TdnSocketConnection *connection, ProfileValues &values)
+void loadProfCommon(TdnSocketConnection &connection, ProfileValues &values)
 {
     const auto common = OpenProvider(connection, QStringLiteral("pProfCommon_Get"), {{QStringLiteral("profid"), values.ProfID}});
     if (common->isEmpty())
@@ -210,13 +203,13 @@ void loadProfCommon(TdnSocketConnection *connection, ProfileValues &values)
         values.RPType = common->fieldByName(u"rptype")->asInteger();
 }
 
-void loadEntLogo(TdnSocketConnection *connection, ProfileValues &values)
+void loadEntLogo(TdnSocketConnection &connection, ProfileValues &values)
 {
     const auto params = OpenProvider(connection, QStringLiteral("pEntParams_Get"));
     values.EntLogo = params->isEmpty() ? QByteArray() : params->fieldByName(u"logo")->asBytes();
 }
 
-QList<WarehousePermission> warehousePermissions(TdnSocketConnection *connection, int userID)
+QList<WarehousePermission> warehousePermissions(TdnSocketConnection &connection, int userID)
 {
     const auto rows = OpenProvider(connection, QStringLiteral("pWHPerm_Get"), {{QStringLiteral("userid"), userID}});
     QList<WarehousePermission> permissions;
@@ -267,7 +260,7 @@ void readIniFont(const QSettings &ini, const QString &prefix, ClientFont &font)
 
 } // namespace
 
-void InitProfile(TdnSocketConnection *connection)
+void InitProfile(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(profileTrace, ProfileUnit, "SessionProfile.InitProfile");
     ProfileValues &values = Profile();
@@ -287,9 +280,10 @@ void InitProfile(TdnSocketConnection *connection)
     InitAmountFormat();
     InitUserAccess(connection, values.UserID);
     InitPriceFormats();
+    ClientSession::current().announceProfileLoaded();
 }
 
-void InitUserAccess(TdnSocketConnection *connection, int userID)
+void InitUserAccess(TdnSocketConnection &connection, int userID)
 {
     TDEBUG_SCOPE(profileTrace, ProfileUnit, "SessionProfile.InitUserAccess");
     ProfileValues &values = Profile();
@@ -301,7 +295,7 @@ void InitUserAccess(TdnSocketConnection *connection, int userID)
     ApplyWarehousePermissions(userID, warehousePermissions(connection, userID), values);
     TdnClientDataSet &access = UserAccess();
     access.close();
-    access.setConnection(connectionOf(connection));
+    access.setConnection(&connection);
     access.params().clear();
     if (userID == 0) {
         access.setProviderName(QStringLiteral("pUserAccess_GetAdmin"));
@@ -312,12 +306,6 @@ void InitUserAccess(TdnSocketConnection *connection, int userID)
     access.open();
     values.ShowPrices = pseudoRight(userID, QStringLiteral("f_ShowPrices"));
     values.ShowBalance = pseudoRight(userID, QStringLiteral("f_ShowBallance"));
-}
-
-TdnClientDataSet &UserAccess()
-{
-    static TdnClientDataSet access;
-    return access;
 }
 
 bool IsUserAccessLoaded()
@@ -427,7 +415,7 @@ QString PrgParamText(const QVariant &value)
     return value.toString();
 }
 
-void SavePrgParam(TdnSocketConnection *connection, const QString &name, const QVariant &value)
+void SavePrgParam(TdnSocketConnection &connection, const QString &name, const QVariant &value)
 {
     TDEBUG_SCOPE(profileTrace, ProfileUnit, "SessionProfile.SavePrgParam");
     // Delete and insert are one change: a failed insert keeps the old value.
@@ -438,12 +426,12 @@ void SavePrgParam(TdnSocketConnection *connection, const QString &name, const QV
     });
 }
 
-void SetUserActivity(TdnSocketConnection *connection, int funID)
+void SetUserActivity(TdnSocketConnection &connection, int funID)
 {
-    connectionOf(connection)->callServer(QStringLiteral("usr_SetActivity"), {funID});
+    connection.callServer(QStringLiteral("usr_SetActivity"), {funID});
 }
 
-QString GetBaseCurrName(TdnSocketConnection *connection)
+QString GetBaseCurrName(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(profileTrace, ProfileUnit, "SessionProfile.GetBaseCurrName");
     ProfileValues &values = Profile();

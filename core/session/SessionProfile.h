@@ -14,7 +14,8 @@ struct ProfileValues;
 // the user's profile, the database's common and program parameters, the base
 // currency and this computer's settings; the right checks that shape the
 // screens (the server checks rights itself); the storage of one program
-// parameter. A null connection is the data module's (SConnection()).
+// parameter. The values belong to the program's session (ClientSession); the
+// calls read them from the connection they are given.
 
 // The rights of a function, as the client numbers them.
 enum AccessRight { arView = 0, arInsert = 1, arModify = 2, arDelete = 3, arPost = 4 };
@@ -22,12 +23,13 @@ enum AccessRight { arView = 0, arInsert = 1, arModify = 2, arDelete = 3, arPost 
 // Loads everything the session needs, in order: base currency, own
 // enterprises, profile, switches, common and profile parameters, document
 // settings, logo, program parameters and the rights of Profile().UserID.
-// A provider error stops the load and reaches the caller.
-void InitProfile(TdnSocketConnection *connection = nullptr);
+// A provider error stops the load and reaches the caller; a finished load
+// emits the session's profileLoaded.
+void InitProfile(TdnSocketConnection &connection);
 
 // The warehouses and function rights of `userID` (0: the administrator).
-void InitUserAccess(TdnSocketConnection *connection, int userID);
-// The rights rows of the session user, one per function; kept for the program's life.
+void InitUserAccess(TdnSocketConnection &connection, int userID);
+// The rights rows of the session user, one per function; the session's.
 TdnClientDataSet &UserAccess();
 bool IsUserAccessLoaded();
 
@@ -59,12 +61,12 @@ void LoadProfDocParams(TDataSet &rows, ProfileValues &values);
 // How a program parameter is stored: a Boolean as "1" or "0", else its text.
 QString PrgParamText(const QVariant &value);
 // Replaces the program parameter `name` in one client transaction.
-void SavePrgParam(TdnSocketConnection *connection, const QString &name, const QVariant &value);
+void SavePrgParam(TdnSocketConnection &connection, const QString &name, const QVariant &value);
 
 // Tells the server in which function the user works now.
-void SetUserActivity(TdnSocketConnection *connection, int funID);
+void SetUserActivity(TdnSocketConnection &connection, int funID);
 // Reads the base currency into Profile() and answers its short name.
-QString GetBaseCurrName(TdnSocketConnection *connection);
+QString GetBaseCurrName(TdnSocketConnection &connection);
 
 // Fonts and the language of amounts in words from an ini file like vt_client.ini.
 void ReadClientIni(const QString &fileName, ProfileValues &values);

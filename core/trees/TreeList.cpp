@@ -2,7 +2,7 @@
 
 #include "core/trees/kxTree.h"
 
-TkxWoods::TkxWoods() = default;
+TkxWoods::TkxWoods(TdnSocketConnection &connection) : m_connection(connection) {}
 
 TkxWoods::~TkxWoods() = default;
 
@@ -19,7 +19,7 @@ TkxTree *TkxWoods::Add(const QString &name, int ownerType, int ownerID)
             tree->LoadData(ownerID);
         return tree;
     }
-    auto tree = std::make_unique<TkxTree>(name, ownerType, ownerID);
+    auto tree = std::make_unique<TkxTree>(m_connection, name, ownerType, ownerID);
     TkxTree *added = tree.get();
     appendItem(std::move(tree));
     return added;

@@ -4,13 +4,15 @@
 
 #include <memory>
 
+class TdnSocketConnection;
 class TkxTree;
 
-// A list of server-stored trees, owned, found by name or by tree id.
+// A list of server-stored trees, owned, found by name or by tree id; the trees
+// it makes work on its connection.
 class TkxWoods : public TMetaClassList
 {
 public:
-    TkxWoods();
+    explicit TkxWoods(TdnSocketConnection &connection);
     ~TkxWoods() override;
 
     QString ClassName() const override;
@@ -26,4 +28,7 @@ public:
     TkxTree *getItems(int index) const;
     // Takes the tree out of the list: freed with `free`, else handed back.
     std::unique_ptr<TkxTree> Delete(int treeID, bool free);
+
+private:
+    TdnSocketConnection &m_connection;
 };

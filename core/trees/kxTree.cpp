@@ -33,15 +33,16 @@ void kxTreeShowError(const QString &message)
     ShowMessageDlg(message, mdkError, mdbOk, QString(), false, true);
 }
 
-TkxTree::TkxTree()
+TkxTree::TkxTree(TdnSocketConnection &connection)
     : TkxTreeNode(this)
-    , m_ownDataSet(NewDS())
+    , m_connection(connection)
+    , m_ownDataSet(NewDS(connection))
     , m_dataSet(m_ownDataSet.get())
 {
 }
 
-TkxTree::TkxTree(const QString &name, int ownerType, int ownerID)
-    : TkxTree()
+TkxTree::TkxTree(TdnSocketConnection &connection, const QString &name, int ownerType, int ownerID)
+    : TkxTree(connection)
 {
     m_ownerType = ownerType;
     setName(name);
@@ -91,14 +92,14 @@ void TkxTree::setDataSet(TdnClientDataSet *dataSet)
         m_ownDataSet.reset();
         m_dataSet = dataSet;
     } else {
-        m_ownDataSet.reset(NewDS());
+        m_ownDataSet.reset(NewDS(m_connection));
         m_dataSet = m_ownDataSet.get();
     }
 }
 
-TdnSocketConnection *TkxTree::connection() const
+TdnSocketConnection &TkxTree::connection() const
 {
-    return m_dataSet ? m_dataSet->connection() : nullptr;
+    return m_dataSet && m_dataSet->connection() ? *m_dataSet->connection() : m_connection;
 }
 
 void TkxTree::prepareCall(TdnClientDataSet &dataSet, const QString &provider)
@@ -265,12 +266,8 @@ bool TkxTree::SaveData(int ownerID, bool recursive)
 bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save,
                       std::optional<SweepRequest> sweepAtCommit)
 {
-    TdnSocketConnection *const conn = connection();
-    if (!conn) {
-        starter.SetError(failureCode, QString(), false, QStringLiteral("Not connected to server."));
-        return false;
-    }
-    const bool ownTransaction = !conn->InTransaction();
+    TdnSocketConnection &conn = connection();
+    const bool ownTransaction = !conn.InTransaction();
     try {
         TrStart(conn);
     } catch (const std::exception &e) {
@@ -281,7 +278,7 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
             rollBack(conn);
         return false;
     }
-    watchTransaction(*conn);
+    watchTransaction(conn);
     bool saved = false;
     try {
         saved = save();
@@ -293,13 +290,13 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
         sweepAtCommitOnce(*sweepAtCommit);
     if (!ownTransaction) {
         // Only the caller's commit reaches the server; its failed call rolls it back there.
-        TrCommit(false, false, conn);
+        TrCommit(conn, false, false);
         return saved;
     }
-    if (saved && TrCommit(false, false, conn))
+    if (saved && TrCommit(conn, false, false))
         return true;
     if (saved) {
-        starter.SetError(failureCode, QString(), false, conn->TrLastError);
+        starter.SetError(failureCode, QString(), false, conn.TrLastError);
         kxTreeShowError(starter.GetErrorInfo());
     }
     // A refused commit has ended the transaction already; the end puts the tree back.
@@ -307,7 +304,7 @@ bool TkxTree::runSave(TMetaClass &starter, int failureCode, const std::function<
     return false;
 }
 
-void TkxTree::rollBack(TdnSocketConnection *connection)
+void TkxTree::rollBack(TdnSocketConnection &connection)
 {
     try {
         TrRollback(connection);
@@ -371,12 +368,12 @@ TkxTreeNode *TkxTree::FirstNode()
 
 QString TkxTree::GetServerError() const
 {
-    TdnSocketConnection *const conn = connection();
-    if (!conn || !conn->Connected())
+    TdnSocketConnection &conn = connection();
+    if (!conn.Connected())
         return QStringLiteral("Not connected to server.");
     QString text;
     try {
-        text = conn->callServer(QStringLiteral("stat_lastError")).toString();
+        text = conn.callServer(QStringLiteral("stat_lastError")).toString();
     } catch (const std::exception &) {
         return QStringLiteral("Failed to get last server error.");
     }

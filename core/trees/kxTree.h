@@ -17,7 +17,7 @@ enum CTOwnerType { ctoNone = -1, ctoWebProperties = 1000, ctoWebShops = 1001 };
 
 // A named tree of nodes kept in the server's generic tree tables; the tree is
 // its own root node. All its server calls go through one client dataset, its
-// own on the data module's connection unless it is given another.
+// own on the connection it was made with unless it is given another.
 class TkxTree : public TkxTreeNode
 {
 public:
@@ -28,10 +28,10 @@ public:
     // The owner id that loads the nodes only.
     static constexpr int NodesOnly = -2;
 
-    TkxTree();
+    explicit TkxTree(TdnSocketConnection &connection);
     // The tree of that name and kind, loaded with the values of `ownerID` when the
     // server has it, else empty. Throws when the server cannot be asked.
-    TkxTree(const QString &name, int ownerType, int ownerID);
+    TkxTree(TdnSocketConnection &connection, const QString &name, int ownerType, int ownerID);
     ~TkxTree() override;
 
     QString ClassName() const override;
@@ -41,7 +41,8 @@ public:
     void setTreeID(int treeID);
     int OwnerType() const { return m_ownerType; }
     TdnClientDataSet *DataSet() const { return m_dataSet; }
-    // Uses an outside dataset (not owned), or with null one of its own again.
+    // Uses an outside dataset (not owned), or with null one of its own on the
+    // tree's connection again.
     void setDataSet(TdnClientDataSet *dataSet);
 
     // Reads the nodes from the server, then the values of `ownerID` unless it is NodesOnly.
@@ -87,7 +88,8 @@ private:
 
     static QString ownErrorText(int code);
     void setOwnError(int code, const QString &extra);
-    TdnSocketConnection *connection() const;
+    // The dataset's connection, or the tree's own when the dataset has none.
+    TdnSocketConnection &connection() const;
     // Closed, named for `provider`, without parameters or macros.
     static void prepareCall(TdnClientDataSet &dataSet, const QString &provider);
     TdnClientDataSet &callDataSet(const QString &provider);
@@ -101,7 +103,7 @@ private:
     bool runSave(TMetaClass &starter, int failureCode, const std::function<bool()> &save,
                  std::optional<SweepRequest> sweepAtCommit = std::nullopt);
     // A failed rollback is only logged: the save has failed already.
-    static void rollBack(TdnSocketConnection *connection);
+    static void rollBack(TdnSocketConnection &connection);
     // From the tree's first save in a transaction until the transaction ends.
     void watchTransaction(TdnSocketConnection &connection);
     void sweepAtCommitOnce(const SweepRequest &sweep);
@@ -112,6 +114,7 @@ private:
 
     int m_treeID = -1;
     int m_ownerType = ctoNone;
+    TdnSocketConnection &m_connection;
     std::unique_ptr<TdnClientDataSet> m_ownDataSet;
     TdnClientDataSet *m_dataSet = nullptr;
     QMetaObject::Connection m_transactionWatch;

@@ -15,6 +15,8 @@ struct FieldDef
     int scale = 0;      // digits after the point of a decimal
     bool required = false;
     bool readOnly = false;
+    // Filled by the dataset's onCalcFields for each row; a data packet never carries it.
+    bool calculated = false;
 
     bool operator==(const FieldDef &) const = default;
 };

@@ -4,6 +4,7 @@
 #include "platform/data/Decimal.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -61,18 +62,32 @@ int compareDecimals(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields)
+QList<RecordOrder::KeyName> RecordOrder::keyNamesOf(const QString &indexFieldNames)
 {
+    QList<KeyName> names;
     for (const QString &part : indexFieldNames.split(u';', Qt::SkipEmptyParts)) {
         QString name = part.trimmed();
         const bool descending = name.endsWith(DescendingSuffix, Qt::CaseInsensitive);
         if (descending)
             name = name.chopped(DescendingSuffix.size()).trimmed();
-        const qsizetype index = indexOfField(fields, name);
-        if (index < 0)
-            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-        m_keys.append({index, fields[index].type, descending});
+        names.append({name, descending});
     }
+    return names;
+}
+
+RecordOrder::RecordOrder(const QString &indexFieldNames, const FieldDefs &fields)
+{
+    for (const KeyName &name : keyNamesOf(indexFieldNames)) {
+        const qsizetype index = indexOfField(fields, name.field);
+        if (index < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name.field));
+        m_keys.append({index, fields[index].type, name.descending});
+    }
+}
+
+bool RecordOrder::readsFieldsFrom(qsizetype first) const
+{
+    return std::any_of(m_keys.begin(), m_keys.end(), [first](const Key &key) { return key.field >= first; });
 }
 
 int RecordOrder::compare(const DataRow &a, const DataRow &b) const

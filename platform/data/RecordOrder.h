@@ -17,7 +17,17 @@ public:
     // Throws EDatabaseError "Field '<name>' not found" for an unknown name.
     RecordOrder(const QString &indexFieldNames, const FieldDefs &fields);
 
+    // One name of the index field names, with its direction.
+    struct KeyName
+    {
+        QString field;
+        bool descending;
+    };
+    static QList<KeyName> keyNamesOf(const QString &indexFieldNames);
+
     bool isEmpty() const { return m_keys.isEmpty(); }
+    // True when a key is the field at `first` or one after it.
+    bool readsFieldsFrom(qsizetype first) const;
     // Negative, zero or positive as `a` sorts before, with or after `b`.
     int compare(const DataRow &a, const DataRow &b) const;
 

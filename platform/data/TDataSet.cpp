@@ -9,8 +9,9 @@
 struct TDataSet::StoredRow
 {
     quint64 id;
-    qsizetype position;  // index in storage order
-    DataRow values;
+    qsizetype position;       // index in storage order
+    DataRow values;           // the stored fields, then the calculated ones
+    quint64 calculatedAt = 0; // the calculation stamp its calculated values belong to
 };
 
 namespace {
@@ -81,10 +82,28 @@ TField *TDataSet::fieldByName(QStringView name) const
 
 qsizetype TDataSet::fieldIndexOf(QStringView name) const
 {
-    const qsizetype index = indexOfField(m_fieldDefs, name);
-    if (index < 0)
-        fieldNotFound(name);
-    return index;
+    return fieldByName(name)->index();
+}
+
+FieldDefs TDataSet::allFieldDefs() const
+{
+    return m_fieldDefs + m_calculatedDefs;
+}
+
+void TDataSet::checkNewFieldName(QStringView name) const
+{
+    if (indexOfField(m_fieldDefs, name) >= 0 || indexOfField(m_calculatedDefs, name) >= 0)
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+}
+
+void TDataSet::addCalculatedField(const QString &name, TFieldType type, int size, int precision, int scale)
+{
+    if (isActive())
+        throw EDatabaseError(QStringLiteral("Cannot change the structure of an open dataset"));
+    checkNewFieldName(name);
+    FieldDef def{name, type, size, precision, scale};
+    def.calculated = true;
+    m_calculatedDefs.append(def);
 }
 
 void TDataSet::setFieldDefs(const FieldDefs &defs)
@@ -94,17 +113,29 @@ void TDataSet::setFieldDefs(const FieldDefs &defs)
     m_fieldDefs = defs;
 }
 
-void TDataSet::takeStructure(const FieldDefs &defs)
+// The packet's fields followed by the calculated ones.
+FieldDefs TDataSet::structureOf(const FieldDefs &packetFields) const
 {
-    m_fieldDefs = defs;
-    const bool unchanged = m_fields.size() == size_t(defs.size())
-                           && std::equal(m_fields.begin(), m_fields.end(), defs.begin(),
+    for (const FieldDef &def : packetFields) {
+        if (def.calculated)
+            throw EDatabaseError(QStringLiteral("A data packet cannot carry the calculated field '%1'").arg(def.name));
+        if (indexOfField(m_calculatedDefs, def.name) >= 0)
+            throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+    }
+    return packetFields + m_calculatedDefs;
+}
+
+void TDataSet::takeStructure(const FieldDefs &stored, const FieldDefs &all)
+{
+    m_fieldDefs = stored;
+    const bool unchanged = m_fields.size() == size_t(all.size())
+                           && std::equal(m_fields.begin(), m_fields.end(), all.begin(),
                                          [](const auto &f, const FieldDef &d) { return f->fieldDef() == d; });
     if (unchanged)
         return;
     m_fields.clear();
-    for (qsizetype i = 0; i < defs.size(); ++i)
-        m_fields.push_back(std::make_unique<TField>(this, int(i), defs[i]));
+    for (qsizetype i = 0; i < all.size(); ++i)
+        m_fields.push_back(std::make_unique<TField>(this, int(i), all[i]));
 }
 
 // ---- opening and closing
@@ -136,6 +167,7 @@ TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
             if (!valueFits(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale))
                 values[i] = coerceValue(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale);
         }
+        values.resize(qsizetype(m_fields.size()));
         stored.push_back(std::make_unique<StoredRow>(StoredRow{m_nextRowId++, qsizetype(stored.size()), std::move(values)}));
     }
     return stored;
@@ -143,8 +175,9 @@ TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
 
 void TDataSet::activate(DataPacket packet)
 {
-    RecordOrder order(m_indexFieldNames, packet.fields);
-    takeStructure(packet.fields);
+    const FieldDefs structure = structureOf(packet.fields);
+    RecordOrder order(m_indexFieldNames, structure);
+    takeStructure(packet.fields, structure);
     m_rows = storedRowsOf(std::move(packet.rows));
     m_deletedRows = 0;
     m_order = std::move(order);
@@ -158,9 +191,11 @@ void TDataSet::activate(DataPacket packet)
     }
     m_current = -1;
     m_currentRowId = 0;
+    const bool moved = placeCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
     notifyStateChanged();
-    notifyDataChanged();
-    moveTo(m_view.empty() ? -1 : 0, true, m_view.empty());
+    notifyRowsReset();
+    if (moved)
+        notifyScrolled();
     emit afterOpen();
 }
 
@@ -176,9 +211,18 @@ void TDataSet::close()
     m_currentRowId = 0;
     m_bof = m_eof = true;
     notifyStateChanged();
-    notifyDataChanged();
+    notifyRowsReset();
     emit afterClose();
 }
+
+namespace {
+
+DataRow storedPart(const DataRow &values, qsizetype storedFields)
+{
+    return values.size() == storedFields ? values : values.first(storedFields);
+}
+
+} // namespace
 
 DataPacket TDataSet::toPacket() const
 {
@@ -186,7 +230,7 @@ DataPacket TDataSet::toPacket() const
     packet.rows.reserve(qsizetype(m_rows.size()));
     for (const auto &row : m_rows) {
         if (row)
-            packet.rows.append(row->values);
+            packet.rows.append(storedPart(row->values, m_fieldDefs.size()));
     }
     return packet;
 }
@@ -197,7 +241,7 @@ DataPacket TDataSet::visiblePacketOf(const TDataSet &dataSet)
     DataPacket packet{dataSet.m_fieldDefs, {}};
     packet.rows.reserve(qsizetype(dataSet.m_view.size()));
     for (const StoredRow *row : dataSet.m_view)
-        packet.rows.append(row->values);
+        packet.rows.append(storedPart(row->values, dataSet.m_fieldDefs.size()));
     return packet;
 }
 
@@ -209,10 +253,12 @@ void TDataSet::removeAllRows()
     m_insertBefore = nullptr;
     m_state = TDataSetState::Browse;
     clearRows();
+    const bool moved = placeCursor(-1, true, true);
     if (wasEditing)
         notifyStateChanged();
-    notifyDataChanged();
-    moveTo(-1, true, true);
+    notifyRowsReset();
+    if (moved)
+        notifyScrolled();
 }
 
 void TDataSet::checkActive() const
@@ -221,38 +267,171 @@ void TDataSet::checkActive() const
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
+void TDataSet::checkModifiable() const
+{
+    if (m_readOnly)
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+// ---- reading rows
+
+TDataSet::RowRef TDataSet::refTo(StoredRow *row, qsizetype position)
+{
+    return RowRef{&row->values, row, position};
+}
+
+TDataSet::RowRef TDataSet::cursorRow() const
+{
+    if (isEditing())
+        return RowRef{&m_buffer, nullptr, m_state == TDataSetState::Insert ? -1 : m_current};
+    return m_current >= 0 ? refTo(m_view[m_current], m_current) : RowRef{};
+}
+
+// A pending edit is what the current row shows.
+TDataSet::RowRef TDataSet::visibleRow(qsizetype position) const
+{
+    if (position == m_current && m_state == TDataSetState::Edit)
+        return cursorRow();
+    return refTo(m_view[size_t(position)], position);
+}
+
+qsizetype TDataSet::checkedRow(int row) const
+{
+    checkActive();
+    if (row < 0 || size_t(row) >= m_view.size())
+        throw EDatabaseError(QStringLiteral("Row %1 is out of range").arg(row));
+    return row;
+}
+
+TDataSet::RowRef TDataSet::rowBeingRead() const
+{
+    if (m_reading)
+        return *m_reading;
+    checkActive();
+    return cursorRow();
+}
+
+int TDataSet::recNo() const
+{
+    return int((m_reading ? m_reading->position : m_current) + 1);
+}
+
+QVariant TDataSet::valueAt(int row, int field) const
+{
+    const RowRef ref = visibleRow(checkedRow(row));
+    if (field < 0 || field >= fieldCount())
+        throw EDatabaseError(QStringLiteral("Field %1 is out of range").arg(field));
+    if (isCalculated(field))
+        calculate(ref);
+    return ref.values->at(field);
+}
+
+TDataSet::RowReader::RowReader(const TDataSet &dataSet, int row)
+    : m_dataSet(dataSet), m_previous(dataSet.m_reading), m_row(dataSet.visibleRow(dataSet.checkedRow(row)))
+{
+    dataSet.m_reading = &m_row;
+}
+
+TDataSet::RowReader::~RowReader()
+{
+    m_dataSet.m_reading = m_previous;
+}
+
 // ---- field values
 
 QVariant TDataSet::currentValue(int index) const
 {
-    if (m_candidate)
-        return m_candidate->at(index);
-    checkActive();
-    if (isEditing())
-        return m_buffer.at(index);
-    return m_current >= 0 ? m_view[m_current]->values.at(index) : QVariant();
+    const RowRef row = rowBeingRead();
+    if (!row.values)
+        return QVariant();
+    if (isCalculated(index))
+        calculate(row);
+    return row.values->at(index);
+}
+
+bool TDataSet::isCalculatingFields() const
+{
+    return m_reading && m_reading->calculating;
 }
 
 void TDataSet::setCurrentValue(int index, const QVariant &value)
 {
+    if (isCalculatingFields()) {
+        (*m_reading->values)[index] = value;
+        return;
+    }
     m_buffer[index] = value;
+    m_bufferCalculated = false;
     notifyRecordChanged(m_state == TDataSetState::Insert ? -1 : m_current);
+}
+
+// The values are marked current before the handler runs, so that the handler
+// reading the row it fills sees what it has filled so far instead of starting over.
+void TDataSet::calculate(const RowRef &row) const
+{
+    if (row.calculating)
+        return;
+    if (row.stored) {
+        if (std::exchange(row.stored->calculatedAt, m_calculationStamp) == m_calculationStamp)
+            return;
+    } else if (std::exchange(m_bufferCalculated, true)) {
+        return;
+    }
+    for (qsizetype i = m_fieldDefs.size(); i < row.values->size(); ++i)
+        (*row.values)[i] = QVariant();
+    if (!onCalcFields)
+        return;
+    RowRef filling = row;
+    filling.calculating = true;
+    const auto restore = qScopeGuard([this, previous = m_reading] { m_reading = previous; });
+    m_reading = &filling;
+    try {
+        onCalcFields(const_cast<TDataSet &>(*this));
+    } catch (...) {
+        if (row.stored)
+            row.stored->calculatedAt = 0;
+        else
+            m_bufferCalculated = false;
+        throw;
+    }
+}
+
+const QVariant &TDataSet::visibleValue(qsizetype position, qsizetype field) const
+{
+    StoredRow *row = m_view[size_t(position)];
+    if (isCalculated(field))
+        calculate(refTo(row, position));
+    return row->values[field];
+}
+
+void TDataSet::refreshCalculatedFields()
+{
+    forgetCalculatedValues();
+    m_bufferCalculated = false;
+    if (!isActive())
+        return;
+    if (!holdNotification())
+        emit dataChanged();
 }
 
 // ---- the visible rows
 
-bool TDataSet::passesFilter(const DataRow &values)
+bool TDataSet::passesFilter(const RowRef &row)
 {
     if (!m_filtered || !m_filter)
         return true;
-    const auto restore = qScopeGuard([this, previous = m_candidate] { m_candidate = previous; });
-    m_candidate = &values;
+    const auto restore = qScopeGuard([this, previous = m_reading] { m_reading = previous; });
+    m_reading = &row;
     return m_filter(*this);
 }
 
 // Equal keys keep storage order, which makes the order total and the sort stable.
-bool TDataSet::rowLess(const StoredRow *a, const StoredRow *b) const
+bool TDataSet::rowLess(StoredRow *a, StoredRow *b) const
 {
+    if (m_order.readsFieldsFrom(m_fieldDefs.size())) {
+        calculate(refTo(a));
+        calculate(refTo(b));
+    }
     const int order = m_order.compare(a->values, b->values);
     return order != 0 ? order < 0 : a->position < b->position;
 }
@@ -262,11 +441,11 @@ std::vector<TDataSet::StoredRow *> TDataSet::visibleRows()
     std::vector<StoredRow *> rows;
     rows.reserve(m_rows.size());
     for (const auto &row : m_rows) {
-        if (row && passesFilter(row->values))
+        if (row && passesFilter(refTo(row.get())))
             rows.push_back(row.get());
     }
     if (!m_order.isEmpty())
-        std::sort(rows.begin(), rows.end(), [this](const StoredRow *a, const StoredRow *b) { return rowLess(a, b); });
+        std::sort(rows.begin(), rows.end(), [this](StoredRow *a, StoredRow *b) { return rowLess(a, b); });
     return rows;
 }
 
@@ -276,12 +455,12 @@ void TDataSet::refreshView()
     if (!isActive())
         return;
     m_view = visibleRows();
-    notifyDataChanged();
     const qsizetype kept = viewPositionOf(m_currentRowId);
-    if (kept >= 0)
-        moveTo(kept, false, false);
-    else
-        moveTo(m_view.empty() ? -1 : 0, true, m_view.empty());
+    const bool moved = kept >= 0 ? placeCursor(kept, false, false)
+                                 : placeCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
+    notifyRowsReset();
+    if (moved)
+        notifyScrolled();
 }
 
 // A setting that the view depends on goes back to its old value when the view
@@ -302,7 +481,10 @@ void TDataSet::changeViewSetting(T &setting, T value)
 
 void TDataSet::setFilter(std::function<bool(const TDataSet &)> predicate)
 {
-    changeViewSetting(m_filter, std::move(predicate));
+    if (m_filtered)
+        changeViewSetting(m_filter, std::move(predicate));
+    else
+        m_filter = std::move(predicate);
 }
 
 void TDataSet::setFiltered(bool filtered)
@@ -318,15 +500,20 @@ void TDataSet::setIndexFieldNames(const QString &names)
         return;
     }
     checkBrowseMode();
-    m_order = RecordOrder(names, m_fieldDefs);
+    RecordOrder previous = std::exchange(m_order, RecordOrder(names, allFieldDefs()));
+    try {
+        refreshView();
+    } catch (...) {
+        m_order = std::move(previous);
+        throw;
+    }
     m_indexFieldNames = names;
-    refreshView();
 }
 
 qsizetype TDataSet::insertIntoView(StoredRow *row)
 {
     const auto at = std::lower_bound(m_view.begin(), m_view.end(), row,
-                                     [this](const StoredRow *a, const StoredRow *b) { return rowLess(a, b); });
+                                     [this](StoredRow *a, StoredRow *b) { return rowLess(a, b); });
     const auto inserted = m_view.insert(at, row);
     return inserted - m_view.begin();
 }
@@ -349,14 +536,19 @@ void TDataSet::renumberFrom(qsizetype position)
 
 // ---- cursor
 
-void TDataSet::moveTo(qsizetype position, bool atBof, bool atEof)
+bool TDataSet::placeCursor(qsizetype position, bool atBof, bool atEof)
 {
     const quint64 previousRowId = m_currentRowId;
     m_current = position;
     m_currentRowId = position >= 0 ? m_view[position]->id : 0;
     m_bof = atBof;
     m_eof = atEof;
-    if (m_currentRowId != previousRowId)
+    return m_currentRowId != previousRowId;
+}
+
+void TDataSet::moveTo(qsizetype position, bool atBof, bool atEof)
+{
+    if (placeCursor(position, atBof, atEof))
         notifyScrolled();
 }
 
@@ -406,11 +598,13 @@ void TDataSet::edit()
     checkActive();
     if (isEditing())
         return;
+    checkModifiable();
     if (m_view.empty()) {
         append();
         return;
     }
     m_buffer = m_view[m_current]->values;
+    m_bufferCalculated = false;
     m_state = TDataSetState::Edit;
     notifyStateChanged();
 }
@@ -421,9 +615,11 @@ void TDataSet::insert() { startInsert(false); }
 
 void TDataSet::startInsert(bool atEnd)
 {
+    checkModifiable();
     checkBrowseMode();
     m_insertBefore = atEnd || m_current < 0 ? nullptr : m_view[m_current];
-    m_buffer = DataRow(m_fieldDefs.size());
+    m_buffer = DataRow(qsizetype(m_fields.size()));
+    m_bufferCalculated = false;
     m_state = TDataSetState::Insert;
     if (onNewRecord) {
         try {
@@ -465,9 +661,10 @@ void TDataSet::post()
 // The row leaves the view and comes back where sort and filter now put it.
 void TDataSet::postEditedRow()
 {
-    const bool visible = passesFilter(m_buffer);
+    const bool visible = passesFilter(cursorRow());
     StoredRow *row = m_view[m_current];
     row->values = std::exchange(m_buffer, {});
+    row->calculatedAt = 0;
     m_state = TDataSetState::Browse;
     const qsizetype oldPosition = m_current;
     m_view.erase(m_view.begin() + oldPosition);
@@ -477,18 +674,24 @@ void TDataSet::postEditedRow()
         notifyRecordChanged(newPosition);
         return;
     }
-    notifyDataChanged();
+    bool moved = false;
     if (visible)
-        moveTo(newPosition, false, false);
+        moved = placeCursor(newPosition, false, false);
     else if (m_view.empty())
-        moveTo(-1, true, true);
+        moved = placeCursor(-1, true, true);
     else
-        moveTo(std::min(oldPosition, qsizetype(m_view.size()) - 1), false, false);
+        moved = placeCursor(std::min(oldPosition, qsizetype(m_view.size()) - 1), false, false);
+    if (visible)
+        notifyRowMoved(oldPosition, newPosition);
+    else
+        notifyRowRemoved(oldPosition);
+    if (moved)
+        notifyScrolled();
 }
 
 void TDataSet::postNewRow()
 {
-    const bool visible = passesFilter(m_buffer);
+    const bool visible = passesFilter(cursorRow());
     const qsizetype at = m_insertBefore ? m_insertBefore->position : qsizetype(m_rows.size());
     auto row = std::make_unique<StoredRow>(StoredRow{m_nextRowId++, at, std::exchange(m_buffer, {})});
     StoredRow *const posted = row.get();
@@ -500,8 +703,10 @@ void TDataSet::postNewRow()
     if (!visible)
         return;
     const qsizetype position = insertIntoView(posted);
-    notifyDataChanged();
-    moveTo(position, false, false);
+    const bool moved = placeCursor(position, false, false);
+    notifyRowInserted(position);
+    if (moved)
+        notifyScrolled();
 }
 
 void TDataSet::cancel()
@@ -524,6 +729,7 @@ void TDataSet::deleteRecord()
         cancel();
         return;
     }
+    checkModifiable();
     if (m_view.empty())
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (beforeDelete)
@@ -531,16 +737,17 @@ void TDataSet::deleteRecord()
     const bool wasEditing = isEditing();
     m_buffer.clear();
     m_state = TDataSetState::Browse;
+    const qsizetype removed = m_current;
     removeCurrentRow();
-    if (wasEditing)
-        notifyStateChanged();
-    notifyDataChanged();
     // Deleting the last row leaves eof set, so that a delete-or-next loop ends.
     const auto remaining = qsizetype(m_view.size());
-    if (remaining == 0)
-        moveTo(-1, true, true);
-    else
-        moveTo(std::min(m_current, remaining - 1), false, m_current >= remaining);
+    const bool moved = remaining == 0 ? placeCursor(-1, true, true)
+                                      : placeCursor(std::min(m_current, remaining - 1), false, m_current >= remaining);
+    if (wasEditing)
+        notifyStateChanged();
+    notifyRowRemoved(removed);
+    if (moved)
+        notifyScrolled();
     emit afterDelete();
 }
 
@@ -589,19 +796,23 @@ std::optional<qsizetype> TDataSet::findVisible(const QString &keyFields, const Q
     QList<LocateKey> keys;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const qsizetype field = fieldIndexOf(names[i].trimmed());
-        const FieldDef &def = m_fieldDefs[field];
+        const FieldDef &def = fieldDefAt(field);
         try {
             keys.append({field, def.type, coerceValue(values[i], def.type, def.scale)});
         } catch (const EDatabaseError &) {
             return std::nullopt;
         }
     }
-    const auto matches = [&](const StoredRow *row) {
-        return std::all_of(keys.begin(), keys.end(),
-                           [&](const LocateKey &k) { return keyMatches(row->values[k.field], k, options); });
+    const auto matches = [&](qsizetype position) {
+        return std::all_of(keys.begin(), keys.end(), [&](const LocateKey &k) {
+            return keyMatches(visibleValue(position, k.field), k, options);
+        });
     };
-    const auto it = std::find_if(m_view.begin(), m_view.end(), matches);
-    return it == m_view.end() ? std::nullopt : std::optional<qsizetype>(it - m_view.begin());
+    for (qsizetype position = 0; position < qsizetype(m_view.size()); ++position) {
+        if (matches(position))
+            return position;
+    }
+    return std::nullopt;
 }
 
 bool TDataSet::locate(const QString &keyFields, const QVariantList &values, LocateOptions options)
@@ -617,7 +828,7 @@ QVariant TDataSet::lookup(const QString &keyFields, const QVariantList &values, 
 {
     const qsizetype result = fieldIndexOf(resultField);
     const std::optional<qsizetype> found = findVisible(keyFields, values, {});
-    return found ? m_view[*found]->values[result] : QVariant();
+    return found ? visibleValue(*found, result) : QVariant();
 }
 
 // ---- bookmarks
@@ -640,10 +851,10 @@ void TDataSet::gotoBookmark(const TBookmark &bookmark)
 
 TFieldType TDataSet::numericFieldType(qsizetype field) const
 {
-    const TFieldType type = m_fieldDefs[field].type;
+    const TFieldType type = fieldDefAt(field).type;
     if (type != TFieldType::Integer && type != TFieldType::LargeInt && type != TFieldType::Float
         && type != TFieldType::Decimal)
-        throw EDatabaseError(QStringLiteral("Field '%1' is not numeric").arg(m_fieldDefs[field].name));
+        throw EDatabaseError(QStringLiteral("Field '%1' is not numeric").arg(fieldDefAt(field).name));
     return type;
 }
 
@@ -654,8 +865,8 @@ double TDataSet::sum(QStringView fieldName) const
     if (numericFieldType(field) == TFieldType::Decimal)
         return sumDecimal(fieldName).toDouble();
     double total = 0;
-    for (const StoredRow *row : m_view)
-        total += row->values[field].toDouble();
+    for (qsizetype position = 0; position < qsizetype(m_view.size()); ++position)
+        total += visibleValue(position, field).toDouble();
     return total;
 }
 
@@ -663,12 +874,12 @@ Decimal TDataSet::sumDecimal(QStringView fieldName) const
 {
     checkActive();
     const qsizetype field = fieldIndexOf(fieldName);
-    const FieldDef &def = m_fieldDefs[field];
+    const FieldDef &def = fieldDefAt(field);
     if (def.type != TFieldType::Decimal)
         throw EDatabaseError(QStringLiteral("Field '%1' is not a decimal field").arg(def.name));
     qint64 total = 0;
-    for (const StoredRow *row : m_view) {
-        const QVariant &v = row->values[field];
+    for (qsizetype position = 0; position < qsizetype(m_view.size()); ++position) {
+        const QVariant &v = visibleValue(position, field);
         if (isNullValue(v))
             continue;
         if (__builtin_add_overflow(total, v.value<Decimal>().rescaled(def.scale).mantissa(), &total))
@@ -681,8 +892,10 @@ int TDataSet::count(QStringView fieldName) const
 {
     checkActive();
     const qsizetype field = fieldIndexOf(fieldName);
-    return int(std::count_if(m_view.begin(), m_view.end(),
-                             [field](const StoredRow *row) { return !isNullValue(row->values[field]); }));
+    int counted = 0;
+    for (qsizetype position = 0; position < qsizetype(m_view.size()); ++position)
+        counted += isNullValue(visibleValue(position, field)) ? 0 : 1;
+    return counted;
 }
 
 // `wanted` is -1 for the least value, 1 for the greatest.
@@ -690,10 +903,10 @@ QVariant TDataSet::extremeValue(QStringView fieldName, int wanted) const
 {
     checkActive();
     const qsizetype field = fieldIndexOf(fieldName);
-    const TFieldType type = m_fieldDefs[field].type;
+    const TFieldType type = fieldDefAt(field).type;
     QVariant best;
-    for (const StoredRow *row : m_view) {
-        const QVariant &v = row->values[field];
+    for (qsizetype position = 0; position < qsizetype(m_view.size()); ++position) {
+        const QVariant &v = visibleValue(position, field);
         if (!isNullValue(v) && (isNullValue(best) || RecordOrder::compareValues(v, best, type) * wanted > 0))
             best = v;
     }
@@ -711,6 +924,7 @@ void TDataSet::disableControls()
     if (m_controlsDisabled++ > 0)
         return;
     m_notificationsHeld = false;
+    m_rowsChangedWhileHeld = false;
     m_stateWhenDisabled = m_state;
     m_rowWhenDisabled = m_currentRowId;
 }
@@ -723,39 +937,73 @@ void TDataSet::enableControls()
         return;
     if (m_state != m_stateWhenDisabled)
         emit stateChanged();
+    if (std::exchange(m_rowsChangedWhileHeld, false))
+        emit rowsReset();
     emit dataChanged();
     if (m_currentRowId != m_rowWhenDisabled)
         emit afterScroll();
 }
 
-void TDataSet::notifyStateChanged()
+bool TDataSet::holdNotification()
 {
     if (controlsDisabled())
         m_notificationsHeld = true;
-    else
-        emit stateChanged();
+    return controlsDisabled();
 }
 
-void TDataSet::notifyDataChanged()
+void TDataSet::notifyStateChanged()
 {
-    if (controlsDisabled())
-        m_notificationsHeld = true;
-    else
-        emit dataChanged();
+    if (!holdNotification())
+        emit stateChanged();
 }
 
 void TDataSet::notifyRecordChanged(qsizetype row)
 {
-    if (controlsDisabled())
-        m_notificationsHeld = true;
-    else
+    if (!holdNotification())
         emit recordChanged(int(row));
 }
 
 void TDataSet::notifyScrolled()
 {
-    if (controlsDisabled())
-        m_notificationsHeld = true;
-    else
+    if (!holdNotification())
         emit afterScroll();
+}
+
+// The calculated values go with every change of the visible rows, as they may
+// depend on the row's place.
+template<typename Emit>
+void TDataSet::notifyRowsChanged(Emit emitChange)
+{
+    forgetCalculatedValues();
+    if (holdNotification()) {
+        m_rowsChangedWhileHeld = true;
+        return;
+    }
+    emitChange();
+    emit dataChanged();
+}
+
+void TDataSet::notifyRowsReset()
+{
+    notifyRowsChanged([this] { emit rowsReset(); });
+}
+
+void TDataSet::notifyRowInserted(qsizetype row)
+{
+    notifyRowsChanged([this, row] { emit rowInserted(int(row)); });
+}
+
+void TDataSet::notifyRowRemoved(qsizetype row)
+{
+    notifyRowsChanged([this, row] { emit rowRemoved(int(row)); });
+}
+
+void TDataSet::notifyRowMoved(qsizetype from, qsizetype to)
+{
+    notifyRowsChanged([this, from, to] { emit rowMoved(int(from), int(to)); });
+}
+
+void TDataSet::fieldLookChanged()
+{
+    emit fieldsChanged();
 }

@@ -62,12 +62,53 @@ Decimal TField::asDecimal() const
     return isNullValue(v) ? Decimal() : exactDecimalOf(v);
 }
 
+QString TField::displayText() const
+{
+    const QVariant v = value();
+    if (isNullValue(v))
+        return QString();
+    const QLocale locale;
+    switch (m_def.type) {
+    case TFieldType::Float:
+    case TFieldType::Decimal:
+        return asString().replace(u'.', locale.decimalPoint());
+    case TFieldType::Date:
+        return locale.toString(v.toDate(), QLocale::ShortFormat);
+    case TFieldType::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::DateTime:
+        return locale.toString(v.toDateTime().date(), QLocale::ShortFormat) + u' '
+               + v.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::Blob:
+        return QString();
+    default:
+        return asString();
+    }
+}
+
+void TField::setDisplayLabel(const QString &label)
+{
+    m_displayLabel = label;
+    m_dataSet->fieldLookChanged();
+}
+
+void TField::setVisible(bool visible)
+{
+    m_visible = visible;
+    m_dataSet->fieldLookChanged();
+}
+
 void TField::checkWritable() const
 {
+    if (m_dataSet->isCalculatingFields()) {
+        if (!m_def.calculated)
+            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(m_def.name));
+        return;
+    }
     const TDataSetState state = m_dataSet->state();
     if (state != TDataSetState::Edit && state != TDataSetState::Insert)
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-    if (m_readOnly)
+    if (m_readOnly || m_def.calculated)
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(m_def.name));
 }
 

@@ -13,8 +13,9 @@
 class TDataSet;
 
 // One column of a dataset, read and written on the dataset's current record (the
-// edit buffer while editing or inserting). Reading a null gives an empty string,
-// zero, false or an invalid date; reading a closed dataset throws EDatabaseError.
+// edit buffer while editing or inserting, or the row a reader, a filter or
+// onCalcFields is on). Reading a null gives an empty string, zero, false or an
+// invalid date; reading a closed dataset throws EDatabaseError.
 class TField
 {
 public:
@@ -32,9 +33,17 @@ public:
     int precision() const { return m_def.precision; }
     int scale() const { return m_def.scale; }
     bool required() const { return m_def.required; }
+    bool calculated() const { return m_def.calculated; }
     bool readOnly() const { return m_readOnly; }
     // A client may open a field up for local changes that the server never sees.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // What views show of the field: its caption (the field name until one is
+    // set) and whether it is shown at all. Changing either tells the dataset.
+    QString displayLabel() const { return m_displayLabel.isEmpty() ? m_def.name : m_displayLabel; }
+    void setDisplayLabel(const QString &label);
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
 
     QVariant value() const;
     bool isNull() const;
@@ -48,10 +57,14 @@ public:
     QTime asTime() const;
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
+    // The value as a control shows it: empty for a null or binary data, dates and
+    // decimal points as the locale writes them.
+    QString displayText() const;
 
-    // Writing needs the dataset in Edit or Insert state and a writable field; the
-    // value is converted to the field's type (decimals to its scale) or refused
-    // with EDatabaseError.
+    // Writing needs the dataset in Edit or Insert state and a writable field that
+    // is not calculated (those are written only by onCalcFields); the value is
+    // converted to the field's type (decimals to its scale) or refused with
+    // EDatabaseError.
     void setValue(const QVariant &value);
     // An empty text clears a field that does not hold text, as editors hand it over.
     void setAsString(const QString &value);
@@ -74,4 +87,6 @@ private:
     const int m_index;
     const FieldDef m_def;
     bool m_readOnly;
+    QString m_displayLabel;
+    bool m_visible = true;
 };

@@ -6,8 +6,7 @@ TMemoryDataSet::TMemoryDataSet(QObject *parent) : TDataSet(parent) {}
 
 void TMemoryDataSet::addField(const QString &name, TFieldType type, int size, int precision, int scale)
 {
-    if (indexOfField(fieldDefs(), name) >= 0)
-        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    checkNewFieldName(name);
     FieldDefs defs = fieldDefs();
     defs.append(FieldDef{name, type, size, precision, scale});
     setFieldDefs(defs);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,7 +205,7 @@ TEST_F(ServerWindow, LogViewerShowsTheRingReadOnly)
     EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral(": log viewer line")));
     EXPECT_FALSE(memo->toPlainText().contains(u'\r'));
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_TRUE(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
+    EXPECT_EQ(memo->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
     EXPECT_TRUE(child<QPlainTextEdit>(viewer, "memoDebug")->isHidden());
     EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral(": Server log")));
 }

@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "common/TxLngManager.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -39,9 +40,11 @@ inline void executeOn(const QString &databasePath, const QStringList &statements
 }
 
 // A shell that answers from the test's script and remembers what it was asked.
+// Message boxes go to `onMessage` when set; otherwise they get their cautious answer.
 class ScriptedShell : public ClientShell
 {
 public:
+    std::function<int(const MessageDlgRequest &)> onMessage;
     std::function<int(TdnSocketConnection &, int)> loginDialog;
     QStringList reconnectPasswords;  // one per question; none left: the user gives up
     std::function<void()> duringReconnectQuestion;
@@ -98,12 +101,16 @@ public:
         refreshes.append({className, wParam, lParam});
     }
     void setMainCaption(const QString &caption) override { captions.append(caption); }
+    int messageDlg(const MessageDlgRequest &request) override
+    {
+        return onMessage ? onMessage(request) : ClientShell::messageDlg(request);
+    }
     void terminate() override { ++terminations; }
 };
 
-// Each test starts with the program-wide state of a program just started: no
-// profile, no rights, this computer's settings in a file of its own, the
-// scripted shell installed and every message box recorded.
+// Each test starts with the program-wide state of a program just started: a
+// new session (no profile, no rights), this computer's settings in a file of
+// its own, the scripted shell installed and every message box recorded.
 class ClientRuntimeTest : public ::testing::Test
 {
 protected:
@@ -112,20 +119,19 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         QStandardPaths::setTestModeEnabled(true);
         qputenv("VT_USER_SETTINGS", QDir(m_home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
-        Profile() = ProfileValues();
-        UserAccess().close();
-        SetClientShell(&shell);
-        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+        session = std::make_unique<ClientSession>();
+        shell.onMessage = [this](const MessageDlgRequest &request) {
             messages.append(request);
             return request.buttons & mdbOk ? int(mrOk) : int(mrNo);
-        });
+        };
+        SetClientShell(&shell);
     }
     void TearDown() override
     {
         if (m_texts && LangManager() == m_texts.get())
             SetLangManager(nullptr);
-        SetMessageDlgHandler(nullptr);
         SetClientShell(nullptr);
+        session.reset();
         qunsetenv("VT_USER_SETTINGS");
     }
 
@@ -139,10 +145,11 @@ protected:
         SetLangManager(m_texts.get());
     }
 
-    // A data module over the staged client folder, its connection aimed at `server`.
+    // A data module of the test's session over the staged client folder, its
+    // connection aimed at `server`.
     std::unique_ptr<TdmData> dataModuleFor(const TestServer &server)
     {
-        auto dataModule = std::make_unique<TdmData>(stagedClientFolder());
+        auto dataModule = std::make_unique<TdmData>(*session, stagedClientFolder());
         dataModule->SConnection().setPort(server.port());
         return dataModule;
     }
@@ -157,6 +164,7 @@ protected:
 
     QString homePath() const { return m_home.path(); }
 
+    std::unique_ptr<ClientSession> session;
     ScriptedShell shell;
     QList<MessageDlgRequest> messages;
 

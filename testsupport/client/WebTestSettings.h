@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "common/TxLngManager.h"
 #include "core/diagnostics/ClientDiagnostics.h"
+#include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -11,8 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The user's settings in a temporary file, the shipped client languages with
-// English active, message boxes recorded, and the run information reset.
+// A client session of its own, the user's settings in a temporary file, the
+// shipped client languages with English active, message boxes recorded, and
+// the run information reset.
 class WebTestSettings : public ::testing::Test
 {
 protected:
@@ -36,7 +38,6 @@ protected:
     void TearDown() override
     {
         RunInfo() = {};
-        CurrentLangSelection() = {};
         SetMessageDlgHandler(nullptr);
         SetLangManager(nullptr);
         qunsetenv("VT_USER_SETTINGS");
@@ -50,6 +51,7 @@ protected:
     }
     static void setWebHost(const QString &host) { setUserValue(DornaKey, QStringLiteral("WebHost"), host); }
 
+    ClientSession m_session;
     QTemporaryDir m_dir;
     TxLngManager m_languages;
     QList<MessageDlgRequest> m_messages;

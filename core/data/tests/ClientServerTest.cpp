@@ -155,9 +155,9 @@ TEST_F(ClientServer, ACommittedTransactionIsSeenByOtherSessions)
 TEST_F(ClientServer, ARolledBackTransactionLeavesNothing)
 {
     auto writer = admin();
-    TrStart(writer.get());
+    TrStart(*writer);
     insertItem(*writer, 101, QStringLiteral("rolled back"));
-    TrRollback(writer.get());
+    TrRollback(*writer);
     EXPECT_EQ(writer->TrLevel(), 0);
     EXPECT_FALSE(itemIds(*writer).contains(101));
 }
@@ -170,7 +170,7 @@ TEST_F(ClientServer, AFailedCallMakesTheCommitRollBackAndReport)
     EXPECT_EQ(categoryOfFailure([&] { insertItem(*writer, 103, QStringLiteral("first")); }),
               rpc::ErrorCategory::UniqueKey);
     insertItem(*writer, 104, QStringLiteral("after the failure"));
-    EXPECT_FALSE(TrCommit(false, false, writer.get()));
+    EXPECT_FALSE(TrCommit(*writer, false, false));
     EXPECT_TRUE(writer->TrLastError.contains(QStringLiteral("AS_Execute; Prov: pTestItems_Ins")))
         << writer->TrLastError.toStdString();
     const QList<int> ids = itemIds(*writer);
@@ -205,12 +205,10 @@ TEST_F(ClientServer, AStartTheServerRefusesOpensNoTransaction)
 TEST_F(ClientServer, ServerLastErrorTellsWhatFailed)
 {
     auto connection = admin();
-    SetSConnection(connection.get());
-    EXPECT_EQ(GetServerLastError(true), QString());
+    EXPECT_EQ(GetServerLastError(*connection, true), QString());
     auto get = dataSet(*connection, QStringLiteral("pNoSuchProvider"));
     EXPECT_THROW(get->open(), rpc::RemoteError);
-    EXPECT_TRUE(GetServerLastError(true).contains(QStringLiteral("pNoSuchProvider")));
-    SetSConnection(nullptr);
+    EXPECT_TRUE(GetServerLastError(*connection, true).contains(QStringLiteral("pNoSuchProvider")));
 }
 
 TEST_F(ClientServer, AKilledClientsTransactionLeavesTheDatabaseAsBefore)

@@ -19,7 +19,7 @@ TEST(Connection, ADatabaseConnectFailureRaisesUnlessAHandlerTakesIt)
         EXPECT_STREQ(e.what(), "Database connection error: . code -1");
     }
     int reported = 0;
-    connection->OnConnectionError = [&](TdnSocketConnection *, int code) { reported = code; };
+    QObject::connect(connection.get(), &TdnSocketConnection::ConnectionError, [&](int code) { reported = code; });
     connection->setDBConnected(true);
     EXPECT_EQ(reported, -1);
     EXPECT_FALSE(connection->DBConnected());
@@ -45,7 +45,7 @@ TEST(Connection, TheKeepAliveReportsALostServerOnce)
     server.start();
     auto connection = logIn(server, TestServer::AdminLogin, TestServer::AdminPassword);
     int losses = 0;
-    connection->OnLossConnect = [&](TdnSocketConnection *) { ++losses; };
+    QObject::connect(connection.get(), &TdnSocketConnection::LossConnect, [&] { ++losses; });
     connection->CheckConnection();
     EXPECT_EQ(losses, 0);
     server.kill();

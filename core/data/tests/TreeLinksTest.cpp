@@ -53,12 +53,12 @@ protected:
 
     static QString drillDown(int rootId)
     {
-        return GetDrillDownList(viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("pid"),
+        return GetDrillDownList(*viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("pid"),
                                 rootId);
     }
     static bool wouldLoop(int nodeId, int newParentId)
     {
-        return IsCyclingRef(viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("pid"), nodeId,
+        return IsCyclingRef(*viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("pid"), nodeId,
                             newParentId);
     }
 
@@ -79,13 +79,13 @@ TEST_F(TreeLinksOnServer, DrillDownListsTheRootThenItsDescendantsDepthFirst)
 TEST_F(TreeLinksOnServer, DrillDownOfAnEmptyTableIsEmpty)
 {
     EXPECT_EQ(
-        GetDrillDownList(viewer, QStringLiteral("disccardgrp"), QStringLiteral("grpid"), QStringLiteral("pid"), 1),
+        GetDrillDownList(*viewer, QStringLiteral("disccardgrp"), QStringLiteral("grpid"), QStringLiteral("pid"), 1),
         QString());
 }
 
 TEST_F(TreeLinksOnServer, NamesMayComeInAnyLetterCase)
 {
-    EXPECT_EQ(GetDrillDownList(viewer, QStringLiteral("MatGroup"), QStringLiteral("GRPID"), QStringLiteral("Pid"), 2),
+    EXPECT_EQ(GetDrillDownList(*viewer, QStringLiteral("MatGroup"), QStringLiteral("GRPID"), QStringLiteral("Pid"), 2),
               QStringLiteral("2,4"));
 }
 
@@ -136,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Moves, TreeLinksMoves,
 TEST_F(TreeLinksOnServer, TheServerReadsOnlyTheTablesAndColumnsOfItsList)
 {
     EXPECT_EQ(categoryOfFailure([] {
-                  GetDrillDownList(viewer, QStringLiteral("users"), QStringLiteral("userid"),
+                  GetDrillDownList(*viewer, QStringLiteral("users"), QStringLiteral("userid"),
                                    QStringLiteral("userid"), 0);
               }),
               rpc::ErrorCategory::BadArguments);
     EXPECT_EQ(categoryOfFailure([] {
-                  IsCyclingRef(viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("name"),
+                  IsCyclingRef(*viewer, QStringLiteral("matgroup"), QStringLiteral("grpid"), QStringLiteral("name"),
                                1, 2);
               }),
               rpc::ErrorCategory::BadArguments);
@@ -155,11 +155,12 @@ TEST_P(TreeLinksNames, NamesThatAreNotPlainIdentifiersNeverReachTheServer)
 {
     const QString bad = QString::fromUtf8(GetParam());
     const QString good = QStringLiteral("matgroup");
-    // No connection at all: a name check that let the call through would fail otherwise.
-    EXPECT_THROW(GetDrillDownList(nullptr, bad, QStringLiteral("grpid"), QStringLiteral("pid"), 1),
+    // A connection to no server: a name check that let the call through would fail otherwise.
+    TdnSocketConnection unconnected;
+    EXPECT_THROW(GetDrillDownList(unconnected, bad, QStringLiteral("grpid"), QStringLiteral("pid"), 1),
                  std::invalid_argument);
-    EXPECT_THROW(GetDrillDownList(nullptr, good, bad, QStringLiteral("pid"), 1), std::invalid_argument);
-    EXPECT_THROW(IsCyclingRef(nullptr, good, QStringLiteral("grpid"), bad, 1, 2), std::invalid_argument);
+    EXPECT_THROW(GetDrillDownList(unconnected, good, bad, QStringLiteral("pid"), 1), std::invalid_argument);
+    EXPECT_THROW(IsCyclingRef(unconnected, good, QStringLiteral("grpid"), bad, 1, 2), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TreeLinksNames,

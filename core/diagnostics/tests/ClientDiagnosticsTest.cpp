@@ -4,6 +4,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/WebTestSettings.h"
@@ -23,8 +24,7 @@ protected:
     void TearDown() override
     {
         SetCountryRules(nullptr);
-        SetSendMsgDialog(nullptr);
-        SetSConnection(nullptr);
+        SetClientShell(nullptr);
         WebTestSettings::TearDown();
     }
 
@@ -61,7 +61,7 @@ TEST_F(Diagnostics, TheVersionLineNamesVersionBuildAndCountry)
 
 TEST_F(Diagnostics, WithoutAServerTheClientTellsItsOwnSystem)
 {
-    const QString text = GetTechInfo();
+    const QString text = GetTechInfo(m_session.connection());
     EXPECT_TRUE(text.startsWith(CrLf + QStringLiteral("Tech info: ") + CrLf + CrLf + QStringLiteral("Client {") + CrLf
                                 + QStringLiteral("  Version: ") + GetVersionText() + CrLf + QStringLiteral("  SysInfo {")
                                 + CrLf + QStringLiteral("    OS=")))
@@ -112,11 +112,15 @@ TEST_F(Diagnostics, UsageStatsRightAfterStartShowNoTimeOfAnotherVersion)
 
 TEST_F(Diagnostics, TheErrorReportDialogGetsTheText)
 {
+    struct ReportShell : ClientShell
+    {
+        QStringList shown;
+        void showSendMessage(const QString &text) override { shown << text; }
+    } shell;
     ShowSendMsg(QStringLiteral("nobody listens"));
-    QStringList shown;
-    SetSendMsgDialog([&](const QString &text) { shown << text; });
+    SetClientShell(&shell);
     ShowSendMsg(QStringLiteral("it broke"));
-    EXPECT_EQ(shown, QStringList{QStringLiteral("it broke")});
+    EXPECT_EQ(shell.shown, QStringList{QStringLiteral("it broke")});
 }
 
 using ServerDiagnostics = WithSharedTestServer<Diagnostics>;
@@ -124,8 +128,7 @@ using ServerDiagnostics = WithSharedTestServer<Diagnostics>;
 TEST_F(ServerDiagnostics, ALoggedInServerTellsItsSystemAndNeverItsLog)
 {
     const auto connection = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-    SetSConnection(connection.get());
-    const QString text = GetTechInfo();
+    const QString text = GetTechInfo(*connection);
     EXPECT_TRUE(text.contains(CrLf + QStringLiteral("Server {") + CrLf + QStringLiteral("    Server 3.0.0 Sys Info:")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("SysInfo {"))) << "the server told its system";
@@ -137,7 +140,7 @@ TEST_F(ServerDiagnostics, ALoggedInServerTellsItsSystemAndNeverItsLog)
 TEST_F(ServerDiagnostics, AServerThatRefusesIsToldInTheText)
 {
     const auto connection = connectTo(*server);
-    const QString text = GetTechInfo(connection.get());
+    const QString text = GetTechInfo(*connection);
     EXPECT_TRUE(text.contains(CrLf + QStringLiteral("  ERROR: cmdGetServerSysInfo: "))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("  SysInfo {"))) << "the client tells its own system instead";
     EXPECT_TRUE(text.endsWith(CrLf + QStringLiteral("} // server")));

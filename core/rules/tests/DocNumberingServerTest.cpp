@@ -71,12 +71,8 @@ class DocNumberingServer : public SharedTestServer
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(seedScript); }
-    void SetUp() override
-    {
-        m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        SetSConnection(m_admin.get());
-    }
-    void TearDown() override { SetSConnection(nullptr); }
+    void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
+    TdnSocketConnection &admin() { return *m_admin; }
 
     qlonglong sequenceValue(const QString &name) const
     {
@@ -114,9 +110,9 @@ TEST_P(KindSequences, ReservingStepsTheKindsOwnSequenceOnly)
 {
     const int kind = GetParam();
     const QList<qlonglong> before = kindValues();
-    const int number = GetDocNum(nullptr, kind, 1);
+    const int number = GetDocNum(admin(), kind, 1);
     EXPECT_EQ(number, before.at(kind) + 1);
-    EXPECT_EQ(GetDocNum(nullptr, kind, 0), number) << "reading changes nothing";
+    EXPECT_EQ(GetDocNum(admin(), kind, 0), number) << "reading changes nothing";
     QList<qlonglong> expected = before;
     expected[kind] = number;
     EXPECT_EQ(kindValues(), expected);
@@ -126,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, KindSequences, ::testing::Range(0, DocNumKin
 
 TEST_F(DocNumberingServer, ASetCounterHandsOutTheNextNumber)
 {
-    SetDocNum(nullptr, dnkWaybillIn, 41);
-    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 0), 41);
-    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 1), 42);
-    SetDocNum(m_admin.get(), dnkWaybillIn, 5);
-    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillIn, 1), 6) << "a counter may also be set back";
+    SetDocNum(admin(), dnkWaybillIn, 41);
+    EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 0), 41);
+    EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 1), 42);
+    SetDocNum(*m_admin, dnkWaybillIn, 5);
+    EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 1), 6) << "a counter may also be set back";
     EXPECT_EQ(sequenceValue(QStringLiteral("gen_wbin")), 6);
 }
 
@@ -150,11 +146,11 @@ TEST_F(DocNumberingServer, TheServerRefusesWhatTheClientRefusesToo)
 
 TEST_F(DocNumberingServer, NamedSequencesAreTheKindsInAnyLetterCase)
 {
-    const int last = GetDocNum(nullptr, dnkAccountOut, 0);
-    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("gen_ao"), 1), last + 1);
-    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("GEN_AO"), 1), last + 2);
-    EXPECT_EQ(Gen_ID(nullptr, QStringLiteral("Gen_Ao"), 0), last + 2);
-    EXPECT_EQ(GetDocNum(nullptr, dnkAccountOut, 0), last + 2);
+    const int last = GetDocNum(admin(), dnkAccountOut, 0);
+    EXPECT_EQ(Gen_ID(admin(), QStringLiteral("gen_ao"), 1), last + 1);
+    EXPECT_EQ(Gen_ID(admin(), QStringLiteral("GEN_AO"), 1), last + 2);
+    EXPECT_EQ(Gen_ID(admin(), QStringLiteral("Gen_Ao"), 0), last + 2);
+    EXPECT_EQ(GetDocNum(admin(), dnkAccountOut, 0), last + 2);
 }
 
 TEST_F(DocNumberingServer, OtherSequenceNamesAreRefusedAndNothingIsMade)
@@ -165,7 +161,7 @@ TEST_F(DocNumberingServer, OtherSequenceNamesAreRefusedAndNothingIsMade)
                                 QStringLiteral("gen_ent_wbout010"), QStringLiteral("gen_ent_wbout0"),
                                 QStringLiteral("gen_ent_wbmove10"), QStringLiteral("gen_ent_wbout"),
                                 QStringLiteral("rdb_database")}) {
-        EXPECT_THROW(Gen_ID(nullptr, name, 1), rpc::RemoteError) << name.toStdString();
+        EXPECT_THROW(Gen_ID(admin(), name, 1), rpc::RemoteError) << name.toStdString();
     }
     EXPECT_EQ(sequenceValue(QStringLiteral("gen_docid")), documents);
     EXPECT_FALSE(sequenceExists(QStringLiteral("GEN_ENT_WBOUT12")));
@@ -174,19 +170,19 @@ TEST_F(DocNumberingServer, OtherSequenceNamesAreRefusedAndNothingIsMade)
 
 TEST_F(DocNumberingServer, ANumberGoesBackOnlyWhileItIsTheLast)
 {
-    const int number = GetDocNum(nullptr, dnkPayDocIn, 1);
-    EXPECT_TRUE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), number));
-    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), number - 1);
+    const int number = GetDocNum(admin(), dnkPayDocIn, 1);
+    EXPECT_TRUE(GiveBackDocNum(admin(), dnkPayDocIn, QString(), number));
+    EXPECT_EQ(GetDocNum(admin(), dnkPayDocIn, 0), number - 1);
 
-    const int mine = GetDocNum(nullptr, dnkPayDocIn, 1);
+    const int mine = GetDocNum(admin(), dnkPayDocIn, 1);
     const auto other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-    const int theirs = GetDocNum(other.get(), dnkPayDocIn, 1);
+    const int theirs = GetDocNum(*other, dnkPayDocIn, 1);
     EXPECT_EQ(theirs, mine + 1);
-    EXPECT_FALSE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), mine));
-    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), theirs) << "a gap stays";
-    EXPECT_FALSE(GiveBackDocNum(nullptr, dnkPayDocIn, QString(), theirs + 1)) << "a number not handed out yet";
-    EXPECT_TRUE(GiveBackDocNum(other.get(), dnkPayDocIn, QString(), theirs));
-    EXPECT_EQ(GetDocNum(nullptr, dnkPayDocIn, 0), mine);
+    EXPECT_FALSE(GiveBackDocNum(admin(), dnkPayDocIn, QString(), mine));
+    EXPECT_EQ(GetDocNum(admin(), dnkPayDocIn, 0), theirs) << "a gap stays";
+    EXPECT_FALSE(GiveBackDocNum(admin(), dnkPayDocIn, QString(), theirs + 1)) << "a number not handed out yet";
+    EXPECT_TRUE(GiveBackDocNum(*other, dnkPayDocIn, QString(), theirs));
+    EXPECT_EQ(GetDocNum(admin(), dnkPayDocIn, 0), mine);
 }
 
 TEST_F(DocNumberingServer, ANumberOfAnEnterpriseGoesBackToItsOwnSequence)
@@ -194,11 +190,11 @@ TEST_F(DocNumberingServer, ANumberOfAnEnterpriseGoesBackToItsOwnSequence)
     QString genName;
     QString prefix;
     QString suffix;
-    const int number = GetDocNumEx(nullptr, dnkWaybillOut, 1, OwnNorth, genName, suffix, prefix);
-    const int common = GetDocNum(nullptr, dnkWaybillOut, 0);
-    EXPECT_TRUE(GiveBackDocNum(nullptr, dnkWaybillOut, genName, number));
-    EXPECT_EQ(Gen_ID(nullptr, genName, 0), number - 1);
-    EXPECT_EQ(GetDocNum(nullptr, dnkWaybillOut, 0), common);
+    const int number = GetDocNumEx(admin(), dnkWaybillOut, 1, OwnNorth, genName, suffix, prefix);
+    const int common = GetDocNum(admin(), dnkWaybillOut, 0);
+    EXPECT_TRUE(GiveBackDocNum(admin(), dnkWaybillOut, genName, number));
+    EXPECT_EQ(Gen_ID(admin(), genName, 0), number - 1);
+    EXPECT_EQ(GetDocNum(admin(), dnkWaybillOut, 0), common);
 }
 
 // Each session keeps what it was given; no number may be given twice.
@@ -233,10 +229,10 @@ std::unique_ptr<QThread> inSession(quint16 port, Handed &handed, Work work)
 TEST_F(DocNumberingServer, SessionsReservingAtOnceNeverGetTheSameNumber)
 {
     constexpr int Rounds = 100;
-    const int before = GetDocNum(nullptr, dnkWarranty, 0);
+    const int before = GetDocNum(admin(), dnkWarranty, 0);
     const auto reserve = [](TdnSocketConnection &connection, QList<int> &numbers) {
         for (int i = 0; i < Rounds; ++i)
-            numbers.append(GetDocNum(&connection, dnkWarranty, 1));
+            numbers.append(GetDocNum(connection, dnkWarranty, 1));
     };
     Handed first;
     Handed second;
@@ -249,7 +245,7 @@ TEST_F(DocNumberingServer, SessionsReservingAtOnceNeverGetTheSameNumber)
     QSet<int> all(first.numbers.cbegin(), first.numbers.cend());
     all.unite(QSet<int>(second.numbers.cbegin(), second.numbers.cend()));
     EXPECT_EQ(all.size(), 2 * Rounds);
-    EXPECT_EQ(GetDocNum(nullptr, dnkWarranty, 0), before + 2 * Rounds);
+    EXPECT_EQ(GetDocNum(admin(), dnkWarranty, 0), before + 2 * Rounds);
 }
 
 TEST_F(DocNumberingServer, AGiveBackNeverUndoesAnotherSessionsReservation)
@@ -257,13 +253,13 @@ TEST_F(DocNumberingServer, AGiveBackNeverUndoesAnotherSessionsReservation)
     constexpr int Rounds = 300;
     const auto reserve = [](TdnSocketConnection &connection, QList<int> &numbers) {
         for (int i = 0; i < Rounds; ++i)
-            numbers.append(GetDocNum(&connection, dnkOrderIn, 1));
+            numbers.append(GetDocNum(connection, dnkOrderIn, 1));
     };
     // Cancels every document it opens: the numbers it could not give back stay its own.
     const auto cancel = [](TdnSocketConnection &connection, QList<int> &numbers) {
         for (int i = 0; i < Rounds; ++i) {
-            const int number = GetDocNum(&connection, dnkOrderIn, 1);
-            if (!GiveBackDocNum(&connection, dnkOrderIn, QString(), number))
+            const int number = GetDocNum(connection, dnkOrderIn, 1);
+            if (!GiveBackDocNum(connection, dnkOrderIn, QString(), number))
                 numbers.append(number);
         }
     };
@@ -279,23 +275,23 @@ TEST_F(DocNumberingServer, AGiveBackNeverUndoesAnotherSessionsReservation)
     EXPECT_EQ(held.size(), Rounds);
     for (const int number : cancelled.numbers)
         EXPECT_FALSE(held.contains(number)) << number << " was handed out twice";
-    EXPECT_GE(GetDocNum(nullptr, dnkOrderIn, 0), *std::max_element(kept.numbers.cbegin(), kept.numbers.cend()));
+    EXPECT_GE(GetDocNum(admin(), dnkOrderIn, 0), *std::max_element(kept.numbers.cbegin(), kept.numbers.cend()));
 }
 
 TEST_F(DocNumberingServer, AnEnterprisesSequenceIsMadeOnFirstUse)
 {
     ASSERT_FALSE(sequenceExists(QStringLiteral("GEN_ENT_ORDOUT13")));
-    const int common = GetDocNum(nullptr, dnkOrderOut, 0);
+    const int common = GetDocNum(admin(), dnkOrderOut, 0);
     QString genName;
     QString prefix = QStringLiteral("profile-");
     QString suffix = QStringLiteral("-profile");
-    EXPECT_EQ(GetDocNumEx(nullptr, dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 1);
+    EXPECT_EQ(GetDocNumEx(admin(), dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 1);
     EXPECT_EQ(genName, u"GEN_ENT_ORDOUT13");
     EXPECT_EQ(prefix, u"E");
     EXPECT_EQ(suffix, u"o");
     EXPECT_TRUE(sequenceExists(QStringLiteral("GEN_ENT_ORDOUT13")));
-    EXPECT_EQ(GetDocNumEx(nullptr, dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 2);
-    EXPECT_EQ(GetDocNum(nullptr, dnkOrderOut, 0), common) << "the common counter stays";
+    EXPECT_EQ(GetDocNumEx(admin(), dnkOrderOut, 1, OwnEast, genName, suffix, prefix), 2);
+    EXPECT_EQ(GetDocNum(admin(), dnkOrderOut, 0), common) << "the common counter stays";
 }
 
 // Which counter GetDocNumEx steps for an enterprise and a kind.
@@ -319,13 +315,13 @@ TEST_P(EnterpriseNumbering, StepsOneCounterOnce)
 {
     const EntCase &c = GetParam();
     const QString own = QStringLiteral("GEN_ENT_WBOUT10");
-    Gen_ID(nullptr, own, 0);  // made now, so that its value can be compared
+    Gen_ID(admin(), own, 0);  // made now, so that its value can be compared
     const QList<qlonglong> kindsBefore = kindValues();
     const qlonglong ownBefore = sequenceValue(own);
     QString genName;
     QString prefix = QStringLiteral("P");
     QString suffix = QStringLiteral("S");
-    const int number = GetDocNumEx(nullptr, c.kind, 1, c.entID, genName, suffix, prefix);
+    const int number = GetDocNumEx(admin(), c.kind, 1, c.entID, genName, suffix, prefix);
 
     const bool ownStepped = c.stepped == own;
     QList<qlonglong> kindsExpected = kindsBefore;
@@ -359,7 +355,7 @@ TEST_F(DocNumberingServer, ThePartnerEditorSetsUpAnEnterprisesNumbering)
     auto removeRows = dataSet(*m_admin, QStringLiteral("pEntExParams_Del"));
     removeRows->params().createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(OwnSouth);
     removeRows->execute();
-    const QString genName = SetEntDocNum(nullptr, dnkInvoice, OwnSouth, 41);
+    const QString genName = SetEntDocNum(admin(), dnkInvoice, OwnSouth, 41);
     EXPECT_EQ(genName, u"GEN_ENT_INV11");
     auto addRow = dataSet(*m_admin, QStringLiteral("pEntExParams_Ins"));
     TParams &row = addRow->params();
@@ -380,9 +376,9 @@ TEST_F(DocNumberingServer, ThePartnerEditorSetsUpAnEnterprisesNumbering)
     QString gen;
     QString prefix;
     QString suffix;
-    EXPECT_EQ(GetDocNumEx(nullptr, dnkInvoice, 1, OwnSouth, gen, suffix, prefix), 42);
+    EXPECT_EQ(GetDocNumEx(admin(), dnkInvoice, 1, OwnSouth, gen, suffix, prefix), 42);
     EXPECT_EQ(prefix, u"T-");
-    EXPECT_THROW(SetEntDocNum(nullptr, dnkInvoice, NotOwn, 1), rpc::RemoteError) << "not an own enterprise";
+    EXPECT_THROW(SetEntDocNum(admin(), dnkInvoice, NotOwn, 1), rpc::RemoteError) << "not an own enterprise";
     removeRows->execute();
 }
 
@@ -402,7 +398,7 @@ class NextDefaultNumbers : public DocNumberingServer, public ::testing::WithPara
 
 TEST_P(NextDefaultNumbers, FollowTheLargestStoredOne)
 {
-    EXPECT_EQ(GetNextDefNum(nullptr, GetParam().docType), GetParam().next);
+    EXPECT_EQ(GetNextDefNum(admin(), GetParam().docType), GetParam().next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NextDefaultNumbers,

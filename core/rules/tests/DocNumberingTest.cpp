@@ -3,6 +3,7 @@
 // numbers are read, and temporary position ids.
 
 #include "core/data/ProviderCalls.h"
+#include "core/data/dnSocketConnection.h"
 #include "core/rules/DocNumbering.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -44,48 +45,48 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{14, true, false, {}}, KindCase{15, true, true, {}}, KindCase{16, true, true, -9},
                       KindCase{17, true, true, {}}, KindCase{18, true, true, -16}, KindCase{19, false, false, {}}));
 
-// Without a connection, any attempt to reach the server would fail with a
+// On a connection to no server, any attempt to reach it would fail with a
 // different error than the refusal.
 class NumbersRefusedHere : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetSConnection(nullptr); }
+    TdnSocketConnection unconnected;
 };
 
 TEST_F(NumbersRefusedHere, KindsOutsideTheListAreRefusedBeforeAnyCall)
 {
     for (const int kind : {-1, 19, 255}) {
-        EXPECT_THROW(GetDocNum(nullptr, kind, 1), std::invalid_argument) << kind;
-        EXPECT_THROW(SetDocNum(nullptr, kind, 5), std::invalid_argument) << kind;
+        EXPECT_THROW(GetDocNum(unconnected, kind, 1), std::invalid_argument) << kind;
+        EXPECT_THROW(SetDocNum(unconnected, kind, 5), std::invalid_argument) << kind;
     }
 }
 
 TEST_F(NumbersRefusedHere, ContractNumbersCannotBeSet)
 {
-    EXPECT_THROW(SetDocNum(nullptr, dnkContractIn, 5), std::invalid_argument);
-    EXPECT_THROW(SetDocNum(nullptr, dnkContractOut, 5), std::invalid_argument);
+    EXPECT_THROW(SetDocNum(unconnected, dnkContractIn, 5), std::invalid_argument);
+    EXPECT_THROW(SetDocNum(unconnected, dnkContractOut, 5), std::invalid_argument);
 }
 
 TEST_F(NumbersRefusedHere, SequenceNamesThatAreNoIdentifiersAreRefusedBeforeAnyCall)
 {
     for (const QString &name : {QStringLiteral("gen_ao,1) from rdb$database; --"), QStringLiteral("1gen"),
                                 QStringLiteral("gen ao"), QStringLiteral("gen\"ao")}) {
-        EXPECT_THROW(Gen_ID(nullptr, name, 1), std::invalid_argument) << name.toStdString();
-        EXPECT_THROW(GiveBackDocNum(nullptr, dnkAccountOut, name, 3), std::invalid_argument) << name.toStdString();
+        EXPECT_THROW(Gen_ID(unconnected, name, 1), std::invalid_argument) << name.toStdString();
+        EXPECT_THROW(GiveBackDocNum(unconnected, dnkAccountOut, name, 3), std::invalid_argument) << name.toStdString();
     }
-    EXPECT_THROW(Gen_ID(nullptr, QString(), 1), std::invalid_argument);
+    EXPECT_THROW(Gen_ID(unconnected, QString(), 1), std::invalid_argument);
 }
 
 TEST_F(NumbersRefusedHere, OnlyTheFourKindsHaveEnterpriseSequences)
 {
-    EXPECT_THROW(SetEntDocNum(nullptr, dnkWaybillMove, 7, 10), std::invalid_argument);
-    EXPECT_THROW(SetEntDocNum(nullptr, dnkInvoice + 1, 7, 10), std::invalid_argument);
+    EXPECT_THROW(SetEntDocNum(unconnected, dnkWaybillMove, 7, 10), std::invalid_argument);
+    EXPECT_THROW(SetEntDocNum(unconnected, dnkInvoice + 1, 7, 10), std::invalid_argument);
 }
 
 TEST_F(NumbersRefusedHere, DocumentTypesWithoutDefaultNumbersAreRefused)
 {
     for (const int docType : {0, 7, -3, 16})
-        EXPECT_THROW(GetNextDefNum(nullptr, docType), std::invalid_argument) << docType;
+        EXPECT_THROW(GetNextDefNum(unconnected, docType), std::invalid_argument) << docType;
 }
 
 // An own enterprise's numbering rows as the partner editor stores them.

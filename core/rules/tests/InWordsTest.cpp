@@ -5,6 +5,7 @@
 #include "core/rules/InWords.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <QFile>
 #include <QLocale>
@@ -69,13 +70,11 @@ void PrintTo(const RussianCase &c, std::ostream *os)
     *os << c.value << (c.locative ? " prepositional" : " nominative") << " gender " << c.gender;
 }
 
-class RussianNumbers : public ::testing::TestWithParam<RussianCase>
+class RussianNumbers : public WithClientSession<::testing::TestWithParam<RussianCase>>
 {
 protected:
     void SetUp() override { Profile().InWordsRepLang = QStringLiteral("RUS"); }
-    void TearDown() override { Profile() = m_saved; }
 
-    ProfileValues m_saved = Profile();
 };
 
 TEST_P(RussianNumbers, AgreeInGenderAndCase)
@@ -211,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpanishCase{31, true, "treinta y un"}, SpanishCase{101, true, "ciento un"}, SpanishCase{1000, true, "mil"},
         SpanishCase{1000000, true, "un millón"}));
 
-// A language manager with the Period texts of one language, the report
-// language, and the base currency's report names; all restored afterwards.
-class WordsInLanguage : public ::testing::Test
+// A session of its own, a language manager with the Period texts of one
+// language, the report language, and the base currency's report names.
+class WordsInLanguage : public WithClientSession<>
 {
 protected:
     void SetUp() override
@@ -237,8 +236,6 @@ protected:
     void TearDown() override
     {
         SetLangManager(nullptr);
-        CurrentLangSelection() = m_savedLanguages;
-        Profile() = m_savedProfile;
         QLocale::setDefault(m_savedLocale);
     }
 
@@ -261,8 +258,6 @@ protected:
 
     QTemporaryDir m_dir;
     TxLngManager m_manager;
-    const LangSelection m_savedLanguages = CurrentLangSelection();
-    const ProfileValues m_savedProfile = Profile();
     const QLocale m_savedLocale;
 };
 

@@ -148,41 +148,41 @@ TEST_F(PartnerFunServer, KANameAnswersTheNameTheModeAsksFor)
 {
     int priceType = -5;
     QString name = QStringLiteral("unchanged");
-    KAName(nullptr, Supplier, priceType, knmFull, name);
+    KAName(own(), Supplier, priceType, knmFull, name);
     EXPECT_EQ(name, u"Supplier Ltd");
     EXPECT_EQ(priceType, 3);
-    KAName(nullptr, Supplier, priceType, knmShort, name);
+    KAName(own(), Supplier, priceType, knmShort, name);
     EXPECT_EQ(name, u"Supplier");
-    KAName(nullptr, Buyer, priceType, knmFull, name);
+    KAName(own(), Buyer, priceType, knmFull, name);
     EXPECT_EQ(name, u"Buyer") << "no full name: the short one";
     EXPECT_EQ(priceType, 2);
     name = QStringLiteral("unchanged");
-    KAName(nullptr, Supplier, priceType, 7, name);
+    KAName(own(), Supplier, priceType, 7, name);
     EXPECT_EQ(name, u"unchanged");
     EXPECT_EQ(priceType, 3);
     priceType = -5;
-    KAName(nullptr, 99, priceType, knmFull, name);
+    KAName(own(), 99, priceType, knmFull, name);
     EXPECT_TRUE(name.isEmpty());
     EXPECT_EQ(priceType, -5);
 }
 
 TEST_F(PartnerFunServer, AddressesAndPersonsOfAPartner)
 {
-    EXPECT_EQ(GetKAAddrEx(nullptr, Buyer, 0), u"01001,  Ukraine,  Kyiv,  Main st 1");
-    EXPECT_EQ(GetKAAddrEx(admin.get(), Buyer, 1), u"Kyiv,  Store st 2");
-    EXPECT_TRUE(GetKAAddrEx(nullptr, Supplier, 0).isEmpty());
-    EXPECT_EQ(GetKAPersons(Buyer), (QStringList{QStringLiteral("Anna"), QStringLiteral("Boris")}));
-    EXPECT_TRUE(GetKAPersons(Supplier).isEmpty());
+    EXPECT_EQ(GetKAAddrEx(own(), Buyer, 0), u"01001,  Ukraine,  Kyiv,  Main st 1");
+    EXPECT_EQ(GetKAAddrEx(*admin, Buyer, 1), u"Kyiv,  Store st 2");
+    EXPECT_TRUE(GetKAAddrEx(own(), Supplier, 0).isEmpty());
+    EXPECT_EQ(GetKAPersons(own(), Buyer), (QStringList{QStringLiteral("Anna"), QStringLiteral("Boris")}));
+    EXPECT_TRUE(GetKAPersons(own(), Supplier).isEmpty());
 }
 
 TEST_F(PartnerFunServer, ABalanceIsRebuiltFromTheDateOn)
 {
     ASSERT_EQ(saldo(Buyer, at(5, 3)), -60);
     run(QStringLiteral("update kagentsaldo set saldo = 999 where kaid = %1").arg(Buyer));
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(5, 2, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(5, 2, 0));
     EXPECT_EQ(saldo(Buyer, at(5, 1)), 999) << "before the date nothing changes";
     EXPECT_EQ(saldo(Buyer, at(5, 3)), 999 + 40) << "from the date on it goes on from there";
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
     EXPECT_EQ(saldo(Buyer, at(5, 1)), -100);
     EXPECT_EQ(saldo(Buyer, at(5, 3)), -60);
     EXPECT_FALSE(own().InTransaction());
@@ -196,7 +196,7 @@ TEST_F(PartnerFunServer, ABackdatedDocumentMovesTheLaterBalances)
             .arg(SecondBuyer));
     EXPECT_EQ(saldo(SecondBuyer, at(4, 15)), -10);
     EXPECT_EQ(saldo(SecondBuyer, at(5, 10)), -60);
-    DoRecalcKASaldo(nullptr, SecondBuyer, QStringLiteral("Balances"), false, at(4, 1, 0));
+    DoRecalcKASaldo(own(), SecondBuyer, QStringLiteral("Balances"), false, at(4, 1, 0));
     EXPECT_EQ(saldo(SecondBuyer, at(4, 15)), -10);
     EXPECT_EQ(saldo(SecondBuyer, at(5, 10)), -60);
 }
@@ -204,47 +204,47 @@ TEST_F(PartnerFunServer, ABackdatedDocumentMovesTheLaterBalances)
 TEST_F(PartnerFunServer, TheRebuildStaysInTheCallersTransaction)
 {
     run(QStringLiteral("update kagentsaldo set saldo = 999 where kaid = %1").arg(Buyer));
-    TrStart(&own());
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    TrStart(own());
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
     EXPECT_EQ(own().TrLevel(), 1) << "the caller's transaction goes on";
     EXPECT_EQ(saldo(own(), Buyer, at(5, 3)), -60);
     EXPECT_EQ(saldo(Buyer, at(5, 3)), 999) << "not committed yet";
-    TrRollback(&own());
+    TrRollback(own());
     EXPECT_EQ(saldo(Buyer, at(5, 3)), 999);
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
     EXPECT_EQ(saldo(Buyer, at(5, 3)), -60);
 }
 
 TEST_F(PartnerFunServer, APartnerWithoutDocumentsNeedsNoRebuild)
 {
-    DoRecalcKASaldo(nullptr, QuietClient, QStringLiteral("Balances"), true, at(1, 1, 0));
+    DoRecalcKASaldo(own(), QuietClient, QStringLiteral("Balances"), true, at(1, 1, 0));
     EXPECT_FALSE(own().InTransaction());
     EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 0"), QStringLiteral("hide")}));
 }
 
 TEST_F(PartnerFunServer, TheProgressWindowAndTheListsFollowTheRebuild)
 {
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
     EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 2"), QStringLiteral("hide")}));
     using Refresh = ScriptedShell::Refresh;
     EXPECT_EQ(progressShell.refreshes,
               (QList<Refresh>{{QStringLiteral("TfmOperLog"), 0, 0}, {QStringLiteral("TfmKAgent"), 0, 0}}));
     progressShell.refreshes.clear();
     SetOperLogEnabled(false);
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
     EXPECT_EQ(progressShell.refreshes, (QList<Refresh>{{QStringLiteral("TfmKAgent"), 0, 0}}));
     progressShell.refreshes.clear();
     progressShell.progress.clear();
-    DoRecalcKASaldo(nullptr, Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
+    DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
     EXPECT_TRUE(progressShell.refreshes.isEmpty());
     EXPECT_TRUE(progressShell.progress.isEmpty());
 }
 
 TEST_F(PartnerFunServer, TheRecalculationsOfContractsAndCardsRun)
 {
-    EXPECT_NO_THROW(DoRecalcContract(nullptr, 1));
-    EXPECT_NO_THROW(DoRecalcDC(nullptr, 1));
-    EXPECT_NO_THROW(DoRecalcDCByWB(nullptr, 2));
+    EXPECT_NO_THROW(DoRecalcContract(own(), 1));
+    EXPECT_NO_THROW(DoRecalcDC(own(), 1));
+    EXPECT_NO_THROW(DoRecalcDCByWB(own(), 2));
 }
 
 struct MoneyCase
@@ -274,7 +274,7 @@ TEST_P(MoneyChecks, AskOnlyWhenThePlaceHoldsLess)
 {
     const MoneyCase &c = GetParam();
     answer = c.answer;
-    EXPECT_EQ(CheckMoneyDlg(nullptr, c.cashless, OwnAccount, c.sum, Hryvnia, MainDesk, c.date), c.allowed);
+    EXPECT_EQ(CheckMoneyDlg(own(), c.cashless, OwnAccount, c.sum, Hryvnia, MainDesk, c.date), c.allowed);
     if (c.question.isEmpty()) {
         EXPECT_TRUE(messages.isEmpty());
     } else {
@@ -299,46 +299,46 @@ TEST_F(PartnerFunServer, WithoutTheMoneyCheckNothingIsAsked)
 {
     Profile().CheckMoney = false;
     TdnSocketConnection unconnected;
-    EXPECT_TRUE(CheckMoneyDlg(&unconnected, false, OwnAccount, 1e9, Hryvnia, MainDesk, at(1, 1)));
+    EXPECT_TRUE(CheckMoneyDlg(unconnected, false, OwnAccount, 1e9, Hryvnia, MainDesk, at(1, 1)));
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(PartnerFunServer, TheDefaultEnterpriseIsChosenAndLoaded)
 {
-    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    EXPECT_EQ(GetCurrentEnt(own()), North);
     EXPECT_TRUE(EntDefined());
     EXPECT_EQ(dataModule->CurrentEnt().values().name, u"North");
-    MakeDefaultEnt(nullptr, South);
+    MakeDefaultEnt(own(), South);
     EXPECT_EQ(dataModule->CurrentEnt().values().name, u"South");
-    EXPECT_EQ(GetCurrentEnt(admin.get()), South);
+    EXPECT_EQ(GetCurrentEnt(*admin), South);
     EXPECT_EQ(dataModule->cdsEnt().fieldByName(u"kaid")->asInteger(), South);
-    MakeDefaultEnt(nullptr, North);
-    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    MakeDefaultEnt(own(), North);
+    EXPECT_EQ(GetCurrentEnt(own()), North);
     EXPECT_EQ(dataModule->cdsEnt().fieldByName(u"kaid")->asInteger(), North);
 }
 
 TEST_F(PartnerFunServer, TheDefaultEnterpriseChangesWithTheCallersTransaction)
 {
-    TrStart(&own());
-    MakeDefaultEnt(nullptr, South);
+    TrStart(own());
+    MakeDefaultEnt(own(), South);
     EXPECT_EQ(own().TrLevel(), 1);
-    EXPECT_EQ(GetCurrentEnt(admin.get()), North) << "not committed yet";
-    TrRollback(&own());
-    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    EXPECT_EQ(GetCurrentEnt(*admin), North) << "not committed yet";
+    TrRollback(own());
+    EXPECT_EQ(GetCurrentEnt(own()), North);
 }
 
 TEST_F(PartnerFunServer, AUserWithoutThePartnerRightChangesNothing)
 {
     const auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
-    EXPECT_THROW(MakeDefaultEnt(viewer.get(), South), rpc::RemoteError);
+    EXPECT_THROW(MakeDefaultEnt(*viewer, South), rpc::RemoteError);
     EXPECT_FALSE(viewer->InTransaction());
-    EXPECT_EQ(GetCurrentEnt(nullptr), North);
+    EXPECT_EQ(GetCurrentEnt(own()), North);
 }
 
 TEST_F(PartnerFunServer, WithoutADefaultEnterpriseTheCurrentOneIsNone)
 {
     run(QStringLiteral("update kagent set def = 0 where kaid = %1").arg(North));
-    EXPECT_EQ(GetCurrentEnt(nullptr), 0);
+    EXPECT_EQ(GetCurrentEnt(own()), 0);
     EXPECT_TRUE(dataModule->CurrentEnt().values().name.isEmpty());
     run(QStringLiteral("update kagent set def = 1 where kaid = %1").arg(North));
 }
@@ -358,23 +358,23 @@ TEST_F(PartnerFunServer, TheEnterpriseListIsReadAgainInPlace)
 
 TEST_F(PartnerFunServer, DocumentDatesSpanThePostedDocuments)
 {
-    EXPECT_EQ(GetMinDocDate(nullptr), at(3, 20, 10)) << "a waybill";
-    EXPECT_EQ(GetMaxDocDate(nullptr), at(5, 10, 10)) << "a waybill";
+    EXPECT_EQ(GetMinDocDate(own()), at(3, 20, 10)) << "a waybill";
+    EXPECT_EQ(GetMaxDocDate(own()), at(5, 10, 10)) << "a waybill";
     run(QStringLiteral("update waybilllist set checked = 0 where wbillid = 3"));
-    EXPECT_EQ(GetMaxDocDate(nullptr), at(5, 3, 10)) << "a payment";
+    EXPECT_EQ(GetMaxDocDate(own()), at(5, 3, 10)) << "a payment";
     run(QStringLiteral("update waybilllist set checked = 1 where wbillid = 3"));
 }
 
 TEST_F(PartnerFunServer, WithoutPostedDocumentsBothDatesAreToday)
 {
-    TrStart(&own());
+    TrStart(own());
     adminStatement(own(), QStringLiteral("update waybilllist set checked = 0"), false);
     adminStatement(own(), QStringLiteral("update paydoc set checked = 0"), false);
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
-    EXPECT_EQ(GetMinDocDate(nullptr), today);
-    EXPECT_EQ(GetMaxDocDate(nullptr), today);
-    TrRollback(&own());
-    EXPECT_EQ(GetMinDocDate(nullptr), at(3, 20, 10));
+    EXPECT_EQ(GetMinDocDate(own()), today);
+    EXPECT_EQ(GetMaxDocDate(own()), today);
+    TrRollback(own());
+    EXPECT_EQ(GetMinDocDate(own()), at(3, 20, 10));
 }
 
 TEST_F(PartnerFunServer, AFutureDateIsAskedAboutWithTheDate)

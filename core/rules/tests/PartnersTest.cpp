@@ -3,6 +3,7 @@
 
 #include "common/MessageDlg.h"
 #include "core/rules/Partners.h"
+#include "core/session/ClientShell.h"
 #include "core/session/ModalOpeners.h"
 
 #include <QList>
@@ -198,8 +199,8 @@ TEST(OrdersInfoWithoutDialog, IsRefused)
     EXPECT_THROW(ShowOrdersInfo(12, 16, QDateTime::currentDateTime()), std::logic_error);
 }
 
-// A window host whose picker records what it was set up with.
-class RecordingHost : public IModalHost
+// A shell whose picker records what it was set up with.
+class RecordingHost : public ClientShell
 {
 public:
     struct Picker : IPickWindow
@@ -232,9 +233,9 @@ public:
 TEST(Finance, OpensTheFinancesPickerOnTheRecord)
 {
     RecordingHost host;
-    SetModalHost(&host);
+    SetClientShell(&host);
     ShowFinance(nullptr, 51, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    SetModalHost(nullptr);
+    SetClientShell(nullptr);
     ASSERT_FALSE(host.calls.isEmpty());
     EXPECT_EQ(host.calls.first(), QStringLiteral("picker 32 fmFinance"));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("view 18")));

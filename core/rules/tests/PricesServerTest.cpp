@@ -6,6 +6,7 @@
 #include "core/session/ClientData.h"
 #include "core/session/ProfileValues.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/client/WithClientSession.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
@@ -83,25 +84,16 @@ constexpr int Spring = 4;
 constexpr int Supplier = 1;
 constexpr int Customer = 2;
 
-class PriceServer : public SharedTestServer
+class PriceServer : public WithClientSession<SharedTestServer>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(seedScript); }
-    void SetUp() override
-    {
-        m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        SetSConnection(m_admin.get());
-    }
-    void TearDown() override
-    {
-        SetSConnection(nullptr);
-        Profile() = m_savedProfile;
-    }
+    void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
 
     static QDate march(int day) { return QDate(2024, 3, day); }
+    TdnSocketConnection &admin() { return *m_admin; }
 
     std::unique_ptr<TdnSocketConnection> m_admin;
-    const ProfileValues m_savedProfile = Profile();
 };
 
 struct RateCase
@@ -122,7 +114,7 @@ class RatesOnDates : public PriceServer, public ::testing::WithParamInterface<Ra
 
 TEST_P(RatesOnDates, AreTheLatestRateUpToTheDate)
 {
-    EXPECT_EQ(GetCurrencyRateEx(GetParam().currID, GetParam().date, m_admin.get()), GetParam().rate);
+    EXPECT_EQ(GetCurrencyRateEx(*m_admin, GetParam().currID, GetParam().date), GetParam().rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,15 +128,15 @@ TEST_F(PriceServer, GetCurrencyRateTellsTheRateRowOrLeavesTheOutputs)
 {
     QDate rateDate(1999, 1, 1);
     int rateID = -7;
-    EXPECT_EQ(GetCurrencyRate(Dollar, rateDate, rateID, march(9)), 40);
+    EXPECT_EQ(GetCurrencyRate(admin(), Dollar, rateDate, rateID, march(9)), 40);
     EXPECT_EQ(rateDate, march(1));
     EXPECT_EQ(rateID, 1);
     rateDate = QDate(1999, 1, 1);
     rateID = -7;
-    EXPECT_EQ(GetCurrencyRate(Euro, rateDate, rateID, march(9)), NoRate);
+    EXPECT_EQ(GetCurrencyRate(admin(), Euro, rateDate, rateID, march(9)), NoRate);
     EXPECT_EQ(rateDate, QDate(1999, 1, 1));
     EXPECT_EQ(rateID, -7);
-    EXPECT_EQ(GetCurrencyRate(Base, rateDate, rateID, march(9)), 1);
+    EXPECT_EQ(GetCurrencyRate(admin(), Base, rateDate, rateID, march(9)), 1);
     EXPECT_EQ(rateID, 0) << "the base currency's rate has no row";
 }
 
@@ -153,85 +145,87 @@ TEST_F(PriceServer, GetCurrencyInfoReadsTheRateAtAMoment)
     QString name = QStringLiteral("unchanged");
     QDate rateDate;
     int rateID = -7;
-    EXPECT_EQ(GetCurrencyInfo(Dollar, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 41);
+    EXPECT_EQ(GetCurrencyInfo(admin(), Dollar, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 41);
     EXPECT_EQ(name, "USD");
     EXPECT_EQ(rateID, 2);
     EXPECT_EQ(rateDate, march(10));
-    EXPECT_EQ(GetCurrencyInfo(Dollar, name, rateID, rateDate, QDateTime(march(9), QTime(23, 59, 59, 999))), 40);
+    const QDateTime lastMoment(march(9), QTime(23, 59, 59, 999));
+    EXPECT_EQ(GetCurrencyInfo(admin(), Dollar, name, rateID, rateDate, lastMoment), 40);
     EXPECT_EQ(rateID, 1);
     name = QStringLiteral("unchanged");
     rateID = -7;
-    EXPECT_EQ(GetCurrencyInfo(Euro, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), NoRate);
+    EXPECT_EQ(GetCurrencyInfo(admin(), Euro, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), NoRate);
     EXPECT_EQ(name, "unchanged");
     EXPECT_EQ(rateID, -7);
-    EXPECT_EQ(GetCurrencyInfo(Base, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 1);
+    EXPECT_EQ(GetCurrencyInfo(admin(), Base, name, rateID, rateDate, QDateTime(march(10), QTime(8, 0))), 1);
     EXPECT_EQ(name, "UAH");
 }
 
 TEST_F(PriceServer, CurrToCurrDividesOnlyRealRates)
 {
-    EXPECT_EQ(CurrToCurr(Dollar, Base, march(5)), 40);
-    EXPECT_EQ(CurrToCurr(Base, Dollar, march(5)), 1.0 / 40);
-    EXPECT_EQ(CurrToCurr(Dollar, Dollar, march(5)), 1);
-    EXPECT_EQ(CurrToCurr(Euro, Euro, march(5)), 1) << "the same currency needs no rate";
-    EXPECT_EQ(CurrToCurr(Dollar, Euro, march(5)), NoRate);
-    EXPECT_EQ(CurrToCurr(Euro, Dollar, march(5)), NoRate);
-    EXPECT_EQ(CurrToCurr(Dollar, Euro, march(5), Euro, 10), 4) << "a rate typed for the document's currency";
-    EXPECT_EQ(CurrToCurr(Dollar, Base, march(5), Dollar, 0), NoRate) << "a typed rate of 0 is no rate";
-    EXPECT_EQ(CurrToCurr(Dollar, Base, march(12), 0, NoRate), 41);
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Base, march(5)), 40);
+    EXPECT_EQ(CurrToCurr(admin(), Base, Dollar, march(5)), 1.0 / 40);
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Dollar, march(5)), 1);
+    EXPECT_EQ(CurrToCurr(admin(), Euro, Euro, march(5)), 1) << "the same currency needs no rate";
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Euro, march(5)), NoRate);
+    EXPECT_EQ(CurrToCurr(admin(), Euro, Dollar, march(5)), NoRate);
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Euro, march(5), Euro, 10), 4) << "a rate typed for the document's currency";
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Base, march(5), Dollar, 0), NoRate) << "a typed rate of 0 is no rate";
+    EXPECT_EQ(CurrToCurr(admin(), Dollar, Base, march(12), 0, NoRate), 41);
 }
 
 TEST_F(PriceServer, GetDefPriceOutAppliesTheRuleInForce)
 {
     bool withVAT = true;
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 1, 100, march(5), 1, withVAT, Base), 125);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Nut, 1, 100, march(5), 1, withVAT, Base), 125);
     EXPECT_FALSE(withVAT);
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 2, 100, march(5), 1, withVAT, Base), 112.5);
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Nut, 3, 100, march(5), 1, withVAT, Base), 118.125);
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 1, withVAT, Base), 120) << "3 dollars at 40";
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Nut, 2, 100, march(5), 1, withVAT, Base), 112.5);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Nut, 3, 100, march(5), 1, withVAT, Base), 118.125);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Washer, 1, 100, march(5), 1, withVAT, Base), 120) << "3 dollars at 40";
     EXPECT_TRUE(withVAT);
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 2, 100, march(5), 1, withVAT, Base), 108);
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 0, withVAT, Dollar), 3) << "in dollars";
-    EXPECT_DOUBLE_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 20, withVAT, Euro), 6) << "at the document's rate";
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Washer, 2, 100, march(5), 1, withVAT, Base), 108);
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Washer, 1, 100, march(5), 0, withVAT, Dollar), 3) << "in dollars";
+    EXPECT_DOUBLE_EQ(GetDefPriceOut(admin(), Washer, 1, 100, march(5), 20, withVAT, Euro), 6)
+        << "at the document's rate";
     withVAT = true;
-    EXPECT_EQ(GetDefPriceOut(Washer, 1, 100, march(5), 0, withVAT, Euro), 0) << "no rate for the currency";
+    EXPECT_EQ(GetDefPriceOut(admin(), Washer, 1, 100, march(5), 0, withVAT, Euro), 0) << "no rate for the currency";
     EXPECT_TRUE(withVAT);
-    EXPECT_EQ(GetDefPriceOut(Nut, 77, 100, march(5), 1, withVAT, Base), 0) << "an unknown price type";
+    EXPECT_EQ(GetDefPriceOut(admin(), Nut, 77, 100, march(5), 1, withVAT, Base), 0) << "an unknown price type";
 }
 
 TEST_F(PriceServer, GetMatExtraPricesInTheBaseCurrency)
 {
-    EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 3, march(5), 100), 118.125);
-    EXPECT_DOUBLE_EQ(GetMatExtra(Washer, 1, march(12), 100), 123);
-    EXPECT_EQ(GetMatExtra(Nut, 77, march(5), 100), 0);
+    EXPECT_DOUBLE_EQ(GetMatExtra(admin(), Nut, 3, march(5), 100), 118.125);
+    EXPECT_DOUBLE_EQ(GetMatExtra(admin(), Washer, 1, march(12), 100), 123);
+    EXPECT_EQ(GetMatExtra(admin(), Nut, 77, march(5), 100), 0);
 }
 
 TEST_F(PriceServer, PriceTypesRunningInACircleForOneItemAreAnErrorNotAPrice)
 {
     // Spring's own retail rule derives from wholesale, which derives from retail.
-    EXPECT_THROW(GetMatExtra(Spring, 2, march(5), 100), std::exception);
+    EXPECT_THROW(GetMatExtra(admin(), Spring, 2, march(5), 100), std::exception);
     bool withVAT = false;
-    EXPECT_EQ(GetDefPriceOut(Spring, 1, 100, march(5), 1, withVAT, Base), 0);
-    EXPECT_DOUBLE_EQ(GetMatExtra(Nut, 2, march(5), 100), 112.5) << "other goods keep their prices";
+    EXPECT_EQ(GetDefPriceOut(admin(), Spring, 1, 100, march(5), 1, withVAT, Base), 0);
+    EXPECT_DOUBLE_EQ(GetMatExtra(admin(), Nut, 2, march(5), 100), 112.5) << "other goods keep their prices";
 }
 
 TEST_F(PriceServer, GetDefPriceInProposesNothingUnlessAsked)
 {
     Profile().WBInAutoPrice = false;
-    EXPECT_EQ(GetDefPriceIn(Nut, Base, march(5), 20), 0);
+    EXPECT_EQ(GetDefPriceIn(admin(), Nut, Base, march(5), 20), 0);
 }
 
 TEST_F(PriceServer, GetDefPriceInConvertsTheLastIncomingPrice)
 {
     Profile().WBInAutoPrice = true;
     Profile().WBInAutoPriceType = 0;
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Base, march(4), 20), 100) << "2.5 dollars at 40";
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Dollar, march(4), 20), 2.5);
-    EXPECT_EQ(GetDefPriceIn(Nut, Euro, march(4), 20), 0) << "no rate: no proposal";
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Base, march(5), 20), 120) << "the whole last day counts";
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Nut, Dollar, march(5), 20), 3);
-    EXPECT_EQ(GetDefPriceIn(Bolt, Base, march(5), 20), 0) << "never bought";
-    EXPECT_EQ(GetDefPriceIn(Nut, Base, march(1), 20), 0) << "not bought yet";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Nut, Base, march(4), 20), 100) << "2.5 dollars at 40";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Nut, Dollar, march(4), 20), 2.5);
+    EXPECT_EQ(GetDefPriceIn(admin(), Nut, Euro, march(4), 20), 0) << "no rate: no proposal";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Nut, Base, march(5), 20), 120) << "the whole last day counts";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Nut, Dollar, march(5), 20), 3);
+    EXPECT_EQ(GetDefPriceIn(admin(), Bolt, Base, march(5), 20), 0) << "never bought";
+    EXPECT_EQ(GetDefPriceIn(admin(), Nut, Base, march(1), 20), 0) << "not bought yet";
 }
 
 TEST_F(PriceServer, GetDefPriceInConvertsThePriceTypesPrice)
@@ -239,47 +233,47 @@ TEST_F(PriceServer, GetDefPriceInConvertsThePriceTypesPrice)
     Profile().WBInAutoPrice = true;
     Profile().WBInAutoPriceType = 1;
     Profile().WBInPriceType = 1;
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Bolt, Base, march(5), 20), 60) << "50 without VAT gets 20 %";
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Bolt, Dollar, march(5), 20), 1.5);
-    EXPECT_DOUBLE_EQ(GetDefPriceIn(Washer, Dollar, march(5), 20), 3) << "a price with VAT stays";
-    EXPECT_EQ(GetDefPriceIn(Washer, Euro, march(5), 20), 0) << "no rate: no proposal";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Bolt, Base, march(5), 20), 60) << "50 without VAT gets 20 %";
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Bolt, Dollar, march(5), 20), 1.5);
+    EXPECT_DOUBLE_EQ(GetDefPriceIn(admin(), Washer, Dollar, march(5), 20), 3) << "a price with VAT stays";
+    EXPECT_EQ(GetDefPriceIn(admin(), Washer, Euro, march(5), 20), 0) << "no rate: no proposal";
 }
 
 TEST_F(PriceServer, GetLastOutPriceConvertsTheLastSale)
 {
-    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 1, march(6)), 150);
-    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 40, march(6)), 3.75);
-    EXPECT_EQ(GetLastOutPrice(Nut, Customer, 1, march(5)), 0) << "nothing sold before";
-    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Supplier, 1, march(7)), 160) << "4 dollars at 40";
-    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, 0, 1, march(7)), 160) << "partner 0: the last sale to anyone";
-    EXPECT_EQ(GetLastOutPrice(Nut, Supplier, 1, march(8)), 0) << "a sale in a currency without a rate";
-    EXPECT_EQ(GetLastOutPrice(Nut, Customer, 0, march(8)), 0) << "no rate to convert into";
-    EXPECT_DOUBLE_EQ(GetLastOutPrice(Nut, Customer, 1, march(9)), 150) << "an unposted sale does not count";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(admin(), Nut, Customer, 1, march(6)), 150);
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(admin(), Nut, Customer, 40, march(6)), 3.75);
+    EXPECT_EQ(GetLastOutPrice(admin(), Nut, Customer, 1, march(5)), 0) << "nothing sold before";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(admin(), Nut, Supplier, 1, march(7)), 160) << "4 dollars at 40";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(admin(), Nut, 0, 1, march(7)), 160) << "partner 0: the last sale to anyone";
+    EXPECT_EQ(GetLastOutPrice(admin(), Nut, Supplier, 1, march(8)), 0) << "a sale in a currency without a rate";
+    EXPECT_EQ(GetLastOutPrice(admin(), Nut, Customer, 0, march(8)), 0) << "no rate to convert into";
+    EXPECT_DOUBLE_EQ(GetLastOutPrice(admin(), Nut, Customer, 1, march(9)), 150) << "an unposted sale does not count";
 }
 
 TEST_F(PriceServer, GetDiscountTakesTheMostSpecificDiscount)
 {
-    EXPECT_EQ(GetDiscount(Washer, Customer), 12) << "the item's own";
-    EXPECT_EQ(GetDiscount(Nut, Customer), 7) << "the discount of a group above";
-    EXPECT_EQ(GetDiscount(Spring, Customer), 3) << "the discount for all goods";
-    EXPECT_EQ(GetDiscount(Nut, Supplier), 0);
-    EXPECT_EQ(GetDiscount(0, Customer), 0);
+    EXPECT_EQ(GetDiscount(admin(), Washer, Customer), 12) << "the item's own";
+    EXPECT_EQ(GetDiscount(admin(), Nut, Customer), 7) << "the discount of a group above";
+    EXPECT_EQ(GetDiscount(admin(), Spring, Customer), 3) << "the discount for all goods";
+    EXPECT_EQ(GetDiscount(admin(), Nut, Supplier), 0);
+    EXPECT_EQ(GetDiscount(admin(), 0, Customer), 0);
 }
 
 TEST_F(PriceServer, GetDefPriceTypeIsTheDefaultOne)
 {
-    EXPECT_EQ(GetDefPriceType(), 1);
+    EXPECT_EQ(GetDefPriceType(admin()), 1);
 }
 
 TEST_F(PriceServer, GetMatPricesOfGoodsThatNeverCameIn)
 {
     MatPrices prices{5, 5, 5, 7, 5, 5};
-    GetMatPrices(Bolt, prices);
+    GetMatPrices(admin(), Bolt, prices);
     EXPECT_EQ(prices.MinPrice, 0);
     EXPECT_EQ(prices.Remain, 0);
     EXPECT_EQ(prices.Reserved, 0);
     EXPECT_EQ(prices.LastInPrice, 7) << "kept";
-    GetMatPrices(0, prices);
+    GetMatPrices(admin(), 0, prices);
     EXPECT_EQ(prices.LastInPrice, 7);
 }
 
@@ -287,7 +281,7 @@ TEST_F(PriceServer, PurchasePricesAreWithheldFromUsersWithoutTheRight)
 {
     const auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
     MatPrices prices;
-    GetMatPrices(Nut, prices, viewer.get());
+    GetMatPrices(*viewer, Nut, prices);
     EXPECT_EQ(prices.AvgPrice, 0);
     EXPECT_EQ(prices.LastInPrice, 0);
     EXPECT_EQ(prices.Remain, 33);
@@ -301,7 +295,7 @@ protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_dataModule = std::make_unique<TdmData>(stagedClientFolder());
+        m_dataModule = std::make_unique<TdmData>(session, stagedClientFolder());
         TdnSocketConnection &own = m_dataModule->SConnection();
         own.setHost(QStringLiteral("127.0.0.1"));
         own.setPort(server->port());
@@ -335,7 +329,7 @@ TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnc
     ASSERT_GT(reserve(*m_other, 0, 100), 0);
     ASSERT_GT(reserve(*m_other, 1, 0.25), 0);
     MatPrices prices;
-    GetMatPrices(Nut, prices);
+    GetMatPrices(own(), Nut, prices);
     EXPECT_DOUBLE_EQ(prices.MinPrice, 100);
     EXPECT_DOUBLE_EQ(prices.MaxPrice, 120);
     EXPECT_DOUBLE_EQ(prices.AvgPrice, 115);
@@ -343,7 +337,7 @@ TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnc
     EXPECT_EQ(prices.Remain, 33);
     EXPECT_DOUBLE_EQ(prices.Reserved, 2 + 1.5 + 0.5 + 0.25) << "stored, own invisible and visible, other's visible";
     MatPrices elsewhere;
-    GetMatPrices(Nut, elsewhere, m_other.get());
+    GetMatPrices(*m_other, Nut, elsewhere);
     EXPECT_DOUBLE_EQ(elsewhere.Reserved, 2 + 0.5 + 0.25) << "another session does not know this one's invisible rows";
 }
 

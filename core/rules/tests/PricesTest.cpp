@@ -2,11 +2,13 @@
 // the conversion rules that need no server.
 
 #include "core/data/ProviderCalls.h"
+#include "core/data/dnSocketConnection.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/Prices.h"
 #include "core/session/ProfileValues.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -110,7 +112,7 @@ TEST(CalcPercentPrice, AnswersNoPriceWhenThePriceTypesCannotBeOpened)
 }
 
 // A goods row with its prices text and the fields of price types 3, 4 and 5.
-class PriceFields : public PriceTypes
+class PriceFields : public WithClientSession<PriceTypes>
 {
 protected:
     void SetUp() override
@@ -127,11 +129,7 @@ protected:
         Profile().BaseCurrShortName = QStringLiteral("UAH");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override
-    {
-        Profile() = m_savedProfile;
-        QLocale::setDefault(m_savedLocale);
-    }
+    void TearDown() override { QLocale::setDefault(m_savedLocale); }
 
     bool calc(const QString &prices, double avgPrice = 100)
     {
@@ -144,7 +142,6 @@ protected:
     QString field(const QString &name) const { return m_goods.fieldByName(name)->asString(); }
 
     TMemoryDataSet m_goods;
-    const ProfileValues m_savedProfile = Profile();
     const QLocale m_savedLocale;
 };
 
@@ -299,16 +296,17 @@ TEST(NumberFormat, FollowsTheCurrentLocale)
 
 TEST(CurrToCurr, TheSameCurrencyNeedsNoServer)
 {
-    SetSConnection(nullptr);
-    EXPECT_EQ(CurrToCurr(7, 7, QDate(2024, 3, 5)), 1);
+    TdnSocketConnection unconnected;
+    EXPECT_EQ(CurrToCurr(unconnected, 7, 7, QDate(2024, 3, 5)), 1);
 }
 
 TEST(CurrToCurr, AMissingRateIsReportedNotDividedBy)
 {
-    SetSConnection(nullptr);
-    EXPECT_EQ(CurrToCurr(7, 8, QDate(2024, 3, 5), 8, 10), NoRate) << "the other rate cannot be read without a server";
-    EXPECT_EQ(CurrToCurr(7, 8, QDate(2024, 3, 5), 7, 0), NoRate) << "a rate of 0 is no rate";
-    EXPECT_EQ(CurrToCurr(7, 8, QDate(2024, 3, 5), 7, NoRate), NoRate);
+    TdnSocketConnection unconnected;
+    EXPECT_EQ(CurrToCurr(unconnected, 7, 8, QDate(2024, 3, 5), 8, 10), NoRate)
+        << "the other rate cannot be read without a server";
+    EXPECT_EQ(CurrToCurr(unconnected, 7, 8, QDate(2024, 3, 5), 7, 0), NoRate) << "a rate of 0 is no rate";
+    EXPECT_EQ(CurrToCurr(unconnected, 7, 8, QDate(2024, 3, 5), 7, NoRate), NoRate);
 }
 
 } // namespace

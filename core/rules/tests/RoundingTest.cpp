@@ -2,6 +2,7 @@
 
 #include "core/rules/Rounding.h"
 #include "core/session/ProfileValues.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -153,13 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceRoundingCase{downToTens, 12345.6789, 12340}, PriceRoundingCase{downToTens, 4.7, 4},
                       PriceRoundingCase{none, 1.2345, 1.2345}, PriceRoundingCase{unknownType, 1.2345, 1.2345}));
 
-class ProfileRounding : public ::testing::Test
-{
-protected:
-    void TearDown() override { Profile() = m_saved; }
-
-    ProfileValues m_saved = Profile();
-};
+using ProfileRounding = WithClientSession<>;
 
 TEST_F(ProfileRounding, RoundPriceReadsTheSessionProfile)
 {

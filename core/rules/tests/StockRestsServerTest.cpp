@@ -156,7 +156,7 @@ protected:
 TEST_F(StockRestsServer, TheBatchesOfAWarehouseAreWhatCanStillBeTaken)
 {
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}, {102, 5, 0}}));
     ASSERT_TRUE(batches->locate(QStringLiteral("posid"), {102}));
     EXPECT_EQ(batches->fieldByName(u"docnum")->asString(), u"IN-2");
@@ -181,12 +181,12 @@ TEST_F(StockRestsServer, ReservationsThatCountForThisClientAreTakenOffOnce)
     reserve(*other, 102, Nut, false, 1.5);
     reserve(own(), 101, Bolt, true, 4);
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, 3}, {102, 4, 1}}))
         << "another session's visible one and this session's invisible one; not another's invisible one";
 
     const auto seenElsewhere = batchTable(true);
-    GetMatRestsByKAorWID(other.get(), Nut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
+    GetMatRestsByKAorWID(*other, Nut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
     EXPECT_EQ(batchesOf(*seenElsewhere), (QList<Batch>{{101, 3, 3}, {102, 5, 0}}))
         << "a connection that is not the data module's knows no session of its own";
 }
@@ -195,7 +195,7 @@ TEST_F(StockRestsServer, ABatchReservedWhollyIsLeftOut)
 {
     reserve(*other, 102, Nut, true, 5);
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}}));
 }
 
@@ -203,16 +203,16 @@ TEST_F(StockRestsServer, TheCallersTableNeedsOnlyTheBatchFields)
 {
     reserve(*other, 101, Nut, true, 2);
     const auto batches = batchTable(false);
-    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, -1}, {102, 5, -1}}));
 }
 
 TEST_F(StockRestsServer, GoodsZeroOnlyEmptiesTheTable)
 {
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(nullptr, Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     ASSERT_FALSE(batches->isEmpty());
-    GetMatRestsByKAorWID(nullptr, 0, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), 0, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_TRUE(batches->isEmpty());
     EXPECT_TRUE(batches->isActive());
 }
@@ -240,7 +240,7 @@ TEST_P(BatchLists, SelectAndOrderTheBatches)
     const BatchListCase &c = GetParam();
     Profile().ChargeType = c.chargeType;
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(nullptr, Nut, c.entID, c.wid, endOfMarch, *batches, c.sortMode);
+    GetMatRestsByKAorWID(own(), Nut, c.entID, c.wid, endOfMarch, *batches, c.sortMode);
     EXPECT_EQ(batches->recNo(), 1) << "the cursor stands on the first row";
     EXPECT_EQ(positionsOf(*batches), c.positions);
 }
@@ -272,7 +272,7 @@ class RestsOnDates : public StockRestsServer, public ::testing::WithParamInterfa
 
 TEST_P(RestsOnDates, CountWhatArrivedLessWhatWasIssued)
 {
-    EXPECT_EQ(GetMatRest(nullptr, Nut, GetParam().date), GetParam().rest);
+    EXPECT_EQ(GetMatRest(own(), Nut, GetParam().date), GetParam().rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RestsOnDates,
@@ -294,7 +294,7 @@ TEST_F(StockRestsServer, SalesToAPartnerListTheBatchesSoldFrom)
         sales.addField(QString::fromLatin1(name), TFieldType::Float);
     for (const char *name : {"ondate", "certdate"})
         sales.addField(QString::fromLatin1(name), TFieldType::DateTime);
-    GetMatSelsByKA(nullptr, Nut, Buyer, sales);
+    GetMatSelsByKA(own(), Nut, Buyer, sales);
     ASSERT_EQ(sales.recordCount(), 1) << "the unposted sale is no sale";
     sales.first();
     EXPECT_EQ(sales.fieldByName(u"docnum")->asString(), u"OUT-3");
@@ -305,31 +305,31 @@ TEST_F(StockRestsServer, SalesToAPartnerListTheBatchesSoldFrom)
     EXPECT_EQ(sales.fieldByName(u"currname")->asString(), u"UAH");
     EXPECT_EQ(sales.fieldByName(u"wtype")->asInteger(), -1);
     EXPECT_TRUE(sales.fieldByName(u"gtd")->isNull());
-    GetMatSelsByKA(nullptr, Bolt, Buyer, sales);
+    GetMatSelsByKA(own(), Bolt, Buyer, sales);
     EXPECT_TRUE(sales.isEmpty());
 }
 
 TEST_F(StockRestsServer, IdsTurnIntoGoodsAndNames)
 {
-    EXPECT_EQ(GetMatIdByPosId(nullptr, 104), Nut);
-    EXPECT_EQ(GetMatIdByPosId(nullptr, 999), 0);
-    const MatNames nut = MatName(nullptr, Nut);
+    EXPECT_EQ(GetMatIdByPosId(own(), 104), Nut);
+    EXPECT_EQ(GetMatIdByPosId(own(), 999), 0);
+    const MatNames nut = MatName(own(), Nut);
     EXPECT_EQ(nut.name, u"Nut");
     EXPECT_EQ(nut.article, u"N-8");
     EXPECT_EQ(nut.measure, u"pc");
     EXPECT_EQ(nut.groupID, 1);
     EXPECT_TRUE(nut.serials);
-    const MatNames bolt = MatName(other.get(), Bolt);
+    const MatNames bolt = MatName(*other, Bolt);
     EXPECT_EQ(bolt.name, u"Bolt");
     EXPECT_EQ(bolt.groupID, 0);
     EXPECT_FALSE(bolt.serials);
-    const MatNames unknown = MatName(nullptr, 99);
+    const MatNames unknown = MatName(own(), 99);
     EXPECT_TRUE(unknown.name.isEmpty());
     EXPECT_TRUE(unknown.measure.isEmpty());
-    EXPECT_EQ(MatGrpName(nullptr, 1), u"Fasteners");
-    EXPECT_TRUE(MatGrpName(nullptr, 99).isEmpty());
-    EXPECT_EQ(WHName(nullptr, 2), u"Cold store");
-    EXPECT_TRUE(WHName(nullptr, 99).isEmpty());
+    EXPECT_EQ(MatGrpName(own(), 1), u"Fasteners");
+    EXPECT_TRUE(MatGrpName(own(), 99).isEmpty());
+    EXPECT_EQ(WHName(own(), 2), u"Cold store");
+    EXPECT_TRUE(WHName(own(), 99).isEmpty());
 }
 
 } // namespace

@@ -149,7 +149,7 @@ class DataModule : public ClientRuntimeTest
 
 TEST_F(DataModule, WithoutItsLanguageFilesTheProgramDoesNotStart)
 {
-    EXPECT_THROW(TdmData{homePath()}, std::runtime_error);
+    EXPECT_THROW(TdmData(*session, homePath()), std::runtime_error);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Unable to load language resource file!")});
     EXPECT_EQ(dmData(), nullptr);
 }
@@ -157,9 +157,9 @@ TEST_F(DataModule, WithoutItsLanguageFilesTheProgramDoesNotStart)
 TEST_F(DataModule, MakesItsPartsProgramWideWhileItExists)
 {
     {
-        TdmData dataModule(stagedClientFolder());
+        TdmData dataModule(*session, stagedClientFolder());
         EXPECT_EQ(dmData(), &dataModule);
-        EXPECT_EQ(SConnection(), &dataModule.SConnection());
+        EXPECT_EQ(&dataModule.SConnection(), &session->connection());
         EXPECT_EQ(LangManager(), &dataModule.Lng());
         ASSERT_NE(CountryRules(), nullptr);
         EXPECT_GT(CountryRules()->GetCount(), 200);
@@ -171,14 +171,13 @@ TEST_F(DataModule, MakesItsPartsProgramWideWhileItExists)
         EXPECT_EQ(dataModule.cdsEnt().providerName(), u"pKAgent_EntsList");
     }
     EXPECT_EQ(dmData(), nullptr);
-    EXPECT_EQ(SConnection(), nullptr);
     EXPECT_EQ(LangManager(), nullptr);
     EXPECT_EQ(CountryRules(), nullptr);
 }
 
 TEST_F(DataModule, AChangeNotificationReachesTheMainWindowAtTheNextTick)
 {
-    TdmData dataModule(stagedClientFolder());
+    TdmData dataModule(*session, stagedClientFolder());
     dataModule.ActionQueue().setCheckInterval(10);
     QList<std::pair<int, int>> actions;
     QEventLoop loop;
@@ -208,10 +207,10 @@ TEST_F(DataModule, AnErrorIsCountedAcrossRunsAndShownWithItsTools)
 {
     const QObject sender;
     {
-        TdmData dataModule(stagedClientFolder());
+        TdmData dataModule(*session, stagedClientFolder());
         dataModule.ApplicationEvents1Exception(&sender, std::runtime_error("boom"));
     }
-    TdmData nextRun(stagedClientFolder());
+    TdmData nextRun(*session, stagedClientFolder());
     nextRun.ApplicationEvents1Exception(&sender, rpc::RemoteError(rpc::ErrorCategory::ForeignKey, QStringLiteral("x")));
     EXPECT_EQ(storedExceptionCount(), 2);
     ASSERT_EQ(messages.size(), 2);
@@ -224,7 +223,7 @@ TEST_F(DataModule, AnErrorIsCountedAcrossRunsAndShownWithItsTools)
 
 TEST_F(DataModule, ALostConnectionErrorStartsTheReconnectInsteadOfAMessage)
 {
-    TdmData dataModule(stagedClientFolder());
+    TdmData dataModule(*session, stagedClientFolder());
     const QObject sender;
     // What fails while the question is open is neither counted nor shown.
     shell.duringReconnectQuestion = [&] {

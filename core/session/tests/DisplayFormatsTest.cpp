@@ -2,23 +2,13 @@
 
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DisplayFormatSettings : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        Profile() = m_saved;
-        InitPriceFormats();
-        InitAmountFormat();
-    }
-
-    const ProfileValues m_saved = Profile();
-};
+using DisplayFormatSettings = WithClientSession<>;
 
 TEST_F(DisplayFormatSettings, AreRebuiltFromThePrecisions)
 {

@@ -3,6 +3,8 @@
 #include "common/MessageDlg.h"
 #include "common/TxLngManager.h"
 #include "common/TxLog.h"
+#include "core/session/ClientSession.h"
+#include "core/session/ClientShell.h"
 #include "core/session/LangSettings.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -16,8 +18,23 @@ namespace {
 
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
-// Settings files of both scopes in a temporary folder, the country rules and
-// the shipped client languages installed program-wide, message boxes recorded.
+class RecordingShell : public ClientShell
+{
+public:
+    int messageDlg(const MessageDlgRequest &request) override
+    {
+        *messages << request;
+        return mrOk;
+    }
+    void execInitialSettings() override { ++*initialDialogs; }
+
+    QList<MessageDlgRequest> *messages = nullptr;
+    int *initialDialogs = nullptr;
+};
+
+// A session of its own, settings files of both scopes in a temporary folder,
+// the country rules and the shipped client languages installed program-wide,
+// message boxes and first-run dialogs recorded.
 class LangSettingsTest : public ::testing::Test
 {
 protected:
@@ -32,20 +49,15 @@ protected:
         m_manager.setDefaultSection(QStringLiteral("Common"));
         m_manager.setActive(true);
         SetLangManager(&m_manager);
-        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
-            m_messages << request;
-            return mrOk;
-        });
-        SetInitialSettingsDialog([this] { ++m_initialDialogs; });
-        CurrentLangSelection() = {};
+        m_shell.messages = &m_messages;
+        m_shell.initialDialogs = &m_initialDialogs;
+        SetClientShell(&m_shell);
     }
     void TearDown() override
     {
-        SetInitialSettingsDialog(nullptr);
-        SetMessageDlgHandler(nullptr);
+        SetClientShell(nullptr);
         SetLangManager(nullptr);
         SetCountryRules(nullptr);
-        CurrentLangSelection() = {};
         qunsetenv("VT_USER_SETTINGS");
         qunsetenv("VT_SYSTEM_SETTINGS");
     }
@@ -75,6 +87,8 @@ protected:
         return SettingsStore(scope).value(DornaKey, name);
     }
 
+    ClientSession m_session;
+    RecordingShell m_shell;
     QTemporaryDir m_dir;
     TCountryRules m_countries{QString()};
     TxLngManager m_manager;

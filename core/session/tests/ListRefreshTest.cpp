@@ -68,7 +68,7 @@ protected:
 TEST_F(LockedScreen, TheUsersPasswordUnlocksItAndTheWindowsComeBack)
 {
     shell.unlockPasswords = {QStringLiteral("guess"), TestServer::ViewerPassword};
-    LockScreen();
+    LockScreen(dataModule->SConnection());
     EXPECT_FALSE(visibleWhileLocked);
     EXPECT_EQ(shell.unlockAnswers, (QList<bool>{false, true}));
     EXPECT_TRUE(window.isVisible());
@@ -83,7 +83,7 @@ TEST_F(LockedScreen, AnOpenEditDialogIsNeitherHiddenNorCancelled)
     bool dialogVisibleWhileLocked = false;
     shell.whileLocked = [&] { dialogVisibleWhileLocked = editDialog.isVisible(); };
     shell.unlockPasswords = {TestServer::ViewerPassword};
-    LockScreen();
+    LockScreen(dataModule->SConnection());
     EXPECT_TRUE(dialogVisibleWhileLocked);
     EXPECT_TRUE(editDialog.isVisible());
 }
@@ -91,7 +91,7 @@ TEST_F(LockedScreen, AnOpenEditDialogIsNeitherHiddenNorCancelled)
 TEST_F(LockedScreen, GivingUpEndsTheProgramWithTheWindowsHidden)
 {
     shell.unlockPasswords = {QStringLiteral("guess")};
-    LockScreen();
+    LockScreen(dataModule->SConnection());
     EXPECT_EQ(shell.terminations, 1);
     EXPECT_FALSE(window.isVisible());
 }
@@ -99,7 +99,7 @@ TEST_F(LockedScreen, GivingUpEndsTheProgramWithTheWindowsHidden)
 TEST_F(LockedScreen, AnotherUsersPasswordDoesNotUnlockIt)
 {
     shell.unlockPasswords = {TestServer::AdminPassword};
-    LockScreen();
+    LockScreen(dataModule->SConnection());
     EXPECT_EQ(shell.unlockAnswers, (QList<bool>{false}));
     EXPECT_EQ(shell.terminations, 1);
 }

@@ -173,8 +173,8 @@ TEST_F(LoginTexts, TheResultsWithoutALoginAnswerHaveTheirOwnTexts)
               u"The database is not available.");
     EXPECT_EQ(LoginResultText(lrDBConnectCode, QString()), u"Cannot connect to the server or the database.");
     EXPECT_EQ(LoginResultText(lrAlreadyLogged, QString()), u"This user is already logged in.");
-    EXPECT_EQ(ShowLoginResult(lrDone), lrDone);
-    EXPECT_EQ(ShowLoginResult(lrInvalidUser), lrInvalidUser);
+    EXPECT_EQ(ShowLoginResult(session->connection(), lrDone), lrDone);
+    EXPECT_EQ(ShowLoginResult(session->connection(), lrInvalidUser), lrInvalidUser);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Unknown user or wrong password.")});
 }
 
@@ -226,7 +226,8 @@ TEST_F(LoginOnServer, AUserLoginKeepsTheUserButNotThePassword)
 
 TEST_F(LoginOnServer, AWrongPasswordIsRefusedAndLeavesTheRefusalAsUserId)
 {
-    EXPECT_EQ(ShowLoginResult(logIn(TestServer::ViewerLogin, QStringLiteral("guess"))), lrInvalidUser);
+    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(TestServer::ViewerLogin, QStringLiteral("guess"))),
+              lrInvalidUser);
     EXPECT_EQ(Profile().UserID, -5);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Unknown user or wrong password.")});
 }
@@ -284,9 +285,9 @@ TEST_F(LoginOnServer, SingleUserModeIsRefusedWhileOthersAreConnected)
     TdnSocketConnection admin;
     admin.setPort(server.port());
     // Registered as every client is, so that the server counts it.
-    admin.AfterConnect = [](TdnSocketConnection *connection) {
-        connection->callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("admin-desk"), QVariant()});
-    };
+    QObject::connect(&admin, &TdnSocketConnection::AfterConnect, [&admin] {
+        admin.callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("admin-desk"), QVariant()});
+    });
     EXPECT_EQ(Login(admin, ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"), -1,
                     true),
               lrSModeUsersConnected);
@@ -300,8 +301,8 @@ TEST_F(LoginOnServer, TheLoginDialogIsShownUntilAUserIsLoggedInOrItIsCancelled)
     shell.loginDialog = [&](TdnSocketConnection &connection, int loginType) {
         ++shown;
         EXPECT_EQ(loginType, ltUser);
-        ShowLoginResult(Login(connection, loginType, TestServer::AdminLogin, passwords.takeFirst(),
-                              QStringLiteral("127.0.0.1"), -1, false));
+        ShowLoginResult(connection, Login(connection, loginType, TestServer::AdminLogin, passwords.takeFirst(),
+                                          QStringLiteral("127.0.0.1"), -1, false));
         return int(mrOk);
     };
     EXPECT_TRUE(CheckLogin(dataModule->SConnection(), ltUser));

@@ -1,6 +1,7 @@
 // The pickers and the dialog opener drive their windows in a fixed order; a
 // host that records every call shows it.
 
+#include "core/session/ClientShell.h"
 #include "core/session/ModalOpeners.h"
 
 #include <QStringList>
@@ -69,7 +70,7 @@ private:
     bool m_failsToShow;
 };
 
-class RecordingHost : public IModalHost
+class RecordingHost : public ClientShell
 {
 public:
     std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
@@ -119,9 +120,9 @@ protected:
     ModalOpeners()
     {
         owner.setObjectName(QStringLiteral("frmOwner"));
-        SetModalHost(&host);
+        SetClientShell(&host);
     }
-    ~ModalOpeners() override { SetModalHost(nullptr); }
+    ~ModalOpeners() override { SetClientShell(nullptr); }
 
     const QDateTime date{QDate(2024, 5, 17), QTime(10, 30)};
     QWidget owner;
@@ -153,10 +154,10 @@ TEST_F(ModalOpeners, APickerThatFailsIsFreedAndTheErrorReachesTheCaller)
     EXPECT_EQ(host.calls.last(), QStringLiteral("free"));
 }
 
-TEST_F(ModalOpeners, WithoutAHostNothingOpens)
+TEST_F(ModalOpeners, WithoutAShellNothingOpens)
 {
-    SetModalHost(nullptr);
-    EXPECT_THROW(ShowModalRef(&owner, 5, 8, QStringLiteral("TfmKAgent"), date, 0, 0), std::logic_error);
+    SetClientShell(nullptr);
+    EXPECT_THROW(ShowModalRef(&owner, 5, 8, QStringLiteral("TfmKAgent"), date, 0, 0), std::runtime_error);
 }
 
 TEST_F(ModalOpeners, ShowModalWHOpensTheStockViewAndShowsTheFrameLast)

@@ -9,6 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/LoginSession.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <QFile>
 #include <functional>
@@ -154,10 +155,8 @@ void PrintTo(const WarehouseCase &c, std::ostream *os)
     *os << c.description;
 }
 
-class WarehousePermissions : public ::testing::TestWithParam<WarehouseCase>
+class WarehousePermissions : public WithClientSession<::testing::TestWithParam<WarehouseCase>>
 {
-protected:
-    void SetUp() override { Profile() = ProfileValues(); }
 };
 
 TEST_P(WarehousePermissions, LimitTheWarehousesOfTheUser)
@@ -177,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                       " and w.wid in (1,3)"},
         WarehouseCase{"none allowed leaves none", 5, {{1, false}, {2, false}}, "-1", " and w.wid in (-1)"}));
 
-TEST(WarehouseFilter, ALongListStaysLimited)
+using WarehouseFilter = WithClientSession<>;
+
+TEST_F(WarehouseFilter, ALongListStaysLimited)
 {
-    Profile() = ProfileValues();
     QList<WarehousePermission> rows{{7, false}};
     for (int wid = 10000; wid < 10400; ++wid)
         rows.append({wid, true});
@@ -192,13 +192,12 @@ TEST(WarehouseFilter, ALongListStaysLimited)
     EXPECT_FALSE(condition.contains(u"(7,") || condition.contains(u",7,"));
 }
 
-TEST(WarehouseFilter, BeforeTheRightsAreLoadedNoWarehouseIsVisible)
+TEST_F(WarehouseFilter, BeforeTheRightsAreLoadedNoWarehouseIsVisible)
 {
-    Profile() = ProfileValues();
     EXPECT_EQ(GetWHFilter(QStringLiteral("wid")), u" and wid in (-1)");
 }
 
-TEST(WarehouseFilter, TakesOnlyAColumnName)
+TEST_F(WarehouseFilter, TakesOnlyAColumnName)
 {
     for (const char *name : {"wid) or (1=1", "", "w.wid.x", "1wid", "wid;"})
         EXPECT_THROW(GetWHFilter(QString::fromUtf8(name)), std::invalid_argument) << name;
@@ -378,7 +377,7 @@ TEST_F(ProfileOnServer, LoadsTheUsersProfileSettingsAndRights)
 {
     ASSERT_TRUE(WriteToRegInt(QStringLiteral("Software\\Fenwald\\Dorna"), QStringLiteral("FilterOnSearch"), 0,
                               RegRoot::HKCU));
-    InitProfile(&logIn(TestServer::ViewerLogin, TestServer::ViewerPassword));
+    InitProfile(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword));
     const ProfileValues &p = Profile();
     EXPECT_EQ(p.BaseCurrShortName, u"UAH");
     EXPECT_EQ(p.BaseCurrID, 1);
@@ -414,7 +413,10 @@ TEST_F(ProfileOnServer, LoadsTheUsersProfileSettingsAndRights)
 
 TEST_F(ProfileOnServer, TheAdministratorHasEveryRightAndWarehouse)
 {
-    InitProfile(&logIn(TestServer::AdminLogin, TestServer::AdminPassword));
+    int loads = 0;
+    QObject::connect(session.get(), &ClientSession::profileLoaded, [&] { ++loads; });
+    InitProfile(logIn(TestServer::AdminLogin, TestServer::AdminPassword));
+    EXPECT_EQ(loads, 1);
     EXPECT_EQ(Profile().WHFilter, u"*");
     EXPECT_TRUE(Profile().ShowPrices);
     EXPECT_TRUE(Profile().ShowBalance);
@@ -424,9 +426,9 @@ TEST_F(ProfileOnServer, TheAdministratorHasEveryRightAndWarehouse)
 TEST_F(ProfileOnServer, AProgramParameterIsReplacedAndReadBack)
 {
     TdnSocketConnection &connection = logIn(TestServer::ViewerLogin, TestServer::ViewerPassword);
-    SavePrgParam(&connection, QStringLiteral("MatPrecision"), 5);
-    SavePrgParam(&connection, QStringLiteral("WBInAutoPrice"), false);
-    SavePrgParam(&connection, QStringLiteral("WBOutCheckDC"), true);
+    SavePrgParam(connection, QStringLiteral("MatPrecision"), 5);
+    SavePrgParam(connection, QStringLiteral("WBInAutoPrice"), false);
+    SavePrgParam(connection, QStringLiteral("WBOutCheckDC"), true);
     const ProfileValues stored = storedParams(connection);
     EXPECT_EQ(stored.MatPrecision, -5);
     EXPECT_FALSE(stored.WBInAutoPrice);
@@ -437,17 +439,17 @@ TEST_F(ProfileOnServer, AProgramParameterIsReplacedAndReadBack)
 TEST_F(ProfileOnServer, AProgramParameterSavedInsideATransactionGoesWithIt)
 {
     TdnSocketConnection &connection = logIn(TestServer::ViewerLogin, TestServer::ViewerPassword);
-    TrStart(&connection);
-    SavePrgParam(&connection, QStringLiteral("MatPrecision"), 6);
+    TrStart(connection);
+    SavePrgParam(connection, QStringLiteral("MatPrecision"), 6);
     EXPECT_TRUE(connection.InTransaction()) << "the caller's transaction is still open";
-    TrRollback(&connection);
+    TrRollback(connection);
     EXPECT_EQ(storedParams(connection).MatPrecision, -3);
 }
 
 TEST_F(ProfileOnServer, TheUsersActivityReachesTheServer)
 {
     TdnSocketConnection &connection = logIn(TestServer::ViewerLogin, TestServer::ViewerPassword);
-    SetUserActivity(&connection, 9001);
+    SetUserActivity(connection, 9001);
     TdnClientDataSet users;
     users.setConnection(&connection);
     users.setProviderName(QStringLiteral("pSysActiveUsers_List"));

@@ -116,8 +116,8 @@ private:
     QString m_refused;
 };
 
-// Two sessions of the administrator; trees made without a session named use
-// the first. Messages the trees show are recorded.
+// Two sessions of the administrator; the tests' own trees work on the first.
+// Messages the trees show are recorded.
 class TreesOnServer : public SharedTestServer
 {
 protected:
@@ -125,26 +125,18 @@ protected:
     {
         first = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
         second = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        SetSConnection(first.get());
         SetMessageDlgHandler([this](const MessageDlgRequest &request) {
             messages << request.text;
             return int(mrOk);
         });
     }
-    void TearDown() override
-    {
-        SetMessageDlgHandler(nullptr);
-        SetSConnection(nullptr);
-    }
+    void TearDown() override { SetMessageDlgHandler(nullptr); }
 
     // The tree of that name as `session` finds it on the server.
     std::unique_ptr<TkxTree> load(TdnSocketConnection &session, const QString &name, int ownerID,
                                   int ownerType = ctoWebShops)
     {
-        SetSConnection(&session);
-        auto tree = std::make_unique<TkxTree>(name, ownerType, ownerID);
-        SetSConnection(first.get());
-        return tree;
+        return std::make_unique<TkxTree>(session, name, ownerType, ownerID);
     }
 
     static QString treeName()
@@ -175,7 +167,7 @@ protected:
     // The tree of this test, built and stored with all its values.
     std::unique_ptr<TkxTree> storedTree()
     {
-        auto tree = std::make_unique<TkxTree>(treeName(), ctoWebShops, -1);
+        auto tree = std::make_unique<TkxTree>(*first, treeName(), ctoWebShops, -1);
         build(*tree);
         if (!tree->Save(true) || !tree->SaveData(-1, true))
             throw std::runtime_error(tree->GetErrorInfo().toStdString());
@@ -189,7 +181,7 @@ protected:
 
 TEST_F(TreesOnServer, ATreeWithTypedValuesComesBackInAnotherSession)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     EXPECT_EQ(tree.ID(), -1) << "the server has no such tree yet";
     EXPECT_EQ(tree.TreeID(), -1);
     build(tree);
@@ -212,7 +204,7 @@ TEST_F(TreesOnServer, ATreeWithTypedValuesComesBackInAnotherSession)
 
 TEST_F(TreesOnServer, ValuesOfOneOwnerLoadAloneAndTheRestLater)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     build(tree);
     ASSERT_TRUE(tree.Save(true));
     ASSERT_TRUE(tree.SaveData(-1, true));
@@ -239,7 +231,7 @@ TEST_F(TreesOnServer, ValuesOfOneOwnerLoadAloneAndTheRestLater)
 
 TEST_F(TreesOnServer, EditsMovesAndDeletesAreSavedForOtherSessions)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     build(tree);
     ASSERT_TRUE(tree.Save(true));
     ASSERT_TRUE(tree.SaveData(-1, true));
@@ -274,7 +266,7 @@ TEST_F(TreesOnServer, EditsMovesAndDeletesAreSavedForOtherSessions)
 
 TEST_F(TreesOnServer, TwoSessionsInsertingAtOnceGetTheirOwnIds)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     build(tree);
     // Before each call of the first session's save after the tree id, inside its
     // transaction, the second session inserts a node of a tree of its own: between
@@ -303,7 +295,7 @@ TEST_F(TreesOnServer, TwoSessionsInsertingAtOnceGetTheirOwnIds)
 
 TEST_F(TreesOnServer, AFailedSaveIsRolledBackAndKeepsTheTreeUnsaved)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     TkxTreeNode *fine = tree.AddChild(QStringLiteral("Fine"));
     TkxTreeNode *tooLong = tree.AddChild(QString(300, u'x'));
 
@@ -328,13 +320,13 @@ TEST_F(TreesOnServer, AFailedSaveIsRolledBackAndKeepsTheTreeUnsaved)
 
 TEST_F(TreesOnServer, AFailedSaveInTheCallersTransactionLeavesItToTheCaller)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     TkxTreeNode *fine = tree.AddChild(QStringLiteral("Fine"));
     TkxTreeNode *tooLong = tree.AddChild(QString(300, u'x'));
-    TrStart(first.get());
+    TrStart(*first);
     EXPECT_FALSE(tree.Save(true));
     EXPECT_EQ(first->TrLevel(), 1) << "the caller's transaction is still the caller's";
-    EXPECT_FALSE(TrCommit(false, false, first.get())) << "the server refuses to commit after a failed call";
+    EXPECT_FALSE(TrCommit(*first, false, false)) << "the server refuses to commit after a failed call";
     EXPECT_EQ(load(*second, treeName(), -1)->ID(), -1);
 
     EXPECT_TRUE(tree.isNew()) << "the rolled back inserts are undone in memory too";
@@ -373,16 +365,16 @@ protected:
     {
         switch (ending) {
         case Ending::Commit:
-            return TrCommit(false, false, first.get());
+            return TrCommit(*first, false, false);
         case Ending::Rollback:
-            TrRollback(first.get());
+            TrRollback(*first);
             return false;
         case Ending::RefusedCommit: {
             // Another tree's failed save dooms the whole transaction.
-            TkxTree other(treeName() + QStringLiteral("-failing"), ctoWebShops, -1);
+            TkxTree other(*first, treeName() + QStringLiteral("-failing"), ctoWebShops, -1);
             other.AddChild(QString(300, u'x'));
             EXPECT_FALSE(other.Save(true));
-            return TrCommit(false, false, first.get());
+            return TrCommit(*first, false, false);
         }
         }
         return false;
@@ -398,7 +390,7 @@ TEST_P(CallersTransaction, ItsEndDecidesWhatTheTreeKeepsSoThatTheTreeSavesAgain)
     TkxTreeNode *garden = tree->FindFirst(QStringLiteral("Garden"), true);
     TkxTreeNode *languages = tree->FindFirst(QStringLiteral("Languages"), false);
 
-    TrStart(first.get());
+    TrStart(*first);
     tools->setName(QStringLiteral("Hand tools"));
     tools->FindData(1, 1, false)->setTxt(QStringLiteral("changed"));
     tools->FindData(2, 1, false)->Delete();
@@ -448,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, CallersTransaction,
 
 TEST_F(TreesOnServer, SaveAsStoresACopyUnderANewTreeIdAndDropsTheOld)
 {
-    TkxTree tree(treeName(), ctoWebShops, -1);
+    TkxTree tree(*first, treeName(), ctoWebShops, -1);
     build(tree);
     ASSERT_TRUE(tree.Save(true));
     ASSERT_TRUE(tree.SaveData(-1, true));
@@ -518,7 +510,7 @@ class TreeFailures : public TreesOnServer, public ::testing::WithParamInterface<
 TEST_P(TreeFailures, ReportTheTextOfTheOperationThatFailed)
 {
     const TreeFailure &failure = GetParam();
-    std::unique_ptr<TkxTree> tree = std::make_unique<TkxTree>(treeName(), ctoWebShops, -1);
+    std::unique_ptr<TkxTree> tree = std::make_unique<TkxTree>(*first, treeName(), ctoWebShops, -1);
     build(*tree);
     if (failure.stored) {
         ASSERT_TRUE(tree->Save(true));
@@ -554,12 +546,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TreesOnServer, WoodsFindTreesByNameAndId)
 {
     for (const QString &suffix : {QStringLiteral("-1"), QStringLiteral("-2")}) {
-        TkxTree tree(treeName() + suffix, ctoWebShops, -1);
+        TkxTree tree(*first, treeName() + suffix, ctoWebShops, -1);
         build(tree);
         ASSERT_TRUE(tree.Save(true));
         ASSERT_TRUE(tree.SaveData(-1, true));
     }
-    TkxWoods woods;
+    TkxWoods woods(*first);
     TkxTree *withOwner = woods.Add(treeName() + QStringLiteral("-1"), ctoWebShops, 2);
     TkxTree *nodesOnly = woods.Add(treeName() + QStringLiteral("-2"), ctoWebShops, TkxTree::NodesOnly);
     TkxTree *unknown = woods.Add(treeName() + QStringLiteral("-3"), ctoWebShops, -1);

@@ -6,6 +6,7 @@
 #include "common/TxLngManager.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/trees/SimpleAssociativeArray.h"
+#include "core/data/dnSocketConnection.h"
 #include "core/trees/kxTree.h"
 
 #include <QFile>
@@ -95,7 +96,8 @@ protected:
         b = tree.AddChild(QStringLiteral("B"), 2);
     }
 
-    TkxTree tree;
+    TdnSocketConnection noServer;
+    TkxTree tree{noServer};
     TkxTreeNode *a = nullptr;
     TkxTreeNode *a1 = nullptr;
     TkxTreeNode *a2 = nullptr;
@@ -148,7 +150,7 @@ TEST_F(TreeInMemory, MovingAStoredNodeMarksItAndBothParents)
 
 TEST_F(TreeInMemory, MovesThatWouldBreakTheTreeAreRefused)
 {
-    TkxTree other;
+    TkxTree other(noServer);
     TkxTreeNode *stranger = other.AddChild(QStringLiteral("Stranger"));
     TkxTreeNode *grandchild = a1->AddChild(QStringLiteral("G"));
     const struct
@@ -226,7 +228,7 @@ TEST_F(TreeInMemory, NextNodeWalksDepthFirstAlsoThroughDeletedNodes)
     EXPECT_EQ(tree.NextSibling(), nullptr);
     EXPECT_EQ(tree.FirstNode(), a);
     EXPECT_EQ(a1->FirstNode(), a1);
-    EXPECT_EQ(TkxTree().FirstNode(), nullptr);
+    EXPECT_EQ(TkxTree(noServer).FirstNode(), nullptr);
 }
 
 TEST_F(TreeInMemory, FindFirstByNameIgnoresCaseAndSkipsDeletedNodes)
@@ -396,7 +398,8 @@ class ChildrenLoadedState : public ::testing::TestWithParam<LoadedCase>
 TEST_P(ChildrenLoadedState, AnswersAllOrNoneOnlyWhenTheWholeSubtreeAgrees)
 {
     const LoadedCase &c = GetParam();
-    TkxTree tree;
+    TdnSocketConnection noServer;
+    TkxTree tree(noServer);
     setLoadedState(tree, c.self);
     for (int state : c.children)
         setLoadedState(*tree.AddChild(QStringLiteral("child")), state);
@@ -417,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChildrenLoadedStateDeep, AGrandchildNotLoadedMakesTheTreePartlyLoaded)
 {
-    TkxTree tree;
+    TdnSocketConnection noServer;
+    TkxTree tree(noServer);
     setLoadedState(tree, 1);
     TkxTreeNode *child = tree.AddChild(QStringLiteral("child"));
     setLoadedState(*child, 1);
@@ -705,7 +709,7 @@ TEST_F(ValuesFromRows, ATreeTellsItsOwnFailuresFromThoseOfTheNodeOperationsOnIt)
         if (setting.translated)
             language.emplace();
 
-        TkxTree unconnected;
+        TkxTree unconnected(noServer);
         EXPECT_FALSE(unconnected.LoadData(-1));
         EXPECT_EQ(unconnected.ErrorCode(), TkxTree::errLoad);
         EXPECT_TRUE(unconnected.ErrorText().startsWith(setting.ownLoad + u'.'))

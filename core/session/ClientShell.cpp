@@ -1,0 +1,82 @@
+#include "core/session/ClientShell.h"
+
+#include "common/Trace.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+ClientShell *installed = nullptr;
+
+} // namespace
+
+int ClientShell::execLoginDialog(TdnSocketConnection &, int)
+{
+    return mrCancel;
+}
+
+std::optional<QString> ClientShell::askReconnect(const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+bool ClientShell::confirmUpgrade(const QString &)
+{
+    return false;
+}
+
+std::optional<QString> ClientShell::askBackupFileName(const QString &)
+{
+    return std::nullopt;
+}
+
+bool ClientShell::execLockDialog(const std::function<bool(const QString &)> &)
+{
+    return false;
+}
+
+void ClientShell::execInitialSettings() {}
+
+void ClientShell::showSendMessage(const QString &text)
+{
+    WriteToLog(QStringLiteral("error report without its dialog: ") + text);
+}
+
+int ClientShell::messageDlg(const MessageDlgRequest &request)
+{
+    WriteToLog(QStringLiteral("message: ") + request.text);
+    return CautiousAnswer(request.buttons);
+}
+
+std::unique_ptr<IPickWindow> ClientShell::createPicker(int, const QString &)
+{
+    return nullptr;
+}
+
+void ClientShell::showProgress(const QString &, int) {}
+
+void ClientShell::hideProgress() {}
+
+void ClientShell::ExecRefresh(const QString &, int, int) {}
+
+void ClientShell::setMainCaption(const QString &) {}
+
+void ClientShell::terminate()
+{
+    QCoreApplication::exit(1);
+}
+
+void SetClientShell(ClientShell *shell)
+{
+    installed = shell;
+    if (shell)
+        SetMessageDlgHandler([shell](const MessageDlgRequest &request) { return shell->messageDlg(request); });
+    else
+        SetMessageDlgHandler(nullptr);
+}
+
+ClientShell &clientShell()
+{
+    static ClientShell defaults;
+    return installed ? *installed : defaults;
+}
