@@ -527,11 +527,12 @@ bool LayoutEngine::emitBand(const Band &band, double offset, double *top)
         *top = placedTop;
     if (band.kind == BandKind::Data)
         accumulate(band);
+    // A subreport's rows belong to its band; a child band follows the whole.
     const BandLinks &links = m_links[&band];
-    for (const Band *child : links.children)
-        emitBand(*child, offset);
     if (links.hasSubreports)
         runSubreports(band, offset);
+    for (const Band *child : links.children)
+        emitBand(*child, offset);
     return true;
 }
 

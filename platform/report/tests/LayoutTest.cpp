@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
+#include <QBuffer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -263,9 +264,12 @@ TEST(ReportLayout, RepeatsMarkedHeadersAndKeepsBandsTogether)
 TEST(ReportLayout, RunsOverRecordCountsAndAsksTheCallerForValues)
 {
     Report report;
-    report.load(onePage(band(QStringLiteral("data"), QStringLiteral("MasterData1"), QStringLiteral("dataset=\"copies\""),
+    report.load(onePage(band(QStringLiteral("data"), QStringLiteral("MasterData1"), QStringLiteral("dataset=\"rows\""),
                              text(QStringLiteral("Copy"), QStringLiteral("[CopyText] [Line] [missing]")))),
                 QStringLiteral("copies.frf"));
+    // The caller points the band at a dataset of copies, as the payment orders do.
+    ASSERT_TRUE(report.setBandDataSet(QStringLiteral("masterdata1"), QStringLiteral("Copies")));
+    EXPECT_FALSE(report.setBandDataSet(QStringLiteral("NoBand"), QStringLiteral("Copies")));
     report.bindRecordCount(QStringLiteral("copies"), 3);
     report.setValueCallback([&](const QString &name) -> std::optional<QVariant> {
         if (name.compare(QStringLiteral("copytext"), Qt::CaseInsensitive) == 0)
@@ -399,6 +403,87 @@ TEST(ReportLayout, ComputesChartPointsFromTheirDataset)
     EXPECT_EQ(lines.series[0].name, QStringLiteral("a"));
     EXPECT_EQ(lines.series[0].points.size(), 2u);
     EXPECT_EQ(goods.recNo(), 2); // the chart leaves the dataset where it stood
+}
+
+TEST(ReportLayout, PrintsRowsSideBySideInColumns)
+{
+    Report report;
+    report.load(onePage(band(QStringLiteral("data"), QStringLiteral("Labels"), QStringLiteral("dataset=\"labels\" columns=\"3\" columnGap=\"3\""),
+                             QStringLiteral("<text name=\"Label\" left=\"0\" top=\"0\" width=\"28\" height=\"20\">[Line]</text>"), 20)),
+                QStringLiteral("labels.frf"));
+    report.bindRecordCount(QStringLiteral("labels"), 7);
+    std::vector<QPointF> corners;
+    for (const DrawItem &item : report.prepare().pages.front().items)
+        corners.push_back(item.rect.topLeft());
+    // 90 mm across: three columns of 28 mm with 3 mm between them.
+    ASSERT_EQ(corners.size(), 7u);
+    EXPECT_EQ(corners[0], QPointF(5, 5));
+    EXPECT_EQ(corners[1], QPointF(36, 5));
+    EXPECT_EQ(corners[2], QPointF(67, 5));
+    EXPECT_EQ(corners[3], QPointF(5, 25));
+    EXPECT_EQ(corners[6], QPointF(5, 45));
+}
+
+TEST(ReportLayout, PrintsSubreportsAndChildBandsInPlace)
+{
+    Goods goods;
+    goods.add(QStringLiteral("a"), QStringLiteral("first"), 1);
+    goods.add(QStringLiteral("b"), QStringLiteral("second"), 2);
+    const QByteArray xml = QStringLiteral(
+        "<report version=\"1\"><page name=\"Main\" size=\"100x120\" margins=\"5 5 5 5\">"
+        "<band kind=\"title\" name=\"Title1\" height=\"10\"><text name=\"Head\" left=\"0\" top=\"0\" width=\"90\" height=\"5\">head</text>"
+        "<subreport name=\"SubReport1\" left=\"20\" top=\"5\" width=\"70\" height=\"5\" page=\"Inner\"/></band>"
+        "<band kind=\"child\" name=\"Child1\" height=\"5\" parent=\"Title1\"><text name=\"After\" left=\"0\" top=\"0\" width=\"90\" height=\"5\">after</text></band>"
+        "<band kind=\"summary\" name=\"Summary1\" height=\"5\"><text name=\"End\" left=\"0\" top=\"0\" width=\"90\" height=\"5\">end</text>"
+        "<subreport name=\"SubReport2\" left=\"0\" top=\"0\" width=\"90\" height=\"5\" page=\"Inner\"/></band></page>"
+        "<page name=\"Inner\"><band kind=\"data\" name=\"InnerData\" dataset=\"ds\">"
+        "<text name=\"Row\" left=\"0\" top=\"0\" width=\"50\" height=\"5\">[ds.name]</text></band></page></report>")
+                                .toUtf8();
+    Report report;
+    report.load(xml, QStringLiteral("sub.frf"));
+    report.bindDataSet(QStringLiteral("ds"), &goods);
+    // The second subreport is hidden the way callers do it: by taking its height.
+    report.setBeforePrint(QStringLiteral("SubReport2"), [](PrintedObject &object) { object.size.setHeight(0); });
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.size(), 1u) << "the inner page prints only in place";
+    QStringList order;
+    for (const DrawItem &item : prepared.pages.front().items)
+        order << QStringLiteral("%1@%2,%3").arg(item.text()).arg(item.rect.left()).arg(item.rect.top());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("head@5,5"), QStringLiteral("first@25,15"), QStringLiteral("second@25,20"),
+                                  QStringLiteral("after@5,25"), QStringLiteral("end@5,30")}));
+}
+
+TEST(ReportLayout, TakesPicturesFromFieldsAndFromTheCaller)
+{
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    TMemoryDataSet pictures;
+    pictures.addField(QStringLiteral("data"), TFieldType::Blob);
+    pictures.createDataSet();
+    pictures.append();
+    pictures.fieldByName(u"data")->setAsBytes(png);
+    pictures.post();
+    Report report;
+    report.load(onePage(band(QStringLiteral("data"), QStringLiteral("MasterData1"), QStringLiteral("dataset=\"pictures\""),
+                             QStringLiteral("<picture name=\"ProdImage\" left=\"0\" top=\"0\" width=\"20\" height=\"10\" source=\"pictures.data\"/>"
+                                            "<picture name=\"EntLogo\" left=\"30\" top=\"0\" width=\"20\" height=\"10\"/>"),
+                             10)),
+                QStringLiteral("pictures.frf"));
+    report.bindDataSet(QStringLiteral("pictures"), &pictures);
+    QImage logo(5, 5, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    report.setBeforePrint(QStringLiteral("EntLogo"), [&](PrintedObject &object) { object.picture = logo; });
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.front().items.size(), 2u);
+    EXPECT_EQ(prepared.pages.front().items[0].picture.size(), QSize(8, 4));
+    EXPECT_EQ(prepared.pages.front().items[0].picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(prepared.pages.front().items[1].picture.pixelColor(0, 0), QColor(Qt::blue));
+    const QImage page = renderPage(prepared.pages.front(), 254); // 10 dots a millimetre
+    EXPECT_EQ(page.pixelColor(100, 100), QColor(Qt::red));       // the row's picture, 8:4 filling 20 x 10 mm
 }
 
 TEST(Ean13, EncodesTheFirstTwelveDigitsWithTheirCheckDigit)
