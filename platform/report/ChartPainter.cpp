@@ -137,9 +137,11 @@ void paintLines(QPainter &painter, const QRectF &area, const ChartData &chart, c
         return;
     const auto xOf = [&](qint64 time) { return plot.left() + plot.width() * double(time - firstTime) / double(lastTime - firstTime); };
     const auto yOf = [&](double value) { return plot.bottom() - plot.height() * (value - low) / (high - low); };
-    painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), textHeight / 20));
+    const QPen gridPen(QColor(0xC0, 0xC0, 0xC0), textHeight / 20);
     for (double value = low; value <= high + step / 2; value += step) {
+        painter.setPen(gridPen);
         painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
+        painter.setPen(Qt::black);
         painter.drawText(QRectF(plotArea.left(), yOf(value) - textHeight / 2, labelWidth - textHeight / 3, textHeight),
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(value, 'f', step < 1 ? 2 : 0));
     }
