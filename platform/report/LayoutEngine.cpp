@@ -477,8 +477,13 @@ void LayoutEngine::openPage(bool withTitle)
         emitFixedBand(pageHeader, m_y);
         m_y += pageHeader->height;
     }
-    if (withTitle && m_sectionBands->title)
+    m_bodyTop = m_y; // a title may fill the page as a band on a fresh page does
+    if (withTitle && m_sectionBands->title) {
+        const size_t pages = m_result.pages.size();
         emitBand(*m_sectionBands->title, 0);
+        if (m_result.pages.size() != pages)
+            return; // the title ran over: its last page has its headers already
+    }
     for (const Band *header : {m_sectionBands->columnHeader}) {
         if (header && isVisible(header->visible)) {
             emitFixedBand(header, m_y);
@@ -555,7 +560,7 @@ double LayoutEngine::place(BandInstance instance, const Band &band)
             newPage();
             continue;
         }
-        auto [first, rest] = split(instance, room);
+        auto [first, rest] = split(instance, room, freshPage);
         addItems(std::move(first), m_y);
         newPage();
         if (bodyBottom() - m_y <= Epsilon)
@@ -564,8 +569,10 @@ double LayoutEngine::place(BandInstance instance, const Band &band)
     }
 }
 
+// On a fresh page whatever cannot be cut stays here, overrunning the page,
+// since the next page would have no more room for it.
 std::pair<LayoutEngine::BandInstance, LayoutEngine::BandInstance> LayoutEngine::split(const BandInstance &instance,
-                                                                                      double at) const
+                                                                                      double at, bool freshPage) const
 {
     BandInstance first;
     BandInstance rest;
@@ -586,6 +593,10 @@ std::pair<LayoutEngine::BandInstance, LayoutEngine::BandInstance> LayoutEngine::
         const int fitting = item.kind == ObjectKind::Text && item.lineHeight > 0
                                 ? int(std::floor((at - item.rect.top() - TextPaddingY) / item.lineHeight + Epsilon))
                                 : 0;
+        if (freshPage && fitting == 0) {
+            first.items.push_back(item);
+            continue;
+        }
         if (fitting > 0 && fitting < item.lines.size()) {
             DrawItem head = item;
             head.lines = item.lines.mid(0, fitting);

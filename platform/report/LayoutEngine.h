@@ -96,7 +96,7 @@ private:
     void emitFixedBand(const Band *band, double top);
     // Answers where the band's last part starts.
     double place(BandInstance instance, const Band &band);
-    std::pair<BandInstance, BandInstance> split(const BandInstance &instance, double at) const;
+    std::pair<BandInstance, BandInstance> split(const BandInstance &instance, double at, bool freshPage) const;
     void addItems(BandInstance &&instance, double top);
 
     BandInstance buildBand(const Band &band, double offset);

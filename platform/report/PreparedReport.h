@@ -2,6 +2,7 @@
 
 #include "platform/report/Template.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QSizeF>
 #include <QString>

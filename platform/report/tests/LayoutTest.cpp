@@ -134,6 +134,20 @@ TEST(ReportLayout, CutsABandThatStretchesPastThePageAndGoesOnOverleaf)
     EXPECT_EQ(textsOf(prepared, QStringLiteral("Foot")).size(), qsizetype(prepared.pages.size()));
 }
 
+TEST(ReportLayout, LetsAnObjectTallerThanThePageOverrunItRatherThanLoop)
+{
+    Report report;
+    report.load(onePage(band(QStringLiteral("title"), QStringLiteral("Title1"), {},
+                             QStringLiteral("<rectangle name=\"Tall\" left=\"0\" top=\"0\" width=\"50\" height=\"150\"/>"
+                                            "<text name=\"Below\" left=\"60\" top=\"140\" width=\"30\" height=\"5\">below</text>"),
+                             150)),
+                QStringLiteral("tall.frf"));
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(prepared.pages.size(), 2u);
+    EXPECT_EQ(prepared.pages[0].items.front().name, QStringLiteral("Tall"));
+    EXPECT_EQ(textsByPage(prepared, QStringLiteral("Below")), (QList<QStringList>{{}, {QStringLiteral("below")}}));
+}
+
 TEST(ReportLayout, PrintsGroupHeadersAndFootersWithTheirSums)
 {
     Goods goods;
