@@ -140,12 +140,15 @@ TEST(ReportLayout, LetsAnObjectTallerThanThePageOverrunItRatherThanLoop)
     report.load(onePage(band(QStringLiteral("title"), QStringLiteral("Title1"), {},
                              QStringLiteral("<rectangle name=\"Tall\" left=\"0\" top=\"0\" width=\"50\" height=\"150\"/>"
                                             "<text name=\"Below\" left=\"60\" top=\"140\" width=\"30\" height=\"5\">below</text>"),
-                             150)),
+                             150)
+                        + band(QStringLiteral("columnHeader"), QStringLiteral("ColumnHeader1"), {}, text(QStringLiteral("Caption"), QStringLiteral("caption")))),
                 QStringLiteral("tall.frf"));
     const PreparedReport prepared = report.prepare();
     ASSERT_EQ(prepared.pages.size(), 2u);
     EXPECT_EQ(prepared.pages[0].items.front().name, QStringLiteral("Tall"));
     EXPECT_EQ(textsByPage(prepared, QStringLiteral("Below")), (QList<QStringList>{{}, {QStringLiteral("below")}}));
+    // The title comes first; its overleaf part gets the column header once.
+    EXPECT_EQ(textsByPage(prepared, QStringLiteral("Caption")), (QList<QStringList>{{}, {QStringLiteral("caption")}}));
 }
 
 TEST(ReportLayout, PrintsGroupHeadersAndFootersWithTheirSums)
