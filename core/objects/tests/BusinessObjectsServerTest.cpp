@@ -1,7 +1,12 @@
 // The business objects loading partners, contracts, payments, warehouses,
 // cards and orders from a real server over a database with known rows.
 
-#include "core/objects/BusinessObjects.h"
+#include "core/objects/vtContract.h"
+#include "core/objects/vtDiscCard.h"
+#include "core/objects/vtKAgent.h"
+#include "core/objects/vtOrder.h"
+#include "core/objects/vtPayDoc.h"
+#include "core/objects/vtWarehouse.h"
 #include "platform/rpc/RpcError.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
