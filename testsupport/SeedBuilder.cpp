@@ -163,62 +163,54 @@ SeedDocument SeedDocument::contract(const QString &num)
 
 SeedRow &SeedBuilder::baseCurrency(int currid, const QString &name, const QString &shortName)
 {
-    return currency(currid, name, shortName).with(QStringLiteral("def"), 1);
+    return currency(currid, name, shortName).with("def", 1);
 }
 
 SeedRow &SeedBuilder::currency(int currid, const QString &name, const QString &shortName)
 {
-    return row(QStringLiteral("currency"))
-        .with({{QStringLiteral("currid"), currid}, {QStringLiteral("name"), name}, {QStringLiteral("shortname"), shortName},
-               {QStringLiteral("def"), 0}});
+    return row("currency").with({{"currid", currid}, {"name", name}, {"shortname", shortName}, {"def", 0}});
 }
 
 SeedRow &SeedBuilder::rate(int currid, const QVariant &day, double rate)
 {
-    return row(QStringLiteral("currencyrate"))
-        .withExpression(QStringLiteral("rateid"), QStringLiteral("(select coalesce(max(rateid), 0) + 1 from currencyrate)"))
-        .with({{QStringLiteral("currid"), currid}, {QStringLiteral("ondate"), day}, {QStringLiteral("onvalue"), rate}});
+    return row("currencyrate")
+        .withExpression("rateid", QStringLiteral("(select coalesce(max(rateid), 0) + 1 from currencyrate)"))
+        .with({{"currid", currid}, {"ondate", day}, {"onvalue", rate}});
 }
 
 SeedRow &SeedBuilder::measure(int mid, const QString &name, const QString &shortName)
 {
-    return row(QStringLiteral("measures"))
-        .with({{QStringLiteral("mid"), mid}, {QStringLiteral("name"), name}, {QStringLiteral("shortname"), shortName}});
+    return row("measures").with({{"mid", mid}, {"name", name}, {"shortname", shortName}});
 }
 
 SeedRow &SeedBuilder::warehouse(int wid, const QString &name)
 {
-    return row(QStringLiteral("warehouse")).with({{QStringLiteral("wid"), wid}, {QStringLiteral("name"), name}});
+    return row("warehouse").with({{"wid", wid}, {"name", name}});
 }
 
 // A top-level group stores its own key as its parent.
 SeedRow &SeedBuilder::goodsGroup(int grpid, const QString &name, int parent)
 {
-    return row(QStringLiteral("matgroup"))
-        .with({{QStringLiteral("grpid"), grpid}, {QStringLiteral("pid"), parent > 0 ? parent : grpid},
-               {QStringLiteral("name"), name}});
+    return row("matgroup").with({{"grpid", grpid}, {"pid", parent > 0 ? parent : grpid}, {"name", name}});
 }
 
 SeedRow &SeedBuilder::goods(int matid, const QString &name, int grpid)
 {
-    return row(QStringLiteral("materials"))
-        .with({{QStringLiteral("matid"), matid}, {QStringLiteral("name"), name}})
-        .withExpression(QStringLiteral("mid"), FirstMeasure)
-        .withExpression(QStringLiteral("grpid"), idOrNull(grpid));
+    return row("materials")
+        .with({{"matid", matid}, {"name", name}})
+        .withExpression("mid", FirstMeasure)
+        .withExpression("grpid", idOrNull(grpid));
 }
 
 SeedRow &SeedBuilder::priceType(int ptypeid, const QString &name, double percent)
 {
-    return row(QStringLiteral("pricetypes"))
-        .with({{QStringLiteral("ptypeid"), ptypeid}, {QStringLiteral("name"), name}, {QStringLiteral("onvalue"), percent},
-               {QStringLiteral("extratype"), 0}});
+    return row("pricetypes").with({{"ptypeid", ptypeid}, {"name", name}, {"onvalue", percent}, {"extratype", 0}});
 }
 
 // The method is told by the parent and extratype: 2 a mark-up over it, 0 a discount from it.
 SeedRow &SeedBuilder::priceTypeDerived(int ptypeid, const QString &name, double percent, int parent, int extratype)
 {
-    return priceType(ptypeid, name, percent)
-        .with({{QStringLiteral("pptypeid"), parent}, {QStringLiteral("extratype"), extratype}});
+    return priceType(ptypeid, name, percent).with({{"pptypeid", parent}, {"extratype", extratype}});
 }
 
 SeedRow &SeedBuilder::priceTypeBelow(int ptypeid, const QString &name, double percent, int parent)
@@ -233,25 +225,23 @@ SeedRow &SeedBuilder::priceTypeAbove(int ptypeid, const QString &name, double pe
 
 SeedRow &SeedBuilder::fixedPrice(int matid, int ptypeid, double price, int currid)
 {
-    return row(QStringLiteral("matprices"))
-        .with({{QStringLiteral("matid"), matid}, {QStringLiteral("ptypeid"), ptypeid}, {QStringLiteral("onvalue"), price},
-               {QStringLiteral("extratype"), 1}, {QStringLiteral("currid"), currid}});
+    return row("matprices")
+        .with({{"matid", matid}, {"ptypeid", ptypeid}, {"onvalue", price}, {"extratype", 1}, {"currid", currid}});
 }
 
 SeedRow &SeedBuilder::priceBelow(int matid, int ptypeid, double percent, int parent)
 {
-    return row(QStringLiteral("matprices"))
-        .with({{QStringLiteral("matid"), matid}, {QStringLiteral("ptypeid"), ptypeid}, {QStringLiteral("onvalue"), percent},
-               {QStringLiteral("extratype"), 0}, {QStringLiteral("pptypeid"), parent}});
+    return row("matprices")
+        .with({{"matid", matid}, {"ptypeid", ptypeid}, {"onvalue", percent}, {"extratype", 0}, {"pptypeid", parent}});
 }
 
 // ---- partners
 
+// ktype: 0 a firm, 1 a private person, 2 an employee, 3 an own enterprise;
+// kakind: 0 a supplier, 1 a client.
 SeedRow &SeedBuilder::partner(int kaid, const QString &name, int ktype, int kakind)
 {
-    return row(QStringLiteral("kagent"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("ktype"), ktype}, {QStringLiteral("kakind"), kakind},
-               {QStringLiteral("name"), name}});
+    return row("kagent").with({{"kaid", kaid}, {"ktype", ktype}, {"kakind", kakind}, {"name", name}});
 }
 
 SeedRow &SeedBuilder::ownEnterprise(int kaid, const QString &name)
@@ -281,135 +271,120 @@ SeedRow &SeedBuilder::employee(int kaid, const QString &name)
 
 SeedRow &SeedBuilder::address(int addrid, int kaid, AddressKind kind, const QString &city, const QString &address)
 {
-    return row(QStringLiteral("kaaddr"))
-        .with({{QStringLiteral("addrid"), addrid}, {QStringLiteral("kaid"), kaid}, {QStringLiteral("addrtype"), int(kind)},
-               {QStringLiteral("city"), city}, {QStringLiteral("address"), address}});
+    return row("kaaddr")
+        .with({{"addrid", addrid}, {"kaid", kaid}, {"addrtype", int(kind)}, {"city", city}, {"address", address}});
 }
 
 SeedRow &SeedBuilder::contactPerson(int personid, int kaid, const QString &name)
 {
-    return row(QStringLiteral("agentpersons"))
-        .with({{QStringLiteral("personid"), personid}, {QStringLiteral("kaid"), kaid}, {QStringLiteral("name"), name}});
+    return row("agentpersons").with({{"personid", personid}, {"kaid", kaid}, {"name", name}});
 }
 
 SeedRow &SeedBuilder::identityDocument(int kaid, const QString &series, const QString &number)
 {
-    return row(QStringLiteral("agentdoc"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("docseries"), series}, {QStringLiteral("docnum"), number}});
+    return row("agentdoc").with({{"kaid", kaid}, {"docseries", series}, {"docnum", number}});
 }
 
 SeedRow &SeedBuilder::bank(int bankid, const QString &name, const QString &mfo)
 {
-    return row(QStringLiteral("banks"))
-        .with({{QStringLiteral("bankid"), bankid}, {QStringLiteral("name"), name}, {QStringLiteral("mfo"), mfo}});
+    return row("banks").with({{"bankid", bankid}, {"name", name}, {"mfo", mfo}});
 }
 
 // Account type 1 is the current account every database has.
 SeedRow &SeedBuilder::account(int accid, int kaid, int bankid, const QString &accnum)
 {
-    return row(QStringLiteral("agentaccount"))
-        .with({{QStringLiteral("accid"), accid}, {QStringLiteral("kaid"), kaid}, {QStringLiteral("bankid"), bankid},
-               {QStringLiteral("typeid"), 1}, {QStringLiteral("accnum"), accnum}});
+    return row("agentaccount")
+        .with({{"accid", accid}, {"kaid", kaid}, {"bankid", bankid}, {"typeid", 1}, {"accnum", accnum}});
 }
 
 SeedRow &SeedBuilder::cashDesk(int cashid, const QString &name)
 {
-    return row(QStringLiteral("cashdesks")).with({{QStringLiteral("cashid"), cashid}, {QStringLiteral("name"), name}});
+    return row("cashdesks").with({{"cashid", cashid}, {"name", name}});
 }
 
 SeedRow &SeedBuilder::partnerDiscount(int kaid, double percent)
 {
-    return row(QStringLiteral("kadiscount"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("discforall"), 1}, {QStringLiteral("disccustom"), 1},
-               {QStringLiteral("onvalue"), percent}});
+    return row("kadiscount").with({{"kaid", kaid}, {"discforall", 1}, {"disccustom", 1}, {"onvalue", percent}});
 }
 
 SeedRow &SeedBuilder::groupDiscount(int kaid, int grpid, double percent)
 {
-    return row(QStringLiteral("kamatgroupdiscount"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("grpid"), grpid}, {QStringLiteral("onvalue"), percent}});
+    return row("kamatgroupdiscount").with({{"kaid", kaid}, {"grpid", grpid}, {"onvalue", percent}});
 }
 
 SeedRow &SeedBuilder::goodsDiscount(int kaid, int matid, double percent)
 {
-    return row(QStringLiteral("kamatdiscount"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("matid"), matid}, {QStringLiteral("onvalue"), percent}});
+    return row("kamatdiscount").with({{"kaid", kaid}, {"matid", matid}, {"onvalue", percent}});
 }
 
 SeedRow &SeedBuilder::discountCard(int cardid, const QString &num, int kaid)
 {
-    return row(QStringLiteral("disccards"))
-        .with({{QStringLiteral("cardid"), cardid}, {QStringLiteral("num"), num}, {QStringLiteral("kaid"), kaid}});
+    return row("disccards").with({{"cardid", cardid}, {"num", num}, {"kaid", kaid}});
 }
 
 SeedRow &SeedBuilder::cardThreshold(int cardid, double threshold, double percent)
 {
-    return row(QStringLiteral("dcaccum"))
-        .with({{QStringLiteral("cardid"), cardid}, {QStringLiteral("treshold"), threshold},
-               {QStringLiteral("onvalue"), percent}});
+    return row("dcaccum").with({{"cardid", cardid}, {"treshold", threshold}, {"onvalue", percent}});
 }
 
 SeedRow &SeedBuilder::enterpriseNumbering(int kaid, int wtype, const QString &gen, const QString &prefix,
                                           const QString &suffix)
 {
-    return row(QStringLiteral("entexparams"))
-        .with({{QStringLiteral("kaid"), kaid}, {QStringLiteral("wtype"), wtype}, {QStringLiteral("autonum"), 1},
-               {QStringLiteral("gen"), gen}, {QStringLiteral("preffix"), prefix}, {QStringLiteral("suffix"), suffix}});
+    return row("entexparams").with({{"kaid", kaid}, {"wtype", wtype}, {"autonum", 1},
+               {"gen", gen}, {"preffix", prefix}, {"suffix", suffix}});
 }
 
 // ---- documents
 
 SeedRow &SeedBuilder::waybill(int wbillid, int wtype, const QVariant &ondate, int kaid)
 {
-    return row(QStringLiteral("waybilllist"))
-        .with({{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("wtype"), wtype}, {QStringLiteral("ondate"), ondate}})
-        .withExpression(QStringLiteral("kaid"), idOrNull(kaid))
-        .withExpression(QStringLiteral("currid"), BaseCurrency)
-        .with({{QStringLiteral("onvalue"), 1}, {QStringLiteral("checked"), 1}});
+    return row("waybilllist")
+        .with({{"wbillid", wbillid}, {"wtype", wtype}, {"ondate", ondate}})
+        .withExpression("kaid", idOrNull(kaid))
+        .withExpression("currid", BaseCurrency)
+        .with({{"onvalue", 1}, {"checked", 1}});
 }
 
 SeedRow &SeedBuilder::position(int posid, int wbillid, int matid, double amount, double price)
 {
-    return row(QStringLiteral("waybilldet"))
-        .with({{QStringLiteral("posid"), posid}, {QStringLiteral("wbillid"), wbillid}, {QStringLiteral("matid"), matid},
-               {QStringLiteral("wid"), 1}, {QStringLiteral("amount"), amount}, {QStringLiteral("price"), price}})
-        .withExpression(QStringLiteral("currid"), columnOfWaybill(QStringLiteral("currid"), wbillid))
-        .withExpression(QStringLiteral("onvalue"), columnOfWaybill(QStringLiteral("onvalue"), wbillid));
+    return row("waybilldet").with({{"posid", posid}, {"wbillid", wbillid}, {"matid", matid},
+               {"wid", 1}, {"amount", amount}, {"price", price}})
+        .withExpression("currid", columnOfWaybill("currid", wbillid))
+        .withExpression("onvalue", columnOfWaybill("onvalue", wbillid));
 }
 
 // Cash unless told otherwise.
 SeedRow &SeedBuilder::payment(int paydocid, int doctype, const QVariant &ondate, int kaid, double total)
 {
-    return row(QStringLiteral("paydoc"))
-        .with({{QStringLiteral("paydocid"), paydocid}, {QStringLiteral("doctype"), doctype},
-               {QStringLiteral("ondate"), ondate}, {QStringLiteral("kaid"), kaid}, {QStringLiteral("ptypeid"), 1}})
-        .withExpression(QStringLiteral("currid"), BaseCurrency)
-        .with({{QStringLiteral("onvalue"), 1}, {QStringLiteral("total"), total}, {QStringLiteral("checked"), 1}});
+    return row("paydoc")
+        .with({{"paydocid", paydocid}, {"doctype", doctype}, {"ondate", ondate}, {"kaid", kaid}, {"ptypeid", 1}})
+        .withExpression("currid", BaseCurrency)
+        .with({{"onvalue", 1}, {"total", total}, {"checked", 1}});
 }
 
 // The database gives the contract its global id.
 SeedRow &SeedBuilder::contract(const QString &num, int doctype, const QVariant &ondate, int kaid)
 {
-    return row(QStringLiteral("contracts"))
-        .with({{QStringLiteral("doctype"), doctype}, {QStringLiteral("num"), num}, {QStringLiteral("ondate"), ondate}})
-        .withExpression(QStringLiteral("kaid"), idOrNull(kaid))
-        .withExpression(QStringLiteral("currid"), BaseCurrency);
+    return row("contracts")
+        .with({{"doctype", doctype}, {"num", num}, {"ondate", ondate}})
+        .withExpression("kaid", idOrNull(kaid))
+        .withExpression("currid", BaseCurrency);
 }
 
 SeedRow &SeedBuilder::contractLine(int cdid, const QString &contractNum, int matid, double amount, double price)
 {
-    return row(QStringLiteral("contrdet"))
-        .with(QStringLiteral("cdid"), cdid)
-        .withExpression(QStringLiteral("docid"), columnOfContract(QStringLiteral("docid"), contractNum))
-        .with({{QStringLiteral("matid"), matid}, {QStringLiteral("amount"), amount}, {QStringLiteral("price"), price}})
-        .withExpression(QStringLiteral("currid"), columnOfContract(QStringLiteral("currid"), contractNum));
+    return row("contrdet")
+        .with("cdid", cdid)
+        .withExpression("docid", columnOfContract("docid", contractNum))
+        .with({{"matid", matid}, {"amount", amount}, {"price", price}})
+        .withExpression("currid", columnOfContract("currid", contractNum));
 }
 
 void SeedBuilder::link(const SeedDocument &document, const SeedDocument &target)
 {
-    row(QStringLiteral("docsrel"))
-        .withExpression(QStringLiteral("docid"), document.docidQuery())
-        .withExpression(QStringLiteral("rdocid"), target.docidQuery());
+    row("docsrel")
+        .withExpression("docid", document.docidQuery())
+        .withExpression("rdocid", target.docidQuery());
 }
 
 // ---- stock
@@ -449,7 +424,7 @@ void SeedBuilder::turn(int posid, int sourceid, int turntype, double amount)
 
 SeedRow &SeedBuilder::user(int userid, const QString &name)
 {
-    return row(QStringLiteral("users")).with({{QStringLiteral("userid"), userid}, {QStringLiteral("name"), name}});
+    return row("users").with({{"userid", userid}, {"name", name}});
 }
 
 // A class without a function row gets one under the next free id.
@@ -459,22 +434,21 @@ void SeedBuilder::grant(int userid, const QString &className, int rights)
                              "select (select coalesce(max(funid), 0) + 1 from functions), %1 from rdb$database "
                              "where not exists (select 1 from functions where classname = %1)")
                   .arg(quoted(className)));
-    row(QStringLiteral("useraccess"))
-        .with(QStringLiteral("userid"), userid)
-        .withExpression(QStringLiteral("funid"),
+    row("useraccess")
+        .with("userid", userid)
+        .withExpression("funid",
                         QStringLiteral("(select min(funid) from functions where classname = %1)").arg(quoted(className)))
-        .with({{QStringLiteral("canview"), bool(rights & View)},
-               {QStringLiteral("caninsert"), bool(rights & Insert)},
-               {QStringLiteral("canmodify"), bool(rights & Modify)},
-               {QStringLiteral("candelete"), bool(rights & Delete)},
-               {QStringLiteral("canpost"), bool(rights & Post)}})
-        .matching({QStringLiteral("userid"), QStringLiteral("funid")});
+        .with({{"canview", bool(rights & View)}, {"caninsert", bool(rights & Insert)},
+               {"canmodify", bool(rights & Modify)},
+               {"candelete", bool(rights & Delete)},
+               {"canpost", bool(rights & Post)}})
+        .matching({"userid", "funid"});
 }
 
 void SeedBuilder::allowWarehouses(int userid, std::initializer_list<int> wids)
 {
     for (const int wid : wids)
-        row(QStringLiteral("useraccesswh")).with({{QStringLiteral("userid"), userid}, {QStringLiteral("wid"), wid}});
+        row("useraccesswh").with({{"userid", userid}, {"wid", wid}});
 }
 
 // ---- the script

@@ -64,7 +64,7 @@ private:
 //
 // Keys are given, so that a test names its rows by them. Defaults: money in the
 // base currency at rate 1; documents posted; positions at the main warehouse
-// (1, which every database has); goods in the first measure of the seed.
+// (1, which every database has); goods in the measure with the lowest key.
 class SeedBuilder
 {
 public:

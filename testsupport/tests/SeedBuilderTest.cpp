@@ -199,7 +199,8 @@ TEST_F(SeedOnTemplate, RightsAreGrantedByClassNameAndReplaced)
     EXPECT_EQ(rowOf(rights.arg(TestServer::ViewerId)), DataRow{QStringLiteral("TfmTestItems:00010")})
         << "the template's right replaced";
     EXPECT_EQ(rowOf(QStringLiteral("select count(*) from functions where classname = 'TfmWaybillIn'")), DataRow{1});
-    EXPECT_EQ(rowOf(QStringLiteral("select list(wid) from useraccesswh where userid = 40")), DataRow{QStringLiteral("1,2")});
+    EXPECT_EQ(rowOf(QStringLiteral("select list(wid) from useraccesswh where userid = 40")),
+              DataRow{QStringLiteral("1,2")});
     EXPECT_EQ(rowOf(QStringLiteral("select sysname, fullname from users where userid = 40")),
               (DataRow{QStringLiteral("USER40"), QStringLiteral("Shop Clerk")}));
 }

@@ -42,7 +42,8 @@ SeedBuilder knownRows()
     seed.ownEnterprise(106, "Closed Firm").with("deleted", 1);
 
     seed.address(11, 101, SeedBuilder::ActualAddress, "Kyiv", "Store st 2");
-    seed.address(12, 101, SeedBuilder::LegalAddress, "Kyiv", "Main st 1").with({{"postindex", "01001"}, {"country", "Ukraine"}});
+    seed.address(12, 101, SeedBuilder::LegalAddress, "Kyiv", "Main st 1")
+        .with({{"postindex", "01001"}, {"country", "Ukraine"}});
     seed.address(21, 102, SeedBuilder::ActualAddress, "Lviv", "Depot rd 5");
 
     seed.account(31, 101, 1, "26001");
@@ -70,7 +71,8 @@ SeedBuilder knownRows()
 
     seed.warehouse(2, "Second store").with({{"addr", "Dock 3"}, {"notes", "cold"}, {"def", 0}});
 
-    seed.discountCard(61, "DC-61", 103).with({{"notes", "gold"}, {"expiredate", "2025-12-31"}, {"disctype", 1}, {"onvalue", 3}});
+    seed.discountCard(61, "DC-61", 103)
+        .with({{"notes", "gold"}, {"expiredate", "2025-12-31"}, {"disctype", 1}, {"onvalue", 3}});
     seed.cardThreshold(61, 0, 3);
     seed.cardThreshold(61, 1000, 5);
     seed.row("dcstat").with({{"cardid", 61}, {"poscount", 4}, {"total", 1200}});

@@ -44,7 +44,8 @@ SeedBuilder knownRows()
     seed.supplier(Supplier, "Supplier").with({{"fullname", "Supplier Ltd"}, {"ptypeid", 3}});
     seed.customer(SecondBuyer, "Second Buyer");
     seed.customer(QuietClient, "Quiet Client");
-    seed.address(1, Buyer, SeedBuilder::LegalAddress, "Kyiv", "Main st 1").with({{"postindex", "01001"}, {"country", "Ukraine"}});
+    seed.address(1, Buyer, SeedBuilder::LegalAddress, "Kyiv", "Main st 1")
+        .with({{"postindex", "01001"}, {"country", "Ukraine"}});
     seed.address(2, Buyer, SeedBuilder::ActualAddress, "Kyiv", "Store st 2");
     seed.contactPerson(1, Buyer, "Anna");
     seed.contactPerson(2, Buyer, "");
@@ -54,11 +55,14 @@ SeedBuilder knownRows()
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-20 10:00", Supplier).with({{"num", "IN-1"}, {"summall", 70}});
     seed.waybill(2, SeedBuilder::Outgoing, "2024-05-01 10:00", Buyer).with({{"num", "S-2"}, {"summall", 100}});
     seed.waybill(3, SeedBuilder::Outgoing, "2024-05-10 10:00", SecondBuyer).with({{"num", "S-3"}, {"summall", 50}});
-    seed.waybill(4, SeedBuilder::Outgoing, "2020-01-01 10:00", Buyer).with({{"num", "S-4"}, {"summall", 10}, {"deleted", 1}});
-    seed.waybill(5, SeedBuilder::Outgoing, "2024-06-01 10:00", Buyer).with({{"num", "S-5"}, {"summall", 200}, {"checked", 0}});
+    seed.waybill(4, SeedBuilder::Outgoing, "2020-01-01 10:00", Buyer)
+        .with({{"num", "S-4"}, {"summall", 10}, {"deleted", 1}});
+    seed.waybill(5, SeedBuilder::Outgoing, "2024-06-01 10:00", Buyer)
+        .with({{"num", "S-5"}, {"summall", 200}, {"checked", 0}});
     seed.payment(1, SeedBuilder::PaymentIn, "2024-04-01 10:00", Supplier, 100).with("cashid", MainDesk);
     seed.payment(2, SeedBuilder::PaymentOut, "2024-04-02 10:00", Supplier, 30).with("cashid", MainDesk);
-    seed.payment(3, SeedBuilder::PaymentIn, "2024-04-03 10:00", Supplier, 50).with({{"ptypeid", 2}, {"accid", OwnAccount}});
+    seed.payment(3, SeedBuilder::PaymentIn, "2024-04-03 10:00", Supplier, 50)
+        .with({{"ptypeid", 2}, {"accid", OwnAccount}});
     seed.payment(4, SeedBuilder::PaymentIn, "2024-05-03 10:00", Buyer, 40).with("cashid", MainDesk);
     return seed;
 }

@@ -43,8 +43,8 @@ SeedBuilder knownRows()
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-05 10:00", SecondSupplier).with("num", "IN-2");
     seed.position(102, 2, Nut, 5, 3);
     seed.position(103, 2, Nut, 7, 3).with("wid", ColdStore);
-    seed.row("waybilldetap")
-        .with({{"posid", 102}, {"gtd", "GTD-7"}, {"certnum", "CERT-1"}, {"producer", "Forge"}, {"certdate", "2023-12-01"}});
+    seed.row("waybilldetap").with(
+        {{"posid", 102}, {"gtd", "GTD-7"}, {"certnum", "CERT-1"}, {"producer", "Forge"}, {"certdate", "2023-12-01"}});
     seed.arrive(1);
     seed.arrive(2);
     seed.waybill(3, SeedBuilder::Outgoing, "2024-03-06 12:00", Buyer).with("num", "OUT-3");
@@ -53,7 +53,8 @@ SeedBuilder knownRows()
     seed.waybill(4, SeedBuilder::Outgoing, "2024-03-07 09:00", Buyer).with({{"num", "OUT-4"}, {"checked", 0}});
     seed.position(105, 4, Nut, 1, 5);
     seed.reserve(101, 105, 1);
-    seed.waybill(5, SeedBuilder::SupplierOrder, "2024-03-08 09:00", FirstSupplier).with({{"num", "ORD-5"}, {"checked", 0}});
+    seed.waybill(5, SeedBuilder::SupplierOrder, "2024-03-08 09:00", FirstSupplier)
+        .with({{"num", "ORD-5"}, {"checked", 0}});
     seed.position(106, 5, Nut, 3, 2);
     seed.expectFromOrder(5);
     return seed;
