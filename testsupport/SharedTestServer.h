@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testsupport/SeedBuilder.h"
+#include "testsupport/seed/SeedBuilder.h"
 #include "testsupport/TestServer.h"
 
 #include <gtest/gtest.h>

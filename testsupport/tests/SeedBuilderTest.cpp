@@ -1,7 +1,7 @@
 // The seed builder: the literals it writes, what it refuses, and seeds that a
 // copy of the test template database takes, read back as the rows they meant.
 
-#include "testsupport/SeedBuilder.h"
+#include "testsupport/seed/SeedBuilder.h"
 #include "testsupport/TestServer.h"
 
 #include "platform/data/Decimal.h"

@@ -12,7 +12,7 @@
 #include "core/session/ServerCallback.h"
 #include "platform/data/DataError.h"
 #include "platform/rpc/RpcError.h"
-#include "testsupport/SeedBuilder.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include <QEventLoop>
 #include <QTimer>

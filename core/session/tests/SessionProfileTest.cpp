@@ -9,7 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/LoginSession.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "testsupport/SeedBuilder.h"
+#include "testsupport/seed/SeedBuilder.h"
 #include "testsupport/client/WithClientSession.h"
 
 #include <QFile>

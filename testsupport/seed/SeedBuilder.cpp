@@ -1,4 +1,4 @@
-#include "testsupport/SeedBuilder.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include "platform/data/Decimal.h"
 
