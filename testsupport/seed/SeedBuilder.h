@@ -92,9 +92,9 @@ public:
 
     SeedRow &measure(int mid, const QString &name, const QString &shortName);
     SeedRow &warehouse(int wid, const QString &name);
-    // A top-level group without a parent.
+    // A group at the top of the tree when `parent` is 0.
     SeedRow &goodsGroup(int grpid, const QString &name, int parent = 0);
-    // Outside every group without one.
+    // Outside every group when `grpid` is 0.
     SeedRow &goods(int matid, const QString &name, int grpid = 0);
 
     // A price type `percent` over the base price.
