@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testsupport/seed/SeedBuilder.h"
 #include "testsupport/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,11 @@ class WithSharedTestServer : public Base
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(); }
-    // Starts the shared server over a test database that `seedScript` filled first.
-    static void startSharedServer(const char *seedScript = nullptr)
+    // Starts the shared server over a test database that `seed` filled first.
+    static void startSharedServer(const SeedBuilder &seed = {})
     {
         server = new TestServer;
-        if (seedScript)
-            server->runScript(QString::fromUtf8(seedScript));
+        server->runScript(seed.script());
         server->start();
     }
     static void TearDownTestSuite()

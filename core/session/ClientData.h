@@ -6,7 +6,7 @@
 #include "core/data/ReportDictionary.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
-#include "core/objects/BusinessObjects.h"
+#include "core/objects/vtKAgent.h"
 
 #include <QCoreApplication>
 #include <QObject>

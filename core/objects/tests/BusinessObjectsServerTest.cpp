@@ -1,7 +1,12 @@
 // The business objects loading partners, contracts, payments, warehouses,
 // cards and orders from a real server over a database with known rows.
 
-#include "core/objects/BusinessObjects.h"
+#include "core/objects/vtContract.h"
+#include "core/objects/vtDiscCard.h"
+#include "core/objects/vtKAgent.h"
+#include "core/objects/vtOrder.h"
+#include "core/objects/vtPayDoc.h"
+#include "core/objects/vtWarehouse.h"
 #include "platform/rpc/RpcError.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
@@ -16,64 +21,67 @@ namespace {
 // employee without a document; 105 a client with nothing; 106 a deleted own
 // enterprise. The contract of 102 is linked to a posted incoming waybill of
 // 300 and a posted payment of 200.
-const char *const seedScript = R"(
-insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
-insert into banks (bankid, name, mfo, coracc) values (1, 'First Bank', '300001', '30101810');
-insert into banks (bankid, name, mfo, coracc) values (2, 'Second Bank', '300002', '30101820');
-insert into measures (mid, name, shortname) values (1, 'piece', 'pc');
-insert into materials (matid, name, mid) values (1, 'Bolt', 1);
+SeedBuilder knownRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.bank(1, "First Bank", "300001").with("coracc", "30101810");
+    seed.bank(2, "Second Bank", "300002").with("coracc", "30101820");
+    seed.measure(1, "piece", "pc");
+    seed.goods(1, "Bolt");
 
-insert into kagent (kaid, ktype, kakind, name, fullname, inn, okpo, kpp, certnum, ndspayer, phone, www, fax, notes,
-                    ptypeid, def, startsaldo, startsaldodate)
-  values (101, 3, 0, 'Own Firm', 'Own Firm Ltd', '1234567890', '12345678', '770101001', 'C-77', 1, '+380 44 000',
-          'own.example', '+380 44 001', 'our own', 2, 1, 1500.25, '2024-01-01');
-insert into kagent (kaid, ktype, kakind, name) values (102, 0, 0, 'Supplier');
-insert into kagent (kaid, ktype, kakind, name, birthdate) values (103, 1, 1, 'Private Buyer', '1980-05-17');
-insert into kagent (kaid, ktype, kakind, name, job) values (104, 2, 0, 'Store Keeper', 'keeper');
-insert into kagent (kaid, ktype, kakind, name) values (105, 0, 1, 'Bare Client');
-insert into kagent (kaid, ktype, kakind, name, deleted) values (106, 3, 0, 'Closed Firm', 1);
+    seed.ownEnterprise(101, "Own Firm")
+        .with({{"fullname", "Own Firm Ltd"}, {"inn", "1234567890"}, {"okpo", "12345678"}, {"kpp", "770101001"},
+               {"certnum", "C-77"}, {"ndspayer", 1}, {"phone", "+380 44 000"}, {"www", "own.example"},
+               {"fax", "+380 44 001"}, {"notes", "our own"}, {"ptypeid", 2}, {"def", 1}, {"startsaldo", 1500.25},
+               {"startsaldodate", "2024-01-01"}});
+    seed.supplier(102, "Supplier");
+    seed.privatePerson(103, "Private Buyer").with("birthdate", "1980-05-17");
+    seed.employee(104, "Store Keeper").with("job", "keeper");
+    seed.customer(105, "Bare Client");
+    seed.ownEnterprise(106, "Closed Firm").with("deleted", 1);
 
-insert into kaaddr (addrid, kaid, addrtype, city, address) values (11, 101, 1, 'Kyiv', 'Store st 2');
-insert into kaaddr (addrid, kaid, addrtype, postindex, country, city, address)
-  values (12, 101, 0, '01001', 'Ukraine', 'Kyiv', 'Main st 1');
-insert into kaaddr (addrid, kaid, addrtype, city, address) values (21, 102, 1, 'Lviv', 'Depot rd 5');
+    seed.address(11, 101, SeedBuilder::ActualAddress, "Kyiv", "Store st 2");
+    seed.address(12, 101, SeedBuilder::LegalAddress, "Kyiv", "Main st 1")
+        .with({{"postindex", "01001"}, {"country", "Ukraine"}});
+    seed.address(21, 102, SeedBuilder::ActualAddress, "Lviv", "Depot rd 5");
 
-insert into agentaccount (accid, kaid, bankid, typeid, accnum, def) values (31, 101, 1, 1, '26001', 0);
-insert into agentaccount (accid, kaid, bankid, typeid, accnum, def) values (32, 101, 2, 1, '26002', 1);
-insert into agentaccount (accid, kaid, bankid, typeid, accnum, def) values (33, 101, 1, 1, '26003', 2);
+    seed.account(31, 101, 1, "26001");
+    seed.account(32, 101, 2, "26002").with("def", 1);
+    seed.account(33, 101, 1, "26003").with("def", 2);
 
-insert into agentpersons (personid, kaid, name, jobtype) values (41, 101, 'Ivan Director', 0);
-insert into agentpersons (personid, kaid, name, jobtype) values (42, 101, 'Olga Accountant', 1);
-insert into agentpersons (personid, kaid, name) values (43, 101, 'Petro Clerk');
-insert into agentdoc (kaid, docname, docseries, docnum) values (103, 'passport', 'AB', '123456');
+    seed.contactPerson(41, 101, "Ivan Director").with("jobtype", 0);
+    seed.contactPerson(42, 101, "Olga Accountant").with("jobtype", 1);
+    seed.contactPerson(43, 101, "Petro Clerk");
+    seed.identityDocument(103, "AB", "123456").with("docname", "passport");
 
-insert into contracts (doctype, kaid, ondate, todate, num, fpath, currid, summ, amount, isexternal, notes)
-  values (8, 102, '2024-02-01', '2024-12-31', 'C-1', '/docs/c1.pdf', 1, 1000, 10, 1, 'supply');
-insert into contrdet (cdid, docid, matid, amount, price, currid)
-  select 1, docid, 1, 10, 100, 1 from contracts where num = 'C-1';
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, entid, currid, onvalue, checked, summall, summincurr)
-  values (72, 1, 'IN-72', '2024-03-01 10:00:00', 102, 101, 1, 1, 1, 300, 300);
-insert into docsrel (docid, rdocid)
-  select w.docid, c.docid from waybilllist w, contracts c where w.wbillid = 72 and c.num = 'C-1';
-insert into paydoc (paydocid, doctype, ondate, docnum, kaid, ptypeid, currid, onvalue, total, mpersonid, accid,
-                    checked, withnds, notes, reason)
-  values (51, -1, '2024-03-05 12:30:00', 'P-51', 102, 2, 1, 1, 200, 104, 32, 1, 1, 'partial', 'for C-1');
-insert into docsrel (docid, rdocid)
-  select p.docid, c.docid from paydoc p, contracts c where p.paydocid = 51 and c.num = 'C-1';
-insert into paydoc (paydocid, doctype, ondate, docnum, kaid, ptypeid, ctypeid, currid, onvalue, total)
-  values (52, -2, '2024-03-06 09:00:00', 'CH-52', 105, 1, 1, 1, 1, 15.5);
+    seed.contract("C-1", SeedBuilder::SupplierContract, "2024-02-01", 102)
+        .with({{"todate", "2024-12-31"}, {"fpath", "/docs/c1.pdf"}, {"summ", 1000}, {"amount", 10}, {"isexternal", 1},
+               {"notes", "supply"}});
+    seed.contractLine(1, "C-1", 1, 10, 100);
+    seed.waybill(72, SeedBuilder::Incoming, "2024-03-01 10:00", 102)
+        .with({{"num", "IN-72"}, {"entid", 101}, {"summall", 300}, {"summincurr", 300}});
+    seed.link(SeedDocument::waybill(72), SeedDocument::contract("C-1"));
+    seed.payment(51, SeedBuilder::PaymentOut, "2024-03-05 12:30", 102, 200)
+        .with({{"docnum", "P-51"}, {"ptypeid", 2}, {"accid", 32}, {"mpersonid", 104}, {"withnds", 1},
+               {"notes", "partial"}, {"reason", "for C-1"}});
+    seed.link(SeedDocument::payment(51), SeedDocument::contract("C-1"));
+    seed.payment(52, SeedBuilder::Charge, "2024-03-06 09:00", 105, 15.5)
+        .with({{"docnum", "CH-52"}, {"ctypeid", 1}, {"checked", 0}});
 
-insert into warehouse (wid, name, addr, notes, def) values (2, 'Second store', 'Dock 3', 'cold', 0);
+    seed.warehouse(2, "Second store").with({{"addr", "Dock 3"}, {"notes", "cold"}, {"def", 0}});
 
-insert into disccards (cardid, num, kaid, notes, expiredate, disctype, onvalue)
-  values (61, 'DC-61', 103, 'gold', '2025-12-31', 1, 3);
-insert into dcaccum (cardid, treshold, onvalue) values (61, 0, 3);
-insert into dcaccum (cardid, treshold, onvalue) values (61, 1000, 5);
-insert into dcstat (cardid, poscount, total) values (61, 4, 1200);
+    seed.discountCard(61, "DC-61", 103)
+        .with({{"notes", "gold"}, {"expiredate", "2025-12-31"}, {"disctype", 1}, {"onvalue", 3}});
+    seed.cardThreshold(61, 0, 3);
+    seed.cardThreshold(61, 1000, 5);
+    seed.row("dcstat").with({{"cardid", 61}, {"poscount", 4}, {"total", 1200}});
 
-insert into waybilllist (wbillid, wtype, num, ondate, todate, kaid, entid, currid, checked, summall, summincurr, notes)
-  values (71, -16, 'O-71', '2024-04-02 09:15:00', '2024-04-10 00:00:00', 103, 101, 1, 0, 450.5, 450.5, 'urgent');
-)";
+    seed.waybill(71, SeedBuilder::CustomerOrder, "2024-04-02 09:15", 103)
+        .with({{"num", "O-71"}, {"todate", "2024-04-10"}, {"entid", 101}, {"checked", 0}, {"summall", 450.5},
+               {"summincurr", 450.5}, {"notes", "urgent"}});
+    return seed;
+}
 
 // Counts the signals an object sends.
 struct Signals
@@ -86,7 +94,7 @@ struct Signals
 class BusinessObjects : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
 
     template<typename Object>

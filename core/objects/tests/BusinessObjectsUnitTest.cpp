@@ -1,8 +1,17 @@
 // The business objects without a server: the list history, the texts of a
-// partner's address and account, and loads that have no connection.
+// partner's address and account, the reading of rows through column maps, and
+// loads that have no connection.
 
 #include "core/data/dnClientDataSet.h"
-#include "core/objects/BusinessObjects.h"
+#include "core/objects/vtContract.h"
+#include "core/objects/vtDiscCard.h"
+#include "core/objects/vtFunctionBuffer.h"
+#include "core/objects/vtKAgent.h"
+#include "core/objects/vtOrder.h"
+#include "core/objects/vtPayDoc.h"
+#include "core/objects/vtWarehouse.h"
+#include "platform/data/DataError.h"
+#include "platform/data/TMemoryDataSet.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -268,6 +277,86 @@ TEST(PartnerAddresses, NextAddressWrapsAndSetAddressIDNeedsAListedAddress)
     agent.SetAddressID(11);
     EXPECT_EQ(agent.AddrID(), 11);
     EXPECT_EQ(changes, 2);
+}
+
+// ---- the column maps
+
+struct Sample
+{
+    QString text;
+    int number = 0;
+    bool flag = false;
+    double quantity = 0;
+    QDateTime moment;
+    Decimal money;
+};
+
+constexpr MappedColumn<Sample> SampleColumns[] = {
+    {u"text", &Sample::text},         {u"number", &Sample::number}, {u"flag", &Sample::flag},
+    {u"quantity", &Sample::quantity}, {u"moment", &Sample::moment}, {u"money", &Sample::money},
+};
+
+// The objects' shared reading routine, open to the tests.
+struct ColumnReader : TvtObject
+{
+    using TvtObject::readColumns;
+};
+
+// One row of every kind of column but those left out.
+std::unique_ptr<TMemoryDataSet> sampleRow(const QVariant &flag, const QString &leftOut = {})
+{
+    const FieldDefs fields{{QStringLiteral("text"), TFieldType::String, 40},
+                           {QStringLiteral("number"), TFieldType::Integer},
+                           {QStringLiteral("flag"), TFieldType::Integer},
+                           {QStringLiteral("quantity"), TFieldType::Float},
+                           {QStringLiteral("moment"), TFieldType::DateTime},
+                           {QStringLiteral("money"), TFieldType::Decimal, 0, 18, 6}};
+    const DataRow values{QStringLiteral("Bolt"), 42, flag, 2.5, QDateTime(QDate(2024, 3, 1), QTime(10, 30)),
+                         QVariant::fromValue(Decimal(1234565, 6))};
+    DataPacket packet{{}, {{}}};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields[i].name != leftOut) {
+            packet.fields.append(fields[i]);
+            packet.rows[0].append(values[i]);
+        }
+    }
+    auto row = std::make_unique<TMemoryDataSet>();
+    row->loadPacket(packet);
+    return row;
+}
+
+TEST(ColumnMap, ReadsEachColumnAsItsMemberSays)
+{
+    Sample sample;
+    ColumnReader::readColumns(*sampleRow(1), SampleColumns, sample);
+    EXPECT_EQ(sample.text, "Bolt");
+    EXPECT_EQ(sample.number, 42);
+    EXPECT_TRUE(sample.flag);
+    EXPECT_DOUBLE_EQ(sample.quantity, 2.5);
+    EXPECT_EQ(sample.moment, QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
+    EXPECT_EQ(sample.money, Decimal(12346, 4)) << "money at four places, the half rounded away from zero";
+    EXPECT_EQ(sample.money.scale(), 4);
+}
+
+TEST(ColumnMap, AFlagIsSetOnlyByOne)
+{
+    for (const QVariant &column : {QVariant(0), QVariant(2), QVariant(-1), QVariant()}) {
+        Sample sample;
+        sample.flag = true;
+        ColumnReader::readColumns(*sampleRow(column), SampleColumns, sample);
+        EXPECT_FALSE(sample.flag) << column.toString().toStdString();
+    }
+}
+
+TEST(ColumnMap, AMissingColumnFailsAndKeepsWhatWasReadBeforeIt)
+{
+    Sample sample;
+    sample.moment = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    EXPECT_THROW(ColumnReader::readColumns(*sampleRow(1, QStringLiteral("quantity")), SampleColumns, sample),
+                 EDatabaseError);
+    EXPECT_EQ(sample.text, "Bolt");
+    EXPECT_TRUE(sample.flag);
+    EXPECT_EQ(sample.moment, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
 }
 
 // ---- loads without a connection

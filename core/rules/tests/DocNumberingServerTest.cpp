@@ -15,27 +15,39 @@
 
 namespace {
 
-// Own enterprises 10 (numbers its outgoing waybills itself, not its accounts),
-// 11 (no numbering rows) and 13 (numbers its customer orders itself); partner 12
-// is no own enterprise. Default numbers: incoming waybills up to 12, outgoing
-// 3, movements 20, accounts 9, supplier contracts 5; none of the others.
-const char *const seedScript = R"(
-insert into kagent (kaid, ktype, name) values (10, 3, 'Own North');
-insert into kagent (kaid, ktype, name) values (11, 3, 'Own South');
-insert into kagent (kaid, ktype, name) values (12, 0, 'Customer');
-insert into kagent (kaid, ktype, name) values (13, 3, 'Own East');
-insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (10, -1, 1, 'gen_ent_wbout10', 'N-', '/W');
-insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (10, 2, 0, 'gen_ent_accout10', 'NA-', '');
-insert into entexparams (kaid, wtype, autonum, gen, preffix, suffix) values (13, -16, 1, 'gen_ent_ordout13', 'E', 'o');
-insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (1, 1, '7', 7, '2024-01-01');
-insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (2, 1, '12', 12, '2024-01-02');
-insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (3, -1, '3', 3, '2024-01-02');
-insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (4, 4, '20', 20, '2024-01-03');
-insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (5, 2, '9', 9, '2024-01-03');
-insert into waybilllist (wbillid, wtype, num, ondate) values (6, 5, 'no number', '2024-01-04');
-insert into contracts (doctype, num, defnum, ondate) values (8, 'C-5', 5, '2024-01-01');
-insert into contracts (doctype, num, defnum, ondate) values (8, 'C-2', 2, '2024-01-01');
-)";
+constexpr int OwnNorth = 10;
+constexpr int OwnSouth = 11;
+constexpr int NotOwn = 12;
+constexpr int OwnEast = 13;
+
+// Own enterprises North (numbers its outgoing waybills itself, not its
+// accounts), South (no numbering rows) and East (numbers its customer orders
+// itself); the customer is no own enterprise. Default numbers: incoming
+// waybills up to 12, outgoing 3, movements 20, accounts 9, supplier contracts 5;
+// none of the others.
+SeedBuilder knownRows()
+{
+    SeedBuilder seed;
+    seed.ownEnterprise(OwnNorth, "Own North");
+    seed.ownEnterprise(OwnSouth, "Own South");
+    seed.customer(NotOwn, "Customer");
+    seed.ownEnterprise(OwnEast, "Own East");
+    seed.enterpriseNumbering(OwnNorth, SeedBuilder::Outgoing, "gen_ent_wbout10", "N-", "/W");
+    seed.enterpriseNumbering(OwnNorth, SeedBuilder::Invoice, "gen_ent_accout10", "NA-", "").with("autonum", 0);
+    seed.enterpriseNumbering(OwnEast, SeedBuilder::CustomerOrder, "gen_ent_ordout13", "E", "o");
+    const auto numbered = [&seed](int wbillid, int wtype, const char *ondate, int defnum) {
+        seed.waybill(wbillid, wtype, ondate).with({{"num", QString::number(defnum)}, {"defnum", defnum}});
+    };
+    numbered(1, SeedBuilder::Incoming, "2024-01-01", 7);
+    numbered(2, SeedBuilder::Incoming, "2024-01-02", 12);
+    numbered(3, SeedBuilder::Outgoing, "2024-01-02", 3);
+    numbered(4, SeedBuilder::Movement, "2024-01-03", 20);
+    numbered(5, SeedBuilder::Invoice, "2024-01-03", 9);
+    seed.waybill(6, SeedBuilder::OpeningBalance, "2024-01-04").with("num", "no number");
+    seed.contract("C-5", SeedBuilder::SupplierContract, "2024-01-01").with("defnum", 5);
+    seed.contract("C-2", SeedBuilder::SupplierContract, "2024-01-01").with("defnum", 2);
+    return seed;
+}
 
 const QStringList kindSequences{
     QStringLiteral("gen_wbin"),     QStringLiteral("gen_wbout"),    QStringLiteral("gen_wbmove"),
@@ -46,11 +58,6 @@ const QStringList kindSequences{
     QStringLiteral("gen_warranty"), QStringLiteral("gen_invoice"),  QStringLiteral("gen_orderin"),
     QStringLiteral("gen_orderout"),
 };
-
-constexpr int OwnNorth = 10;
-constexpr int OwnSouth = 11;
-constexpr int NotOwn = 12;
-constexpr int OwnEast = 13;
 
 // Statements the administrator runs through the server while it works.
 std::unique_ptr<TdnClientDataSet> adminStatement(TdnSocketConnection &admin, const QString &sql)
@@ -70,7 +77,7 @@ QVariant scalar(TdnSocketConnection &admin, const QString &sql)
 class DocNumberingServer : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
     TdnSocketConnection &admin() { return *m_admin; }
 

@@ -15,49 +15,6 @@
 
 namespace {
 
-// Own enterprises 30 (the default) and 31. Buyer 32 without a full name, with
-// two addresses and contact persons, bought for 100 on May 1 and paid 40 on
-// May 3; buyer 34 bought for 50 on May 10; 35 has no documents; supplier 33
-// delivered for 70 on March 20 (the first posted document). Cash desk 1 got
-// 100 and gave 30 in April and got the 40 of May 3; own account 1 got 50.
-// A deleted waybill of 2020 and an unposted one of June do not count.
-const char *const seedScript = R"(
-insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
-insert into banks (bankid, name, mfo) values (1, 'First Bank', '300001');
-insert into cashdesks (cashid, name) values (1, 'Main desk');
-insert into kagent (kaid, ktype, name, fullname, def) values (30, 3, 'North', 'North Ltd', 1);
-insert into kagent (kaid, ktype, name, def) values (31, 3, 'South', 0);
-insert into kagent (kaid, ktype, name, fullname, ptypeid) values (32, 0, 'Buyer', '', 2);
-insert into kagent (kaid, ktype, name, fullname, ptypeid) values (33, 0, 'Supplier', 'Supplier Ltd', 3);
-insert into kagent (kaid, ktype, name) values (34, 0, 'Second Buyer');
-insert into kagent (kaid, ktype, name) values (35, 0, 'Quiet Client');
-insert into kaaddr (addrid, kaid, addrtype, postindex, country, city, address)
-  values (1, 32, 0, '01001', 'Ukraine', 'Kyiv', 'Main st 1');
-insert into kaaddr (addrid, kaid, addrtype, city, address) values (2, 32, 1, 'Kyiv', 'Store st 2');
-insert into agentpersons (personid, kaid, name) values (1, 32, 'Anna');
-insert into agentpersons (personid, kaid, name) values (2, 32, '');
-insert into agentpersons (personid, kaid, name) values (3, 32, 'Boris');
-insert into agentaccount (accid, kaid, bankid, typeid, accnum) values (1, 30, 1, 1, '26001');
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
-  values (1, 1, 'IN-1', '2024-03-20 10:00', 33, 1, 1, 1, 70);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
-  values (2, -1, 'S-2', '2024-05-01 10:00', 32, 1, 1, 1, 100);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
-  values (3, -1, 'S-3', '2024-05-10 10:00', 34, 1, 1, 1, 50);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall, deleted)
-  values (4, -1, 'S-4', '2020-01-01 10:00', 32, 1, 1, 1, 10, 1);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall)
-  values (5, -1, 'S-5', '2024-06-01 10:00', 32, 1, 1, 0, 200);
-insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
-  values (1, 1, '2024-04-01 10:00', 33, 1, 1, 1, 100, 1, 1);
-insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
-  values (2, -1, '2024-04-02 10:00', 33, 1, 1, 1, 30, 1, 1);
-insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, accid, checked)
-  values (3, 1, '2024-04-03 10:00', 33, 2, 1, 1, 50, 1, 1);
-insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total, cashid, checked)
-  values (4, 1, '2024-05-03 10:00', 32, 1, 1, 1, 40, 1, 1);
-)";
-
 constexpr int North = 30;
 constexpr int South = 31;
 constexpr int Buyer = 32;
@@ -67,6 +24,48 @@ constexpr int QuietClient = 35;
 constexpr int MainDesk = 1;
 constexpr int OwnAccount = 1;
 constexpr int Hryvnia = 1;
+
+// Own enterprises North (the default) and South. The buyer without a full
+// name, with two addresses and contact persons, bought for 100 on May 1 and
+// paid 40 on May 3; the second buyer bought for 50 on May 10; the quiet client
+// has no documents; the supplier delivered for 70 on March 20 (the first posted
+// document). The main desk got 100 and gave 30 in April and got the 40 of May 3;
+// the own account got 50. A deleted waybill of 2020 and an unposted one of June
+// do not count.
+SeedBuilder knownRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(Hryvnia, "Hryvnia", "UAH");
+    seed.bank(1, "First Bank", "300001");
+    seed.cashDesk(MainDesk, "Main desk");
+    seed.ownEnterprise(North, "North").with({{"fullname", "North Ltd"}, {"def", 1}});
+    seed.ownEnterprise(South, "South").with("def", 0);
+    seed.customer(Buyer, "Buyer").with({{"fullname", ""}, {"ptypeid", 2}});
+    seed.supplier(Supplier, "Supplier").with({{"fullname", "Supplier Ltd"}, {"ptypeid", 3}});
+    seed.customer(SecondBuyer, "Second Buyer");
+    seed.customer(QuietClient, "Quiet Client");
+    seed.address(1, Buyer, SeedBuilder::LegalAddress, "Kyiv", "Main st 1")
+        .with({{"postindex", "01001"}, {"country", "Ukraine"}});
+    seed.address(2, Buyer, SeedBuilder::ActualAddress, "Kyiv", "Store st 2");
+    seed.contactPerson(1, Buyer, "Anna");
+    seed.contactPerson(2, Buyer, "");
+    seed.contactPerson(3, Buyer, "Boris");
+    seed.account(OwnAccount, North, 1, "26001");
+
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-20 10:00", Supplier).with({{"num", "IN-1"}, {"summall", 70}});
+    seed.waybill(2, SeedBuilder::Outgoing, "2024-05-01 10:00", Buyer).with({{"num", "S-2"}, {"summall", 100}});
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-05-10 10:00", SecondBuyer).with({{"num", "S-3"}, {"summall", 50}});
+    seed.waybill(4, SeedBuilder::Outgoing, "2020-01-01 10:00", Buyer)
+        .with({{"num", "S-4"}, {"summall", 10}, {"deleted", 1}});
+    seed.waybill(5, SeedBuilder::Outgoing, "2024-06-01 10:00", Buyer)
+        .with({{"num", "S-5"}, {"summall", 200}, {"checked", 0}});
+    seed.payment(1, SeedBuilder::PaymentIn, "2024-04-01 10:00", Supplier, 100).with("cashid", MainDesk);
+    seed.payment(2, SeedBuilder::PaymentOut, "2024-04-02 10:00", Supplier, 30).with("cashid", MainDesk);
+    seed.payment(3, SeedBuilder::PaymentIn, "2024-04-03 10:00", Supplier, 50)
+        .with({{"ptypeid", 2}, {"accid", OwnAccount}});
+    seed.payment(4, SeedBuilder::PaymentIn, "2024-05-03 10:00", Buyer, 40).with("cashid", MainDesk);
+    return seed;
+}
 
 QDateTime at(int month, int day, int hour = 12)
 {
@@ -89,7 +88,7 @@ public:
 class PartnerFunServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();

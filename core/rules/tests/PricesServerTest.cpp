@@ -15,65 +15,6 @@
 
 namespace {
 
-// Currencies 1 (base), 2 with two rates and 3 without any; goods 1 bought twice
-// and sold, goods 2 and 4 never bought, goods 3 with a fixed price in currency 2;
-// retail (25 % on the base price, the default), wholesale (10 % off retail) and
-// a price 5 % over wholesale; goods 4 whose own retail rule derives from wholesale
-// (a cycle); partner 2 with discounts.
-const char *const seedScript = R"(
-insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
-insert into currency (currid, name, shortname, def) values (2, 'Dollar', 'USD', 0);
-insert into currency (currid, name, shortname, def) values (3, 'Euro', 'EUR', 0);
-insert into currencyrate (rateid, currid, ondate, onvalue) values (1, 2, '2024-03-01', 40);
-insert into currencyrate (rateid, currid, ondate, onvalue) values (2, 2, '2024-03-10', 41);
-insert into measures (mid, name, shortname) values (1, 'unit', 'u');
-insert into matgroup (grpid, pid, name) values (1, 1, 'Hardware');
-insert into matgroup (grpid, pid, name) values (2, 1, 'Fasteners');
-insert into materials (matid, name, mid, grpid) values (1, 'Nut', 1, 2);
-insert into materials (matid, name, mid, grpid) values (2, 'Bolt', 1, 2);
-insert into materials (matid, name, mid) values (3, 'Washer', 1);
-insert into materials (matid, name, mid) values (4, 'Spring', 1);
-insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid, def) values (1, 'Retail', 25, 0, null, 1);
-insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (2, 'Wholesale', 10, 0, 1);
-insert into pricetypes (ptypeid, name, onvalue, extratype, pptypeid) values (3, 'Dealer', 5, 2, 2);
-insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (3, 1, 3, 1, 2, 1);
-insert into matprices (matid, ptypeid, onvalue, extratype, currid, withnds) values (2, 1, 50, 1, 1, 0);
-insert into matprices (matid, ptypeid, onvalue, extratype, pptypeid) values (4, 1, 5, 0, 2);
-insert into kagent (kaid, ktype, name) values (1, 0, 'Supplier');
-insert into kagent (kaid, ktype, name) values (2, 0, 'Customer');
-insert into kadiscount (kaid, discforall, disccustom, onvalue) values (2, 1, 1, 3);
-insert into kamatgroupdiscount (kaid, grpid, onvalue) values (2, 1, 7);
-insert into kamatdiscount (kaid, matid, onvalue) values (2, 3, 12);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (1, 1, '2024-03-02 10:00', 1, 2, 40, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (1, 1, 1, 1, 10, 2.5, 2, 40);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (2, 1, '2024-03-05 23:59:59', 1, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (2, 2, 1, 1, 30, 120, 1, 1);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (3, -1, '2024-03-06 12:00', 2, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (3, 3, 1, 1, 5, 150, 1, 1);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (4, -1, '2024-03-07 09:00', 1, 2, 40, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (4, 4, 1, 1, 1, 4, 2, 40);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (5, -1, '2024-03-08 09:00', 1, 3, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (5, 5, 1, 1, 1, 3, 3, 1);
-insert into waybilllist (wbillid, wtype, ondate, kaid, currid, onvalue, checked)
-  values (6, -1, '2024-03-09 09:00', 2, 1, 1, 0);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (6, 6, 1, 1, 2, 150, 1, 1);
-execute procedure sp_wmat_doc_arrivals(1);
-execute procedure sp_wmat_doc_arrivals(2);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (2, 3, 1, 1, -1, '2024-03-06 12:00', 5);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (2, 4, 1, 1, -1, '2024-03-07 09:00', 1);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (2, 5, 1, 1, -1, '2024-03-08 09:00', 1);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (2, 6, 1, 1, 2, '2024-03-09 09:00', 2);
-)";
-
 constexpr int Base = 1;
 constexpr int Dollar = 2;
 constexpr int Euro = 3;
@@ -84,10 +25,67 @@ constexpr int Spring = 4;
 constexpr int Supplier = 1;
 constexpr int Customer = 2;
 
+// The base currency, dollars with two rates and euros without any; nuts bought
+// twice and sold, bolts and springs never bought, washers with a fixed price in
+// dollars; retail (25 % on the base price, the default), wholesale (10 % off
+// retail) and a dealer price 5 % over wholesale; springs whose own retail rule
+// derives from wholesale (a cycle); the customer with discounts.
+SeedBuilder knownRows()
+{
+    constexpr int Hardware = 1;
+    constexpr int Fasteners = 2;
+    constexpr int Retail = 1;
+    constexpr int Wholesale = 2;
+    SeedBuilder seed;
+    seed.baseCurrency(Base, "Hryvnia", "UAH");
+    seed.currency(Dollar, "Dollar", "USD");
+    seed.currency(Euro, "Euro", "EUR");
+    seed.rate(Dollar, "2024-03-01", 40);
+    seed.rate(Dollar, "2024-03-10", 41);
+    seed.measure(1, "unit", "u");
+    seed.goodsGroup(Hardware, "Hardware");
+    seed.goodsGroup(Fasteners, "Fasteners", Hardware);
+    seed.goods(Nut, "Nut", Fasteners);
+    seed.goods(Bolt, "Bolt", Fasteners);
+    seed.goods(Washer, "Washer");
+    seed.goods(Spring, "Spring");
+    seed.priceType(Retail, "Retail", 25).with("def", 1);
+    seed.priceTypeBelow(Wholesale, "Wholesale", 10, Retail);
+    seed.priceTypeAbove(3, "Dealer", 5, Wholesale);
+    seed.fixedPrice(Washer, Retail, 3, Dollar).with("withnds", 1);
+    seed.fixedPrice(Bolt, Retail, 50, Base).with("withnds", 0);
+    seed.priceBelow(Spring, Retail, 5, Wholesale);
+    seed.supplier(Supplier, "Supplier");
+    seed.customer(Customer, "Customer");
+    seed.partnerDiscount(Customer, 3);
+    seed.groupDiscount(Customer, Hardware, 7);
+    seed.goodsDiscount(Customer, Washer, 12);
+
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-02 10:00", Supplier).with({{"currid", Dollar}, {"onvalue", 40}});
+    seed.position(1, 1, Nut, 10, 2.5);
+    seed.waybill(2, SeedBuilder::Incoming, "2024-03-05 23:59:59", Supplier);
+    seed.position(2, 2, Nut, 30, 120);
+    seed.arrive(1);
+    seed.arrive(2);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-06 12:00", Customer);
+    seed.position(3, 3, Nut, 5, 150);
+    seed.issue(2, 3, 5);
+    seed.waybill(4, SeedBuilder::Outgoing, "2024-03-07 09:00", Supplier).with({{"currid", Dollar}, {"onvalue", 40}});
+    seed.position(4, 4, Nut, 1, 4);
+    seed.issue(2, 4, 1);
+    seed.waybill(5, SeedBuilder::Outgoing, "2024-03-08 09:00", Supplier).with("currid", Euro);
+    seed.position(5, 5, Nut, 1, 3);
+    seed.issue(2, 5, 1);
+    seed.waybill(6, SeedBuilder::Outgoing, "2024-03-09 09:00", Customer).with("checked", 0);
+    seed.position(6, 6, Nut, 2, 150);
+    seed.reserve(2, 6, 2);
+    return seed;
+}
+
 class PriceServer : public WithClientSession<SharedTestServer>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
 
     static QDate march(int day) { return QDate(2024, 3, day); }

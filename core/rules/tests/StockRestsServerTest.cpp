@@ -12,53 +12,53 @@
 
 namespace {
 
-// Nuts: batch 101 of 10 from the first supplier at the main warehouse (4 sold,
-// 1 reserved by an unposted sale), batch 102 of 5 with papers from the second
-// supplier at the main warehouse, batch 103 of 7 from it at the cold store,
-// and 3 expected at the main warehouse from a supplier order (106). Bolts
-// never came in.
-const char *const seedScript = R"(
-insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
-insert into measures (mid, name, shortname) values (1, 'piece', 'pc');
-insert into matgroup (grpid, pid, name) values (1, 0, 'Fasteners');
-insert into materials (matid, name, artikul, mid, grpid, serials) values (1, 'Nut', 'N-8', 1, 1, 1);
-insert into materials (matid, name, mid) values (2, 'Bolt', 1);
-insert into warehouse (wid, name) values (2, 'Cold store');
-insert into kagent (kaid, ktype, name) values (20, 0, 'First Supplier');
-insert into kagent (kaid, ktype, name) values (21, 0, 'Second Supplier');
-insert into kagent (kaid, ktype, name) values (22, 0, 'Buyer');
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (1, 1, 'IN-1', '2024-03-01 10:00', 20, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (101, 1, 1, 1, 10, 2, 1, 1);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (2, 1, 'IN-2', '2024-03-05 10:00', 21, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (102, 2, 1, 1, 5, 3, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (103, 2, 1, 2, 7, 3, 1, 1);
-insert into waybilldetap (posid, gtd, certnum, producer, certdate)
-  values (102, 'GTD-7', 'CERT-1', 'Forge', '2023-12-01');
-execute procedure sp_wmat_doc_arrivals(1);
-execute procedure sp_wmat_doc_arrivals(2);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (3, -1, 'OUT-3', '2024-03-06 12:00', 22, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (104, 3, 1, 1, 4, 5, 1, 1);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (101, 104, 1, 1, -1, '2024-03-06 12:00', 4);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (4, -1, 'OUT-4', '2024-03-07 09:00', 22, 1, 1, 0);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (105, 4, 1, 1, 1, 5, 1, 1);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (101, 105, 1, 1, 2, '2024-03-07 09:00', 1);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (5, 16, 'ORD-5', '2024-03-08 09:00', 20, 1, 1, 0);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) values (106, 5, 1, 1, 3, 2, 1, 1);
-execute procedure sp_wmat_order_arrivals(5, 3);
-)";
-
 constexpr int Nut = 1;
 constexpr int Bolt = 2;
 constexpr int MainWarehouse = 1;
 constexpr int SecondSupplier = 21;
 constexpr int Buyer = 22;
+
+// Nuts: batch 101 of 10 from the first supplier at the main warehouse (4 sold,
+// 1 reserved by an unposted sale), batch 102 of 5 with papers from the second
+// supplier at the main warehouse, batch 103 of 7 from it at the cold store,
+// and 3 expected at the main warehouse from a supplier order (106). Bolts
+// never came in.
+SeedBuilder knownRows()
+{
+    constexpr int FirstSupplier = 20;
+    constexpr int ColdStore = 2;
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.measure(1, "piece", "pc");
+    seed.goodsGroup(1, "Fasteners");
+    seed.goods(Nut, "Nut", 1).with({{"artikul", "N-8"}, {"serials", 1}});
+    seed.goods(Bolt, "Bolt");
+    seed.warehouse(ColdStore, "Cold store");
+    seed.supplier(FirstSupplier, "First Supplier");
+    seed.supplier(SecondSupplier, "Second Supplier");
+    seed.customer(Buyer, "Buyer");
+
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", FirstSupplier).with("num", "IN-1");
+    seed.position(101, 1, Nut, 10, 2);
+    seed.waybill(2, SeedBuilder::Incoming, "2024-03-05 10:00", SecondSupplier).with("num", "IN-2");
+    seed.position(102, 2, Nut, 5, 3);
+    seed.position(103, 2, Nut, 7, 3).with("wid", ColdStore);
+    seed.row("waybilldetap").with(
+        {{"posid", 102}, {"gtd", "GTD-7"}, {"certnum", "CERT-1"}, {"producer", "Forge"}, {"certdate", "2023-12-01"}});
+    seed.arrive(1);
+    seed.arrive(2);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-06 12:00", Buyer).with("num", "OUT-3");
+    seed.position(104, 3, Nut, 4, 5);
+    seed.issue(101, 104, 4);
+    seed.waybill(4, SeedBuilder::Outgoing, "2024-03-07 09:00", Buyer).with({{"num", "OUT-4"}, {"checked", 0}});
+    seed.position(105, 4, Nut, 1, 5);
+    seed.reserve(101, 105, 1);
+    seed.waybill(5, SeedBuilder::SupplierOrder, "2024-03-08 09:00", FirstSupplier)
+        .with({{"num", "ORD-5"}, {"checked", 0}});
+    seed.position(106, 5, Nut, 3, 2);
+    seed.expectFromOrder(5);
+    return seed;
+}
 
 const QDateTime endOfMarch(QDate(2024, 3, 31), QTime(23, 0));
 
@@ -119,7 +119,7 @@ QList<int> positionsOf(TMemoryDataSet &table)
 class StockRestsServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(seedScript); }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();

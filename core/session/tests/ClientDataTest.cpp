@@ -12,6 +12,7 @@
 #include "core/session/ServerCallback.h"
 #include "platform/data/DataError.h"
 #include "platform/rpc/RpcError.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -332,12 +333,13 @@ TEST_F(VersionCheckOnServer, AnAcceptedUpgradeBacksUpAndUpgradesOnTheServer)
 
 TEST_F(DataModuleOnServer, TheCurrentEnterpriseGivesItsRequisitesAndTheWindowCaption)
 {
-    startWith({QStringLiteral("insert into kagent (kaid, ktype, kakind, name, fullname, inn, okpo, kpp, certnum, "
-                              "ndspayer, phone, def) values (1, 3, 0, 'Own', 'Own Enterprise Ltd', '123', '456', "
-                              "'789', 'C1', 1, '555', 1)"),
-               QStringLiteral("insert into banks (bankid, name, mfo, coracc) values (1, 'First Bank', '300001', '3010')"),
-               QStringLiteral("insert into agentaccount (accid, kaid, bankid, typeid, accnum, def) "
-                              "values (1, 1, 1, 1, '2600123', 1)")});
+    SeedBuilder seed;
+    seed.ownEnterprise(1, "Own")
+        .with({{"fullname", "Own Enterprise Ltd"}, {"inn", "123"}, {"okpo", "456"}, {"kpp", "789"}, {"certnum", "C1"},
+               {"ndspayer", 1}, {"phone", "555"}, {"def", 1}});
+    seed.bank(1, "First Bank", "300001").with("coracc", "3010");
+    seed.account(1, 1, 1, "2600123").with("def", 1);
+    startWith(seed.statements());
     ASSERT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
     dataModule->CurrentEnt().Load(0);
     dataModule->CurrentEnt().Load(1);

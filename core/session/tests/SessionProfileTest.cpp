@@ -9,6 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/LoginSession.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "testsupport/seed/SeedBuilder.h"
 #include "testsupport/client/WithClientSession.h"
 
 #include <QFile>
@@ -327,26 +328,25 @@ protected:
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();
-        executeOn(server.databasePath(),
-                  {QStringLiteral("insert into currency (currid, name, shortname, repshortname, repfracname, def, curtype) "
-                                  "values (1, 'Hryvnia', 'UAH', 'hrn', 'kop', 1, 0)"),
-                   QStringLiteral("insert into currency (currid, name, shortname, def) values (2, 'Euro', 'EUR', 0)"),
-                   QStringLiteral("update commonparams set nds = 18, chargetype = 1, potype = 2, printtype = null"),
-                   QStringLiteral("update profiles set istyle = 1, oddcolor = 255 where userid = 5"),
-                   QStringLiteral("insert into profcommon (profid, checkcurrency, wboutautowh, accoutautowh, rptype) "
-                                  "values (5, 0, 1, 0, 2)"),
-                   QStringLiteral("insert into profdocparams (profid, doctype, allowzero, defamount, checked, autonum, "
-                                  "prefix, suffix) values (5, 2, 1, 5, 0, 0, 'OUT-', '/24')"),
-                   QStringLiteral("insert into prgparams (parname, parvalue) values ('MatPrecision', '3')"),
-                   QStringLiteral("insert into prgparams (parname, parvalue) values ('WBInAutoPrice', '1')"),
-                   QStringLiteral("update entparams set logo = 'LOGO'"),
-                   QStringLiteral("insert into warehouse (wid, name) values (2, 'Second')"),
-                   QStringLiteral("insert into warehouse (wid, name) values (3, 'Third')"),
-                   QStringLiteral("insert into useraccesswh (userid, wid) values (5, 1)"),
-                   QStringLiteral("insert into useraccesswh (userid, wid) values (5, 3)"),
-                   QStringLiteral("insert into functions (funid, classname) values (9002, 'f_ShowPrices')"),
-                   QStringLiteral("insert into useraccess (userid, funid, canview) values (5, 9002, 1)"),
-                   QStringLiteral("insert into kagent (kaid, ktype, kakind, name, def) values (7, 3, 0, 'Own', 1)")});
+        SeedBuilder seed;
+        seed.baseCurrency(1, "Hryvnia", "UAH").with({{"repshortname", "hrn"}, {"repfracname", "kop"}, {"curtype", 0}});
+        seed.currency(2, "Euro", "EUR");
+        seed.warehouse(2, "Second");
+        seed.warehouse(3, "Third");
+        seed.allowWarehouses(TestServer::ViewerId, {1, 3});
+        seed.grant(TestServer::ViewerId, "f_ShowPrices", SeedBuilder::View);
+        seed.ownEnterprise(7, "Own").with("def", 1);
+        const QStringList settings{
+            QStringLiteral("update commonparams set nds = 18, chargetype = 1, potype = 2, printtype = null"),
+            QStringLiteral("update profiles set istyle = 1, oddcolor = 255 where userid = 5"),
+            QStringLiteral("insert into profcommon (profid, checkcurrency, wboutautowh, accoutautowh, rptype) "
+                           "values (5, 0, 1, 0, 2)"),
+            QStringLiteral("insert into profdocparams (profid, doctype, allowzero, defamount, checked, autonum, "
+                           "prefix, suffix) values (5, 2, 1, 5, 0, 0, 'OUT-', '/24')"),
+            QStringLiteral("insert into prgparams (parname, parvalue) values ('MatPrecision', '3')"),
+            QStringLiteral("insert into prgparams (parname, parvalue) values ('WBInAutoPrice', '1')"),
+            QStringLiteral("update entparams set logo = 'LOGO'")};
+        executeOn(server.databasePath(), seed.statements() + settings);
         server.start();
         dataModule = dataModuleFor(server);
     }
