@@ -3,8 +3,8 @@
 #include "platform/data/DataPacket.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbTransaction.h"
-#include "server/ProviderHeader.h"
-#include "server/xIBQuery.h"
+#include "db/format/ProviderHeader.h"
+#include "server/session/TxIBQuery.h"
 
 #include <QString>
 #include <functional>

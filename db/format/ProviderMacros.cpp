@@ -1,4 +1,4 @@
-#include "server/xIBQuery.h"
+#include "db/format/ProviderMacros.h"
 
 #include "platform/fb/SqlLexer.h"
 
@@ -58,25 +58,4 @@ QString substituteMacros(QStringView text, QChar macroChar, const TParams &macro
     });
     result.append(text.mid(copiedTo));
     return result;
-}
-
-void TxIBQuery::setSQLText(const QString &text)
-{
-    if (text == m_sql)
-        return;
-    m_sql = text;
-    rescanMacros();
-}
-
-void TxIBQuery::SetMacroChar(QChar c)
-{
-    m_macroChar = c;
-    rescanMacros();
-}
-
-void TxIBQuery::rescanMacros()
-{
-    m_macros.clear();
-    for (const QString &name : scanMacroNames(m_sql, m_macroChar))
-        m_macros.createParam(TFieldType::String, name);
 }

@@ -1,4 +1,4 @@
-#include "server/MacroCondition.h"
+#include "db/format/MacroCondition.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "server/ProviderHeader.h"
+#include "db/format/ProviderHeader.h"
 
-#include "server/MacroCondition.h"
+#include "db/format/MacroCondition.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "server/ProviderHeader.h"
+#include "db/format/ProviderHeader.h"
 
 #include <gtest/gtest.h>
 

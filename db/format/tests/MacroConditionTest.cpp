@@ -1,5 +1,5 @@
-#include "server/MacroCondition.h"
-#include "server/ProviderHeader.h"
+#include "db/format/MacroCondition.h"
+#include "db/format/ProviderHeader.h"
 
 #include <gtest/gtest.h>
 
