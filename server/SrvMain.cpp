@@ -138,7 +138,7 @@ bool SrvMain::initRuntime()
 
 bool SrvMain::createDataModule()
 {
-    m_dmData = std::make_unique<TdmData>(m_serverFolder, m_runtime.serverVersion);
+    m_dmData = std::make_unique<srv::TdmData>(m_serverFolder, m_runtime.serverVersion);
     return m_dmData->DataModuleCreate();
 }
 

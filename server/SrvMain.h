@@ -59,7 +59,7 @@ private:
     ServerRuntime m_runtime;
     TxMaintenance m_maintenance;
     std::optional<SessionContext> m_sessionContext;
-    std::unique_ptr<TdmData> m_dmData;
+    std::unique_ptr<srv::TdmData> m_dmData;
     std::unique_ptr<SrvMainForm> m_mainForm;
     std::unique_ptr<rpc::Server> m_server;
 };

@@ -5,13 +5,15 @@
 #include <functional>
 #include <memory>
 
+namespace srv {
 class TdmData;
+}
 class TxSrvDB;
 
 // What the server's main window works with.
 struct SrvMainFormContext
 {
-    TdmData &dmData;
+    srv::TdmData &dmData;
     TxSrvDB &srvDB;
     DbAccount dbAccount;
 };

@@ -75,10 +75,10 @@ protected:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
     QString serverFolder() const { return m_dir.path() + u'/'; }
 
-    TdmData &dmData()
+    srv::TdmData &dmData()
     {
         if (!m_dmData) {
-            m_dmData = std::make_unique<TdmData>(serverFolder(), QStringLiteral("3.0.0.0"));
+            m_dmData = std::make_unique<srv::TdmData>(serverFolder(), QStringLiteral("3.0.0.0"));
             EXPECT_TRUE(m_dmData->DataModuleCreate());
         }
         return *m_dmData;
@@ -100,7 +100,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TxSrvDB> m_srvDB;
-    std::unique_ptr<TdmData> m_dmData;
+    std::unique_ptr<srv::TdmData> m_dmData;
 };
 
 template <typename Widget>
@@ -123,7 +123,7 @@ TEST_F(ServerWindow, VersionTextNamesVersionBuildAndCountry)
 
 TEST_F(ServerWindow, VersionTextWithoutACountry)
 {
-    TdmData unstarted(serverFolder(), QStringLiteral("3.0.0.0"));
+    srv::TdmData unstarted(serverFolder(), QStringLiteral("3.0.0.0"));
     EXPECT_TRUE(unstarted.GetVersionText().endsWith(QStringLiteral(" {!cid unset!}. ")));
 }
 
@@ -140,7 +140,7 @@ TEST_F(ServerWindow, LanguageSwitchesAtOnce)
 TEST_F(ServerWindow, LanguageFilesMissingFailTheDataModule)
 {
     ASSERT_TRUE(QDir(path(QStringLiteral("LNG"))).removeRecursively());
-    TdmData module(serverFolder(), QStringLiteral("3.0.0.0"));
+    srv::TdmData module(serverFolder(), QStringLiteral("3.0.0.0"));
     EXPECT_FALSE(module.DataModuleCreate());
 }
 
