@@ -6,6 +6,7 @@
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"
 #include "server/SrvStartup.h"
+#include "server/session/TvtSrv.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "server/SrvCommandLine.h"
-#include "server/SrvData.h"
 #include "server/SrvMainForm.h"
 #include "server/SrvRuntime.h"
 #include "server/TdmData.h"
 #include "server/TxMaintenance.h"
+#include "server/session/SessionState.h"
 
 #include <memory>
 #include <optional>

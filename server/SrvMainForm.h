@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/dnSrvTypes.h"
+#include "server/session/TxConnection.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/xClasses.h"
-#include "server/dnSrvDB.h"
-#include "server/dnSrvTypes.h"
+#include "server/session/TxConnection.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QString>
 #include <memory>

@@ -5,7 +5,6 @@
 #include "core/BrandingBundle.h"
 #include "platform/rpc/RpcServer.h"
 #include "platform/settings/SettingsStore.h"
-#include "server/SrvData.h"
 #include "server/SrvLog.h"
 #include "server/TdmData.h"
 #include "server/TxMaintenance.h"
@@ -13,6 +12,8 @@
 #include "server/forms/TfrmLog.h"
 #include "server/forms/TfrmMain.h"
 #include "server/forms/TfrmProps.h"
+#include "server/session/TvtSrv.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QComboBox>
 #include <QDir>
