@@ -73,7 +73,8 @@ BlobStatement insertForm(const BlobTarget &target, const QStringList &columns, c
     QStringList names{target.field};
     QStringList markers{QStringLiteral(":data")};
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (!target.insertColumns.contains(columns[i], Qt::CaseInsensitive) || names.contains(columns[i], Qt::CaseInsensitive))
+        if (!target.insertColumns.contains(columns[i], Qt::CaseInsensitive)
+            || names.contains(columns[i], Qt::CaseInsensitive))
             return {};
         names.append(columns[i].toLower());
         markers.append(QStringLiteral(":v%1").arg(i));
@@ -143,16 +144,19 @@ void AdminCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) { c.result = db_Restore(c.textArg(0), c.intArg(1)); });
     methods.add(M::db_Repair, Access::Admin, {ArgKind::Text, ArgKind::Int},
                 [this](rpc::Call &c) { c.result = db_Repair(c.intArg(1)); });
-    methods.add(M::db_UpdateStat, Access::Admin, {ArgKind::Int}, [this](rpc::Call &c) { c.result = db_UpdateStat(c.intArg(0)); });
+    methods.add(M::db_UpdateStat, Access::Admin, {ArgKind::Int},
+                [this](rpc::Call &c) { c.result = db_UpdateStat(c.intArg(0)); });
     methods.add(M::db_Copy, Access::Admin,
-                {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::DateTime}, [this](rpc::Call &c) {
+                {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::DateTime},
+                [this](rpc::Call &c) {
                     c.result = db_Copy(c.intArg(0), c.intArg(1), c.textArg(2), c.intArg(3), c.intArg(4), c.arg(5).toDate());
                 });
     methods.add(M::usr_WriteBlob, Access::LoggedIn,
                 {ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Text,
                  ArgKind::Text},
                 [this](rpc::Call &c) {
-                    usr_WriteBlob(c.textArg(0), c.textArg(2), c.textArg(3), c.intArg(4), c.textArg(5), c.textArg(6), c.textArg(7));
+                    usr_WriteBlob(c.textArg(0), c.textArg(2), c.textArg(3), c.intArg(4), c.textArg(5), c.textArg(6),
+                                  c.textArg(7));
                 });
     methods.add(M::db_SetDialect, Access::LoggedIn, {ArgKind::Int, ArgKind::Int}, [this](rpc::Call &c) {
         m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_SetDialect"), 10);
@@ -160,7 +164,8 @@ void AdminCalls::registerMethods(SessionMethods &methods)
         c.result = -1;
     });
     // Users live in the business database, written through providers.
-    methods.add(M::usrs_Add, Access::LoggedIn, {ArgKind::Text, ArgKind::Text, ArgKind::Text}, [](rpc::Call &c) { c.result = 0; });
+    methods.add(M::usrs_Add, Access::LoggedIn, {ArgKind::Text, ArgKind::Text, ArgKind::Text},
+                [](rpc::Call &c) { c.result = 0; });
     methods.add(M::usrs_Delete, Access::LoggedIn, {ArgKind::Int}, [](rpc::Call &c) { c.result = 0; });
     methods.add(M::usrs_Update, Access::LoggedIn, {ArgKind::Int, ArgKind::Text, ArgKind::Text, ArgKind::Text},
                 [](rpc::Call &c) { c.result = 0; });
@@ -263,8 +268,7 @@ int AdminCalls::backupDatabase(const QString &path, const QString &file, const Q
 {
     const SrvAdminSettings settings = currentAdminSettings();
     QDir().mkpath(settings.backupDir);
-    return runServiceTask(errorPrefix,
-                          [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).backup(path, file); });
+    return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).backup(path, file); });
 }
 
 int AdminCalls::db_Restore(const QString &backupFile, int dbid)
@@ -297,8 +301,7 @@ int AdminCalls::db_Repair(int dbid)
     const SrvAdminSettings settings = currentAdminSettings();
     const QString errorPrefix = QStringLiteral("db_repair: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
-        return runServiceTask(errorPrefix,
-                              [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).validate(path); });
+        return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).validate(path); });
     });
 }
 
@@ -377,8 +380,8 @@ void AdminCalls::usr_WriteBlob(const QString &data, const QString &table, const 
     m_state.ClearLastError();
     BlobStatement statement = blobStatementOf(table, field, id, keyField, columns, values);
     if (statement.sql.isEmpty()) {
-        m_state.LogError(QStringLiteral("usrWriteBlob: refused: %1.%2 (key %3; columns %4)").arg(table, field, keyField, columns),
-                         true);
+        m_state.LogError(
+            QStringLiteral("usrWriteBlob: refused: %1.%2 (key %3; columns %4)").arg(table, field, keyField, columns), true);
         throw RemoteError(ErrorCategory::AccessDenied, m_state.lastError);
     }
     const QByteArray blob = decodeBlob(data);

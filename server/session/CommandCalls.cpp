@@ -51,7 +51,8 @@ void CommandCalls::registerMethods(SessionMethods &methods)
     methods.add(M::q_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Any}, [this](rpc::Call &) { q_Add(); });
     // Nobody is called back: the answer and the id stay empty.
     methods.add(M::Callback_Reg, Access::LoggedIn, {ArgKind::Any}, [](rpc::Call &c) { c.out = {QVariant()}; });
-    methods.add(M::usr_SetActivity, Access::LoggedIn, {ArgKind::Int}, [this](rpc::Call &c) { usr_SetActivity(c.intArg(0)); });
+    methods.add(M::usr_SetActivity, Access::LoggedIn, {ArgKind::Int},
+                [this](rpc::Call &c) { usr_SetActivity(c.intArg(0)); });
 }
 
 QVariant CommandCalls::Command(int code, const QVariant &params, QVariant &output)

@@ -70,7 +70,8 @@ void DataCalls::registerMethods(SessionMethods &methods)
     methods.add(M::stat_lastTrErrors, Access::BeforeLogin, {}, [this](rpc::Call &c) { c.result = stat_lastTrErrors(); });
 
     methods.add(M::AS_GetRecords, accessToRecords,
-                {ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Any, ArgKind::Any}, [this](rpc::Call &c) {
+                {ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Any, ArgKind::Any},
+                [this](rpc::Call &c) {
                     TParams params = paramsArg(c, 4);
                     int recsOut = 0;
                     c.result = AS_GetRecords(c.textArg(0), c.intArg(1), recsOut, c.textArg(3), params);
@@ -116,7 +117,8 @@ void DataCalls::Start()
         m_state.clientTransactionFailed = false;
         TxConnection &connection = *m_state.connection;
         if (connection.connected() && connection.inTransaction()) {
-            m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName, true);
+            m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName,
+                             true);
             m_state.InternalTrRollback();
         }
         if (!connection.connected())
@@ -135,8 +137,8 @@ void DataCalls::Commit()
     TxConnection &connection = *m_state.connection;
     const bool connected = connection.connected();
     if (!m_state.clientTransaction && connected && connection.inTransaction()) {
-        m_state.LogError(QStringLiteral("TvtSrv.Commit: rolling back stalled internal transaction: ") + m_state.internalTrName,
-                         true);
+        m_state.LogError(
+            QStringLiteral("TvtSrv.Commit: rolling back stalled internal transaction: ") + m_state.internalTrName, true);
         m_state.InternalTrRollback();
     }
     if (connected && connection.inTransaction()) {
@@ -168,8 +170,8 @@ void DataCalls::Rollback()
         else
             m_state.LogError(QStringLiteral("TvtSrv.Rollback: lost transaction"), true);
     } else if (inTransaction) {
-        m_state.LogError(QStringLiteral("TvtSrv.Rollback: no client TR, but rolling back internal TR: ") + m_state.internalTrName,
-                         true);
+        m_state.LogError(
+            QStringLiteral("TvtSrv.Rollback: no client TR, but rolling back internal TR: ") + m_state.internalTrName, true);
         m_state.InternalTrRollback();
     }
     m_state.endClientTransaction();
@@ -193,7 +195,8 @@ QVariant DataCalls::AS_GetRecords(const QString &providerName, int count, int &r
     m_state.ClearLastError();
     QElapsedTimer elapsed;
     elapsed.start();
-    m_state.Trace(QStringLiteral("+"), QStringLiteral("AS_GetRecords(%1) starting with").arg(providerName) + m_state.TrStateText(), 5);
+    m_state.Trace(QStringLiteral("+"),
+                  QStringLiteral("AS_GetRecords(%1) starting with").arg(providerName) + m_state.TrStateText(), 5);
     const DbLockGuard lock = m_state.lockDB();
     if (!lock.isHeld())
         throw RemoteError(ErrorCategory::Server, m_state.lastError);
@@ -213,8 +216,9 @@ QVariant DataCalls::AS_GetRecords(const QString &providerName, int count, int &r
             m_state.InternalTrRollback();
         answerFailure(e);
     }
-    m_state.Trace(QStringLiteral("+"),
-                  QStringLiteral("AS_GetRecords(%1) done. Elapsed: ").arg(providerName) + MSecsToStr(elapsed.elapsed(), true), 5);
+    m_state.Trace(
+        QStringLiteral("+"),
+        QStringLiteral("AS_GetRecords(%1) done. Elapsed: ").arg(providerName) + MSecsToStr(elapsed.elapsed(), true), 5);
     return result;
 }
 
@@ -245,7 +249,8 @@ QVariant DataCalls::providerRecords(const QString &providerName, int count, cons
 
 void DataCalls::AS_Execute(const QString &providerName, const QString &commandText, TParams &params)
 {
-    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AS_Execute(%1)").arg(providerName) + m_state.TrStateText(), 9);
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AS_Execute(%1)").arg(providerName) + m_state.TrStateText(),
+                  9);
     m_state.ClearLastError();
     if (!m_state.providersLoaded)
         m_state.loadProviders();
@@ -258,8 +263,8 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end execute)"), 0);
     } catch (const std::exception &e) {
-        m_state.LogError(QStringLiteral("AS_Execute; Prov: %1; cmd:%2; err: %3").arg(providerName, commandText, exceptionText(e)),
-                         true);
+        m_state.LogError(
+            QStringLiteral("AS_Execute; Prov: %1; cmd:%2; err: %3").arg(providerName, commandText, exceptionText(e)), true);
         m_state.InternalTrRollback();
         answerFailure(e);
     }

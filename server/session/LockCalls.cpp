@@ -29,8 +29,9 @@ qint64 greatestStoredKey(fb::Attachment &attachment, const IdCounterSource &sour
 void LockCalls::registerMethods(SessionMethods &methods)
 {
     namespace M = ServerMethods;
-    methods.add(M::Rsv_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Double},
-                [this](rpc::Call &c) { c.result = Rsv_Add(c.intArg(0), c.intArg(1), c.intArg(2), c.intArg(3), c.doubleArg(4)); });
+    methods.add(
+        M::Rsv_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Double},
+        [this](rpc::Call &c) { c.result = Rsv_Add(c.intArg(0), c.intArg(1), c.intArg(2), c.intArg(3), c.doubleArg(4)); });
     methods.add(M::Rsv_Delete, Access::LoggedIn, {ArgKind::Int}, [this](rpc::Call &c) { Rsv_Delete(c.intArg(0)); });
     methods.add(M::doclck_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Int}, [this](rpc::Call &c) {
         QString heldBy;
@@ -63,7 +64,8 @@ int LockCalls::Rsv_Add(int posId, int matId, int wid, int visible, double amount
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_Add"), 10);
     m_state.ClearLastError();
     int id = -1;
-    const TableResult result = m_state.srvDB.reservations().AddReservation(m_state.sessionId, posId, matId, wid, visible, amount, id);
+    const TableResult result = m_state.srvDB.reservations().AddReservation(m_state.sessionId, posId, matId, wid, visible,
+                                                                           amount, id);
     return m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")) ? -1 : id;
 }
 
@@ -108,8 +110,8 @@ int LockCalls::GetMaxID(const QString &tableName, const QString &keyName)
     m_state.ClearLastError();
     const std::optional<IdCounterSource> source = idCounterSource(tableName, keyName);
     if (!source) {
-        m_state.LogError(QStringLiteral("getmaxid: the server gives no ids for table \"%1\", key \"%2\"").arg(tableName, keyName),
-                         true);
+        m_state.LogError(
+            QStringLiteral("getmaxid: the server gives no ids for table \"%1\", key \"%2\"").arg(tableName, keyName), true);
         return -1;
     }
     if (!m_state.connection->connected()) {

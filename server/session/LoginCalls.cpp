@@ -61,7 +61,9 @@ QVariant LoginCalls::SetClientInfo(const QString &ip, const QString &host)
             client.checkTime = now;
             clients.list().add(client);
             m_state.clientRegistered = true;
-            WriteSrvLog(QStringLiteral("= (%1) Client record created: IP: %2; Name: %3").arg(m_state.sessionId).arg(m_state.clientIp, host),
+            WriteSrvLog(QStringLiteral("= (%1) Client record created: IP: %2; Name: %3")
+                            .arg(m_state.sessionId)
+                            .arg(m_state.clientIp, host),
                         0);
         } else if (TxClientInfo *client = clients.list().GetClientByAddr(m_state.sessionId)) {
             client->host = host;
@@ -69,7 +71,8 @@ QVariant LoginCalls::SetClientInfo(const QString &ip, const QString &host)
         count = clients.list().count();
     }
     m_state.Trace(QStringLiteral(">"),
-                  QStringLiteral("SetClientInfo Host: %1; #%2; connected: %3").arg(host).arg(count).arg(m_state.sessionId), 4);
+                  QStringLiteral("SetClientInfo Host: %1; #%2; connected: %3").arg(host).arg(count).arg(m_state.sessionId),
+                  4);
     return m_state.sessionId;
 }
 
@@ -90,8 +93,9 @@ int LoginCalls::Connect(int dbid)
     const int answer = openConnection();
     m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, m_state.connection->connected() ? m_state.dbId : -1);
     if (answer == 0)
-        m_state.Trace(QStringLiteral("*"),
-                      QStringLiteral("TvtSrv.Connect: Connected to: \"%1\", DB Ver: %2").arg(m_state.dbPath, m_state.dbVersion), 4);
+        m_state.Trace(
+            QStringLiteral("*"),
+            QStringLiteral("TvtSrv.Connect: Connected to: \"%1\", DB Ver: %2").arg(m_state.dbPath, m_state.dbVersion), 4);
     return answer;
 }
 
@@ -111,7 +115,9 @@ bool LoginCalls::chooseDatabase(int dbid)
         return false;
     }
     if (!QFileInfo::exists(m_state.dbPath))
-        refusal = QStringLiteral("TvtSrv.Connect: Missing database file. ID: %1, path: %2").arg(m_state.dbId).arg(m_state.dbPath);
+        refusal = QStringLiteral("TvtSrv.Connect: Missing database file. ID: %1, path: %2")
+                      .arg(m_state.dbId)
+                      .arg(m_state.dbPath);
     else if (m_state.maintenance.isHeldByOther(m_state.dbId, m_state.sessionId))
         refusal = QStringLiteral("TvtSrv.Connect: database %1 is under maintenance").arg(m_state.dbId);
     if (refusal.isEmpty())

@@ -26,12 +26,15 @@ void ProviderAdminCalls::registerMethods(SessionMethods &methods)
         const std::optional<int> id = GetMaxProvID();
         c.out = {id ? QVariant(*id) : QVariant()};
     });
-    methods.add(M::AddProvider, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::Int},
-                [this](rpc::Call &c) { c.result = AddProvider(c.intArg(0), c.textArg(1), c.intArg(2), c.intArg(3), c.intArg(4)); });
-    methods.add(M::DropProvider, Access::Admin, {ArgKind::Int}, [this](rpc::Call &c) { c.result = DropProvider(c.intArg(0)); });
+    methods.add(
+        M::AddProvider, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::Int},
+        [this](rpc::Call &c) { c.result = AddProvider(c.intArg(0), c.textArg(1), c.intArg(2), c.intArg(3), c.intArg(4)); });
+    methods.add(M::DropProvider, Access::Admin, {ArgKind::Int},
+                [this](rpc::Call &c) { c.result = DropProvider(c.intArg(0)); });
     methods.add(M::ModifyProvText, Access::Admin, {ArgKind::Int, ArgKind::Text},
                 [this](rpc::Call &c) { c.result = ModifyProvText(c.intArg(0), c.textArg(1)); });
-    methods.add(M::GetProvText, Access::Admin, {ArgKind::Int}, [this](rpc::Call &c) { c.result = GetProvText(c.intArg(0)); });
+    methods.add(M::GetProvText, Access::Admin, {ArgKind::Int},
+                [this](rpc::Call &c) { c.result = GetProvText(c.intArg(0)); });
 }
 
 void ProviderAdminCalls::withProviderTables(const QString &method, const std::function<void()> &work)

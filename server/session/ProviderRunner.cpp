@@ -35,8 +35,9 @@ void ProviderRunner::checkRight(const ProviderRight &right)
     values.createParam(TFieldType::String, QStringLiteral("classname")).setValue(right.className);
     const DataPacket rows = query.execute(values, 1);
     if (rows.rows.isEmpty() || rows.rows.first().value(0).toInt() != 1)
-        throw RemoteError(ErrorCategory::AccessDenied,
-                          QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className));
+        throw RemoteError(
+            ErrorCategory::AccessDenied,
+            QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className));
 }
 
 void ProviderRunner::checkMacros(const TProvInfo &info)
@@ -77,7 +78,7 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
             value.setValue(m_state.userId);
         } else if (const TParam *g = given.findParam(p.name)) {
             value.setValue(header.isPasswordParam(p.name) && !g->isNull() ? QVariant(hashPassword(g->asString()))
-                                                                         : g->value());
+                                                                          : g->value());
         }
     }
     return values;

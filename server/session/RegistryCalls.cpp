@@ -70,7 +70,8 @@ std::optional<double> oleDateOf(const QVariant &value)
 void RegistryCalls::registerMethods(SessionMethods &methods)
 {
     namespace M = ServerMethods;
-    methods.add(M::GetDBParams, Access::Admin, {ArgKind::Int}, [this](rpc::Call &c) { c.result = GetDBParams(c.intArg(0)); });
+    methods.add(M::GetDBParams, Access::Admin, {ArgKind::Int},
+                [this](rpc::Call &c) { c.result = GetDBParams(c.intArg(0)); });
     methods.add(M::AddDB, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int},
                 [this](rpc::Call &c) { c.result = AddDB(c.intArg(0), c.textArg(1), c.intArg(2), c.intArg(3)); });
     methods.add(M::AddDBParams, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int},
@@ -84,12 +85,13 @@ void RegistryCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) { c.result = db_TestConnect(c.textArg(0)); });
     methods.add(M::db_Update, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text},
                 [this](rpc::Call &c) { c.result = db_Update(c.intArg(0), c.textArg(1), c.intArg(2), c.textArg(3)); });
-    methods.add(M::db_SaveBackupInfo, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Any},
-                [this](rpc::Call &c) {
+    methods.add(M::db_SaveBackupInfo, Access::Admin,
+                {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Any}, [this](rpc::Call &c) {
                     c.result = db_SaveBackupInfo(c.intArg(0), c.textArg(1), c.intArg(2), c.textArg(3), c.arg(4));
                 });
-    methods.add(M::db_SaveUpdateStatInfo, Access::Admin, {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Any},
-                [this](rpc::Call &c) { c.result = db_SaveUpdateStatInfo(c.intArg(0), c.intArg(1), c.textArg(2), c.arg(3)); });
+    methods.add(
+        M::db_SaveUpdateStatInfo, Access::Admin, {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Any},
+        [this](rpc::Call &c) { c.result = db_SaveUpdateStatInfo(c.intArg(0), c.intArg(1), c.textArg(2), c.arg(3)); });
 }
 
 DatabaseRegistry &RegistryCalls::registry()
@@ -101,9 +103,10 @@ bool RegistryCalls::isAllowedDatabasePath(const QString &path, const QString &me
 {
     if (isRemoteDatabase(path) || (isInsideFolder(path, serverFolders().userDb) && !QFileInfo(path).isDir()))
         return true;
-    m_state.LogError(QStringLiteral("%1: \"%2\" is neither a file in the server's userdb folder nor a database on a Firebird server")
-                 .arg(method, path),
-             true);
+    m_state.LogError(
+        QStringLiteral("%1: \"%2\" is neither a file in the server's userdb folder nor a database on a Firebird server")
+            .arg(method, path),
+        true);
     return false;
 }
 
@@ -151,7 +154,8 @@ int RegistryCalls::AddDBParams(int id, const QString &dbParams, int isNew)
         registry().AddDBParams(id, params, isNew == 1);
         return 0;
     } catch (const std::exception &e) {
-        m_state.LogError(QStringLiteral("AddDBParams; Params: %1; err: %2").arg(withoutPasswords(dbParams), exceptionText(e)), true);
+        m_state.LogError(
+            QStringLiteral("AddDBParams; Params: %1; err: %2").arg(withoutPasswords(dbParams), exceptionText(e)), true);
         return -1;
     }
 }
@@ -168,7 +172,8 @@ int RegistryCalls::DropDB(int id, int delFile)
         return NoSuchDatabase;
     }
     // Nobody may work on a database while it goes, this session neither.
-    const MaintenanceScope maintenance(m_state.maintenance, id, m_state.sessionId, m_state.srvDB.sessions().sessionsOn(id, 0));
+    const MaintenanceScope maintenance(m_state.maintenance, id, m_state.sessionId,
+                                       m_state.srvDB.sessions().sessionsOn(id, 0));
     if (!maintenance.held()) {
         m_state.LogError(QStringLiteral("DropDB: database %1 is in use").arg(id), true);
         return DropRefused;
@@ -212,7 +217,8 @@ int RegistryCalls::CreateDBFile(const QString &fileName, const QString &params)
     m_state.ClearLastError();
     const QString call = QStringLiteral("CreateDBFile(\"%1\", \"%2\")").arg(fileName, params);
     if (!isBareDatabaseName(fileName)) {
-        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"), true);
+        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
+                         true);
         return CopyFailed;
     }
     const ServerFolders folders = serverFolders();
@@ -273,7 +279,7 @@ int RegistryCalls::db_Update(int id, const QString &name, int def, const QString
 }
 
 int RegistryCalls::db_SaveBackupInfo(int dbid, const QString &backupDir, int intervalValue, const QString &intervalType,
-                              const QVariant &backupTime)
+                                     const QVariant &backupTime)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_SaveBackupInfo"), 10);
     m_state.ClearLastError();

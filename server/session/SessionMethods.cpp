@@ -4,7 +4,8 @@ using rpc::ErrorCategory;
 
 void SessionMethods::add(QLatin1StringView name, Access access, QList<rpc::ArgKind> args, rpc::Handler handler)
 {
-    add(name, [access](const rpc::Request &) { return access; }, std::move(args), std::move(handler));
+    const AccessRule fixed = [access](const rpc::Request &) { return access; };
+    add(name, fixed, std::move(args), std::move(handler));
 }
 
 void SessionMethods::add(QLatin1StringView name, AccessRule access, QList<rpc::ArgKind> args, rpc::Handler handler)

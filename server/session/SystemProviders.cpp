@@ -12,7 +12,7 @@
 namespace {
 
 const QStringList builtInProviders{
-    QStringLiteral("pSysProviders_Get"), QStringLiteral("pSysDB_List"),     QStringLiteral("pSysActiveUsers_List"),
+    QStringLiteral("pSysProviders_Get"), QStringLiteral("pSysDB_List"),       QStringLiteral("pSysActiveUsers_List"),
     QStringLiteral("pSysUsers_List"),    QStringLiteral("pSysDBParams_List"), QStringLiteral("pSysRsv_List"),
 };
 
@@ -64,7 +64,8 @@ DataPacket SystemProviders::guardedTable(TxMutex &mutex, const QString &mutexNam
 {
     TxMutexLocker lock(mutex);
     if (!lock.acquired()) {
-        const QString state = lock.result() == TxMutex::Abandoned ? QStringLiteral("abandoned") : QStringLiteral("timed out");
+        const QString state = lock.result() == TxMutex::Abandoned ? QStringLiteral("abandoned")
+                                                                  : QStringLiteral("timed out");
         throw rpc::RemoteError(rpc::ErrorCategory::Server, QStringLiteral("as_getrecords; %1 - %2!").arg(mutexName, state));
     }
     return read();
@@ -73,7 +74,8 @@ DataPacket SystemProviders::guardedTable(TxMutex &mutex, const QString &mutexNam
 DataPacket SystemProviders::databaseList()
 {
     DatabaseRegistry &registry = m_state.srvDB.registry();
-    const DataPacket all = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.databases(); });
+    const DataPacket all = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"),
+                                        [&registry] { return registry.databases(); });
     if (m_state.isAdmin())
         return all;
     // Folders and schedules are the administrator's business.
@@ -85,9 +87,10 @@ DataPacket SystemProviders::activeUsers()
     ClientTable &clients = m_state.srvDB.clients();
     return guardedTable(clients.mtxClients, QStringLiteral("mtxClients"), [&clients] {
         DataPacket packet;
-        packet.fields = {{QStringLiteral("userid"), TFieldType::Integer},   {QStringLiteral("name"), TFieldType::String, 128},
-                         {QStringLiteral("login"), TFieldType::String, 128}, {QStringLiteral("ip"), TFieldType::String, 128},
-                         {QStringLiteral("funid"), TFieldType::Integer},    {QStringLiteral("interval"), TFieldType::Integer}};
+        packet.fields = {
+            {QStringLiteral("userid"), TFieldType::Integer},    {QStringLiteral("name"), TFieldType::String, 128},
+            {QStringLiteral("login"), TFieldType::String, 128}, {QStringLiteral("ip"), TFieldType::String, 128},
+            {QStringLiteral("funid"), TFieldType::Integer},     {QStringLiteral("interval"), TFieldType::Integer}};
         const QDateTime now = QDateTime::currentDateTime();
         for (const TxClientInfo &c : clients.list().all()) {
             // A client that never reported an activity has been idle since it connected.

@@ -39,9 +39,12 @@ void UpgradeCalls::registerMethods(SessionMethods &methods)
 {
     namespace M = ServerMethods;
     // The client's own version is not needed to read the database's.
-    methods.add(M::db_CheckVersion, Access::LoggedIn, {ArgKind::Text}, [this](rpc::Call &c) { c.result = db_CheckVersion(); });
-    methods.add(M::db_DoUpdate, Access::Admin, {ArgKind::Text}, [this](rpc::Call &c) { c.result = db_DoUpdate(c.textArg(0)); });
-    methods.add(M::db_ExecScript, Access::Admin, {ArgKind::Text}, [this](rpc::Call &c) { c.result = db_ExecScript(c.textArg(0)); });
+    methods.add(M::db_CheckVersion, Access::LoggedIn, {ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_CheckVersion(); });
+    methods.add(M::db_DoUpdate, Access::Admin, {ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_DoUpdate(c.textArg(0)); });
+    methods.add(M::db_ExecScript, Access::Admin, {ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_ExecScript(c.textArg(0)); });
 }
 
 QString UpgradeCalls::db_CheckVersion()
@@ -86,13 +89,15 @@ int UpgradeCalls::upgradeDatabase(const QString &version)
     const QString stored = m_state.GetDBVersion();
     TxVerInfo from;
     if (!from.SetVersion(stored)) {
-        m_state.LogError(QStringLiteral("db_DoUpdate: the database's version \"%1\" is not one that can be upgraded").arg(stored), true);
+        m_state.LogError(
+            QStringLiteral("db_DoUpdate: the database's version \"%1\" is not one that can be upgraded").arg(stored), true);
         return -1;
     }
     // Every step is known before the first runs: a target the steps never reach changes nothing.
     const QStringList steps = DbUpdateSteps(from, version);
     if (steps.isEmpty()) {
-        m_state.LogError(QStringLiteral("db_DoUpdate: version \"%1\" is not on the upgrade path from %2").arg(version, stored), true);
+        m_state.LogError(
+            QStringLiteral("db_DoUpdate: version \"%1\" is not on the upgrade path from %2").arg(version, stored), true);
         return -1;
     }
     if (!backupBeforeUpgrade(stored))
@@ -116,7 +121,8 @@ bool UpgradeCalls::backupBeforeUpgrade(const QString &storedVersion)
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     const QString file = QDir(currentAdminSettings().backupDir).filePath(name);
     m_state.Trace(QStringLiteral("#"), QStringLiteral("db_DoUpdate: backup before the upgrade: ") + file, 1);
-    return m_admin.backupDatabase(m_state.dbPath, file, QStringLiteral("db_DoUpdate: backup before the upgrade failed: ")) == 0;
+    return m_admin.backupDatabase(m_state.dbPath, file, QStringLiteral("db_DoUpdate: backup before the upgrade failed: "))
+           == 0;
 }
 
 // Each file and the version mark run in a transaction of their own: a failure

@@ -83,12 +83,12 @@ bool ClientTable::hasClient(int session)
 
 bool ClientTable::setClientUser(int session, int userId, const QString &userName, const QString &login)
 {
-    return changeClient(session, [&](TxClientInfo &client) {
-               client.userId = userId;
-               client.userName = userName;
-               client.login = login;
-           })
-           == TableResult::Done;
+    const auto setUser = [&](TxClientInfo &client) {
+        client.userId = userId;
+        client.userName = userName;
+        client.login = login;
+    };
+    return changeClient(session, setUser) == TableResult::Done;
 }
 
 QString ClientTable::clientText(int session)

@@ -38,7 +38,8 @@ FieldDefs dbParamFields()
 }
 
 // The databases table keeps each schedule in fields of its own.
-void applySchedule(const DataPacket &databases, DataRow &row, ScheduleRegistry::Kind kind, const MaintenanceSchedule &schedule)
+void applySchedule(const DataPacket &databases, DataRow &row, ScheduleRegistry::Kind kind,
+                   const MaintenanceSchedule &schedule)
 {
     if (kind == ScheduleRegistry::Backup) {
         setCell(databases, row, u"fbackupdir", schedule.backupDir);
@@ -55,7 +56,8 @@ void applySchedule(const DataPacket &databases, DataRow &row, ScheduleRegistry::
 } // namespace
 
 DatabaseRegistry::DatabaseRegistry(const SystemFiles &files, IdCounterTable &idCounters)
-    : m_files(files), m_idCounters(idCounters)
+    : m_files(files)
+    , m_idCounters(idCounters)
 {
     m_databases = files.readRegistry(files.names().databasesFile, databaseFields());
     LoadBackupInfo();
@@ -108,7 +110,8 @@ QString DatabaseRegistry::dbParamsText(int dbid) const
     QString text;
     for (const DataRow &row : m_dbParams.rows) {
         if (cell(m_dbParams, row, u"dbid").toInt() == dbid)
-            text += cell(m_dbParams, row, u"parname").toString() + u'=' + cell(m_dbParams, row, u"parvalue").toString() + u';';
+            text += cell(m_dbParams, row, u"parname").toString() + u'=' + cell(m_dbParams, row, u"parvalue").toString()
+                    + u';';
     }
     return text;
 }
@@ -202,13 +205,14 @@ bool DatabaseRegistry::DropDB(int dbid)
     DataPacket params = m_dbParams;
     const qsizetype dbidCol = params.fieldIndex(u"dbid");
     params.rows.removeIf([&](const DataRow &row) { return row.value(dbidCol).toInt() == dbid; });
-    m_files.save({{&m_databases, m_files.names().databasesFile, databases},
-                  {&m_dbParams, m_files.names().dbParamsFile, params}});
+    m_files.save(
+        {{&m_databases, m_files.names().databasesFile, databases}, {&m_dbParams, m_files.names().dbParamsFile, params}});
     if (path)
         m_idCounters.forgetDatabase(*path);
     ScheduleRegistry schedules;
     if (!schedules.remove(dbid))
-        throw std::runtime_error(QStringLiteral("the schedules of database %1 stay: %2").arg(dbid).arg(schedules.lastError()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("the schedules of database %1 stay: %2").arg(dbid).arg(schedules.lastError()).toStdString());
     return true;
 }
 
@@ -229,8 +233,8 @@ bool DatabaseRegistry::db_Update(int dbid, const QString &name, int def, const Q
     setCell(databases, databases.rows[index], u"desc", name);
     DataPacket params = m_dbParams;
     setCell(params, params.rows[source], u"parvalue", path);
-    m_files.save({{&m_databases, m_files.names().databasesFile, databases},
-                  {&m_dbParams, m_files.names().dbParamsFile, params}});
+    m_files.save(
+        {{&m_databases, m_files.names().databasesFile, databases}, {&m_dbParams, m_files.names().dbParamsFile, params}});
     m_idCounters.forgetDatabase(oldPath);
     m_idCounters.forgetDatabase(path);
     return true;

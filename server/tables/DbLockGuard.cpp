@@ -11,12 +11,18 @@ constexpr int ReleaseWaitMs = 100;
 } // namespace
 
 DbLockGuard::DbLockGuard(DbLockTable &locks, int dbid, int session)
-    : m_locks(&locks), m_dbid(dbid), m_session(session), m_held(take())
+    : m_locks(&locks)
+    , m_dbid(dbid)
+    , m_session(session)
+    , m_held(take())
 {
 }
 
 DbLockGuard::DbLockGuard(DbLockGuard &&other) noexcept
-    : m_locks(other.m_locks), m_dbid(other.m_dbid), m_session(other.m_session), m_held(other.m_held)
+    : m_locks(other.m_locks)
+    , m_dbid(other.m_dbid)
+    , m_session(other.m_session)
+    , m_held(other.m_held)
 {
     other.m_held = false;
 }

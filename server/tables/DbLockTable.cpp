@@ -16,8 +16,9 @@ void DbLockTable::CheckDBLocks()
         if (!m_clients.hasClient(lock.session))
             return true;
         if (lock.time.msecsTo(now) > DbLockTimeoutMs) {
-            WriteSrvLog(QStringLiteral("? TxSrvDB.CheckDBLocks: DB lock of %1 timed out").arg(m_clients.clientText(lock.session)),
-                        10);
+            WriteSrvLog(
+                QStringLiteral("? TxSrvDB.CheckDBLocks: DB lock of %1 timed out").arg(m_clients.clientText(lock.session)),
+                10);
             return true;
         }
         return false;
@@ -40,12 +41,15 @@ bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
             return true;
         }
         if (logRefusal)
-            WriteSrvLog(QStringLiteral("TxSrvDB.lockDB: DB %1 is still locked by %2").arg(dbid).arg(m_clients.clientText(lock.session)),
+            WriteSrvLog(QStringLiteral("TxSrvDB.lockDB: DB %1 is still locked by %2")
+                            .arg(dbid)
+                            .arg(m_clients.clientText(lock.session)),
                         0);
         return false;
     }
     m_dbLocks.append({dbid, session, QDateTime::currentDateTime()});
-    WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.lockDB: id: %2%3").arg(session).arg(dbid).arg(m_clients.clientText(session)), 15);
+    WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.lockDB: id: %2%3").arg(session).arg(dbid).arg(m_clients.clientText(session)),
+                15);
     return true;
 }
 
@@ -59,7 +63,8 @@ bool DbLockTable::unlockDB(int dbid, int session)
     CheckDBLocks();
     const QString text = m_clients.clientText(session);
     if (!m_clients.hasClient(session)) {
-        WriteSrvLog(QStringLiteral("! (%1) TxSrvDB.unlockDB: DB id: %2 locked by dead client. Overrided").arg(session).arg(dbid), 5);
+        WriteSrvLog(
+            QStringLiteral("! (%1) TxSrvDB.unlockDB: DB id: %2 locked by dead client. Overrided").arg(session).arg(dbid), 5);
         return true;
     }
     bool removed = false;

@@ -20,7 +20,9 @@ QStringList textLines(const QString &text)
 } // namespace
 
 ProviderTables::ProviderTables(const SystemFiles &files)
-    : m_files(files), m_provTree(files.read(files.names().provGroupsFile)), m_provText(files.read(files.names().provTextFile))
+    : m_files(files)
+    , m_provTree(files.read(files.names().provGroupsFile))
+    , m_provText(files.read(files.names().provTextFile))
 {
 }
 
@@ -79,7 +81,8 @@ bool ProviderTables::DropProvider(int id)
     QWriteLocker lock(&m_lock);
     DataPacket text = m_provText;
     const qsizetype textIdCol = text.fieldIndex(u"id");
-    const qsizetype droppedLines = text.rows.removeIf([&](const DataRow &row) { return row.value(textIdCol).toInt() == id; });
+    const qsizetype droppedLines = text.rows.removeIf(
+        [&](const DataRow &row) { return row.value(textIdCol).toInt() == id; });
     DataPacket tree = m_provTree;
     const qsizetype treeIdCol = tree.fieldIndex(u"id");
     const qsizetype droppedRows = tree.rows.removeIf([&](const DataRow &row) { return row.value(treeIdCol).toInt() == id; });

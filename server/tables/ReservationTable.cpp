@@ -7,9 +7,9 @@ namespace {
 FieldDefs reservationFields()
 {
     return {
-        {QStringLiteral("id"), TFieldType::Integer},      {QStringLiteral("addr"), TFieldType::Integer},
-        {QStringLiteral("posid"), TFieldType::Integer},   {QStringLiteral("matid"), TFieldType::Integer},
-        {QStringLiteral("wid"), TFieldType::Integer},     {QStringLiteral("amount"), TFieldType::Float},
+        {QStringLiteral("id"), TFieldType::Integer},       {QStringLiteral("addr"), TFieldType::Integer},
+        {QStringLiteral("posid"), TFieldType::Integer},    {QStringLiteral("matid"), TFieldType::Integer},
+        {QStringLiteral("wid"), TFieldType::Integer},      {QStringLiteral("amount"), TFieldType::Float},
         {QStringLiteral("at_time"), TFieldType::DateTime}, {QStringLiteral("visible"), TFieldType::Integer},
     };
 }
@@ -21,8 +21,7 @@ ReservationTable::ReservationTable()
     m_reservations.fields = reservationFields();
 }
 
-TableResult ReservationTable::AddReservation(int session, int posId, int matId, int wid, int visible, double amount,
-                                             int &id)
+TableResult ReservationTable::AddReservation(int session, int posId, int matId, int wid, int visible, double amount, int &id)
 {
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())

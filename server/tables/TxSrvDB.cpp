@@ -3,7 +3,11 @@
 #include "server/SrvLog.h"
 
 TxSrvDB::TxSrvDB(const TxSrvDBStartup &startup)
-    : m_files(startup), m_providers(m_files), m_registry(m_files, m_idCounters), m_sessions(m_clients), m_dbLocks(m_clients)
+    : m_files(startup)
+    , m_providers(m_files)
+    , m_registry(m_files, m_idCounters)
+    , m_sessions(m_clients)
+    , m_dbLocks(m_clients)
 {
 }
 

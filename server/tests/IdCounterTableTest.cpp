@@ -14,12 +14,15 @@ TEST(IdCounters, ACounterIsSeededOnceAndNeverGoesBack)
 {
     IdCounterTable counters;
     int id = -1;
-    EXPECT_EQ(counters.takeNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), id), TableResult::NotFound);
-    EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), 41, id), TableResult::Done);
+    EXPECT_EQ(counters.takeNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), id),
+              TableResult::NotFound);
+    EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), 41, id),
+              TableResult::Done);
     EXPECT_EQ(id, 42);
     EXPECT_EQ(counters.takeNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), id), TableResult::Done);
     EXPECT_EQ(id, 43);
-    EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), 10, id), TableResult::Done);
+    EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("waybilllist.wbillid"), 10, id),
+              TableResult::Done);
     EXPECT_EQ(id, 44) << "ids handed out but not yet stored are not given again";
     EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/b"), QStringLiteral("waybilllist.wbillid"), 0, id), TableResult::Done);
     EXPECT_EQ(id, 1) << "every database has counters of its own";
@@ -31,8 +34,9 @@ TEST(IdCounters, ACounterAtTheLastIntegerAnswersNoMoreIds)
 {
     IdCounterTable counters;
     int id = -1;
-    EXPECT_EQ(counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("users.userid"), std::numeric_limits<int>::max(), id),
-              TableResult::NotFound);
+    EXPECT_EQ(
+        counters.seedNextId(QStringLiteral("/db/a"), QStringLiteral("users.userid"), std::numeric_limits<int>::max(), id),
+        TableResult::NotFound);
 }
 
 TEST(IdCounters, SessionsTakingIdsAtOnceNeverGetTheSameOne)

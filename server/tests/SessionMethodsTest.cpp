@@ -36,23 +36,24 @@ TEST_P(MethodAccess, ACallRunsOnlyWhenTheCallersAccessReachesTheMethods)
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, MethodAccess,
-    ::testing::Values(AccessCase{"a login call before login", Access::BeforeLogin, Access::BeforeLogin, std::nullopt},
-                      AccessCase{"a user's call before login", Access::LoggedIn, Access::BeforeLogin, ErrorCategory::NotLoggedIn},
-                      AccessCase{"an administrator's call before login", Access::Admin, Access::BeforeLogin,
-                                 ErrorCategory::NotLoggedIn},
-                      AccessCase{"a login call of a user", Access::BeforeLogin, Access::LoggedIn, std::nullopt},
-                      AccessCase{"a user's call of a user", Access::LoggedIn, Access::LoggedIn, std::nullopt},
-                      AccessCase{"an administrator's call of a user", Access::Admin, Access::LoggedIn,
-                                 ErrorCategory::AccessDenied},
-                      AccessCase{"a user's call of the administrator", Access::LoggedIn, Access::Admin, std::nullopt},
-                      AccessCase{"an administrator's call of the administrator", Access::Admin, Access::Admin, std::nullopt}));
+    ::testing::Values(
+        AccessCase{"a login call before login", Access::BeforeLogin, Access::BeforeLogin, std::nullopt},
+        AccessCase{"a user's call before login", Access::LoggedIn, Access::BeforeLogin, ErrorCategory::NotLoggedIn},
+        AccessCase{"an administrator's call before login", Access::Admin, Access::BeforeLogin, ErrorCategory::NotLoggedIn},
+        AccessCase{"a login call of a user", Access::BeforeLogin, Access::LoggedIn, std::nullopt},
+        AccessCase{"a user's call of a user", Access::LoggedIn, Access::LoggedIn, std::nullopt},
+        AccessCase{"an administrator's call of a user", Access::Admin, Access::LoggedIn, ErrorCategory::AccessDenied},
+        AccessCase{"a user's call of the administrator", Access::LoggedIn, Access::Admin, std::nullopt},
+        AccessCase{"an administrator's call of the administrator", Access::Admin, Access::Admin, std::nullopt}));
 
 TEST(MethodAccessRules, TheArgumentsCanDecideTheAccessOfACall)
 {
     SessionMethods methods;
     methods.add(
         QLatin1StringView("R"),
-        [](const rpc::Request &request) { return request.args.value(0).toString() == u"open" ? Access::BeforeLogin : Access::Admin; },
+        [](const rpc::Request &request) {
+            return request.args.value(0).toString() == u"open" ? Access::BeforeLogin : Access::Admin;
+        },
         {ArgKind::Text}, [](rpc::Call &c) { c.result = c.textArg(0); });
     EXPECT_EQ(methods.dispatch({1, QStringLiteral("R"), {QStringLiteral("open")}}, Access::BeforeLogin).result, "open");
     const rpc::Answer closed = methods.dispatch({2, QStringLiteral("R"), {QStringLiteral("closed")}}, Access::LoggedIn);
@@ -65,7 +66,8 @@ TEST(MethodAccessRules, ARefusedCallsArgumentsAreNotLookedAt)
 {
     SessionMethods methods;
     methods.add(QLatin1StringView("A"), Access::Admin, {ArgKind::Int}, [](rpc::Call &) {});
-    const rpc::Answer refused = methods.dispatch({1, QStringLiteral("A"), {QStringLiteral("no number"), 2}}, Access::LoggedIn);
+    const rpc::Answer refused = methods.dispatch({1, QStringLiteral("A"), {QStringLiteral("no number"), 2}},
+                                                 Access::LoggedIn);
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->category, ErrorCategory::AccessDenied);
     const rpc::Answer checked = methods.dispatch({2, QStringLiteral("A"), {QStringLiteral("no number"), 2}}, Access::Admin);
