@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,7 +206,8 @@ TEST_F(ServerWindow, LogViewerShowsTheRingReadOnly)
     EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral(": log viewer line")));
     EXPECT_FALSE(memo->toPlainText().contains(u'\r'));
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_TRUE(memo->font().fixedPitch() || QFontInfo(memo->font()).fixedPitch());
+    EXPECT_EQ(memo->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        << "the system's fixed font, whatever face the font matcher finds for it";
     EXPECT_TRUE(child<QPlainTextEdit>(viewer, "memoDebug")->isHidden());
     EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral(": Server log")));
 }
