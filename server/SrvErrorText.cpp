@@ -1,8 +1,8 @@
 #include "server/SrvErrorText.h"
 
+#include "db/format/ProviderHeader.h"
 #include "platform/fb/FbError.h"
 #include "platform/rpc/RpcError.h"
-#include "server/ProviderHeader.h"
 
 QString exceptionText(const std::exception &error)
 {

@@ -6,6 +6,7 @@
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"
 #include "server/SrvStartup.h"
+#include "server/session/TvtSrv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,7 +139,7 @@ bool SrvMain::initRuntime()
 
 bool SrvMain::createDataModule()
 {
-    m_dmData = std::make_unique<TdmData>(m_serverFolder, m_runtime.serverVersion);
+    m_dmData = std::make_unique<srv::TdmData>(m_serverFolder, m_runtime.serverVersion);
     return m_dmData->DataModuleCreate();
 }
 

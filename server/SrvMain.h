@@ -1,11 +1,11 @@
 #pragma once
 
 #include "server/SrvCommandLine.h"
-#include "server/SrvData.h"
 #include "server/SrvMainForm.h"
 #include "server/SrvRuntime.h"
 #include "server/TdmData.h"
 #include "server/TxMaintenance.h"
+#include "server/session/SessionState.h"
 
 #include <memory>
 #include <optional>
@@ -59,7 +59,7 @@ private:
     ServerRuntime m_runtime;
     TxMaintenance m_maintenance;
     std::optional<SessionContext> m_sessionContext;
-    std::unique_ptr<TdmData> m_dmData;
+    std::unique_ptr<srv::TdmData> m_dmData;
     std::unique_ptr<SrvMainForm> m_mainForm;
     std::unique_ptr<rpc::Server> m_server;
 };

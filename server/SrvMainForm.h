@@ -1,17 +1,19 @@
 #pragma once
 
-#include "server/dnSrvTypes.h"
+#include "server/session/TxConnection.h"
 
 #include <functional>
 #include <memory>
 
+namespace srv {
 class TdmData;
+}
 class TxSrvDB;
 
 // What the server's main window works with.
 struct SrvMainFormContext
 {
-    TdmData &dmData;
+    srv::TdmData &dmData;
     TxSrvDB &srvDB;
     DbAccount dbAccount;
 };

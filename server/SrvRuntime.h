@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/TxQueue.h"
-#include "server/dnSrvDB.h"
-#include "server/dnSrvTypes.h"
+#include "server/session/TxConnection.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QString>
 #include <memory>

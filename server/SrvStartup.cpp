@@ -2,7 +2,7 @@
 
 #include "server/SrvLog.h"
 #include "server/SrvRuntime.h"
-#include "server/dnSrvDB.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,9 @@
 
 void createFirstDatabase(TxSrvDB &srvDB, const ServerRuntime &runtime)
 {
-    TxMutexLocker lock(srvDB.mtxDB);
-    if (!srvDB.databases().rows.isEmpty())
+    DatabaseRegistry &registry = srvDB.registry();
+    TxMutexLocker lock(registry.mtxDB);
+    if (!registry.databases().rows.isEmpty())
         return;
     const QDir serverDir(runtime.serverDir);
     serverDir.mkpath(QStringLiteral("userdb"));
@@ -23,6 +24,6 @@ void createFirstDatabase(TxSrvDB &srvDB, const ServerRuntime &runtime)
                                          .arg(path, templatePath).toStdString());
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    const int dbid = srvDB.registerDatabase(QStringLiteral("Main database"), path, true);
+    const int dbid = registry.registerDatabase(QStringLiteral("Main database"), path, true);
     WriteSrvLog(QStringLiteral("* First database created: %1 (id %2)").arg(path).arg(dbid), 0);
 }

@@ -21,7 +21,7 @@ bool isCountryId(int id)
 bool readCountryId(RegRoot root, int &id)
 {
     int stored = -1;
-    if (!ReadFromRegInt(TdmData::DornaKey, CountryIDValue, stored, root) || !isCountryId(stored))
+    if (!ReadFromRegInt(srv::TdmData::DornaKey, CountryIDValue, stored, root) || !isCountryId(stored))
         return false;
     id = stored;
     return true;
@@ -29,16 +29,18 @@ bool readCountryId(RegRoot root, int &id)
 
 bool readLangCode(RegRoot root, QString &code)
 {
-    return ReadFromRegStr(TdmData::DornaKey, LangValue, code, root) && GetLangIndex(code) >= 0;
+    return ReadFromRegStr(srv::TdmData::DornaKey, LangValue, code, root) && GetLangIndex(code) >= 0;
 }
 
 void writeLangCode(RegRoot root, const QString &code)
 {
-    if (!WriteToRegStr(TdmData::DornaKey, LangValue, code, root))
+    if (!WriteToRegStr(srv::TdmData::DornaKey, LangValue, code, root))
         WriteSrvError(RegLastError());
 }
 
 } // namespace
+
+namespace srv {
 
 TdmData::TdmData(const QString &serverFolder, const QString &serverVersion, QObject *parent)
     : QObject(parent), m_serverFolder(serverFolder), m_serverVersion(serverVersion)
@@ -146,6 +148,8 @@ QString TdmData::GetVersionText() const
         return text + QStringLiteral(" {") + m_countryRules->GetCountryName() + QStringLiteral("}. ");
     return text + QStringLiteral(" {!cid unset!}. ");
 }
+
+} // namespace srv
 
 QString BrandProductName()
 {

@@ -7,6 +7,10 @@
 #include <QString>
 #include <memory>
 
+// The client's data module has the same name: the server's keeps to a
+// namespace of its own, so that the two never meet in one program.
+namespace srv {
+
 // The server's data module: the language manager Lng with the server's
 // language files and the country rules, both made program-wide while it
 // lives. Country and language are those of the client on the same computer,
@@ -50,6 +54,8 @@ private:
     int m_uiLangIndex = 0;
     QString m_uiLangCode;
 };
+
+} // namespace srv
 
 // The product texts of the branding bundle: title, rights holder, web address.
 QString BrandProductName();

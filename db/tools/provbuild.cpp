@@ -2,9 +2,9 @@
 // into the server's provider tree and text files. A provider whose header is
 // missing or wrong, or whose macros are not all declared, stops the build.
 
+#include "db/format/ProviderHeader.h"
+#include "db/format/ProviderMacros.h"
 #include "platform/data/XmlPacket.h"
-#include "server/ProviderHeader.h"
-#include "server/xIBQuery.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,10 +15,10 @@ int storedOr(const QString &name, int fallback)
 
 } // namespace
 
-SrvProperties SrvProperties::current(const TxSrvDB &srvDB)
+SrvProperties SrvProperties::current(const ClientTable &clients)
 {
     SrvProperties properties;
-    properties.clientCheck = srvDB.clientCheckSettings();
+    properties.clientCheck = clients.clientCheckSettings();
     properties.maxLogSize = storedOr(QStringLiteral("MaxLogSize"), DefaultMaxLogSize);
     properties.maxLogBackups = storedOr(QStringLiteral("MaxLogBackups"), DefaultMaxLogBackups);
     return properties;

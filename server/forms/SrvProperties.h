@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/dnSrvDB.h"
+#include "server/tables/ClientTable.h"
 
 // The server settings of the properties dialog as they are in effect for this
 // run: the dead-connection check and the log limits (used by the rotation at
@@ -15,7 +15,7 @@ struct SrvProperties
     int maxLogBackups = DefaultMaxLogBackups;
 
     // The check as the session list keeps it; the log limits as stored for the computer.
-    static SrvProperties current(const TxSrvDB &srvDB);
+    static SrvProperties current(const ClientTable &clients);
     // Stores all of them for the computer under Software\Fenwald\Server; false,
     // with the failure logged, when the settings cannot be written.
     bool store() const;

@@ -36,7 +36,7 @@ bool isWebAddress(const QString &address)
            && !url.host().isEmpty();
 }
 
-TfrmAbout::TfrmAbout(TdmData &dmData, QWidget *parent)
+TfrmAbout::TfrmAbout(srv::TdmData &dmData, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dmData(dmData)
 {
     setObjectName(QStringLiteral("frmAbout"));

@@ -3,7 +3,9 @@
 #include <QDialog>
 
 class QLabel;
+namespace srv {
 class TdmData;
+}
 
 // The about box: the branding picture "splash" with the version, the rights
 // holder and the web address over it. A click on the picture closes it; a
@@ -12,7 +14,7 @@ class TfrmAbout : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmAbout(TdmData &dmData, QWidget *parent = nullptr);
+    explicit TfrmAbout(srv::TdmData &dmData, QWidget *parent = nullptr);
 
     void FillTexts();
     void imageStdClick();
@@ -25,7 +27,7 @@ protected:
 private:
     void FormCreate();
 
-    TdmData &m_dmData;
+    srv::TdmData &m_dmData;
     QLabel *imageStd;
     QLabel *lVersion;
     QLabel *lCopyright;

@@ -28,7 +28,7 @@ QPlainTextEdit *logMemo(const QString &name, QWidget *parent)
 
 } // namespace
 
-TfrmLog::TfrmLog(TdmData &dmData, QWidget *parent) : QDialog(parent), m_dmData(dmData)
+TfrmLog::TfrmLog(srv::TdmData &dmData, QWidget *parent) : QDialog(parent), m_dmData(dmData)
 {
     setObjectName(QStringLiteral("frmLog"));
     createControls();

@@ -6,14 +6,16 @@ class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+namespace srv {
 class TdmData;
+}
 
 // The server log viewer: the lines of the log ring, oldest first.
 class TfrmLog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmLog(TdmData &dmData, QWidget *parent = nullptr);
+    explicit TfrmLog(srv::TdmData &dmData, QWidget *parent = nullptr);
 
     void SetCaptions();
 
@@ -21,7 +23,7 @@ private:
     void createControls();
     void FormCreate();
 
-    TdmData &m_dmData;
+    srv::TdmData &m_dmData;
     QGroupBox *gbLog;
     QSplitter *Splitter1;
     QPlainTextEdit *MemoLog;

@@ -7,6 +7,7 @@
 #include "server/forms/TfrmAbout.h"
 #include "server/forms/TfrmLog.h"
 #include "server/forms/TfrmProps.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,10 +28,10 @@ namespace {
 const QString Section = QStringLiteral("frmMain");
 const QString AppTitle = QStringLiteral("Velto-Server");
 
-QString waitFailure(int result)
+QString waitFailure(TableResult result)
 {
-    return result == TxSrvDB::MutexAbandoned ? QStringLiteral("mtxClients abandoned")
-                                             : QStringLiteral("mtxClients timed out");
+    return result == TableResult::MutexAbandoned ? QStringLiteral("mtxClients abandoned")
+                                                 : QStringLiteral("mtxClients timed out");
 }
 
 QString timeText(const QDateTime &time)
@@ -59,7 +60,7 @@ TfrmMain::TfrmMain(const SrvMainFormContext &context, QWidget *parent)
     , m_dmData(context.dmData)
     , m_srvDB(context.srvDB)
     , m_dbAccount(context.dbAccount)
-    , m_properties(SrvProperties::current(context.srvDB))
+    , m_properties(SrvProperties::current(context.srvDB.clients()))
 {
     setObjectName(QStringLiteral("frmMain"));
     setMinimumSize(400, 300);
@@ -250,13 +251,13 @@ void TfrmMain::tmrClientsTimer()
     m_clientsBusy = true;
     lvMain->clear();
     TxClients copy;
-    const int result = m_srvDB.CopyClients(copy);
-    if (result == TxSrvDB::Done) {
+    const TableResult result = m_srvDB.clients().CopyClients(copy);
+    if (result == TableResult::Done) {
         for (const TxClientInfo &client : copy.all())
             showClient(client);
     } else {
         WriteSrvLog(QStringLiteral("Error: (xSrvDB.GetClients); ClientsCount=%1; %2")
-                        .arg(m_srvDB.liveSessionCount())
+                        .arg(m_srvDB.sessions().liveSessionCount())
                         .arg(waitFailure(result)),
                     0);
     }

@@ -14,7 +14,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+namespace srv {
 class TdmData;
+}
 
 // The server's main window: hidden, reached through the tray icon, it lists
 // the connected clients while it is shown. The tray icon's menu opens the about
@@ -57,7 +59,7 @@ private:
     void showClient(const TxClientInfo &client);
     QString chosenFile();
 
-    TdmData &m_dmData;
+    srv::TdmData &m_dmData;
     TxSrvDB &m_srvDB;
     DbAccount m_dbAccount;
     SrvProperties m_properties;

@@ -44,7 +44,7 @@ QString padded(const QString &text, int blanks)
 
 } // namespace
 
-TfrmProps::TfrmProps(SrvProperties &properties, TdmData &dmData, QWidget *parent)
+TfrmProps::TfrmProps(SrvProperties &properties, srv::TdmData &dmData, QWidget *parent)
     : QDialog(parent), m_properties(properties), m_dmData(dmData)
 {
     setObjectName(QStringLiteral("frmProps"));
@@ -243,6 +243,6 @@ bool TfrmProps::assignNumber(const QLineEdit *edit, int factor, int &target)
 void TfrmProps::storeSettings()
 {
     m_properties.store();
-    if (!WriteToRegStr(TdmData::DornaKey, QStringLiteral("Lang"), m_dmData.UILangCode(), RegRoot::HKCU))
+    if (!WriteToRegStr(srv::TdmData::DornaKey, QStringLiteral("Lang"), m_dmData.UILangCode(), RegRoot::HKCU))
         WriteSrvError(RegLastError());
 }

@@ -11,7 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace srv {
 class TdmData;
+}
 
 // The server's properties: log size and kept old logs, the language, the
 // dead-connection check and the debug level. Language and debug level change
@@ -23,7 +25,7 @@ public:
     enum LogSizeUnit { InKilobytes = 0, InMegabytes = 1 };
     static constexpr int MaxDebugLevel = 11;
 
-    TfrmProps(SrvProperties &properties, TdmData &dmData, QWidget *parent = nullptr);
+    TfrmProps(SrvProperties &properties, srv::TdmData &dmData, QWidget *parent = nullptr);
 
     void SetCaptions();
 
@@ -43,7 +45,7 @@ private:
     void storeSettings();
 
     SrvProperties &m_properties;
-    TdmData &m_dmData;
+    srv::TdmData &m_dmData;
 
     QGroupBox *gbCommon;
     QLabel *lMaxLogSize;

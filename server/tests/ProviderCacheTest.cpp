@@ -1,4 +1,4 @@
-#include "server/dnSrvTypes.h"
+#include "server/session/TProvCache.h"
 
 #include <gtest/gtest.h>
 

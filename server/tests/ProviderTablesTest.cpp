@@ -1,14 +1,16 @@
-// Administration of the provider tree and texts in the server-wide table object.
+// Administration of the provider tree and texts in the server-wide tables.
 
 #include "SrvDBFixture.h"
 
 namespace {
 
-using Change = TxSrvDB::ProviderChange;
+using Change = ProviderTables::Change;
 
-class ProviderTables : public SrvDBFixture
+class Providers : public SrvDBFixture
 {
 protected:
+    ProviderTables &providers() { return m_srvDB->providers(); }
+
     QStringList namesIn(const DataPacket &tree) const
     {
         QStringList names;
@@ -18,12 +20,12 @@ protected:
     }
 };
 
-TEST_F(ProviderTables, TheGreatestIdIsTheTreesGreatest)
+TEST_F(Providers, TheGreatestIdIsTheTreesGreatest)
 {
-    EXPECT_EQ(m_srvDB->GetMaxProvID(), 7);
+    EXPECT_EQ(providers().GetMaxProvID(), 7);
 }
 
-TEST_F(ProviderTables, NamesStayUniqueButAnEditedProviderKeepsItsOwn)
+TEST_F(Providers, NamesStayUniqueButAnEditedProviderKeepsItsOwn)
 {
     struct Case
     {
@@ -41,22 +43,22 @@ TEST_F(ProviderTables, NamesStayUniqueButAnEditedProviderKeepsItsOwn)
         {"an edit keeping its own name", 7, QStringLiteral("pItems_List"), false, Change::Done},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(m_srvDB->AddProvider(c.id, c.name, 1, 0, c.isNew), c.expected) << c.what;
+        EXPECT_EQ(providers().AddProvider(c.id, c.name, 1, 0, c.isNew), c.expected) << c.what;
 }
 
-TEST_F(ProviderTables, AddedAndEditedRowsAreWrittenAtOnce)
+TEST_F(Providers, AddedAndEditedRowsAreWrittenAtOnce)
 {
-    ASSERT_EQ(m_srvDB->AddProvider(8, QStringLiteral("pItems_Get"), 1, 0, true), Change::Done);
-    ASSERT_EQ(m_srvDB->AddProvider(7, QStringLiteral("pItems_All"), 1, 1, false), Change::Done);
+    ASSERT_EQ(providers().AddProvider(8, QStringLiteral("pItems_Get"), 1, 0, true), Change::Done);
+    ASSERT_EQ(providers().AddProvider(7, QStringLiteral("pItems_All"), 1, 1, false), Change::Done);
     const DataPacket tree = readFile(QStringLiteral("provgroups.xml"));
     EXPECT_EQ(namesIn(tree), QStringList({QStringLiteral("test"), QStringLiteral("pItems_All"), QStringLiteral("pItems_Get")}));
     EXPECT_EQ(tree.rows[1][tree.fieldIndex(u"isgroup")], 0) << "an edit does not turn a provider into a group";
-    EXPECT_EQ(m_srvDB->provTree(), tree);
+    EXPECT_EQ(providers().provTree(), tree);
 }
 
-TEST_F(ProviderTables, ATextIsStoredLineByLineAndReadBackWithLineBreaks)
+TEST_F(Providers, ATextIsStoredLineByLineAndReadBackWithLineBreaks)
 {
-    m_srvDB->ModifyProvText(8, QStringLiteral("-- right: login\r\nselect id\rfrom items\n"));
+    providers().ModifyProvText(8, QStringLiteral("-- right: login\r\nselect id\rfrom items\n"));
     const DataPacket text = readFile(QStringLiteral("provtext.xml"));
     QList<int> lineIds;
     for (const DataRow &row : text.rows) {
@@ -64,26 +66,26 @@ TEST_F(ProviderTables, ATextIsStoredLineByLineAndReadBackWithLineBreaks)
             lineIds.append(row[text.fieldIndex(u"lineid")].toInt());
     }
     EXPECT_EQ(lineIds, QList<int>({0, 1, 2}));
-    const QString stored = m_srvDB->GetProvText(8);
+    const QString stored = providers().GetProvText(8);
     EXPECT_EQ(stored, "-- right: login\r\nselect id\r\nfrom items\r\n");
-    m_srvDB->ModifyProvText(8, stored);
-    EXPECT_EQ(m_srvDB->GetProvText(8), stored) << "what is read back stores the same";
+    providers().ModifyProvText(8, stored);
+    EXPECT_EQ(providers().GetProvText(8), stored) << "what is read back stores the same";
 }
 
-TEST_F(ProviderTables, TextLinesAreReadInLineOrder)
+TEST_F(Providers, TextLinesAreReadInLineOrder)
 {
-    EXPECT_EQ(m_srvDB->GetProvText(7), "-- right: login\r\nselect * from items\r\n");
-    EXPECT_EQ(m_srvDB->GetProvText(1), QString());
+    EXPECT_EQ(providers().GetProvText(7), "-- right: login\r\nselect * from items\r\n");
+    EXPECT_EQ(providers().GetProvText(1), QString());
 }
 
-TEST_F(ProviderTables, DroppingAProviderWithoutTextRemovesItsRow)
+TEST_F(Providers, DroppingAProviderWithoutTextRemovesItsRow)
 {
-    ASSERT_EQ(m_srvDB->AddProvider(8, QStringLiteral("pItems_Get"), 1, 0, true), Change::Done);
-    EXPECT_TRUE(m_srvDB->DropProvider(8));
-    EXPECT_TRUE(m_srvDB->DropProvider(7));
+    ASSERT_EQ(providers().AddProvider(8, QStringLiteral("pItems_Get"), 1, 0, true), Change::Done);
+    EXPECT_TRUE(providers().DropProvider(8));
+    EXPECT_TRUE(providers().DropProvider(7));
     EXPECT_EQ(namesIn(readFile(QStringLiteral("provgroups.xml"))), QStringList{QStringLiteral("test")});
     EXPECT_TRUE(readFile(QStringLiteral("provtext.xml")).rows.isEmpty());
-    EXPECT_FALSE(m_srvDB->DropProvider(7)) << "nothing left to drop";
+    EXPECT_FALSE(providers().DropProvider(7)) << "nothing left to drop";
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(RuntimeSteps, AllStepsGiveTheSystemTablesAndTheQueue)
     EXPECT_EQ(runtime.serverVersion, QStringLiteral(VT_VERSION) + QStringLiteral(".0"));
     EXPECT_EQ(runtime.dbDriver, "firebird-2.0");
     ASSERT_TRUE(runtime.srvDB);
-    EXPECT_FALSE(runtime.srvDB->provTree().rows.isEmpty());
+    EXPECT_FALSE(runtime.srvDB->providers().provTree().rows.isEmpty());
     ASSERT_TRUE(runtime.queue);
     EXPECT_EQ(runtime.queue->CheckInterval(), 2000);
     const QString log = GetLogText(false, 0);

@@ -5,7 +5,6 @@
 #include "common/BrandingBundle.h"
 #include "platform/rpc/RpcServer.h"
 #include "platform/settings/SettingsStore.h"
-#include "server/SrvData.h"
 #include "server/SrvLog.h"
 #include "server/TdmData.h"
 #include "server/TxMaintenance.h"
@@ -13,6 +12,8 @@
 #include "server/forms/TfrmLog.h"
 #include "server/forms/TfrmMain.h"
 #include "server/forms/TfrmProps.h"
+#include "server/session/TvtSrv.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -76,10 +77,10 @@ protected:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
     QString serverFolder() const { return m_dir.path() + u'/'; }
 
-    TdmData &dmData()
+    srv::TdmData &dmData()
     {
         if (!m_dmData) {
-            m_dmData = std::make_unique<TdmData>(serverFolder(), QStringLiteral("3.0.0.0"));
+            m_dmData = std::make_unique<srv::TdmData>(serverFolder(), QStringLiteral("3.0.0.0"));
             EXPECT_TRUE(m_dmData->DataModuleCreate());
         }
         return *m_dmData;
@@ -101,7 +102,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TxSrvDB> m_srvDB;
-    std::unique_ptr<TdmData> m_dmData;
+    std::unique_ptr<srv::TdmData> m_dmData;
 };
 
 template <typename Widget>
@@ -124,7 +125,7 @@ TEST_F(ServerWindow, VersionTextNamesVersionBuildAndCountry)
 
 TEST_F(ServerWindow, VersionTextWithoutACountry)
 {
-    TdmData unstarted(serverFolder(), QStringLiteral("3.0.0.0"));
+    srv::TdmData unstarted(serverFolder(), QStringLiteral("3.0.0.0"));
     EXPECT_TRUE(unstarted.GetVersionText().endsWith(QStringLiteral(" {!cid unset!}. ")));
 }
 
@@ -141,7 +142,7 @@ TEST_F(ServerWindow, LanguageSwitchesAtOnce)
 TEST_F(ServerWindow, LanguageFilesMissingFailTheDataModule)
 {
     ASSERT_TRUE(QDir(path(QStringLiteral("LNG"))).removeRecursively());
-    TdmData module(serverFolder(), QStringLiteral("3.0.0.0"));
+    srv::TdmData module(serverFolder(), QStringLiteral("3.0.0.0"));
     EXPECT_FALSE(module.DataModuleCreate());
 }
 
@@ -205,7 +206,8 @@ TEST_F(ServerWindow, LogViewerShowsTheRingReadOnly)
     EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral(": log viewer line")));
     EXPECT_FALSE(memo->toPlainText().contains(u'\r'));
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_EQ(memo->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_EQ(memo->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        << "the system's fixed font, whatever face the font matcher finds for it";
     EXPECT_TRUE(child<QPlainTextEdit>(viewer, "memoDebug")->isHidden());
     EXPECT_TRUE(viewer.windowTitle().endsWith(QStringLiteral(": Server log")));
 }

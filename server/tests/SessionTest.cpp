@@ -1,6 +1,7 @@
 // The session object through the wire, on a real server: what the client
 // datasets do not show directly.
 
+#include "common/ServerMethods.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/RpcServer.h"
@@ -57,6 +58,20 @@ protected:
         return params;
     }
 };
+
+TEST_F(Session, EveryMethodOfTheWireContractIsAnswered)
+{
+    auto c = admin();
+    const QVariantList tooManyArguments(20);
+    for (const QLatin1StringView method : ServerMethods::all) {
+        try {
+            c->call(method, tooManyArguments);
+            ADD_FAILURE() << method.data() << " took any arguments";
+        } catch (const rpc::RemoteError &e) {
+            EXPECT_EQ(e.category(), rpc::ErrorCategory::BadArguments) << method.data() << ": " << e.message().toStdString();
+        }
+    }
+}
 
 TEST_F(Session, SetClientInfoAnswersTheSessionIdAndTheSocketsAddressIsListed)
 {

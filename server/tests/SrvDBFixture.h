@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/XmlPacket.h"
-#include "server/dnSrvDB.h"
+#include "server/tables/TxSrvDB.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A server-wide table object over system files in a temporary folder, with the
+// The server-wide tables over system files in a temporary folder, with the
 // system settings in a file of that folder.
 class SrvDBFixture : public ::testing::Test
 {
@@ -66,7 +66,7 @@ protected:
         client.session = session;
         client.host = QStringLiteral("host%1").arg(session);
         client.ip = QStringLiteral("127.0.0.1");
-        m_srvDB->clients().add(client);
+        m_srvDB->clients().list().add(client);
     }
 
     QTemporaryDir m_dir;

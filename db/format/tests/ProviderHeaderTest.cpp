@@ -1,0 +1,61 @@
+#include "db/format/ProviderHeader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProviderHeaderParse, ReadsRightMacrosAndPasswordParameters)
+{
+    const ProviderHeader header = parseProviderHeader(QStringLiteral(
+        "-- right: TfmWaybillOut modify\n"
+        "-- macro m: condition\n"
+        "-- macro d: words asc desc\n"
+        "-- macro ids: ints\n"
+        "-- a free comment line\n"
+        "-- password: pass\n"
+        "select 1 from rdb$database %m %d %ids"));
+    EXPECT_EQ(header.right.kind, ProviderRight::Function);
+    EXPECT_EQ(header.right.className, "TfmWaybillOut");
+    EXPECT_EQ(header.right.right, AccessRight::Modify);
+    ASSERT_EQ(header.macros.size(), 3);
+    EXPECT_EQ(header.macro(u"d")->words, QStringList({"asc", "desc"}));
+    EXPECT_EQ(header.macro(u"ids")->kind, MacroRule::Ints);
+    EXPECT_EQ(header.macro(u"M"), nullptr) << "macro names are exact";
+    EXPECT_TRUE(header.isPasswordParam(u"PASS"));
+}
+
+TEST(ProviderHeaderParse, LoginAndAdminRights)
+{
+    EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).right.kind, ProviderRight::Login);
+    EXPECT_EQ(parseProviderHeader(QStringLiteral("\n-- right: admin\nselect 1")).right.kind, ProviderRight::Admin);
+}
+
+struct BadHeader
+{
+    const char *text;
+    const char *why;
+};
+
+class ProviderHeaderRefused : public ::testing::TestWithParam<BadHeader>
+{
+};
+
+TEST_P(ProviderHeaderRefused, Throws)
+{
+    EXPECT_THROW(parseProviderHeader(QString::fromUtf8(GetParam().text)), ProviderFormatError) << GetParam().why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ProviderHeaderRefused,
+    ::testing::Values(BadHeader{"select 1", "no header"},
+                      BadHeader{"-- macro m: condition\nselect 1", "no right"},
+                      BadHeader{"select 1\n-- right: login", "right after the statement starts"},
+                      BadHeader{"-- right: TfmX read\nselect 1", "unknown right"},
+                      BadHeader{"-- right: everyone\nselect 1", "unknown kind"},
+                      BadHeader{"-- right: login\n-- right: admin\nselect 1", "two rights"},
+                      BadHeader{"-- right: login\n-- macro m: anything\nselect 1", "unknown macro kind"},
+                      BadHeader{"-- right: login\n-- macro m: words\nselect 1", "words without words"},
+                      BadHeader{"-- right: login\n-- macro m: condition\n-- macro m: ints\nselect 1", "twice"},
+                      BadHeader{"-- right: login\n-- macro sql: statement\n%sql", "statements need admin"}));
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "server/session/ProviderRunner.h"
+
+#include "platform/fb/FbError.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "platform/rpc/RpcError.h"
+#include "server/PasswordHash.h"
+#include "server/SrvLog.h"
+#include "server/session/SessionState.h"
+
+using rpc::ErrorCategory;
+using rpc::RemoteError;
+
+namespace {
+
+const QString SessionParamPrefix = QStringLiteral("session_");
+
+const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
+                               QStringLiteral("candelete"), QStringLiteral("canpost")};
+
+} // namespace
+
+void ProviderRunner::checkRight(const ProviderRight &right)
+{
+    if (m_state.isAdmin() || right.kind == ProviderRight::Login)
+        return;
+    if (right.kind == ProviderRight::Admin)
+        throw RemoteError(ErrorCategory::AccessDenied, QStringLiteral("only the administrator may do this"));
+    fb::Statement query(m_state.connection->transaction(),
+                        QStringLiteral("select ua.%1 from useraccess ua join functions f on f.funid = ua.funid "
+                                       "where ua.userid = :userid and f.classname = :classname")
+                            .arg(rightColumns.at(int(right.right))));
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_state.userId);
+    values.createParam(TFieldType::String, QStringLiteral("classname")).setValue(right.className);
+    const DataPacket rows = query.execute(values, 1);
+    if (rows.rows.isEmpty() || rows.rows.first().value(0).toInt() != 1)
+        throw RemoteError(
+            ErrorCategory::AccessDenied,
+            QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className));
+}
+
+void ProviderRunner::checkMacros(const TProvInfo &info)
+{
+    for (const TParam &item : info.query.Macros()) {
+        const QString value = item.asString();
+        const MacroRule *rule = info.header.macro(item.name);
+        if (!rule) {
+            if (!value.trimmed().isEmpty())
+                throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("macro %1 is not declared").arg(item.name));
+            continue;
+        }
+        const QString fault = checkMacroValue(*rule, value);
+        if (!fault.isEmpty())
+            throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("macro %1: %2").arg(item.name, fault));
+    }
+}
+
+void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+{
+    checkRight(info.header.right);
+    checkMacros(info);
+    info.query.applyMacros();
+    fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
+    if (SrvDebugLevel() > 10)
+        m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
+    statement.execute(bindValues(info.header, statement.params(), params), sink, maxRows);
+}
+
+TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const
+{
+    TParams values;
+    for (const TParam &p : statementParams) {
+        TParam &value = values.createParam(p.dataType, p.name);
+        if (p.name.startsWith(SessionParamPrefix, Qt::CaseInsensitive)) {
+            if (p.name.compare(SessionParamPrefix + QStringLiteral("userid"), Qt::CaseInsensitive) != 0)
+                throw RemoteError(ErrorCategory::Server, QStringLiteral("unknown session parameter %1").arg(p.name));
+            value.setValue(m_state.userId);
+        } else if (const TParam *g = given.findParam(p.name)) {
+            value.setValue(header.isPasswordParam(p.name) && !g->isNull() ? QVariant(hashPassword(g->asString()))
+                                                                          : g->value());
+        }
+    }
+    return values;
+}
+
+TParams ProviderRunner::describeParams(const TProvInfo &info)
+{
+    const QString sql = info.query.substitutedText();
+    TParams described;
+    try {
+        fb::Transaction transaction(m_state.connection->attachment());
+        described = fb::Statement(transaction, sql).params();
+    } catch (const fb::Error &) {
+        // Some texts only prepare with their macros filled: name the parameters untyped.
+        for (const QString &name : fb::parseNamedParameters(sql).positions) {
+            if (!described.findParam(name))
+                described.createParam(TFieldType::Unknown, name);
+        }
+    }
+    TParams params;
+    for (const TParam &p : described) {
+        if (!p.name.startsWith(SessionParamPrefix, Qt::CaseInsensitive))
+            params.add(p);
+    }
+    return params;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/data/TParams.h"
+
+class RowSink;
+class SessionState;
+struct ProviderHeader;
+struct ProviderRight;
+struct TProvInfo;
+
+// Runs a session's providers on its connection: the right and the macros a
+// provider declares are checked first, and parameters named "session_..."
+// are bound from the session, never from the client.
+class ProviderRunner
+{
+public:
+    explicit ProviderRunner(SessionState &state) : m_state(state) {}
+
+    // Throws RemoteError(AccessDenied) unless the session's user has the right.
+    void checkRight(const ProviderRight &right);
+    // Runs the provider in the open transaction, writing its rows into `sink`.
+    void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
+    // The parameters the provider's text takes from a client.
+    TParams describeParams(const TProvInfo &info);
+
+private:
+    void checkMacros(const TProvInfo &info);
+    TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
+
+    SessionState &m_state;
+};

@@ -1,0 +1,323 @@
+#include "server/session/RegistryCalls.h"
+
+#include "common/ServerMethods.h"
+#include "server/ServerFolders.h"
+#include "server/SrvErrorText.h"
+#include "server/TxMaintenance.h"
+#include "server/session/SessionMethods.h"
+#include "server/session/SessionState.h"
+#include "server/tables/TxSrvDB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using rpc::ArgKind;
+
+namespace {
+
+const QString DataSourceName = QStringLiteral("Data Source");
+
+// Answers of DropDB and NewDB.
+enum DropDBCode { Dropped = 0, DropRefused = -1, NoSuchDatabase = -2, FileNotDeleted = -3 };
+enum NewDBCode { CopyFailed = 0, Created = 1, FileExists = 2 };
+
+bool isPasswordName(const QString &name)
+{
+    return name.trimmed().compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0;
+}
+
+// The "name=value" parts of a parameter text. A value keeps its text up to a
+// further "=". The server connects with its own account, so a password sent
+// along is not kept.
+QList<std::pair<QString, QString>> storedParameters(const QString &text)
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString &part : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList words = part.split(u'=', Qt::SkipEmptyParts);
+        const QString name = words.value(0);
+        pairs.append({name, isPasswordName(name) ? QString() : words.value(1)});
+    }
+    return pairs;
+}
+
+QString withoutPasswords(const QString &text)
+{
+    static const QRegularExpression password(QStringLiteral("(password\\s*=)[^;]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return QString(text).replace(password, QStringLiteral("\\1***"));
+}
+
+// A date-time argument as the schedules keep it; a missing one is day zero.
+std::optional<double> oleDateOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return toOleDate(value.toDateTime());
+    case QMetaType::QDate: return toOleDate(value.toDate().startOfDay());
+    case QMetaType::QTime: return toOleDate(QDateTime(fromOleDate(0).date(), value.toTime()));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return value.toDouble();
+    }
+    if (!value.isValid() || value.isNull())
+        return 0.0;
+    return std::nullopt;
+}
+
+} // namespace
+
+void RegistryCalls::registerMethods(SessionMethods &methods)
+{
+    namespace M = ServerMethods;
+    methods.add(M::GetDBParams, Access::Admin, {ArgKind::Int},
+                [this](rpc::Call &c) { c.result = GetDBParams(c.intArg(0)); });
+    methods.add(M::AddDB, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int},
+                [this](rpc::Call &c) { c.result = AddDB(c.intArg(0), c.textArg(1), c.intArg(2), c.intArg(3)); });
+    methods.add(M::AddDBParams, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int},
+                [this](rpc::Call &c) { c.result = AddDBParams(c.intArg(0), c.textArg(1), c.intArg(2)); });
+    methods.add(M::DropDB, Access::Admin, {ArgKind::Int, ArgKind::Int},
+                [this](rpc::Call &c) { c.result = DropDB(c.intArg(0), c.intArg(1)); });
+    methods.add(M::NewDB, Access::Admin, {ArgKind::Text, ArgKind::Any},
+                [this](rpc::Call &c) { c.result = CreateDBFile(c.textArg(0), c.arg(1).toString()); });
+    methods.add(M::GetDBFileName, Access::Admin, {}, [this](rpc::Call &c) { c.result = GetDBFileName(); });
+    methods.add(M::db_TestConnect, Access::Admin, {ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_TestConnect(c.textArg(0)); });
+    methods.add(M::db_Update, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_Update(c.intArg(0), c.textArg(1), c.intArg(2), c.textArg(3)); });
+    methods.add(M::db_SaveBackupInfo, Access::Admin,
+                {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Any}, [this](rpc::Call &c) {
+                    c.result = db_SaveBackupInfo(c.intArg(0), c.textArg(1), c.intArg(2), c.textArg(3), c.arg(4));
+                });
+    methods.add(
+        M::db_SaveUpdateStatInfo, Access::Admin, {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Any},
+        [this](rpc::Call &c) { c.result = db_SaveUpdateStatInfo(c.intArg(0), c.intArg(1), c.textArg(2), c.arg(3)); });
+}
+
+DatabaseRegistry &RegistryCalls::registry()
+{
+    return m_state.srvDB.registry();
+}
+
+bool RegistryCalls::isAllowedDatabasePath(const QString &path, const QString &method)
+{
+    if (isRemoteDatabase(path) || (isInsideFolder(path, serverFolders().userDb) && !QFileInfo(path).isDir()))
+        return true;
+    m_state.LogError(
+        QStringLiteral("%1: \"%2\" is neither a file in the server's userdb folder nor a database on a Firebird server")
+            .arg(method, path),
+        true);
+    return false;
+}
+
+QString RegistryCalls::GetDBParams(int id)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("GetDBParams"), 10);
+    m_state.ClearLastError();
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("GetDBParams: mtxDB - ")))
+        return QString();
+    return registry().dbParamsText(id);
+}
+
+int RegistryCalls::AddDB(int id, const QString &name, int def, int isNew)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AddDB"), 10);
+    m_state.ClearLastError();
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("addDB: mtxDB - ")))
+        return -1;
+    try {
+        const int dbid = registry().AddDB(id, name, def, isNew == 1);
+        if (dbid == -1)
+            m_state.LogError(QStringLiteral("addDB Name: %1: no database %2").arg(name).arg(id), false);
+        return dbid;
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("addDB Name: %1: %2").arg(name, exceptionText(e)), true);
+        return -1;
+    }
+}
+
+int RegistryCalls::AddDBParams(int id, const QString &dbParams, int isNew)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AddDBParams"), 10);
+    m_state.ClearLastError();
+    const QList<std::pair<QString, QString>> params = storedParameters(dbParams);
+    for (const auto &[name, value] : params) {
+        if (name == DataSourceName && !isAllowedDatabasePath(value, QStringLiteral("AddDBParams")))
+            return -1;
+    }
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("AddDBParams: mtxDB - ")))
+        return -1;
+    try {
+        registry().AddDBParams(id, params, isNew == 1);
+        return 0;
+    } catch (const std::exception &e) {
+        m_state.LogError(
+            QStringLiteral("AddDBParams; Params: %1; err: %2").arg(withoutPasswords(dbParams), exceptionText(e)), true);
+        return -1;
+    }
+}
+
+int RegistryCalls::DropDB(int id, int delFile)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("DropDB"), 10);
+    m_state.ClearLastError();
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("DropDB: mtxDB - ")))
+        return DropRefused;
+    if (!registry().hasDatabase(id)) {
+        m_state.LogError(QStringLiteral("DropDB: no database %1").arg(id), false);
+        return NoSuchDatabase;
+    }
+    // Nobody may work on a database while it goes, this session neither.
+    const MaintenanceScope maintenance(m_state.maintenance, id, m_state.sessionId,
+                                       m_state.srvDB.sessions().sessionsOn(id, 0));
+    if (!maintenance.held()) {
+        m_state.LogError(QStringLiteral("DropDB: database %1 is in use").arg(id), true);
+        return DropRefused;
+    }
+    const std::optional<QString> path = registry().dataSource(id);
+    if (delFile == 1 && path) {
+        const int deleted = deleteDatabaseFile(id, *path);
+        if (deleted != Dropped)
+            return deleted;
+    }
+    try {
+        registry().DropDB(id);
+        return Dropped;
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("DropDB: ") + exceptionText(e), true);
+        return DropRefused;
+    }
+}
+
+int RegistryCalls::deleteDatabaseFile(int id, const QString &path)
+{
+    QFile file(path);
+    if (isRemoteDatabase(path) || !file.exists())
+        return Dropped;
+    QString refusal;
+    if (!isInsideFolder(path, serverFolders().userDb))
+        refusal = QStringLiteral("the server deletes files only in its userdb folder");
+    else if (registry().databasesOn(path).size() > 1)
+        refusal = QStringLiteral("other databases are registered on it");
+    else if (!file.remove())
+        refusal = file.errorString();
+    if (refusal.isEmpty())
+        return Dropped;
+    m_state.LogError(QStringLiteral("DropDB: the file of database %1 stays: %2").arg(id).arg(refusal), true);
+    return FileNotDeleted;
+}
+
+int RegistryCalls::CreateDBFile(const QString &fileName, const QString &params)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("CreateDBFile"), 10);
+    m_state.ClearLastError();
+    const QString call = QStringLiteral("CreateDBFile(\"%1\", \"%2\")").arg(fileName, params);
+    if (!isBareDatabaseName(fileName)) {
+        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
+                         true);
+        return CopyFailed;
+    }
+    const ServerFolders folders = serverFolders();
+    const QString path = QDir(folders.userDb).filePath(fileName);
+    // One new file at a time, so that two calls cannot both create it.
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("CreateDBFile: mtxDB - ")))
+        return CopyFailed;
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink())
+        return FileExists;
+    QFile templateFile(folders.templateDatabase());
+    if (!templateFile.copy(path)) {
+        m_state.LogError(call + QStringLiteral(": Emptydb copy error; ") + templateFile.errorString(), true);
+        return CopyFailed;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Created;
+}
+
+QString RegistryCalls::GetDBFileName()
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("GetDBFileName"), 10);
+    m_state.ClearLastError();
+    return proposedDatabaseFile(serverFolders().userDb);
+}
+
+int RegistryCalls::db_TestConnect(const QString &path)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_TestConnect"), 10);
+    m_state.ClearLastError();
+    if (!isAllowedDatabasePath(path, QStringLiteral("db_TestConnect")))
+        return -1;
+    if (!InitConnection(path, true, m_state.dbAccount)) {
+        m_state.LogError(QStringLiteral("db_TestConnect: \"%1\" does not open").arg(path), false);
+        return -1;
+    }
+    return 0;
+}
+
+int RegistryCalls::db_Update(int id, const QString &name, int def, const QString &path)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Update"), 10);
+    m_state.ClearLastError();
+    if (!isAllowedDatabasePath(path, QStringLiteral("db_Update")))
+        return -1;
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Update: mtxDB - ")))
+        return -1;
+    try {
+        if (registry().db_Update(id, name, def, path))
+            return 0;
+        m_state.LogError(QStringLiteral("db_Update: no database %1 with a data source").arg(id), false);
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("db_Update: Name: %1; Path:%2; err: %3").arg(name, path, exceptionText(e)), true);
+    }
+    return -1;
+}
+
+int RegistryCalls::db_SaveBackupInfo(int dbid, const QString &backupDir, int intervalValue, const QString &intervalType,
+                                     const QVariant &backupTime)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_SaveBackupInfo"), 10);
+    m_state.ClearLastError();
+    const std::optional<double> time = oleDateOf(backupTime);
+    if (!time) {
+        m_state.LogError(QStringLiteral("db_savebackupinfo: BackupTime is no date-time"), false);
+        return -1;
+    }
+    return saveSchedule(QStringLiteral("db_savebackupinfo"), dbid, [&] {
+        return registry().SaveBackupInfo(dbid, backupDir, *time, intervalValue, intervalType);
+    });
+}
+
+int RegistryCalls::db_SaveUpdateStatInfo(int dbid, int intervalValue, const QString &intervalType, const QVariant &updTime)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_SaveUpdateStatInfo"), 10);
+    m_state.ClearLastError();
+    const std::optional<double> time = oleDateOf(updTime);
+    if (!time) {
+        m_state.LogError(QStringLiteral("db_saveupdatestatinfo: UpdTime is no date-time"), false);
+        return -1;
+    }
+    return saveSchedule(QStringLiteral("db_saveupdatestatinfo"), dbid, [&] {
+        return registry().SaveUpdateStatInfo(dbid, intervalType, *time, intervalValue);
+    });
+}
+
+int RegistryCalls::saveSchedule(const QString &method, int dbid, const std::function<bool()> &save)
+{
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), method + QStringLiteral(": mtxDB - ")))
+        return -1;
+    try {
+        if (save())
+            return 0;
+        m_state.LogError(QStringLiteral("%1: no database %2").arg(method).arg(dbid), false);
+    } catch (const std::exception &e) {
+        m_state.LogError(method + QStringLiteral(": ") + exceptionText(e), true);
+    }
+    return -1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class DatabaseRegistry;
+class SessionMethods;
+class SessionState;
+
+// The administration of the database registry: registering, changing and
+// dropping databases, new database files, and the maintenance schedules.
+class RegistryCalls
+{
+public:
+    explicit RegistryCalls(SessionState &state) : m_state(state) {}
+    void registerMethods(SessionMethods &methods);
+
+private:
+    QString GetDBParams(int id);
+    int AddDB(int id, const QString &name, int def, int isNew);
+    int AddDBParams(int id, const QString &dbParams, int isNew);
+    int DropDB(int id, int delFile);
+    int CreateDBFile(const QString &fileName, const QString &params);
+    QString GetDBFileName();
+    int db_TestConnect(const QString &path);
+    int db_Update(int id, const QString &name, int def, const QString &path);
+    int db_SaveBackupInfo(int dbid, const QString &backupDir, int intervalValue, const QString &intervalType,
+                          const QVariant &backupTime);
+    int db_SaveUpdateStatInfo(int dbid, int intervalValue, const QString &intervalType, const QVariant &updTime);
+
+    // Whether a client may have the server use `path` as a database: a file in
+    // the userdb folder, or a database on a Firebird server.
+    bool isAllowedDatabasePath(const QString &path, const QString &method);
+    // The file of a database being dropped goes when it lies in the userdb
+    // folder and no other database is registered on it: 0, or -3 when it stays.
+    int deleteDatabaseFile(int id, const QString &path);
+    // Runs `save` under mtxDB: 0 when it saved, -1 with the error recorded.
+    int saveSchedule(const QString &method, int dbid, const std::function<bool()> &save);
+
+    DatabaseRegistry &registry();
+
+    SessionState &m_state;
+};

@@ -1,0 +1,242 @@
+#include "server/session/SessionState.h"
+
+#include "platform/fb/FbError.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "platform/rpc/RpcError.h"
+#include "server/SrvErrorText.h"
+#include "server/SrvLog.h"
+#include "server/tables/TxSrvDB.h"
+
+using rpc::ErrorCategory;
+
+namespace {
+
+ErrorCategory categoryOf(const fb::Error &error)
+{
+    if (error.isForeignKeyViolation())
+        return ErrorCategory::ForeignKey;
+    if (error.isUniqueViolation())
+        return ErrorCategory::UniqueKey;
+    if (error.isLockConflict())
+        return ErrorCategory::LockConflict;
+    if (error.isCorruption())
+        return ErrorCategory::Corrupt;
+    return ErrorCategory::Database;
+}
+
+} // namespace
+
+SessionState::SessionState(const SessionContext &context, const rpc::PeerInfo &peer)
+    : srvDB(*context.srvDB)
+    , maintenance(*context.maintenance)
+    , dbAccount(context.dbAccount)
+    , sessionId(srvDB.sessions().newSessionId())
+    , clientIp(peer.address)
+{
+}
+
+Access SessionState::access() const
+{
+    if (isAdmin())
+        return Access::Admin;
+    return isLoggedIn() ? Access::LoggedIn : Access::BeforeLogin;
+}
+
+void SessionState::Trace(const QString &tag, const QString &text, int level) const
+{
+    if (SrvDebugLevel() < level)
+        return;
+    QString line = tag.isEmpty() ? QString() : tag + u' ';
+    if (srvDB.sessions().liveSessionCount() >= 2) {
+        line += clientIp.isEmpty() ? QStringLiteral("(%1); ").arg(sessionId)
+                                   : QStringLiteral("(%1/%2/%3); ").arg(sessionId).arg(clientHost, clientIp);
+    }
+    WriteSrvLog(line + text, level);
+}
+
+void SessionState::LogError(const QString &text, bool toFile)
+{
+    lastError = text;
+    if (inAnyTransaction())
+        trErrors += (trErrors.isEmpty() ? QString() : QStringLiteral(",\r\n")) + text;
+    // An error inside a client transaction means it may only be rolled back.
+    if (clientTransaction)
+        clientTransactionFailed = true;
+    if (toFile) {
+        const QString client = clientIp.isEmpty() ? QString() : QStringLiteral("%1(IP: %2); ").arg(clientHost, clientIp);
+        WriteSrvLog(QStringLiteral("! Error (%1) %2%3").arg(sessionId).arg(client, text), 0);
+    }
+}
+
+void SessionState::ClearLastError()
+{
+    lastError.clear();
+    // The errors of an open client transaction stay until it ends, so that
+    // Commit can see every failure since Start.
+    if (!clientTransaction)
+        trErrors.clear();
+}
+
+bool SessionState::inAnyTransaction() const
+{
+    return clientTransaction || (connection && connection->connected() && connection->inTransaction());
+}
+
+QString SessionState::TrStateText() const
+{
+    if (clientTransaction)
+        return QStringLiteral(" client's transaction is active");
+    if (connection->connected() && connection->inTransaction())
+        return QStringLiteral(" internal(%1) transaction is active").arg(internalTrName);
+    return QStringLiteral(" no active transactions");
+}
+
+void SessionState::InternalTrStart(const QString &name)
+{
+    if (clientTransaction) {
+        internalTrName = QStringLiteral("client's transaction");
+        return;
+    }
+    if (connection->inTransaction()) {
+        LogError(QStringLiteral("InternalTrStart: doing rollback of previous transaction (%1)").arg(internalTrName), true);
+        connection->rollback();
+    }
+    connection->startTransaction();
+    internalTrName = name;
+    Trace(QStringLiteral("-"), QStringLiteral("InternalTrStart: Start: ") + name, 15);
+}
+
+void SessionState::InternalTrCommit()
+{
+    if (clientTransaction)
+        return;
+    if (connection->inTransaction()) {
+        Trace(QStringLiteral("-"), QStringLiteral("InternalTrCommit: commiting: ") + internalTrName, 15);
+        connection->commit();
+    } else {
+        LogError(QStringLiteral("InternalTrCommit: transaction inative: ") + internalTrName, true);
+    }
+    internalTrName.clear();
+}
+
+void SessionState::InternalTrRollback()
+{
+    if (clientTransaction)
+        return;
+    if (connection->inTransaction()) {
+        Trace(QStringLiteral("-"), QStringLiteral("InternalTrRollback: Rolling: ") + internalTrName, 15);
+        try {
+            connection->rollback();
+        } catch (const fb::Error &e) {
+            LogError(QStringLiteral("InternalTrRollback: ") + e.message(), true);
+        }
+    } else {
+        LogError(QStringLiteral("InternalTrRollback: transaction inactive: ") + internalTrName, true);
+    }
+    internalTrName.clear();
+}
+
+void SessionState::endClientTransaction()
+{
+    clientTransaction = false;
+    clientTransactionFailed = false;
+    transactionLock.reset();
+}
+
+bool SessionState::reportBusy(TableResult result, const QString &name)
+{
+    if (result == TableResult::MutexAbandoned)
+        LogError(name + QStringLiteral("abandoned!"), true);
+    else if (result == TableResult::MutexTimedOut)
+        LogError(name + QStringLiteral("timed out!"), true);
+    else
+        return false;
+    return true;
+}
+
+DbLockGuard SessionState::lockDB()
+{
+    DbLockGuard lock(srvDB.dbLocks(), dbId, sessionId);
+    if (!lock.isHeld())
+        LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);
+    else if (dbId != -1)
+        Trace(QStringLiteral("."), QStringLiteral("DB id: %1 locked").arg(dbId), 15);
+    return lock;
+}
+
+void SessionState::loadProviders()
+{
+    Trace(QStringLiteral("---trace---"), QStringLiteral("loadProviders"), 10);
+    provTree = srvDB.providers().provTree();
+    getProvList();
+    provText = srvDB.providers().provText();
+    providersLoaded = true;
+}
+
+void SessionState::getProvList()
+{
+    Trace(QStringLiteral("---trace---"), QStringLiteral("getProvList"), 11);
+    provList.clear();
+    const qsizetype nameCol = provTree.fieldIndex(u"name");
+    const qsizetype groupCol = provTree.fieldIndex(u"isgroup");
+    for (const DataRow &row : provTree.rows) {
+        if (row.value(groupCol).toInt() == 0)
+            provList.append(row.value(nameCol).toString());
+    }
+}
+
+TProvInfo *SessionState::findOrBuildProvider(const QString &providerName)
+{
+    if (!providersLoaded)
+        loadProviders();
+    if (TProvInfo *info = provCache.get_provider(providerName))
+        return info;
+    return provCache.add_provider(providerName, provTree, provText);
+}
+
+QString SessionState::GetDBVersion()
+{
+    Trace(QStringLiteral("---trace---"), QStringLiteral("GetDBVersion"), 10);
+    ClearLastError();
+    try {
+        fb::Transaction transaction(connection->attachment());
+        const DataPacket rows = fb::Statement(transaction, QStringLiteral("select ver from commonparams")).execute({}, 1);
+        return rows.rows.isEmpty() ? QString() : rows.rows.first().value(0).toString();
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("GetDBVersion err: ") + exceptionText(e), true);
+        return QString();
+    }
+}
+
+void SessionState::tellDatabaseTheUser()
+{
+    fb::Transaction transaction(connection->attachment());
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("userid")).setValue(QString::number(userId));
+    fb::Statement(transaction, QStringLiteral("select rdb$set_context('USER_SESSION', 'VT_USERID', :userid) "
+                                              "from rdb$database"))
+        .execute(values);
+    transaction.commit();
+}
+
+QString SessionState::hideDbPassword(const QString &text) const
+{
+    const QString &password = dbAccount.password;
+    return password.isEmpty() ? text : QString(text).replace(password, QStringLiteral("********"));
+}
+
+void SessionState::forgetIdCountersOf(int dbid, const QString &method)
+{
+    if (!srvDB.registry().forgetIdCounters(dbid))
+        LogError(QStringLiteral("%1: the id counters of database %2 could not be reset").arg(method).arg(dbid), true);
+}
+
+void answerFailure(const std::exception &error)
+{
+    if (const auto *remote = dynamic_cast<const rpc::RemoteError *>(&error))
+        throw *remote;
+    if (const auto *db = dynamic_cast<const fb::Error *>(&error))
+        throw rpc::RemoteError(categoryOf(*db), db->message());
+    throw rpc::RemoteError(ErrorCategory::Server, QString::fromStdString(error.what()));
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/data/DataPacket.h"
+#include "platform/rpc/RpcServer.h"
+#include "server/session/SessionMethods.h"
+#include "server/session/TProvCache.h"
+#include "server/session/TxConnection.h"
+#include "server/tables/DbLockGuard.h"
+#include "server/tables/TableResult.h"
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class TxMaintenance;
+class TxSrvDB;
+
+// What every session needs from the server that runs it.
+struct SessionContext
+{
+    TxSrvDB *srvDB = nullptr;
+    TxMaintenance *maintenance = nullptr;
+    DbAccount dbAccount;
+};
+
+// What one session holds and every area of its calls shares: its database
+// connection, the client, who is logged in, the transaction state, the last
+// errors and the session's copy of the providers; and the bookkeeping every
+// call does with them.
+class SessionState
+{
+public:
+    SessionState(const SessionContext &context, const rpc::PeerInfo &peer);
+    SessionState(const SessionState &) = delete;
+    SessionState &operator=(const SessionState &) = delete;
+
+    TxSrvDB &srvDB;
+    TxMaintenance &maintenance;
+    const DbAccount dbAccount;
+    const int sessionId;
+
+    // The connection and the registered database it is on (-1: none).
+    std::unique_ptr<TxConnection> connection;
+    int dbId = -1;
+    QString dbPath;
+    QString dbVersion;
+
+    // The address is the socket's; the host is what the client says of itself.
+    QString clientIp;
+    QString clientHost;
+    bool clientRegistered = false;
+
+    // The user logged in: -1 nobody, 0 the administrator.
+    int userId = -1;
+    QString userLogin;
+    QString userName;
+
+    // The client's transaction runs from Start to Commit or Rollback, holding
+    // the database lock it took; an internal one lasts a single call.
+    bool clientTransaction = false;
+    bool clientTransactionFailed = false;
+    std::optional<DbLockGuard> transactionLock;
+    QString internalTrName;
+
+    QString lastError;
+    QString trErrors;
+
+    // The session's copy of the provider tables, taken at its first data call,
+    // and the providers prepared from it.
+    bool providersLoaded = false;
+    DataPacket provTree;
+    DataPacket provText;
+    QStringList provList;
+    TProvCache provCache;
+
+    bool isLoggedIn() const { return userId >= 0; }
+    bool isAdmin() const { return userId == 0; }
+    Access access() const;
+
+    // Trace and error lines, transaction bookkeeping.
+    void Trace(const QString &tag, const QString &text, int level) const;
+    void LogError(const QString &text, bool toFile);
+    void ClearLastError();
+    QString TrStateText() const;
+    bool inAnyTransaction() const;
+    void InternalTrStart(const QString &name);
+    void InternalTrCommit();
+    void InternalTrRollback();
+    // Ends the client's transaction, giving up the database lock it held.
+    void endClientTransaction();
+    // Records a failed wait for a server-wide table as `name` + "abandoned!" or
+    // "timed out!"; true when the wait failed.
+    bool reportBusy(TableResult result, const QString &name);
+
+    // The lock of the session's database for the caller's scope; one not taken
+    // in time is recorded as the last error.
+    DbLockGuard lockDB();
+
+    void loadProviders();
+    void getProvList();
+    TProvInfo *findOrBuildProvider(const QString &providerName);
+
+    // The version the connected database records; empty, with the error
+    // recorded, when it cannot be read.
+    QString GetDBVersion();
+    // Database triggers that record who changed what read the user from the attachment.
+    void tellDatabaseTheUser();
+    // The text with the database administrator password masked, for logs and answers.
+    QString hideDbPassword(const QString &text) const;
+    // After rows were written behind the id counters' back: they are seeded
+    // again at their next use.
+    void forgetIdCountersOf(int dbid, const QString &method);
+};
+
+// Throws the error answer for a failed call: a remote error as it is, a
+// database error with its category, anything else as a server error.
+[[noreturn]] void answerFailure(const std::exception &error);

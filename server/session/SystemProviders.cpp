@@ -1,0 +1,115 @@
+#include "server/session/SystemProviders.h"
+
+#include "common/TxMutex.h"
+#include "db/format/ProviderHeader.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "platform/rpc/RpcError.h"
+#include "server/session/ProviderRunner.h"
+#include "server/session/SessionState.h"
+#include "server/tables/TxSrvDB.h"
+
+namespace {
+
+const QStringList builtInProviders{
+    QStringLiteral("pSysProviders_Get"), QStringLiteral("pSysDB_List"),       QStringLiteral("pSysActiveUsers_List"),
+    QStringLiteral("pSysUsers_List"),    QStringLiteral("pSysDBParams_List"), QStringLiteral("pSysRsv_List"),
+};
+
+DataPacket withColumns(const DataPacket &packet, const QStringList &names)
+{
+    DataPacket result;
+    QList<qsizetype> indexes;
+    for (const QString &name : names) {
+        indexes.append(packet.fieldIndex(name));
+        result.fields.append(packet.fields.at(indexes.last()));
+    }
+    for (const DataRow &row : packet.rows) {
+        DataRow r;
+        for (qsizetype i : indexes)
+            r.append(row.value(i));
+        result.rows.append(r);
+    }
+    return result;
+}
+
+} // namespace
+
+bool SystemProviders::isBuiltIn(const QString &providerName)
+{
+    return builtInProviders.contains(providerName);
+}
+
+DataPacket SystemProviders::run(const QString &providerName)
+{
+    if (providerName == u"pSysProviders_Get")
+        return m_state.provTree;
+    if (providerName == u"pSysDB_List")
+        return databaseList();
+    if (providerName == u"pSysActiveUsers_List")
+        return activeUsers();
+    if (providerName == u"pSysUsers_List")
+        return usersTable();
+    if (providerName == u"pSysDBParams_List") {
+        m_runner.checkRight({ProviderRight::Admin, {}, AccessRight::View});
+        DatabaseRegistry &registry = m_state.srvDB.registry();
+        return guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.dbParams(); });
+    }
+    ReservationTable &reservations = m_state.srvDB.reservations();
+    return guardedTable(reservations.mtxReserved, QStringLiteral("mtxReserved"),
+                        [&reservations] { return reservations.packet(); });
+}
+
+DataPacket SystemProviders::guardedTable(TxMutex &mutex, const QString &mutexName, const std::function<DataPacket()> &read)
+{
+    TxMutexLocker lock(mutex);
+    if (!lock.acquired()) {
+        const QString state = lock.result() == TxMutex::Abandoned ? QStringLiteral("abandoned")
+                                                                  : QStringLiteral("timed out");
+        throw rpc::RemoteError(rpc::ErrorCategory::Server, QStringLiteral("as_getrecords; %1 - %2!").arg(mutexName, state));
+    }
+    return read();
+}
+
+DataPacket SystemProviders::databaseList()
+{
+    DatabaseRegistry &registry = m_state.srvDB.registry();
+    const DataPacket all = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"),
+                                        [&registry] { return registry.databases(); });
+    if (m_state.isAdmin())
+        return all;
+    // Folders and schedules are the administrator's business.
+    return withColumns(all, {QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")});
+}
+
+DataPacket SystemProviders::activeUsers()
+{
+    ClientTable &clients = m_state.srvDB.clients();
+    return guardedTable(clients.mtxClients, QStringLiteral("mtxClients"), [&clients] {
+        DataPacket packet;
+        packet.fields = {
+            {QStringLiteral("userid"), TFieldType::Integer},    {QStringLiteral("name"), TFieldType::String, 128},
+            {QStringLiteral("login"), TFieldType::String, 128}, {QStringLiteral("ip"), TFieldType::String, 128},
+            {QStringLiteral("funid"), TFieldType::Integer},     {QStringLiteral("interval"), TFieldType::Integer}};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const TxClientInfo &c : clients.list().all()) {
+            // A client that never reported an activity has been idle since it connected.
+            const QDateTime since = c.activityTime.isValid() ? c.activityTime : c.connectTime;
+            packet.rows.append({c.userId, c.userName, c.login, c.ip, c.funId, int(since.secsTo(now))});
+        }
+        return packet;
+    });
+}
+
+DataPacket SystemProviders::usersTable()
+{
+    fb::Transaction transaction(m_state.connection->attachment());
+    DataPacket users = fb::Statement(transaction, QStringLiteral("select * from users")).execute({});
+    const qsizetype pass = users.fieldIndex(u"pass");
+    if (pass >= 0) {
+        users.fields.removeAt(pass);
+        for (DataRow &row : users.rows)
+            row.removeAt(pass);
+    }
+    return users;
+}

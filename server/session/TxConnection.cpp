@@ -1,0 +1,93 @@
+#include "server/session/TxConnection.h"
+
+#include "platform/fb/FbError.h"
+#include "server/SrvLog.h"
+
+#include <stdexcept>
+
+void TxConnection::connect()
+{
+    fb::ConnectParams params;
+    params.database = m_database;
+    params.user = m_account.user;
+    params.password = m_account.password;
+    m_attachment = fb::Attachment::attach(params);
+    report(QStringLiteral("Connect"), m_database);
+}
+
+void TxConnection::disconnect()
+{
+    if (m_transaction) {
+        try {
+            m_transaction->rollback();
+        } catch (const fb::Error &) {
+            // the attachment goes anyway, and with it the transaction
+        }
+        m_transaction.reset();
+    }
+    m_attachment.detach();
+    report(QStringLiteral("Disconnect"), m_database);
+}
+
+void TxConnection::startTransaction()
+{
+    if (m_transaction)
+        throw std::logic_error("a transaction is already open");
+    m_transaction.emplace(m_attachment, fb::Isolation::ReadCommitted);
+    report(QStringLiteral("Transaction"), QStringLiteral("start"));
+}
+
+void TxConnection::commit()
+{
+    endTransaction(true);
+}
+
+void TxConnection::rollback()
+{
+    endTransaction(false);
+}
+
+void TxConnection::endTransaction(bool commit)
+{
+    if (!m_transaction)
+        throw std::logic_error("no transaction is open");
+    // The transaction is over whether ending it succeeds or not.
+    std::optional<fb::Transaction> transaction = std::move(m_transaction);
+    m_transaction.reset();
+    if (commit)
+        transaction->commit();
+    else
+        transaction->rollback();
+    report(QStringLiteral("Transaction"), commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
+}
+
+fb::Transaction &TxConnection::transaction()
+{
+    if (!m_transaction)
+        throw std::logic_error("no transaction is open");
+    return *m_transaction;
+}
+
+void TxConnection::report(const QString &category, const QString &message) const
+{
+    if (monitor)
+        monitor(category, message);
+}
+
+std::unique_ptr<TxConnection> InitConnection(const QString &path, bool connectNow, const DbAccount &account)
+{
+    if (!path.trimmed().isEmpty())
+        WriteSrvLog(QStringLiteral("---trace--- InitConnection; DB: \"%1\"").arg(path), 10);
+    try {
+        auto connection = std::make_unique<TxConnection>(account);
+        connection->setDatabase(path);
+        if (!path.isEmpty() && connectNow) {
+            WriteSrvLog(QStringLiteral("* InitConnection: Checking connection to SQL server via driver: firebird"), 10);
+            connection->connect();
+        }
+        return connection;
+    } catch (const std::exception &e) {
+        WriteSrvLog(QStringLiteral("! InitConnection: ERROR: ") + QString::fromStdString(e.what()), 0);
+        return nullptr;
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbTransaction.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The account every session connection uses; a server setting, never a client's.
+struct DbAccount
+{
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+};
+
+// A session's connection to one business database, with at most one open
+// transaction (read committed). Statements report to `monitor` when it is set.
+class TxConnection
+{
+public:
+    using Monitor = std::function<void(const QString &category, const QString &message)>;
+
+    explicit TxConnection(DbAccount account) : m_account(std::move(account)) {}
+
+    void setDatabase(const QString &path) { m_database = path; }
+    const QString &database() const { return m_database; }
+    bool connected() const { return m_attachment.isOpen(); }
+    fb::Attachment &attachment() { return m_attachment; }
+    void connect();
+    // Rolls back an open transaction first.
+    void disconnect();
+
+    bool inTransaction() const { return m_transaction.has_value(); }
+    void startTransaction();
+    void commit();
+    void rollback();
+    // Throws std::logic_error when no transaction is open.
+    fb::Transaction &transaction();
+
+    Monitor monitor;
+
+private:
+    void endTransaction(bool commit);
+    void report(const QString &category, const QString &message) const;
+
+    DbAccount m_account;
+    QString m_database;
+    fb::Attachment m_attachment;
+    std::optional<fb::Transaction> m_transaction;
+};
+
+// A connection on `path`, or nothing when it cannot be made; the failure is logged.
+std::unique_ptr<TxConnection> InitConnection(const QString &path, bool connectNow, const DbAccount &account);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+#include <mutex>
+#include <unordered_map>
+
+class ClientTable;
+
+// The database locks: at most one session holds a database at a time. A lock
+// whose session has no client record, or that is older than DbLockTimeoutMs,
+// no longer counts. DbLockGuard takes and releases them for a scope.
+class DbLockTable
+{
+public:
+    static constexpr int DbLockTimeoutMs = 10000;
+
+    explicit DbLockTable(ClientTable &clients) : m_clients(clients) {}
+
+    // One attempt each. A waiting call says a refusal once: it retries at every release.
+    bool lockDB(int dbid, int session, bool logRefusal = true);
+    bool unlockDB(int dbid, int session);
+    // Counts the releases of database `dbid`, so that a waiter misses none
+    // between its attempt and its wait.
+    quint64 unlockCount(int dbid);
+    // Waits until database `dbid` is released after the release `seen`, or
+    // `ms` passed. Each release wakes one waiter of that database: the others
+    // could not take it anyway.
+    void waitForUnlock(int dbid, quint64 seen, int ms);
+
+private:
+    struct DbLock
+    {
+        int dbid;
+        int session;
+        QDateTime time;
+    };
+
+    struct DbReleases
+    {
+        QWaitCondition released;
+        quint64 count = 0;
+    };
+
+    void CheckDBLocks();
+    void signalRelease(int dbid);
+
+    ClientTable &m_clients;
+    std::timed_mutex m_lockListBusy;
+    QList<DbLock> m_dbLocks;
+    QMutex m_unlockSignalMutex;
+    std::unordered_map<int, DbReleases> m_releases;
+};

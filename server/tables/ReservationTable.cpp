@@ -1,0 +1,45 @@
+#include "server/tables/ReservationTable.h"
+
+#include <QDateTime>
+
+namespace {
+
+FieldDefs reservationFields()
+{
+    return {
+        {QStringLiteral("id"), TFieldType::Integer},       {QStringLiteral("addr"), TFieldType::Integer},
+        {QStringLiteral("posid"), TFieldType::Integer},    {QStringLiteral("matid"), TFieldType::Integer},
+        {QStringLiteral("wid"), TFieldType::Integer},      {QStringLiteral("amount"), TFieldType::Float},
+        {QStringLiteral("at_time"), TFieldType::DateTime}, {QStringLiteral("visible"), TFieldType::Integer},
+    };
+}
+
+} // namespace
+
+ReservationTable::ReservationTable()
+{
+    m_reservations.fields = reservationFields();
+}
+
+TableResult ReservationTable::AddReservation(int session, int posId, int matId, int wid, int visible, double amount, int &id)
+{
+    TxMutexLocker lock(mtxReserved);
+    if (!lock.acquired())
+        return waitResult(lock);
+    id = ++m_lastReservationId;
+    m_reservations.rows.append({id, session, posId, matId, wid, amount, QDateTime::currentDateTime(), visible});
+    return TableResult::Done;
+}
+
+TableResult ReservationTable::DeleteReservation(int id, int session)
+{
+    TxMutexLocker lock(mtxReserved);
+    if (!lock.acquired())
+        return waitResult(lock);
+    const qsizetype idCol = m_reservations.fieldIndex(u"id");
+    const qsizetype addrCol = m_reservations.fieldIndex(u"addr");
+    m_reservations.rows.removeIf([&](const DataRow &row) {
+        return row.value(addrCol).toInt() == session && (id == -1 || row.value(idCol).toInt() == id);
+    });
+    return TableResult::Done;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/TxMutex.h"
+#include "platform/data/DataPacket.h"
+#include "server/tables/TableResult.h"
+
+// The temporary reservations of all sessions, read under mtxReserved.
+class ReservationTable
+{
+public:
+    ReservationTable();
+
+    TxMutex mtxReserved{TableMutexWaitMs};
+
+    const DataPacket &packet() const { return m_reservations; }
+    // Done with the new reservation's id, or a failed wait.
+    TableResult AddReservation(int session, int posId, int matId, int wid, int visible, double amount, int &id);
+    // -1 removes every reservation of the session; any other id only the session's own.
+    TableResult DeleteReservation(int id, int session);
+
+private:
+    DataPacket m_reservations;
+    int m_lastReservationId = 0;
+};
