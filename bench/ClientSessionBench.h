@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 #include "testsupport/TestServer.h"
@@ -14,7 +15,7 @@ inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server,
     connection->setPort(server.port());
     connection->setDBConnectAtOnce(false);
     connection->setConnected(true);
-    connection->callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("bench"), QVariant()});
+    connection->callServer(ServerMethods::SetClientInfo, {QString(), QStringLiteral("bench"), QVariant()});
     if (connection->login(TestServer::AdminLogin, TestServer::AdminPassword, dbid, 0) < 0)
         throw std::runtime_error("the benchmark cannot log in");
     return connection;

@@ -4,6 +4,7 @@
 // latency of Clnt_Check from an idle ninth session meanwhile.
 
 #include "ClientSessionBench.h"
+#include "common/ServerMethods.h"
 #include "platform/data/LocalTimeZone.h"
 #include "testsupport/TestServer.h"
 
@@ -106,7 +107,7 @@ RunResult measure(const TestServer &server, const std::vector<int> &databases)
     threads.push_back(startSession([&] {
         auto connection = benchLogIn(server);
         waitForAll();
-        result.checks = timeCalls([&] { connection->callServer(QStringLiteral("Clnt_Check")); },
+        result.checks = timeCalls([&] { connection->callServer(ServerMethods::Clnt_Check); },
                                   QDeadlineTimer(RunSeconds * 1000), CheckPauseMs);
     }));
 

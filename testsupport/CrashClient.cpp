@@ -2,6 +2,7 @@
 // waits to be killed, so that a test can see what the server does with the
 // half-done transaction of a vanished client.
 
+#include "common/ServerMethods.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/RpcServer.h"
 
@@ -20,14 +21,14 @@ int main(int argc, char **argv)
     try {
         rpc::Client client;
         client.connectToHost(QStringLiteral("127.0.0.1"), quint16(args[1].toUInt()));
-        client.call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("crash-client"), QVariant()});
-        if (client.call(QStringLiteral("CheckLogin"), {args[2], args[3], -1, 0}).result.toInt() < 0)
+        client.call(ServerMethods::SetClientInfo, {QString(), QStringLiteral("crash-client"), QVariant()});
+        if (client.call(ServerMethods::CheckLogin, {args[2], args[3], -1, 0}).result.toInt() < 0)
             return 3;
-        client.call(QStringLiteral("Start"));
+        client.call(ServerMethods::Start);
         TParams params;
         params.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(args[4].toInt());
         params.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("half-done"));
-        client.call(QStringLiteral("AS_Execute"),
+        client.call(ServerMethods::AS_Execute,
                     {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(params), QVariant()});
         std::cout << "inserted" << std::endl;
     } catch (const std::exception &e) {

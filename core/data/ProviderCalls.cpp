@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/dnClientDataSet.h"
@@ -137,7 +138,7 @@ QString GetServerLastError(TdnSocketConnection &connection, bool quiet)
     if (!connection.Connected())
         return u' ' + GetLangText(common, QStringLiteral("Server_LastErrorNotConn"));
     try {
-        const QString answer = connection.callServer(QStringLiteral("stat_lastError")).toString();
+        const QString answer = connection.callServer(ServerMethods::stat_lastError).toString();
         if (!answer.isEmpty())
             return u' ' + GetLangText(common, QStringLiteral("Server_LastError")) + u' ' + answer;
         return quiet ? QString() : u' ' + GetLangText(common, QStringLiteral("Server_NoErrors"));

@@ -1,5 +1,6 @@
 #include "core/data/dnSocketConnection.h"
 
+#include "common/ServerMethods.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QHostInfo>
@@ -112,7 +113,7 @@ void TdnSocketConnection::DBConnect()
             throw;
         }
         m_dbConnectAtOnce = atOnce;
-        LastConnectCode = callServer(QStringLiteral("Connect"), {m_dbId}).toInt();
+        LastConnectCode = callServer(ServerMethods::Connect, {m_dbId}).toInt();
     } catch (const std::exception &e) {
         LastConnectCode = ConnectRaised;
         m_errorText = QString::fromStdString(e.what());
@@ -135,7 +136,7 @@ void TdnSocketConnection::DBDisconnect()
 {
     if (m_dbConnected) {
         try {
-            callServer(QStringLiteral("Disconnect"));
+            callServer(ServerMethods::Disconnect);
         } catch (const std::exception &) {
             // the database is left either way
         }
@@ -148,7 +149,7 @@ int TdnSocketConnection::login(const QString &userName, const QString &password,
     try {
         if (!Connected())
             throw std::runtime_error("not connected on TdnSocketConnection.login");
-        const int result = callServer(QStringLiteral("CheckLogin"), {userName, password, dbid, mode}).toInt();
+        const int result = callServer(ServerMethods::CheckLogin, {userName, password, dbid, mode}).toInt();
         if (result >= 0) {
             m_dbConnected = true;
             m_dbId = dbid;
@@ -165,7 +166,7 @@ int TdnSocketConnection::login(const QString &userName, const QString &password,
 void TdnSocketConnection::TrStart()
 {
     if (m_trLevel == 0) {
-        callServer(QStringLiteral("Start"));
+        callServer(ServerMethods::Start);
         TrLastError.clear();
     }
     ++m_trLevel;
@@ -180,8 +181,8 @@ bool TdnSocketConnection::TrCommit()
     if (--m_trLevel > 0)
         return true;
     return endTransaction([this] {
-        callServer(QStringLiteral("Commit"));
-        TrLastError = callServer(QStringLiteral("stat_lastTrErrors")).toString();
+        callServer(ServerMethods::Commit);
+        TrLastError = callServer(ServerMethods::stat_lastTrErrors).toString();
         return TrLastError.isEmpty();
     });
 }
@@ -192,7 +193,7 @@ void TdnSocketConnection::TrRollback()
         return;
     m_trLevel = 0;
     endTransaction([this] {
-        callServer(QStringLiteral("Rollback"));
+        callServer(ServerMethods::Rollback);
         return false;
     });
 }
@@ -216,7 +217,7 @@ void TdnSocketConnection::CheckConnection()
     if (!Connected())
         return;
     try {
-        callServer(QStringLiteral("Clnt_Check"));
+        callServer(ServerMethods::Clnt_Check);
     } catch (const std::exception &) {
         m_keepAlive.stop();
         // The failed call may have closed the socket already; the rest of the
@@ -240,7 +241,7 @@ DataPacket TdnSocketConnection::AS_GetRecords(const QString &providerName, int c
                                               const QString &commandText, TParams &params, QVariant &ownerData)
 {
     QVariantList out;
-    const QVariant result = callServer(QStringLiteral("AS_GetRecords"),
+    const QVariant result = callServer(ServerMethods::AS_GetRecords,
                                        {providerName, count, options, commandText, QVariant::fromValue(params), ownerData},
                                        &out);
     recsOut = out.value(0).toInt();
@@ -253,7 +254,7 @@ void TdnSocketConnection::AS_Execute(const QString &providerName, const QString 
                                      QVariant &ownerData)
 {
     QVariantList out;
-    callServer(QStringLiteral("AS_Execute"), {providerName, commandText, QVariant::fromValue(params), ownerData}, &out);
+    callServer(ServerMethods::AS_Execute, {providerName, commandText, QVariant::fromValue(params), ownerData}, &out);
     params = out.value(0).value<TParams>();
     ownerData = out.value(1);
 }
@@ -261,7 +262,7 @@ void TdnSocketConnection::AS_Execute(const QString &providerName, const QString 
 TParams TdnSocketConnection::AS_GetParams(const QString &providerName, QVariant &ownerData)
 {
     QVariantList out;
-    const QVariant result = callServer(QStringLiteral("AS_GetParams"), {providerName, ownerData}, &out);
+    const QVariant result = callServer(ServerMethods::AS_GetParams, {providerName, ownerData}, &out);
     ownerData = out.value(0);
     return result.value<TParams>();
 }
@@ -269,7 +270,7 @@ TParams TdnSocketConnection::AS_GetParams(const QString &providerName, QVariant 
 QStringList TdnSocketConnection::AS_GetProviderNames()
 {
     QStringList names;
-    for (const QVariant &name : callServer(QStringLiteral("AS_GetProviderNames")).toList())
+    for (const QVariant &name : callServer(ServerMethods::AS_GetProviderNames).toList())
         names.append(name.toString());
     return names;
 }
@@ -277,12 +278,12 @@ QStringList TdnSocketConnection::AS_GetProviderNames()
 TParams TdnSocketConnection::AS_GetMacros(const QString &providerName, QVariant &ownerData)
 {
     QVariantList out;
-    const QVariant result = callServer(QStringLiteral("AS_GetMacros"), {providerName, ownerData}, &out);
+    const QVariant result = callServer(ServerMethods::AS_GetMacros, {providerName, ownerData}, &out);
     ownerData = out.value(0);
     return result.value<TParams>();
 }
 
 void TdnSocketConnection::AS_SetMacros(const QString &providerName, const TParams &macros)
 {
-    callServer(QStringLiteral("AS_SetMacros"), {providerName, QVariant::fromValue(macros)});
+    callServer(ServerMethods::AS_SetMacros, {providerName, QVariant::fromValue(macros)});
 }

@@ -2,6 +2,7 @@
 
 #include "common/CountryRules.h"
 #include "common/LangText.h"
+#include "common/ServerMethods.h"
 #include "common/StringUtils.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
@@ -54,7 +55,7 @@ ServerSysInfo serverSysInfo(TdnSocketConnection &connection)
     try {
         QVariantList output;
         const QVariant result =
-            connection.callServer(QStringLiteral("Command"), {SystemInfoCommand, QVariant()}, &output);
+            connection.callServer(ServerMethods::Command, {SystemInfoCommand, QVariant()}, &output);
         if (!result.toBool() || output.isEmpty())
             return {};
         return {CrLf + IndentText(output.first().toString().trimmed(), Indent), true};

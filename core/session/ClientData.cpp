@@ -4,6 +4,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
+#include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "common/VersionInfo.h"
 #include "core/data/BusyCursor.h"
@@ -148,7 +149,7 @@ void TdmData::SConnectionAfterConnect()
     TDEBUG_SCOPE(dataTrace, DataUnit, "TdmData.SConnectionAfterConnect");
     // No callback object goes with it: the server answers the session id all the same.
     m_clientID = m_connection
-                     .callServer(QStringLiteral("SetClientInfo"),
+                     .callServer(ServerMethods::SetClientInfo,
                                  {m_connection.SelfIP(), m_connection.SelfName(), QVariant()})
                      .toInt();
 }
@@ -171,7 +172,7 @@ bool TdmData::checkDatabaseVersion()
 {
     QString dbVersion;
     try {
-        dbVersion = m_connection.callServer(QStringLiteral("db_CheckVersion"), {ClientVersion()}).toString();
+        dbVersion = m_connection.callServer(ServerMethods::db_CheckVersion, {ClientVersion()}).toString();
     } catch (const rpc::RemoteError &e) {
         // Before the login the server answers nothing else; the login runs this again.
         if (e.category() != rpc::ErrorCategory::NotLoggedIn)
@@ -208,7 +209,7 @@ void TdmData::offerUpgrade(const QString &dbVersion)
     if (backUpBeforeUpgrade()) {
         // The server upgrades the session's database with nobody else on it.
         const BusyCursor cursor;
-        upgraded = m_connection.callServer(QStringLiteral("db_DoUpdate"), {ClientVersion()}).toInt() == 0;
+        upgraded = m_connection.callServer(ServerMethods::db_DoUpdate, {ClientVersion()}).toInt() == 0;
     }
     if (!upgraded) {
         ShowMessageDlg(commonText("UpdateFailed") + GetServerLastError(m_connection), mdkError, mdbOk, QString(), false,
@@ -227,7 +228,7 @@ bool TdmData::backUpBeforeUpgrade()
     if (!name)
         return true;
     const QString file = name->endsWith(BackupExtension, Qt::CaseInsensitive) ? *name : *name + BackupExtension;
-    if (m_connection.callServer(QStringLiteral("db_Backup"), {file, m_connection.DBID()}).toInt() == 0) {
+    if (m_connection.callServer(ServerMethods::db_Backup, {file, m_connection.DBID()}).toInt() == 0) {
         ShowMessageDlg(commonText("BackupSuccess"), mdkInformation, mdbOk);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -86,7 +87,7 @@ void showConnectError(TdnSocketConnection &connection, const QString &detail)
 LoginResult askExclusiveMode(TdnSocketConnection &connection)
 {
     try {
-        const int answer = connection.callServer(QStringLiteral("Command"), {ExclusiveModeCommand, 0}).toInt();
+        const int answer = connection.callServer(ServerMethods::Command, {ExclusiveModeCommand, 0}).toInt();
         return answer == 0 ? lrDone : lrSModeUsersConnected;
     } catch (const rpc::RemoteError &e) {
         if (e.category() == rpc::ErrorCategory::AccessDenied)
@@ -339,7 +340,7 @@ bool ConfirmUserPassword(TdnSocketConnection &connection, const QString &passwor
         return false;
     // The server compares it and leaves the session as it is, whatever the answer.
     try {
-        return connection.callServer(QStringLiteral("ConfirmPassword"), {password}).toInt() == 1;
+        return connection.callServer(ServerMethods::ConfirmPassword, {password}).toInt() == 1;
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! ConfirmUserPassword: ") + QString::fromUtf8(e.what()));
         return false;

@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
+#include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -428,7 +429,7 @@ void SavePrgParam(TdnSocketConnection &connection, const QString &name, const QV
 
 void SetUserActivity(TdnSocketConnection &connection, int funID)
 {
-    connection.callServer(QStringLiteral("usr_SetActivity"), {funID});
+    connection.callServer(ServerMethods::usr_SetActivity, {funID});
 }
 
 QString GetBaseCurrName(TdnSocketConnection &connection)

@@ -1,6 +1,7 @@
 #include "core/trees/kxTree.h"
 
 #include "common/MessageDlg.h"
+#include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
@@ -373,7 +374,7 @@ QString TkxTree::GetServerError() const
         return QStringLiteral("Not connected to server.");
     QString text;
     try {
-        text = conn.callServer(QStringLiteral("stat_lastError")).toString();
+        text = conn.callServer(ServerMethods::stat_lastError).toString();
     } catch (const std::exception &) {
         return QStringLiteral("Failed to get last server error.");
     }

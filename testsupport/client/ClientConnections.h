@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 #include "platform/rpc/RpcError.h"
@@ -19,7 +20,7 @@ inline std::unique_ptr<TdnSocketConnection> connectTo(const TestServer &server,
     connection->setPort(server.port());
     connection->setDBConnectAtOnce(false);
     connection->setConnected(true);
-    connection->callServer(QStringLiteral("SetClientInfo"),
+    connection->callServer(ServerMethods::SetClientInfo,
                            {connection->SelfIP(), QStringLiteral("test-client"), QVariant()});
     return connection;
 }

@@ -1,14 +1,15 @@
 // Rates, prices and discounts read through the server's providers from a real database.
 
+#include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/Prices.h"
 #include "core/session/ClientData.h"
 #include "core/session/ProfileValues.h"
 #include "testsupport/SharedTestServer.h"
-#include "testsupport/client/WithClientSession.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/WithClientSession.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -310,7 +311,7 @@ protected:
     }
     static int reserve(TdnSocketConnection &connection, int visible, double amount)
     {
-        return connection.callServer(QStringLiteral("Rsv_Add"), {2, Nut, 1, visible, amount}).toInt();
+        return connection.callServer(ServerMethods::Rsv_Add, {2, Nut, 1, visible, amount}).toInt();
     }
 
     TdnSocketConnection &own() { return m_dataModule->SConnection(); }

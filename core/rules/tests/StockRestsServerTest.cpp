@@ -5,6 +5,7 @@
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include "common/ServerMethods.h"
 #include "core/rules/StockRests.h"
 #include "core/session/LoginSession.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -133,9 +134,9 @@ protected:
     void TearDown() override
     {
         if (other)
-            other->callServer(QStringLiteral("Rsv_Delete"), {-1});
+            other->callServer(ServerMethods::Rsv_Delete, {-1});
         if (dataModule && dataModule->SConnection().Connected())
-            dataModule->SConnection().callServer(QStringLiteral("Rsv_Delete"), {-1});
+            dataModule->SConnection().callServer(ServerMethods::Rsv_Delete, {-1});
         other.reset();
         dataModule.reset();
         ClientRuntimeTest::TearDown();
@@ -144,7 +145,7 @@ protected:
     TdnSocketConnection &own() { return dataModule->SConnection(); }
     static void reserve(TdnSocketConnection &session, int posid, int matid, bool visible, double amount)
     {
-        ASSERT_GT(session.callServer(QStringLiteral("Rsv_Add"), {posid, matid, MainWarehouse, visible ? 1 : 0, amount})
+        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, MainWarehouse, visible ? 1 : 0, amount})
                       .toInt(),
                   0);
     }

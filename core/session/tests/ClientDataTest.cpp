@@ -6,6 +6,7 @@
 
 #include "common/CountryRules.h"
 #include "common/RegistryValues.h"
+#include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
@@ -259,7 +260,7 @@ protected:
 
     QString databaseVersion()
     {
-        return dataModule->SConnection().callServer(QStringLiteral("db_CheckVersion"), {ClientVersion()}).toString();
+        return dataModule->SConnection().callServer(ServerMethods::db_CheckVersion, {ClientVersion()}).toString();
     }
 
     TestServer server;

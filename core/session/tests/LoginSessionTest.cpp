@@ -4,6 +4,7 @@
 
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "platform/rpc/RpcError.h"
@@ -198,7 +199,7 @@ protected:
     // The session id the server keeps the reservations of this client under.
     static int reservationSession(TdnSocketConnection &connection)
     {
-        const int id = connection.callServer(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, 2.5}).toInt();
+        const int id = connection.callServer(ServerMethods::Rsv_Add, {1, 1, 1, 0, 2.5}).toInt();
         TdnClientDataSet reservations;
         reservations.setConnection(&connection);
         reservations.setProviderName(QStringLiteral("pSysRsv_List"));
@@ -286,7 +287,7 @@ TEST_F(LoginOnServer, SingleUserModeIsRefusedWhileOthersAreConnected)
     admin.setPort(server.port());
     // Registered as every client is, so that the server counts it.
     QObject::connect(&admin, &TdnSocketConnection::AfterConnect, [&admin] {
-        admin.callServer(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("admin-desk"), QVariant()});
+        admin.callServer(ServerMethods::SetClientInfo, {QString(), QStringLiteral("admin-desk"), QVariant()});
     });
     EXPECT_EQ(Login(admin, ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"), -1,
                     true),
@@ -323,7 +324,7 @@ TEST_F(LoginOnServer, ALostConnectionAsksForThePasswordAndLogsInToTheRestartedSe
     earlier.setPort(server.port());
     earlier.setDBConnectAtOnce(false);
     earlier.setConnected(true);
-    earlier.callServer(QStringLiteral("Clnt_Check"));
+    earlier.callServer(ServerMethods::Clnt_Check);
     shell.reconnectPasswords = {QStringLiteral("guess"), TestServer::ViewerPassword};
     dataModule->SConnection().CheckConnection();
 
