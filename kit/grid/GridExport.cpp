@@ -1,6 +1,7 @@
 #include "kit/grid/GridExport.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/FieldType.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/XlsxWriter.h"
 
@@ -75,25 +76,6 @@ std::vector<ExportedColumn> exportedColumns(const QAbstractItemView *grid, const
     return result;
 }
 
-bool isDecimal(const QVariant &value)
-{
-    return value.userType() == qMetaTypeId<Decimal>();
-}
-
-bool isNumeric(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return isDecimal(value);
-    }
-}
 
 void prepareStyles(sheet::XlsxWriter &writer, ExportedColumn &column)
 {
@@ -121,8 +103,8 @@ double writeCell(sheet::XlsxWriter &writer, int row, int column, const QVariant 
 {
     if (!value.isValid() || value.isNull())
         return 0;
-    if (isNumeric(value)) {
-        const double number = isDecimal(value) ? value.value<Decimal>().toDouble() : value.toDouble();
+    if (isNumericValue(value)) {
+        const double number = isDecimalValue(value) ? value.value<Decimal>().toDouble() : value.toDouble();
         writer.writeNumber(row, column, number, exported.number);
         return numberWidth(number);
     }

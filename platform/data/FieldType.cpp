@@ -243,3 +243,23 @@ TFieldType fieldTypeOfValue(const QVariant &value)
     default: return TFieldType::Unknown;
     }
 }
+
+bool isDecimalValue(const QVariant &value)
+{
+    return isDecimal(value);
+}
+
+bool isNumericValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return isDecimal(value);
+    }
+}

@@ -36,3 +36,8 @@ bool valueFits(const QVariant &value, TFieldType type, int scale = 0);
 
 // The field type that a plain variant value naturally has.
 TFieldType fieldTypeOfValue(const QVariant &value);
+
+// True for a Decimal value.
+bool isDecimalValue(const QVariant &value);
+// True for integers, floating-point numbers and decimals.
+bool isNumericValue(const QVariant &value);

@@ -1,4 +1,5 @@
 #include "platform/data/Decimal.h"
+#include "platform/data/FieldType.h"
 #include "platform/report/Expression.h"
 
 #include <QDate>
@@ -125,7 +126,7 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         return QString();
     if (isDateValue(value))
         return formatDate(value, format, locale);
-    if (isNumber(value)) {
+    if (isNumericValue(value)) {
         const std::optional<NumberPattern> pattern = numberPattern(format);
         const double number = toNumber(value);
         if (pattern && std::isfinite(number))

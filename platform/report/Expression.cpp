@@ -1,6 +1,7 @@
 #include "platform/report/Expression.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/FieldType.h"
 #include "platform/report/ReportError.h"
 
 #include <QDate>
@@ -431,7 +432,7 @@ QString typeName(const QVariant &value)
 {
     if (value.isNull())
         return QStringLiteral("null");
-    if (isNumber(value))
+    if (isNumericValue(value))
         return QStringLiteral("number");
     if (isDateValue(value))
         return QStringLiteral("date");
@@ -473,9 +474,9 @@ QVariant add(const ExprNode &node, const QVariant &a, const QVariant &b)
         return a.toString() + b.toString();
     if (a.isNull() || b.isNull())
         return QVariant();
-    if (isDateValue(a) && isNumber(b))
+    if (isDateValue(a) && isNumericValue(b))
         return shiftedDate(a, toNumber(b));
-    if (isNumber(a) && isNumber(b))
+    if (isNumericValue(a) && isNumericValue(b))
         return numericResult(toNumber(a) + toNumber(b), isInteger(a) && isInteger(b));
     failAt(node, QStringLiteral("Cannot add %1 and %2").arg(typeName(a), typeName(b)));
 }
@@ -489,9 +490,9 @@ QVariant arithmetic(const ExprNode &node, const QVariant &a, const QVariant &b)
         return QVariant();
     if (op == u"-" && isDateValue(a) && isDateValue(b))
         return double(toDateTime(b).msecsTo(toDateTime(a))) / 86400000.0;
-    if (op == u"-" && isDateValue(a) && isNumber(b))
+    if (op == u"-" && isDateValue(a) && isNumericValue(b))
         return shiftedDate(a, -toNumber(b));
-    if (!isNumber(a) || !isNumber(b))
+    if (!isNumericValue(a) || !isNumericValue(b))
         failAt(node, QStringLiteral("Cannot compute %1 %2 %3").arg(typeName(a), op, typeName(b)));
     const double x = toNumber(a);
     const double y = toNumber(b);
@@ -507,7 +508,7 @@ QVariant arithmetic(const ExprNode &node, const QVariant &a, const QVariant &b)
 // -1, 0, 1; or nullopt when the two cannot be ordered.
 std::optional<int> compareValues(const QVariant &a, const QVariant &b)
 {
-    if (isNumber(a) && isNumber(b)) {
+    if (isNumericValue(a) && isNumericValue(b)) {
         const double x = toNumber(a);
         const double y = toNumber(b);
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -575,7 +576,7 @@ QVariant evaluateUnary(const ExprNode &node, EvalContext &context)
         return !toBool(value);
     if (value.isNull())
         return QVariant();
-    if (!isNumber(value))
+    if (!isNumericValue(value))
         failAt(node, QStringLiteral("Cannot negate %1").arg(typeName(value)));
     return numericResult(-toNumber(value), isInteger(value));
 }
@@ -590,7 +591,7 @@ QString textArgument(const ExprNode &node, EvalContext &context, size_t index)
 double numberArgument(const ExprNode &node, EvalContext &context, size_t index)
 {
     const QVariant value = evaluateNode(*node.args[index], context);
-    if (!isNumber(value))
+    if (!isNumericValue(value))
         failAt(*node.args[index], QStringLiteral("'%1' needs a number, not %2").arg(node.name, typeName(value)));
     return toNumber(value);
 }
@@ -806,20 +807,6 @@ void TextTemplate::forEachExpression(const std::function<void(const Expression &
             visit(part.expression);
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return value.canConvert<Decimal>() && value.userType() == qMetaTypeId<Decimal>();
-    }
-}
 
 bool isDateValue(const QVariant &value)
 {
@@ -830,7 +817,7 @@ double toNumber(const QVariant &value)
 {
     if (value.userType() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().toDouble();
-    if (isNumber(value))
+    if (isNumericValue(value))
         return value.toDouble();
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
@@ -845,7 +832,7 @@ bool toBool(const QVariant &value)
         return false;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (isNumber(value))
+    if (isNumericValue(value))
         return toNumber(value) != 0;
     if (value.typeId() == QMetaType::QString)
         return !value.toString().isEmpty();

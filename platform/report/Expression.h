@@ -108,7 +108,6 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
 
 // The value read as a number; null and text that is no number throw.
 double toNumber(const QVariant &value);
-bool isNumber(const QVariant &value);
 bool isDateValue(const QVariant &value);
 // Null, false, zero and empty text are false.
 bool toBool(const QVariant &value);
