@@ -52,7 +52,8 @@ void ApplyGridColors(QAbstractItemView &grid)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, windowColour);
     grid.setPalette(palette);
     // A grid with a delegate of its own keeps it, and with it its way of drawing.
-    if (typeid(*grid.itemDelegate()) == typeid(QStyledItemDelegate))
+    const QAbstractItemDelegate *delegate = grid.itemDelegate();
+    if (delegate && typeid(*delegate) == typeid(QStyledItemDelegate))
         grid.setItemDelegate(new NoFocusFrameDelegate(&grid));
     if (auto *table = qobject_cast<QTableView *>(&grid)) {
         colourHeader(table->horizontalHeader());

@@ -9,7 +9,8 @@ TfrmBaseSkin::TfrmBaseSkin(QWidget *parent) : QDialog(parent), m_actionUpdates([
 
 TfrmBaseSkin::~TfrmBaseSkin()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 QString TfrmBaseSkin::ClassName() const

@@ -4,6 +4,7 @@
 
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
+#include "core/session/ClientShell.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -214,6 +216,39 @@ TEST_F(Opener, FailuresAreToldAndNoDialogIsShown)
     EXPECT_EQ(calls.last(), QStringLiteral("free")) << "the dialog that failed to load is freed";
     EXPECT_EQ(messages, (QStringList{QStringLiteral("the dialog opener was given no dialog class"),
                                      QStringLiteral("the record is gone"), QStringLiteral("no form class TfrmEditNothing")}));
+}
+
+// A shell that counts what the tool bar asks of it.
+class ToolShell : public ClientShell
+{
+public:
+    bool execLockDialog(const std::function<bool(const QString &)> &) override
+    {
+        ++locks;
+        return true;
+    }
+    void showSendMessage(const QString &text) override { reports.append(text); }
+
+    int locks = 0;
+    QStringList reports;
+};
+
+TEST_F(Opener, TheToolBarLocksTheScreenAndOpensAnEmptyErrorReport)
+{
+    ToolShell shell;
+    SetClientShell(&shell);
+    DialogRequest request;
+    request.dialogClass = recordingClass();
+    const ModalAnswererScope answer([](QDialog &shown) {
+        QTest::mouseClick(shown.findChild<QToolButton *>(QStringLiteral("btnLock")), Qt::LeftButton);
+        QTest::mouseClick(shown.findChild<QToolButton *>(QStringLiteral("btnSendErrMessage")), Qt::LeftButton);
+        EXPECT_TRUE(shown.isVisible()) << "shown again once unlocked";
+        shown.done(mrCancel);
+    });
+    OpenEditDialog(request);
+    SetClientShell(nullptr);
+    EXPECT_EQ(shell.locks, 1);
+    EXPECT_EQ(shell.reports, QStringList{QString()});
 }
 
 // A dialog the registry can make.

@@ -7,6 +7,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
+#include "kit/forms/FormColors.h"
 #include "kit/forms/ModalRunner.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -224,6 +226,18 @@ TEST_F(DialogBase, CtrlDownInAnOpenDropDownListStaysInTheList)
     EXPECT_TRUE(list->isVisible());
     dialog.cbKind->hidePopup();
     EXPECT_EQ(focused(), dialog.cbKind);
+}
+
+TEST_F(DialogBase, GridsTakeTheProgramsGridColoursWhenShownAndDropDownListsDoNot)
+{
+    KeyDialog dialog;
+    auto *grid = new QTableView(dialog.edFirst->parentWidget());
+    const QColor listHighlight = dialog.cbKind->view()->palette().color(QPalette::Active, QPalette::Highlight);
+    dialog.show();
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Highlight), fromTColor(GridHighlightColor));
+    EXPECT_EQ(grid->palette().color(QPalette::Inactive, QPalette::Highlight), fromTColor(GridInactiveSelColor));
+    EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::HighlightedText), fromTColor(TColors::clWindow));
+    EXPECT_EQ(dialog.cbKind->view()->palette().color(QPalette::Active, QPalette::Highlight), listHighlight);
 }
 
 TEST_F(DialogBase, ControlsWithGoNextOnEnterTakeTheOptionWhenShown)
