@@ -64,8 +64,8 @@ void load(TBaseDlg &dialog, const DialogRequest &request)
     dialog.SetSubID(request.subId ? request.subId(dialog, request.action) : 0);
 }
 
-// The lock of the request, when it asks for one; nothing and the holder told
-// to the user when someone else holds it.
+// Takes the lock the request asks for, if any, into `lock`; false, with the
+// holder told to the user, when the record is held elsewhere.
 bool takeLock(const DialogRequest &request, TdnSocketConnection &connection, std::optional<DocumentLock> &lock)
 {
     if (!request.docLockKind || request.action != faProperties)

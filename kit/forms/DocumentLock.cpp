@@ -4,6 +4,8 @@
 #include "common/Trace.h"
 #include "core/data/dnSocketConnection.h"
 
+#include <utility>
+
 namespace {
 
 // Answers of doclck_Add.
