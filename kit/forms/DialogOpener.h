@@ -28,18 +28,28 @@ class TdnSocketConnection;
 // or shown. The lock is released when the run ends, however it ends. Errors
 // (a failed load or lock call) are told to the user here and never reach the
 // caller.
+//
+// A list frame's DoAction, for example:
+//   DialogRequest request;
+//   request.dialogClass = DlgClass;
+//   request.action = action;
+//   request.id = action == faNew ? 0 : GetIDForUpdate();
+//   request.grpId = GrpID;
+//   request.parentName = objectName();
+//   request.onDate = OnDate;
+//   if (DocLock)
+//       request.docLockKind = FrameKind;
+//   request.subId = [this](TBaseDlg &dialog, TdnFrameAction a) { return GetSubID(dialog, a); };
+//   request.onSaved = [this](int id, int code) { DoRefresh(id, code); };
+//   if (OpenEditDialog(request))
+//       UpdateActionList();
 
 // What the opener asks for (the list frames' TdnFrameAction).
 enum TdnFrameAction { faNew = 0, faProperties = 1, faPatternInsert = 2 };
 
-// Makes an edit dialog of one class, without an owner (the frames' DlgClass).
+// Makes an edit dialog of one class, without an owner (the frames' DlgClass):
+// dialogClassOf below, or [] { return std::make_unique<TfrmEditMeasure>(); }.
 using DialogClass = std::function<std::unique_ptr<TBaseDlg>()>;
-
-template<typename Dialog>
-DialogClass DialogClassOf()
-{
-    return [] { return std::make_unique<Dialog>(); };
-}
 
 // The edit dialog class registered as `className` in `forms`; creating a
 // dialog of it throws when none is, or when it is no edit dialog.

@@ -25,11 +25,6 @@ void TfrmBaseSkin::requestActionUpdate()
     m_actionUpdates.request();
 }
 
-bool TfrmBaseSkin::TimeToUpdate(int interval) const
-{
-    return m_actionUpdates.TimeToUpdate(interval);
-}
-
 void TfrmBaseSkin::LoadSkin()
 {
     ApplySkinColor(*this);

@@ -38,7 +38,6 @@ public:
     // key or a mouse button in it or moved the focus inside it, once the
     // control has handled that. Descendants ask after other changes.
     void requestActionUpdate();
-    bool TimeToUpdate(int interval) const;
 
 protected:
     // Colours the window with SkinColor; runs once, before the window is first

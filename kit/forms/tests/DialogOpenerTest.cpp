@@ -2,6 +2,7 @@
 // it through the modal runner, frees it, and tells failures to the user; the
 // form registry makes dialogs by class name; a dialog's placement outlives it.
 
+#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
@@ -243,6 +244,7 @@ TEST_F(Opener, TheToolBarLocksTheScreenAndOpensAnEmptyErrorReport)
         QTest::mouseClick(shown.findChild<QToolButton *>(QStringLiteral("btnLock")), Qt::LeftButton);
         QTest::mouseClick(shown.findChild<QToolButton *>(QStringLiteral("btnSendErrMessage")), Qt::LeftButton);
         EXPECT_TRUE(shown.isVisible()) << "shown again once unlocked";
+        EXPECT_EQ(static_cast<TBaseDlg &>(shown).GetPanelsHeight(), 26 + 30) << "the tool bar and the button bar";
         shown.done(mrCancel);
     });
     OpenEditDialog(request);
@@ -271,12 +273,16 @@ TEST_F(Opener, TheRegistryMakesFormsByClassName)
     forms.add(FormInfo::of<TfrmEditPlain>(QStringLiteral("TfrmEditPlain")));
     FormInfo list = FormInfo::of<TfmPlainList>(QStringLiteral("TfmPlainList"), 22);
     list.rightsClass = QStringLiteral("TfmPriceList");
+    list.captionSection = QStringLiteral("Common");
+    list.captionKey = QStringLiteral("Excel");
     forms.add(list);
 
     EXPECT_EQ(forms.classNames(), (QStringList{QStringLiteral("TfmPlainList"), QStringLiteral("TfrmEditPlain")}));
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).frameKind, 22);
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).RightsClass(), u"TfmPriceList");
     EXPECT_EQ(forms.info(QStringLiteral("TfrmEditPlain")).RightsClass(), u"TfrmEditPlain");
+    EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).Caption(), GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")));
+    EXPECT_TRUE(forms.info(QStringLiteral("TfrmEditPlain")).Caption().isEmpty()) << "no caption key";
     EXPECT_EQ(forms.find(QStringLiteral("TfmNothing")), nullptr);
     EXPECT_THROW(forms.info(QStringLiteral("TfmNothing")), std::out_of_range);
     EXPECT_EQ(forms.create<TBaseDlg>(QStringLiteral("TfrmEditPlain"))->ClassName(), u"TfrmEditPlain");
