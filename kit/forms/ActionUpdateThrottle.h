@@ -26,7 +26,8 @@ class ActionUpdateThrottle
 public:
     static constexpr int DefaultInterval = 200;
 
-    explicit ActionUpdateThrottle(std::function<void()> update, std::unique_ptr<ThrottleClock> clock = makeSteadyClock());
+    explicit ActionUpdateThrottle(std::function<void()> update,
+                                  std::unique_ptr<ThrottleClock> clock = makeSteadyClock());
     ActionUpdateThrottle(const ActionUpdateThrottle &) = delete;
     ActionUpdateThrottle &operator=(const ActionUpdateThrottle &) = delete;
 

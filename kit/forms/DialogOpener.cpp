@@ -14,7 +14,8 @@
 namespace {
 
 bool openerTrace = false;
-const int OpenerUnit = RegisterUnit(QStringLiteral("DialogOpener"), openerTrace, QStringLiteral("the edit dialog opener"));
+const int OpenerUnit =
+    RegisterUnit(QStringLiteral("DialogOpener"), openerTrace, QStringLiteral("the edit dialog opener"));
 
 void tellError(const QString &text)
 {

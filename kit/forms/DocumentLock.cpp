@@ -43,6 +43,9 @@ DocumentLock::~DocumentLock()
     try {
         m_connection->callServer(ServerMethods::doclck_Delete, {m_id, m_docType});
     } catch (const std::exception &e) {
-        WriteToLog(QStringLiteral("! doclck_Delete(%1, %2): %3").arg(m_id).arg(m_docType).arg(QString::fromStdString(e.what())));
+        WriteToLog(QStringLiteral("! doclck_Delete(%1, %2): %3")
+                       .arg(m_id)
+                       .arg(m_docType)
+                       .arg(QString::fromStdString(e.what())));
     }
 }

@@ -12,7 +12,8 @@ void FormRegistry::add(FormInfo info)
     if (info.className.isEmpty() || !info.create)
         throw std::logic_error("a form class needs a name and a factory");
     if (m_forms.contains(info.className))
-        throw std::logic_error(QStringLiteral("the form class %1 is registered already").arg(info.className).toStdString());
+        throw std::logic_error(
+            QStringLiteral("the form class %1 is registered already").arg(info.className).toStdString());
     const QString name = info.className;
     m_forms.insert(name, std::move(info));
 }

@@ -78,7 +78,8 @@ TfrmBaseWizard::TfrmBaseWizard(QWidget *parent)
       panHeader(new QFrame(this)),
       dnBevel9(newLine(panHeader, "dnBevel9")),
       btnLock(NewToolButton(panHeader, QStringLiteral("btnLock"), LockGlyph(), ToolButtonSize)),
-      btnSendErrMessage(NewToolButton(panHeader, QStringLiteral("btnSendErrMessage"), SendErrMessageGlyph(), ToolButtonSize)),
+      btnSendErrMessage(
+          NewToolButton(panHeader, QStringLiteral("btnSendErrMessage"), SendErrMessageGlyph(), ToolButtonSize)),
       btnHelp(NewToolButton(panHeader, QStringLiteral("btnHelp"), HelpGlyph(), ToolButtonSize))
 {
     pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -220,7 +221,8 @@ void TfrmBaseWizard::setNextCaption()
 
 void TfrmBaseWizard::focusFirstControlOf(QWidget *page)
 {
-    for (QWidget *control = page->nextInFocusChain(); control && control != page; control = control->nextInFocusChain()) {
+    for (QWidget *control = page->nextInFocusChain(); control && control != page;
+         control = control->nextInFocusChain()) {
         if (!page->isAncestorOf(control))
             continue;
         if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(page)) {

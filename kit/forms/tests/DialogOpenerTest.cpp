@@ -32,7 +32,10 @@ public:
 
     void setid(int id) override
     {
-        record(QStringLiteral("setid %1%2 refresh code %3").arg(id).arg(CopyMode ? QStringLiteral(" as a copy") : QString()).arg(RefreshCode));
+        record(QStringLiteral("setid %1%2 refresh code %3")
+                   .arg(id)
+                   .arg(CopyMode ? QStringLiteral(" as a copy") : QString())
+                   .arg(RefreshCode));
         if (failsToLoad)
             throw std::runtime_error("the record is gone");
         ID = CopyMode ? 0 : id;
@@ -281,7 +284,8 @@ TEST_F(Opener, TheRegistryMakesFormsByClassName)
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).frameKind, 22);
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).RightsClass(), u"TfmPriceList");
     EXPECT_EQ(forms.info(QStringLiteral("TfrmEditPlain")).RightsClass(), u"TfrmEditPlain");
-    EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).Caption(), GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")));
+    EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).Caption(),
+              GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")));
     EXPECT_TRUE(forms.info(QStringLiteral("TfrmEditPlain")).Caption().isEmpty()) << "no caption key";
     EXPECT_EQ(forms.find(QStringLiteral("TfmNothing")), nullptr);
     EXPECT_THROW(forms.info(QStringLiteral("TfmNothing")), std::out_of_range);

@@ -47,9 +47,10 @@ TEST_P(PlainPanel, DrawsItsBevelAroundItsColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bevels, PlainPanel,
-                         ::testing::Values(Bevel{"Raised", TdnImagePanel::bvRaised, TColors::clBtnHighlight, TColors::clBtnShadow},
-                                           Bevel{"Lowered", TdnImagePanel::bvLowered, TColors::clBtnShadow, TColors::clBtnHighlight},
-                                           Bevel{"None", TdnImagePanel::bvNone, TColors::clWindow, TColors::clWindow}),
+                         ::testing::Values(
+                             Bevel{"Raised", TdnImagePanel::bvRaised, TColors::clBtnHighlight, TColors::clBtnShadow},
+                             Bevel{"Lowered", TdnImagePanel::bvLowered, TColors::clBtnShadow, TColors::clBtnHighlight},
+                             Bevel{"None", TdnImagePanel::bvNone, TColors::clWindow, TColors::clWindow}),
                          [](const ::testing::TestParamInfo<Bevel> &info) { return std::string(info.param.name); });
 
 TEST(ImagePanel, AnEmptyPicturePaintsAsNoPicture)

@@ -101,7 +101,8 @@ TEST_F(Wizard, NextAndBackPassOverMarkedPagesAndNextFinishesOnTheLastPage)
     const ModalAnswererScope answer([this](QDialog &shown) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
         EXPECT_FALSE(wizard.aPrior->isEnabled()) << "no way back from the first page";
-        EXPECT_EQ(wizard.btnNext->text(), GetLangText(QStringLiteral("Common"), QStringLiteral("Next")) + QStringLiteral(" >"));
+        EXPECT_EQ(wizard.btnNext->text(),
+                  GetLangText(QStringLiteral("Common"), QStringLiteral("Next")) + QStringLiteral(" >"));
         press(wizard.btnNext);
         EXPECT_EQ(page(), 2);
         EXPECT_EQ(focusedName(), u"edPage2");

@@ -22,7 +22,10 @@ public:
     QString ClassName() const override { return m_className; }
     int Tag() const override { return m_tag; }
     void setActivated(bool activated) override { Activated = activated; }
-    void UpdateActionList() override { record(isEnabled() ? QStringLiteral("update enabled") : QStringLiteral("update disabled")); }
+    void UpdateActionList() override
+    {
+        record(isEnabled() ? QStringLiteral("update enabled") : QStringLiteral("update disabled"));
+    }
     void SetCaptions() override { record(QStringLiteral("captions")); }
     void SetOnDate(const QDateTime &date) override { record(QStringLiteral("date ") + date.date().toString(Qt::ISODate)); }
     void DoClose() override { record(QStringLiteral("close")); }
@@ -85,7 +88,8 @@ TEST_F(FrameList, ShowingAFrameMakesItTheOnlyEnabledAndShownOne)
     EXPECT_FALSE(isShown(measures));
     EXPECT_FALSE(measures->isEnabled());
     EXPECT_FALSE(measures->Activated);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("TfmMeasures/0 update disabled"), QStringLiteral("TfmBank/0 update enabled")}));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("TfmMeasures/0 update disabled"),
+                                QStringLiteral("TfmBank/0 update enabled")}));
     EXPECT_EQ(changes.count(), 1);
 
     log.clear();

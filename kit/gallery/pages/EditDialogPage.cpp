@@ -71,8 +71,10 @@ public:
 protected:
     bool FormCloseQuery(int &modalResult) override
     {
-        if (modalResult == mrOk || modalResult == mrYes)
-            m_outcome->setText(QStringLiteral("Would save \"%1\" (%2)").arg(edName->text(), ID == 0 ? QStringLiteral("new") : QStringLiteral("id %1").arg(ID)));
+        if (modalResult == mrOk || modalResult == mrYes) {
+            const QString record = ID == 0 ? QStringLiteral("new") : QStringLiteral("id %1").arg(ID);
+            m_outcome->setText(QStringLiteral("Would save \"%1\" (%2)").arg(edName->text(), record));
+        }
         return modalResult != mrYes;
     }
 
