@@ -23,6 +23,21 @@ TdnSpeedButton::TdnSpeedButton(QWidget *parent)
     resize(25, 25);
 }
 
+QAction *TdnSpeedButton::Action() const
+{
+    return m_action;
+}
+
+ImageList *TdnSpeedButton::DisabledImages() const
+{
+    return m_disabledImages;
+}
+
+ImageList *TdnSpeedButton::Images() const
+{
+    return m_images;
+}
+
 void TdnSpeedButton::setAction(QAction *action)
 {
     if (m_action == action)

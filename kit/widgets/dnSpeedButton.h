@@ -27,7 +27,7 @@ public:
 
     // The linked action: the caption, hint, enabled and visible states, the
     // checked state and the picture follow it; a click triggers it.
-    QAction *Action() const { return m_action; }
+    QAction *Action() const;
     void setAction(QAction *action);
 
     bool Active() const { return m_active; }
@@ -45,7 +45,7 @@ public:
     void setChecked(bool checked);
     TColor Color() const { return m_color; }
     void setColor(TColor color);
-    ImageList *DisabledImages() const { return m_disabledImages; }
+    ImageList *DisabledImages() const;
     void setDisabledImages(ImageList *images);
     int DisabledImageIndex() const { return m_disabledImageIndex; }
     void setDisabledImageIndex(int index);
@@ -59,7 +59,7 @@ public:
     void setHotBorderColor(TColor color);
     TColor HotTrackColor() const { return m_hotTrackColor; }
     void setHotTrackColor(TColor color);
-    ImageList *Images() const { return m_images; }
+    ImageList *Images() const;
     void setImages(ImageList *images);
     int ImageIndex() const { return m_imageIndex; }
     void setImageIndex(int index);

@@ -85,6 +85,11 @@ void TxButton::setHotTrackShadowColor(TColor color)
     update();
 }
 
+TxStyleContainer *TxButton::StyleContainer() const
+{
+    return m_styleContainer;
+}
+
 void TxButton::setStyleContainer(TxStyleContainer *container)
 {
     if (m_styleContainer == container)

@@ -43,7 +43,7 @@ public:
     void setHotTrack(bool hotTrack);
     TColor HotTrackShadowColor() const { return m_hotTrackShadowColor; }
     void setHotTrackShadowColor(TColor color);
-    TxStyleContainer *StyleContainer() const { return m_styleContainer; }
+    TxStyleContainer *StyleContainer() const;
     void setStyleContainer(TxStyleContainer *container);
 
     bool isHot() const { return m_hot; }
