@@ -79,6 +79,13 @@ int BevelPanel::frameInset() const
     return m_borderWidth + bevels * m_bevelWidth;
 }
 
+void BevelPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), color());
+    paintBevels(painter);
+}
+
 void BevelPanel::paintBevel(QPainter &painter, QRect &rect, Bevel bevel) const
 {
     if (bevel == Bevel::None)

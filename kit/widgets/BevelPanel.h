@@ -36,6 +36,8 @@ public:
     int frameInset() const;
 
 protected:
+    // A plain panel: its colour inside its frame.
+    void paintEvent(QPaintEvent *event) override;
     // Draws the bevels and the border; answers the rectangle inside them.
     QRect paintBevels(QPainter &painter) const;
     QColor color() const { return fromTColor(m_color, palette()); }
