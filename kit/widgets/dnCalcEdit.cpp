@@ -21,12 +21,12 @@ QLocale editLocale()
 // The small arrow of the button that opens the calculator.
 QIcon dropDownIcon(const QPalette &palette)
 {
-    QPixmap arrow(9, 5);
+    QPixmap arrow(16, 16);
     arrow.fill(Qt::transparent);
     QPainter painter(&arrow);
     const QColor ink = palette.color(QPalette::ButtonText);
-    for (int row = 0; row < 5; ++row)
-        painter.fillRect(QRect(row, row, 9 - 2 * row, 1), ink);
+    for (int row = 0; row < 4; ++row)
+        painter.fillRect(QRect(4 + row, 6 + row, 7 - 2 * row, 1), ink);
     return QIcon(arrow);
 }
 

@@ -244,8 +244,11 @@ void TdnGroupBox::paintCaption(QPainter &painter, const QRect &captionRect) cons
     painter.setPen(palette().color(QPalette::WindowText));
     if (!isCaptionVertical()) {
         if (!m_captionBkPicture.isNull()) {
-            const QRect band = QRect(QPoint(captionRect.left(), captionRect.top() - 2),
-                                     QPoint(width() - captionRect.left() - 1, captionRect.bottom() + 3))
+            // As far from the far side as the caption is from the near one, so
+            // a caption on the right gets the band its mirror on the left gets.
+            const int left = qMin(captionRect.left(), width() - 1 - captionRect.right());
+            const int right = qMax(captionRect.right(), width() - 1 - captionRect.left());
+            const QRect band = QRect(QPoint(left, captionRect.top() - 2), QPoint(right, captionRect.bottom() + 3))
                                    .intersected(rect());
             painter.drawPixmap(band, m_captionBkPicture);
             const QColor shadow = fromTColor(TColors::clBtnShadow, palette());

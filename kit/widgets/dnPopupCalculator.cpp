@@ -45,7 +45,7 @@ TdnPopupCalculator::TdnPopupCalculator(TdnCalcEdit *edit)
     , m_edit(edit)
 {
     setObjectName(QStringLiteral("dnPopupCalculator"));
-    setFrameShape(QFrame::Box);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);

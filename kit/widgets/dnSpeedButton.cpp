@@ -269,6 +269,8 @@ void TdnSpeedButton::enterEvent(QEnterEvent *)
 
 void TdnSpeedButton::leaveEvent(QEvent *)
 {
+    if (m_menuShown)
+        return;
     m_hot = false;
     m_down = false;
     update();
@@ -295,7 +297,9 @@ void TdnSpeedButton::mousePressEvent(QMouseEvent *event)
 void TdnSpeedButton::dropMenuDown()
 {
     m_pressedHere = false;
+    m_menuShown = true;
     m_popupMenu->exec(mapToGlobal(QPoint(0, height() + m_popupYOffset)));
+    m_menuShown = false;
     m_down = false;
     m_hot = false;
     m_arrowPressed = false;

@@ -152,4 +152,5 @@ private:
     bool m_down = false;
     bool m_arrowPressed = false;
     bool m_pressedHere = false;  // a left press began on the button: its release inside clicks
+    bool m_menuShown = false;    // the mouse leaves for the menu, the button stays pressed
 };

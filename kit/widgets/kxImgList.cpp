@@ -111,6 +111,12 @@ TkxImgList::TkxImgList(QWidget *parent)
 
 TkxImgList::~TkxImgList() = default;
 
+QSize TkxImgList::sizeHint() const
+{
+    return {3 * (m_iconWidth + CellSpacing) + AreaMargin + BarThickness + 2 * frameInset(),
+            m_iconHeight + CellSpacing + AreaMargin + BarThickness + 2 * frameInset()};
+}
+
 void TkxImgList::createParts()
 {
     m_sbImages = new QScrollArea(this);
@@ -135,6 +141,7 @@ void TkxImgList::createParts()
         bar->setSingleStep(10);
         bar->setPageStep(50);
     }
+    m_trackBarH->setInvertedAppearance(true);
     m_trackBarW->setValue(m_iconWidth);
     m_trackBarH->setValue(m_iconHeight);
     m_trackBarW->resize(m_trackBarW->width(), BarThickness);
@@ -324,8 +331,11 @@ void TkxImgList::layoutPictures()
     const int h = m_iconHeight;
     const int columns = qMax(1, (m_sbImages->width() - AreaMargin) / (w + CellSpacing));
     const int rows = (Count() + columns - 1) / columns;
-    m_pictureArea->resize(m_sbImages->viewport()->width(), rows * (h + CellSpacing) + AreaMargin);
-    m_noImages->setGeometry(m_sbImages->viewport()->rect());
+    // The viewport of a hidden scroll box is sized only when it shows.
+    const QSize viewport = m_sbImages->maximumViewportSize();
+    m_pictureArea->resize(qMax(viewport.width(), columns * (w + CellSpacing) + AreaMargin),
+                          rows * (h + CellSpacing) + AreaMargin);
+    m_noImages->setGeometry(QRect(QPoint(), viewport));
     m_noImages->setVisible(Count() == 0);
     for (int i = 0; i < Count(); ++i)
         layoutPicture(i);
@@ -345,7 +355,7 @@ void TkxImgList::layoutPicture(int index)
     showPictureImage(picture);
     picture.overlay->setGeometry(cellLeft, cellTop, w, h);
     picture.overlay->setPixmap(selectionPixmap({w, h}, palette()));
-    const QRect image = picture.image->geometry();
+    const QRect image = shownPictureRect(picture);
     picture.webSwitch->setGeometry(image.left(), image.bottom() + 1 - MarkSize, MarkSize, MarkSize);
     picture.deleteMark->setGeometry(picture.webSwitch->geometry().right() + 2, picture.webSwitch->y(), MarkSize,
                                     MarkSize);
@@ -360,13 +370,21 @@ void TkxImgList::showPictureImage(Picture &picture) const
         picture.decoded.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+QRect TkxImgList::shownPictureRect(const Picture &picture) const
+{
+    // The picture keeps its proportions in the middle of its square.
+    QRect shown(QPoint(), picture.image->pixmap().size());
+    shown.moveCenter(picture.image->geometry().center());
+    return shown;
+}
+
 void TkxImgList::placeDefaultMark()
 {
     if (!isValidIndex(m_defaultIndex)) {
         m_defaultMark->hide();
         return;
     }
-    m_defaultMark->move(m_pictures[std::size_t(m_defaultIndex)].image->pos());
+    m_defaultMark->move(shownPictureRect(m_pictures[std::size_t(m_defaultIndex)]).topLeft());
     m_defaultMark->show();
     m_defaultMark->raise();
 }

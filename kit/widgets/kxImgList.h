@@ -74,6 +74,8 @@ public:
     void SetDefaultImage(int Index);
     bool isSelected(int Index) const;
 
+    QSize sizeHint() const override;
+
 signals:
     // Any change the card must save (onChange).
     void changed();
@@ -108,6 +110,7 @@ private:
     void layoutPictures();
     void layoutPicture(int index);
     void showPictureImage(Picture &picture) const;
+    QRect shownPictureRect(const Picture &picture) const;
     void placeDefaultMark();
     void applyTexts();
     QString text(const char *key, const char *defaultText) const;

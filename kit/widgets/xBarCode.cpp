@@ -44,6 +44,10 @@ private:
 TxBarCode::TxBarCode(QWidget *parent)
     : QWidget(parent)
 {
+    // Digits small enough for their cells of seven modules.
+    QFont digits = font();
+    digits.setPixelSize(9);
+    setFont(digits);
     resize(120, 60);
 }
 

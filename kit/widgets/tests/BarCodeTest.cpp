@@ -53,13 +53,32 @@ protected:
 
     bool anyPixel(QRgb ink, const QRect &area) const
     {
+        return !inkArea(ink, area, [](QRgb pixel, QRgb ink) { return pixel == ink; }).isNull();
+    }
+
+    // Where text in `ink` lies: its smoothed edges count, being nearer the ink
+    // than the white background.
+    QRect textArea(QRgb ink, const QRect &area) const
+    {
+        return inkArea(ink, area, [](QRgb pixel, QRgb ink) {
+            const auto distance = [](QRgb a, QRgb b) {
+                return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            };
+            return distance(pixel, ink) < distance(pixel, qRgb(255, 255, 255));
+        });
+    }
+
+    template <typename Match>
+    QRect inkArea(QRgb ink, const QRect &area, Match matches) const
+    {
+        QRect found;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
-                if (m_image.pixel(x, y) == ink)
-                    return true;
+                if (matches(m_image.pixel(x, y), ink))
+                    found |= QRect(x, y, 1, 1);
             }
         }
-        return false;
+        return found;
     }
 
     TxBarCode m_view;
@@ -75,13 +94,7 @@ TEST_P(BarCodeView, PaintsTheCodeOrSaysWhatIsWrong)
     EXPECT_EQ(m_view.hasWrongCheckDigit(), c.wrongCheckDigit);
     if (!c.modules) {
         EXPECT_FALSE(anyPixel(m_black, m_image.rect())) << "no bars and no digits";
-        QRect ink;
-        for (int y = 0; y < m_image.height(); ++y) {
-            for (int x = 0; x < m_image.width(); ++x) {
-                if (m_image.pixel(x, y) == m_red)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        }
+        const QRect ink = textArea(m_red, m_image.rect());
         ASSERT_FALSE(ink.isNull()) << "the error text shows";
         EXPECT_LE(std::abs(ink.left() - (m_image.width() - 1 - ink.right())), 3) << "centred across";
         EXPECT_LE(std::abs(ink.top() - (m_image.height() - 1 - ink.bottom())), 4) << "centred down";
@@ -93,7 +106,8 @@ TEST_P(BarCodeView, PaintsTheCodeOrSaysWhatIsWrong)
     EXPECT_EQ(modulesAt(row, ink, symbolLeft() - 1, SymbolModules + 2),
               u'0' + QString::fromLatin1(c.modules) + u'0');
     EXPECT_EQ(modulesAt(barsBottom() - 1, ink, symbolLeft(), 3), QStringLiteral("101")) << "the guards run full height";
-    EXPECT_TRUE(anyPixel(ink, QRect(symbolLeft() + 3, barsBottom() - 7, 42, 12))) << "the digits show under the bars";
+    EXPECT_FALSE(textArea(ink, QRect(symbolLeft() + 3, barsBottom() - 7, 42, 12)).isNull())
+        << "the digits show under the bars";
     EXPECT_FALSE(anyPixel(otherInk, m_image.rect()));
 }
 

@@ -86,6 +86,15 @@ protected:
         QTest::mouseClick(part(QStringLiteral("imgPicture%1").arg(index)), button, modifiers, {20, 20});
     }
 
+    // Where picture `index` shows inside its square.
+    QRect shownPicture(int index)
+    {
+        const QLabel *picture = part(QStringLiteral("imgPicture%1").arg(index));
+        QRect shown(QPoint(), picture->pixmap().size());
+        shown.moveCenter(picture->geometry().center());
+        return shown;
+    }
+
     QList<int> selected() const
     {
         QList<int> indexes;
@@ -222,8 +231,10 @@ TEST_F(PictureStrip, PicturesFlowInRowsOfTheScrollBoxWidth)
     EXPECT_EQ(part(QStringLiteral("imgPicture1"))->geometry(), QRect(5 + 20, 115, 100, 100))
         << "one column; the square picture centred in its wider cell";
     EXPECT_EQ(part(QStringLiteral("imgSelection1"))->geometry(), QRect(5, 115, 140, 100));
-    EXPECT_EQ(part(QStringLiteral("imgWeb1"))->geometry().bottomLeft(),
-              part(QStringLiteral("imgPicture1"))->geometry().bottomLeft());
+    const QRect shown = shownPicture(1);
+    EXPECT_EQ(shown.size(), QSize(100, 75)) << "the 40 × 30 picture keeps its proportions";
+    EXPECT_EQ(part(QStringLiteral("imgWeb1"))->geometry().bottomLeft(), shown.bottomLeft());
+    EXPECT_EQ(part(QStringLiteral("imgDelete1"))->geometry().left(), part(QStringLiteral("imgWeb1"))->geometry().right() + 2);
 }
 
 TEST_F(PictureStrip, ShiftAndCtrlClicksSelectAsInAList)
@@ -275,7 +286,7 @@ TEST_F(PictureStrip, TheDefaultGoesWithADeletionMarkAndDoesNotComeBack)
     EXPECT_EQ(defaults.count(), 1);
     auto *mark = part(QStringLiteral("DefaultMark"));
     EXPECT_TRUE(mark->isVisible());
-    EXPECT_EQ(mark->pos(), part(QStringLiteral("imgPicture1"))->pos());
+    EXPECT_EQ(mark->pos(), shownPicture(1).topLeft());
 
     QTest::mouseClick(part(QStringLiteral("imgDelete1")), Qt::LeftButton);
     EXPECT_TRUE(m_strip.GetDeleted(1));
