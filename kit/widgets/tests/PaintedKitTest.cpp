@@ -6,11 +6,16 @@
 #include "kit/widgets/dnGroupBox.h"
 #include "kit/widgets/dnLabel.h"
 #include "kit/widgets/dnPanel.h"
+#include "kit/widgets/vtLabel.h"
 #include "kit/widgets/xButton.h"
 #include "kit/widgets/xGradient.h"
 #include "kit/widgets/xStyleContainer.h"
 
+#include "common/TxLngManager.h"
+
 #include <QDialog>
+#include <QDir>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,6 +213,45 @@ TEST(DisabledLabel, DrawsInItsOwnColourOrEmbossed)
     EXPECT_FALSE(hasPixel(image, rgb(TColors::clRed)));
     EXPECT_TRUE(hasPixel(image, rgb(TColors::clBtnShadow)));
     EXPECT_TRUE(hasPixel(image, rgb(TColors::clBtnHighlight)));
+}
+
+TEST(LanguageLabel, TakesItsCaptionWhenTheKeyOrSectionIsSet)
+{
+    TxLngManager manager;
+    manager.setCfgFile(QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/LNG/lng.ini")));
+    manager.setActive(true);
+    manager.setActiveLngDesc(QStringLiteral("RUS"));
+    TvtLabel label;
+    label.setText(QStringLiteral("design caption"));
+    label.setLangManager(&manager);
+    EXPECT_EQ(label.text(), QStringLiteral("design caption")) << "attaching the manager alone changes nothing";
+
+    label.setLangSection(QStringLiteral("kxImgList"));
+    label.setLangRes(QStringLiteral("NoImages"));
+    EXPECT_EQ(label.text(), QStringLiteral("Нет изображений"));
+    label.setLangRes(QStringLiteral("NoSuchKey"));
+    EXPECT_EQ(label.text(), QStringLiteral("NoSuchKey of kxImgList missing!"));
+}
+
+TEST(PanelHints, TakeThePanelsColourWhileTheMouseIsOverIt)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *panel = new TdnPanel(&window);
+    panel->setGeometry(10, 10, 80, 80);
+    panel->setHintColor(0xC0FFC0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor usual = QToolTip::palette().color(QPalette::ToolTipBase);
+    QSignalSpy entered(panel, &TdnPanel::mouseEntered);
+    QSignalSpy left(panel, &TdnPanel::mouseLeft);
+
+    QTest::mouseMove(panel, {40, 40});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.count() == 1; }));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase).rgb(), qRgb(0xC0, 0xFF, 0xC0));
+    QTest::mouseMove(&window, {150, 50});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.count() == 1; }));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), usual);
 }
 
 TEST(GroupBoxFrame, AHiddenCaptionFramesTheWholeClientArea)
