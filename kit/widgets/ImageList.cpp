@@ -28,12 +28,6 @@ int ImageList::add(const QPixmap &pixmap)
     return count() - 1;
 }
 
-void ImageList::clear()
-{
-    m_pixmaps.clear();
-    emit changed();
-}
-
 QPixmap ImageList::pixmap(int index) const
 {
     return index >= 0 && index < count() ? m_pixmaps.at(index) : QPixmap();

@@ -21,7 +21,6 @@ public:
 
     // Appends a picture, scaled to the list's size; answers its index.
     int add(const QPixmap &pixmap);
-    void clear();
     // A null pixmap for an index out of range.
     QPixmap pixmap(int index) const;
     // Draws picture `index` with its top-left corner at `position`, greyed when

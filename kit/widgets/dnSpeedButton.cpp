@@ -478,6 +478,6 @@ void TdnSpeedButton::paintCaption(QPainter &painter, int glyphRight, int caption
         top += m_offset;
     }
     painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : fromTColor(TColors::clGray, palette()));
-    painter.drawText(QRect(left, top, captionWidth + 1, captionHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     m_caption);
+    painter.drawText(QRect(left, top, captionWidth + 1, captionHeight),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
 }

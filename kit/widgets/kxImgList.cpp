@@ -193,7 +193,8 @@ void TkxImgList::setLangMan(TxLngManager *manager)
 
 QString TkxImgList::text(const char *key, const char *defaultText) const
 {
-    return m_langMan ? m_langMan->GetText(TextSection, QString::fromLatin1(key), false) : QString::fromUtf8(defaultText);
+    return m_langMan ? m_langMan->GetText(TextSection, QString::fromLatin1(key), false)
+                     : QString::fromUtf8(defaultText);
 }
 
 void TkxImgList::applyTexts()

@@ -143,8 +143,8 @@ void TxBarCode::paintSymbol(QPainter &painter) const
     painter.setPen(ink);
     BarWriter bars(painter, m_margin, ink);
     const auto writeText = [&](int left, int right, const QString &text, Qt::Alignment alignment) {
-        painter.drawText(QRect(left, digitsTop, right - left, digitHeight), int(alignment | Qt::AlignTop) | Qt::TextDontClip,
-                         text);
+        painter.drawText(
+            QRect(left, digitsTop, right - left, digitHeight), int(alignment | Qt::AlignTop) | Qt::TextDontClip, text);
     };
     if (m_showFirstDigit) {
         writeText(bars.x() + 1, bars.x() + 7, m_barCode.left(1), Qt::AlignLeft);

@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-class TxLabelEx;
-
 // One item of an item label: its text, the screen area it took at the last
 // layout, and whether the mouse is over it.
 struct TxLabItem

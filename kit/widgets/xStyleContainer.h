@@ -21,8 +21,6 @@ public:
     // Copies the settings of `gradient`.
     void setGradient(const TxGradient &gradient);
 
-    int buttonCount() const { return int(m_buttons.size()); }
-
 private:
     friend class TxButton;
 

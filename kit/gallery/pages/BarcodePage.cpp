@@ -34,8 +34,8 @@ QWidget *barcodePage()
     int row = 0;
     for (const auto &[code, what] : samples) {
         grid->addWidget(barCode("xBarCode", QString::fromLatin1(code)), row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("%1 — %2").arg(QString::fromLatin1(code), QString::fromLatin1(what))),
-                        row, 1);
+        grid->addWidget(
+            new QLabel(QStringLiteral("%1 — %2").arg(QString::fromLatin1(code), QString::fromLatin1(what))), row, 1);
         ++row;
     }
     TxBarCode *margins = barCode("xBarCodeMargin", QStringLiteral("9780201379624"));

@@ -79,7 +79,8 @@ QWidget *labels()
     user->setDisabledDraw(ddUser);
     user->setDisabledColor(0x3060C0);
     user->setEnabled(false);
-    for (QWidget *label : {static_cast<QWidget *>(enabled), static_cast<QWidget *>(standard), static_cast<QWidget *>(user)})
+    for (QWidget *label :
+        {static_cast<QWidget *>(enabled), static_cast<QWidget *>(standard), static_cast<QWidget *>(user)})
         layout->addWidget(label);
     layout->addStretch();
     return box;
@@ -138,7 +139,8 @@ QWidget *wrappers()
     check->setText(QStringLiteral("Show archived"));
     auto *fonts = new TvtComboBox;
     fonts->setObjectName(QStringLiteral("cbFont"));
-    fonts->addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans Mono")});
+    fonts->addItems(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans Mono")});
     fonts->setMinimumWidth(180);
     layout->addWidget(pages, 1);
     layout->addWidget(check);

@@ -63,7 +63,8 @@ QWidget *flatBar(QWidget *page, ImageList *glyphs)
 QWidget *userBar(QWidget *page, ImageList *glyphs)
 {
     QWidget *bar = toolbar(page);
-    for (const auto &[name, glyph] : {std::pair{"btnUserNew", 0}, std::pair{"btnUserEdit", 1}, std::pair{"btnUserFind", 5}})
+    for (const auto &[name, glyph] :
+        {std::pair{"btnUserNew", 0}, std::pair{"btnUserEdit", 1}, std::pair{"btnUserFind", 5}})
         speedButton(bar, glyphs, name, glyph)->setStyle(dnbsUser);
     auto *active = speedButton(bar, glyphs, "btnUserActive", 3);
     active->setStyle(dnbsUser);
@@ -116,7 +117,8 @@ QWidget *dialogButtons(QWidget *page)
     style->Gradient()->setColorEnd(TColors::clWindow);
     style->Gradient()->setDirection(gdVertical);
     style->Gradient()->setEnabled(true);
-    for (const auto &[name, caption] : {std::pair{"btnOK", "OK"}, std::pair{"btnApply", "Apply"}, std::pair{"btnCancel", "Cancel"}}) {
+    for (const auto &[name, caption] :
+        {std::pair{"btnOK", "OK"}, std::pair{"btnApply", "Apply"}, std::pair{"btnCancel", "Cancel"}}) {
         TxButton *button = dialogButton(row, name, QString::fromLatin1(caption));
         button->setColorInner(TColors::clBtnShadow);
         button->setStyleContainer(style);

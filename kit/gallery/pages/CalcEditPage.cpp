@@ -23,7 +23,8 @@ QWidget *calcEditPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("pgCalcEdit"));
     auto *form = new QFormLayout(page);
-    form->addRow(new QLabel(QStringLiteral("Space or + - * / opens the calculator; Escape there puts the value back.")));
+    form->addRow(
+        new QLabel(QStringLiteral("Space or + - * / opens the calculator; Escape there puts the value back.")));
     form->addRow(QStringLiteral("Amount (2 decimals)"), calcEdit("edAmount", 2, 1234.5));
     form->addRow(QStringLiteral("Quantity (3 decimals)"), calcEdit("edAmountQty", 3, 2.345));
     form->addRow(QStringLiteral("Rate (6 decimals)"), calcEdit("edRate", 6, 41.123456));

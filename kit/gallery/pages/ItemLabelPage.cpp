@@ -15,7 +15,8 @@ TxLabelEx *itemLabel(const char *name, const QStringList &items, int width, QLab
     label->setObjectName(QString::fromLatin1(name));
     label->setCaptions(items);
     label->setFixedSize(width, 60);
-    label->OnGetHintText = [items](int index, QString &text) { text = QStringLiteral("Item %1: %2").arg(index).arg(items[index]); };
+    label->OnGetHintText
+        = [items](int index, QString &text) { text = QStringLiteral("Item %1: %2").arg(index).arg(items[index]); };
     QObject::connect(label, &TxLabelEx::itemClicked, clicks, [clicks, items](int index) {
         clicks->setText(QStringLiteral("Clicked item %1: \"%2\"").arg(index).arg(items[index]));
     });
@@ -31,19 +32,18 @@ QWidget *itemLabelPage()
     clicks->setObjectName(QStringLiteral("lClicks"));
     layout->addWidget(new QLabel(QStringLiteral("A title bar line: the enterprise is a link")));
     layout->addWidget(itemLabel("lEnterprise",
-                                {QStringLiteral("Outgoing waybill No 1042 of 12.03.2024, "), QStringLiteral("Acme Trading Ltd")},
-                                600, clicks));
+        {QStringLiteral("Outgoing waybill No 1042 of 12.03.2024, "), QStringLiteral("Acme Trading Ltd")}, 600, clicks));
     layout->addWidget(new QLabel(QStringLiteral("A long shipper block in a narrow label: items split at spaces")));
     TxLabelEx *shipper = itemLabel("lShipper",
-                                   {QStringLiteral("Shipper: "), QStringLiteral("Northern Timber Company, "),
-                                    QStringLiteral("14 Harbour Road, Riverside, "), QStringLiteral("tax number 7701234567")},
-                                   260, clicks);
+        {QStringLiteral("Shipper: "), QStringLiteral("Northern Timber Company, "),
+            QStringLiteral("14 Harbour Road, Riverside, "), QStringLiteral("tax number 7701234567")},
+        260, clicks);
     shipper->setTransparent(false);
     shipper->setColor(TColors::clWindow);
     layout->addWidget(shipper);
     layout->addWidget(new QLabel(QStringLiteral("Auto-sized")));
-    TxLabelEx *sized = itemLabel("lAutoSize", {QStringLiteral("one, "), QStringLiteral("two, "), QStringLiteral("three")}, 100,
-                                 clicks);
+    TxLabelEx *sized = itemLabel(
+        "lAutoSize", {QStringLiteral("one, "), QStringLiteral("two, "), QStringLiteral("three")}, 100, clicks);
     sized->setAutoSize(true);
     layout->addWidget(sized);
     layout->addWidget(clicks);

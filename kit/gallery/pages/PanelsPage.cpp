@@ -75,8 +75,8 @@ QWidget *panelsPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("pgPanels"));
     auto *layout = new QVBoxLayout(page);
-    TdnGradientPanel *title =
-        titleBar("panTitleBar", QStringLiteral("Outgoing waybill"), TColors::clActiveCaption, TColors::clGradientActiveCaption);
+    TdnGradientPanel *title = titleBar(
+        "panTitleBar", QStringLiteral("Outgoing waybill"), TColors::clActiveCaption, TColors::clGradientActiveCaption);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);

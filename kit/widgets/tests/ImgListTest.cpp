@@ -161,7 +161,8 @@ TEST_F(PictureStrip, ABrokenFileIsRefusedWithTheReason)
 {
     addPictures(1);
     QSignalSpy changed(&m_strip, &TkxImgList::changed);
-    const QString broken = writeFile(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 this is no picture", 26));
+    const QString broken
+        = writeFile(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 this is no picture", 26));
     const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
 
     EXPECT_FALSE(m_strip.AddImageFromFile(broken));
@@ -234,7 +235,8 @@ TEST_F(PictureStrip, PicturesFlowInRowsOfTheScrollBoxWidth)
     const QRect shown = shownPicture(1);
     EXPECT_EQ(shown.size(), QSize(100, 75)) << "the 40 × 30 picture keeps its proportions";
     EXPECT_EQ(part(QStringLiteral("imgWeb1"))->geometry().bottomLeft(), shown.bottomLeft());
-    EXPECT_EQ(part(QStringLiteral("imgDelete1"))->geometry().left(), part(QStringLiteral("imgWeb1"))->geometry().right() + 2);
+    EXPECT_EQ(
+        part(QStringLiteral("imgDelete1"))->geometry().left(), part(QStringLiteral("imgWeb1"))->geometry().right() + 2);
 }
 
 TEST_F(PictureStrip, ShiftAndCtrlClicksSelectAsInAList)
@@ -338,7 +340,8 @@ TEST_F(PictureStrip, TakesItsTextsFromTheLanguageManager)
     const QString broken = writeFile(QStringLiteral("broken.png"), QByteArray("broken"));
     m_strip.AddImageFromFile(broken);
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("Не удалось добавить изображение: "))) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("Не удалось добавить изображение: ")))
+        << m_messages[0].toStdString();
 }
 
 } // namespace

@@ -50,7 +50,10 @@ TEST_P(ItemLayout, PlacesEachPieceOfText)
 INSTANTIATE_TEST_SUITE_P(
     Items, ItemLayout,
     testing::Values(
-        FlowCase{"ItemsLieSideBySide", {"first, ", "second"}, 200, {{0, 0, 0, 70, "first, "}, {1, 70, 0, 60, "second"}}},
+        FlowCase{"ItemsLieSideBySide",
+                 {"first, ", "second"},
+                 200,
+                 {{0, 0, 0, 70, "first, "}, {1, 70, 0, 60, "second"}}},
         FlowCase{"AWordThatDoesNotFitMovesDown",
                  {"abcdefghij", "klmnop"},
                  120,
@@ -156,9 +159,10 @@ TEST_F(ItemLabel, TheItemUnderTheMouseTakesTheHotColourAndAsksForItsHint)
 TEST_F(ItemLabel, AutoSizeTakesTheWidthOfAllItemsOnOneLine)
 {
     m_label->setAutoSize(true);
-    EXPECT_EQ(m_label->width(), m_label->fontMetrics().horizontalAdvance(QStringLiteral("Seller: Acme Trading, branch")));
+    const QFontMetrics metrics = m_label->fontMetrics();
+    EXPECT_EQ(m_label->width(), metrics.horizontalAdvance(QStringLiteral("Seller: Acme Trading, branch")));
     m_label->setCaptions({QStringLiteral("Buyer: "), QStringLiteral("Zed")});
-    EXPECT_EQ(m_label->width(), m_label->fontMetrics().horizontalAdvance(QStringLiteral("Buyer: Zed")));
+    EXPECT_EQ(m_label->width(), metrics.horizontalAdvance(QStringLiteral("Buyer: Zed")));
 }
 
 } // namespace

@@ -267,7 +267,8 @@ TEST(GroupBoxFrame, AHiddenCaptionFramesTheWholeClientArea)
 
     box.setHideCaption(true);
     image = box.grab().toImage();
-    for (const auto &[x, y] : {std::pair{60, 0}, std::pair{12, 0}, std::pair{0, 40}, std::pair{119, 40}, std::pair{60, 79}})
+    for (const auto &[x, y] :
+        {std::pair{60, 0}, std::pair{12, 0}, std::pair{0, 40}, std::pair{119, 40}, std::pair{60, 79}})
         EXPECT_EQ(image.pixel(x, y), rgb(TColors::clBtnShadow)) << "at " << x << ", " << y;
 
     box.setEdges(TdnBevelEdges(beTop));
