@@ -455,7 +455,7 @@ void TdnSpeedButton::paintArrow(QPainter &painter) const
     const int shift = m_down ? 1 : 0;
     const int x0 = width() - m_droppedDownArrowRange + (m_droppedDownArrowRange - 5) / 2 + shift;
     const int y0 = (height() - 3) / 2 + shift;
-    const QColor black(Qt::black);
+    const QColor black = fromTColor(TColors::clBlack, palette());
     drawHLine(painter, x0, x0 + 5, y0, black);
     drawHLine(painter, x0 + 1, x0 + 4, y0 + 1, black);
     drawHLine(painter, x0 + 2, x0 + 3, y0 + 2, black);
