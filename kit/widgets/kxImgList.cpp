@@ -2,6 +2,7 @@
 
 #include "common/MessageDlg.h"
 #include "common/TxLngManager.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -600,7 +601,7 @@ QString TkxImgList::fileFilter() const
 void TkxImgList::runAddDialog()
 {
     m_openPictureDialog->setNameFilter(fileFilter());
-    if (m_openPictureDialog->exec() != QDialog::Accepted || m_openPictureDialog->selectedFiles().isEmpty())
+    if (RunModal(*m_openPictureDialog) != QDialog::Accepted || m_openPictureDialog->selectedFiles().isEmpty())
         return;
     AddImageFromFile(m_openPictureDialog->selectedFiles().constFirst());
 }
