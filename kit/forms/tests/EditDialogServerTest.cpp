@@ -2,6 +2,7 @@
 // real server: a test dialog over the test table's providers, opened as a
 // list frame opens its dialogs, saved and cancelled as a user would.
 
+#include "EditTestItem.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
@@ -13,90 +14,13 @@
 #include "kit/widgets/ModalRunner.h"
 #include "testsupport/SharedTestServer.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <stdexcept>
 
 namespace {
 
 constexpr int LockKind = 77;
-
-// One row of the test table in a dialog.
-class TfrmEditTestItem : public TBaseDlg
-{
-    Q_OBJECT
-public:
-    explicit TfrmEditTestItem(int *loads) : m_loads(loads)
-    {
-        setObjectName(QStringLiteral("frmEditTestItem"));
-        KeyTable = QStringLiteral("vt_test_items");
-        KeyField = QStringLiteral("id");
-        InsertProvider = QStringLiteral("pTestItems_Ins");
-        UpdateProvider = QStringLiteral("pTestItems_Upd");
-        RefreshClassName = QStringLiteral("TfmTestItems");
-        auto *form = new QFormLayout(panMain);
-        edName = new QLineEdit(panMain);
-        edName->setObjectName(QStringLiteral("edName"));
-        edPrice = new QLineEdit(panMain);
-        edPrice->setObjectName(QStringLiteral("edPrice"));
-        form->addRow(QStringLiteral("Name"), edName);
-        form->addRow(QStringLiteral("Price"), edPrice);
-        for (QLineEdit *edit : {edName, edPrice})
-            connect(edit, &QLineEdit::textEdited, this, [this] { Modified = true; });
-    }
-
-    void setid(int id) override
-    {
-        ++*m_loads;
-        if (id != 0) {
-            const auto row = OpenProvider(Connection(), QStringLiteral("pTestItems_Get"), {{QStringLiteral("id"), id}});
-            if (row->eof())
-                throw std::runtime_error("the test item is gone");
-            edName->setText(row->fieldByName(u"name")->asString());
-            edPrice->setText(row->fieldByName(u"price")->asString());
-        }
-        ID = CopyMode ? 0 : id;
-    }
-
-    QLineEdit *edName;
-    QLineEdit *edPrice;
-    // New ids by GetMaxID as declared, which the server refuses for this table.
-    bool idsByGetMaxID = false;
-    bool &saveQueryOnCancel() { return SaveQueryOnCancel; }
-
-protected:
-    bool CheckInput() override
-    {
-        if (!edName->text().trimmed().isEmpty())
-            return true;
-        ShowMessageDlg(QStringLiteral("A name is needed."), mdkWarning, mdbOk);
-        return false;
-    }
-    ProviderParams RecordParams(int id) const override
-    {
-        return {{QStringLiteral("id"), id},
-                {QStringLiteral("name"), edName->text()},
-                {QStringLiteral("price"), edPrice->text().toDouble()},
-                {QStringLiteral("ondate"), QDate(2024, 6, 1)},
-                {QStringLiteral("note"), QStringLiteral("from the dialog")}};
-    }
-    int TakeNewID() override
-    {
-        if (idsByGetMaxID)
-            return TBaseDlg::TakeNewID();
-        return OpenProvider(Connection(), QStringLiteral("pTestItems_NewID"))->fieldByName(u"id")->asInteger();
-    }
-    void ClearInputs() override
-    {
-        edName->clear();
-        edPrice->clear();
-    }
-
-private:
-    int *m_loads;
-};
 
 TfrmEditTestItem &itemDialog(QDialog &shown)
 {
@@ -434,4 +358,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-#include "EditDialogServerTest.moc"
