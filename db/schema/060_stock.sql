@@ -353,7 +353,8 @@ begin
   if (reserved + ordered > amount) then
     exception e_turn_reserve using (aposid, wbillid, reserved + ordered, amount);
 
-  if (reshaped = 1) then
+  -- the turns on a position taken off its document go by the batch check
+  if (reshaped = 1 and wbillid is not null) then
   begin
     if (exists (select 1 from wmatturn t where t.posid = :aposid)) then
     begin

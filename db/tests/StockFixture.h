@@ -43,9 +43,13 @@ inline double number(const QVariant &value)
 
 // A database with two goods, two warehouses, a supplier and two customers, and
 // the calls that write documents, positions and turns the way the providers do.
+// Its calls are open to the tables of cases that drive it.
 class StockModel : public TemplateDatabase
 {
-protected:
+public:
+    using TemplateDatabase::run;
+    using TemplateDatabase::value;
+
     void SetUp() override
     {
         using namespace stock;
@@ -171,6 +175,41 @@ protected:
             position(t, 11, 1, 10);
             call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
         });
+    }
+
+    // A return from `kaid` of `amount` that sale position `outposid` took from
+    // batch `batch`: document `wbillid`, return position `posid` and, posted,
+    // the arrival position `dposid` that brings the goods back.
+    void returnGoods(fb::Transaction &t, int wbillid, int posid, int dposid, double amount, int kaid = stock::Customer,
+                     int outposid = 21, int batch = 11, bool posted = true, const QDateTime &ondate = stock::Day3)
+    {
+        document(t, wbillid, 6, ondate, kaid, posted ? 1 : 0);
+        position(t, posid, wbillid, amount);
+        run(t, QStringLiteral("insert into retrel (posid, pposid, outposid) values (%1, %2, %3)")
+                   .arg(posid)
+                   .arg(batch)
+                   .arg(outposid));
+        if (!posted)
+            return;
+        position(t, dposid, wbillid, amount);
+        run(t, QStringLiteral("update retrel set dposid = %1 where posid = %2").arg(dposid).arg(posid));
+        call(t, QStringLiteral("sp_wmat_return_arrivals"), {{"wbillid", wbillid}});
+    }
+
+    // A posted movement of 4 from batch 11 to the shop on day 2: document 4, position (and batch) 41.
+    void moveFour(fb::Transaction &t)
+    {
+        document(t, 4, 4, stock::Day2, {}, 1);
+        movementWarehouses(t, 4);
+        position(t, 41, 4, 4);
+        turn(t, 11, 41, -1, 4);
+        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 4}});
+    }
+
+    double saldo(int kaid, const QDateTime &at)
+    {
+        return stock::number(value(QStringLiteral("select saldo from sp_ka_saldo(:kaid, :at)"),
+                                   values({{"kaid", kaid}, {"at", at}})));
     }
 
     // A posted sale of `amount` from batch 11 to `kaid`: document `wbillid`, position `posid`.

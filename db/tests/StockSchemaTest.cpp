@@ -323,15 +323,7 @@ TEST_F(StockModel, GoodsAndServicePositionsShareOneIdSpace)
 }
 
 class PartnerBalance : public StockModel
-{
-protected:
-    double saldo(int kaid, const QDateTime &at)
-    {
-        return value(QStringLiteral("select saldo from sp_ka_saldo(:kaid, :at)"), values({{"kaid", kaid}, {"at", at}}))
-            .value<Decimal>()
-            .toDouble();
-    }
-};
+{};
 
 TEST_F(PartnerBalance, FollowsPostedDocumentsAndPayments)
 {
