@@ -43,7 +43,8 @@ inline double number(const QVariant &value)
 
 // A database with two goods, two warehouses, a supplier and two customers, and
 // the calls that write documents, positions and turns the way the providers do.
-// Its calls are open to the tables of cases that drive it.
+// Its calls are open to the tables of cases that drive it. After every test the
+// kept figures of the batches are checked against their turns.
 class StockModel : public TemplateDatabase
 {
 public:
@@ -64,6 +65,13 @@ public:
         run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Supplier')").arg(Supplier));
         run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Customer')").arg(Customer));
         run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Other customer')").arg(OtherCustomer));
+    }
+
+    // Whatever a test did, every batch's kept figures are the sums of its turns.
+    void TearDown() override
+    {
+        const QVariant wrong = batchKeptWrong();
+        EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
     }
 
     static TParams values(stock::Args items)
@@ -145,6 +153,20 @@ public:
     }
 
     int count(const QString &sql) { return value(sql).toInt(); }
+
+    // The batches whose kept figures are not the sums of their turns: none, or the first of them.
+    QVariant batchKeptWrong()
+    {
+        return value(QStringLiteral(
+            "select first 1 coalesce(s.posid, b.posid) from "
+            "(select posid, sum(iif(turntype = 1, amount, 0)) arrived, sum(iif(turntype = 3, amount, 0)) expected, "
+            "        sum(iif(turntype = -1, amount, 0)) issued, sum(iif(turntype in (2, -16), amount, 0)) reserved "
+            " from wmatturn group by posid) s "
+            "full join wmatbatch b on b.posid = s.posid "
+            "where coalesce(s.arrived, 0) <> coalesce(b.arrived, 0) or coalesce(s.expected, 0) <> coalesce(b.expected, 0) "
+            "   or coalesce(s.issued, 0) <> coalesce(b.issued, 0) "
+            "   or coalesce(s.reserved, 0) <> coalesce(b.reserved, 0)"));
+    }
 
     // Runs `work` in a transaction of its own and commits it; answers the
     // database's refusal, empty when everything went through.

@@ -567,16 +567,8 @@ TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
     EXPECT_GT(done, Operations / 3) << "the operations mostly went through";
     EXPECT_GT(refused, 0) << "some broke the stock and were refused";
 
-    const DataPacket differing = run(QStringLiteral(
-        "select coalesce(s.posid, b.posid) from "
-        "(select posid, sum(iif(turntype = 1, amount, 0)) arrived, sum(iif(turntype = 3, amount, 0)) expected, "
-        "        sum(iif(turntype = -1, amount, 0)) issued, sum(iif(turntype in (2, -16), amount, 0)) reserved "
-        " from wmatturn group by posid) s "
-        "full join wmatbatch b on b.posid = s.posid "
-        "where coalesce(s.arrived, 0) <> coalesce(b.arrived, 0) or coalesce(s.expected, 0) <> coalesce(b.expected, 0) "
-        "   or coalesce(s.issued, 0) <> coalesce(b.issued, 0) or coalesce(s.reserved, 0) <> coalesce(b.reserved, 0)"));
-    EXPECT_TRUE(differing.rows.isEmpty()) << differing.rows.size() << " batches differ, the first "
-                                          << differing.rows.value(0).value(0).toInt();
+    const QVariant wrong = batchKeptWrong();
+    EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
     EXPECT_GT(count(QStringLiteral("select count(*) from wmatbatch where openmatid is not null")), 0);
 
     const DataPacket shortOnADay = run(QStringLiteral(
