@@ -62,60 +62,71 @@ void fillReferenceData(fb::Attachment &db)
 
 // Written in the engine, one warehouse per transaction: every batch's incoming
 // waybill and the sales that empty it, with their turns as the procedures
-// would write them. Inside the block the variables are written :"name", which
-// the statement layer does not take for parameters.
+// would write them; goods by goods, so that the indexes grow at their ends.
+// Inside the block the variables are written :"name", which the statement
+// layer does not take for parameters.
 const char *const fillWarehouse = R"(
 execute block ("w" integer = :w, "batches" integer = :batches, "firstday" timestamp = :firstday,
                "minutes" integer = :minutes, "goods" integer = :goods)
 as
 declare "j" integer = 0;
 declare "k" integer;
-declare "m" integer;
+declare "m" integer = 1;
 declare "doc" integer;
+declare "firstdoc" integer;
 declare "pos" integer;
-declare "firstbatch" integer;
+declare "batch" integer;
 declare "arrival" timestamp;
 declare "day" timestamp;
 declare "amount" integer;
 declare "posted" smallint;
 begin
-  "doc" = "w" * 100000;
-  "pos" = "w" * 20000000;
+  "firstdoc" = "w" * 100000;
+  "doc" = "firstdoc";
   while ("j" < "batches") do
   begin
     "arrival" = dateadd("j" * "minutes" / "batches" minute to "firstday");
-    "amount" = iif("j" < "batches" - 2, 19, iif("j" = "batches" - 2, 25, 40));
-    "doc" = "doc" + 1;
     insert into waybilllist (wbillid, wtype, num, ondate, checked) values (:"doc", 1, :"doc", :"arrival", 1);
-    "firstbatch" = "pos" + 1;
-    "m" = 1;
-    while ("m" <= "goods") do
-    begin
-      "pos" = "pos" + 1;
-      insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc", :"m", :"w", :"amount");
-      insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-      values (:"pos", :"pos", :"m", :"w", 1, :"arrival", :"amount");
-      "m" = "m" + 1;
-    end
     "k" = 0;
     while ("k" < 19) do
     begin
+      "doc" = "doc" + 1;
       "day" = dateadd(("k" + 1) * "minutes" / "batches" / 20 minute to "arrival");
       "posted" = iif("j" = "batches" - 1 and "k" >= 16, 0, 1);
-      "doc" = "doc" + 1;
       insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked) values (:"doc", -1, :"doc", :"day", 1, :"posted");
-      "m" = 1;
-      while ("m" <= "goods") do
-      begin
-        "pos" = "pos" + 1;
-        insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc", :"m", :"w", 1);
-        insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-        values (:"firstbatch" + :"m" - 1, :"pos", :"m", :"w", iif(:"posted" = 1, -1, 2), :"day", 1);
-        "m" = "m" + 1;
-      end
       "k" = "k" + 1;
     end
+    "doc" = "doc" + 1;
     "j" = "j" + 1;
+  end
+
+  "pos" = "w" * 20000000;
+  while ("m" <= "goods") do
+  begin
+    "j" = 0;
+    while ("j" < "batches") do
+    begin
+      "doc" = "firstdoc" + "j" * 20;
+      select ondate from waybilllist where wbillid = :"doc" into :"arrival";
+      "amount" = iif("j" < "batches" - 2, 19, iif("j" = "batches" - 2, 25, 40));
+      "pos" = "pos" + 1;
+      "batch" = "pos";
+      insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc", :"m", :"w", :"amount");
+      insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+      values (:"pos", :"pos", :"m", :"w", 1, :"arrival", :"amount");
+      "k" = 1;
+      while ("k" <= 19) do
+      begin
+        select ondate, checked from waybilllist where wbillid = :"doc" + :"k" into :"day", :"posted";
+        "pos" = "pos" + 1;
+        insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc" + :"k", :"m", :"w", 1);
+        insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+        values (:"batch", :"pos", :"m", :"w", iif(:"posted" = 1, -1, 2), :"day", 1);
+        "k" = "k" + 1;
+      end
+      "j" = "j" + 1;
+    end
+    "m" = "m" + 1;
   end
 end
 )";
@@ -148,16 +159,21 @@ const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStr
                                      QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
                                      QStringLiteral("trg_waybilllist_operlog")};
 
-void switchTriggers(fb::Attachment &db, bool active)
+// Indexes of the turns by date, built anew from the loaded rows.
+const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
+
+void switchBooking(fb::Attachment &db, bool active)
 {
+    const QString state = active ? QStringLiteral("active") : QStringLiteral("inactive");
     for (const QString &name : bookingTriggers)
-        execute(db, QStringLiteral("alter trigger %1 %2").arg(name, active ? QStringLiteral("active")
-                                                                            : QStringLiteral("inactive")));
+        execute(db, QStringLiteral("alter trigger %1 %2").arg(name, state));
+    for (const QString &name : dateIndexes)
+        execute(db, QStringLiteral("alter index %1 %2").arg(name, state));
 }
 
 void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int minutes)
 {
-    switchTriggers(db, false);
+    switchBooking(db, false);
     const int batches = int(std::max<qint64>(2, turns / (qint64(GoodsCount) * WarehouseCount * TurnsPerBatch)));
     for (int wid = 1; wid <= WarehouseCount; ++wid) {
         fb::Transaction transaction(db);
@@ -176,7 +192,7 @@ void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int 
                                "select posid, max(matid), max(wid), sum(iif(turntype = 1, amount, 0)), "
                                "sum(iif(turntype = 3, amount, 0)), sum(iif(turntype = -1, amount, 0)), "
                                "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
-    switchTriggers(db, true);
+    switchBooking(db, true);
     execute(db, QStringLiteral("execute procedure sp_update_stat"));
 }
 
