@@ -22,6 +22,7 @@ GridView::GridView(QWidget *parent)
     : QTreeView(parent), m_header(new GridHeader(this)), m_delegate(new GridItemDelegate(this))
 {
     setHeader(m_header);
+    m_header->setSectionsClickable(true);
     setItemDelegate(m_delegate);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
@@ -53,6 +54,7 @@ void GridView::setDataModel(QAbstractItemModel *model)
     QAbstractItemModel *previous = m_dataModel;
     QItemSelectionModel *previousSelection = selectionModel();
     setModel(model);
+    m_header->setSectionsClickable(true);
     delete previousSelection;
     delete previous;
     m_dataModel = model;

@@ -95,7 +95,10 @@ void GroupPanel::paintEvent(QPaintEvent *)
         option.state |= QStyle::State_Raised;
         if (button == m_pressedButton && m_dragging)
             option.state |= QStyle::State_Sunken;
+        // The style may leave the painter clipped to the button.
+        painter.save();
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        painter.restore();
     }
     if (m_dropSlot >= 0) {
         const int x = m_dropSlot < m_captions.size() ? buttonRect(m_dropSlot).left() - Gap / 2
