@@ -12,7 +12,7 @@
 // panel switch in "AutoHideGroupPanel" (1 or 0).
 struct StoredColumn
 {
-    QString name;
+    QString name{};
     int position = 0;
     int width = 0;
     bool visible = true;
@@ -23,10 +23,10 @@ struct StoredColumn
 struct GridLayout
 {
     // In the order of their places.
-    QList<StoredColumn> columns;
+    QList<StoredColumn> columns{};
     // Both absent when not stored.
-    std::optional<QStringList> groupColumns;
-    std::optional<bool> autoHideGroupPanel;
+    std::optional<QStringList> groupColumns{};
+    std::optional<bool> autoHideGroupPanel{};
 
     bool operator==(const GridLayout &) const = default;
 };
