@@ -194,11 +194,13 @@ void TdnDBGrid::panelButtonDropped(int button, const QPoint &globalPos)
 
 // Rows --------------------------------------------------------------------------
 
+// A list without rows (a dataset closed to be read again) keeps in mind the
+// groups that were open before.
 void TdnDBGrid::rememberOpenGroups()
 {
     if (m_regrouping)
         m_openGroups.clear();
-    if (m_regrouping || !m_grouping->isGrouped())
+    if (m_regrouping || !m_grouping->isGrouped() || m_grouping->rowCount() == 0)
         return;
     m_openGroups.clear();
     QList<QModelIndex> pending{QModelIndex()};
