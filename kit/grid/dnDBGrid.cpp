@@ -38,7 +38,7 @@ void TdnDBGrid::setDataSet(TDataSet *dataSet)
     grouping->setGroupTextHook([this](const QModelIndex &group) { return groupText(group); });
     m_grouping = grouping;
     setDataModel(grouping);
-    // After the view's own handling of a reset, which forgets open and spanning rows.
+    // After the view's own handling of a reset, which forgets the open rows.
     connect(grouping, &QAbstractItemModel::modelAboutToBeReset, this, &TdnDBGrid::rememberOpenGroups);
     connect(grouping, &QAbstractItemModel::modelReset, this, &TdnDBGrid::rowsRebuilt);
     rowsRebuilt();
