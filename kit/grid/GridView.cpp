@@ -8,13 +8,14 @@
 #include "kit/model/DataSetCursorLink.h"
 #include "kit/style/TColor.h"
 
-#include <QFocusEvent>
 #include <QScrollBar>
 #include <algorithm>
 
 namespace {
 
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
+// Every other row of every list grid of the program.
+constexpr TColor StripeColor = 0xF7F7F7;
 
 } // namespace
 
@@ -36,10 +37,8 @@ GridView::GridView(QWidget *parent)
     m_header->setStretchLastSection(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, fromTColor(TColors::clWindow));
-    colours.setColor(QPalette::AlternateBase, fromTColor(TColors::GridStripeColor));
+    colours.setColor(QPalette::AlternateBase, fromTColor(StripeColor));
     setPalette(colours);
-    m_focusedSelection = colours.color(QPalette::Active, QPalette::Highlight);
-    m_unfocusedSelection = colours.color(QPalette::Inactive, QPalette::Highlight);
     connect(m_header, &QHeaderView::sectionCountChanged, this, [this](int, int count) {
         if (count > 0)
             columnsAppeared();
@@ -316,35 +315,4 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
     QTreeView::scrollTo(index, hint);
     if (selectionBehavior() == QAbstractItemView::SelectRows)
         horizontalScrollBar()->setValue(across);
-}
-
-// Colours ---------------------------------------------------------------------
-
-void GridView::setSelectionColors(const QColor &focused, const QColor &unfocused, const QColor &text)
-{
-    m_focusedSelection = focused;
-    m_unfocusedSelection = unfocused;
-    QPalette colours = palette();
-    colours.setColor(QPalette::HighlightedText, text);
-    setPalette(colours);
-    applySelectionColors();
-}
-
-void GridView::applySelectionColors()
-{
-    QPalette colours = palette();
-    colours.setColor(QPalette::Highlight, hasFocus() ? m_focusedSelection : m_unfocusedSelection);
-    setPalette(colours);
-}
-
-void GridView::focusInEvent(QFocusEvent *event)
-{
-    QTreeView::focusInEvent(event);
-    applySelectionColors();
-}
-
-void GridView::focusOutEvent(QFocusEvent *event)
-{
-    QTreeView::focusOutEvent(event);
-    applySelectionColors();
 }

@@ -75,10 +75,6 @@ public:
     // Runs the column options dialog on this grid.
     void ShowColOptions();
 
-    // The colours of the selected rows while the grid has the focus and while
-    // it has not, and of their text.
-    void setSelectionColors(const QColor &focused, const QColor &unfocused, const QColor &text);
-
     // Selecting whole rows, the grid only scrolls up and down to show one.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
@@ -102,15 +98,12 @@ protected:
     virtual void storeLayoutExtras(GridLayout &layout) const;
     virtual void restoreLayoutExtras(const GridLayout &layout);
 
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void columnsAppeared();
     void applyDeclaredLayout();
     void applyStoredColumns(const GridLayout &layout);
     void arrangeColumns(const QStringList &order);
-    void applySelectionColors();
 
     GridColumns m_columns;
     GridHeader *m_header;
@@ -120,6 +113,4 @@ private:
     QString m_keyFieldName;
     QString m_layoutOwner;
     std::optional<GridLayout> m_storedLayout;
-    QColor m_focusedSelection;
-    QColor m_unfocusedSelection;
 };

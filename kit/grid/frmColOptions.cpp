@@ -6,7 +6,6 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
-#include "kit/grid/GridColors.h"
 #include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetColumns.h"
@@ -158,7 +157,6 @@ void TfrmColOptions::createControls()
     declareListColumns(QStringLiteral("Column"), QStringLiteral("Shown"));
     grdMain->setDataSet(mdCols);
     grdMain->setKeyFieldName(QStringLiteral("colname"));
-    ApplyGridColors(grdMain);
     grdMain->viewport()->installEventFilter(this);
 
     btnUp = new QToolButton(this);

@@ -45,13 +45,6 @@ constexpr TColor clInfoBk = system(24);
 constexpr TColor clHotLight = system(26);
 constexpr TColor clGradientActiveCaption = system(27);
 constexpr TColor clGradientInactiveCaption = system(28);
-
-// The grids of the whole program: the selected row while the grid has the
-// focus and while it has not, the header, and the stripe of every other row.
-constexpr TColor GridHighlightColor = 0x800000;
-constexpr TColor GridInactiveSelColor = 0xA3A3A3;
-constexpr TColor GridHeaderColor = clBtnFace;
-constexpr TColor GridStripeColor = 0xF7F7F7;
 } // namespace TColors
 
 bool isSystemColor(TColor color);

@@ -2,7 +2,7 @@
 
 #include "kit/gallery/GalleryPage.h"
 #include "kit/gallery/pages/GridSamples.h"
-#include "kit/grid/GridColors.h"
+#include "kit/forms/FormColors.h"
 #include "kit/grid/dnDBGrid.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ QWidget *gridPage()
         text = QStringLiteral("(%1)").arg(sender.model()->rowCount(group));
     };
     grid->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) { title = QStringLiteral("Goods"); };
-    ApplyGridColors(grid);
+    ApplyGridColors(*grid);
     grid->groupByColumn(QStringLiteral("colGroup"));
     grid->expand(grid->model()->index(1, 0));
 

@@ -1,7 +1,7 @@
 // The tree list over goods groups that name their parent group.
 
 #include "kit/gallery/GalleryPage.h"
-#include "kit/grid/GridColors.h"
+#include "kit/forms/FormColors.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -44,7 +44,7 @@ QWidget *treeListPage()
     });
     tree->setDataSet(goodsGroups(page), QStringLiteral("grpid"), QStringLiteral("pid"));
     tree->setKeyFieldName(QStringLiteral("grpid"));
-    ApplyGridColors(tree);
+    ApplyGridColors(*tree);
     ExpandAll(tree);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(tree);

@@ -2,7 +2,7 @@
 
 #include "kit/gallery/GalleryPage.h"
 #include "kit/gallery/pages/GridSamples.h"
-#include "kit/grid/GridColors.h"
+#include "kit/forms/FormColors.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/grid/frmColOptions.h"
 
@@ -24,7 +24,7 @@ QWidget *colOptionsPage()
         title = QStringLiteral("Goods");
         picture = sender.style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32);
     };
-    ApplyGridColors(grid);
+    ApplyGridColors(*grid);
     // The dialog is shown inside the page instead of in a window of its own.
     auto *options = new TfrmColOptions(page);
     options->setWindowFlags(Qt::Widget);

@@ -1,7 +1,6 @@
 // The list grid on the offscreen platform, driven with the mouse and keys.
 
 #include "ShopGoods.h"
-#include "kit/grid/GridColors.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/GroupPanel.h"
 #include "kit/grid/GroupingModel.h"
@@ -268,18 +267,24 @@ TEST_F(DBGrid, OpenGroupsAndTheCurrentRowSurviveReadingTheRowsAgain)
               QStringLiteral("Nails"));
 }
 
-TEST_F(DBGrid, SelectionColoursFollowTheFocus)
+// The colours a form gives its grids: the selection's inactive colour is the
+// one of a grid without the focus.
+TEST_F(DBGrid, WithoutTheFocusTheSelectedRowTakesTheInactiveColour)
 {
-    ApplyGridColors(&grid);
+    QPalette colours = grid.palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight, fromTColor(0x800000));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, fromTColor(0xA3A3A3));
+    grid.setPalette(colours);
     grid.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    // Right in the hammer's group cell, clear of its text.
+    const QRect group = grid.visualRect(cell(1, QStringLiteral("colGroup")));
+    const QPoint blank(group.right() - 3, group.center().y());
+    const auto colourThere = [&] { return grid.viewport()->grab().toImage().pixelColor(blank); };
     grid.setFocus();
-    EXPECT_EQ(grid.palette().color(QPalette::Highlight), fromTColor(TColors::GridHighlightColor));
-    EXPECT_EQ(grid.palette().color(QPalette::HighlightedText), fromTColor(TColors::clWindow));
+    EXPECT_EQ(colourThere(), fromTColor(0x800000));
     grid.clearFocus();
-    EXPECT_EQ(grid.palette().color(QPalette::Highlight), fromTColor(TColors::GridInactiveSelColor));
-    EXPECT_EQ(header()->palette().color(QPalette::Button), fromTColor(TColors::GridHeaderColor));
-    EXPECT_EQ(grid.groupPanel()->palette().color(QPalette::WindowText), fromTColor(TColors::clWindow));
+    EXPECT_EQ(colourThere(), fromTColor(0xA3A3A3));
 }
 
 } // namespace
