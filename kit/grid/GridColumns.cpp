@@ -16,6 +16,17 @@ GridColumn GridColumns::columnOf(const TField *field) const
                       .visible = !internal};
 }
 
+bool GridColumns::setCaption(const QString &name, const QString &caption)
+{
+    for (GridColumn &column : m_columns) {
+        if (column.name == name) {
+            column.caption = caption;
+            return true;
+        }
+    }
+    return false;
+}
+
 QVariant GridColumns::header(const TField *field, int role, const QVariant &beneath) const
 {
     const GridColumn column = columnOf(field);

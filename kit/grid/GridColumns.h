@@ -39,6 +39,8 @@ class GridColumns
 public:
     void set(QList<GridColumn> columns) { m_columns = std::move(columns); }
     const QList<GridColumn> &declared() const { return m_columns; }
+    // False when no declared column has the name.
+    bool setCaption(const QString &name, const QString &caption);
 
     // The column showing `field`; null gives an internal column without a name.
     GridColumn columnOf(const TField *field) const;

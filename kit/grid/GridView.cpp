@@ -90,6 +90,13 @@ void GridView::setColumns(QList<GridColumn> columns)
         columnsAppeared();
 }
 
+void GridView::setColumnCaption(const QString &name, const QString &caption)
+{
+    const int section = sectionOf(name);
+    if (m_columns.setCaption(name, caption) && section >= 0)
+        emit model()->headerDataChanged(Qt::Horizontal, section, section);
+}
+
 int GridView::sectionOf(const QString &name) const
 {
     if (!model() || name.isEmpty())

@@ -36,6 +36,8 @@ public:
     // captions, visibility and widths.
     void setColumns(QList<GridColumn> columns);
     const GridColumns &gridColumns() const { return m_columns; }
+    // A declared column's caption, as the language texts give it; the layout stays.
+    void setColumnCaption(const QString &name, const QString &caption);
     // -1 when the grid has no such column (yet).
     int sectionOf(const QString &name) const;
     QString columnName(int section) const;

@@ -143,7 +143,10 @@ void TfrmColOptions::createControls()
     imgFun->setFixedSize(32, 32);
     lName = new QLabel(this);
     lName->setObjectName(QStringLiteral("lName"));
+    // The title in the program's main font.
     QFont bold = QApplication::font();
+    if (ClientSession::exists())
+        bold.setFamily(Profile().UserMainFont.Name);
     bold.setBold(true);
     lName->setFont(bold);
     bvlMain = new QFrame(this);
@@ -154,7 +157,7 @@ void TfrmColOptions::createControls()
     grdMain = new TdnDBGrid(this);
     grdMain->setObjectName(QStringLiteral("grdMain"));
     grdMain->setAllowSorting(false);
-    declareListColumns(QStringLiteral("Column"), QStringLiteral("Shown"));
+    declareListColumns();
     grdMain->setDataSet(mdCols);
     grdMain->setKeyFieldName(QStringLiteral("colname"));
     grdMain->viewport()->installEventFilter(this);
@@ -211,16 +214,16 @@ void TfrmColOptions::createControls()
 
 // The order column shows each row's place counted from 1; the visibility
 // column a check mark for a shown column.
-void TfrmColOptions::declareListColumns(const QString &nameCaption, const QString &visibleCaption)
+void TfrmColOptions::declareListColumns()
 {
     const QIcon checked = style()->standardIcon(QStyle::SP_DialogApplyButton);
     grdMain->setColumns({
         {.name = QStringLiteral("colIndex"), .fieldName = QStringLiteral("colindex"), .tag = 2,
          .caption = QStringLiteral("№"), .width = 40,
          .getText = [](const QVariant &, int row) { return QString::number(row + 1); }},
-        {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .tag = 1, .caption = nameCaption,
-         .width = 340},
-        {.name = VisibleColumn, .fieldName = QStringLiteral("vis"), .tag = 2, .caption = visibleCaption, .width = 70,
+        {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .tag = 1,
+         .caption = QStringLiteral("Column"), .width = 340},
+        {.name = VisibleColumn, .fieldName = QStringLiteral("vis"), .tag = 2, .caption = QStringLiteral("Shown"), .width = 70,
          .icon = [checked](const QVariant &value) { return value.toInt() == 1 ? checked : QIcon(); }},
         {.name = QStringLiteral("colColName"), .fieldName = QStringLiteral("colname"), .tag = 0, .visible = false},
     });
@@ -234,7 +237,8 @@ void TfrmColOptions::SetCaptions()
     aCancel->setText(GetLangText(Common, QStringLiteral("Cancel")));
     aApply->setText(GetLangText(Common, QStringLiteral("Apply")));
     setWindowTitle(GetLangText(Common, QStringLiteral("ColOptions")));
-    declareListColumns(GetLangText(Common, QStringLiteral("ColName")), GetLangText(Common, QStringLiteral("ColVis")));
+    grdMain->setColumnCaption(QStringLiteral("colName"), GetLangText(Common, QStringLiteral("ColName")));
+    grdMain->setColumnCaption(VisibleColumn, GetLangText(Common, QStringLiteral("ColVis")));
     aLockScreen->setToolTip(GetLangText(Common, QStringLiteral("Lock")));
     aHelp->setToolTip(GetLangText(Common, QStringLiteral("Help")));
     aSendErrMessage->setToolTip(GetLangText(Common, QStringLiteral("SendErrMessage")));

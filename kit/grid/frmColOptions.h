@@ -74,7 +74,7 @@ public slots:
 private:
     void createActions();
     void createControls();
-    void declareListColumns(const QString &nameCaption, const QString &visibleCaption);
+    void declareListColumns();
     void setChanged(bool changed);
     void ActionListUpdate();
     void btnUpClick();

@@ -287,4 +287,17 @@ TEST_F(DBGrid, WithoutTheFocusTheSelectedRowTakesTheInactiveColour)
     EXPECT_EQ(colourThere(), fromTColor(0xA3A3A3));
 }
 
+TEST_F(DBGrid, ACaptionFromTheLanguageTextsLeavesTheLayoutAsItIs)
+{
+    grid.setColumnPosition(QStringLiteral("colPrice"), 0);
+    grid.setColumnShown(QStringLiteral("colGroup"), false);
+    const QStringList order = grid.columnNames();
+    grid.setColumnCaption(QStringLiteral("colName"), QStringLiteral("Goods"));
+    EXPECT_EQ(grid.model()->headerData(grid.sectionOf(QStringLiteral("colName")), Qt::Horizontal).toString(),
+              QStringLiteral("Goods"));
+    EXPECT_EQ(grid.columnCaption(QStringLiteral("colName")), QStringLiteral("Goods"));
+    EXPECT_EQ(grid.columnNames(), order);
+    EXPECT_FALSE(grid.isColumnShown(QStringLiteral("colGroup")));
+}
+
 } // namespace
