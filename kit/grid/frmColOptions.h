@@ -94,8 +94,10 @@ private:
     bool m_changed = false;
 };
 
-// Runs the dialog modally and answers its result: the one place that does, so
-// that tests can answer in its place (an empty runner brings exec() back).
-using ColOptionsRunner = std::function<int(TfrmColOptions &dialog)>;
+// Runs the dialog modally and answers its result: the one place that does. The
+// program's modal runner goes in here (the forms library's RunModal fits), so
+// that tests answer the dialog as they answer every other; an empty runner
+// brings exec() back.
+using ColOptionsRunner = std::function<int(QDialog &dialog)>;
 void SetColOptionsRunner(ColOptionsRunner runner);
 int RunColOptions(TfrmColOptions &dialog);

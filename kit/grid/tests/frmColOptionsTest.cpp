@@ -249,7 +249,8 @@ TEST_F(ColOptions, TheGroupingBoxFollowsWhatTheGridAllows)
 TEST_F(ColOptions, TheGridRunsItsOptionsThroughTheOneRunner)
 {
     QStringList seen;
-    SetColOptionsRunner([&](TfrmColOptions &dialog) {
+    SetColOptionsRunner([&](QDialog &shown) {
+        auto &dialog = static_cast<TfrmColOptions &>(shown);
         dialog.show();
         seen = listed(dialog);
         clickListCell(dialog, QStringLiteral("Group"), "colVisible");
