@@ -20,11 +20,11 @@ constexpr TColor StripeColor = 0xF7F7F7;
 } // namespace
 
 GridView::GridView(QWidget *parent)
-    : QTreeView(parent), m_header(new GridHeader(this)), m_delegate(new GridItemDelegate(this))
+    : QTreeView(parent), m_header(new GridHeader(this))
 {
     setHeader(m_header);
     m_header->setSectionsClickable(true);
-    setItemDelegate(m_delegate);
+    setItemDelegate(new GridItemDelegate(this));
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,7 +11,6 @@
 
 class DataSetCursorLink;
 class GridHeader;
-class GridItemDelegate;
 
 // What the table grid and the tree list share: a view over a dataset model
 // whose current row and the dataset's cursor follow each other, with named
@@ -109,7 +108,6 @@ private:
 
     GridColumns m_columns;
     GridHeader *m_header;
-    GridItemDelegate *m_delegate;
     QPointer<QAbstractItemModel> m_dataModel;
     QPointer<DataSetCursorLink> m_cursorLink;
     QString m_keyFieldName;
