@@ -6,7 +6,7 @@
 #include "core/session/ClientSession.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DocumentLock.h"
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QPointer>
 #include <stdexcept>

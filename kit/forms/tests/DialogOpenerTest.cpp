@@ -9,7 +9,7 @@
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "core/session/LoginSession.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QFormLayout>

@@ -8,7 +8,7 @@
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
 #include "kit/forms/FormColors.h"
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 
 #include "common/MessageDlg.h"
 #include "kit/forms/BaseDlg.h"
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/gallery/GalleryPage.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The dialog base: its button bar and its keys (Enter to the next control,
 // Ctrl+Up and Ctrl+Down), and a user who may only look.
 
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/gallery/GalleryPage.h"
 

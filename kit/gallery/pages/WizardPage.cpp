@@ -1,6 +1,6 @@
 // The wizard base: four pages, the second one skipped while it is marked.
 
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/forms/frmBaseWizard.h"
 #include "kit/gallery/GalleryPage.h"
 

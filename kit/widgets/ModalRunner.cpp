@@ -1,4 +1,4 @@
-#include "kit/forms/ModalRunner.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QDialog>
 #include <QPointer>
