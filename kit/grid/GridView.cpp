@@ -7,6 +7,7 @@
 #include "kit/grid/frmColOptions.h"
 #include "kit/model/DataSetCursorLink.h"
 #include "kit/style/TColor.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -307,7 +308,7 @@ void GridView::ShowColOptions()
     TfrmColOptions dialog(window());
     dialog.SetCaptions();
     dialog.SetGrid(this);
-    RunColOptions(dialog);
+    RunModal(dialog);
 }
 
 void GridView::WMNeedAdjust()

@@ -28,12 +28,6 @@ namespace {
 const QString Common = QStringLiteral("Common");
 const QString VisibleColumn = QStringLiteral("colVisible");
 
-ColOptionsRunner &runner()
-{
-    static ColOptionsRunner run;
-    return run;
-}
-
 QIcon padlockIcon()
 {
     QPixmap glyph(16, 16);
@@ -77,16 +71,6 @@ QPushButton *actionButton(QWidget *parent, const QString &name, QAction *action)
 }
 
 } // namespace
-
-void SetColOptionsRunner(ColOptionsRunner run)
-{
-    runner() = std::move(run);
-}
-
-int RunColOptions(TfrmColOptions &dialog)
-{
-    return runner() ? runner()(dialog) : dialog.exec();
-}
 
 TfrmColOptions::TfrmColOptions(QWidget *parent) : QDialog(parent)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class GridView;
 class QAbstractButton;
@@ -93,11 +92,3 @@ private:
     GridView *m_grid = nullptr;
     bool m_changed = false;
 };
-
-// Runs the dialog modally and answers its result: the one place that does. The
-// program's modal runner goes in here (the forms library's RunModal fits), so
-// that tests answer the dialog as they answer every other; an empty runner
-// brings exec() back.
-using ColOptionsRunner = std::function<int(QDialog &dialog)>;
-void SetColOptionsRunner(ColOptionsRunner runner);
-int RunColOptions(TfrmColOptions &dialog);

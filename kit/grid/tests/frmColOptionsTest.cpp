@@ -7,6 +7,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/grid/frmColOptions.h"
+#include "kit/widgets/ModalRunner.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
@@ -246,19 +247,16 @@ TEST_F(ColOptions, TheGroupingBoxFollowsWhatTheGridAllows)
     }
 }
 
-TEST_F(ColOptions, TheGridRunsItsOptionsThroughTheOneRunner)
+TEST_F(ColOptions, TheGridRunsItsOptionsThroughTheOneModalRunner)
 {
     QStringList seen;
-    SetColOptionsRunner([&](QDialog &shown) {
+    const ModalAnswererScope user([&](QDialog &shown) {
         auto &dialog = static_cast<TfrmColOptions &>(shown);
-        dialog.show();
         seen = listed(dialog);
         clickListCell(dialog, QStringLiteral("Group"), "colVisible");
         click(dialog, "btnOK");
-        return dialog.result();
     });
     grid.ShowColOptions();
-    SetColOptionsRunner({});
     EXPECT_EQ(seen.size(), 5);
     EXPECT_FALSE(grid.isColumnShown(QStringLiteral("colGroup")));
 }
