@@ -8,7 +8,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAction>
 #include <QFrame>
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int ToolButtonSize = 23;
 
 QAction *newToolAction(QWidget *form, const char *name, const QIcon &glyph)
 {
@@ -27,13 +26,6 @@ QAction *newToolAction(QWidget *form, const char *name, const QIcon &glyph)
     action->setObjectName(QLatin1StringView(name));
     form->addAction(action);
     return action;
-}
-
-QToolButton *newToolBarButton(QFrame *bar, const char *name, QAction *action)
-{
-    QToolButton *button = NewToolButton(bar, QLatin1StringView(name), action->icon(), ToolButtonSize);
-    button->setDefaultAction(action);
-    return button;
 }
 
 void reportError(const std::exception &e)
@@ -50,9 +42,9 @@ TBaseDlg::TBaseDlg(QWidget *parent)
       aHelp(newToolAction(this, "aHelp", HelpGlyph())),
       aSendErrMessage(newToolAction(this, "aSendErrMessage", SendErrMessageGlyph())),
       panToolBar(new QFrame(this)),
-      btnLock(newToolBarButton(panToolBar, "btnLock", aLock)),
-      btnSendErrMessage(newToolBarButton(panToolBar, "btnSendErrMessage", aSendErrMessage)),
-      btnHelp(newToolBarButton(panToolBar, "btnHelp", aHelp))
+      btnLock(NewActionToolButton(panToolBar, QStringLiteral("btnLock"), *aLock)),
+      btnSendErrMessage(NewActionToolButton(panToolBar, QStringLiteral("btnSendErrMessage"), *aSendErrMessage)),
+      btnHelp(NewActionToolButton(panToolBar, QStringLiteral("btnHelp"), *aHelp))
 {
     panMain->setObjectName(QStringLiteral("panMain"));
     panToolBar->setObjectName(QStringLiteral("panToolBar"));

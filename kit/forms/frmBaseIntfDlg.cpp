@@ -4,7 +4,7 @@
 #include "common/MessageDlg.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormColors.h"
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAction>
 #include <QFrame>

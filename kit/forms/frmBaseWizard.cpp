@@ -6,7 +6,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAction>
 #include <QFrame>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int ToolButtonSize = 23;
 const char *const TagProperty = "Tag";
 
 QAction *newAction(QWidget *form, const char *name, const QString &caption)

@@ -9,6 +9,7 @@
 #include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetColumns.h"
+#include "kit/widgets/FormTools.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
@@ -28,45 +29,12 @@ namespace {
 const QString Common = QStringLiteral("Common");
 const QString VisibleColumn = QStringLiteral("colVisible");
 
-QIcon padlockIcon()
-{
-    QPixmap glyph(16, 16);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 1.6));
-    painter.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
-    painter.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 7.5));
-    painter.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 150, 40));
-    painter.drawRoundedRect(QRectF(2.5, 7, 11, 8), 1.5, 1.5);
-    return QIcon(glyph);
-}
-
-QToolButton *toolButton(QWidget *parent, const QString &name, QAction *action)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return button;
-}
-
-// A push button that runs `action` and follows its text and enabled state.
 QPushButton *actionButton(QWidget *parent, const QString &name, QAction *action)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setMinimumWidth(98);
-    const auto follow = [button, action] {
-        button->setText(action->text());
-        button->setEnabled(action->isEnabled());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, button, follow);
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    LinkButtonToAction(*button, *action);
     return button;
 }
 
@@ -111,13 +79,13 @@ void TfrmColOptions::createActions()
     aCancel = action(QStringLiteral("aCancel"), QStringLiteral("Cancel"), &TfrmColOptions::aCancelExecute);
     aHelp = action(QStringLiteral("aHelp"), QStringLiteral("Help"), &TfrmColOptions::aHelpExecute);
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    aHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    aHelp->setIcon(HelpGlyph());
     aLockScreen = action(QStringLiteral("aLockScreen"), QStringLiteral("Lock"), &TfrmColOptions::aLockScreenExecute);
-    aLockScreen->setIcon(padlockIcon());
+    aLockScreen->setIcon(LockGlyph());
     aOK = action(QStringLiteral("aOK"), QStringLiteral("OK"), &TfrmColOptions::aOKExecute);
     aSendErrMessage = action(QStringLiteral("aSendErrMessage"), QStringLiteral("Send an error report"),
                              &TfrmColOptions::aSendErrMessageExecute);
-    aSendErrMessage->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    aSendErrMessage->setIcon(SendErrMessageGlyph());
 }
 
 void TfrmColOptions::createControls()
@@ -161,9 +129,9 @@ void TfrmColOptions::createControls()
 
     panButtons = new QWidget(this);
     panButtons->setObjectName(QStringLiteral("panButtons"));
-    btnLock = toolButton(panButtons, QStringLiteral("btnLock"), aLockScreen);
-    btnSendErrMessage = toolButton(panButtons, QStringLiteral("btnSendErrMessage"), aSendErrMessage);
-    btnHelp = toolButton(panButtons, QStringLiteral("btnHelp"), aHelp);
+    btnLock = NewActionToolButton(panButtons, QStringLiteral("btnLock"), *aLockScreen);
+    btnSendErrMessage = NewActionToolButton(panButtons, QStringLiteral("btnSendErrMessage"), *aSendErrMessage);
+    btnHelp = NewActionToolButton(panButtons, QStringLiteral("btnHelp"), *aHelp);
     btnOK = actionButton(panButtons, QStringLiteral("btnOK"), aOK);
     btnOK->setDefault(true);
     btnApply = actionButton(panButtons, QStringLiteral("btnApply"), aApply);

@@ -16,8 +16,13 @@ QIcon LockGlyph();
 QIcon SendErrMessageGlyph();
 QIcon HelpGlyph();
 
+// The side of the dialogs' tool buttons, in pixels.
+constexpr int ToolButtonSize = 23;
+
 // A flat tool button showing only `glyph`, `size` pixels square.
 QToolButton *NewToolButton(QWidget *parent, const QString &objectName, const QIcon &glyph, int size);
+// A tool button of the dialogs' size that shows and triggers `action`.
+QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAction &action);
 
 // The button shows the action's text, hint and enabled state, and a click
 // triggers the action.

@@ -1,4 +1,4 @@
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,6 +87,13 @@ QToolButton *NewToolButton(QWidget *parent, const QString &objectName, const QIc
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedSize(size, size);
     button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAction &action)
+{
+    QToolButton *button = NewToolButton(parent, objectName, action.icon(), ToolButtonSize);
+    button->setDefaultAction(&action);
     return button;
 }
 
