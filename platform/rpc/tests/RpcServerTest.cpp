@@ -279,7 +279,11 @@ TEST_F(RpcServerTest, ShutdownClosesConnectedClientsAndReturns)
 
 TEST_F(RpcServerTest, ClosesAConnectionWhoseFrameIsOverTheLimit)
 {
-    onServerThread([this] { m_server->setMaxFrameSize(1024); });
+    onServerThread([this] {
+        ConnectionLimits limits;
+        limits.maxFrameSize = 1024;
+        m_server->setLimits(limits);
+    });
     const auto client = connectedClient();
     EXPECT_EQ(echo(*client, QByteArray(512, 'x')), QVariant(QByteArray(512, 'x')));
     try {
