@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rpc/RpcServer.h"
+#include "platform/rpc/ServerIdentity.h"
 
 #include <QString>
 

@@ -2,11 +2,10 @@
 
 #include "platform/rpc/ConnectionLimits.h"
 #include "platform/rpc/Message.h"
+#include "platform/rpc/ServerIdentity.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QTcpServer>
 #include <functional>
 #include <memory>
@@ -35,14 +34,6 @@ using ServiceFactory = std::function<std::unique_ptr<Service>(const PeerInfo &pe
 // Takes a line on a connection the server closed or refused; called from the
 // connection's own thread.
 using EventLog = std::function<void(const QString &line)>;
-
-// What the server proves itself with on an encrypted connection: its
-// certificate first, then any that vouch for it, and its key.
-struct ServerIdentity
-{
-    QList<QSslCertificate> certificateChain;
-    QSslKey privateKey;
-};
 
 // Listens on TCP and runs every accepted connection on a thread of its own, so
 // that the requests of one connection are answered strictly in order while
