@@ -14,6 +14,8 @@ namespace {
 // Connections over the limit each get their refusal on a short-lived thread;
 // beyond this many at once they are closed without one.
 constexpr int MaxPendingRefusals = 16;
+// Room for the connections of a whole office that starts its clients at once.
+constexpr int ListenBacklog = 1024;
 
 QSslConfiguration serverTlsConfiguration(const ServerIdentity &identity)
 {
@@ -68,6 +70,7 @@ Server::Server(ServiceFactory factory, QObject *parent) : QTcpServer(parent), d(
     setup->factory = std::move(factory);
     setup->log = [](const QString &) {};
     d->setup = std::move(setup);
+    setListenBacklogSize(ListenBacklog);
 }
 
 Server::~Server()
