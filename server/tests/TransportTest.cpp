@@ -4,6 +4,7 @@
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/Fingerprint.h"
+#include "platform/rpc/FrameCodec.h"
 #include "platform/rpc/RpcServer.h"
 #include "server/ServerCertificate.h"
 #include "server/SrvTransport.h"
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -224,6 +226,69 @@ TEST(ServerListener, TakesOnlySmallFramesBeforeALogin)
         EXPECT_EQ(e.category(), rpc::ErrorCategory::BadArguments) << "the frame is read once logged in";
     }
     EXPECT_EQ(result(*admin, QStringLiteral("Clnt_Check")), 0);
+}
+
+TEST(ServerListener, RefusesARequestOfManySmallItemsBeforeALogin)
+{
+    TestServer server;
+    server.start();
+    auto anonymous = registered(server, QStringLiteral("anonymous"));
+    try {
+        anonymous->call(QStringLiteral("Clnt_Check"), {QVariantList(20000, QVariant(1))});
+        ADD_FAILURE() << "the request was read";
+    } catch (const rpc::RemoteError &e) {
+        EXPECT_EQ(e.category(), rpc::ErrorCategory::Protocol);
+        EXPECT_TRUE(e.message().startsWith(QLatin1StringView("More items than a frame of"))) << e.what();
+    }
+    EXPECT_THROW(anonymous->call(QStringLiteral("Clnt_Check")), rpc::TransportError);
+}
+
+TEST(ServerListener, ClosesAConnectionThatSendsNothingBeforeALogin)
+{
+    TestServer server;
+    server.setIniValue(QStringLiteral("IdleTimeOut"), QStringLiteral("500"));
+    server.start();
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    EXPECT_TRUE(silent.waitForDisconnected(10000));
+    EXPECT_TRUE(server.log().contains(QLatin1StringView("closed: no handshake within 500 ms")));
+    auto anonymous = registered(server, QStringLiteral("anonymous"));
+    QThread::msleep(1000);
+    EXPECT_THROW(anonymous->call(QStringLiteral("Clnt_Check")), rpc::TransportError);
+    EXPECT_TRUE(server.log().contains(QLatin1StringView("closed: no request for 500 ms before a login")));
+}
+
+// 50,000 requests whose answers the client never reads.
+TEST(ServerListener, StopsReadingTheRequestsOfAClientThatReadsNoAnswers)
+{
+    constexpr int Requests = 50000;
+    TestServer server;
+    server.start();
+    const QVariantList providerTree{QStringLiteral("pSysProviders_Get"), -1, 0, QString(),
+                                    QVariant::fromValue(TParams()), QVariant()};
+    auto probe = registered(server, QStringLiteral("probe"));
+    ASSERT_EQ(checkLogin(*probe, TestServer::AdminLogin, TestServer::AdminPassword), 0);
+    const qsizetype answerSize = rpc::encodeAnswer(probe->call(QStringLiteral("AS_GetRecords"), providerTree)).size();
+    ASSERT_GT(answerSize * Requests / 2, 32 * 1024 * 1024) << "the answers are too small to fill the buffers";
+
+    QTcpSocket flooding;
+    flooding.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(flooding.waitForConnected(5000));
+    QByteArray requests = rpc::frame(rpc::encodeRequest(
+        {1, QStringLiteral("CheckLogin"), {TestServer::AdminLogin, TestServer::AdminPassword, -1, 0}}));
+    for (int id = 2; id <= Requests; ++id)
+        requests += rpc::frame(rpc::encodeRequest({quint64(id), QStringLiteral("AS_GetRecords"), providerTree}));
+    flooding.write(requests);
+    const auto answered = [&] { return server.log().count(QLatin1StringView("AS_GetRecords(pSysProviders_Get) starting")); };
+    qsizetype seen = -1;
+    while (seen != answered()) {
+        seen = answered();
+        flooding.waitForBytesWritten(1000);
+    }
+    EXPECT_LT(seen, Requests / 2) << "the server went on answering a client that reads nothing";
+    flooding.abort();
+    EXPECT_EQ(result(*probe, QStringLiteral("Clnt_Check")), 0);
 }
 
 TEST(ServerListener, RefusesConnectionsOverItsLimit)
