@@ -99,9 +99,6 @@ bool Connection::open(qintptr socketDescriptor)
     m_idleTimer.start();
     m_deadClientTimer.setInterval(m_setup.limits.deadClientCheckInterval);
     QObject::connect(&m_deadClientTimer, &QTimer::timeout, &m_socket, [this] { checkForDeadClient(); });
-    // Bytes that came with the connection raise no signal of their own.
-    if (m_socket.bytesAvailable() > 0)
-        QMetaObject::invokeMethod(&m_socket, [this] { onReadyRead(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -129,7 +126,6 @@ void Connection::chooseTransport()
         return;
     }
     if (!m_isPeerLocal) {
-        m_phase = Phase::Serving;
         sendRefusal(0, ErrorCategory::Protocol,
                     QStringLiteral("This server takes plain connections from its own computer only: "
                                    "connect with encryption"));
