@@ -17,10 +17,28 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Stops the process and waits until the kernel has stopped it.
+bool stopProcess(qint64 pid)
+{
+    ::kill(pid_t(pid), SIGSTOP);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    for (int i = 0; i < 500; ++i) {
+        stat.open(QIODevice::ReadOnly);
+        const QByteArray state = stat.readAll();
+        stat.close();
+        // The state follows the program's name in parentheses.
+        if (state.mid(state.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
 
 class SecureConnection : public ::testing::Test
 {
@@ -38,6 +56,9 @@ protected:
 
     void TearDown() override
     {
+        // A test that stopped the server lets it go on, so that it can end.
+        if (m_server.isRunning())
+            ::kill(pid_t(m_server.processId()), SIGCONT);
         SetLangManager(nullptr);
         qunsetenv("VT_USER_SETTINGS");
     }
@@ -144,12 +165,11 @@ TEST_F(SecureConnection, AServerThatStopsAnsweringLosesTheConnectionWithinTheCal
     ASSERT_GE(connection->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0), 0);
     int losses = 0;
     QObject::connect(connection.get(), &TdnSocketConnection::LossConnect, [&] { ++losses; });
-    ::kill(pid_t(m_server.processId()), SIGSTOP);
+    ASSERT_TRUE(stopProcess(m_server.processId()));
     QElapsedTimer timer;
     timer.start();
     EXPECT_THROW(connection->callServer(ServerMethods::stat_lastError), rpc::TransportError);
     const qint64 waited = timer.elapsed();
-    ::kill(pid_t(m_server.processId()), SIGCONT);
     EXPECT_GE(waited, 450);
     EXPECT_LT(waited, 5000);
     EXPECT_FALSE(connection->Connected());
