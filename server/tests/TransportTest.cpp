@@ -64,6 +64,21 @@ TEST_F(OwnCertificate, IsMadeOnceWithFilesOnlyTheServersAccountCanRead)
               rpc::certificateFingerprint(made.certificateChain.first()));
 }
 
+TEST_F(OwnCertificate, AnAdministratorsOwnPairIsUsedAsItIs)
+{
+    const rpc::PemIdentity pem = rpc::makeSelfSignedIdentity(QStringLiteral("office server"), {});
+    const ServerCertificateFiles given{m_dir.filePath(QStringLiteral("office.pem")),
+                                       m_dir.filePath(QStringLiteral("office.key")), true};
+    for (const auto &[path, bytes] : {std::pair{given.certificate, pem.certificate}, std::pair{given.key, pem.key}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const rpc::ServerIdentity identity = loadServerIdentity(given);
+    EXPECT_EQ(identity.certificateChain.first(), QSslCertificate(pem.certificate, QSsl::Pem));
+    EXPECT_FALSE(QFile::exists(ownFiles().certificate)) << "the server made a pair of its own all the same";
+}
+
 struct BrokenFiles
 {
     std::string name;
