@@ -8,7 +8,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAction>
 #include <QFrame>
@@ -18,23 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int ToolButtonSize = 23;
-
-QAction *newToolAction(QWidget *form, const char *name, const QIcon &glyph)
-{
-    auto *action = new QAction(glyph, QString(), form);
-    action->setObjectName(QLatin1StringView(name));
-    form->addAction(action);
-    return action;
-}
-
-QToolButton *newToolBarButton(QFrame *bar, const char *name, QAction *action)
-{
-    QToolButton *button = NewToolButton(bar, QLatin1StringView(name), action->icon(), ToolButtonSize);
-    button->setDefaultAction(action);
-    return button;
-}
 
 void reportError(const std::exception &e)
 {
@@ -46,13 +29,13 @@ void reportError(const std::exception &e)
 TBaseDlg::TBaseDlg(QWidget *parent)
     : TfrmBaseIntfDlg(parent),
       panMain(new QFrame(this)),
-      aLock(newToolAction(this, "aLock", LockGlyph())),
-      aHelp(newToolAction(this, "aHelp", HelpGlyph())),
-      aSendErrMessage(newToolAction(this, "aSendErrMessage", SendErrMessageGlyph())),
+      aLock(NewFormAction(this, QStringLiteral("aLock"), QString(), LockGlyph())),
+      aHelp(NewFormAction(this, QStringLiteral("aHelp"), QString(), HelpGlyph())),
+      aSendErrMessage(NewFormAction(this, QStringLiteral("aSendErrMessage"), QString(), SendErrMessageGlyph())),
       panToolBar(new QFrame(this)),
-      btnLock(newToolBarButton(panToolBar, "btnLock", aLock)),
-      btnSendErrMessage(newToolBarButton(panToolBar, "btnSendErrMessage", aSendErrMessage)),
-      btnHelp(newToolBarButton(panToolBar, "btnHelp", aHelp))
+      btnLock(NewActionToolButton(panToolBar, QStringLiteral("btnLock"), *aLock)),
+      btnSendErrMessage(NewActionToolButton(panToolBar, QStringLiteral("btnSendErrMessage"), *aSendErrMessage)),
+      btnHelp(NewActionToolButton(panToolBar, QStringLiteral("btnHelp"), *aHelp))
 {
     panMain->setObjectName(QStringLiteral("panMain"));
     panToolBar->setObjectName(QStringLiteral("panToolBar"));

@@ -1,10 +1,11 @@
-#include "kit/forms/FormTools.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <functional>
 
@@ -90,6 +91,13 @@ QToolButton *NewToolButton(QWidget *parent, const QString &objectName, const QIc
     return button;
 }
 
+QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAction &action)
+{
+    QToolButton *button = NewToolButton(parent, objectName, action.icon(), ToolButtonSize);
+    button->setDefaultAction(&action);
+    return button;
+}
+
 void LinkButtonToAction(QAbstractButton &button, QAction &action)
 {
     const auto follow = [&button, &action] {
@@ -100,4 +108,21 @@ void LinkButtonToAction(QAbstractButton &button, QAction &action)
     follow();
     QObject::connect(&action, &QAction::changed, &button, follow);
     QObject::connect(&button, &QAbstractButton::clicked, &action, [&action] { action.trigger(); });
+}
+
+QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph)
+{
+    auto *action = new QAction(glyph, caption, form);
+    action->setObjectName(objectName);
+    form->addAction(action);
+    return action;
+}
+
+QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setMinimumSize(minimumSize);
+    LinkButtonToAction(*button, action);
+    return button;
 }

@@ -4,6 +4,8 @@
 
 class QAbstractButton;
 class QAction;
+class QPushButton;
+class QSize;
 class QString;
 class QToolButton;
 class QWidget;
@@ -16,9 +18,19 @@ QIcon LockGlyph();
 QIcon SendErrMessageGlyph();
 QIcon HelpGlyph();
 
+// The side of the dialogs' tool buttons, in pixels.
+constexpr int ToolButtonSize = 23;
+
 // A flat tool button showing only `glyph`, `size` pixels square.
 QToolButton *NewToolButton(QWidget *parent, const QString &objectName, const QIcon &glyph, int size);
+// A tool button of the dialogs' size that shows and triggers `action`.
+QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAction &action);
 
 // The button shows the action's text, hint and enabled state, and a click
 // triggers the action.
 void LinkButtonToAction(QAbstractButton &button, QAction &action);
+
+// An action of `form` (so that its shortcut works anywhere in it).
+QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph = {});
+// A push button linked to `action`, at least `minimumSize`.
+QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize);
