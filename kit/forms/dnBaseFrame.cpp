@@ -12,6 +12,7 @@
 #include "core/session/ReportFiles.h"
 #include "kit/forms/FormColors.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 
 #include <QAction>
 #include <QEvent>
@@ -36,6 +37,13 @@ constexpr quint8 ListHistoryKind = 1;
 QString cutToFindTextLength(const QString &text)
 {
     return text.left(FrameFindParams::MaxTextLength);
+}
+
+// The server answers only a logged-in session: before the login there is no
+// user whose activity or export profile there would be.
+bool isLoggedIn()
+{
+    return Profile().UserID >= 0;
 }
 
 bool readSwitch(const QString &key, const QString &name, bool absent)
@@ -67,7 +75,10 @@ TdnBaseFrame::TdnBaseFrame(QWidget *parent)
       aSelectAll(newAction("aSelectAll", QStringLiteral("aSelectAll"))),
       aShowArchived(newAction("aShowArchived", QStringLiteral("Показывать архивные записи"))),
       aShowFilter(newAction("aShowFilter", QStringLiteral("aShowFilter"))),
-      pmMain(new QMenu(this))
+      pmMain(new QMenu(this)),
+      m_actions{aArchive, aCheck,   aColParams,     aCopy,  aCut,        aDel,     aDrillDown,
+                aDynamic, aExcel,   aFind,          aNew,   aPaste,      aPatternInsert,
+                aPrint,   aProperties, aRefresh,    aSelectAll, aShowArchived, aShowFilter}
 {
     setFrameShape(QFrame::NoFrame);
     aProperties->setData(1);
@@ -91,7 +102,6 @@ QAction *TdnBaseFrame::newAction(const char *name, const QString &designCaption)
     // background frames never take them.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
-    m_actions.append(action);
     return action;
 }
 
@@ -162,6 +172,13 @@ QString TdnBaseFrame::RightsClass() const
     return info ? info->RightsClass() : ClassName();
 }
 
+int TdnBaseFrame::FunctionID() const
+{
+    if (!IsUserAccessLoaded())
+        return 0;
+    return UserAccess().lookup(QStringLiteral("classname"), {RightsClass()}, QStringLiteral("funid")).toInt();
+}
+
 QString TdnBaseFrame::ClassName() const
 {
     return QString::fromLatin1(metaObject()->className());
@@ -177,9 +194,19 @@ int TdnBaseFrame::GetSubID(TBaseDlg &, TdnFrameAction)
     return 0;
 }
 
-void TdnBaseFrame::LoadGrids() {}
+void TdnBaseFrame::LoadGrids()
+{
+    for (TdnDBGrid *grid : findChildren<TdnDBGrid *>()) {
+        grid->setLayoutOwner(ClassName());
+        grid->loadLayout();
+    }
+}
 
-void TdnBaseFrame::SaveGrids() {}
+void TdnBaseFrame::SaveGrids()
+{
+    for (const TdnDBGrid *grid : findChildren<TdnDBGrid *>())
+        grid->saveLayout();
+}
 
 void TdnBaseFrame::SetCurrentID(int id)
 {
@@ -384,7 +411,8 @@ void TdnBaseFrame::DoOpen(const QVariant &)
     LoadGrids();
     aShowArchived->setChecked(readSwitch(SettingsKey(), ShowArchivedValue, false));
     aShowFilter->setChecked(readSwitch(SettingsKey(), UseFilterValue, true));
-    ApplyGridColorsToAll(*this);
+    for (TdnDBGrid *grid : findChildren<TdnDBGrid *>())
+        ApplyGridColors(*grid);
     aNew->setEnabled(true);
     UpdateActionList();
     LoadSkin();
@@ -526,6 +554,8 @@ bool TdnBaseFrame::LoadExpParams()
     TDEBUG_SCOPE(frameTrace, FrameUnit, "TdnBaseFrame.LoadExpParams");
     NoExpProfile = true;
     ExpFields.clear();
+    if (!isLoggedIn())
+        return false;
     const auto profile = OpenProvider(Connection(), QStringLiteral("pExp_Get"),
                                       {{QStringLiteral("profid"), Profile().ProfID},
                                        {QStringLiteral("classname"), RightsClass()}});
@@ -570,6 +600,8 @@ void TdnBaseFrame::writeSettings() const
 
 void TdnBaseFrame::tellActivity(int funId)
 {
+    if (!isLoggedIn())
+        return;
     // Only the server's list of active users reads it: the frame works on
     // without it, and a frame closing with a lost connection must not fail.
     try {

@@ -152,6 +152,8 @@ public:
     // The class the user's rights are kept under: the one the form registry
     // names for the frame's class, or the class itself.
     QString RightsClass() const;
+    // The id of the rights class's function; 0 when the rights do not know it.
+    int FunctionID() const;
 
     // IListFrame
     QWidget *widget() override { return this; }
