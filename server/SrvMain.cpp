@@ -220,6 +220,7 @@ bool SrvMain::startListening()
         showError(text);
         return false;
     }
+    m_discovery = std::make_unique<SrvDiscovery>(SrvDiscovery::Settings::of(m_serverFolder), m_server->serverPort());
     return true;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/session/ClientShell.h"
+#include "shell/Progress.h"
+
+// The shell's answers to what the client's core asks of its windows, installed
+// by the program body (SetClientShell) for the program's life: the login
+// dialog, the question whether to trust a server met for the first time, the
+// program's message box and the progress window. One method per question;
+// what the shell does not answer yet keeps the core's cautious default.
+// It owns the program's one progress window.
+class DornaShell : public ClientShell
+{
+public:
+    explicit DornaShell(const QString &programFolder);
+
+    TfrmProgress &progress() { return m_progress; }
+
+    // The login dialog on `connection`, once; mrOk after a login.
+    int execLoginDialog(TdnSocketConnection &connection, int loginType) override;
+    // Shows the server's name and the certificate's fingerprint and asks; the
+    // default answer is no.
+    bool trustNewServer(const QString &server, const QString &fingerprint) override;
+    int messageDlg(const MessageDlgRequest &request) override;
+    void showProgress(const QString &text, int maximum) override;
+    void hideProgress() override;
+
+private:
+    QString m_programFolder;
+    TfrmProgress m_progress;
+};
