@@ -253,13 +253,15 @@ void TestServer::launch(int debugLevel, quint16 port)
     fail(QStringLiteral("the server did not start listening; it said: %1").arg(QString::fromUtf8(output)));
 }
 
-void TestServer::stop()
+int TestServer::stop()
 {
     m_process.terminate();
     if (!m_process.waitForFinished(30000)) {
         m_process.kill();
         m_process.waitForFinished();
+        return -1;
     }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
 void TestServer::kill()

@@ -28,8 +28,9 @@ public:
     // Stops the server and starts it again on the same home and port, as a
     // server restarted in place; throws std::runtime_error.
     void restart(int debugLevel = 15);
-    // Ends the server with a termination signal and waits for it.
-    void stop();
+    // Ends the server with a termination signal and waits for it. Answers its
+    // exit code, or -1 when it crashed or had to be killed.
+    int stop();
     // Kills the server without warning.
     void kill();
     bool isRunning() const;
