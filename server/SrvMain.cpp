@@ -82,10 +82,15 @@ int SrvMain::run()
 }
 
 // The trace starts on "messages.log"; the server log then takes over.
+// Both files are the server account's alone: they name clients and databases.
 void SrvMain::bindLogFiles()
 {
-    SetLogFile(m_serverFolder + QStringLiteral("messages.log"));
-    SetSrvLogFile(m_serverFolder + QStringLiteral("vt-server.log"));
+    const QString messages = m_serverFolder + QStringLiteral("messages.log");
+    const QString serverLog = m_serverFolder + QStringLiteral("vt-server.log");
+    CreatePrivateFile(messages);
+    CreatePrivateFile(serverLog);
+    SetLogFile(messages);
+    SetSrvLogFile(serverLog);
     RotateServerLog();
     WriteSrvLog(banner(), 0);
 }
@@ -108,7 +113,8 @@ bool SrvMain::initRuntime()
 {
     m_runtime = InitServerRuntime(m_serverFolder);
     if (m_runtime.errorText.isEmpty()) {
-        m_sessionContext = SessionContext{m_runtime.srvDB.get(), &m_maintenance, m_runtime.dbAccount};
+        m_sessionContext = SessionContext{m_runtime.srvDB.get(), &m_maintenance, m_runtime.dbAccount,
+                                          m_runtime.queue.get()};
         return true;
     }
     WriteSrvError(m_runtime.errorText);

@@ -10,6 +10,8 @@
 #include "server/SrvErrorText.h"
 #include "server/TableCopier.h"
 #include "server/TxMaintenance.h"
+#include "db/format/ProviderHeader.h"
+#include "server/session/ProviderRunner.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
@@ -24,20 +26,24 @@ using rpc::RemoteError;
 
 namespace {
 
-// The blobs a client may write, and how: goods pictures are inserted with their
-// owner, the enterprise logo is set in the one row of its table.
+// The blobs a client may write, how, and with which right: goods pictures are
+// inserted with their owner from the goods card, the enterprise logo is set in
+// the one row of its table from the settings dialog.
 struct BlobTarget
 {
     QString table;
     QString field;
     QStringList insertColumns;  // empty: the update form only
     QString keyField;           // of the update form; without a key it sets the one row
+    ProviderRight right;
 };
 
 const QList<BlobTarget> blobTargets{
     {QStringLiteral("blobs"), QStringLiteral("data"),
-     {QStringLiteral("ownerid"), QStringLiteral("ownertype"), QStringLiteral("userdata")}, QString()},
-    {QStringLiteral("entparams"), QStringLiteral("logo"), {}, QStringLiteral("id")},
+     {QStringLiteral("ownerid"), QStringLiteral("ownertype"), QStringLiteral("userdata")}, QString(),
+     {ProviderRight::Function, QStringLiteral("TfmMaterials"), AccessRight::Modify}},
+    {QStringLiteral("entparams"), QStringLiteral("logo"), {}, QStringLiteral("id"),
+     {ProviderRight::Function, QStringLiteral("TfrmOptions"), AccessRight::Modify}},
 };
 
 QStringList listOf(const QString &text)
@@ -100,14 +106,11 @@ BlobStatement updateForm(const BlobTarget &target, int id, const QString &keyFie
     return statement;
 }
 
-BlobStatement blobStatementOf(const QString &table, const QString &field, int id, const QString &keyField,
-                              const QString &columns, const QString &values)
+BlobStatement blobStatementOf(const BlobTarget &target, int id, const QString &keyField, const QString &columns,
+                              const QString &values)
 {
-    const BlobTarget *target = blobTargetOf(table, field);
-    if (!target)
-        return {};
-    return id <= 0 && !columns.isEmpty() ? insertForm(*target, listOf(columns), listOf(values))
-                                         : updateForm(*target, id, keyField);
+    return id <= 0 && !columns.isEmpty() ? insertForm(target, listOf(columns), listOf(values))
+                                         : updateForm(target, id, keyField);
 }
 
 fb::Attachment attachAs(const DbAccount &account, const QString &path)
@@ -378,11 +381,18 @@ void AdminCalls::usr_WriteBlob(const QString &data, const QString &table, const 
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("usr_WriteBlob"), 10);
     m_state.ClearLastError();
-    BlobStatement statement = blobStatementOf(table, field, id, keyField, columns, values);
+    const BlobTarget *target = blobTargetOf(table, field);
+    BlobStatement statement = target ? blobStatementOf(*target, id, keyField, columns, values) : BlobStatement();
     if (statement.sql.isEmpty()) {
         m_state.LogError(
             QStringLiteral("usrWriteBlob: refused: %1.%2 (key %3; columns %4)").arg(table, field, keyField, columns), true);
         throw RemoteError(ErrorCategory::AccessDenied, m_state.lastError);
+    }
+    try {
+        ProviderRunner(m_state).checkRight(target->right);
+    } catch (const RemoteError &e) {
+        m_state.LogError(QStringLiteral("usrWriteBlob: %1.%2: %3").arg(target->table, target->field, e.message()), true);
+        throw;
     }
     const QByteArray blob = decodeBlob(data);
     TParam &blobParam = statement.values.createParam(TFieldType::Blob, QStringLiteral("data"));

@@ -1,5 +1,7 @@
 #include "server/session/TvtSrv.h"
 
+#include "platform/rpc/RpcError.h"
+#include "server/ExceptionHandler.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
@@ -79,7 +81,17 @@ void TvtSrv::closeConnection() noexcept
     m_state.connection.reset();
 }
 
+// A refusal or an error a call reports is its answer; anything else no code
+// expected is logged by the exception handler before it is answered.
 rpc::Answer TvtSrv::handle(const rpc::Request &request)
 {
-    return m_methods.dispatch(request, m_state.access());
+    try {
+        return m_methods.dispatch(request, m_state.access());
+    } catch (const rpc::RemoteError &) {
+        throw;
+    } catch (const std::exception &e) {
+        const QString message = QStringLiteral("%1: %2").arg(request.method, exceptionText(e));
+        ApplicationEvents1Exception(QStringLiteral("TvtSrv"), message);
+        throw rpc::RemoteError(rpc::ErrorCategory::Server, message);
+    }
 }

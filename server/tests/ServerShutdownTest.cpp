@@ -46,10 +46,11 @@ TEST(ServerShutdown, ATerminationSignalWithSessionsOpenEndsTheServerCleanlyEvery
     constexpr int Rounds = 3;
     for (int round = 0; round < Rounds; ++round) {
         server.start();
+        // Logged in before the transaction: it holds the database until it ends.
+        auto reader = loggedIn(server, TestServer::ViewerLogin, TestServer::ViewerPassword);
         auto writer = loggedIn(server, TestServer::AdminLogin, TestServer::AdminPassword);
         writer->call(QStringLiteral("Start"));
         insertItem(*writer, 1000 + round);
-        auto reader = loggedIn(server, TestServer::ViewerLogin, TestServer::ViewerPassword);
         auto idle = std::make_unique<rpc::Client>();
         idle->connectToHost(QStringLiteral("127.0.0.1"), server.port());
         EXPECT_EQ(server.stop(), 0) << "round " << round << "; the log ends:\n"

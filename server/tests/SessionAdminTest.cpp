@@ -346,6 +346,7 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
         {QStringLiteral("Command"), {0, QStringLiteral("*")}},
         {QStringLiteral("Command"), {1, QStringLiteral("1")}},
         {QStringLiteral("Command"), {2, QStringLiteral("20")}},
+        {QStringLiteral("Command"), {3, QVariant()}},
         {QStringLiteral("stat_GetLog"), {}},
     };
     for (const auto &[method, args] : calls)
@@ -573,7 +574,7 @@ TEST_F(Commands, TheDebugLevelIsReadAndSet)
 
 TEST_F(Commands, SystemInformationNamesTheServerVersion)
 {
-    auto s = viewer();
+    auto s = admin();
     const rpc::Answer answer = command(*s, 3, QVariant());
     EXPECT_EQ(answer.result, true);
     EXPECT_TRUE(answer.out.value(0).toString().startsWith(QStringLiteral("Server %1 Sys Info: \r\n").arg(QStringLiteral(VT_VERSION))));
