@@ -119,14 +119,14 @@ QString TestServer::userSettingsPath() const
     return QDir(home()).filePath(QStringLiteral("user-settings.ini"));
 }
 
-void TestServer::runScript(const QString &script) const
+void TestServer::runScript(const QString &script, const QString &database) const
 {
     fb::ConnectParams params;
-    params.database = databasePath();
-    fb::Attachment database = fb::Attachment::attach(params);
-    fb::runScript(database, script);
+    params.database = database.isEmpty() ? databasePath() : database;
+    fb::Attachment attachment = fb::Attachment::attach(params);
+    fb::runScript(attachment, script);
     // The embedded engine holds the file until it is detached.
-    database.detach();
+    attachment.detach();
 }
 
 int TestServer::addDatabase(const QString &fileName, const QString &description)
@@ -225,7 +225,7 @@ void TestServer::launch(int debugLevel, quint16 port)
 {
     m_process.setProgram(serverProgram());
     writeDebugLevel(debugLevel);
-    m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
+    m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), m_listenAddress,
                             QStringLiteral("--port"), QString::number(port), QStringLiteral("--headless")});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VT_SYSTEM_SETTINGS"), systemSettingsPath());

@@ -43,8 +43,12 @@ public:
     QString systemSettingsPath() const;
     QString userSettingsPath() const;
 
-    // Runs an SQL script on the test database, before the server starts.
-    void runScript(const QString &script) const;
+    // Runs an SQL script on the test database, or on the database file
+    // `database`, before the server starts.
+    void runScript(const QString &script, const QString &database = QString()) const;
+    // The address the server listens on, from the next start: the loopback
+    // address unless a test needs another.
+    void setListenAddress(const QString &address) { m_listenAddress = address; }
 
     // Registers one more database, a copy of the test template in the userdb
     // folder with the same users, before the server starts. Answers its id.
@@ -77,5 +81,6 @@ private:
     QTemporaryDir m_home;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_listenAddress = QStringLiteral("127.0.0.1");
     QList<Database> m_databases;
 };

@@ -233,14 +233,13 @@ int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, 
 
 int LoginCalls::checkPassword(const QString &login, const QString &pass)
 {
-    const QString account = LoginThrottle::accountKey(m_state.dbId, login);
-    const QStringList keys{LoginThrottle::addressKey(m_state.clientIp), account};
-    if (!waitForLoginTurn(keys, QStringLiteral("CheckLogin"), login))
+    const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, login};
+    if (!waitForLoginTurn(attempt, QStringLiteral("CheckLogin")))
         return LoginRefused;
     const std::optional<StoredUser> user = login.size() <= MaxLoginLength ? readUser(login) : std::nullopt;
     const std::optional<bool> matches = user ? passwordMatches(*user, pass) : false;
     if (matches == true) {
-        m_state.srvDB.loginThrottle().succeeded(account);
+        m_state.srvDB.loginThrottle().succeeded(attempt);
         logIn(login, *user, false);
         return user->userId;
     }
@@ -263,17 +262,17 @@ int LoginCalls::checkPassword(const QString &login, const QString &pass)
                         .arg(login.left(MaxLoginLength), m_state.clientIp),
                     0);
     }
-    m_state.srvDB.loginThrottle().failed(keys);
+    m_state.srvDB.loginThrottle().failed(attempt);
     return LoginRefused;
 }
 
-bool LoginCalls::waitForLoginTurn(const QStringList &keys, const QString &method, const QString &login)
+bool LoginCalls::waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method)
 {
-    const std::optional<LoginThrottle::Milliseconds> wait = m_state.srvDB.loginThrottle().admit(keys);
+    const std::optional<LoginThrottle::Milliseconds> wait = m_state.srvDB.loginThrottle().admit(attempt);
     if (!wait) {
         WriteSrvLog(QStringLiteral("! (%1) %2: too many failed logins of \"%3\" or from %4; refused unchecked")
                         .arg(m_state.sessionId)
-                        .arg(method, login.left(MaxLoginLength), m_state.clientIp),
+                        .arg(method, attempt.login.left(MaxLoginLength), attempt.address),
                     0);
         return false;
     }
@@ -308,21 +307,20 @@ void LoginCalls::logIn(const QString &login, const StoredUser &user, bool passwo
 int LoginCalls::ConfirmPassword(const QString &pass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("ConfirmPassword"), 10);
-    const QString account = LoginThrottle::accountKey(m_state.dbId, m_state.userLogin);
-    const QStringList keys{LoginThrottle::addressKey(m_state.clientIp), account};
-    if (!waitForLoginTurn(keys, QStringLiteral("ConfirmPassword"), m_state.userLogin))
+    const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, m_state.userLogin};
+    if (!waitForLoginTurn(attempt, QStringLiteral("ConfirmPassword")))
         return 0;
     const std::optional<StoredUser> user = readUser(m_state.userLogin);
     const bool matches = user && user->userId == m_state.userId && passwordMatches(*user, pass) == true;
     if (matches) {
-        m_state.srvDB.loginThrottle().succeeded(account);
+        m_state.srvDB.loginThrottle().succeeded(attempt);
         return 1;
     }
     WriteSrvLog(QStringLiteral("! (%1) ConfirmPassword: wrong password of \"%2\" from %3")
                     .arg(m_state.sessionId)
                     .arg(m_state.userLogin, m_state.clientIp),
                 0);
-    m_state.srvDB.loginThrottle().failed(keys);
+    m_state.srvDB.loginThrottle().failed(attempt);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "server/tables/LoginThrottle.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -37,8 +38,8 @@ private:
     // session is logged in when it succeeds. Failures slow down the next
     // attempts of the address and the account.
     int checkPassword(const QString &login, const QString &pass);
-    // Waits for the turn of an attempt of `keys`; false when it is refused unchecked.
-    bool waitForLoginTurn(const QStringList &keys, const QString &method, const QString &login);
+    // Waits for the attempt's turn; false when it is refused unchecked.
+    bool waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method);
     std::optional<StoredUser> readUser(const QString &login);
     void logIn(const QString &login, const StoredUser &user, bool passwordChangeOnly);
 
