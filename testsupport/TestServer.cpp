@@ -1,5 +1,7 @@
 #include "testsupport/TestServer.h"
 
+#include "testsupport/FirebirdServer.h"
+
 #include "platform/data/XmlPacket.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
@@ -85,12 +87,14 @@ QString TestServer::templateDatabase()
     return QDir(stageDir()).filePath(QStringLiteral("testdata/testdb.gdb"));
 }
 
-TestServer::TestServer()
+TestServer::TestServer(const FirebirdServer *firebird) : m_firebird(firebird)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("cannot create a temporary folder"));
     prepareHome();
     prepareDatabase(databasePath());
+    if (m_firebird)
+        writeDbAccount(*m_firebird);
 }
 
 TestServer::~TestServer()
@@ -101,6 +105,8 @@ TestServer::~TestServer()
 
 QString TestServer::databasePath() const
 {
+    if (m_firebird)
+        return QDir(m_firebird->dataFolder()).filePath(QStringLiteral("workdb1.gdb"));
     return userDbPath(QStringLiteral("workdb1.gdb"));
 }
 
@@ -150,7 +156,8 @@ void TestServer::prepareHome()
     copyFile(templateDatabase(), home.filePath(QStringLiteral("emptydb.gdb")));
     copyFile(templateDatabase(), databasePath());
     copyServerFiles();
-    m_databases.append({1, QStringLiteral("Test database"), databasePath()});
+    const QString dataSource = m_firebird ? m_firebird->databaseName(QStringLiteral("workdb1.gdb")) : databasePath();
+    m_databases.append({1, QStringLiteral("Test database"), dataSource});
     writeRegistry();
 }
 
@@ -194,6 +201,17 @@ void TestServer::writeRegistry() const
     const QDir xml(QDir(home()).filePath(QStringLiteral("xml")));
     writePacket(xml.filePath(QStringLiteral("databases.xml")), databases);
     writePacket(xml.filePath(QStringLiteral("dbparams.xml")), params);
+}
+
+void TestServer::writeDbAccount(const FirebirdServer &firebird) const
+{
+    QFile account(QDir(home()).filePath(QStringLiteral("dbadmin.conf")));
+    if (!account.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write %1").arg(account.fileName()));
+    account.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    account.write(QStringLiteral("[database]\nUser=%1\nPassword=%2\n")
+                      .arg(FirebirdServer::User, firebird.password())
+                      .toUtf8());
 }
 
 void TestServer::prepareDatabase(const QString &path)

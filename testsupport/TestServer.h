@@ -5,9 +5,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class FirebirdServer;
+
 // A real Velto_Server process on a free loopback port, over a fresh database made
 // from the test template in a temporary folder. The administrator and the user
-// "viewer" (view right on TfmTestItems only) have known passwords.
+// "viewer" (view right on TfmTestItems only) have known passwords. Given a
+// Firebird server, the test database lives on that server: it is registered
+// by the server's name for it, and the server's administrator is the account
+// Velto_Server connects with.
 class TestServer
 {
 public:
@@ -17,7 +22,7 @@ public:
     static inline const QString ViewerPassword = QStringLiteral("viewer-pw");
     static constexpr int ViewerId = 5;
 
-    TestServer();
+    explicit TestServer(const FirebirdServer *firebird = nullptr);
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
@@ -37,6 +42,7 @@ public:
 
     quint16 port() const { return m_port; }
     QString home() const { return m_home.path(); }
+    // The test database's file, to prepare it before the server starts.
     QString databasePath() const;
     QString log() const;
     // The settings files the server uses instead of the user's and the computer's.
@@ -77,8 +83,10 @@ private:
     // Gives the administrator and the viewer their passwords.
     void prepareDatabase(const QString &path);
     void writeRegistry() const;
+    void writeDbAccount(const FirebirdServer &firebird) const;
 
     QTemporaryDir m_home;
+    const FirebirdServer *m_firebird;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_listenAddress = QStringLiteral("127.0.0.1");

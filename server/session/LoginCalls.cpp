@@ -4,6 +4,7 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/PasswordHash.h"
+#include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
@@ -153,7 +154,8 @@ bool LoginCalls::chooseDatabase(int dbid)
         m_state.LogError(QStringLiteral("TvtSrv.Connect: no default db or invalid id: %1").arg(dbid), true);
         return false;
     }
-    if (!QFileInfo::exists(m_state.dbPath))
+    // A database on a Firebird server is no file here: that server says whether it exists.
+    if (!isRemoteDatabase(m_state.dbPath) && !QFileInfo::exists(m_state.dbPath))
         refusal = QStringLiteral("TvtSrv.Connect: Missing database file. ID: %1, path: %2")
                       .arg(m_state.dbId)
                       .arg(m_state.dbPath);
