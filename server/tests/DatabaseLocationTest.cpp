@@ -100,6 +100,8 @@ TYPED_TEST(DatabaseLocation, ALoginChecksThePasswordOnTheDatabase)
     EXPECT_EQ(
         c->call(QStringLiteral("CheckLogin"), {TestServer::ViewerLogin, TestServer::ViewerPassword, 1, 0}).result.toInt(),
         TestServer::ViewerId);
+    const QString connectedTo = QStringLiteral("Connected to: \"%1").arg(TypeParam::onFirebirdServer ? "127.0.0.1/" : "/");
+    EXPECT_TRUE(this->server->log().contains(connectedTo)) << "the database is where the test put it";
 }
 
 TYPED_TEST(DatabaseLocation, DataCallsReadAndWrite)
