@@ -2,10 +2,10 @@
 
 #include "common/ServerMethods.h"
 #include "platform/fb/FbError.h"
-#include "platform/fb/FbService.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/HexText.h"
+#include "server/ServiceManagerCalls.h"
 #include "server/SrvAdminSettings.h"
 #include "server/SrvErrorText.h"
 #include "server/TableCopier.h"
@@ -122,9 +122,9 @@ fb::Attachment attachAs(const DbAccount &account, const QString &path)
     return fb::Attachment::attach(params);
 }
 
-fb::ServiceParams serviceParams(const DbAccount &account, const SrvAdminSettings &settings)
+ServiceAccount serviceAccount(const DbAccount &account, const SrvAdminSettings &settings)
 {
-    return fb::ServiceParams{account.user, account.password, settings.serviceTimeLimit};
+    return ServiceAccount{account.user, account.password, settings.serviceTimeLimit};
 }
 
 TableCopyKind copyKindOf(int copyType)
@@ -199,16 +199,13 @@ QString AdminCalls::adminDatabasePath(int &dbid, const QString &mutexUser)
     return path;
 }
 
-int AdminCalls::runServiceTask(const QString &errorPrefix, const std::function<void()> &task)
+int AdminCalls::runServiceTask(const QString &errorPrefix, const std::function<int(QString &err)> &task)
 {
-    try {
-        task();
-        return 0;
-    } catch (const fb::Error &e) {
-        m_state.LogError(errorPrefix + m_state.hideDbPassword(e.message()), true);
-        const qint64 code = e.gdsCodes().value(0, -1);
-        return code > 0 && code <= std::numeric_limits<int>::max() ? int(code) : -1;
-    }
+    QString err;
+    const int result = task(err);
+    if (result != 0)
+        m_state.LogError(errorPrefix + m_state.hideDbPassword(err.trimmed()), true);
+    return result;
 }
 
 int AdminCalls::withDatabaseToItself(int dbid, const QString &errorPrefix, const std::function<int()> &task)
@@ -271,7 +268,9 @@ int AdminCalls::backupDatabase(const QString &path, const QString &file, const Q
 {
     const SrvAdminSettings settings = currentAdminSettings();
     QDir().mkpath(settings.backupDir);
-    return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).backup(path, file); });
+    return runServiceTask(errorPrefix, [&](QString &err) {
+        return IBDBBackup(QString(), path, file, err, serviceAccount(m_state.dbAccount, settings));
+    });
 }
 
 int AdminCalls::db_Restore(const QString &backupFile, int dbid)
@@ -288,8 +287,9 @@ int AdminCalls::db_Restore(const QString &backupFile, int dbid)
     }
     const QString errorPrefix = QStringLiteral("db_restore: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
-        const int result = runServiceTask(
-            errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).restore(file, path); });
+        const int result = runServiceTask(errorPrefix, [&](QString &err) {
+            return IBDBRestore(QString(), path, file, 0, err, serviceAccount(m_state.dbAccount, settings));
+        });
         m_state.forgetIdCountersOf(dbid, QStringLiteral("db_restore"));
         return result;
     });
@@ -304,7 +304,9 @@ int AdminCalls::db_Repair(int dbid)
     const SrvAdminSettings settings = currentAdminSettings();
     const QString errorPrefix = QStringLiteral("db_repair: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
-        return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).validate(path); });
+        return runServiceTask(errorPrefix, [&](QString &err) {
+            return IBDBRepair(QString(), path, 0, err, serviceAccount(m_state.dbAccount, settings));
+        });
     });
 }
 
