@@ -459,15 +459,18 @@ TEST_F(Registry, SchedulesAreWrittenForTheMaintenanceService)
 {
     auto s = admin();
     const QDateTime twoAm(QDate(1899, 12, 30), QTime(2, 0));
-    ASSERT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), twoAm}).toInt(), 0);
+    const QString daily = QDir(server->home()).filePath(QStringLiteral("backup/daily"));
+    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), twoAm}).toInt(), -1)
+        << "backups go to the server's backup folder";
+    ASSERT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, daily, 3, QStringLiteral("D"), twoAm}).toInt(), 0);
     ASSERT_EQ(s->result(QStringLiteral("db_SaveUpdateStatInfo"), {1, 1, QStringLiteral("W"), 0}).toInt(), 0);
-    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {99, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), 0}).toInt(), -1);
+    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {99, daily, 3, QStringLiteral("D"), 0}).toInt(), -1);
 
     qputenv("VT_SYSTEM_SETTINGS", server->systemSettingsPath().toUtf8());
     const SettingsStore settings(SettingsScope::System);
     qunsetenv("VT_SYSTEM_SETTINGS");
     const QString key = QStringLiteral("Software\\Fenwald\\BackupSvc\\DB1");
-    EXPECT_EQ(settings.value(key, QStringLiteral("BackupDir")).toString(), "/srv/backups");
+    EXPECT_EQ(settings.value(key, QStringLiteral("BackupDir")).toString(), daily);
     EXPECT_EQ(settings.value(key, QStringLiteral("IntervalValue")).toInt(), 3);
     EXPECT_EQ(settings.value(key, QStringLiteral("UpdIntervalType")).toString(), "W");
     const QByteArray backupTime = settings.value(key, QStringLiteral("BackupTime")).toByteArray();
@@ -477,7 +480,7 @@ TEST_F(Registry, SchedulesAreWrittenForTheMaintenanceService)
 
     const DataPacket databases = s->records(QStringLiteral("pSysDB_List"));
     ASSERT_FALSE(databases.rows.isEmpty());
-    EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fbackupdir")].toString(), "/srv/backups");
+    EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fbackupdir")].toString(), daily);
     EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fupdintervaltype")].toString(), "W");
 }
 
