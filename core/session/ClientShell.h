@@ -28,6 +28,9 @@ public:
     // The connection was lost: asks `question` and, to log in again as
     // `userLogin`, the password. Nothing when the user does not want to.
     virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin);
+    // The account `userLogin` has no password yet: the password the user
+    // chooses for it (typed twice). Nothing when the user does not set one.
+    virtual std::optional<QString> askNewPassword(const QString &userLogin);
     // The database is older than the program: whether to upgrade it now.
     virtual bool confirmUpgrade(const QString &question);
     // The name of a backup file in the server's backup folder, made before the

@@ -161,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginAnswerCase{-4, lrSModeUsersConnected,
                                       "Other users are connected: single-user mode is not possible."},
                       LoginAnswerCase{-5, lrInvalidUser, "Unknown user or wrong password."},
+                      LoginAnswerCase{-7, lrPasswordNotSet,
+                                      "This account has no password yet. Set one at the computer of the application "
+                                      "server."},
                       LoginAnswerCase{-6, lrDBConnectError, "The database could not be connected. Server error: x"},
                       LoginAnswerCase{TdnSocketConnection::LoginRaised, lrDBConnectError,
                                       "The database could not be connected. Server error: x"},
