@@ -35,7 +35,9 @@ void ApplicationEvents1Exception(const QString &senderClass, const QString &mess
     MarkError();
     countException();
     // The message may quote what a client sent: escaped as every log line is.
-    WriteToLog(QStringLiteral("! Exception in ") + senderClass + QStringLiteral(": ")
-                   + EscapedForLog(withFaultingRoutine(message)) + GetTraceDump(false, TraceDumpEntries),
-               true);
+    const QString line = QStringLiteral("! Exception in ") + senderClass + QStringLiteral(": ")
+                         + EscapedForLog(withFaultingRoutine(message));
+    // The ring keeps the line without its dump, so that later dumps do not hold earlier ones.
+    TraceMsg(line);
+    WriteToLog(line + u'\n' + GetTraceDump(false, TraceDumpEntries), false);
 }

@@ -322,8 +322,11 @@ void SetSrvLogFile(const QString &path)
     SetLogFile(path, LogFileStart::KeepsEarlierRuns);
     ServerLog &log = serverLog();
     const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
-    if (busy.owns_lock())
-        log.path = path;
+    if (!busy.owns_lock())
+        return;
+    log.path = path;
+    // The limits of a new file come with its first rotation.
+    log.maxBytes = 0;
 }
 
 void SetSrvDebugLevel(int level)
