@@ -25,7 +25,6 @@ struct StoredUser
     QString passwordHash;
 };
 
-
 namespace {
 
 // Answers of CheckLogin besides a user id. PasswordNotSet: the account has no
@@ -42,12 +41,10 @@ enum CheckLoginCode {
 constexpr qsizetype MaxLoginLength = 128;
 constexpr qsizetype MaxHostLength = 128;
 
-// Empty when an empty password was given: it never logs a user in fully.
-std::optional<bool> passwordMatches(const StoredUser &user, const QString &pass)
+// A password that is set and given.
+bool passwordMatches(const StoredUser &user, const QString &pass)
 {
-    if (pass.isEmpty())
-        return std::nullopt;
-    return !user.passwordHash.isEmpty() && verifyPassword(user.passwordHash, pass);
+    return !pass.isEmpty() && !user.passwordHash.isEmpty() && verifyPassword(user.passwordHash, pass);
 }
 
 // An empty password opens an account whose password was never set, or set empty.
@@ -226,7 +223,9 @@ int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, 
         // Only the administrator may take the exclusive mode; a refusal is not an error of the login.
         sessions.SetExclusiveSession(m_state.sessionId, smode == 1 && answer == 0);
         m_state.tellDatabaseTheUser();
-    } else if (answer != PasswordNotSet) {
+    } else if (answer == PasswordNotSet) {
+        m_state.tellDatabaseTheUser();
+    } else {
         m_state.endLogin();
     }
     m_state.Trace(QStringLiteral("-"), QStringLiteral("CheckLogin: Result code: %1").arg(answer), 10);
@@ -239,13 +238,14 @@ int LoginCalls::checkPassword(const QString &login, const QString &pass)
     if (!waitForLoginTurn(attempt, QStringLiteral("CheckLogin")))
         return LoginRefused;
     const std::optional<StoredUser> user = login.size() <= MaxLoginLength ? readUser(login) : std::nullopt;
-    const std::optional<bool> matches = user ? passwordMatches(*user, pass) : false;
-    if (matches == true) {
+    if (user && passwordMatches(*user, pass)) {
         m_state.srvDB.loginThrottle().succeeded(attempt);
         logIn(login, *user, false);
         return user->userId;
     }
-    if (!matches && acceptsEmptyPassword(*user)) {
+    // An empty password never logs a user in fully: on this computer it lets
+    // an account without a password set one, from elsewhere nothing.
+    if (user && pass.isEmpty() && acceptsEmptyPassword(*user)) {
         if (m_state.isLoopbackClient()) {
             logIn(login, *user, true);
             WriteSrvLog(QStringLiteral("* (%1) CheckLogin: \"%2\" has no password yet; the session may only set one")
@@ -313,7 +313,7 @@ int LoginCalls::ConfirmPassword(const QString &pass)
     if (!waitForLoginTurn(attempt, QStringLiteral("ConfirmPassword")))
         return 0;
     const std::optional<StoredUser> user = readUser(m_state.userLogin);
-    const bool matches = user && user->userId == m_state.userId && passwordMatches(*user, pass) == true;
+    const bool matches = user && user->userId == m_state.userId && passwordMatches(*user, pass);
     if (matches) {
         m_state.srvDB.loginThrottle().succeeded(attempt);
         return 1;
