@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -49,6 +50,13 @@ public:
     QString systemSettingsPath() const;
     QString userSettingsPath() const;
 
+    // A value of section [main] of vt_server.ini, for the next start.
+    void setIniValue(const QString &key, const QString &value);
+    // A value under Software\\Fenwald\\Server in the computer's settings the
+    // server reads, for the next start.
+    void setSystemSetting(const QString &name, const QVariant &value) const;
+    qint64 processId() const;
+
     // Runs an SQL script on the test database, or on the database file
     // `database`, before the server starts.
     void runScript(const QString &script, const QString &database = QString()) const;
@@ -84,6 +92,7 @@ private:
     void prepareDatabase(const QString &path);
     void writeRegistry() const;
     void writeDbAccount(const FirebirdServer &firebird) const;
+    void writeIni() const;
 
     QTemporaryDir m_home;
     const FirebirdServer *m_firebird;
@@ -91,4 +100,5 @@ private:
     quint16 m_port = 0;
     QString m_listenAddress = QStringLiteral("127.0.0.1");
     QList<Database> m_databases;
+    QMap<QString, QString> m_iniValues;
 };

@@ -25,6 +25,11 @@ std::optional<QString> ClientShell::askNewPassword(const QString &)
     return std::nullopt;
 }
 
+bool ClientShell::trustNewServer(const QString &, const QString &)
+{
+    return false;
+}
+
 bool ClientShell::confirmUpgrade(const QString &)
 {
     return false;

@@ -13,9 +13,11 @@ create table commonparams (
 
 insert into commonparams (ver) values ('3.0.0');
 
-/* Accounts that may log in. pass holds an Argon2id hash string; null means
-   no password has been set yet (only the administrator starts that way).
-   sysname names the author of operation-log rows. */
+/* Accounts that may log in. pass holds an Argon2id hash string, which the
+   server makes of the password a client sends; null means no password has
+   been set yet: the application server then lets the account in only from
+   its own computer, and only to set one. sysname names the author of
+   operation-log rows. */
 create table users (
   userid d_id not null,
   name varchar(24) not null,
@@ -37,7 +39,55 @@ end^
 
 set term ; ^
 
+create exception e_users_password_empty 'A password cannot be empty';
+create exception e_users_password_not_yours 'Only the administrator sets the password of another user';
+
+set term ^ ;
+
+/* A password is changed by its own user or by the administrator, and never
+   removed. The application server tells the database the user of its session
+   (VT_USERID); a tool that connects directly tells nothing and is not held. */
+create trigger trg_users_pass for users active before update position 1 as
+declare sessionuser varchar(16);
+begin
+  if (new.pass is distinct from old.pass) then
+  begin
+    if (new.pass is null) then
+      exception e_users_password_empty;
+    sessionuser = rdb$get_context('USER_SESSION', 'VT_USERID');
+    if (sessionuser is not null and sessionuser <> '0' and sessionuser <> cast(old.userid as varchar(16))) then
+      exception e_users_password_not_yours;
+  end
+end^
+
+/* A user sets their own password. */
+create procedure sp_users_set_password (userid integer, pass varchar(128)) as
+begin
+  if (pass is null) then
+    exception e_users_password_empty;
+  update users set pass = :pass where userid = :userid;
+end^
+
+set term ; ^
+
 insert into users (userid, name, fullname) values (0, 'admin', 'Administrator');
+set term ^ ;
+
+/* A row that arrives with its own id (copied from another database, imported)
+   moves the sequence of its table past that id, so that the next id the
+   sequence hands out is free. The triggers name their own sequence; no
+   client's text reaches the statement. */
+create procedure sp_seq_past (seqname varchar(31), given bigint) as
+declare last_value bigint;
+begin
+  execute statement 'select gen_id(' || seqname || ', 0) from rdb$database' into :last_value;
+  if (given > last_value) then
+    execute statement ('select gen_id(' || seqname || ', cast(:step as bigint)) from rdb$database')
+      (step := given - last_value) into :last_value;
+end^
+
+set term ; ^
+
 
 create table usergroups (
   grpid d_id not null,

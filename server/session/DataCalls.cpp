@@ -274,7 +274,7 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
             // The first password is set: the user logs in with it.
             WriteSrvLog(QStringLiteral("* (%1) The password of \"%2\" is set").arg(m_state.sessionId).arg(m_state.userLogin),
                         0);
-            m_state.endLogin();
+            m_state.leaveDatabase();
         }
     } catch (const std::exception &e) {
         m_state.LogError(

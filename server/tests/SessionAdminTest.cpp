@@ -429,8 +429,10 @@ TEST_F(Registry, ADatabaseASessionIsOnIsNotDropped)
 {
     auto s = admin();
     const int dbid = registerNew(*s, QStringLiteral("drop-me.gdb"));
-    auto user = viewer();
-    ASSERT_EQ(user->result(QStringLiteral("Connect"), {dbid}).toInt(), 0);
+    // A session counts on a database once somebody is logged in on it there:
+    // here the viewer of the new database, whose password is not set yet.
+    auto user = std::make_unique<Session>(server->port());
+    ASSERT_EQ(user->login(TestServer::ViewerLogin, QString(), dbid), -7);
     EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -1);
     EXPECT_TRUE(s->lastError().contains(QStringLiteral("in use")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("drop-me.gdb"))));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkInterface>
+#include <QSslCertificate>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <future>
@@ -20,7 +21,11 @@ namespace {
 using rpc::ErrorCategory;
 
 const QString OtherAdminPassword = QStringLiteral("other-admin-pw");
+const QString ManagerPassword = QStringLiteral("manager-pw");
 constexpr int NewcomerId = 6;
+constexpr int FirstTimerId = 7;
+constexpr int ManagerId = 8;
+constexpr int ChangerId = 9;
 
 // One connection to the server, registered as a client.
 class Client
@@ -28,6 +33,8 @@ class Client
 public:
     explicit Client(quint16 port, const QString &host = QStringLiteral("127.0.0.1"))
     {
+        // From another computer the connection is encrypted: any certificate of the test's server will do.
+        m_client.setCertificateCheck([](const QSslCertificate &) {});
         m_client.connectToHost(host, port);
         call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("security-test"), QVariant()});
     }
@@ -84,6 +91,23 @@ TParams macro(const QString &name, const QString &value)
     return macros;
 }
 
+TParams password(const QString &text)
+{
+    TParams params;
+    params.createParam(TFieldType::String, QStringLiteral("pass")).setValue(text);
+    return params;
+}
+
+// The parameters of the users list's update of an account.
+TParams account(int userid, const QString &name, const QString &pass)
+{
+    TParams params = password(pass);
+    params.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(userid);
+    params.createParam(TFieldType::String, QStringLiteral("name")).setValue(name);
+    params.createParam(TFieldType::String, QStringLiteral("fullname")).setValue(name);
+    return params;
+}
+
 TParams item(int id, const QString &name)
 {
     TParams params;
@@ -111,8 +135,15 @@ protected:
         server->runScript(QStringLiteral("update users set pass = '%1' where userid = 0")
                               .arg(hashPassword(OtherAdminPassword)),
                           server->userDbPath(QStringLiteral("other.gdb")));
-        server->runScript(QStringLiteral("insert into users (userid, name, fullname) values (%1, 'newcomer', 'New')")
-                              .arg(NewcomerId));
+        SeedBuilder seed;
+        seed.user(NewcomerId, QStringLiteral("newcomer"));
+        seed.user(FirstTimerId, QStringLiteral("firsttimer"));
+        seed.user(ManagerId, QStringLiteral("manager")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.grant(ManagerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
+        seed.user(ChangerId, QStringLiteral("changer")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.grant(ChangerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
+        seed.grant(NewcomerId, QStringLiteral("TfmTestItems"), SeedBuilder::View);
+        server->runScript(seed.script());
         server->start();
     }
 
@@ -142,7 +173,7 @@ TEST_F(SessionSecurity, ALoginDoesNotFollowTheSessionToAnotherDatabase)
                                 {QStringLiteral("pSQL"), QVariant::fromValue(macro(QStringLiteral("sql"),
                                                                                    QStringLiteral("delete from users")))}),
               ErrorCategory::NotLoggedIn);
-    EXPECT_EQ(admin()->records(QStringLiteral("pSysUsers_List")).rows.size(), 3) << "nothing changed";
+    EXPECT_EQ(admin()->records(QStringLiteral("pSysUsers_List")).rows.size(), 6) << "nothing changed";
 
     auto v = viewer();
     ASSERT_EQ(v->result(QStringLiteral("Connect"), {otherDatabase}).toInt(), 0);
@@ -202,6 +233,51 @@ TEST_F(SessionSecurity, AnEmptyPasswordFromThisComputerOpensNothingButTheSetting
     EXPECT_EQ(c->login(TestServer::ViewerLogin, QString()), -5) << "a password that is set is always needed";
 }
 
+TEST_F(SessionSecurity, AnAccountWithoutAPasswordSetsOneAndLogsInWithIt)
+{
+    auto c = client();
+    ASSERT_EQ(c->login(QStringLiteral("firsttimer"), QString()), -7);
+    EXPECT_EQ(c->executeRefusal(QStringLiteral("pUsers_SetPass"), password(QString())), ErrorCategory::Database)
+        << "an empty password is no password";
+    EXPECT_EQ(c->login(QStringLiteral("firsttimer"), QString()), -7) << "still none";
+    c->execute(QStringLiteral("pUsers_SetPass"), password(QStringLiteral("first-pw")));
+    EXPECT_EQ(c->readRefusal(QStringLiteral("pUsers_GetByID")), ErrorCategory::NotLoggedIn) << "log in with it now";
+    EXPECT_EQ(c->login(QStringLiteral("firsttimer"), QString()), -5) << "the account has a password now";
+    EXPECT_EQ(c->login(QStringLiteral("firsttimer"), QStringLiteral("first-pw")), FirstTimerId);
+}
+
+TEST_F(SessionSecurity, UsersSetTheirOwnPasswordAndOnlyTheAdministratorAnothers)
+{
+    auto changer = loggedIn(QStringLiteral("changer"), ManagerPassword);
+    const TParams takeOver = account(0, TestServer::AdminLogin, QStringLiteral("taken"));
+    EXPECT_EQ(changer->executeRefusal(QStringLiteral("pUsers_Upd"), takeOver), ErrorCategory::Database)
+        << "a user manager who is not the administrator";
+    EXPECT_EQ(viewer()->executeRefusal(QStringLiteral("pUsers_Upd"), takeOver), ErrorCategory::AccessDenied);
+    EXPECT_GE(client()->login(TestServer::AdminLogin, TestServer::AdminPassword), 0) << "nothing changed";
+
+    changer->execute(QStringLiteral("pUsers_SetPass"), password(QStringLiteral("changer-new")));
+    EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("changer-new")), ChangerId);
+    admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, QStringLiteral("changer"), QStringLiteral("by-admin")));
+    EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("by-admin")), ChangerId);
+    admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, QStringLiteral("changer"), QString()));
+    EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("by-admin")), ChangerId)
+        << "an empty password keeps the stored one";
+}
+
+TEST_F(SessionSecurity, AUsersRightsAreReadByThemselvesAndTheUserManagers)
+{
+    TParams newcomersRights;
+    newcomersRights.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(NewcomerId);
+    EXPECT_TRUE(viewer()->records(QStringLiteral("pUserAccess_Get"), newcomersRights).rows.isEmpty());
+    EXPECT_EQ(loggedIn(QStringLiteral("manager"), ManagerPassword)
+                  ->records(QStringLiteral("pUserAccess_Get"), newcomersRights)
+                  .rows.size(),
+              1);
+    TParams own;
+    own.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(TestServer::ViewerId);
+    EXPECT_FALSE(viewer()->records(QStringLiteral("pUserAccess_Get"), own).rows.isEmpty());
+}
+
 TEST_F(SessionSecurity, TheUserListsAndTheLogoAreForThoseWhoMayUseThem)
 {
     auto v = viewer();
@@ -227,7 +303,7 @@ TEST_F(SessionSecurity, TheGenericDeleteServesItsTablesWithTheirListsDeleteRight
     wrongKey[0].setValue(QStringLiteral("warehouse"));
     wrongKey.createParam(TFieldType::String, QStringLiteral("keyname")).setValue(QStringLiteral("name"));
     EXPECT_EQ(a->executeRefusal(QStringLiteral("pDeleteData"), wrongKey), ErrorCategory::BadArguments);
-    EXPECT_EQ(a->records(QStringLiteral("pSysUsers_List")).rows.size(), 3) << "nothing changed";
+    EXPECT_EQ(a->records(QStringLiteral("pSysUsers_List")).rows.size(), 6) << "nothing changed";
 
     TParams warehouse;
     warehouse.createParam(TFieldType::String, QStringLiteral("tablename")).setValue(QStringLiteral("Warehouse"));
@@ -256,9 +332,9 @@ TEST_F(SessionSecurity, WhatAClientSaysOfItselfCannotForgeLogLines)
     c.login(QStringLiteral("nobody\r\n") + forged, QStringLiteral("x"));
     Client big(server->port());
     const qint64 before = QFile(QDir(server->home()).filePath(QStringLiteral("vt-server.log"))).size();
-    big.call(QStringLiteral("SetClientInfo"), {QString(), QString(200000, u'h'), QVariant()});
+    big.call(QStringLiteral("SetClientInfo"), {QString(), QString(30000, u'h'), QVariant()});
     const qint64 grown = QFile(QDir(server->home()).filePath(QStringLiteral("vt-server.log"))).size() - before;
-    EXPECT_LT(grown, 20000) << "a long host name is cut";
+    EXPECT_LT(grown, 5000) << "a long host name is cut";
     const QStringList lines = server->log().split(u'\n');
     for (const QString &line : lines)
         EXPECT_FALSE(line.startsWith(QStringLiteral("2030-01-01"))) << line.toStdString();

@@ -51,6 +51,8 @@ public:
     int reconnectQuestions = 0;
     std::optional<QString> newPassword;  // nothing: the user sets none
     QStringList newPasswordQuestions;
+    bool trustsNewServers = false;
+    QStringList newServerQuestions;  // "host:port fingerprint"
     bool upgradeAnswer = false;
     QStringList upgradeQuestions;
     std::optional<QString> backupName;
@@ -85,6 +87,11 @@ public:
     {
         newPasswordQuestions.append(userLogin);
         return newPassword;
+    }
+    bool trustNewServer(const QString &server, const QString &fingerprint) override
+    {
+        newServerQuestions.append(server + u' ' + fingerprint);
+        return trustsNewServers;
     }
     bool confirmUpgrade(const QString &question) override
     {

@@ -190,9 +190,13 @@ protected:
     void SetUp() override
     {
         LoginTexts::SetUp();
+        server.runScript(QStringLiteral("insert into users (userid, name, fullname) values (%1, 'newcomer', 'New')")
+                             .arg(NewcomerId));
         server.start();
         dataModule = dataModuleFor(server);
     }
+
+    static constexpr int NewcomerId = 6;
 
     LoginResult logIn(const QString &login, const QString &password, bool singleMode = false)
     {
@@ -228,6 +232,33 @@ TEST_F(LoginOnServer, AUserLoginKeepsTheUserButNotThePassword)
         << "the client's own reservations are found under its id";
 }
 
+TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
+{
+    shell.newPassword = QStringLiteral("chosen");
+    EXPECT_EQ(logIn(QStringLiteral("newcomer"), QString()), lrDone);
+    EXPECT_EQ(shell.newPasswordQuestions, QStringList{QStringLiteral("newcomer")});
+    EXPECT_EQ(Profile().UserID, NewcomerId);
+    EXPECT_TRUE(messages.isEmpty());
+    TdnSocketConnection other;
+    other.setPort(server.port());
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen"), QStringLiteral("127.0.0.1"), -1,
+                    false),
+              lrDone);
+}
+
+TEST_F(LoginOnServer, WithoutANewPasswordAnAccountThatHasNoneStaysOut)
+{
+    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("newcomer"), QString())), lrPasswordNotSet);
+    EXPECT_EQ(shell.newPasswordQuestions.size(), 1);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral(
+                  "This account has no password yet. Set one at the computer of the application server.")});
+    auto items = std::make_unique<TdnClientDataSet>();
+    items->setConnection(&dataModule->SConnection());
+    items->setProviderName(QStringLiteral("pTestItems_List"));
+    EXPECT_THROW(items->open(), std::exception);
+}
+
 TEST_F(LoginOnServer, AWrongPasswordIsRefusedAndLeavesTheRefusalAsUserId)
 {
     EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(TestServer::ViewerLogin, QStringLiteral("guess"))),
@@ -253,6 +284,26 @@ TEST_F(LoginOnServer, AServerThatIsGoneFailsTheConnect)
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrConnectFailed);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_FALSE(dataModule->SConnection().Connected());
+}
+
+// The login dialog asks about a server met for the first time, through the shell.
+TEST_F(LoginOnServer, LogsInOverTLSOnceTheUserTrustsTheServerAndTellsWhyItDoesNot)
+{
+    TdnSocketConnection &connection = dataModule->SConnection();
+    connection.setEncryptLoopback(true);
+    EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrConnectFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().text.startsWith(
+        QStringLiteral("Connection error. The certificate of the server 127.0.0.1:%1").arg(server.port())))
+        << messages.first().text.toStdString();
+    EXPECT_TRUE(messages.first().text.contains(u"was not accepted"));
+    ASSERT_EQ(shell.newServerQuestions.size(), 1);
+
+    shell.trustsNewServers = true;
+    EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
+    EXPECT_EQ(Profile().UserID, 0);
+    EXPECT_EQ(shell.newServerQuestions.size(), 2);
+    EXPECT_EQ(shell.newServerQuestions[0], shell.newServerQuestions[1]);
 }
 
 TEST_F(LoginOnServer, AConnectionOnlyLoginLogsNobodyIn)
