@@ -63,4 +63,13 @@ TEST(ServerShutdown, ATerminationSignalWithSessionsOpenEndsTheServerCleanlyEvery
     EXPECT_TRUE(server.log().contains(QStringLiteral("Server shutdown")));
 }
 
+TEST(ServerShutdown, ATerminationSignalWithoutSessionsEndsTheServerCleanlyEveryTime)
+{
+    TestServer server;
+    for (int round = 0; round < 5; ++round) {
+        server.start(0);
+        EXPECT_EQ(server.stop(), 0) << "round " << round;
+    }
+}
+
 } // namespace
