@@ -283,6 +283,12 @@ TEST_F(SessionSecurity, TheUserListsAndTheLogoAreForThoseWhoMayUseThem)
     auto v = viewer();
     EXPECT_EQ(v->readRefusal(QStringLiteral("pSysActiveUsers_List")), ErrorCategory::AccessDenied);
     EXPECT_EQ(v->readRefusal(QStringLiteral("pSysUsers_List")), ErrorCategory::AccessDenied);
+    const DataPacket listed = loggedIn(QStringLiteral("manager"), ManagerPassword)->records(QStringLiteral("pSysUsers_List"));
+    QStringList columns;
+    for (const FieldDef &field : listed.fields)
+        columns.append(field.name.toLower());
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("userid"), QStringLiteral("name"), QStringLiteral("sysname")}))
+        << "who may see the users list sees the columns the lists read";
     const QVariant logoBefore = admin()->records(QStringLiteral("pEntParams_Get")).rows.value(0).value(0);
     EXPECT_EQ(v->refusal(QStringLiteral("usr_WriteBlob"),
                          {QStringLiteral("4142"), 0, QStringLiteral("entparams"), QStringLiteral("logo"), 0, QString(),
