@@ -1,6 +1,5 @@
 #include "server/ServiceManagerCalls.h"
 
-#include "platform/fb/FbService.h"
 #include "server/SrvLog.h"
 
 #include <ibase.h>
@@ -130,14 +129,13 @@ QString IBStatusText(const fb::Error *error)
     return text;
 }
 
-int IBServiceRun(const QString &serviceName, const ServiceAccount &account, const QByteArray &request, QString &err)
+int IBServiceRun(const QString &serviceName, const fb::ServiceParams &account, const QByteArray &request, QString &err)
 {
     if (tracesRequests())
         WriteSrvLog(QStringLiteral("* IBServiceRun thd: ") + BytesToPrintable(request), 0);
     err.clear();
     try {
-        fb::Service(fb::ServiceParams{account.user, account.password, account.timeLimit})
-            .run(serviceName, request, QStringLiteral("The request on ") + serviceName);
+        fb::Service(account).run(serviceName, request, QStringLiteral("The request on ") + serviceName);
         return 0;
     } catch (const fb::ServiceError &e) {
         WriteSrvLog(stepLine(e.step(), serviceName), 0);
@@ -147,7 +145,7 @@ int IBServiceRun(const QString &serviceName, const ServiceAccount &account, cons
 }
 
 int IBDBBackup(const QString &host, const QString &dbFile, const QString &bakFile, QString &err,
-               const ServiceAccount &account)
+               const fb::ServiceParams &account)
 {
     if (tracesRequests())
         WriteSrvLog(QStringLiteral("* IBDBBackup: Host: %1, DBFile: %2, ABakFile: %3, AUser: %4")
@@ -161,7 +159,7 @@ int IBDBBackup(const QString &host, const QString &dbFile, const QString &bakFil
 }
 
 int IBDBRestore(const QString &host, const QString &dbFile, const QString &bakFile, quint16 options, QString &err,
-                const ServiceAccount &account)
+                const fb::ServiceParams &account)
 {
     if (tracesRequests())
         WriteSrvLog(QStringLiteral("* IBDBRestore: Host: %1, DBFile: %2, ABakFile: %3, AUser: %4, Opptions: %5")
@@ -176,7 +174,7 @@ int IBDBRestore(const QString &host, const QString &dbFile, const QString &bakFi
     return IBServiceRun(serviceName, account, request, err);
 }
 
-int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const ServiceAccount &account)
+int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const fb::ServiceParams &account)
 {
     QString file;
     const QString serviceName = serviceNameOf(host, dbFile, file);

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "platform/fb/FbService.h"
+
 #include <QByteArray>
 #include <QString>
-#include <chrono>
-
-namespace fb {
-class Error;
-}
 
 // Backup, restore and repair of a database through the Firebird service
 // manager, as request blocks of the service API run by the client library's
@@ -15,24 +12,16 @@ class Error;
 // IBStatusText of the failure. An empty host is the database's own: the host
 // of a "host:path" name, else this computer. The password is never logged.
 
-// The account a run attaches with and how long it may take.
-struct ServiceAccount
-{
-    QString user = QStringLiteral("SYSDBA");
-    QString password;
-    std::chrono::seconds timeLimit{std::chrono::hours(6)};
-};
-
 int IBDBBackup(const QString &host, const QString &dbFile, const QString &bakFile, QString &err,
-               const ServiceAccount &account);
+               const fb::ServiceParams &account);
 // Options 0 create the database and replace an existing file.
 int IBDBRestore(const QString &host, const QString &dbFile, const QString &bakFile, quint16 options, QString &err,
-                const ServiceAccount &account);
+                const fb::ServiceParams &account);
 // Options 0 validate every page and record.
-int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const ServiceAccount &account);
+int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const fb::ServiceParams &account);
 
 // Runs `request` on `serviceName`; fills `err` as the calls above.
-int IBServiceRun(const QString &serviceName, const ServiceAccount &account, const QByteArray &request, QString &err);
+int IBServiceRun(const QString &serviceName, const fb::ServiceParams &account, const QByteArray &request, QString &err);
 
 // A text cluster: the tag, the length as 2 bytes little-endian, the text in UTF-8.
 QByteArray SpbCluster(quint8 tag, const QString &text);

@@ -44,12 +44,12 @@ QString withExtension(const QString &file, const QString &extension)
     return file.left(std::max<qsizetype>(0, file.size() - 3)) + extension;
 }
 
-ServiceAccount serviceAccountOf(const DbAccount &account)
+fb::ServiceParams serviceParamsOf(const DbAccount &account)
 {
-    ServiceAccount service;
-    service.user = account.user;
-    service.password = account.password;
-    return service;
+    fb::ServiceParams params;
+    params.user = account.user;
+    params.password = account.password;
+    return params;
 }
 
 } // namespace
@@ -315,7 +315,7 @@ void TfrmMain::btnDebug1Click()
     Memo1->appendPlainText(QStringLiteral("backup from ") + database);
     Memo1->appendPlainText(QStringLiteral("saving to ") + backup);
     QString err;
-    if (IBDBBackup(QString(), database, backup, err, serviceAccountOf(m_dbAccount)) != 0)
+    if (IBDBBackup(QString(), database, backup, err, serviceParamsOf(m_dbAccount)) != 0)
         Memo1->appendPlainText(err);
 }
 
@@ -328,6 +328,6 @@ void TfrmMain::btnDebug2Click()
     Memo1->appendPlainText(QStringLiteral("restoring from ") + backup);
     Memo1->appendPlainText(QStringLiteral("saving to ") + database);
     QString err;
-    if (IBDBRestore(QString(), database, backup, 0, err, serviceAccountOf(m_dbAccount)) != 0)
+    if (IBDBRestore(QString(), database, backup, 0, err, serviceParamsOf(m_dbAccount)) != 0)
         Memo1->appendPlainText(err);
 }

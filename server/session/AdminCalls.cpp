@@ -122,9 +122,9 @@ fb::Attachment attachAs(const DbAccount &account, const QString &path)
     return fb::Attachment::attach(params);
 }
 
-ServiceAccount serviceAccount(const DbAccount &account, const SrvAdminSettings &settings)
+fb::ServiceParams serviceParams(const DbAccount &account, const SrvAdminSettings &settings)
 {
-    return ServiceAccount{account.user, account.password, settings.serviceTimeLimit};
+    return fb::ServiceParams{account.user, account.password, settings.serviceTimeLimit};
 }
 
 TableCopyKind copyKindOf(int copyType)
@@ -269,7 +269,7 @@ int AdminCalls::backupDatabase(const QString &path, const QString &file, const Q
     const SrvAdminSettings settings = currentAdminSettings();
     QDir().mkpath(settings.backupDir);
     return runServiceTask(errorPrefix, [&](QString &err) {
-        return IBDBBackup(QString(), path, file, err, serviceAccount(m_state.dbAccount, settings));
+        return IBDBBackup(QString(), path, file, err, serviceParams(m_state.dbAccount, settings));
     });
 }
 
@@ -288,7 +288,7 @@ int AdminCalls::db_Restore(const QString &backupFile, int dbid)
     const QString errorPrefix = QStringLiteral("db_restore: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
         const int result = runServiceTask(errorPrefix, [&](QString &err) {
-            return IBDBRestore(QString(), path, file, 0, err, serviceAccount(m_state.dbAccount, settings));
+            return IBDBRestore(QString(), path, file, 0, err, serviceParams(m_state.dbAccount, settings));
         });
         m_state.forgetIdCountersOf(dbid, QStringLiteral("db_restore"));
         return result;
@@ -305,7 +305,7 @@ int AdminCalls::db_Repair(int dbid)
     const QString errorPrefix = QStringLiteral("db_repair: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
         return runServiceTask(errorPrefix, [&](QString &err) {
-            return IBDBRepair(QString(), path, 0, err, serviceAccount(m_state.dbAccount, settings));
+            return IBDBRepair(QString(), path, 0, err, serviceParams(m_state.dbAccount, settings));
         });
     });
 }

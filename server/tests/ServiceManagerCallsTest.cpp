@@ -83,7 +83,7 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    ServiceAccount m_account{QStringLiteral("SYSDBA"), QStringLiteral("never-logged"), std::chrono::seconds(600)};
+    fb::ServiceParams m_account{QStringLiteral("SYSDBA"), QStringLiteral("never-logged"), std::chrono::seconds(600)};
 };
 
 TEST_F(ServiceRuns, BackupRestoreAndRepairLogWhatTheyRunButNoPassword)
