@@ -123,7 +123,8 @@ QString IBStatusText(const fb::Error *error)
 {
     if (!error)
         return QStringLiteral("No error. Pity.");
-    QString text = QStringLiteral("ISC_STATUS: ") + BytesToHex(statusVectorOf(*error), StatusGroup) + QStringLiteral("; ");
+    QString text =
+        QStringLiteral("ISC_STATUS: ") + BytesToHex(statusVectorOf(*error), StatusGroup) + QStringLiteral("; ");
     for (const QString &line : error->message().split(u'\n', Qt::SkipEmptyParts))
         text += line.trimmed() + QStringLiteral("\r\n");
     return text;
@@ -174,7 +175,8 @@ int IBDBRestore(const QString &host, const QString &dbFile, const QString &bakFi
     return IBServiceRun(serviceName, account, request, err);
 }
 
-int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const fb::ServiceParams &account)
+int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err,
+               const fb::ServiceParams &account)
 {
     QString file;
     const QString serviceName = serviceNameOf(host, dbFile, file);

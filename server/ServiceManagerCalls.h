@@ -18,7 +18,8 @@ int IBDBBackup(const QString &host, const QString &dbFile, const QString &bakFil
 int IBDBRestore(const QString &host, const QString &dbFile, const QString &bakFile, quint16 options, QString &err,
                 const fb::ServiceParams &account);
 // Options 0 validate every page and record.
-int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err, const fb::ServiceParams &account);
+int IBDBRepair(const QString &host, const QString &dbFile, quint16 options, QString &err,
+               const fb::ServiceParams &account);
 
 // Runs `request` on `serviceName`; fills `err` as the calls above.
 int IBServiceRun(const QString &serviceName, const fb::ServiceParams &account, const QByteArray &request, QString &err);

@@ -28,7 +28,8 @@ const QString DeleteDataProvider = QStringLiteral("pDeleteData");
 
 bool isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression identifier(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
+    static const QRegularExpression identifier(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return identifier.match(name).hasMatch();
 }
 
@@ -150,7 +151,8 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
 bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id)
 {
     try {
-        ExecuteProvider(connection, DeleteDataProvider, {{QStringLiteral("tablename"), tableName}, {QStringLiteral("id"), id}});
+        ExecuteProvider(connection, DeleteDataProvider,
+                        {{QStringLiteral("tablename"), tableName}, {QStringLiteral("id"), id}});
         return true;
     } catch (const std::exception &) {
         return false;
@@ -161,7 +163,8 @@ bool DeleteDataEx(TdnSocketConnection &connection, const QString &tableName, con
 {
     for (const QString &name : {tableName, keyField}) {
         if (!isPlainIdentifier(name))
-            throw std::invalid_argument(QStringLiteral("DeleteDataEx: \"%1\" is no plain name").arg(name).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("DeleteDataEx: \"%1\" is no plain name").arg(name).toStdString());
     }
     try {
         ExecuteProvider(connection, DeleteDataProvider,

@@ -105,7 +105,8 @@ public:
     void run(const QByteArray &request, const QString &task)
     {
         try {
-            m_service->start(&m_status, unsigned(request.size()), reinterpret_cast<const unsigned char *>(request.data()));
+            const auto *bytes = reinterpret_cast<const unsigned char *>(request.data());
+            m_service->start(&m_status, unsigned(request.size()), bytes);
         } catch (const Error &e) {
             throw stepError(ServiceError::Step::Start, QStringLiteral("%1 failed").arg(task), e);
         }
@@ -120,9 +121,8 @@ public:
         } catch (const Error &e) {
             throw stepError(ServiceError::Step::Query, QStringLiteral("%1 failed").arg(task), e);
         }
-        throw ServiceError(ServiceError::Step::TimeLimit, QStringLiteral("%1 did not finish within the time limit of %2 s")
-                                                              .arg(task)
-                                                              .arg(m_timeLimit.count()));
+        const QString message = QStringLiteral("%1 did not finish within the time limit of %2 s");
+        throw ServiceError(ServiceError::Step::TimeLimit, message.arg(task).arg(m_timeLimit.count()));
     }
 
     void detach()

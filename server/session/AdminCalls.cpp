@@ -393,7 +393,8 @@ void AdminCalls::usr_WriteBlob(const QString &data, const QString &table, const 
     try {
         ProviderRunner(m_state).checkRight(target->right);
     } catch (const RemoteError &e) {
-        m_state.LogError(QStringLiteral("usrWriteBlob: %1.%2: %3").arg(target->table, target->field, e.message()), true);
+        m_state.LogError(QStringLiteral("usrWriteBlob: %1.%2: %3").arg(target->table, target->field, e.message()),
+                         true);
         throw;
     }
     const QByteArray blob = decodeBlob(data);

@@ -128,7 +128,8 @@ void DataCalls::Start()
     m_state.clientTransactionFailed = false;
     TxConnection &connection = *m_state.connection;
     if (connection.connected() && connection.inTransaction()) {
-        m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName, true);
+        m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName,
+                         true);
         m_state.InternalTrRollback();
     }
     if (!connection.connected())
@@ -272,8 +273,8 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end execute)"), 0);
         if (m_state.passwordChangeOnly) {
             // The first password is set: the user logs in with it.
-            WriteSrvLog(QStringLiteral("* (%1) The password of \"%2\" is set").arg(m_state.sessionId).arg(m_state.userLogin),
-                        0);
+            const QString line = QStringLiteral("* (%1) The password of \"%2\" is set");
+            WriteSrvLog(line.arg(m_state.sessionId).arg(m_state.userLogin), 0);
             m_state.leaveDatabase();
         }
     } catch (const std::exception &e) {

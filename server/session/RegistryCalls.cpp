@@ -300,10 +300,10 @@ int RegistryCalls::db_SaveBackupInfo(int dbid, const QString &backupDir, int int
         return -1;
     }
     if (!isAllowedBackupDir(backupDir)) {
-        m_state.LogError(
-            QStringLiteral("db_savebackupinfo: BackupDir \"%1\" is neither the server's backup folder nor a folder in it")
-                .arg(backupDir),
-            true);
+        m_state.LogError(QStringLiteral("db_savebackupinfo: BackupDir \"%1\" is neither the server's backup folder "
+                                        "nor a folder in it")
+                             .arg(backupDir),
+                         true);
         return -1;
     }
     return saveSchedule(QStringLiteral("db_savebackupinfo"), dbid, [&] {

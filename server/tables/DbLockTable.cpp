@@ -80,7 +80,8 @@ bool DbLockTable::unlockDB(int dbid, int session)
                 continue;
             }
         } else if (lock.dbid == dbid) {
-            WriteSrvError(QStringLiteral("TxSrvDB.unlockDB: non-owner: %1 tried to unlock DB id: %2").arg(text).arg(dbid));
+            WriteSrvError(
+                QStringLiteral("TxSrvDB.unlockDB: non-owner: %1 tried to unlock DB id: %2").arg(text).arg(dbid));
         }
         ++i;
     }

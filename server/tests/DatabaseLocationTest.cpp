@@ -94,12 +94,13 @@ TYPED_TEST_SUITE(DatabaseLocation, Locations);
 TYPED_TEST(DatabaseLocation, ALoginChecksThePasswordOnTheDatabase)
 {
     auto c = this->client();
-    EXPECT_EQ(c->call(QStringLiteral("Connect"), {1}).result.toInt(), 0) << this->server->log().right(3000).toStdString();
-    EXPECT_EQ(c->call(QStringLiteral("CheckLogin"), {TestServer::ViewerLogin, QStringLiteral("wrong"), 1, 0}).result.toInt(),
-              -5);
-    EXPECT_EQ(
-        c->call(QStringLiteral("CheckLogin"), {TestServer::ViewerLogin, TestServer::ViewerPassword, 1, 0}).result.toInt(),
-        TestServer::ViewerId);
+    EXPECT_EQ(c->call(QStringLiteral("Connect"), {1}).result.toInt(), 0)
+        << this->server->log().right(3000).toStdString();
+    const auto login = [&](const QString &password) {
+        return c->call(QStringLiteral("CheckLogin"), {TestServer::ViewerLogin, password, 1, 0}).result.toInt();
+    };
+    EXPECT_EQ(login(QStringLiteral("wrong")), -5);
+    EXPECT_EQ(login(TestServer::ViewerPassword), TestServer::ViewerId);
     const QString connectedTo = QStringLiteral("Connected to: \"%1").arg(TypeParam::onFirebirdServer ? "127.0.0.1/" : "/");
     EXPECT_TRUE(this->server->log().contains(connectedTo)) << "the database is where the test put it";
 }

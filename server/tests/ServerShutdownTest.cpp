@@ -59,7 +59,8 @@ TEST(ServerShutdown, ATerminationSignalWithSessionsOpenEndsTheServerCleanlyEvery
     server.start();
     auto admin = loggedIn(server, TestServer::AdminLogin, TestServer::AdminPassword);
     for (int round = 0; round < Rounds; ++round)
-        EXPECT_EQ(itemsWithId(*admin, 1000 + round), 0) << "the open transaction of round " << round << " was rolled back";
+        EXPECT_EQ(itemsWithId(*admin, 1000 + round), 0)
+            << "the open transaction of round " << round << " was rolled back";
     EXPECT_TRUE(server.log().contains(QStringLiteral("Server shutdown")));
 }
 

@@ -79,7 +79,8 @@ protected:
         params.database = database;
         fb::Attachment attachment = fb::Attachment::attach(params);
         fb::Transaction transaction(attachment);
-        return fb::Statement(transaction, QStringLiteral("select count(*) from t")).execute({}).rows.value(0).value(0).toLongLong();
+        const DataPacket rows = fb::Statement(transaction, QStringLiteral("select count(*) from t")).execute({});
+        return rows.rows.value(0).value(0).toLongLong();
     }
 
     QTemporaryDir m_folder;
@@ -102,7 +103,8 @@ TEST_F(ServiceRuns, BackupRestoreAndRepairLogWhatTheyRunButNoPassword)
     EXPECT_EQ(IBDBRepair(QString(), path(QStringLiteral("restored.fdb")), 0, err, m_account), 0) << err.toStdString();
 
     const QString log = GetLogText(false, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("* IBDBBackup: Host: , DBFile: %1, ABakFile: ").arg(path(QStringLiteral("source.fdb")))));
+    const QString source = path(QStringLiteral("source.fdb"));
+    EXPECT_TRUE(log.contains(QStringLiteral("* IBDBBackup: Host: , DBFile: %1, ABakFile: ").arg(source)));
     EXPECT_TRUE(log.contains(QStringLiteral("AUser: SYSDBA, Opptions: 0")));
     EXPECT_TRUE(log.contains(QStringLiteral("* IBServiceRun thd: 0x01 'j"))) << log.toStdString();
     EXPECT_FALSE(log.contains(m_account.password)) << log.toStdString();
@@ -111,7 +113,8 @@ TEST_F(ServiceRuns, BackupRestoreAndRepairLogWhatTheyRunButNoPassword)
 TEST_F(ServiceRuns, AFailedTaskIsAnErrorWithItsStatusText)
 {
     QString err;
-    EXPECT_NE(IBDBBackup(QString(), path(QStringLiteral("missing.fdb")), path(QStringLiteral("x.fbk")), err, m_account), 0);
+    const QString missing = path(QStringLiteral("missing.fdb"));
+    EXPECT_NE(IBDBBackup(QString(), missing, path(QStringLiteral("x.fbk")), err, m_account), 0);
     EXPECT_TRUE(err.startsWith(QStringLiteral("ISC_STATUS: "))) << err.toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.fbk"))));
 }

@@ -257,7 +257,8 @@ TEST_F(SessionSecurity, UsersSetTheirOwnPasswordAndOnlyTheAdministratorAnothers)
 
     changer->execute(QStringLiteral("pUsers_SetPass"), password(QStringLiteral("changer-new")));
     EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("changer-new")), ChangerId);
-    admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, QStringLiteral("changer"), QStringLiteral("by-admin")));
+    const QString changerLogin = QStringLiteral("changer");
+    admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, changerLogin, QStringLiteral("by-admin")));
     EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("by-admin")), ChangerId);
     admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, QStringLiteral("changer"), QString()));
     EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("by-admin")), ChangerId)

@@ -268,7 +268,8 @@ TEST_F(ReferenceRows, DeleteDataAnswersWhetherTheRowWent)
     auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
     EXPECT_FALSE(DeleteData(*viewer, QStringLiteral("measures"), 30)) << "without the delete right";
     EXPECT_FALSE(DeleteData(*admin, QStringLiteral("measures"), 31)) << "a goods item uses it";
-    EXPECT_FALSE(DeleteData(*admin, QStringLiteral("users"), TestServer::ViewerId)) << "not a table of the generic delete";
+    EXPECT_FALSE(DeleteData(*admin, QStringLiteral("users"), TestServer::ViewerId))
+        << "not a table of the generic delete";
     EXPECT_TRUE(hasMeasure(*admin, 30));
     EXPECT_TRUE(hasMeasure(*admin, 31));
     EXPECT_TRUE(DeleteData(*admin, QStringLiteral("measures"), 30));
@@ -279,7 +280,8 @@ TEST_F(ReferenceRows, DeleteDataExChecksItsNamesAndRaisesTheServersReason)
 {
     auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     for (const QString &name : {QStringLiteral("measures where 1=1 --"), QStringLiteral("1measures"), QString()})
-        EXPECT_THROW(DeleteDataEx(*admin, name, QStringLiteral("mid"), 32), std::invalid_argument) << name.toStdString();
+        EXPECT_THROW(DeleteDataEx(*admin, name, QStringLiteral("mid"), 32), std::invalid_argument)
+            << name.toStdString();
     EXPECT_THROW(DeleteDataEx(*admin, QStringLiteral("measures"), QStringLiteral("mid'"), 32), std::invalid_argument);
     try {
         DeleteDataEx(*admin, QStringLiteral("measures"), QStringLiteral("name"), 32);

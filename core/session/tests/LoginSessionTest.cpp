@@ -241,14 +241,15 @@ TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
     EXPECT_TRUE(messages.isEmpty());
     TdnSocketConnection other;
     other.setPort(server.port());
-    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen"), QStringLiteral("127.0.0.1"), -1,
-                    false),
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen"), QStringLiteral("127.0.0.1"),
+                    -1, false),
               lrDone);
 }
 
 TEST_F(LoginOnServer, WithoutANewPasswordAnAccountThatHasNoneStaysOut)
 {
-    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("newcomer"), QString())), lrPasswordNotSet);
+    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("newcomer"), QString())),
+              lrPasswordNotSet);
     EXPECT_EQ(shell.newPasswordQuestions.size(), 1);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral(
