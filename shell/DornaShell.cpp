@@ -4,6 +4,7 @@
 #include "kit/widgets/ModalRunner.h"
 #include "shell/Login.h"
 #include "shell/MessageDlg.h"
+#include "shell/NewPasswordDialog.h"
 
 DornaShell::DornaShell(const QString &programFolder) : m_programFolder(programFolder) {}
 
@@ -12,6 +13,14 @@ int DornaShell::execLoginDialog(TdnSocketConnection &connection, int loginType)
     TfrmLogin login(connection, m_progress, m_programFolder);
     login.SetLoginType(loginType);
     return RunModal(login);
+}
+
+std::optional<QString> DornaShell::askNewPassword(const QString &userLogin)
+{
+    NewPasswordDialog dialog(userLogin);
+    if (RunModal(dialog) != mrOk)
+        return std::nullopt;
+    return dialog.Password();
 }
 
 bool DornaShell::trustNewServer(const QString &server, const QString &fingerprint)

@@ -5,10 +5,11 @@
 
 // The shell's answers to what the client's core asks of its windows, installed
 // by the program body (SetClientShell) for the program's life: the login
-// dialog, the question whether to trust a server met for the first time, the
-// program's message box and the progress window. One method per question;
-// what the shell does not answer yet keeps the core's cautious default.
-// It owns the program's one progress window.
+// dialog, the first password of an account that has none, the question
+// whether to trust a server met for the first time, the program's message box
+// and the progress window. One method per question; what the shell does not
+// answer yet keeps the core's cautious default. It owns the program's one
+// progress window.
 class DornaShell : public ClientShell
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     // The login dialog on `connection`, once; mrOk after a login.
     int execLoginDialog(TdnSocketConnection &connection, int loginType) override;
+    // The first password of `userLogin`, typed twice; nothing when cancelled.
+    std::optional<QString> askNewPassword(const QString &userLogin) override;
     // Shows the server's name and the certificate's fingerprint and asks; the
     // default answer is no.
     bool trustNewServer(const QString &server, const QString &fingerprint) override;

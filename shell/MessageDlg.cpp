@@ -145,7 +145,8 @@ TfrmMessageDlg::TfrmMessageDlg(const MessageDlgRequest &request, QWidget *parent
     auto *textRow = new QHBoxLayout;
     textRow->setContentsMargins(0, 12, 8, 8);
     textRow->addWidget(imgMain);
-    textRow->addWidget(scrText, 1);
+    textRow->addWidget(scrText);
+    textRow->addStretch();
     textRow->addWidget(btnCopy, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

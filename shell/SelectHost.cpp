@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 TfrmSelectHost::TfrmSelectHost(const QStringList &rememberedHosts, QWidget *parent)
     : TfrmBaseIntfDlg(parent), lvMain(new QListWidget(this))
@@ -18,7 +19,11 @@ TfrmSelectHost::TfrmSelectHost(const QStringList &rememberedHosts, QWidget *pare
     lvMain->setSelectionMode(QAbstractItemView::SingleSelection);
     lvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvMain->setMinimumSize(260, 220);
-    addBodyWidget(lvMain, 1);
+    auto *body = new QWidget(this);
+    auto *margins = new QVBoxLayout(body);
+    margins->setContentsMargins(6, 6, 6, 2);
+    margins->addWidget(lvMain);
+    addBodyWidget(body, 1);
     connect(lvMain, &QListWidget::itemDoubleClicked, this, [this] {
         ActionListUpdate();
         aOK->trigger();

@@ -8,8 +8,8 @@
 #include "core/data/KnownServers.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
-#include "kit/widgets/xButton.h"
 #include "kit/widgets/xGradient.h"
+#include "shell/NewPasswordDialog.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QFile>
@@ -24,6 +24,8 @@ protected:
     {
         server = new TestServer;
         server->addDatabase(QStringLiteral("gone.gdb"), QStringLiteral("Gone"));
+        server->runScript(QStringLiteral("insert into users (userid, name, fullname) values (6, 'newcomer', 'New');\n"
+                                         "insert into users (userid, name, fullname) values (7, 'undecided', 'Late');"));
         server->start();
         ASSERT_TRUE(QFile::remove(server->userDbPath(QStringLiteral("gone.gdb"))));
     }
@@ -128,6 +130,53 @@ TEST_F(LoginDialog, ARememberedDatabaseIsOfferedBeforeTheListIsLoaded)
     user.atLogin = [](TfrmLogin &login) {
         EXPECT_EQ(login.cbDB->count(), 2);
         EXPECT_EQ(login.cbDB->currentText(), u"Test database");
+        QTest::mouseClick(login.btnCancel, Qt::LeftButton);
+    };
+    EXPECT_FALSE(checkLogin());
+}
+
+TEST_F(LoginDialog, AnAccountWithoutAPasswordChoosesOneAndLogsInWithIt)
+{
+    user.atOther = [](QDialog &dialog) {
+        auto &choose = static_cast<NewPasswordDialog &>(dialog);
+        EXPECT_TRUE(choose.lText->text().contains(u"newcomer"));
+        QTest::keyClicks(choose.edPass, QStringLiteral("chosen-1"));
+        QTest::keyClicks(choose.edConfirm, QStringLiteral("chosen-2"));
+        EXPECT_FALSE(choose.aOK->isEnabled());
+        EXPECT_TRUE(choose.lMismatch->isVisible());
+        choose.edConfirm->clear();
+        QTest::keyClicks(choose.edConfirm, QStringLiteral("chosen-1"));
+        EXPECT_FALSE(choose.lMismatch->isVisible());
+        QTest::mouseClick(choose.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(choose.isVisible());
+    };
+    user.atLogin = [](TfrmLogin &login) {
+        PlayedUser::typeLogin(login, QStringLiteral("newcomer"), QString());
+        EXPECT_FALSE(login.isVisible());
+    };
+    ASSERT_TRUE(checkLogin());
+    EXPECT_EQ(Profile().UserID, 6);
+    EXPECT_TRUE(user.messages.isEmpty());
+
+    TdnSocketConnection other;
+    other.setPort(server->port());
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QString(), QStringLiteral("127.0.0.1"), -1, false),
+              lrInvalidUser) << "the empty password is gone";
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen-1"),
+                    QStringLiteral("127.0.0.1"), -1, false),
+              lrDone);
+}
+
+TEST_F(LoginDialog, AnAccountWhosePasswordIsNotChosenStaysOut)
+{
+    user.atOther = [](QDialog &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); };
+    user.atLogin = [this](TfrmLogin &login) {
+        PlayedUser::typeLogin(login, QStringLiteral("undecided"), QString());
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(user.messages, QStringList{QStringLiteral(
+                                     "This account has no password yet. Set one at the computer of the application "
+                                     "server.")});
+        EXPECT_LT(Profile().UserID, 0);
         QTest::mouseClick(login.btnCancel, Qt::LeftButton);
     };
     EXPECT_FALSE(checkLogin());

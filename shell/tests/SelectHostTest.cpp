@@ -70,8 +70,7 @@ TEST_F(HostSelection, OffersThisComputerTheHostsUsedBeforeAndTheServersThatAnswe
     select.show();
     EXPECT_FALSE(select.aOK->isEnabled()) << "nothing is selected yet";
     select.lvMain->setCurrentRow(2);
-    QTest::qWaitFor([&] { return select.aOK->isEnabled(); }, 1000);
-    EXPECT_TRUE(select.aOK->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return select.aOK->isEnabled(); }, 1000));
     EXPECT_EQ(select.SelectedHost(), discoveredHost());
 }
 
