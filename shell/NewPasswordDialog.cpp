@@ -59,6 +59,7 @@ NewPasswordDialog::NewPasswordDialog(const QString &userLogin, QWidget *parent)
     for (QLineEdit *edit : {edPass, edConfirm})
         connect(edit, &QLineEdit::textChanged, this, &NewPasswordDialog::passwordsChanged);
     passwordsChanged();
+    edPass->setFocus();
 }
 
 QString NewPasswordDialog::Password() const
