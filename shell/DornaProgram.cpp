@@ -62,13 +62,14 @@ bool DornaProgram::start(const QStringList &arguments)
     WriteToLog(QStringLiteral("System: ") + ClientSysInfo().join(QStringLiteral("; ")));
     if (!createDataModule())
         return end(ExitFailure);
+    // The shell shows the program's messages from the first language settings on.
+    m_shell = std::make_unique<DornaShell>(m_programFolder);
+    SetClientShell(m_shell.get());
     if (!applyCommandLine(ParseCommandLine(arguments)))
         return false;
     LoadLangInfo();
     WriteToLog(QStringLiteral("loading dlls"));
     BrandingBundle::load(m_programFolder);
-    m_shell = std::make_unique<DornaShell>(m_programFolder);
-    SetClientShell(m_shell.get());
     InitRes(m_programFolder);
     RunInfo().SessionStart = {};
     if (!logIn() || !loadProfile())
