@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 

@@ -36,8 +36,6 @@ public:
     int exitCode() const { return m_exitCode; }
 
     QMainWindow *mainWindow() const { return m_mainWindow.get(); }
-    DornaShell *shell() const { return m_shell.get(); }
-    ClientSession *session() const { return m_session.get(); }
 
 private:
     bool createDataModule();

@@ -25,7 +25,8 @@ std::optional<QString> DornaShell::askNewPassword(const QString &userLogin)
 
 bool DornaShell::trustNewServer(const QString &server, const QString &fingerprint)
 {
-    const QString question = GetLangText(QStringLiteral("Common"), QStringLiteral("TrustNewServer")).arg(server, fingerprint);
+    const QString question =
+        GetLangText(QStringLiteral("Common"), QStringLiteral("TrustNewServer")).arg(server, fingerprint);
     MessageDlgRequest request;
     request.text = question;
     request.kind = mdkWarning;

@@ -159,8 +159,7 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget *panel : {static_cast<QWidget *>(panAnime), static_cast<QWidget *>(panMain), static_cast<QWidget *>(panDetail),
-                           static_cast<QWidget *>(panButtons)})
+    for (QFrame *panel : {panAnime, panMain, panDetail, panButtons})
         layout->addWidget(panel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     panAnime->setFixedWidth(FormWidth);

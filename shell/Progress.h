@@ -59,7 +59,6 @@ public:
     void StepIt();
 
     int ButtonResult() const { return m_buttonResult; }
-    bool isFinished() const { return m_finished; }
 
     void SetCaptions() override;
     void reject() override;

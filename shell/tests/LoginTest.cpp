@@ -24,8 +24,9 @@ protected:
     {
         server = new TestServer;
         server->addDatabase(QStringLiteral("gone.gdb"), QStringLiteral("Gone"));
+        // Two accounts that have no password yet.
         server->runScript(QStringLiteral("insert into users (userid, name, fullname) values (6, 'newcomer', 'New');\n"
-                                         "insert into users (userid, name, fullname) values (7, 'undecided', 'Late');"));
+                                         "insert into users (userid, name, fullname) values (7, 'undecided', 'L');"));
         server->start();
         ASSERT_TRUE(QFile::remove(server->userDbPath(QStringLiteral("gone.gdb"))));
     }

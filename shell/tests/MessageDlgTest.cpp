@@ -249,8 +249,9 @@ TEST_F(DontShowAgain, AStoredAnswerTheBoxDoesNotOfferShowsItAgain)
 TEST_F(DontShowAgain, NothingIsRememberedWithoutTheTickOrAName)
 {
     const MessageDlgRequest question = request(mdkConfirmation, mdbYes | mdbNo, QStringLiteral("Unticked"));
-    const ModalAnswererScope user(
-        [](QDialog &dialog) { QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnNo")), Qt::LeftButton); });
+    const ModalAnswererScope user([](QDialog &dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnNo")), Qt::LeftButton);
+    });
     EXPECT_EQ(ExecMessageDlg(question), mrNo);
     EXPECT_FALSE(DontShowStore::rememberedAnswer(question));
     EXPECT_EQ(ask(request(mdkConfirmation, mdbYes | mdbNo), "btnNo"), std::pair(true, int(mrNo)));
