@@ -78,17 +78,16 @@ struct SectionInfo
     // the section is always enabled.
     QList<int> rootGTypes;
     SectionGlyph glyph;
-    bool opensMaximized;
 };
 
 const QList<SectionInfo> Sections{
-    {vtDocs, "aDocs", "btnDocs", Qt::Key_F2, "Docs", "Documents", {2}, sgDocs, false},
-    {vtWarehouse, "aWarehouse", "btnWMat", Qt::Key_F3, "WMat", "Stock", {4, 150, 250, 251}, sgWarehouse, false},
-    {vtFinances, "aFinances", "btnFinances", Qt::Key_F4, "Finances", "Finances", {206, 207}, sgFinances, false},
-    {vtReports, "aReports", "btnReports", Qt::Key_F5, "Reports", "Reports", {5}, sgReports, false},
-    {vtRefs, "aRefs", "btnRefs", Qt::Key_F6, "Refs", "References", {1}, sgRefs, true},
-    {vtService, "aService", "btnService", Qt::Key_F7, "Service", "Service", {3}, sgService, true},
-    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, nullptr, "Internet", {}, sgInternet, false},
+    {vtDocs, "aDocs", "btnDocs", Qt::Key_F2, "Docs", "Documents", {2}, sgDocs},
+    {vtWarehouse, "aWarehouse", "btnWMat", Qt::Key_F3, "WMat", "Stock", {4, 150, 250, 251}, sgWarehouse},
+    {vtFinances, "aFinances", "btnFinances", Qt::Key_F4, "Finances", "Finances", {206, 207}, sgFinances},
+    {vtReports, "aReports", "btnReports", Qt::Key_F5, "Reports", "Reports", {5}, sgReports},
+    {vtRefs, "aRefs", "btnRefs", Qt::Key_F6, "Refs", "References", {1}, sgRefs},
+    {vtService, "aService", "btnService", Qt::Key_F7, "Service", "Service", {3}, sgService},
+    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, nullptr, "Internet", {}, sgInternet},
 };
 
 const SectionInfo *sectionOf(quint8 viewType)
@@ -125,6 +124,7 @@ TdnSpeedButton *newSectionButton(QWidget *parent, const char *name, QAction *act
     button->setImages(glyphs);
     button->setAction(action);
     button->setViewStyle(dnvsCaptionGlyph);
+    button->setStyle(dnbsUser);
     return button;
 }
 
@@ -219,6 +219,8 @@ void TfrmMain::createHistory()
         button->setViewStyle(dnvsGlyphOnly);
     btnBufPrior->setPopupMenu(pmPriorBufferHistory);
     btnBufNext->setPopupMenu(pmNextBufferHistory);
+    for (TdnSpeedButton *button : {btnBufPrior, btnBufNext})
+        button->setDroppedDown(true);
     connect(aBufPrior, &QAction::triggered, this, [this] { runReporting([this] { bufMain->GoBack(); }); });
     connect(aBufNext, &QAction::triggered, this, [this] { runReporting([this] { bufMain->GoForward(); }); });
     connect(pmPriorBufferHistory, &QMenu::aboutToShow, this,
@@ -404,6 +406,10 @@ void TfrmMain::FormCreate()
     mainWindow = this;
     RefreshStatusBar();
     SetCaptions();
+    FormStorage.IniSection = objectName();
+    FormStorage.Active = true;
+    FormStorage.RestoreFormPlacement(*this);
+    setWindowState(windowState() | Qt::WindowMaximized);
     RebuildLngMenu();
     edOnDate->setDate(QDate::currentDate());
     SetUserActivity(connection(), 0);
@@ -446,6 +452,7 @@ void TfrmMain::FormDestroy()
     TDEBUG_SCOPE(mainTrace, MainUnit, "TfrmMain.FormDestroy");
     if (mainWindow == this)
         mainWindow = nullptr;
+    FormStorage.SaveFormPlacement(*this);
     try {
         if (ClientSession::exists() && connection().Connected())
             SetUserActivity(connection(), 0);
@@ -586,11 +593,8 @@ NavigationWindow *TfrmMain::openNewSection(quint8 viewType)
         delete sub;
         throw;
     }
-    const SectionInfo *section = sectionOf(viewType);
-    if (section && section->opensMaximized)
-        sub->showMaximized();
-    else
-        sub->show();
+    // A section fills the MDI area, as the first one does at start.
+    sub->showMaximized();
     mdiMain->setActiveSubWindow(sub);
     return window;
 }

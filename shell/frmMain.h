@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/forms/dnFormStorage.h"
 #include "kit/forms/frmBaseSkin.h"
 
 #include <QDateTime>
@@ -189,6 +190,7 @@ private:
     void reloadWindows();
     void updatePanelWidths();
 
+    TdnFormStorage FormStorage;
     ImageList *m_sectionGlyphs;
     ImageList *m_smallGlyphs;
     QActionGroup *m_langItems;
