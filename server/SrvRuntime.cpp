@@ -9,32 +9,59 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSettings>
 #include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString IniFile = QStringLiteral("vt_server.ini");
 const QString AccountFile = QStringLiteral("dbadmin.conf");
-const QString DefaultDbPassword = QStringLiteral("quillbird");
+constexpr int GeneratedPasswordLength = 32;
 
 QSemaphore provEditFree(1);
 
+// Letters and digits from the system's random source.
+QString randomPassword()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString password;
+    for (int i = 0; i < GeneratedPasswordLength; ++i)
+        password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    return password;
+}
+
+// The file is the server account's alone from its first byte on; an existing
+// file is never replaced.
+void createAccountFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return;
+    const QByteArray text = QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(randomPassword()).toUtf8();
+    const bool written = ::write(descriptor, text.constData(), size_t(text.size())) == text.size();
+    ::close(descriptor);
+    if (!written)
+        throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+}
+
+// The password is made at random on the first start and never shown; for a
+// database on a Firebird server the administrator writes that server's
+// password into the file.
 DbAccount readDbAccount(const QString &path)
 {
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(DefaultDbPassword).toUtf8());
-        }
-    }
+    createAccountFile(path);
+    CreatePrivateFile(path);
     QSettings settings(path, QSettings::IniFormat);
     DbAccount account;
     account.user = settings.value(QStringLiteral("database/User"), account.user).toString();
-    account.password = settings.value(QStringLiteral("database/Password"), DefaultDbPassword).toString();
+    account.password = settings.value(QStringLiteral("database/Password")).toString();
     return account;
 }
 

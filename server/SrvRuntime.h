@@ -33,8 +33,8 @@ struct ServerRuntime
 
 // Reads the settings of the server in `serverDir` (vt_server.ini, section
 // [main]: SysProvDir, DBdriver, DebugLevel, which applies to the log at once,
-// Port, ListenAddress, BackupDir), creates the database account file with its
-// default when it does not exist yet, fixes the server's folders for the run
+// Port, ListenAddress, BackupDir), creates the database account file with a
+// password made at random when it does not exist yet, fixes the server's folders for the run
 // (setServerFolders; the backup folder is BackupDir, by default the folder
 // "backup"), then creates the system tables object and the action queue.
 // A step that fails ends the initialisation with errorText set; what the

@@ -19,15 +19,6 @@
 
 namespace {
 
-
-QAction *newToolAction(QWidget *form, const char *name, const QIcon &glyph)
-{
-    auto *action = new QAction(glyph, QString(), form);
-    action->setObjectName(QLatin1StringView(name));
-    form->addAction(action);
-    return action;
-}
-
 void reportError(const std::exception &e)
 {
     ShowMessageDlg(QString::fromStdString(e.what()), mdkError, mdbOk);
@@ -38,9 +29,9 @@ void reportError(const std::exception &e)
 TBaseDlg::TBaseDlg(QWidget *parent)
     : TfrmBaseIntfDlg(parent),
       panMain(new QFrame(this)),
-      aLock(newToolAction(this, "aLock", LockGlyph())),
-      aHelp(newToolAction(this, "aHelp", HelpGlyph())),
-      aSendErrMessage(newToolAction(this, "aSendErrMessage", SendErrMessageGlyph())),
+      aLock(NewFormAction(this, QStringLiteral("aLock"), QString(), LockGlyph())),
+      aHelp(NewFormAction(this, QStringLiteral("aHelp"), QString(), HelpGlyph())),
+      aSendErrMessage(NewFormAction(this, QStringLiteral("aSendErrMessage"), QString(), SendErrMessageGlyph())),
       panToolBar(new QFrame(this)),
       btnLock(NewActionToolButton(panToolBar, QStringLiteral("btnLock"), *aLock)),
       btnSendErrMessage(NewActionToolButton(panToolBar, QStringLiteral("btnSendErrMessage"), *aSendErrMessage)),

@@ -16,22 +16,7 @@
 
 namespace {
 
-QAction *newAction(QWidget *form, const char *name, const QString &caption)
-{
-    auto *action = new QAction(caption, form);
-    action->setObjectName(QLatin1StringView(name));
-    form->addAction(action);
-    return action;
-}
-
-QPushButton *newBarButton(QWidget *bar, const char *name, QAction *action)
-{
-    auto *button = new QPushButton(bar);
-    button->setObjectName(QLatin1StringView(name));
-    button->setMinimumSize(98, 25);
-    LinkButtonToAction(*button, *action);
-    return button;
-}
+const QSize DialogButtonSize(98, 25);
 
 // Enter or Return, also from the keypad, without Ctrl, Shift or Alt.
 bool isPlainEnter(const QKeyEvent &event)
@@ -49,13 +34,13 @@ bool NextCtrlOnEnter()
 
 TfrmBaseIntfDlg::TfrmBaseIntfDlg(QWidget *parent)
     : TfrmBaseSkin(parent),
-      aApply(newAction(this, "aApply", QStringLiteral("Применить"))),
-      aCancel(newAction(this, "aCancel", QStringLiteral("Отменить"))),
-      aOK(newAction(this, "aOK", QStringLiteral("OK"))),
+      aApply(NewFormAction(this, QStringLiteral("aApply"), QStringLiteral("Применить"))),
+      aCancel(NewFormAction(this, QStringLiteral("aCancel"), QStringLiteral("Отменить"))),
+      aOK(NewFormAction(this, QStringLiteral("aOK"), QStringLiteral("OK"))),
       panButtons(new QFrame(this)),
-      btnOK(newBarButton(panButtons, "btnOK", aOK)),
-      btnCancel(newBarButton(panButtons, "btnCancel", aCancel)),
-      btnApply(newBarButton(panButtons, "btnApply", aApply)),
+      btnOK(NewActionButton(panButtons, QStringLiteral("btnOK"), *aOK, DialogButtonSize)),
+      btnCancel(NewActionButton(panButtons, QStringLiteral("btnCancel"), *aCancel, DialogButtonSize)),
+      btnApply(NewActionButton(panButtons, QStringLiteral("btnApply"), *aApply, DialogButtonSize)),
       m_layout(new QVBoxLayout(this))
 {
     aApply->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));

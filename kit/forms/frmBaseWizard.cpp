@@ -19,23 +19,7 @@
 namespace {
 
 const char *const TagProperty = "Tag";
-
-QAction *newAction(QWidget *form, const char *name, const QString &caption)
-{
-    auto *action = new QAction(caption, form);
-    action->setObjectName(QLatin1StringView(name));
-    form->addAction(action);
-    return action;
-}
-
-QPushButton *newButton(QWidget *bar, const char *name, QAction *action)
-{
-    auto *button = new QPushButton(bar);
-    button->setObjectName(QLatin1StringView(name));
-    button->setMinimumSize(80, 22);
-    LinkButtonToAction(*button, *action);
-    return button;
-}
+const QSize WizardButtonSize(80, 22);
 
 QFrame *newLine(QWidget *parent, const char *name)
 {
@@ -66,14 +50,14 @@ TfrmBaseWizard::TfrmBaseWizard(QWidget *parent)
     : TfrmBaseSkin(parent),
       panButtons(new QFrame(this)),
       dnBevel1(newLine(panButtons, "dnBevel1")),
-      aCancel(newAction(this, "aCancel", QStringLiteral("Отмена"))),
-      aNext(newAction(this, "aNext", QStringLiteral("Вперёд >"))),
-      aPrior(newAction(this, "aPrior", QStringLiteral("< Назад"))),
+      aCancel(NewFormAction(this, QStringLiteral("aCancel"), QStringLiteral("Отмена"))),
+      aNext(NewFormAction(this, QStringLiteral("aNext"), QStringLiteral("Вперёд >"))),
+      aPrior(NewFormAction(this, QStringLiteral("aPrior"), QStringLiteral("< Назад"))),
       pcMain(new QStackedWidget(this)),
       tsMain(new QWidget(pcMain)),
-      btnPrior(newButton(panButtons, "btnPrior", aPrior)),
-      btnCancel(newButton(panButtons, "btnCancel", aCancel)),
-      btnNext(newButton(panButtons, "btnNext", aNext)),
+      btnPrior(NewActionButton(panButtons, QStringLiteral("btnPrior"), *aPrior, WizardButtonSize)),
+      btnCancel(NewActionButton(panButtons, QStringLiteral("btnCancel"), *aCancel, WizardButtonSize)),
+      btnNext(NewActionButton(panButtons, QStringLiteral("btnNext"), *aNext, WizardButtonSize)),
       panHeader(new QFrame(this)),
       dnBevel9(newLine(panHeader, "dnBevel9")),
       btnLock(NewToolButton(panHeader, QStringLiteral("btnLock"), LockGlyph(), ToolButtonSize)),

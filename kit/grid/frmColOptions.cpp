@@ -29,15 +29,6 @@ namespace {
 const QString Common = QStringLiteral("Common");
 const QString VisibleColumn = QStringLiteral("colVisible");
 
-QPushButton *actionButton(QWidget *parent, const QString &name, QAction *action)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setMinimumWidth(98);
-    LinkButtonToAction(*button, *action);
-    return button;
-}
-
 } // namespace
 
 TfrmColOptions::TfrmColOptions(QWidget *parent) : QDialog(parent)
@@ -68,10 +59,8 @@ TfrmColOptions::~TfrmColOptions()
 void TfrmColOptions::createActions()
 {
     const auto action = [this](const QString &name, const QString &text, void (TfrmColOptions::*run)()) {
-        auto *created = new QAction(text, this);
-        created->setObjectName(name);
+        QAction *created = NewFormAction(this, name, text);
         connect(created, &QAction::triggered, this, run);
-        addAction(created);
         return created;
     };
     aApply = action(QStringLiteral("aApply"), QStringLiteral("Apply"), &TfrmColOptions::aApplyExecute);
@@ -132,10 +121,10 @@ void TfrmColOptions::createControls()
     btnLock = NewActionToolButton(panButtons, QStringLiteral("btnLock"), *aLockScreen);
     btnSendErrMessage = NewActionToolButton(panButtons, QStringLiteral("btnSendErrMessage"), *aSendErrMessage);
     btnHelp = NewActionToolButton(panButtons, QStringLiteral("btnHelp"), *aHelp);
-    btnOK = actionButton(panButtons, QStringLiteral("btnOK"), aOK);
+    btnOK = NewActionButton(panButtons, QStringLiteral("btnOK"), *aOK, QSize(98, 0));
     btnOK->setDefault(true);
-    btnApply = actionButton(panButtons, QStringLiteral("btnApply"), aApply);
-    btnCancel = actionButton(panButtons, QStringLiteral("btnCancel"), aCancel);
+    btnApply = NewActionButton(panButtons, QStringLiteral("btnApply"), *aApply, QSize(98, 0));
+    btnCancel = NewActionButton(panButtons, QStringLiteral("btnCancel"), *aCancel, QSize(98, 0));
 
     auto *title = new QHBoxLayout;
     title->addWidget(imgFun);

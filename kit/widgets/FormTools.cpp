@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <functional>
 
@@ -107,4 +108,21 @@ void LinkButtonToAction(QAbstractButton &button, QAction &action)
     follow();
     QObject::connect(&action, &QAction::changed, &button, follow);
     QObject::connect(&button, &QAbstractButton::clicked, &action, [&action] { action.trigger(); });
+}
+
+QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph)
+{
+    auto *action = new QAction(glyph, caption, form);
+    action->setObjectName(objectName);
+    form->addAction(action);
+    return action;
+}
+
+QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setMinimumSize(minimumSize);
+    LinkButtonToAction(*button, action);
+    return button;
 }

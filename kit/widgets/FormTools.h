@@ -4,6 +4,8 @@
 
 class QAbstractButton;
 class QAction;
+class QPushButton;
+class QSize;
 class QString;
 class QToolButton;
 class QWidget;
@@ -27,3 +29,8 @@ QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAc
 // The button shows the action's text, hint and enabled state, and a click
 // triggers the action.
 void LinkButtonToAction(QAbstractButton &button, QAction &action);
+
+// An action of `form` (so that its shortcut works anywhere in it).
+QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph = {});
+// A push button linked to `action`, at least `minimumSize`.
+QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize);

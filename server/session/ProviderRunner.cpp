@@ -18,26 +18,59 @@ const QString SessionParamPrefix = QStringLiteral("session_");
 const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                                QStringLiteral("candelete"), QStringLiteral("canpost")};
 
+// A password is stored only as its hash; an empty one is no password (null),
+// which the providers take as "keep the stored one".
+QVariant passwordValue(const TParam &given)
+{
+    const QString text = given.isNull() ? QString() : given.asString();
+    return text.isEmpty() ? QVariant() : QVariant(hashPassword(text));
+}
+
 } // namespace
 
 void ProviderRunner::checkRight(const ProviderRight &right)
 {
     if (m_state.isAdmin() || right.kind == ProviderRight::Login)
         return;
-    if (right.kind == ProviderRight::Admin)
-        throw RemoteError(ErrorCategory::AccessDenied, QStringLiteral("only the administrator may do this"));
-    fb::Statement query(m_state.connection->transaction(),
-                        QStringLiteral("select ua.%1 from useraccess ua join functions f on f.funid = ua.funid "
+    if (right.kind == ProviderRight::Admin || !hasRight(right))
+        throw RemoteError(ErrorCategory::AccessDenied, refusalText(right));
+}
+
+void ProviderRunner::checkAnyRight(const QList<ProviderRight> &rights)
+{
+    if (m_state.isAdmin())
+        return;
+    for (const ProviderRight &right : rights) {
+        if (right.kind == ProviderRight::Login || (right.kind == ProviderRight::Function && hasRight(right)))
+            return;
+    }
+    throw RemoteError(ErrorCategory::AccessDenied, rights.isEmpty() ? refusalText({ProviderRight::Admin, {}, {}})
+                                                                    : refusalText(rights.first()));
+}
+
+QString ProviderRunner::refusalText(const ProviderRight &right)
+{
+    if (right.kind != ProviderRight::Function)
+        return QStringLiteral("only the administrator may do this");
+    return QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className);
+}
+
+// Read in the session's open transaction, or in one of its own.
+bool ProviderRunner::hasRight(const ProviderRight &right)
+{
+    const QString sql = QStringLiteral("select ua.%1 from useraccess ua join functions f on f.funid = ua.funid "
                                        "where ua.userid = :userid and f.classname = :classname")
-                            .arg(rightColumns.at(int(right.right))));
+                            .arg(rightColumns.at(int(right.right)));
     TParams values;
     values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_state.userId);
     values.createParam(TFieldType::String, QStringLiteral("classname")).setValue(right.className);
-    const DataPacket rows = query.execute(values, 1);
-    if (rows.rows.isEmpty() || rows.rows.first().value(0).toInt() != 1)
-        throw RemoteError(
-            ErrorCategory::AccessDenied,
-            QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className));
+    TxConnection &connection = *m_state.connection;
+    std::optional<fb::Transaction> own;
+    if (!connection.inTransaction())
+        own.emplace(connection.attachment());
+    fb::Transaction &transaction = own ? *own : connection.transaction();
+    const DataPacket rows = fb::Statement(transaction, sql).execute(values, 1);
+    return !rows.rows.isEmpty() && rows.rows.first().value(0).toInt() == 1;
 }
 
 void ProviderRunner::checkMacros(const TProvInfo &info)
@@ -56,10 +89,15 @@ void ProviderRunner::checkMacros(const TProvInfo &info)
     }
 }
 
-void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+void ProviderRunner::checkCall(const TProvInfo &info)
 {
     checkRight(info.header.right);
     checkMacros(info);
+}
+
+void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+{
+    checkCall(info);
     info.query.applyMacros();
     fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
@@ -77,8 +115,7 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
                 throw RemoteError(ErrorCategory::Server, QStringLiteral("unknown session parameter %1").arg(p.name));
             value.setValue(m_state.userId);
         } else if (const TParam *g = given.findParam(p.name)) {
-            value.setValue(header.isPasswordParam(p.name) && !g->isNull() ? QVariant(hashPassword(g->asString()))
-                                                                          : g->value());
+            value.setValue(header.isPasswordParam(p.name) ? passwordValue(*g) : g->value());
         }
     }
     return values;
@@ -86,6 +123,8 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
 
 TParams ProviderRunner::describeParams(const TProvInfo &info)
 {
+    // Preparing a text tells which tables and columns exist: only for those who may run it.
+    checkCall(info);
     const QString sql = info.query.substitutedText();
     TParams described;
     try {

@@ -2,6 +2,8 @@
 
 #include "platform/data/TParams.h"
 
+#include <QList>
+
 class RowSink;
 class SessionState;
 struct ProviderHeader;
@@ -18,12 +20,19 @@ public:
 
     // Throws RemoteError(AccessDenied) unless the session's user has the right.
     void checkRight(const ProviderRight &right);
+    // The same, when any one of the rights will do.
+    void checkAnyRight(const QList<ProviderRight> &rights);
+    // Throws RemoteError(AccessDenied) unless the user may run the provider,
+    // and RemoteError(BadArguments) when a macro holds what it may not.
+    void checkCall(const TProvInfo &info);
     // Runs the provider in the open transaction, writing its rows into `sink`.
     void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
-    // The parameters the provider's text takes from a client.
+    // The parameters the provider's text takes from a client; checked as a run is.
     TParams describeParams(const TProvInfo &info);
 
 private:
+    bool hasRight(const ProviderRight &right);
+    static QString refusalText(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);
     TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
 
