@@ -117,8 +117,8 @@ void RestoreDB(TdnSocketConnection &connection, const std::function<void()> &rel
         tellFailure(connection, "RestoreError");
         return;
     }
-    connection.setDBConnected(false);
-    connection.setDBConnected(true);
+    // The server has connected the session to the restored database again,
+    // still logged in: what the program holds of the database is read anew.
     reloadSession();
     ShowMessageDlg(commonText("RestoreSuccess"), mdkInformation, mdbOk);
 }

@@ -15,8 +15,8 @@ void UpdateStat(TdnSocketConnection &connection);
 // Backs the connected database up into a backup file the user names.
 void BackupDB(TdnSocketConnection &connection);
 // Restores the connected database from a backup the user picks, after a
-// warning. A restored database is connected again, then `reloadSession`
-// reloads what the program holds of it, before the success is told.
+// warning. After a restore `reloadSession` reloads what the program holds of
+// the database, before the success is told.
 void RestoreDB(TdnSocketConnection &connection, const std::function<void()> &reloadSession);
 
 // The outcome of NewDB.
