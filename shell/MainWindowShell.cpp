@@ -8,10 +8,12 @@ void MainWindowShell::ExecRefresh(const QString &className, int wParam, int lPar
         main->ExecRefresh(className, wParam, lParam);
 }
 
-void MainWindowShell::setMainCaption(const QString &caption)
+void MainWindowShell::setMainCaption(const QString &)
 {
+    // The window keeps the product's title; the enterprise the caption names
+    // is shown in the status bar.
     if (TfrmMain *main = frmMain())
-        main->setWindowTitle(caption);
+        main->RefreshStatusBar();
 }
 
 TvtFunctionBuffer *MainWindowShell::historyBuffer()

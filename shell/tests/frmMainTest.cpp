@@ -278,6 +278,14 @@ TEST_F(MainWindow, TheStatusBarTellsTheUserTheServerAndTheEnterprise)
     EXPECT_EQ(mainWindow->sbPanels[0]->text(), u" viewer@127.0.0.1");
     EXPECT_TRUE(mainWindow->sbPanels[1]->text().endsWith(u"Northwind")) << mainWindow->sbPanels[1]->text().toStdString();
     EXPECT_TRUE(mainWindow->sbPanels[3]->text().isEmpty());
+
+    // The core names the current enterprise as the program's caption: the
+    // status bar shows it, the window keeps its title.
+    const QString title = mainWindow->windowTitle();
+    Profile().CurrentEntInfo.ShortName = QStringLiteral("Eastwind");
+    MainWindowShell().setMainCaption(QStringLiteral("Eastwind"));
+    EXPECT_TRUE(mainWindow->sbPanels[1]->text().endsWith(u"Eastwind"));
+    EXPECT_EQ(mainWindow->windowTitle(), title);
 }
 
 TEST_F(MainWindow, AnotherOwnEnterpriseBecomesTheCurrentOne)
