@@ -1,6 +1,7 @@
 #include "server/SrvLog.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "server/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -10,9 +11,6 @@
 #include <QRegularExpression>
 
 #include <atomic>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -393,17 +391,6 @@ void RotateServerLog(int maxLogSize, int maxLogBackups)
     }
     for (const QString &error : std::as_const(errors))
         WriteSrvError(error);
-}
-
-bool CreatePrivateFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0)
-        return false;
-    const bool ownerOnly = ::fchmod(descriptor, S_IRUSR | S_IWUSR) == 0;
-    ::close(descriptor);
-    return ownerOnly;
 }
 
 std::unique_lock<std::timed_mutex> WaitBusyFlag(std::timed_mutex &flag, int timeout)

@@ -66,10 +66,6 @@ QString GetLogText(bool asHtml, int minLevel);
 void RotateServerLog();
 void RotateServerLog(int maxLogSize, int maxLogBackups);
 
-// Creates the file, when it is missing, readable and writable by the
-// server's account only, and makes an existing one so; false when it cannot.
-bool CreatePrivateFile(const QString &path);
-
 // Takes `flag` within `timeout` milliseconds (a value under 100 counts as
 // seconds); the lock answered owns the flag when it was taken in time.
 std::unique_lock<std::timed_mutex> WaitBusyFlag(std::timed_mutex &flag, int timeout);

@@ -5,6 +5,7 @@
 #include "platform/fb/FbMaster.h"
 #include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcServer.h"
+#include "server/PrivateFiles.h"
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"
 #include "server/SrvStartup.h"

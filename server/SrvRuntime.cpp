@@ -2,6 +2,7 @@
 
 #include "common/VersionInfo.h"
 #include "platform/fb/FbMaster.h"
+#include "server/PrivateFiles.h"
 #include "server/ServerFolders.h"
 #include "server/SrvLog.h"
 
@@ -13,10 +14,7 @@
 #include <QSemaphore>
 #include <QSettings>
 #include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,27 +34,13 @@ QString randomPassword()
     return password;
 }
 
-// The file is the server account's alone from its first byte on; an existing
-// file is never replaced.
-void createAccountFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0)
-        return;
-    const QByteArray text = QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(randomPassword()).toUtf8();
-    const bool written = ::write(descriptor, text.constData(), size_t(text.size())) == text.size();
-    ::close(descriptor);
-    if (!written)
-        throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
-}
-
 // The password is made at random on the first start and never shown; for a
 // database on a Firebird server the administrator writes that server's
 // password into the file.
 DbAccount readDbAccount(const QString &path)
 {
-    createAccountFile(path);
+    // An existing file is never replaced.
+    WriteNewPrivateFile(path, QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(randomPassword()).toUtf8());
     CreatePrivateFile(path);
     QSettings settings(path, QSettings::IniFormat);
     DbAccount account;

@@ -71,6 +71,16 @@ void ClientShell::ExecRefresh(const QString &, int, int) {}
 
 void ClientShell::setMainCaption(const QString &) {}
 
+TvtFunctionBuffer *ClientShell::historyBuffer()
+{
+    return nullptr;
+}
+
+bool ClientShell::isReplayingHistory()
+{
+    return false;
+}
+
 void ClientShell::terminate()
 {
     QCoreApplication::exit(1);

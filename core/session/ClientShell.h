@@ -9,6 +9,7 @@
 #include <optional>
 
 class TdnSocketConnection;
+class TvtFunctionBuffer;
 
 // Everything the client's core asks of the shell's windows: the login, lock,
 // reconnect, upgrade, first-run settings and error-report dialogs, the program's
@@ -60,6 +61,12 @@ public:
     // navigation window ("WH": the warehouse trees), see RefreshFun.
     virtual void ExecRefresh(const QString &className, int wParam, int lParam);
     virtual void setMainCaption(const QString &caption);
+    // The main window's history of the lists opened; nullptr while there is
+    // no main window.
+    virtual TvtFunctionBuffer *historyBuffer();
+    // True while the main window reopens a list from its history: the list
+    // then adds no entry of its own.
+    virtual bool isReplayingHistory();
     // Ends the program: after a failed upgrade, or when the screen stays locked.
     virtual void terminate();
 };

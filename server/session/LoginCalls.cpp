@@ -129,7 +129,6 @@ int LoginCalls::Connect(int dbid)
     m_state.endLogin();
     if (!chooseDatabase(dbid))
         return -1;
-    m_state.Trace(QStringLiteral("."), QStringLiteral("TvtSrv.Connect: locking"), 10);
     const int answer = openConnection();
     const bool isOnDatabase = m_state.connection->connected() && m_state.isLoggedIn();
     m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, isOnDatabase ? m_state.dbId : -1);
@@ -178,11 +177,12 @@ bool LoginCalls::chooseDatabase(int dbid)
     return false;
 }
 
+// Attaching takes no turn at the database lock: every session has an
+// attachment of its own, and a maintenance task keeps sessions out through its
+// own lock. Queued behind the lock, many sessions logging in at once ran out
+// of its wait.
 int LoginCalls::openConnection()
 {
-    const DbLockGuard lock = m_state.lockDB();
-    if (!lock.isHeld())
-        return -1;
     TxConnection &connection = *m_state.connection;
     int answer = -1;
     try {

@@ -1,6 +1,7 @@
 // The server log: its ring, levels, repeat folding, text forms, rotation at
 // start-up, the busy-flag wait and the fault-address look-up.
 
+#include "server/PrivateFiles.h"
 #include "server/SrvLog.h"
 
 #include "platform/settings/SettingsStore.h"
