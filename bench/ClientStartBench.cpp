@@ -11,6 +11,7 @@
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
 #include "shell/Login.h"
+#include "shell/frmMain.h"
 #include "shell/LoginSettings.h"
 #include "testsupport/TestServer.h"
 
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>

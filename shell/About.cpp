@@ -5,8 +5,8 @@
 #include "common/MessageDlg.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ReportFiles.h"
+#include "shell/WebAddress.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QUrl>
@@ -25,14 +25,6 @@ QLabel *textLabel(const char *name, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: #e0e0e0; background: transparent;"));
     return label;
-}
-
-QUrl webAddress(const QString &text)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const bool isWeb = url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-    return isWeb ? url : QUrl();
 }
 
 } // namespace
@@ -89,6 +81,5 @@ void TfrmAbout::mouseReleaseEvent(QMouseEvent *event)
         done(mrOk);
         return;
     }
-    if (const QUrl url = webAddress(lWWW->text()); url.isValid())
-        QDesktopServices::openUrl(url);
+    OpenWebAddress(QUrl(lWWW->text().trimmed(), QUrl::StrictMode));
 }

@@ -10,14 +10,16 @@
 #include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
-#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ModalRunner.h"
 #include "shell/DornaShell.h"
+#include "shell/LastView.h"
 #include "shell/ProgramValues.h"
+#include "shell/Register.h"
+#include "shell/frmMain.h"
 
 #include <QDir>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #ifndef VT_BUILD_STAMP
@@ -175,15 +177,17 @@ bool DornaProgram::loadProfile()
     }
 }
 
-// Until the main window exists, an empty window in its place.
+// The main window opens in the section the user worked in last, or in the
+// first one the user may still open.
 void DornaProgram::showMainWindow()
 {
     WriteToLog(QStringLiteral("Creating Main form"));
-    m_mainWindow = std::make_unique<QMainWindow>();
-    m_mainWindow->setObjectName(QStringLiteral("frmMain"));
-    m_mainWindow->setWindowTitle(GetBrandTitle() + QStringLiteral(" - ") + Profile().UserFullName);
-    m_mainWindow->resize(1000, 700);
+    RegisterShellForms(Forms());
+    m_mainWindow = std::make_unique<TfrmMain>();
     m_mainWindow->show();
+    WriteToLog(QStringLiteral("setting view"));
+    ReadLastView();
+    m_mainWindow->OpenSection(m_mainWindow->GetEnabledView(LastViewType()));
 }
 
 bool DornaProgram::end(int exitCode)

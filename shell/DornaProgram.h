@@ -8,15 +8,15 @@
 
 class ClientSession;
 class DornaShell;
-class QMainWindow;
 class TdmData;
+class TfrmMain;
 
 // The body of the client program: from the start of the program until its
 // main window is shown. It binds the client log, stores where the program and
 // its server live, creates the session and the data module, applies the
 // command line, loads the language settings and the branding, installs the
 // shell, runs the login loop, loads the user's profile and shows the main
-// window. The program then runs its event loop; destroying the body closes
+// window in the section the user worked in last. The program then runs its event loop; destroying the body closes
 // the main window, the data module and the session, in that order.
 class DornaProgram
 {
@@ -35,7 +35,7 @@ public:
     bool start(const QStringList &arguments);
     int exitCode() const { return m_exitCode; }
 
-    QMainWindow *mainWindow() const { return m_mainWindow.get(); }
+    TfrmMain *mainWindow() const { return m_mainWindow.get(); }
 
 private:
     bool createDataModule();
@@ -53,5 +53,5 @@ private:
     std::unique_ptr<ClientSession> m_session;
     std::unique_ptr<TdmData> m_dmData;
     std::unique_ptr<DornaShell> m_shell;
-    std::unique_ptr<QMainWindow> m_mainWindow;
+    std::unique_ptr<TfrmMain> m_mainWindow;
 };

@@ -4,7 +4,19 @@
 #include "kit/widgets/ModalRunner.h"
 #include "shell/Login.h"
 #include "shell/MessageDlg.h"
-#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
+
+namespace {
+
+std::optional<QString> askPassword(PasswordDialog::Purpose purpose, const QString &userLogin, const QString &question)
+{
+    PasswordDialog dialog(purpose, userLogin, question);
+    if (RunModal(dialog) != mrOk)
+        return std::nullopt;
+    return dialog.Password();
+}
+
+} // namespace
 
 DornaShell::DornaShell(const QString &programFolder) : m_programFolder(programFolder) {}
 
@@ -17,10 +29,12 @@ int DornaShell::execLoginDialog(TdnSocketConnection &connection, int loginType)
 
 std::optional<QString> DornaShell::askNewPassword(const QString &userLogin)
 {
-    NewPasswordDialog dialog(userLogin);
-    if (RunModal(dialog) != mrOk)
-        return std::nullopt;
-    return dialog.Password();
+    return askPassword(PasswordDialog::NewPassword, userLogin, QString());
+}
+
+std::optional<QString> DornaShell::askReconnect(const QString &question, const QString &userLogin)
+{
+    return askPassword(PasswordDialog::LogInAgain, userLogin, question);
 }
 
 bool DornaShell::trustNewServer(const QString &server, const QString &fingerprint)

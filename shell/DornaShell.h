@@ -1,16 +1,17 @@
 #pragma once
 
-#include "core/session/ClientShell.h"
+#include "shell/MainWindowShell.h"
 #include "shell/Progress.h"
 
 // The shell's answers to what the client's core asks of its windows, installed
 // by the program body (SetClientShell) for the program's life: the login
-// dialog, the first password of an account that has none, the question
-// whether to trust a server met for the first time, the program's message box
-// and the progress window. One method per question; what the shell does not
-// answer yet keeps the core's cautious default. It owns the program's one
-// progress window.
-class DornaShell : public ClientShell
+// dialog, the password of a user who logs in again and the first password of
+// an account that has none, the question whether to trust a server met for the
+// first time, the program's message box and the progress window; and, through
+// MainWindowShell, the main window's answers (refreshes, caption, history).
+// One method per question; what the shell does not answer yet keeps the
+// core's cautious default. It owns the program's one progress window.
+class DornaShell : public MainWindowShell
 {
 public:
     explicit DornaShell(const QString &programFolder);
@@ -19,6 +20,9 @@ public:
 
     // The login dialog on `connection`, once; mrOk after a login.
     int execLoginDialog(TdnSocketConnection &connection, int loginType) override;
+    // Shows `question` and the user and asks for the password; nothing when
+    // the user gives up.
+    std::optional<QString> askReconnect(const QString &question, const QString &userLogin) override;
     // The first password of `userLogin`, typed twice; nothing when cancelled.
     std::optional<QString> askNewPassword(const QString &userLogin) override;
     // Shows the server's name and the certificate's fingerprint and asks; the

@@ -15,7 +15,6 @@ struct ProgramValues
     QString clientPath;
     QString serverPath;
     QStringList sysInfo;
-    bool historyReplay = false;
 };
 
 ProgramValues &values()
@@ -65,9 +64,4 @@ void CollectClientSysInfo()
         QStringLiteral("CPU=%1, %2 threads").arg(QSysInfo::currentCpuArchitecture()).arg(QThread::idealThreadCount()),
         QStringLiteral("Qt=") + QString::fromLatin1(qVersion()),
     };
-}
-
-bool &HistoryReplay()
-{
-    return values().historyReplay;
 }

@@ -4,8 +4,7 @@
 #include <QStringList>
 
 // The program-wide values of the client that its body sets at start and other
-// parts read: where the program and its server live, what this computer is,
-// and whether the main window is replaying its history.
+// parts read: where the program and its server live, and what this computer is.
 
 // The program folder, ending with "/"; stored at every start as ClientPath
 // under Software\Fenwald\Dorna, where the report template editor finds it.
@@ -21,8 +20,3 @@ void SetProgramPaths(const QString &programFolder);
 // collected once by the program body.
 const QStringList &ClientSysInfo();
 void CollectClientSysInfo();
-
-// True while the main window reopens a list from its history: lists then add
-// no history entry of their own. The main window sets it for the replay
-// (QScopedValueRollback).
-bool &HistoryReplay();

@@ -6,13 +6,16 @@
 
 #include "common/RegistryValues.h"
 #include "core/session/ProfileValues.h"
+#include "shell/About.h"
 #include "shell/DornaProgram.h"
 #include "shell/ProgramValues.h"
+#include "shell/frmMain.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QDir>
+#include <QAction>
 #include <QFile>
-#include <QMainWindow>
+#include <QLabel>
 
 namespace {
 
@@ -80,12 +83,13 @@ TEST_F(ProgramStart, LogsInAndShowsTheMainWindow)
     ASSERT_TRUE(start({}));
     ASSERT_NE(program->mainWindow(), nullptr);
     EXPECT_TRUE(program->mainWindow()->isVisible());
+    EXPECT_EQ(frmMain(), program->mainWindow());
     EXPECT_EQ(Profile().UserID, TestServer::ViewerId);
     EXPECT_EQ(user.logins, 1);
     const QString log = clientLog();
     qsizetype at = 0;
     for (const char *step : {"Units initialized", "creating data form", "loading dlls", "Logging in", "InitProfile",
-                             "Creating Main form", "Starting UI"}) {
+                             "Creating Main form", "setting view", "Starting UI"}) {
         const qsizetype found = log.indexOf(QLatin1StringView(step), at);
         EXPECT_GE(found, at) << step << " in order";
         at = std::max(found, at);
@@ -94,6 +98,25 @@ TEST_F(ProgramStart, LogsInAndShowsTheMainWindow)
     EXPECT_EQ(userValue(QStringLiteral("ServerPath")), QDir(homePath()).filePath(QStringLiteral("server/")));
     EXPECT_EQ(ClientPath(), programFolder + u'/');
     EXPECT_TRUE(ClientSysInfo().first().startsWith(u"ComputerName="));
+}
+
+TEST_F(ProgramStart, TheMainWindowsHelpMenuOpensTheAboutBox)
+{
+    user.atLogin = [](TfrmLogin &login) {
+        PlayedUser::typeLogin(login, TestServer::AdminLogin, TestServer::AdminPassword);
+    };
+    ASSERT_TRUE(start({}));
+    int abouts = 0;
+    user.atOther = [&](QDialog &dialog) {
+        auto *about = qobject_cast<TfrmAbout *>(&dialog);
+        ASSERT_NE(about, nullptr);
+        ++abouts;
+        EXPECT_FALSE(about->lVersion->text().isEmpty());
+        QTest::mouseClick(about->imgMain, Qt::LeftButton, {}, QPoint(10, 10));
+    };
+    const ModalAnswererScope answering(user.answerer());
+    program->mainWindow()->aAbout->trigger();
+    EXPECT_EQ(abouts, 1);
 }
 
 TEST_F(ProgramStart, ACancelledLoginEndsWithoutAMainWindow)

@@ -9,7 +9,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "kit/widgets/xGradient.h"
-#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QFile>
@@ -139,7 +139,7 @@ TEST_F(LoginDialog, ARememberedDatabaseIsOfferedBeforeTheListIsLoaded)
 TEST_F(LoginDialog, AnAccountWithoutAPasswordChoosesOneAndLogsInWithIt)
 {
     user.atOther = [](QDialog &dialog) {
-        auto &choose = static_cast<NewPasswordDialog &>(dialog);
+        auto &choose = static_cast<PasswordDialog &>(dialog);
         EXPECT_TRUE(choose.lText->text().contains(u"newcomer"));
         QTest::keyClicks(choose.edPass, QStringLiteral("chosen-1"));
         QTest::keyClicks(choose.edConfirm, QStringLiteral("chosen-2"));
@@ -181,6 +181,31 @@ TEST_F(LoginDialog, AnAccountWhosePasswordIsNotChosenStaysOut)
         QTest::mouseClick(login.btnCancel, Qt::LeftButton);
     };
     EXPECT_FALSE(checkLogin());
+}
+
+TEST_F(LoginDialog, ALostConnectionAsksForThePasswordUntilTheUserIsBack)
+{
+    user.atLogin = [](TfrmLogin &login) {
+        PlayedUser::typeLogin(login, TestServer::ViewerLogin, TestServer::ViewerPassword);
+    };
+    ASSERT_TRUE(checkLogin());
+    connection().setConnected(false);
+
+    QStringList tried{QStringLiteral("guess"), TestServer::ViewerPassword};
+    user.atOther = [&](QDialog &dialog) {
+        auto &again = static_cast<PasswordDialog &>(dialog);
+        EXPECT_TRUE(again.lText->text().startsWith(u"The connection to the server has been lost."));
+        EXPECT_TRUE(again.lText->text().contains(TestServer::ViewerLogin));
+        EXPECT_FALSE(again.edConfirm->isVisible()) << "typed once";
+        QTest::keyClicks(again.edPass, tried.takeFirst());
+        QTest::mouseClick(again.btnOK, Qt::LeftButton);
+    };
+    const ModalAnswererScope answering(user.answerer());
+    ConnectionLost(connection());
+    EXPECT_TRUE(tried.isEmpty());
+    EXPECT_EQ(user.messages, QStringList{QStringLiteral("Unknown user or wrong password.")});
+    EXPECT_TRUE(connection().Connected());
+    EXPECT_EQ(Profile().UserID, TestServer::ViewerId);
 }
 
 QString fingerprintInTheLogOf(const TestServer &server)

@@ -1,4 +1,4 @@
-#include "shell/NewPasswordDialog.h"
+#include "shell/PasswordDialog.h"
 
 #include "common/LangText.h"
 
@@ -12,12 +12,17 @@ namespace {
 
 const QString LoginSection = QStringLiteral("frmLogin");
 
+QString loginText(const char *key)
+{
+    return GetLangText(LoginSection, QLatin1StringView(key));
+}
+
 QLineEdit *passwordEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1StringView(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(NewPasswordDialog::MaxPasswordLength);
+    edit->setMaxLength(PasswordDialog::MaxPasswordLength);
     return edit;
 }
 
@@ -31,10 +36,10 @@ QLabel *label(QWidget *parent, const char *name)
 
 } // namespace
 
-NewPasswordDialog::NewPasswordDialog(const QString &userLogin, QWidget *parent)
-    : TfrmBaseIntfDlg(parent), m_userLogin(userLogin)
+PasswordDialog::PasswordDialog(Purpose purpose, const QString &userLogin, const QString &question, QWidget *parent)
+    : TfrmBaseIntfDlg(parent), m_purpose(purpose), m_userLogin(userLogin), m_question(question)
 {
-    setObjectName(QStringLiteral("frmNewPassword"));
+    setObjectName(QStringLiteral("frmPassword"));
     btnApply->hide();
     auto *body = new QWidget(this);
     lText = label(body, "lText");
@@ -56,37 +61,46 @@ NewPasswordDialog::NewPasswordDialog(const QString &userLogin, QWidget *parent)
     grid->addWidget(lMismatch, 3, 1);
     grid->setColumnMinimumWidth(1, 220);
     addBodyWidget(body, 1);
+    const bool twice = purpose == NewPassword;
+    lConfirm->setVisible(twice);
+    edConfirm->setVisible(twice);
     for (QLineEdit *edit : {edPass, edConfirm})
-        connect(edit, &QLineEdit::textChanged, this, &NewPasswordDialog::passwordsChanged);
+        connect(edit, &QLineEdit::textChanged, this, &PasswordDialog::passwordsChanged);
     passwordsChanged();
     edPass->setFocus();
 }
 
-QString NewPasswordDialog::Password() const
+QString PasswordDialog::Password() const
 {
     return edPass->text();
 }
 
-void NewPasswordDialog::SetCaptions()
+void PasswordDialog::SetCaptions()
 {
     TfrmBaseIntfDlg::SetCaptions();
-    setWindowTitle(GetLangText(LoginSection, QStringLiteral("NewPassTitle")));
-    lText->setText(GetLangText(LoginSection, QStringLiteral("NewPassText")).arg(m_userLogin));
-    lPass->setText(GetLangText(LoginSection, QStringLiteral("Pass")) + u':');
-    lConfirm->setText(GetLangText(LoginSection, QStringLiteral("NewPassAgain")) + u':');
-    lMismatch->setText(GetLangText(LoginSection, QStringLiteral("NewPassMismatch")));
+    if (m_purpose == NewPassword) {
+        setWindowTitle(loginText("NewPassTitle"));
+        lText->setText(loginText("NewPassText").arg(m_userLogin));
+    } else {
+        setWindowTitle(loginText("Title"));
+        lText->setText(m_question + u'\n' + loginText("User") + QStringLiteral(": ") + m_userLogin);
+    }
+    lPass->setText(loginText("Pass") + u':');
+    lConfirm->setText(loginText("NewPassAgain") + u':');
+    lMismatch->setText(loginText("NewPassMismatch"));
     adjustSize();
 }
 
-void NewPasswordDialog::ActionListUpdate()
+void PasswordDialog::ActionListUpdate()
 {
     TfrmBaseIntfDlg::ActionListUpdate();
-    aOK->setEnabled(!edPass->text().isEmpty() && edPass->text() == edConfirm->text());
+    aOK->setEnabled(m_purpose == LogInAgain || (!edPass->text().isEmpty() && edPass->text() == edConfirm->text()));
 }
 
 // OK follows the boxes at once, not after the throttled update.
-void NewPasswordDialog::passwordsChanged()
+void PasswordDialog::passwordsChanged()
 {
     ActionListUpdate();
-    lMismatch->setVisible(!edConfirm->text().isEmpty() && edPass->text() != edConfirm->text());
+    lMismatch->setVisible(m_purpose == NewPassword && !edConfirm->text().isEmpty()
+                          && edPass->text() != edConfirm->text());
 }
