@@ -20,6 +20,7 @@ namespace {
 
 const QString IniFile = QStringLiteral("vt_server.ini");
 const QString AccountFile = QStringLiteral("dbadmin.conf");
+const QString SecretKeyFile = QStringLiteral("secrets.key");
 constexpr int GeneratedPasswordLength = 32;
 
 QSemaphore provEditFree(1);
@@ -189,6 +190,7 @@ ServerRuntime InitServerRuntime(const QString &serverDir)
         readDebugLevel(iniValue(ini, QStringLiteral("DebugLevel")), runtime);
         readListener(ini, runtime);
         runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
+        runtime.secrets = SecretBox::fromKeyFile(QDir(serverDir).filePath(SecretKeyFile));
         setServerFolders(ServerFolders::of(runtime.serverDir, iniValue(ini, QStringLiteral("BackupDir"))));
         WriteSrvLog(QStringLiteral(".ini read and understood"), 0);
         step = QStringLiteral("srvDB");

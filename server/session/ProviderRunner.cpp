@@ -5,7 +5,9 @@
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcError.h"
 #include "server/PasswordHash.h"
+#include "server/SecretBox.h"
 #include "server/SrvLog.h"
+#include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
 
 using rpc::ErrorCategory;
@@ -102,7 +104,38 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
         m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
-    statement.execute(bindValues(info.header, statement.params(), params), sink, maxRows);
+    const TParams values = bindValues(info.header, statement.params(), params);
+    if (info.header.secretNames.isEmpty()) {
+        statement.execute(values, sink, maxRows);
+        return;
+    }
+    const ProviderHeader &header = info.header;
+    SecretColumnsSink secretsShown(
+        sink, [&header](const QString &column) { return header.isSecret(column); },
+        [this](const QString &sealed) { return revealedSecret(sealed); });
+    statement.execute(values, secretsShown, maxRows);
+}
+
+const SecretBox &ProviderRunner::secretBox() const
+{
+    if (!m_state.secrets)
+        throw RemoteError(ErrorCategory::Server, QStringLiteral("this server keeps no sealed secrets"));
+    return *m_state.secrets;
+}
+
+// Secrets are written sealed; an empty one is none.
+QVariant ProviderRunner::sealedValue(const TParam &given) const
+{
+    const QString text = given.isNull() ? QString() : given.asString();
+    return text.isEmpty() ? QVariant() : QVariant(secretBox().seal(text));
+}
+
+// Only an administrator sees a secret; it is opened for nobody else.
+std::optional<QString> ProviderRunner::revealedSecret(const QString &sealed) const
+{
+    if (!m_state.isAdmin())
+        return std::nullopt;
+    return secretBox().open(sealed);
 }
 
 TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const
@@ -115,7 +148,12 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
                 throw RemoteError(ErrorCategory::Server, QStringLiteral("unknown session parameter %1").arg(p.name));
             value.setValue(m_state.userId);
         } else if (const TParam *g = given.findParam(p.name)) {
-            value.setValue(header.isPasswordParam(p.name) ? passwordValue(*g) : g->value());
+            if (header.isPasswordParam(p.name))
+                value.setValue(passwordValue(*g));
+            else if (header.isSecret(p.name))
+                value.setValue(sealedValue(*g));
+            else
+                value.setValue(g->value());
         }
     }
     return values;

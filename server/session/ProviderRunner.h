@@ -3,16 +3,19 @@
 #include "platform/data/TParams.h"
 
 #include <QList>
+#include <optional>
 
 class RowSink;
+class SecretBox;
 class SessionState;
 struct ProviderHeader;
 struct ProviderRight;
 struct TProvInfo;
 
 // Runs a session's providers on its connection: the right and the macros a
-// provider declares are checked first, and parameters named "session_..."
-// are bound from the session, never from the client.
+// provider declares are checked first, parameters named "session_..." are
+// bound from the session, never from the client, passwords as their hashes,
+// and secrets sealed; secret columns are opened for administrators only.
 class ProviderRunner
 {
 public:
@@ -35,6 +38,9 @@ private:
     static QString refusalText(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);
     TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
+    const SecretBox &secretBox() const;
+    QVariant sealedValue(const TParam &given) const;
+    std::optional<QString> revealedSecret(const QString &sealed) const;
 
     SessionState &m_state;
 };

@@ -34,6 +34,7 @@ SessionState::SessionState(const SessionContext &context, const rpc::PeerInfo &p
     , maintenance(*context.maintenance)
     , dbAccount(context.dbAccount)
     , queue(context.queue)
+    , secrets(context.secrets)
     , sessionId(srvDB.sessions().newSessionId())
     , clientIp(peer.address)
 {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class SecretBox;
 class TxMaintenance;
 class TxQueue;
 class TxSrvDB;
@@ -26,6 +27,9 @@ struct SessionContext
     DbAccount dbAccount;
     // The server's action queue: the change notifications of the clients.
     TxQueue *queue = nullptr;
+    // Seals the secrets providers write and opens them for administrators;
+    // without it a provider with secrets refuses to run.
+    const SecretBox *secrets = nullptr;
 };
 
 // What one session holds and every area of its calls shares: its database
@@ -43,6 +47,7 @@ public:
     TxMaintenance &maintenance;
     const DbAccount dbAccount;
     TxQueue *const queue;
+    const SecretBox *const secrets;
     const int sessionId;
 
     // The connection and the registered database it is on (-1: none).

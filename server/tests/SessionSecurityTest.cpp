@@ -298,6 +298,31 @@ TEST_F(SessionSecurity, TheUserListsAndTheLogoAreForThoseWhoMayUseThem)
     EXPECT_EQ(admin()->records(QStringLiteral("pEntParams_Get")).rows.value(0).value(0), logoBefore);
 }
 
+TEST_F(SessionSecurity, SecretsAreStoredSealedAndShownToTheAdministratorAlone)
+{
+    TParams shop;
+    shop.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(501);
+    shop.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("Shop 501"));
+    shop.createParam(TFieldType::String, QStringLiteral("xmllogin")).setValue(QStringLiteral("robot"));
+    shop.createParam(TFieldType::String, QStringLiteral("xmlpass")).setValue(QStringLiteral("p@ss;'--"));
+    shop.createParam(TFieldType::String, QStringLiteral("xmlseckey")).setValue(QString());
+    admin()->execute(QStringLiteral("pTestWebShop_Ins"), shop);
+    TParams key;
+    key.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(501);
+
+    const DataRow stored = admin()->records(QStringLiteral("pTestWebShop_Stored"), key).rows.value(0);
+    EXPECT_TRUE(stored.value(0).toString().startsWith(QStringLiteral("sealed:"))) << stored.value(0).toString().toStdString();
+    EXPECT_FALSE(stored.value(0).toString().contains(QStringLiteral("p@ss")));
+    EXPECT_TRUE(stored.value(1).isNull()) << "an empty secret is none";
+
+    const DataRow asAdministrator = admin()->records(QStringLiteral("pTestWebShop_Get"), key).rows.value(0);
+    EXPECT_EQ(asAdministrator.value(2).toString(), QStringLiteral("robot"));
+    EXPECT_EQ(asAdministrator.value(3).toString(), QStringLiteral("p@ss;'--"));
+    const DataRow asViewer = viewer()->records(QStringLiteral("pTestWebShop_Get"), key).rows.value(0);
+    EXPECT_EQ(asViewer.value(2).toString(), QStringLiteral("robot"));
+    EXPECT_TRUE(asViewer.value(3).isNull()) << "the secret is opened for nobody but the administrator";
+}
+
 TEST_F(SessionSecurity, TheGenericDeleteServesItsTablesWithTheirListsDeleteRight)
 {
     auto a = admin();
