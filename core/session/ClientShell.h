@@ -29,6 +29,9 @@ public:
     // The connection was lost: asks `question` and, to log in again as
     // `userLogin`, the password. Nothing when the user does not want to.
     virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin);
+    // The account `userLogin` has no password yet: the password the user
+    // chooses for it (typed twice). Nothing when the user does not set one.
+    virtual std::optional<QString> askNewPassword(const QString &userLogin);
     // The server `server` ("host:port") is met for the first time: whether to
     // trust the certificate with the SHA-256 `fingerprint` from now on. The
     // login dialog asks it while it connects.
