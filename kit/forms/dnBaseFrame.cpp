@@ -9,10 +9,12 @@
 #include "core/objects/vtFunctionBuffer.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
+#include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "kit/forms/FormColors.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/ImageList.h"
 
 #include <QAction>
 #include <QEvent>
@@ -57,21 +59,21 @@ bool readSwitch(const QString &key, const QString &name, bool absent)
 TdnBaseFrame::TdnBaseFrame(QWidget *parent)
     : QFrame(parent),
       aArchive(newAction("aArchive", QStringLiteral("aArchive"))),
-      aCheck(newAction("aCheck", QStringLiteral("aCheck"))),
+      aCheck(newAction("aCheck", QStringLiteral("aCheck"), 59)),
       aColParams(newAction("aColParams", QStringLiteral("aColParams"))),
       aCopy(newAction("aCopy", QStringLiteral("aCopy"))),
-      aCut(newAction("aCut", QStringLiteral("Вырезать"))),
-      aDel(newAction("aDel", QStringLiteral("Удалить"))),
-      aDrillDown(newAction("aDrillDown", QStringLiteral("Отображать данные из подчинённых групп"))),
-      aDynamic(newAction("aDynamic", QStringLiteral("Динамика"))),
-      aExcel(newAction("aExcel", QStringLiteral("aExcel"))),
-      aFind(newAction("aFind", QStringLiteral("aFind"))),
-      aNew(newAction("aNew", QStringLiteral("Добавить"))),
-      aPaste(newAction("aPaste", QStringLiteral("aPaste"))),
-      aPatternInsert(newAction("aPatternInsert", QStringLiteral("aPatternInsert"))),
-      aPrint(newAction("aPrint", QStringLiteral("aPrint"))),
-      aProperties(newAction("aProperties", QStringLiteral("Свойства"))),
-      aRefresh(newAction("aRefresh", QStringLiteral("Обновить"))),
+      aCut(newAction("aCut", QStringLiteral("Вырезать"), 109)),
+      aDel(newAction("aDel", QStringLiteral("Удалить"), 5)),
+      aDrillDown(newAction("aDrillDown", QStringLiteral("Отображать данные из подчинённых групп"), 60)),
+      aDynamic(newAction("aDynamic", QStringLiteral("Динамика"), 20)),
+      aExcel(newAction("aExcel", QStringLiteral("aExcel"), 54)),
+      aFind(newAction("aFind", QStringLiteral("aFind"), 52)),
+      aNew(newAction("aNew", QStringLiteral("Добавить"), 3)),
+      aPaste(newAction("aPaste", QStringLiteral("aPaste"), 110)),
+      aPatternInsert(newAction("aPatternInsert", QStringLiteral("aPatternInsert"), 87)),
+      aPrint(newAction("aPrint", QStringLiteral("aPrint"), 9)),
+      aProperties(newAction("aProperties", QStringLiteral("Свойства"), 4)),
+      aRefresh(newAction("aRefresh", QStringLiteral("Обновить"), 6)),
       aSelectAll(newAction("aSelectAll", QStringLiteral("aSelectAll"))),
       aShowArchived(newAction("aShowArchived", QStringLiteral("Показывать архивные записи"))),
       aShowFilter(newAction("aShowFilter", QStringLiteral("aShowFilter"))),
@@ -94,10 +96,12 @@ TdnBaseFrame::TdnBaseFrame(QWidget *parent)
 
 TdnBaseFrame::~TdnBaseFrame() = default;
 
-QAction *TdnBaseFrame::newAction(const char *name, const QString &designCaption)
+QAction *TdnBaseFrame::newAction(const char *name, const QString &designCaption, int imageIndex)
 {
     auto *action = new QAction(designCaption, this);
     action->setObjectName(QLatin1StringView(name));
+    // An index into the program's image list, which the host's buttons show.
+    setActionImageIndex(action, imageIndex);
     // The keys work while the focus is inside the frame, so that hidden and
     // background frames never take them.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

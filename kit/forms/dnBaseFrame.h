@@ -280,7 +280,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QAction *newAction(const char *name, const QString &designCaption);
+    QAction *newAction(const char *name, const QString &designCaption, int imageIndex = -1);
     void connectActions();
     void setShortcuts();
     void buildPopupMenu();

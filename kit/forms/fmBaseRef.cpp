@@ -3,8 +3,7 @@
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
-#include "core/session/ClientSession.h"
-#include "core/session/SessionProfile.h"
+#include "core/session/ProfileValues.h"
 #include "kit/forms/ExportDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/ExportToExcel.h"
@@ -21,7 +20,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,7 +146,9 @@ void TfmBaseRef::connectGrid()
         m_selectedCount = count;
         UpdateActionList();
     });
+    connect(grdMain, &GridView::needAdjust, this, [this] { grdMain->FitColumn(); });
     grdMain->installEventFilter(this);
+    grdMain->viewport()->installEventFilter(this);
 }
 
 void TfmBaseRef::DoOpen(const QVariant &param)
@@ -173,6 +173,7 @@ void TfmBaseRef::DoShow()
     TdnBaseFrame::DoShow();
     Activated = true;
     aRefresh->trigger();
+    grdMain->FitColumn();
 }
 
 void TfmBaseRef::DoRefresh(int id, int)
@@ -333,6 +334,9 @@ void TfmBaseRef::grdMainDblClick()
 
 bool TfmBaseRef::eventFilter(QObject *watched, QEvent *event)
 {
+    // The columns fill the grid's width, whatever its width.
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        grdMain->FitColumn();
     if (watched == grdMain && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

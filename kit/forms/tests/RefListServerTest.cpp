@@ -14,6 +14,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/forms/fmBaseRef.h"
 #include "kit/grid/ExportToExcel.h"
+#include "kit/grid/GridLayout.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/widgets/ModalRunner.h"
@@ -479,6 +480,21 @@ TEST_F(RefListOnServer, AUserWhoMayOnlyLookCannotOpenARowByDoubleClick)
     QTest::keyClick(list.grdMain, Qt::Key_Insert);
     EXPECT_FALSE(opened);
     EXPECT_EQ(list.loads, 0);
+}
+
+TEST_F(RefListOnServer, TheGridKeepsItsLayoutUnderTheListsClassFromOneOpeningToTheNext)
+{
+    TfmTestItems &closing = showList(1, 3);
+    closing.grdMain->setColumnShown(QStringLiteral("colPrice"), false);
+    closing.grdMain->setColumnPosition(QStringLiteral("colOnDate"), 0);
+    closing.DoClose();
+    const GridLayout stored = ReadGridLayout(QStringLiteral("Software\\Fenwald\\Dorna\\TfmTestItems\\grdMain"));
+    EXPECT_FALSE(stored.columns.isEmpty());
+
+    TfmTestItems &opening = showList(1, 3);
+    EXPECT_FALSE(opening.grdMain->isColumnShown(QStringLiteral("colPrice")));
+    EXPECT_EQ(opening.grdMain->columnPosition(QStringLiteral("colOnDate")), 0);
+    EXPECT_EQ(opening.grdMain->columnNames().mid(0, 2), (QStringList{QStringLiteral("colOnDate"), QStringLiteral("colName")}));
 }
 
 TEST_F(RefListOnServer, TheExportOffersTheColumnsExportedByDefaultAndWritesWhatTheUserChose)

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -48,7 +47,7 @@ public:
     }
     void AS_Execute(const QString &, const QString &, TParams &, QVariant &) override {}
     TParams AS_GetParams(const QString &, QVariant &) override { return {}; }
-    QStringList AS_GetProviderNames() override { return {QStringLiteral("pSampleGoods_List")}; }
+    QStringList AS_GetProviderNames() override { return {QStringLiteral("sampleGoods")}; }
 
 private:
     TMemoryDataSet *m_goods;
@@ -137,7 +136,7 @@ public:
         setWindowTitle(QStringLiteral("Goods"));
         KeyField = QStringLiteral("id");
         cdsMain->setRemoteServer(&m_server);
-        cdsMain->setProviderName(QStringLiteral("pSampleGoods_List"));
+        cdsMain->setProviderName(QStringLiteral("sampleGoods"));
         grdMain->setColumns(sampleGoodsColumns());
         grdMain->setKeyFieldName(KeyField);
         DlgClass = [this] { return std::make_unique<TfrmEditSampleGoods>(m_server); };
@@ -295,8 +294,6 @@ QWidget *referenceListPage()
     layout->addWidget(find);
     layout->addWidget(frame, 1);
     layout->addWidget(state);
-    // Once the page has its size.
-    QTimer::singleShot(0, frame, [frame] { frame->grdMain->FitColumn(QStringLiteral("colName")); });
     return page;
 }
 
