@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int InitialWidth = 300;
@@ -559,6 +561,13 @@ bool TvtSearchEdit::hasConnectedServer() const
     return m_remoteServer && m_remoteServer->Connected();
 }
 
+TdnSocketConnection &TvtSearchEdit::server() const
+{
+    if (!m_remoteServer)
+        throw std::logic_error("the search edit has no connection to the server");
+    return *m_remoteServer;
+}
+
 QString TvtSearchEdit::searchColumn() const
 {
     if (m_searchIndex < 0 || m_searchIndex >= m_searchNames.size())
@@ -605,16 +614,21 @@ bool TvtSearchEdit::searchServer(bool forward)
             emit OnChange();
             return;
         }
-        if (!queryOrMove(forward)) {
-            failSearch();
-            return;
-        }
-        showCandidate(m_search.fieldByName(searchColumn())->asString());
-        takeHit(m_search);
-        hit = true;
-        emit OnChange();
+        hit = takeCandidate(forward);
     });
     return hit;
+}
+
+bool TvtSearchEdit::takeCandidate(bool forward)
+{
+    if (!queryOrMove(forward)) {
+        failSearch();
+        return false;
+    }
+    showCandidate(m_search.fieldByName(searchColumn())->asString());
+    takeHit(m_search);
+    emit OnChange();
+    return true;
 }
 
 bool TvtSearchEdit::queryOrMove(bool forward)

@@ -157,7 +157,12 @@ protected:
     virtual void clearChoice();
     // Runs the whole protocol on the kind's provider; answers whether it hit.
     bool searchServer(bool forward);
+    // The candidate of the typed text, shown and taken as the chosen record;
+    // without one the last good state comes back. Answers whether it hit.
+    bool takeCandidate(bool forward);
     bool hasConnectedServer() const;
+    // The connection loads go through; throws std::logic_error without one.
+    TdnSocketConnection &server() const;
     // The column part of the current search field; empty without one.
     QString searchColumn() const;
     // The typed text as the next search takes it.
