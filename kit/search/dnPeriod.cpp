@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -86,6 +87,7 @@ void TdnPeriod::buildParts()
     m_kindCombo->setObjectName(QStringLiteral("cbPeriodType"));
     m_kindLabel = new QLabel(m_capType, this);
     m_kindLabel->setObjectName(QStringLiteral("lPeriodType"));
+    m_kindLabel->adjustSize();
     m_monthCombo = new QComboBox(this);
     m_monthCombo->setObjectName(QStringLiteral("cbMonth"));
     m_monthCombo->setMaxVisibleItems(12);
@@ -472,11 +474,13 @@ void TdnPeriod::AlignEditors()
     const int rightEdge = m_kindCombo->x() + m_kindCombo->width();
     m_monthCombo->setGeometry(x, rowTop, qMax(MonthComboWidth, m_monthCombo->sizeHint().width()), row);
     m_quarterCombo->setGeometry(x, rowTop, qMax(MonthComboWidth, m_quarterCombo->sizeHint().width()), row);
-    const int dateWidth = qMax(DateEditWidth, fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 30);
+    const QString widestDate = QLocale().toString(QDate(2000, 12, 28), OptionalDateEdit::displayFormat());
+    const int dateWidth = qMax(DateEditWidth, fontMetrics().horizontalAdvance(widestDate) + 44);
     m_fromEdit->setGeometry(x, rowTop, dateWidth, row);
     m_toEdit->setGeometry(rightEdge - dateWidth, rowTop, dateWidth, row);
     const bool yearInNormalView = m_periodType == ptYear && normal;
-    m_yearSpin->setGeometry(yearInNormalView ? x : rightEdge - YearSpinWidth, rowTop, YearSpinWidth, row);
+    const int yearWidth = qMax(YearSpinWidth, m_yearSpin->sizeHint().width());
+    m_yearSpin->setGeometry(yearInNormalView ? x : rightEdge - yearWidth, rowTop, yearWidth, row);
     const QWidget *rightEditor = m_periodType == ptCustom ? static_cast<QWidget *>(m_toEdit) : m_yearSpin;
     placeLabel(m_rightLabel, rightEditor->x() - m_rightLabel->width() - 4, rowTop);
     m_captionBevel->resize(qMax(0, m_rightLabel->x() - m_captionBevel->x() - 6), row - 2);

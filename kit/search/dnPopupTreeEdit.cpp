@@ -130,8 +130,10 @@ void TdnPopupTreeEdit::showOnlyDisplayColumn()
     const int shown = columnOfField(m_displayField);
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_tree->setColumnHidden(column, column != shown);
-    if (shown >= 0)
-        m_tree->header()->moveSection(m_tree->header()->visualIndex(shown), 0);
+    if (shown < 0)
+        return;
+    m_tree->header()->moveSection(m_tree->header()->visualIndex(shown), 0);
+    m_tree->setTreePosition(shown);
 }
 
 QModelIndex TdnPopupTreeEdit::shownIndex(const QModelIndex &node) const

@@ -279,6 +279,15 @@ void TfmTreeSelector::applyColumns()
         header->moveSection(header->visualIndex(section), place++);
         header->resizeSection(section, column.width);
     }
+    if (tree && place > 0)
+        Tree->setTreePosition(header->logicalIndex(0));
+}
+
+void TfmTreeSelector::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        lCaption->setText(windowTitle());
 }
 
 void TfmTreeSelector::btnTBCloseClick()

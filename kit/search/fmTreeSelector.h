@@ -55,6 +55,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The title bar shows the window title.
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Column

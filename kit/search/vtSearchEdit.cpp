@@ -77,7 +77,8 @@ QToolButton *flatButton(QWidget *parent, const QString &name, QStyle::StandardPi
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(parent->style()->standardIcon(icon));
+    if (icon != QStyle::SP_CustomBase)
+        button->setIcon(parent->style()->standardIcon(icon));
     button->resize(ButtonSize, ButtonSize);
     return button;
 }
@@ -107,7 +108,8 @@ void TvtSearchEdit::buildParts()
     m_lngLabel->setFont(bold);
     m_refButton = flatButton(this, QStringLiteral("btnRef"), QStyle::SP_FileDialogDetailedView);
     m_findButton = flatButton(this, QStringLiteral("btnFind"), QStyle::SP_FileDialogContentsView);
-    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), QStyle::SP_ArrowDown);
+    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), QStyle::SP_CustomBase);
+    m_findParamsButton->setArrowType(Qt::DownArrow);
     connect(m_refButton, &QToolButton::clicked, this, [this] { reporting([this] { RefButtonClick(); }); });
     connect(m_findParamsButton, &QToolButton::clicked, this, [this] {
         m_menu->popup(m_findParamsButton->mapToGlobal(QPoint(0, m_findParamsButton->height())));
