@@ -83,7 +83,12 @@ TfmTreeSelector::TfmTreeSelector(TdnSocketConnection &connection, QWidget *paren
     hide();
 }
 
-TfmTreeSelector::~TfmTreeSelector() = default;
+TfmTreeSelector::~TfmTreeSelector()
+{
+    // The models outlive the datasets they show, which reset them as they go.
+    disconnect(m_treeModel, nullptr, this, nullptr);
+    disconnect(m_listModel, nullptr, this, nullptr);
+}
 
 void TfmTreeSelector::buildParts()
 {
