@@ -5,14 +5,26 @@
 #include "core/data/dnSocketConnection.h"
 #include "testsupport/TestServer.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <memory>
 
-// Logs the administrator in on database `dbid` (-1: the default one).
-inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server, int dbid = -1)
+// The user's settings of the bench in a file of their own (the servers it
+// trusts among them), for as long as the bench runs.
+inline void keepBenchSettingsApart(const QTemporaryDir &dir)
+{
+    qputenv("VT_USER_SETTINGS", QDir(dir.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
+}
+
+// Logs the administrator in on database `dbid` (-1: the default one), over
+// TLS when `encrypted`, trusting the test server's certificate.
+inline std::unique_ptr<TdnSocketConnection> benchLogIn(const TestServer &server, int dbid = -1, bool encrypted = false)
 {
     auto connection = std::make_unique<TdnSocketConnection>();
     connection->setHost(QStringLiteral("127.0.0.1"));
     connection->setPort(server.port());
+    connection->setEncryptLoopback(encrypted);
+    connection->setNewServerQuestion([](const QString &, const QString &) { return true; });
     connection->setDBConnectAtOnce(false);
     connection->setConnected(true);
     connection->callServer(ServerMethods::SetClientInfo, {QString(), QStringLiteral("bench"), QVariant()});

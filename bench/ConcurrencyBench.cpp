@@ -1,7 +1,8 @@
 // Measures how Velto_Server serves concurrent sessions over loopback with short
-// provider reads: 1 and 8 sessions on one database, 8 sessions on 8 databases.
-// Prints calls per second and the 99th-percentile latency of each run, and the
-// latency of Clnt_Check from an idle ninth session meanwhile.
+// provider reads: 1 and 8 sessions on one database, 8 sessions on 8 databases,
+// each over plain connections and over TLS. Prints calls per second and the
+// 99th-percentile latency of each run, and the latency of Clnt_Check from an
+// idle ninth session meanwhile.
 
 #include "ClientSessionBench.h"
 #include "common/ServerMethods.h"
@@ -81,7 +82,7 @@ struct RunResult
 
 // One measured run: a reading session per entry of `databases` (a database id
 // each) and the idle session's Clnt_Check, all for RunSeconds.
-RunResult measure(const TestServer &server, const std::vector<int> &databases)
+RunResult measure(const TestServer &server, const std::vector<int> &databases, bool encrypted)
 {
     RunResult result;
     std::mutex resultMutex;
@@ -96,7 +97,7 @@ RunResult measure(const TestServer &server, const std::vector<int> &databases)
     std::vector<QThread *> threads;
     for (const int dbid : databases) {
         threads.push_back(startSession([&, dbid] {
-            auto connection = benchLogIn(server, dbid);
+            auto connection = benchLogIn(server, dbid, encrypted);
             waitForAll();
             const Latencies reads = timeCalls([&] { openProvider(*connection, QStringLiteral("pTestItems_Get"), 1); },
                                               QDeadlineTimer(RunSeconds * 1000));
@@ -105,7 +106,7 @@ RunResult measure(const TestServer &server, const std::vector<int> &databases)
         }));
     }
     threads.push_back(startSession([&] {
-        auto connection = benchLogIn(server);
+        auto connection = benchLogIn(server, -1, encrypted);
         waitForAll();
         result.checks = timeCalls([&] { connection->callServer(ServerMethods::Clnt_Check); },
                                   QDeadlineTimer(RunSeconds * 1000), CheckPauseMs);
@@ -121,9 +122,9 @@ RunResult measure(const TestServer &server, const std::vector<int> &databases)
     return result;
 }
 
-void report(const char *what, const RunResult &run)
+void report(const QString &what, const RunResult &run)
 {
-    std::printf("%-28s %9.0f calls/s   p99 %7.2f ms   Clnt_Check p99 %6.2f ms   failed %d\n", what,
+    std::printf("%-34s %9.0f calls/s   p99 %7.2f ms   Clnt_Check p99 %6.2f ms   failed %d\n", qPrintable(what),
                 double(run.reads.ms.size()) / RunSeconds, run.reads.percentile(0.99), run.checks.percentile(0.99),
                 run.reads.failures + run.checks.failures);
 }
@@ -137,21 +138,28 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
 
+    const QTemporaryDir settings;
+    keepBenchSettingsApart(settings);
     TestServer server;
     std::vector<int> eightDatabases{1};
     for (int i = 2; i <= 8; ++i)
         eightDatabases.push_back(server.addDatabase(QStringLiteral("bench%1.gdb").arg(i), QStringLiteral("Bench %1").arg(i)));
     server.start(0);
+    // The server is trusted once, before the sessions log in side by side.
+    benchLogIn(server, -1, true);
 
     std::printf("Short provider reads over loopback, %d s per run, %d cores:\n", RunSeconds, QThread::idealThreadCount());
-    const RunResult one = measure(server, {1});
-    report("1 session, 1 database", one);
-    const RunResult sharedDb = measure(server, std::vector<int>(8, 1));
-    report("8 sessions, 1 database", sharedDb);
-    const RunResult ownDbs = measure(server, eightDatabases);
-    report("8 sessions, 8 databases", ownDbs);
-    std::printf("8 sessions on 1 database / 1 session: %.2f; on 8 databases / 1 session: %.2f\n",
-                double(sharedDb.reads.ms.size()) / double(one.reads.ms.size()),
-                double(ownDbs.reads.ms.size()) / double(one.reads.ms.size()));
+    for (const bool encrypted : {false, true}) {
+        const char *transport = encrypted ? "TLS" : "plain";
+        const RunResult one = measure(server, {1}, encrypted);
+        report(QStringLiteral("%1, 1 session, 1 database").arg(transport), one);
+        const RunResult sharedDb = measure(server, std::vector<int>(8, 1), encrypted);
+        report(QStringLiteral("%1, 8 sessions, 1 database").arg(transport), sharedDb);
+        const RunResult ownDbs = measure(server, eightDatabases, encrypted);
+        report(QStringLiteral("%1, 8 sessions, 8 databases").arg(transport), ownDbs);
+        std::printf("%s: 8 sessions on 1 database / 1 session: %.2f; on 8 databases / 1 session: %.2f\n", transport,
+                    double(sharedDb.reads.ms.size()) / double(one.reads.ms.size()),
+                    double(ownDbs.reads.ms.size()) / double(one.reads.ms.size()));
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
-// Measures a provider's round trip through Velto_Server over loopback against
-// the same query run in-process through the Firebird layer, for one row and for
-// 10,000 rows of ten mixed columns, and prints the medians and their ratio.
+// Measures a provider's round trip through Velto_Server over loopback, plain
+// and over TLS, against the same query run in-process through the Firebird
+// layer, for one row and for 10,000 rows of ten mixed columns, and prints the
+// medians and their ratios.
 // Then the model figure: 100,000 such rows from a second database opened into
 // the dataset table model and shown in a table view (offscreen), round trip
 // included.
@@ -76,16 +77,19 @@ double elapsedMs(const std::function<int()> &run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Runs the two alternately, so that whatever else the machine does weighs on both alike.
-std::pair<double, double> medianMs(const std::function<int()> &viaServer, const std::function<int()> &direct)
+// Runs them in turn, so that whatever else the machine does weighs on all alike;
+// answers the median of each.
+std::vector<double> medianMs(const std::vector<std::function<int()>> &runs)
 {
-    std::vector<double> serverTimes;
-    std::vector<double> directTimes;
+    std::vector<std::vector<double>> times(runs.size());
     for (int i = 0; i < Runs; ++i) {
-        serverTimes.push_back(elapsedMs(viaServer));
-        directTimes.push_back(elapsedMs(direct));
+        for (size_t r = 0; r < runs.size(); ++r)
+            times[r].push_back(elapsedMs(runs[r]));
     }
-    return {median(serverTimes), median(directTimes)};
+    std::vector<double> medians;
+    for (const std::vector<double> &each : times)
+        medians.push_back(median(each));
+    return medians;
 }
 
 int directQuery(fb::Attachment &db, const QString &sql, int id)
@@ -117,9 +121,10 @@ int showInTableView(TdnSocketConnection &connection)
     return model.rowCount();
 }
 
-void report(const char *what, double viaServer, double direct)
+void report(const char *what, const std::vector<double> &ms)
 {
-    std::printf("%-14s server %9.3f ms   direct %9.3f ms   ratio %.2f\n", what, viaServer, direct, viaServer / direct);
+    std::printf("%-12s plain %9.3f ms   TLS %9.3f ms   direct %9.3f ms   plain/direct %.2f   TLS/plain %.3f\n", what,
+                ms[0], ms[1], ms[2], ms[0] / ms[2], ms[1] / ms[0]);
 }
 
 } // namespace
@@ -132,6 +137,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    const QTemporaryDir settings;
+    keepBenchSettingsApart(settings);
     TestServer server;
     fillRows(server.databasePath(), RowCount);
     const QString modelDatabase = QStringLiteral("model.gdb");
@@ -148,16 +155,19 @@ int main(int argc, char **argv)
 
     server.start(0);
     auto connection = benchLogIn(server);
-    const auto [serverOne, directOne] =
-        medianMs([&] { return openProvider(*connection, QStringLiteral("pTestBench_Get"), 4242); },
-                 [&] { return directQuery(db, GetSql, 4242); });
-    const auto [serverMany, directMany] =
-        medianMs([&] { return openProvider(*connection, QStringLiteral("pTestBench_List"), 0); },
-                 [&] { return directQuery(db, ListSql, 0); });
+    auto encrypted = benchLogIn(server, -1, true);
+    const std::vector<double> one =
+        medianMs({[&] { return openProvider(*connection, QStringLiteral("pTestBench_Get"), 4242); },
+                  [&] { return openProvider(*encrypted, QStringLiteral("pTestBench_Get"), 4242); },
+                  [&] { return directQuery(db, GetSql, 4242); }});
+    const std::vector<double> many =
+        medianMs({[&] { return openProvider(*connection, QStringLiteral("pTestBench_List"), 0); },
+                  [&] { return openProvider(*encrypted, QStringLiteral("pTestBench_List"), 0); },
+                  [&] { return directQuery(db, ListSql, 0); }});
 
     std::printf("Provider round trip, median of %d runs, %d rows of 10 columns:\n", Runs, RowCount);
-    report("1 row", serverOne, directOne);
-    report("10,000 rows", serverMany, directMany);
+    report("1 row", one);
+    report("10,000 rows", many);
 
     auto modelConnection = benchLogIn(server, modelDbid);
     std::vector<double> modelTimes;

@@ -1,35 +1,47 @@
-// Measures the stock queries on a generated database of 1,000 goods at 10
-// warehouses with 1,000,000 stock turns: the remains and free amounts of all
-// goods at one warehouse on a date, and of one goods item at all warehouses.
+// Measures the stock figures on generated databases of 1,000 goods at 10
+// warehouses with ten years of turns (1,000,000 and then 10,000,000 by default,
+// or the counts given as arguments): the stock of all goods at one warehouse
+// today and a year back, and of one goods item at all warehouses; then, through
+// a running server, posting a saved 1,000-line waybill and saving one posted.
+//
+// Each goods item gets a batch at each warehouse every so often (20 turns per
+// batch: its arrival and 19 sales of one unit, one sales document per warehouse
+// and day for all goods); batches are sold out in the order they came, so only
+// the last two of each goods item and warehouse still hold stock, and the last
+// three sales of the newest batch are saved but not posted (reservations).
 
+#include "platform/data/DataPacket.h"
 #include "platform/data/LocalTimeZone.h"
+#include "platform/data/TParams.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/rpc/RpcServer.h"
+#include "testsupport/TestServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int GoodsCount = 1000;
 constexpr int WarehouseCount = 10;
-constexpr int BatchesPerGoodsAndWarehouse = 5;  // 50,000 batches
-constexpr int IssuesPerBatch = 19;              // 950,000 issues: 1,000,000 turns
+constexpr int TurnsPerBatch = 20;
+constexpr int Years = 10;
 constexpr int Runs = 21;
+constexpr int PostingRuns = 5;
+constexpr int MeasuredWarehouse = 3;
+constexpr int MeasuredGoods = 500;
+constexpr int WaybillId = 90000;
 
-const QDateTime Start(QDate(2023, 1, 1), QTime(8, 0));
-
-void execute(fb::Attachment &db, const QString &sql)
+void execute(fb::Attachment &db, const QString &sql, const TParams &values = {})
 {
     fb::Transaction transaction(db);
-    fb::Statement(transaction, sql).execute({});
+    fb::Statement(transaction, sql).execute(values);
     transaction.commit();
 }
 
@@ -37,104 +49,169 @@ void fillReferenceData(fb::Attachment &db)
 {
     execute(db, QStringLiteral("insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1)"));
     execute(db, QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
-    execute(db, QStringLiteral("insert into kagent (kaid, ktype, name) values (1, 0, 'Partner')"));
-    for (int wid = 1; wid <= WarehouseCount; ++wid)
-        execute(db, QStringLiteral("update or insert into warehouse (wid, name) values (%1, 'W%1') matching (wid)").arg(wid));
-    fb::Transaction transaction(db);
-    fb::Statement goods(transaction,
-                        QStringLiteral("insert into materials (matid, name, artikul, mid) values (:id, :name, :name, 1)"));
-    TParams values = goods.params();
-    for (int matid = 1; matid <= GoodsCount; ++matid) {
-        values.paramByName(u"id").setValue(matid);
-        values.paramByName(u"name").setValue(QStringLiteral("Goods %1").arg(matid));
-        goods.execute(values);
-    }
-    transaction.commit();
+    execute(db, QStringLiteral("insert into kagent (kaid, ktype, name) values (1, 0, 'Customer')"));
+    const QString eachNumber = QStringLiteral("execute block as declare \"i\" integer = 1; begin "
+                                              "while (\"i\" <= %1) do begin %2; \"i\" = \"i\" + 1; end end");
+    execute(db, eachNumber.arg(WarehouseCount)
+                    .arg(QStringLiteral("update or insert into warehouse (wid, name) values (:\"i\", 'W' || :\"i\") "
+                                        "matching (wid)")));
+    execute(db, eachNumber.arg(GoodsCount)
+                    .arg(QStringLiteral("insert into materials (matid, name, artikul, mid) "
+                                        "values (:\"i\", 'Goods ' || :\"i\", :\"i\", 1)")));
 }
 
-// One incoming waybill per warehouse holds its batches; one outgoing waybill per
-// warehouse holds the positions that issue from them, each from several batches.
-void fillStock(fb::Attachment &db)
+// Written in the engine, one warehouse per transaction: every batch's incoming
+// waybill and the sales that empty it, with their turns as the procedures
+// would write them; goods by goods, so that the indexes grow at their ends.
+// Inside the block the variables are written :"name", which the statement
+// layer does not take for parameters.
+const char *const fillWarehouse = R"(
+execute block ("w" integer = :w, "batches" integer = :batches, "firstday" timestamp = :firstday,
+               "minutes" integer = :minutes, "goods" integer = :goods)
+as
+declare "j" integer = 0;
+declare "k" integer;
+declare "m" integer = 1;
+declare "doc" integer;
+declare "firstdoc" integer;
+declare "pos" integer;
+declare "batch" integer;
+declare "arrival" timestamp;
+declare "day" timestamp;
+declare "amount" integer;
+declare "posted" smallint;
+begin
+  "firstdoc" = "w" * 100000;
+  "doc" = "firstdoc";
+  while ("j" < "batches") do
+  begin
+    "arrival" = dateadd("j" * "minutes" / "batches" minute to "firstday");
+    insert into waybilllist (wbillid, wtype, num, ondate, checked) values (:"doc", 1, :"doc", :"arrival", 1);
+    "k" = 0;
+    while ("k" < 19) do
+    begin
+      "doc" = "doc" + 1;
+      "day" = dateadd(("k" + 1) * "minutes" / "batches" / 20 minute to "arrival");
+      "posted" = iif("j" = "batches" - 1 and "k" >= 16, 0, 1);
+      insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked) values (:"doc", -1, :"doc", :"day", 1, :"posted");
+      "k" = "k" + 1;
+    end
+    "doc" = "doc" + 1;
+    "j" = "j" + 1;
+  end
+
+  "pos" = "w" * 20000000;
+  while ("m" <= "goods") do
+  begin
+    "j" = 0;
+    while ("j" < "batches") do
+    begin
+      "doc" = "firstdoc" + "j" * 20;
+      select ondate from waybilllist where wbillid = :"doc" into :"arrival";
+      "amount" = iif("j" < "batches" - 2, 19, iif("j" = "batches" - 2, 25, 40));
+      "pos" = "pos" + 1;
+      "batch" = "pos";
+      insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc", :"m", :"w", :"amount");
+      insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+      values (:"pos", :"pos", :"m", :"w", 1, :"arrival", :"amount");
+      "k" = 1;
+      while ("k" <= 19) do
+      begin
+        select ondate, checked from waybilllist where wbillid = :"doc" + :"k" into :"day", :"posted";
+        "pos" = "pos" + 1;
+        insert into waybilldet (posid, wbillid, matid, wid, amount) values (:"pos", :"doc" + :"k", :"m", :"w", 1);
+        insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+        values (:"batch", :"pos", :"m", :"w", iif(:"posted" = 1, -1, 2), :"day", 1);
+        "k" = "k" + 1;
+      end
+      "j" = "j" + 1;
+    end
+    "m" = "m" + 1;
+  end
+end
+)";
+
+// Document `wbillid`, one statement: a sale of one unit of each goods item from
+// its newest batch at the measured warehouse, its turns of kind `turntype`,
+// `posted` or not.
+QString waybillOfAllGoods(int wbillid, int turntype, int posted)
 {
-    // The per-turn locking and commit check serve concurrent saves, not a bulk load.
-    execute(db, QStringLiteral("alter trigger trg_wmatturn_touch inactive"));
-    int posid = 0;
+    return QStringLiteral(
+               "execute block as declare \"m\" integer = 1; declare \"batch\" integer; begin "
+               "insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked) "
+               "values (%1, -1, '%1', dateadd(-1 hour to current_timestamp), 1, %3); "
+               "while (\"m\" <= %4) do begin "
+               "  select max(posid) from wmatbatch where openmatid = :\"m\" and openwid = %5 into :\"batch\"; "
+               "  insert into waybilldet (posid, wbillid, matid, wid, amount) values (%1 * 10000 + :\"m\", %1, :\"m\", %5, 1); "
+               "  insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+               "  values (:\"batch\", %1 * 10000 + :\"m\", :\"m\", %5, %2, current_timestamp, 1); "
+               "  \"m\" = \"m\" + 1; end end")
+        .arg(wbillid)
+        .arg(turntype)
+        .arg(posted)
+        .arg(GoodsCount)
+        .arg(MeasuredWarehouse);
+}
+
+// The triggers that check and book each turn and document serve the saves of
+// the programs; a bulk load writes consistent rows and books the batches after.
+const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStringLiteral("trg_wmatturn_note"),
+                                     QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
+                                     QStringLiteral("trg_waybilllist_operlog")};
+
+// Indexes of the turns by date, built anew from the loaded rows.
+const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
+
+void switchBooking(fb::Attachment &db, bool active)
+{
+    const QString state = active ? QStringLiteral("active") : QStringLiteral("inactive");
+    for (const QString &name : bookingTriggers)
+        execute(db, QStringLiteral("alter trigger %1 %2").arg(name, state));
+    for (const QString &name : dateIndexes)
+        execute(db, QStringLiteral("alter index %1 %2").arg(name, state));
+}
+
+void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int minutes)
+{
+    switchBooking(db, false);
+    const int batches = int(std::max<qint64>(2, turns / (qint64(GoodsCount) * WarehouseCount * TurnsPerBatch)));
     for (int wid = 1; wid <= WarehouseCount; ++wid) {
-        fb::Transaction t(db);
-        fb::Statement doc(t, QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked) "
-                                            "values (:id, :wtype, :id, :ondate, 1, 1)"));
-        fb::Statement pos(t, QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
-                                            "values (:posid, :wbillid, :matid, :wid, :amount)"));
-        fb::Statement turn(t, QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
-                                             "values (:posid, :sourceid, :matid, :wid, :turntype, :ondate, :amount)"));
-        const int inId = wid * 2 - 1;
-        const int outId = wid * 2;
-        TParams d = doc.params();
-        d.paramByName(u"id").setValue(inId);
-        d.paramByName(u"wtype").setValue(1);
-        d.paramByName(u"ondate").setValue(Start);
-        doc.execute(d);
-        d.paramByName(u"id").setValue(outId);
-        d.paramByName(u"wtype").setValue(-1);
-        doc.execute(d);
-        TParams p = pos.params();
-        TParams tv = turn.params();
-        tv.paramByName(u"wid").setValue(wid);
-        for (int matid = 1; matid <= GoodsCount; ++matid) {
-            QList<int> batches;
-            for (int b = 0; b < BatchesPerGoodsAndWarehouse; ++b) {
-                const int batch = ++posid;
-                p.paramByName(u"posid").setValue(batch);
-                p.paramByName(u"wbillid").setValue(inId);
-                p.paramByName(u"matid").setValue(matid);
-                p.paramByName(u"wid").setValue(wid);
-                p.paramByName(u"amount").setValue(100);
-                pos.execute(p);
-                tv.paramByName(u"posid").setValue(batch);
-                tv.paramByName(u"sourceid").setValue(batch);
-                tv.paramByName(u"matid").setValue(matid);
-                tv.paramByName(u"turntype").setValue(1);
-                tv.paramByName(u"ondate").setValue(Start.addDays(b));
-                tv.paramByName(u"amount").setValue(100);
-                turn.execute(tv);
-                batches.append(batch);
-            }
-            for (int issue = 0; issue < IssuesPerBatch; ++issue) {
-                const int source = ++posid;
-                p.paramByName(u"posid").setValue(source);
-                p.paramByName(u"wbillid").setValue(outId);
-                p.paramByName(u"amount").setValue(BatchesPerGoodsAndWarehouse);
-                pos.execute(p);
-                for (int batch : batches) {
-                    tv.paramByName(u"posid").setValue(batch);
-                    tv.paramByName(u"sourceid").setValue(source);
-                    tv.paramByName(u"turntype").setValue(issue % 4 == 0 ? 2 : -1);
-                    tv.paramByName(u"ondate").setValue(Start.addDays(10 + issue * 10));
-                    tv.paramByName(u"amount").setValue(1);
-                    turn.execute(tv);
-                }
-            }
-        }
-        t.commit();
+        fb::Transaction transaction(db);
+        fb::Statement fill(transaction, QString::fromLatin1(fillWarehouse));
+        TParams values = fill.params();
+        values.paramByName(u"w").setValue(wid);
+        values.paramByName(u"batches").setValue(batches);
+        values.paramByName(u"firstday").setValue(firstDay);
+        values.paramByName(u"minutes").setValue(minutes);
+        values.paramByName(u"goods").setValue(GoodsCount);
+        fill.execute(values);
+        transaction.commit();
         std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
     }
-    execute(db, QStringLiteral("alter trigger trg_wmatturn_touch active"));
+    execute(db, QStringLiteral("insert into wmatbatch (posid, matid, wid, arrived, expected, issued, reserved) "
+                               "select posid, max(matid), max(wid), sum(iif(turntype = 1, amount, 0)), "
+                               "sum(iif(turntype = 3, amount, 0)), sum(iif(turntype = -1, amount, 0)), "
+                               "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
+    switchBooking(db, true);
     execute(db, QStringLiteral("execute procedure sp_update_stat"));
 }
 
-double medianMs(const std::function<int()> &run)
+double medianOf(std::vector<double> times)
 {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const int rows = run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (rows == 0)
-            std::fprintf(stderr, "the query returned no rows\n");
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double medianMs(int runs, const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return medianOf(times);
 }
 
 int rows(fb::Attachment &db, const QString &sql)
@@ -145,37 +222,154 @@ int rows(fb::Attachment &db, const QString &sql)
     return count;
 }
 
+// The administrator's session on the server, running statements in its transactions.
+class AdminSession
+{
+public:
+    explicit AdminSession(quint16 port)
+    {
+        m_client.connectToHost(QStringLiteral("127.0.0.1"), port);
+        call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("bench"), QVariant()});
+        if (call(QStringLiteral("CheckLogin"), {TestServer::AdminLogin, TestServer::AdminPassword, -1, 0}).toInt() < 0)
+            throw std::runtime_error("the benchmark cannot log in");
+    }
+
+    QVariant call(const QString &method, const QVariantList &args = {}) { return m_client.call(method, args).result; }
+
+    void statement(const QString &sql)
+    {
+        TParams macros;
+        macros.createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        call(QStringLiteral("AS_SetMacros"), {QStringLiteral("pSQL"), QVariant::fromValue(macros)});
+        call(QStringLiteral("AS_Execute"), {QStringLiteral("pSQL"), QString(), QVariant::fromValue(TParams()), QVariant()});
+    }
+
+    // One client transaction of `statements`; fails when the commit is refused.
+    void transaction(const QStringList &statements)
+    {
+        call(QStringLiteral("Start"));
+        for (const QString &sql : statements)
+            statement(sql);
+        call(QStringLiteral("Commit"));
+        const QString errors = call(QStringLiteral("stat_lastTrErrors")).toString();
+        if (!errors.isEmpty())
+            throw std::runtime_error(errors.toStdString());
+    }
+
+private:
+    rpc::Client m_client;
+};
+
+struct Figures
+{
+    double allGoodsToday = 0;
+    double allGoodsYearBack = 0;
+    double oneGoodsToday = 0;
+    double oneGoodsYearBack = 0;
+    double posting = 0;
+    double saving = 0;
+};
+
+Figures measureQueries(fb::Attachment &db)
+{
+    Figures f;
+    const auto allGoods = [&db](const QString &date) {
+        return medianMs(Runs, [&] {
+            rows(db, QStringLiteral("select matid, remain, rsv, remain - rsv from sp_wmat_rest_all(%1, %2)")
+                         .arg(date)
+                         .arg(MeasuredWarehouse));
+        });
+    };
+    const auto oneGoods = [&db](const QString &date) {
+        return medianMs(Runs, [&] {
+            rows(db, QStringLiteral("select remain, rsv, remain - rsv from sp_wmat_rest(%1, %2, -1)")
+                         .arg(date)
+                         .arg(MeasuredGoods));
+        });
+    };
+    const QString today = QStringLiteral("current_timestamp");
+    const QString yearBack = QStringLiteral("dateadd(-1 year to current_timestamp)");
+    f.allGoodsToday = allGoods(today);
+    f.allGoodsYearBack = allGoods(yearBack);
+    f.oneGoodsToday = oneGoods(today);
+    f.oneGoodsYearBack = oneGoods(yearBack);
+    return f;
+}
+
+// Posts and unposts the saved waybill, timing the posts; then saves a new
+// posted waybill of the same lines in one statement.
+void measurePosting(const TestServer &server, Figures &f)
+{
+    AdminSession session(server.port());
+    const QStringList post = {QStringLiteral("execute procedure sp_wmat_doc_issue_type(%1, -1)").arg(WaybillId),
+                              QStringLiteral("update waybilllist set checked = 1 where wbillid = %1").arg(WaybillId)};
+    const QStringList unpost = {QStringLiteral("execute procedure sp_wmat_doc_issue_type(%1, 2)").arg(WaybillId),
+                                QStringLiteral("update waybilllist set checked = 0 where wbillid = %1").arg(WaybillId)};
+    std::vector<double> posts;
+    for (int i = 0; i < PostingRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        session.transaction(post);
+        posts.push_back(double(timer.nsecsElapsed()) / 1e6);
+        session.transaction(unpost);
+    }
+    f.posting = medianOf(posts);
+
+    int next = WaybillId + 1;
+    f.saving = medianMs(PostingRuns, [&] { session.transaction({waybillOfAllGoods(next++, -1, 1)}); });
+}
+
+Figures measure(qint64 turns)
+{
+    TestServer server;
+    const QDateTime today = QDateTime::currentDateTime();
+    const QDateTime firstDay = today.addDays(-365 * Years);
+    Figures f;
+    {
+        fb::ConnectParams params;
+        params.database = server.databasePath();
+        fb::Attachment db = fb::Attachment::attach(params);
+        fillReferenceData(db);
+        fillStock(db, turns, firstDay, int(firstDay.secsTo(today.addDays(-1)) / 60));
+        // saved, not posted: each line reserves one unit of its goods item's newest batch
+        execute(db, waybillOfAllGoods(WaybillId, 2, 0));
+        f = measureQueries(db);
+        db.detach();
+    }
+    server.start(0);
+    measurePosting(server, f);
+    return f;
+}
+
+void print(qint64 turns, const Figures &f)
+{
+    std::printf("\n%lld turns, %d goods, %d warehouses, over %d years (median of %d runs; posting of %d):\n", turns,
+                GoodsCount, WarehouseCount, Years, Runs, PostingRuns);
+    std::printf("  all goods at one warehouse today        %9.2f ms   (target < 20 ms)\n", f.allGoodsToday);
+    std::printf("  all goods at one warehouse a year back  %9.2f ms   (target < 200 ms at 10,000,000)\n",
+                f.allGoodsYearBack);
+    std::printf("  one goods item at all warehouses today  %9.2f ms   (target < 5 ms)\n", f.oneGoodsToday);
+    std::printf("  one goods item, a year back             %9.2f ms\n", f.oneGoodsYearBack);
+    std::printf("  posting a saved 1,000-line waybill      %9.2f ms   (target < 1 s, through the server)\n",
+                f.posting);
+    std::printf("  saving a 1,000-line waybill posted      %9.2f ms   (through the server)\n", f.saving);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const QString stage = qEnvironmentVariableIsEmpty("VT_STAGE_DIR") ? QStringLiteral(VT_STAGE_DIR_DEFAULT)
-                                                                      : qEnvironmentVariable("VT_STAGE_DIR");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("stock.gdb"));
-    if (!QFile::copy(QDir(stage).filePath(QStringLiteral("server/emptydb.gdb")), path)) {
-        std::fprintf(stderr, "no template database in %s\n", qPrintable(stage));
-        return 1;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
-    fillReferenceData(db);
-    fillStock(db);
-
-    const QString onDate = QStringLiteral("'2023-06-01 00:00:00'");
-    const double allGoods = medianMs([&] {
-        return rows(db, QStringLiteral("select matid, remain, rsv, remain - rsv from sp_wmat_rest_all(%1, 3)").arg(onDate));
-    });
-    const double oneGoods = medianMs([&] {
-        return rows(db, QStringLiteral("select remain, rsv, remain - rsv from sp_wmat_rest(%1, 500, -1)").arg(onDate));
-    });
-    std::printf("Stock on a date, %d goods, %d warehouses, %d turns, median of %d runs:\n", GoodsCount, WarehouseCount,
-                GoodsCount * WarehouseCount * BatchesPerGoodsAndWarehouse * (1 + IssuesPerBatch), Runs);
-    std::printf("all goods at one warehouse    %8.2f ms\n", allGoods);
-    std::printf("one goods at all warehouses   %8.2f ms\n", oneGoods);
+    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
+        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    QList<qint64> sizes;
+    for (const QString &arg : app.arguments().mid(1))
+        sizes.append(arg.toLongLong());
+    if (sizes.isEmpty())
+        sizes = {1000000, 10000000};
+    for (const qint64 turns : sizes)
+        print(turns, measure(turns));
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include "common/BrandingBundle.h"
 #include "common/RegistryValues.h"
+#include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcServer.h"
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"
 #include "server/SrvStartup.h"
+#include "server/SrvTransport.h"
 #include "server/session/TvtSrv.h"
 
 #include <QCoreApplication>
@@ -204,6 +206,8 @@ bool SrvMain::startListening()
     const SessionContext context = *m_sessionContext;
     m_server = std::make_unique<rpc::Server>(
         [context](const rpc::PeerInfo &peer) { return std::make_unique<TvtSrv>(context, peer); });
+    if (!configureTransport())
+        return false;
     const quint16 port = m_line.port.value_or(m_runtime.port);
     const QString listenAddress = m_line.listenAddress.isEmpty() ? m_runtime.listenAddress : m_line.listenAddress;
     const QHostAddress address = listenAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(listenAddress);
@@ -216,6 +220,31 @@ bool SrvMain::startListening()
         showError(text);
         return false;
     }
+    return true;
+}
+
+// The limits of the connections and the certificate that encrypts them; the
+// fingerprint goes to the log, so that users can compare what their client shows.
+bool SrvMain::configureTransport()
+{
+    const SrvTransportSettings settings =
+        SrvTransportSettings::of(m_serverFolder, m_runtime.srvDB->clients().clientCheckSettings());
+    rpc::ServerIdentity identity;
+    try {
+        identity = loadServerIdentity(settings.certificateFiles);
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("cannot set up encrypted connections: ") + QString::fromUtf8(e.what());
+        WriteSrvError(text);
+        showError(text);
+        return false;
+    }
+    WriteSrvLog(QStringLiteral("* Certificate %1, SHA-256 fingerprint %2")
+                    .arg(settings.certificateFiles.certificate,
+                         rpc::certificateFingerprint(identity.certificateChain.first())),
+                0);
+    m_server->setIdentity(identity);
+    m_server->setLimits(settings.limits);
+    m_server->setEventLog([](const QString &line) { WriteSrvLog(QStringLiteral("? ") + line, 0); });
     return true;
 }
 

@@ -50,6 +50,7 @@ private:
     int storeDebugLevel();
     void applyStoredDebugLevel();
     bool startListening();
+    bool configureTransport();
     int serve();
 
     ServerCommandLine m_line;

@@ -40,30 +40,32 @@ void execute(fb::Transaction &transaction, const QString &sql, const TParams &va
     fb::Statement(transaction, sql).execute(values);
 }
 
-// The store of the user scope in another file, for the time it lives.
-class UserSettingsIn
+// A store of the settings in another file, for the time it lives.
+class SettingsFileIn
 {
 public:
-    explicit UserSettingsIn(const QString &path)
-        : m_wasSet(qEnvironmentVariableIsSet(Variable)), m_previous(qgetenv(Variable))
+    SettingsFileIn(const char *variable, const QString &path)
+        : m_variable(variable), m_wasSet(qEnvironmentVariableIsSet(variable)), m_previous(qgetenv(variable))
     {
-        qputenv(Variable, path.toLocal8Bit());
+        qputenv(m_variable, path.toLocal8Bit());
     }
-    ~UserSettingsIn()
+    ~SettingsFileIn()
     {
         if (m_wasSet)
-            qputenv(Variable, m_previous);
+            qputenv(m_variable, m_previous);
         else
-            qunsetenv(Variable);
+            qunsetenv(m_variable);
     }
-    UserSettingsIn(const UserSettingsIn &) = delete;
-    UserSettingsIn &operator=(const UserSettingsIn &) = delete;
+    SettingsFileIn(const SettingsFileIn &) = delete;
+    SettingsFileIn &operator=(const SettingsFileIn &) = delete;
 
 private:
-    static constexpr const char *Variable = "VT_USER_SETTINGS";
+    const char *m_variable;
     bool m_wasSet;
     QByteArray m_previous;
 };
+
+const QString ServerKey = QStringLiteral("Software\\Fenwald\\Server");
 
 } // namespace
 
@@ -170,11 +172,40 @@ void TestServer::copyServerFiles()
 // The server takes its log level from the user's settings.
 void TestServer::writeDebugLevel(int debugLevel) const
 {
-    const UserSettingsIn scope(userSettingsPath());
+    const SettingsFileIn scope("VT_USER_SETTINGS", userSettingsPath());
     SettingsStore settings(SettingsScope::User);
-    settings.setValue(QStringLiteral("Software\\Fenwald\\Server"), QStringLiteral("DebugLevel"), debugLevel);
+    settings.setValue(ServerKey, QStringLiteral("DebugLevel"), debugLevel);
     if (!settings.sync())
         fail(QStringLiteral("cannot write %1: %2").arg(userSettingsPath(), settings.lastError()));
+}
+
+void TestServer::setSystemSetting(const QString &name, const QVariant &value) const
+{
+    const SettingsFileIn scope("VT_SYSTEM_SETTINGS", systemSettingsPath());
+    SettingsStore settings(SettingsScope::System);
+    settings.setValue(ServerKey, name, value);
+    if (!settings.sync())
+        fail(QStringLiteral("cannot write %1: %2").arg(systemSettingsPath(), settings.lastError()));
+}
+
+void TestServer::setIniValue(const QString &key, const QString &value)
+{
+    m_iniValues.insert(key, value);
+}
+
+void TestServer::writeIni() const
+{
+    QString text = QStringLiteral("[main]\n");
+    for (auto it = m_iniValues.cbegin(); it != m_iniValues.cend(); ++it)
+        text += it.key() + u'=' + it.value() + u'\n';
+    QFile file(QDir(home()).filePath(QStringLiteral("vt_server.ini")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+}
+
+qint64 TestServer::processId() const
+{
+    return m_process.processId();
 }
 
 void TestServer::writeRegistry() const
@@ -225,6 +256,7 @@ void TestServer::launch(int debugLevel, quint16 port)
 {
     m_process.setProgram(serverProgram());
     writeDebugLevel(debugLevel);
+    writeIni();
     m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                             QStringLiteral("--port"), QString::number(port), QStringLiteral("--headless")});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -42,6 +43,13 @@ public:
     QString systemSettingsPath() const;
     QString userSettingsPath() const;
 
+    // A value of section [main] of vt_server.ini, for the next start.
+    void setIniValue(const QString &key, const QString &value);
+    // A value under Software\\Fenwald\\Server in the computer's settings the
+    // server reads, for the next start.
+    void setSystemSetting(const QString &name, const QVariant &value) const;
+    qint64 processId() const;
+
     // Runs an SQL script on the test database, before the server starts.
     void runScript(const QString &script) const;
 
@@ -72,9 +80,11 @@ private:
     // Gives the administrator and the viewer their passwords.
     void prepareDatabase(const QString &path);
     void writeRegistry() const;
+    void writeIni() const;
 
     QTemporaryDir m_home;
     QProcess m_process;
     quint16 m_port = 0;
     QList<Database> m_databases;
+    QMap<QString, QString> m_iniValues;
 };

@@ -1,17 +1,44 @@
 #include "core/data/dnSocketConnection.h"
 
+#include "common/LangText.h"
+#include "common/RegistryValues.h"
 #include "common/ServerMethods.h"
+#include "core/data/KnownServers.h"
+#include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QHostInfo>
 #include <QMetaMethod>
 #include <QThread>
 
+namespace {
+
+const QString ClientKey = QStringLiteral("Software\\Fenwald\\Dorna");
+
+// Calls that run a database maintenance task on the server, which may take hours.
+bool isLongCall(const QString &method)
+{
+    namespace M = ServerMethods;
+    static const QList<QLatin1StringView> longCalls{M::db_Backup, M::db_Restore, M::db_Repair,     M::db_UpdateStat,
+                                                    M::db_Copy,   M::db_DoUpdate, M::db_ExecScript, M::NewDB,
+                                                    M::db_SetDialect};
+    return longCalls.contains(method);
+}
+
+QString commonText(const char *name)
+{
+    return GetLangText(QStringLiteral("Common"), QString::fromLatin1(name));
+}
+
+} // namespace
+
 TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent), m_client(std::make_unique<rpc::Client>())
 {
     m_keepAlive.setInterval(KeepAliveMs);
     connect(&m_keepAlive, &QTimer::timeout, this, &TdnSocketConnection::CheckConnection);
+    m_client->setCertificateCheck([this](const QSslCertificate &certificate) { checkServerCertificate(certificate); });
     readSelfAddress();
+    readCallTimeOuts();
 }
 
 TdnSocketConnection::~TdnSocketConnection()
@@ -30,6 +57,41 @@ void TdnSocketConnection::readSelfAddress()
             return;
         }
     }
+}
+
+void TdnSocketConnection::readCallTimeOuts()
+{
+    int ms = 0;
+    if (ReadFromRegInt(ClientKey, QStringLiteral("CallTimeOut"), ms, RegRoot::HKCU) && ms > 0)
+        m_callTimeOutMs = ms;
+    if (ReadFromRegInt(ClientKey, QStringLiteral("LongCallTimeOut"), ms, RegRoot::HKCU) && ms > 0)
+        m_longCallTimeOutMs = ms;
+}
+
+void TdnSocketConnection::setEncryptLoopback(bool encrypt)
+{
+    m_client->setEncryptLoopback(encrypt);
+}
+
+// As SSH does with host keys: the first certificate of a server is the one it
+// keeps, and another one later is taken for somebody posing as the server.
+void TdnSocketConnection::checkServerCertificate(const QSslCertificate &certificate)
+{
+    const QString server = KnownServers::serverName(m_host, m_port);
+    const QString fingerprint = rpc::certificateFingerprint(certificate);
+    const QString known = KnownServers::fingerprintOf(server);
+    if (known == fingerprint)
+        return;
+    if (!known.isEmpty())
+        throw rpc::TransportError(commonText("ServerCertChanged").arg(server, known, fingerprint));
+    if (!m_newServerQuestion || !m_newServerQuestion(server, fingerprint))
+        throw rpc::TransportError(commonText("ServerCertNotTrusted").arg(server, fingerprint));
+    KnownServers::remember(server, fingerprint);
+}
+
+int TdnSocketConnection::timeOutOf(const QString &method) const
+{
+    return isLongCall(method) ? m_longCallTimeOutMs : m_callTimeOutMs;
 }
 
 bool TdnSocketConnection::Connected() const
@@ -217,21 +279,43 @@ void TdnSocketConnection::CheckConnection()
     if (!Connected())
         return;
     try {
-        callServer(ServerMethods::Clnt_Check);
+        m_client->call(ServerMethods::Clnt_Check, {}, m_callTimeOutMs);
     } catch (const std::exception &) {
-        m_keepAlive.stop();
-        // The failed call may have closed the socket already; the rest of the
-        // disconnect must happen all the same.
-        DoDisconnect();
+        connectionLost();
         emit LossConnect();
     }
+}
+
+void TdnSocketConnection::connectionLost()
+{
+    m_keepAlive.stop();
+    // The failed call may have closed the socket already; the rest of the
+    // disconnect must happen all the same.
+    DoDisconnect();
 }
 
 QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out)
 {
     if (!Connected())
         throw rpc::TransportError(QStringLiteral("not connected to the application server"));
-    rpc::Answer answer = m_client->call(method, args);
+    rpc::Answer answer;
+    try {
+        answer = m_client->call(method, args, timeOutOf(method));
+    } catch (const rpc::TransportError &) {
+        // A session in use loses its server as the keep-alive would; the
+        // caller hears of the failure first.
+        if (m_dbConnected) {
+            connectionLost();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!Connected())
+                        emit LossConnect();
+                },
+                Qt::QueuedConnection);
+        }
+        throw;
+    }
     if (out)
         *out = std::move(answer.out);
     return answer.result;

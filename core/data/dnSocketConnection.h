@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QSslCertificate;
+
 namespace rpc {
 class Client;
 }
@@ -16,14 +18,27 @@ class Client;
 // connection on top of it, a keep-alive that notices a lost server, the login
 // call and client transactions nested on the client. Every dataset and server
 // call of the client goes through one instance.
+//
+// The connection to another computer is encrypted. On first contact with a
+// server the user is asked whether to trust its certificate, whose fingerprint
+// is then remembered (KnownServers); a server that shows another certificate
+// later is refused. Every call has a time limit; a call that gets no answer in
+// time closes the connection as a lost server does.
 class TdnSocketConnection : public QObject, public IAppServer
 {
     Q_OBJECT
 public:
     static constexpr quint16 DefaultPort = 211;
     static constexpr int KeepAliveMs = 5000;
+    // The time limits of calls, unless the user's settings (CallTimeOut and
+    // LongCallTimeOut under Software\Fenwald\Dorna, milliseconds) say otherwise.
+    static constexpr int DefaultCallTimeOutMs = 120000;
+    static constexpr int DefaultLongCallTimeOutMs = 6 * 3600 * 1000;
     // Result codes of a database connect beyond the server's own.
     enum { ConnectRaised = -99, LoginRaised = -89 };
+    // Whether to trust the server `server` ("host:port") met for the first
+    // time, whose certificate has the SHA-256 fingerprint `fingerprint`.
+    using NewServerQuestion = std::function<bool(const QString &server, const QString &fingerprint)>;
 
     explicit TdnSocketConnection(QObject *parent = nullptr);
     ~TdnSocketConnection() override;
@@ -41,6 +56,17 @@ public:
     const QString &SelfIP() const { return m_selfIp; }
     const QString &SelfName() const { return m_selfName; }
 
+    // Without a question no new server is trusted.
+    void setNewServerQuestion(NewServerQuestion question) { m_newServerQuestion = std::move(question); }
+    // A connection to this computer is plain unless this asks for encryption there too.
+    void setEncryptLoopback(bool encrypt);
+    // The limit of an ordinary call, and of the database maintenance calls
+    // (backup, restore, repair, copy, upgrade, scripts, new databases).
+    int CallTimeOut() const { return m_callTimeOutMs; }
+    void setCallTimeOut(int ms) { m_callTimeOutMs = ms; }
+    int LongCallTimeOut() const { return m_longCallTimeOutMs; }
+    void setLongCallTimeOut(int ms) { m_longCallTimeOutMs = ms; }
+
     // The socket: setting it to true runs DoConnect and then emits AfterConnect.
     bool Connected() const;
     void setConnected(bool connected);
@@ -56,8 +82,10 @@ public:
     bool TrCommit();
     void TrRollback();
 
-    // The server's methods, called by name. Throws rpc::TransportError when the
-    // connection fails and rpc::RemoteError when the server answers an error.
+    // The server's methods, called by name, each within its time limit. Throws
+    // rpc::TransportError when the connection fails (which closes it; with a
+    // database connected, LossConnect follows from the event loop) and
+    // rpc::RemoteError when the server answers an error.
     QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr);
 
     // Provider calls of the client datasets.
@@ -81,7 +109,7 @@ signals:
     // A database connect failed with `code`. Without a receiver the failure is
     // thrown instead.
     void ConnectionError(int code);
-    // The keep-alive found the server gone; the connection is closed.
+    // The keep-alive or a call found the server gone; the connection is closed.
     void LossConnect();
     // The outermost client transaction is over: committed, or rolled back (also
     // when the server refused the commit or a call failed on the way).
@@ -95,6 +123,11 @@ protected:
 
 private:
     void readSelfAddress();
+    void readCallTimeOuts();
+    void checkServerCertificate(const QSslCertificate &certificate);
+    int timeOutOf(const QString &method) const;
+    // The server is gone: the keep-alive stops and the connection closes.
+    void connectionLost();
     // Runs the calls that end the outermost transaction and tells how it ended.
     bool endTransaction(const std::function<bool()> &calls);
 
@@ -109,4 +142,7 @@ private:
     QString m_selfName;
     QString m_errorText;
     int m_trLevel = 0;
+    NewServerQuestion m_newServerQuestion;
+    int m_callTimeOutMs = DefaultCallTimeOutMs;
+    int m_longCallTimeOutMs = DefaultLongCallTimeOutMs;
 };

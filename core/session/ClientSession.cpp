@@ -1,5 +1,7 @@
 #include "core/session/ClientSession.h"
 
+#include "core/session/ClientShell.h"
+
 #include <stdexcept>
 
 namespace {
@@ -13,6 +15,8 @@ ClientSession::ClientSession(QObject *parent) : QObject(parent)
     if (running)
         throw std::logic_error("a client session exists already");
     m_connection.setObjectName(QStringLiteral("SConnection"));
+    m_connection.setNewServerQuestion(
+        [](const QString &server, const QString &fingerprint) { return clientShell().trustNewServer(server, fingerprint); });
     m_userAccess.setObjectName(QStringLiteral("UserAccess"));
     m_userAccess.setConnection(&m_connection);
     running = this;

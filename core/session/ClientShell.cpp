@@ -20,6 +20,11 @@ std::optional<QString> ClientShell::askReconnect(const QString &, const QString 
     return std::nullopt;
 }
 
+bool ClientShell::trustNewServer(const QString &, const QString &)
+{
+    return false;
+}
+
 bool ClientShell::confirmUpgrade(const QString &)
 {
     return false;

@@ -28,6 +28,10 @@ public:
     // The connection was lost: asks `question` and, to log in again as
     // `userLogin`, the password. Nothing when the user does not want to.
     virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin);
+    // The server `server` ("host:port") is met for the first time: whether to
+    // trust the certificate with the SHA-256 `fingerprint` from now on. The
+    // login dialog asks it while it connects.
+    virtual bool trustNewServer(const QString &server, const QString &fingerprint);
     // The database is older than the program: whether to upgrade it now.
     virtual bool confirmUpgrade(const QString &question);
     // The name of a backup file in the server's backup folder, made before the

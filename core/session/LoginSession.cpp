@@ -251,6 +251,10 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
     TDEBUG_SCOPE(loginTrace, LoginUnit, "LoginSession.Login");
     try {
         connectDatabase(connection, host, dbid);
+    } catch (const rpc::TransportError &e) {
+        // A refused certificate or a server out of room says why.
+        showConnectError(connection, u' ' + e.message());
+        return lrConnectFailed;
     } catch (const std::exception &) {
         showConnectError(connection, QString());
         return lrConnectFailed;

@@ -77,19 +77,3 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
     frame->DoShow();
     return picker->showModal();
 }
-
-void ShowModalByClass(IEditDialog &owner, const EditDialogClass &dialogClass, const QString &parentName, int id,
-                      int mode, int groupId)
-{
-    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalByClass");
-    const std::unique_ptr<IEditDialog> dialog = dialogClass();
-    if (!dialog)
-        throw std::runtime_error(QStringLiteral("no dialog for %1").arg(parentName).toStdString());
-    dialog->SetGrpID(groupId);
-    dialog->setid(id);
-    dialog->setParentHandle(owner.widget());
-    dialog->SetParentName(parentName);
-    dialog->SetOnDate(owner.OnDate());
-    dialog->setRefreshCode(mode);
-    dialog->showModal();
-}

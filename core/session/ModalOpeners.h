@@ -3,15 +3,15 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <variant>
 
 class QWidget;
 
-// Opening a list as a modal picker and an edit dialog from another dialog. The
-// windows belong to the shell and the form kit, which implement the small
-// interfaces below; the shell makes the pickers (ClientShell::createPicker).
+// Opening a list as a modal picker. The windows belong to the shell, which
+// implements the small interfaces below and makes the pickers
+// (ClientShell::createPicker). Edit dialogs open through the form kit's
+// dialog opener (kit/forms/DialogOpener.h).
 
 // How the stock view hands picked goods back (`AddMatMode`).
 enum StockPickMode {
@@ -72,28 +72,6 @@ public:
     virtual int showModal() = 0;
 };
 
-// An edit dialog on the dialog base: as the opener of another dialog it gives
-// its window and working date; as the dialog opened it takes the settings.
-class IEditDialog
-{
-public:
-    virtual ~IEditDialog() = default;
-    virtual QWidget *widget() = 0;
-    virtual QDateTime OnDate() const = 0;
-    virtual void SetGrpID(int groupId) = 0;
-    virtual void setid(int id) = 0;
-    // The window that the dialog answers with WMRefresh after a save.
-    virtual void setParentHandle(QWidget *opener) = 0;
-    virtual void SetParentName(const QString &parentName) = 0;
-    virtual void SetOnDate(const QDateTime &date) = 0;
-    // Sent back with the dialog's WMRefresh.
-    virtual void setRefreshCode(int code) = 0;
-    virtual int showModal() = 0;
-};
-
-// Makes a dialog of one class, without an owner.
-using EditDialogClass = std::function<std::unique_ptr<IEditDialog>()>;
-
 // Opens a picker for lists of `frameKind` and answers its modal result; `id`
 // (when not 0) is the record to stand on. Throws std::runtime_error when the
 // shell has no picker for them.
@@ -106,8 +84,3 @@ int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &sec
 // modes above 1 also take the document.
 int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param,
                 const StockPickFilter &filter = {});
-
-// Opens an edit dialog of `dialogClass` on record `id` (0: a new one) in group
-// `groupId`, answering `owner` with `mode` as its refresh code.
-void ShowModalByClass(IEditDialog &owner, const EditDialogClass &dialogClass, const QString &parentName, int id,
-                      int mode, int groupId);

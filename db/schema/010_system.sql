@@ -38,6 +38,23 @@ end^
 set term ; ^
 
 insert into users (userid, name, fullname) values (0, 'admin', 'Administrator');
+set term ^ ;
+
+/* A row that arrives with its own id (copied from another database, imported)
+   moves the sequence of its table past that id, so that the next id the
+   sequence hands out is free. The triggers name their own sequence; no
+   client's text reaches the statement. */
+create procedure sp_seq_past (seqname varchar(31), given bigint) as
+declare last_value bigint;
+begin
+  execute statement 'select gen_id(' || seqname || ', 0) from rdb$database' into :last_value;
+  if (given > last_value) then
+    execute statement ('select gen_id(' || seqname || ', cast(:step as bigint)) from rdb$database')
+      (step := given - last_value) into :last_value;
+end^
+
+set term ; ^
+
 
 create table usergroups (
   grpid d_id not null,

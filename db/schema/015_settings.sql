@@ -210,6 +210,8 @@ create trigger trg_recyclebin_id for recyclebin active before insert position 0 
 begin
   if (new.id is null) then
     new.id = next value for gen_recyclebin_id;
+  else
+    execute procedure sp_seq_past('GEN_RECYCLEBIN_ID', new.id);
 end^
 
 set term ; ^

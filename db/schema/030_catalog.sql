@@ -320,6 +320,8 @@ as
 begin
   if (new.id is null) then
     new.id = next value for gen_blobs_id;
+  else
+    execute procedure sp_seq_past('GEN_BLOBS_ID', new.id);
 end^
 
 create trigger trg_matkits_id for matkits before insert
@@ -327,6 +329,8 @@ as
 begin
   if (new.kitid is null) then
     new.kitid = next value for gen_matkits_id;
+  else
+    execute procedure sp_seq_past('GEN_MATKITS_ID', new.kitid);
 end^
 
 set term ; ^

@@ -28,6 +28,7 @@ create sequence gen_docid;
 
 create exception e_doc_no_row 'The document @1 does not exist';
 create exception e_pos_id_taken 'Position id @1 is already used by @2';
+create exception e_doc_id_taken 'Document id @1 belongs to another document';
 
 /* One row per document of any kind, so that links, history and journals can
    name every document by one id. doctype is the DocKind of what it stands for:
@@ -90,7 +91,8 @@ create table contrdet (
    the base currency, summincurr in the document's currency. checked: 0 not
    posted, 1 posted; orders 0 open, 1 executed, 2 shipped but not posted;
    invoices 0 not, 1 partly, 2 fully shipped. todate holds the shipped invoice
-   or order of an outgoing waybill in its whole part (as the journals read it). */
+   or order of an outgoing waybill in its whole part (as the journals read it).
+   summall feeds the partner's balance, so a document without a sum counts 0. */
 create table waybilllist (
   wbillid d_id not null,
   docid d_id not null,
@@ -110,7 +112,7 @@ create table waybilllist (
   received varchar(64),
   checked d_kind default 0 not null,
   deleted d_flag,
-  summall d_money,
+  summall d_money default 0 not null,
   summincurr d_money,
   nds d_percent,
   todate timestamp,
@@ -450,22 +452,32 @@ create table waybillpay (
 
 set term ^ ;
 
+/* A register row given its id by whoever copies it moves the sequence past it. */
+create trigger trg_docs_id for docs active before insert position 0 as
+begin
+  if (new.docid is null) then
+    new.docid = next value for gen_docid;
+  else
+    execute procedure sp_seq_past('GEN_DOCID', new.docid);
+end^
+
 /* Every document gets its global id on insert and gives it back on delete. */
 create procedure sp_doc_register (doctype smallint) returns (docid integer) as
 begin
-  docid = next value for gen_docid;
-  insert into docs (docid, doctype) values (:docid, :doctype);
+  insert into docs (doctype) values (:doctype) returning docid into :docid;
   suspend;
 end^
 
 create trigger trg_waybilllist_docid for waybilllist active before insert position 0 as
 begin
   select docid from sp_doc_register(new.wtype) into new.docid;
+  new.summall = coalesce(new.summall, 0);
 end^
 
 create trigger trg_waybilllist_keep_docid for waybilllist active before update position 0 as
 begin
   new.docid = old.docid;
+  new.summall = coalesce(new.summall, 0);
   if (new.wtype <> old.wtype) then
     update docs set doctype = new.wtype where docid = old.docid;
 end^
@@ -512,10 +524,25 @@ begin
   delete from docs where docid = old.docid;
 end^
 
+/* A contract saved without an id gets one; one saved with an id keeps it
+   only while no other document has it: an id already in the register belongs
+   to another document and is refused, one not yet in it (a save repeated
+   after a rollback, a copy) is registered. */
 create trigger trg_contracts_docid for contracts active before insert position 0 as
 begin
   if (coalesce(new.docid, 0) = 0) then
     select docid from sp_doc_register(new.doctype) into new.docid;
+  else if (exists (select 1 from docs d where d.docid = new.docid)) then
+    exception e_doc_id_taken using (new.docid);
+  else
+    insert into docs (docid, doctype) values (new.docid, new.doctype);
+end^
+
+create trigger trg_contracts_keep_docid for contracts active before update position 0 as
+begin
+  new.docid = old.docid;
+  if (new.doctype <> old.doctype) then
+    update docs set doctype = new.doctype where docid = old.docid;
 end^
 
 create trigger trg_contracts_unregister for contracts active after delete position 0 as

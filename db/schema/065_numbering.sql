@@ -8,13 +8,17 @@
    an autonomous transaction that ends with the change. So a number handed out
    stays handed out whatever becomes of the caller's transaction, no caller
    waits for another's transaction, and giving a number back ("only if it is
-   still the last one") is one step that no reservation can slip into. */
+   still the last one") is one step that no reservation can slip into. A
+   number once handed out is never handed out again: a sequence is never set
+   below its value nor stepped back, except by that give-back. */
 
 create exception e_docnum_kind 'There is no document numbering kind @1';
 create exception e_docnum_not_settable 'The numbers of kind @1 cannot be set';
 create exception e_docnum_not_per_ent 'Documents of kind @1 are not numbered per enterprise';
 create exception e_docnum_no_ent 'Partner @1 is not an own enterprise';
 create exception e_docnum_genname 'No document number sequence is named @1';
+create exception e_docnum_set_back 'Numbers up to @1 of @2 are handed out already: it cannot be set back to @3';
+create exception e_docnum_step_back 'Numbers of @1 go back only one at a time, while the number is the last one handed out';
 
 /* The numbering kinds: the sequence of each, whether the settings may set it,
    and for the kinds an own enterprise may number itself the prefix of its
@@ -117,8 +121,9 @@ begin
 end^
 
 /* Changes sequence seqname, a name the procedures above gave, under the
-   numbering lock, and answers its value afterwards. action 0 steps it by val,
-   1 sets it to val, 2 steps it back by one when val is its value (given = 1). */
+   numbering lock, and answers its value afterwards. action 0 steps it forward
+   by val, 1 sets it to val (not below its value), 2 steps it back by one when
+   val is its value (given = 1). */
 create procedure sp_docnum_change (seqname varchar(31), action smallint, val bigint)
 returns (num bigint, given smallint)
 as
@@ -132,11 +137,15 @@ begin
     select l.id from docnumlock l where l.id = 1 with lock into :locked;
     execute statement 'select gen_id(' || seqname || ', 0) from rdb$database' into :current_value;
     delta = 0;
+    if (action = 0 and val < 0) then
+      exception e_docnum_step_back using (seqname);
+    if (action = 1 and val < current_value) then
+      exception e_docnum_set_back using (current_value, seqname, val);
     if (action = 0) then
       delta = val;
     else if (action = 1) then
       delta = val - current_value;
-    else if (current_value = val) then
+    else if (current_value = val and val > 0) then
     begin
       delta = -1;
       given = 1;
@@ -157,7 +166,7 @@ begin
 end^
 
 /* Steps the kind's sequence by step (1 reserves a number, 0 reads the last
-   one) and answers its value. */
+   one; never back) and answers its value. */
 create procedure sp_docnum_step (kind smallint, step integer) returns (num bigint)
 as
 declare seqname varchar(31);
@@ -167,7 +176,8 @@ begin
   suspend;
 end^
 
-/* Sets the kind's sequence, so that the next number reserved is val + 1. */
+/* Sets the kind's sequence, so that the next number reserved is val + 1; a
+   value below the last number handed out is refused. */
 create procedure sp_docnum_set (kind smallint, val bigint) returns (num bigint)
 as
 declare seqname varchar(31);
@@ -217,7 +227,8 @@ begin
 end^
 
 /* Sets enterprise entid's sequence of kind, made when missing, so that its
-   next number is val + 1; answers the sequence's name. */
+   next number is val + 1 (not below the last number handed out); answers the
+   sequence's name. */
 create procedure sp_docnum_ent_set (kind smallint, entid integer, val bigint) returns (genname varchar(31), num bigint)
 as
 begin

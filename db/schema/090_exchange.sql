@@ -1,8 +1,14 @@
 /* Web shops whose catalogue data the goods carry. The login, password and key
-   are what we present to the shop's own exchange interface, so they must be
-   kept as entered, not hashed. The name is unique because a new shop is found
-   by it after the insert. */
+   are what we present to the shop's own exchange interface, so they cannot be
+   hashed; the password and the key are kept sealed with a key that only the
+   application server holds: "sealed:" and the base64 text of the 24-byte
+   nonce followed by the secret box of the secret (XSalsa20-Poly1305). A clear
+   text is refused. The name is unique because a new shop is found by it after
+   the insert. */
 create sequence gen_webshops_id;
+
+create domain d_sealed as varchar(512)
+  check (value is null or value similar to 'sealed:[A-Za-z0-9+/]{54,}={0,2}');
 
 create table webshops (
   id d_id not null,
@@ -12,8 +18,8 @@ create table webshops (
   docsuffix varchar(128),
   xmlurl varchar(255),
   xmllogin varchar(64),
-  xmlpass varchar(64),
-  xmlseckey varchar(64),
+  xmlpass d_sealed,
+  xmlseckey d_sealed,
   constraint pk_webshops primary key (id),
   constraint uq_webshops_name unique (name)
 );
@@ -26,6 +32,8 @@ as
 begin
   if (new.id is null) then
     new.id = next value for gen_webshops_id;
+  else
+    execute procedure sp_seq_past('GEN_WEBSHOPS_ID', new.id);
 end^
 
 set term ; ^

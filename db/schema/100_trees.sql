@@ -83,14 +83,14 @@ set term ^ ;
    (a copied tree) moves the sequences past them. The client sends parent 0 for
    none. */
 create trigger trg_customtree_ids for customtree active before insert position 0 as
-declare skipped bigint;
 begin
   if (new.id is null) then
     new.id = next value for gen_customtree_id;
-  else if (new.id > gen_id(gen_customtree_id, 0)) then
-    skipped = gen_id(gen_customtree_id, new.id - gen_id(gen_customtree_id, 0));
+  else
+    execute procedure sp_seq_past('GEN_CUSTOMTREE_ID', new.id);
+  -- every node names its tree: most of them one the sequence gave already
   if (new.treeid > gen_id(gen_customtree_treeid, 0)) then
-    skipped = gen_id(gen_customtree_treeid, new.treeid - gen_id(gen_customtree_treeid, 0));
+    execute procedure sp_seq_past('GEN_CUSTOMTREE_TREEID', new.treeid);
 end^
 
 /* Keeps every tree a single tree: one root, parents in the same tree, no
@@ -127,12 +127,10 @@ end^
 /* The id of a new value; a value that arrives with its id (a copied tree)
    moves the sequence past it. */
 create function fn_ctdata_id (given integer) returns integer as
-declare skipped bigint;
 begin
   if (given is null) then
     return next value for gen_ctdata_id;
-  if (given > gen_id(gen_ctdata_id, 0)) then
-    skipped = gen_id(gen_ctdata_id, given - gen_id(gen_ctdata_id, 0));
+  execute procedure sp_seq_past('GEN_CTDATA_ID', given);
   return given;
 end^
 

@@ -60,6 +60,8 @@ create trigger trg_operlog_id for operlog active before insert position 0 as
 begin
   if (new.opid is null) then
     new.opid = next value for gen_operlog_id;
+  else
+    execute procedure sp_seq_past('GEN_OPERLOG_ID', new.opid);
 end^
 
 create function fn_operlog_on (tablename varchar(31)) returns boolean as

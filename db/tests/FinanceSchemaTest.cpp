@@ -453,12 +453,32 @@ TEST_F(PriceListTest, DeletingAPriceTypeDropsOnlyItsColumnLinks)
 
 // Web shops
 
+// What the server stores for a secret: "sealed:" and base64 of a nonce and a sealed box.
+const QString sealedSecret = QStringLiteral("sealed:") + QString(QLatin1Char('A')).repeated(54) + QStringLiteral("==");
+
 TEST_F(FinanceSchemaTest, AWebShopGetsItsIdFromTheServerAndIsFoundByItsName)
 {
-    run(QStringLiteral("insert into webshops (name, xmllogin, xmlpass) values ('shop.example', 'user', 'secret')"));
+    run(QStringLiteral("insert into webshops (name, xmllogin, xmlpass) values ('shop.example', 'user', '%1')")
+            .arg(sealedSecret));
     EXPECT_GT(number(QStringLiteral("select id from webshops where name = 'shop.example'")), 0);
     EXPECT_TRUE(errorOf(QStringLiteral("insert into webshops (name) values ('shop.example')"))
                     .contains(QStringLiteral("UNIQUE")));
+}
+
+TEST_F(FinanceSchemaTest, AWebShopsPasswordAndKeyAreStoredOnlySealed)
+{
+    run(QStringLiteral("insert into webshops (name, xmlpass, xmlseckey) values ('sealed.example', '%1', '%1')")
+            .arg(sealedSecret));
+    for (const QString &column : {QStringLiteral("xmlpass"), QStringLiteral("xmlseckey")}) {
+        for (const QString &clear : {QStringLiteral("secret"), QStringLiteral("sealed:not base64!"),
+                                     QStringLiteral("sealed:QUJD")}) {
+            EXPECT_TRUE(errorOf(QStringLiteral("update webshops set %1 = '%2' where name = 'sealed.example'")
+                                    .arg(column, clear))
+                            .contains(QStringLiteral("validation error")))
+                << column.toStdString() << " took " << clear.toStdString();
+        }
+    }
+    run(QStringLiteral("update webshops set xmlpass = null, xmlseckey = null where name = 'sealed.example'"));
 }
 
 // Seed rows

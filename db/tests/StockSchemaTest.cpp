@@ -2,120 +2,15 @@
 // posted, unposted and deleted through the stock procedures, with remains,
 // reservations and free amounts checked after every step.
 
-#include "TemplateDatabase.h"
-
-#include "platform/data/Decimal.h"
-#include "platform/fb/FbError.h"
+#include "StockFixture.h"
 
 #include <QThread>
+#include <atomic>
 #include <thread>
 
 namespace {
 
-constexpr int Goods = 1;
-constexpr int Store = 11;
-constexpr int Shop = 12;
-constexpr int Supplier = 1;
-constexpr int Customer = 2;
-
-const QDateTime Day1(QDate(2024, 3, 1), QTime(9, 0));
-const QDateTime Day2(QDate(2024, 3, 2), QTime(9, 0));
-const QDateTime Day3(QDate(2024, 3, 3), QTime(9, 0));
-
-struct Rest
-{
-    double remain = 0;
-    double rsv = 0;
-    double free() const { return remain - rsv; }
-};
-
-class StockModel : public TemplateDatabase
-{
-protected:
-    void SetUp() override
-    {
-        TemplateDatabase::SetUp();
-        run(QStringLiteral("insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1)"));
-        run(QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
-        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Store')").arg(Store));
-        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Shop')").arg(Shop));
-        run(QStringLiteral("insert into materials (matid, name, artikul, mid) values (%1, 'Nails', 'N-1', 1)").arg(Goods));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Supplier')").arg(Supplier));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Customer')").arg(Customer));
-    }
-
-    TParams values(std::initializer_list<std::pair<const char *, QVariant>> items)
-    {
-        TParams params;
-        for (const auto &[name, value] : items)
-            params.createParam(TFieldType::Unknown, QString::fromLatin1(name)).setValue(value);
-        return params;
-    }
-
-    void document(fb::Transaction &t, int wbillid, int wtype, const QDateTime &ondate, QVariant kaid = {},
-                  int checked = 0, double summall = 0)
-    {
-        run(t, QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall) "
-                              "values (:wbillid, :wtype, :num, :ondate, :kaid, 1, 1, :checked, :summall)"),
-            values({{"wbillid", wbillid}, {"wtype", wtype}, {"num", QString::number(wbillid)}, {"ondate", ondate},
-                    {"kaid", kaid}, {"checked", checked}, {"summall", summall}}));
-    }
-
-    void position(fb::Transaction &t, int posid, int wbillid, double amount, int wid = Store)
-    {
-        run(t, QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) "
-                              "values (:posid, :wbillid, :matid, :wid, :amount, 2.5, 1, 1)"),
-            values({{"posid", posid}, {"wbillid", wbillid}, {"matid", Goods}, {"wid", wid}, {"amount", amount}}));
-    }
-
-    // A turn of kind `turntype` that position `sourceid` makes on batch `batch`.
-    void turn(fb::Transaction &t, int batch, int sourceid, int turntype, double amount, int wid = Store,
-              const QDateTime &ondate = Day2)
-    {
-        run(t, QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
-                              "values (:posid, :sourceid, :matid, :wid, :turntype, :ondate, :amount)"),
-            values({{"posid", batch}, {"sourceid", sourceid}, {"matid", Goods}, {"wid", wid},
-                    {"turntype", turntype}, {"ondate", ondate}, {"amount", amount}}));
-    }
-
-    void call(fb::Transaction &t, const QString &procedure, std::initializer_list<std::pair<const char *, QVariant>> args)
-    {
-        QStringList names;
-        for (const auto &arg : args)
-            names.append(u':' + QString::fromLatin1(arg.first));
-        run(t, QStringLiteral("execute procedure %1(%2)").arg(procedure, names.join(u',')), values(args));
-    }
-
-    Rest rest(int wid, const QDateTime &ondate = QDateTime(QDate(2030, 1, 1), QTime(0, 0)))
-    {
-        const DataPacket rows = run(QStringLiteral("select remain, rsv from sp_wmat_rest(:ondate, :matid, :wid)"),
-                                    values({{"ondate", ondate}, {"matid", Goods}, {"wid", wid}}));
-        return {rows.rows[0][0].value<Decimal>().toDouble(), rows.rows[0][1].value<Decimal>().toDouble()};
-    }
-
-    double freeInBatch(int batch)
-    {
-        const DataPacket rows = run(QStringLiteral("select amount from sp_wmat_batches(:ondate, :matid, -1) where posid = :posid"),
-                                    values({{"ondate", QDateTime(QDate(2030, 1, 1), QTime(0, 0))}, {"matid", Goods},
-                                            {"posid", batch}}));
-        return rows.rows.isEmpty() ? 0 : rows.rows[0][0].value<Decimal>().toDouble();
-    }
-
-    int count(const QString &sql)
-    {
-        return value(sql).toInt();
-    }
-
-    // An incoming waybill of 10 at the store, posted: batch 11.
-    void receiveTen()
-    {
-        fb::Transaction t(m_db);
-        document(t, 1, 1, Day1, Supplier, 1, 25);
-        position(t, 11, 1, 10);
-        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
-        t.commit();
-    }
-};
+using namespace stock;
 
 TEST_F(StockModel, AnArrivalMakesABatch)
 {
@@ -143,21 +38,13 @@ TEST_F(StockModel, AnOutgoingDocumentReservesUntilPostedAndIssuesWhenPosted)
     EXPECT_EQ(r.rsv, 3);
     EXPECT_EQ(r.free(), 7);
 
-    {
-        fb::Transaction t(m_db);
-        call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", 2}, {"turntype", -1}});
-        t.commit();
-    }
+    committed([this](fb::Transaction &t) { postOutgoing(t, 2); });
     r = rest(Store);
     EXPECT_EQ(r.remain, 7);
     EXPECT_EQ(r.rsv, 0);
     EXPECT_EQ(rest(Store, Day1).remain, 10) << "the issue counts from its own date";
 
-    {
-        fb::Transaction t(m_db);
-        call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", 2}, {"turntype", 2}});
-        t.commit();
-    }
+    committed([this](fb::Transaction &t) { postOutgoing(t, 2, false); });
     r = rest(Store);
     EXPECT_EQ(r.remain, 10);
     EXPECT_EQ(r.rsv, 3);
@@ -189,30 +76,23 @@ TEST_F(StockModel, AMovementTakesFromTheSourceAndMakesABatchAtTheDestination)
     {
         fb::Transaction t(m_db);
         document(t, 4, 4, Day2);
-        run(t, QStringLiteral("insert into waybillmove (wbillid, sourcewid, destwid) values (4, %1, %2)").arg(Store).arg(Shop));
+        movementWarehouses(t, 4);
         position(t, 41, 4, 4);
         turn(t, 11, 41, 2, 4);
         t.commit();
     }
     EXPECT_EQ(rest(Store).free(), 6);
     EXPECT_EQ(rest(Shop).remain, 0);
-    {
-        fb::Transaction t(m_db);
-        call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", 4}, {"turntype", -1}});
-        call(t, QStringLiteral("sp_wmat_move_arrivals"), {{"wbillid", 4}});
-        t.commit();
-    }
+    committed([this](fb::Transaction &t) {
+        postOutgoing(t, 4);
+        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 4}});
+    });
     EXPECT_EQ(rest(Store).remain, 6);
     EXPECT_EQ(rest(Shop).remain, 4);
     EXPECT_EQ(freeInBatch(41), 4) << "the movement position is the batch at the destination";
 
-    {
-        fb::Transaction t(m_db);
-        call(t, QStringLiteral("sp_wmat_del_arrivals"), {{"wbillid", 4}});
-        call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", 4}, {"turntype", 2}});
-        t.commit();
-    }
-    EXPECT_EQ(rest(Shop).remain, 0);
+    committed([this](fb::Transaction &t) { postOutgoing(t, 4, false); });
+    EXPECT_EQ(rest(Shop).remain, 0) << "unposting takes the arrivals back";
     EXPECT_EQ(rest(Store).remain, 10);
     EXPECT_EQ(rest(Store).rsv, 4);
 }
@@ -301,14 +181,15 @@ TEST_F(StockModel, AReservationMayBeMovedToAnotherDocumentInAnyOrderWithinATrans
 
 TEST_F(StockModel, IssuingExpectedGoodsIsRefused)
 {
-    fb::Transaction t(m_db);
-    document(t, 6, 16, Day1, Supplier);
-    position(t, 61, 6, 5);
-    call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 3}});
-    document(t, 2, -1, Day2, Customer);
-    position(t, 21, 2, 2);
-    turn(t, 61, 21, -1, 2);
-    EXPECT_THROW(t.commit(), fb::Error);
+    const QString refusal = refusalOf([this](fb::Transaction &t) {
+        document(t, 6, 16, Day1, Supplier);
+        position(t, 61, 6, 5);
+        call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 3}});
+        document(t, 2, -1, Day2, Customer, 1);
+        position(t, 21, 2, 2);
+        turn(t, 61, 21, -1, 2);
+    });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Not enough stock in batch 61"))) << refusal.toStdString();
 }
 
 TEST_F(StockModel, ExpectedArrivalsCanBeReservedAndArriveWithTheOrder)
@@ -328,21 +209,26 @@ TEST_F(StockModel, ExpectedArrivalsCanBeReservedAndArriveWithTheOrder)
     EXPECT_EQ(expected.rows[0][0].value<Decimal>().toDouble(), 5);
     EXPECT_EQ(expected.rows[0][1].value<Decimal>().toDouble(), 2);
     EXPECT_EQ(expected.rows[0][2].value<Decimal>().toDouble(), 0);
-    {
-        fb::Transaction t(m_db);
-        call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 1}});
-        t.commit();
-    }
+    // The order's line moves into the incoming waybill made from it and arrives there.
+    committed([this](fb::Transaction &t) {
+        document(t, 7, 1, Day3, Supplier, 1);
+        run(t, QStringLiteral("update waybilldet set wbillid = 7 where posid = 61"));
+        call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 1}});
+    });
     EXPECT_EQ(rest(Store).remain, 5);
     EXPECT_EQ(rest(Store).rsv, 2);
+    EXPECT_EQ(rest(Store, Day2).remain, 0) << "the goods are in stock from the waybill's date";
 }
 
+// Each session takes 6 of the 10 for a customer of its own; the second commits
+// while the first's turns are written but not committed, and the first, which
+// commits last, is refused.
 TEST_F(StockModel, TwoSessionsTakingFromOneBatchCannotBothSucceed)
 {
     receiveTen();
     fb::Attachment second = attach();
     fb::Transaction first(m_db);
-    document(first, 2, -1, Day2, Customer);
+    document(first, 2, -1, Day2, Customer, 1);
     position(first, 21, 2, 6);
     turn(first, 11, 21, -1, 6);
 
@@ -351,21 +237,26 @@ TEST_F(StockModel, TwoSessionsTakingFromOneBatchCannotBothSucceed)
     std::thread other([&] {
         try {
             fb::Transaction t(second);
-            document(t, 3, -1, Day2, Customer);
+            document(t, 3, -1, Day2, OtherCustomer, 1);
             position(t, 31, 3, 6);
-            turn(t, 11, 31, -1, 6);  // waits for the first session to end
+            turn(t, 11, 31, -1, 6);
             t.commit();
             secondCommitted = true;
         } catch (const fb::Error &e) {
             secondError = e.message();
         }
     });
-    QThread::msleep(500);
-    first.commit();
     other.join();
+    QString firstError;
+    try {
+        first.commit();
+    } catch (const fb::Error &e) {
+        firstError = e.message();
+        first.rollback();
+    }
 
-    EXPECT_FALSE(secondCommitted) << "both sessions took 6 from a batch of 10";
-    EXPECT_TRUE(secondError.contains(QStringLiteral("Not enough stock"))) << secondError.toStdString();
+    EXPECT_TRUE(secondCommitted) << secondError.toStdString();
+    EXPECT_TRUE(firstError.contains(QStringLiteral("Not enough stock in batch 11"))) << firstError.toStdString();
     EXPECT_EQ(rest(Store).remain, 4);
 }
 
@@ -432,15 +323,7 @@ TEST_F(StockModel, GoodsAndServicePositionsShareOneIdSpace)
 }
 
 class PartnerBalance : public StockModel
-{
-protected:
-    double saldo(int kaid, const QDateTime &at)
-    {
-        return value(QStringLiteral("select saldo from sp_ka_saldo(:kaid, :at)"), values({{"kaid", kaid}, {"at", at}}))
-            .value<Decimal>()
-            .toDouble();
-    }
-};
+{};
 
 TEST_F(PartnerBalance, FollowsPostedDocumentsAndPayments)
 {
@@ -451,7 +334,10 @@ TEST_F(PartnerBalance, FollowsPostedDocumentsAndPayments)
                        "values (1, -1, :d, %1, 1, 1, 1, 10, 1)").arg(Supplier),
         values({{"d", Day2}}));
     EXPECT_EQ(saldo(Supplier, Day2), 15);
-    run(QStringLiteral("update waybilllist set checked = 0 where wbillid = 1"));
+    committed([this](fb::Transaction &t) {
+        setPosted(t, 1, false);
+        call(t, QStringLiteral("sp_wmat_del_arrivals"), {{"wbillid", 1}});
+    });
     EXPECT_EQ(saldo(Supplier, Day3), -10) << "the unposted waybill no longer counts";
     run(QStringLiteral("delete from paydoc where paydocid = 1"));
     EXPECT_EQ(saldo(Supplier, Day3), 0);

@@ -1,7 +1,10 @@
 // The kit's gallery: every control and form base of the client in a window with
 // sample data, so that a person can look at them. Built, not installed.
 
+#include "common/LangText.h"
+#include "common/TxLngManager.h"
 #include "core/session/ClientSession.h"
+#include "kit/forms/vtHintWindow.h"
 #include "kit/gallery/GalleryPage.h"
 
 #include <QApplication>
@@ -13,6 +16,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ClientSession session;
+    // The language texts of the staged client, so that captions read as in the program.
+    TxLngManager texts;
+    texts.setCfgFile(QStringLiteral(VT_GALLERY_LANGUAGES));
+    texts.setDefaultSection(QStringLiteral("Common"));
+    texts.setActive(true);
+    SetLangManager(&texts);
+    TvtHintWindow::Install(Profile().UserMainFont.Name);
     QWidget window;
     window.setObjectName(QStringLiteral("frmKitGallery"));
     window.setWindowTitle(QStringLiteral("Kit gallery"));

@@ -47,7 +47,7 @@ void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, boo
     if (!path.endsWith(WorkbookSuffix, Qt::CaseInsensitive))
         path += WorkbookSuffix;
     QProgressDialog progress(path, GetLangText(QStringLiteral("Common"), QStringLiteral("Cancel")), 0,
-                             grid->model()->rowCount(), grid->window());
+                             int(ExportedRows(grid).size()), grid->window());
     progress.setObjectName(QStringLiteral("frmProgress"));
     progress.setWindowTitle(GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")) + QStringLiteral("..."));
     progress.setWindowModality(Qt::WindowModal);

@@ -49,7 +49,19 @@ Qt::Alignment horizontalAlignment(const QVariant &alignment)
     return Qt::Alignment(alignment.toInt()) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
 }
 
-std::vector<ExportedColumn> exportedColumns(const QAbstractItemView *grid, const ExportColumnList &columns)
+// The grid's own models tell every item whether it is a group row.
+bool givesStoredValues(const QModelIndex &cell)
+{
+    return cell.data(GroupRowRole).isValid();
+}
+
+QVariant exportedValue(const QModelIndex &cell)
+{
+    return givesStoredValues(cell) ? cell.data(CellValueRole) : cell.data(Qt::DisplayRole);
+}
+
+std::vector<ExportedColumn> exportedColumns(const QAbstractItemView *grid, const ExportColumnList &columns,
+                                            const QModelIndex &firstRow)
 {
     const QAbstractItemModel *model = grid->model();
     std::vector<ExportedColumn> result;
@@ -69,7 +81,7 @@ std::vector<ExportedColumn> exportedColumns(const QAbstractItemView *grid, const
         column.header.bold = true;
         column.header.alignment = horizontalAlignment(model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole));
         // A column's cells share one alignment: its first cell's.
-        column.cells.alignment = horizontalAlignment(model->index(0, section).data(Qt::TextAlignmentRole));
+        column.cells.alignment = horizontalAlignment(firstRow.siblingAtColumn(section).data(Qt::TextAlignmentRole));
         column.width = column.caption.size() + 4;
         result.push_back(column);
     }
@@ -123,6 +135,27 @@ double writeCell(sheet::XlsxWriter &writer, int row, int column, const QVariant 
 
 } // namespace
 
+QModelIndexList ExportedRows(const QAbstractItemView *grid)
+{
+    QModelIndexList rows;
+    const QAbstractItemModel *model = grid->model();
+    if (!model || model->columnCount() == 0)
+        return rows;
+    QModelIndexList pending;
+    for (int row = model->rowCount() - 1; row >= 0; --row)
+        pending.append(model->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex item = pending.takeLast();
+        if (!item.data(GroupRowRole).toBool()) {
+            rows.append(item);
+            continue;
+        }
+        for (int row = model->rowCount(item) - 1; row >= 0; --row)
+            pending.append(model->index(row, 0, item));
+    }
+    return rows;
+}
+
 ExportColumnList ExportColumnsShown(const QAbstractItemView *grid)
 {
     ExportColumnList columns;
@@ -142,9 +175,9 @@ ExportColumnList ExportColumnsShown(const QAbstractItemView *grid)
 bool ExportGrid(const QAbstractItemView *grid, const ExportColumnList &columns, const QString &path,
                 const ExportProgressHook &progress)
 {
-    const QAbstractItemModel *model = grid->model();
-    std::vector<ExportedColumn> exported = exportedColumns(grid, columns);
-    const int rows = model->rowCount();
+    const QModelIndexList items = ExportedRows(grid);
+    std::vector<ExportedColumn> exported = exportedColumns(grid, columns, items.value(0));
+    const int rows = int(items.size());
     if (rows >= sheet::XlsxWriter::MaxRows)
         throw sheet::SheetError(QStringLiteral("The list has %1 rows; a sheet holds %2 under its header")
                                     .arg(rows)
@@ -156,7 +189,7 @@ bool ExportGrid(const QAbstractItemView *grid, const ExportColumnList &columns, 
     }
     for (int row = 0; row < rows; ++row) {
         for (size_t i = 0; i < exported.size(); ++i) {
-            const QVariant value = model->index(row, exported[i].section).data(Qt::DisplayRole);
+            const QVariant value = exportedValue(items[row].siblingAtColumn(exported[i].section));
             const double width = writeCell(writer, row + 1, int(i), value, exported[i]) + 2;
             exported[i].width = std::max(exported[i].width, width);
         }

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "kit/grid/GridRoles.h"
+
 #include <QList>
+#include <QModelIndexList>
 #include <QString>
 #include <functional>
 
 class QAbstractItemView;
-
-// What a grid's model tells the export about a column, through the horizontal
-// header data of its section.
-enum GridColumnRole {
-    // The column's name, by which export lists name it (colMatName); without
-    // one the caption stands for it.
-    ColumnNameRole = Qt::UserRole + 0x100,
-    // The display format of its values: ",0.00" for numbers, "dd.MM.yyyy" for dates.
-    ColumnFormatRole,
-};
 
 // One column of an export list and whether it is exported.
 struct ExportColumnItem
@@ -34,11 +27,17 @@ ExportColumnList ExportColumnsShown(const QAbstractItemView *grid);
 // Called after each row with its number (from 0) and a text; false stops the export.
 using ExportProgressHook = std::function<bool(int row, const QString &text)>;
 
-// Writes the grid's top-level rows to a one-sheet workbook at `path`: a header
-// row of the exported columns' captions, then one row per grid row, numbers and
-// dates as typed cells in the column's format. False when the hook stopped it
-// (no file is left); throws sheet::SheetError when writing fails or a list item
-// names no column of the grid.
+// The rows an export writes: the grid's top-level rows, except that a group
+// row stands for the rows in it, written group after group whether the group
+// is open or not.
+QModelIndexList ExportedRows(const QAbstractItemView *grid);
+
+// Writes the grid's rows (ExportedRows) to a one-sheet workbook at `path`: a
+// header row of the exported columns' captions, then one row per grid row,
+// numbers and dates as typed cells in the column's format; a grid's own model
+// gives the stored values (CellValueRole), other models their display values.
+// False when the hook stopped it (no file is left); throws sheet::SheetError
+// when writing fails or a list item names no column of the grid.
 bool ExportGrid(const QAbstractItemView *grid, const ExportColumnList &columns, const QString &path,
                 const ExportProgressHook &progress = {});
 

@@ -21,6 +21,13 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clGray = 0x808080;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNavy = 0x800000;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+
+// The kit's hot-tracking colours: a dark blue frame and a light grey-blue fill
+// (forms store them also without the top byte, as 7021576 and 14073525).
+constexpr TColor clHotBorder = 543892488;
+constexpr TColor clHotFill = 550944437;
 
 constexpr TColor clActiveCaption = system(2);
 constexpr TColor clInactiveCaption = system(3);

@@ -58,13 +58,23 @@ void CborReader::failMalformed(const QString &reason) const
                       QStringLiteral("Malformed CBOR: %1 (at byte %2)").arg(reason).arg(offset()));
 }
 
+void CborReader::failTooManyItems() const
+{
+    throw RemoteError(ErrorCategory::Protocol,
+                      QStringLiteral("More items than a frame of %1 bytes may carry").arg(m_bytes.size()));
+}
+
 void CborReader::readHead()
 {
     m_isHeadRead = true;
-    if (atContainerEnd())
+    if (atContainerEnd()) {
         m_type = None;
-    else
-        parseHead();
+        return;
+    }
+    // Every item costs far more memory decoded than on the wire.
+    if (m_itemsAllowed-- == 0)
+        failTooManyItems();
+    parseHead();
 }
 
 void CborReader::parseHead()

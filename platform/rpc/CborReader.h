@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <limits>
 
 namespace rpc {
 
@@ -30,6 +31,9 @@ public:
     };
 
     explicit CborReader(const QByteArray &bytes);
+
+    // Refuses the input once more than `count` items have been read from it.
+    void setMaxItems(quint64 count) { m_itemsAllowed = count; }
 
     // The type of the current item.
     Type type()
@@ -79,6 +83,7 @@ private:
     [[noreturn]] void failMalformed(const QString &reason) const;
     void readHead();
     void parseHead();
+    [[noreturn]] void failTooManyItems() const;
     bool atContainerEnd() const
     {
         if (m_container.isIndefinite)
@@ -110,6 +115,7 @@ private:
     // The whole input is read as a container of one item.
     Container m_container{1, false};
     QVarLengthArray<Container, 32> m_outerContainers;
+    quint64 m_itemsAllowed = std::numeric_limits<quint64>::max();
     QStringDecoder m_utf8{QStringDecoder::Utf8,
                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };

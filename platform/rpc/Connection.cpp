@@ -1,20 +1,27 @@
 #include "platform/rpc/Connection.h"
 
+#include "platform/rpc/KeepAlive.h"
 #include "platform/rpc/ValueReader.h"
 
-#include <QEventLoop>
+#include <algorithm>
 #include <unistd.h>
 
 namespace rpc {
 
 namespace {
 
+// A TLS connection starts with a handshake record; a plain one with the high
+// byte of a frame length, which no allowed frame has at this value.
+constexpr char TlsHandshakeRecord = 0x16;
+// What the socket buffers of a request that is not being read yet.
+constexpr qint64 ReadBufferBytes = 256 * 1024;
+
 // Shows an IPv4 peer of a dual-stack listener as 127.0.0.1, not ::ffff:127.0.0.1.
-QString addressText(const QHostAddress &address)
+QHostAddress plainAddress(const QHostAddress &address)
 {
     bool isIPv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+    return isIPv4 ? QHostAddress(ipv4) : address;
 }
 
 // The id of a request that failed to decode, so that its error answer can name it;
@@ -22,6 +29,7 @@ QString addressText(const QHostAddress &address)
 quint64 readableRequestId(const QByteArray &payload)
 {
     ValueReader reader(payload);
+    reader.setMaxItems(maxRequestItems(payload.size()));
     quint64 id = 0;
     try {
         reader.readMap("a request", [&](const QString &key) {
@@ -39,14 +47,16 @@ quint64 readableRequestId(const QByteArray &payload)
 
 } // namespace
 
-void Connection::serve(qintptr socketDescriptor, const ServiceFactory &factory, quint32 maxFrameSize)
+void Connection::serve(qintptr socketDescriptor, const ConnectionSetup &setup, const QString &refusal)
 {
-    Connection connection(maxFrameSize);
-    if (!connection.open(socketDescriptor, factory))
-        return;
-    QEventLoop loop;
-    QObject::connect(&connection.m_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    loop.exec();
+    Connection connection(setup, refusal);
+    if (connection.open(socketDescriptor))
+        connection.m_loop.exec();
+}
+
+Connection::Connection(const ConnectionSetup &setup, const QString &refusal)
+    : m_setup(setup), m_refusal(refusal), m_frames(setup.limits.maxFrameSizeBeforeLogin)
+{
 }
 
 Connection::~Connection()
@@ -55,29 +65,117 @@ Connection::~Connection()
     m_service.reset();
 }
 
-bool Connection::open(qintptr socketDescriptor, const ServiceFactory &factory)
+bool Connection::open(qintptr socketDescriptor)
 {
     if (!m_socket.setSocketDescriptor(socketDescriptor)) {
         qWarning("Cannot take over an accepted connection: %s", qPrintable(m_socket.errorString()));
         ::close(int(socketDescriptor));
         return false;
     }
-    const PeerInfo peer{addressText(m_socket.peerAddress()), m_socket.peerPort()};
-    try {
-        m_service = factory(peer);
-    } catch (const std::exception &error) {
-        qWarning("Cannot start a session for %s: %s", qPrintable(peer.address), error.what());
-    }
-    if (!m_service)
-        return false;
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { readRequests(); });
+    enableKeepAlive(m_socket);
+    m_socket.setReadBufferSize(ReadBufferBytes);
+    const QHostAddress peer = plainAddress(m_socket.peerAddress());
+    m_peer = PeerInfo{peer.toString(), m_socket.peerPort()};
+    m_isPeerLocal = peer.isLoopback();
+
+    QObject::connect(&m_socket, &QSslSocket::disconnected, &m_loop, &QEventLoop::quit);
+    QObject::connect(&m_socket, &QSslSocket::readyRead, &m_socket, [this] { onReadyRead(); });
+    QObject::connect(&m_socket, &QSslSocket::encrypted, &m_socket, [this] { startServing(); });
+    QObject::connect(&m_socket, &QSslSocket::errorOccurred, &m_socket, [this] {
+        if (m_phase == Phase::Handshake)
+            close(QStringLiteral("the TLS handshake failed: ") + m_socket.errorString());
+    });
+    // Sent answers make room for reading again.
+    const auto answersWent = [this] {
+        if (m_isWaitingForAnswersToGo)
+            readRequests();
+    };
+    QObject::connect(&m_socket, &QSslSocket::bytesWritten, &m_socket, answersWent);
+    QObject::connect(&m_socket, &QSslSocket::encryptedBytesWritten, &m_socket, answersWent);
+
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(m_setup.limits.idleTimeout);
+    QObject::connect(&m_idleTimer, &QTimer::timeout, &m_socket, [this] { onIdleTimeout(); });
+    m_idleTimer.start();
+    m_deadClientTimer.setInterval(m_setup.limits.deadClientCheckInterval);
+    QObject::connect(&m_deadClientTimer, &QTimer::timeout, &m_socket, [this] { checkForDeadClient(); });
     return true;
 }
 
+void Connection::onReadyRead()
+{
+    if (m_phase == Phase::ChoosingTransport)
+        chooseTransport();
+    else if (m_phase == Phase::Serving)
+        readRequests();
+}
+
+void Connection::chooseTransport()
+{
+    char first = 0;
+    if (m_socket.peek(&first, 1) != 1)
+        return;
+    if (first == TlsHandshakeRecord) {
+        if (!m_setup.tls) {
+            close(QStringLiteral("it asked for encryption, which this server does not offer"));
+            return;
+        }
+        m_phase = Phase::Handshake;
+        m_socket.setSslConfiguration(*m_setup.tls);
+        m_socket.startServerEncryption();
+        return;
+    }
+    if (!m_isPeerLocal) {
+        sendRefusal(0, ErrorCategory::Protocol,
+                    QStringLiteral("This server takes plain connections from its own computer only: "
+                                   "connect with encryption"));
+        m_setup.log(QStringLiteral("Connection from %1 refused: a plain connection from another computer")
+                        .arg(m_peer.address));
+        return;
+    }
+    startServing();
+}
+
+void Connection::startServing()
+{
+    m_phase = Phase::Serving;
+    if (!m_refusal.isEmpty()) {
+        sendRefusal(0, ErrorCategory::Server, m_refusal);
+        return;
+    }
+    if (!startSession()) {
+        close(QStringLiteral("no session could be started for it"));
+        return;
+    }
+    m_sinceLastCall.start();
+    restartIdleTimer();
+    if (m_setup.limits.deadClientTimeout.count() > 0)
+        m_deadClientTimer.start();
+    readRequests();
+}
+
+bool Connection::startSession()
+{
+    try {
+        m_service = m_setup.factory(m_peer);
+    } catch (const std::exception &error) {
+        qWarning("Cannot start a session for %s: %s", qPrintable(m_peer.address), error.what());
+    }
+    return m_service != nullptr;
+}
+
+// Takes no more from the socket than the frame being read needs, so that a
+// client cannot queue more than one request's bytes in the server.
 void Connection::readRequests()
 {
-    m_frames.append(m_socket.readAll());
-    while (!m_refused) {
+    bool progressed = false;
+    while (m_phase == Phase::Serving) {
+        m_isWaitingForAnswersToGo = hasTooMuchUnsent();
+        if (m_isWaitingForAnswersToGo)
+            return;
+        const ConnectionLimits &limits = m_setup.limits;
+        m_frames.setMaxFrameSize(isLoggedIn() ? limits.maxFrameSize
+                                              : std::min(limits.maxFrameSize, limits.maxFrameSizeBeforeLogin));
         std::optional<QByteArray> payload;
         try {
             payload = m_frames.next();
@@ -85,14 +183,27 @@ void Connection::readRequests()
             refuse(0, error.message());
             return;
         }
-        if (!payload)
-            return;
-        answer(*payload);
+        if (payload) {
+            answer(*payload);
+            continue;
+        }
+        if (m_socket.bytesAvailable() == 0)
+            break;
+        takeAvailableBytes();
+        progressed = true;
     }
+    watchForStall(progressed);
+}
+
+void Connection::takeAvailableBytes()
+{
+    const qint64 wanted = std::min<qint64>(m_socket.bytesAvailable(), m_frames.missingBytes());
+    m_frames.append(m_socket.read(wanted));
 }
 
 void Connection::answer(const QByteArray &payload)
 {
+    m_sinceLastCall.start();
     Request request;
     try {
         request = decodeRequest(payload);
@@ -104,6 +215,9 @@ void Connection::answer(const QByteArray &payload)
     m_socket.write(frame(encoded(answer)));
     // Sending starts before a large answer's memory is given back, not after.
     m_socket.flush();
+    // A long call is no silence of the client's.
+    m_sinceLastCall.start();
+    restartIdleTimer();
 }
 
 Answer Connection::answerTo(const Request &request)
@@ -133,11 +247,83 @@ QByteArray Connection::encoded(const Answer &answer)
     }
 }
 
+// The connection ends once the answer is sent, or when the peer does not take
+// it within the idle time-out.
+void Connection::sendRefusal(quint64 id, ErrorCategory category, const QString &message)
+{
+    m_phase = Phase::Closing;
+    m_deadClientTimer.stop();
+    m_socket.write(frame(encodeAnswer(Answer::failure(id, category, message))));
+    m_socket.disconnectFromHost();
+    m_idleTimer.start();
+}
+
 void Connection::refuse(quint64 id, const QString &message)
 {
-    m_refused = true;
-    m_socket.write(frame(encodeAnswer(Answer::failure(id, ErrorCategory::Protocol, message))));
-    m_socket.disconnectFromHost();
+    sendRefusal(id, ErrorCategory::Protocol, message);
+}
+
+void Connection::close(const QString &reason)
+{
+    m_phase = Phase::Closing;
+    m_setup.log(QStringLiteral("Connection from %1:%2 closed: %3").arg(m_peer.address).arg(m_peer.port).arg(reason));
+    m_socket.abort();
+    m_loop.quit();
+}
+
+bool Connection::isLoggedIn() const
+{
+    return m_service && m_service->isLoggedIn();
+}
+
+bool Connection::hasTooMuchUnsent() const
+{
+    return m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite() > m_setup.limits.maxUnsentAnswerBytes;
+}
+
+// Before the login the time runs from the last request, whatever arrives of the next.
+void Connection::restartIdleTimer()
+{
+    if (isLoggedIn())
+        m_idleTimer.stop();
+    else
+        m_idleTimer.start();
+}
+
+// Once logged in, only a frame that stops arriving midway is a stall.
+void Connection::watchForStall(bool progressed)
+{
+    if (!isLoggedIn())
+        return;
+    if (!m_frames.hasPartialFrame())
+        m_idleTimer.stop();
+    else if (progressed || !m_idleTimer.isActive())
+        m_idleTimer.start();
+}
+
+void Connection::onIdleTimeout()
+{
+    const qint64 ms = m_setup.limits.idleTimeout.count();
+    switch (m_phase) {
+    case Phase::ChoosingTransport:
+    case Phase::Handshake:
+        close(QStringLiteral("no handshake within %1 ms").arg(ms));
+        return;
+    case Phase::Serving:
+        close(isLoggedIn() ? QStringLiteral("a request stopped arriving for %1 ms").arg(ms)
+                           : QStringLiteral("no request for %1 ms before a login").arg(ms));
+        return;
+    case Phase::Closing:
+        close(QStringLiteral("its refusal was not taken within %1 ms").arg(ms));
+        return;
+    }
+}
+
+void Connection::checkForDeadClient()
+{
+    const qint64 timeout = m_setup.limits.deadClientTimeout.count();
+    if (m_phase == Phase::Serving && isLoggedIn() && m_sinceLastCall.elapsed() > timeout)
+        close(QStringLiteral("no call from the client for %1 ms").arg(timeout));
 }
 
 } // namespace rpc

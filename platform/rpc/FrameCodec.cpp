@@ -3,6 +3,7 @@
 #include "platform/rpc/RpcError.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace rpc {
 
@@ -36,6 +37,14 @@ std::optional<QByteArray> FrameReader::next()
     QByteArray payload = m_buffer.mid(LengthSize, length);
     m_buffer.remove(0, LengthSize + length);
     return payload;
+}
+
+qsizetype FrameReader::missingBytes() const
+{
+    if (m_buffer.size() < LengthSize)
+        return LengthSize - m_buffer.size();
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    return std::max<qsizetype>(0, LengthSize + qsizetype(length) - m_buffer.size());
 }
 
 } // namespace rpc

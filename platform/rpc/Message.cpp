@@ -8,6 +8,9 @@ namespace rpc {
 
 namespace {
 
+constexpr quint64 RequestItemsBase = 4096;
+constexpr quint64 RequestBytesPerExtraItem = 16;
+
 void writeError(CborWriter &writer, const ErrorInfo &error)
 {
     writer.startMap(2);
@@ -56,9 +59,15 @@ QByteArray encodeRequest(const Request &request)
     return writer.take();
 }
 
+quint64 maxRequestItems(qsizetype size)
+{
+    return RequestItemsBase + quint64(size) / RequestBytesPerExtraItem;
+}
+
 Request decodeRequest(const QByteArray &cbor)
 {
     ValueReader reader(cbor);
+    reader.setMaxItems(maxRequestItems(cbor.size()));
     Request request;
     const QStringList keys = reader.readMap("a request", [&](const QString &key) {
         if (key == u"id")

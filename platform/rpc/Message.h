@@ -32,7 +32,12 @@ struct Answer
     static Answer failure(quint64 id, ErrorCategory category, const QString &message);
 };
 
-// One CBOR item each; decoding throws RemoteError(Protocol) on anything malformed.
+// The most items a request of `size` bytes may carry: what the server holds of
+// a request in memory stays within a few times the request's own size.
+quint64 maxRequestItems(qsizetype size);
+
+// One CBOR item each; decoding throws RemoteError(Protocol) on anything malformed,
+// and on a request of more items than maxRequestItems allows.
 QByteArray encodeRequest(const Request &request);
 Request decodeRequest(const QByteArray &cbor);
 QByteArray encodeAnswer(const Answer &answer);

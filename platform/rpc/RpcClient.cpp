@@ -1,8 +1,9 @@
 #include "platform/rpc/FrameCodec.h"
+#include "platform/rpc/KeepAlive.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <limits>
 
 namespace rpc {
@@ -15,13 +16,52 @@ int remainingMs(const QDeadlineTimer &deadline)
     return ms < 0 ? -1 : int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4) : address;
+}
+
 } // namespace
 
 struct Client::Impl
 {
-    QTcpSocket socket;
+    QSslSocket socket;
     FrameReader frames{DefaultMaxFrameSize};
     quint64 lastRequestId = 0;
+    CertificateCheck checkCertificate;
+    bool encryptLoopback = false;
+
+    [[noreturn]] void failConnect(const QString &host, quint16 port, const QString &reason)
+    {
+        socket.abort();
+        throw TransportError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(reason));
+    }
+
+    bool needsEncryption() const
+    {
+        return encryptLoopback || !plainAddress(socket.peerAddress()).isLoopback();
+    }
+
+    // The server's certificate is judged by the check alone: a server's own
+    // certificate is signed by nobody the system knows.
+    void encrypt(const QString &host, quint16 port, const QDeadlineTimer &deadline)
+    {
+        if (!checkCertificate)
+            failConnect(host, port, QStringLiteral("an encrypted connection needs a check of the server's certificate"));
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.setProtocol(QSsl::TlsV1_2OrLater);
+        socket.startClientEncryption();
+        if (!socket.waitForEncrypted(remainingMs(deadline)))
+            failConnect(host, port, QStringLiteral("no encrypted connection: %1").arg(failureReason(deadline)));
+        try {
+            checkCertificate(socket.peerCertificate());
+        } catch (const TransportError &) {
+            socket.abort();
+            throw;
+        }
+    }
 
     // Closes the connection: after a broken exchange the stream cannot be trusted.
     [[noreturn]] void breakDown(const QString &message)
@@ -34,7 +74,7 @@ struct Client::Impl
     {
         if (socket.write(bytes) != bytes.size())
             breakDown(QStringLiteral("Cannot send the request: %1").arg(socket.errorString()));
-        while (socket.bytesToWrite() > 0) {
+        while (socket.bytesToWrite() + socket.encryptedBytesToWrite() > 0) {
             if (!socket.waitForBytesWritten(remainingMs(deadline)))
                 breakDown(QStringLiteral("Cannot send the request: %1").arg(failureReason(deadline)));
         }
@@ -81,16 +121,27 @@ Client::Client() : d(std::make_unique<Impl>()) {}
 
 Client::~Client() = default;
 
+void Client::setCertificateCheck(CertificateCheck check)
+{
+    d->checkCertificate = std::move(check);
+}
+
+void Client::setEncryptLoopback(bool encrypt)
+{
+    d->encryptLoopback = encrypt;
+}
+
 void Client::connectToHost(const QString &host, quint16 port, int timeoutMs)
 {
     d->socket.abort();
     d->frames = FrameReader(DefaultMaxFrameSize);
+    const QDeadlineTimer deadline(timeoutMs);
     d->socket.connectToHost(host, port);
-    if (!d->socket.waitForConnected(timeoutMs)) {
-        const QString reason = d->socket.errorString();
-        d->socket.abort();
-        throw TransportError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(reason));
-    }
+    if (!d->socket.waitForConnected(remainingMs(deadline)))
+        d->failConnect(host, port, d->failureReason(deadline));
+    enableKeepAlive(d->socket);
+    if (d->needsEncryption())
+        d->encrypt(host, port, deadline);
 }
 
 void Client::disconnectFromHost()
@@ -102,6 +153,11 @@ void Client::disconnectFromHost()
 bool Client::isConnected() const
 {
     return d->socket.state() == QAbstractSocket::ConnectedState;
+}
+
+bool Client::isEncrypted() const
+{
+    return d->socket.isEncrypted();
 }
 
 QString Client::peerAddress() const

@@ -1,13 +1,34 @@
 #include "platform/rpc/RpcServer.h"
 
 #include "platform/rpc/Connection.h"
-#include "platform/rpc/FrameCodec.h"
 
 #include <QThread>
 #include <atomic>
 #include <map>
+#include <unistd.h>
 
 namespace rpc {
+
+namespace {
+
+// Connections over the limit each get their refusal on a short-lived thread;
+// beyond this many at once they are closed without one.
+constexpr int MaxPendingRefusals = 16;
+// Room for the connections of a whole office that starts its clients at once.
+constexpr int ListenBacklog = 1024;
+
+QSslConfiguration serverTlsConfiguration(const ServerIdentity &identity)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(identity.certificateChain);
+    configuration.setPrivateKey(identity.privateKey);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    // Clients prove themselves by their login, not by certificates.
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
+} // namespace
 
 struct Server::Impl
 {
@@ -16,6 +37,9 @@ struct Server::Impl
     std::map<quint64, std::unique_ptr<QThread>> threads;
     quint64 lastConnectionId = 0;
     std::atomic<int> openConnections{0};
+    std::atomic<int> pendingRefusals{0};
+    // Each connection keeps the setup it was accepted with.
+    std::shared_ptr<const ConnectionSetup> setup;
 
     void release(quint64 connectionId)
     {
@@ -25,19 +49,48 @@ struct Server::Impl
         it->second->wait();
         threads.erase(it);
     }
+
+    void changeSetup(const std::function<void(ConnectionSetup &)> &change)
+    {
+        auto changed = std::make_shared<ConnectionSetup>(*setup);
+        change(*changed);
+        setup = std::move(changed);
+    }
+
+    QString refusalOf(int maxConnections) const
+    {
+        return QStringLiteral("The server serves as many connections as it may (%1); try again later")
+            .arg(maxConnections);
+    }
 };
 
-Server::Server(ServiceFactory factory, QObject *parent)
-    : QTcpServer(parent),
-      d(std::make_unique<Impl>()),
-      m_factory(std::move(factory)),
-      m_maxFrameSize(FrameReader::DefaultMaxFrameSize)
+Server::Server(ServiceFactory factory, QObject *parent) : QTcpServer(parent), d(std::make_unique<Impl>())
 {
+    auto setup = std::make_shared<ConnectionSetup>();
+    setup->factory = std::move(factory);
+    setup->log = [](const QString &) {};
+    d->setup = std::move(setup);
+    setListenBacklogSize(ListenBacklog);
 }
 
 Server::~Server()
 {
     shutdown();
+}
+
+void Server::setLimits(const ConnectionLimits &limits)
+{
+    d->changeSetup([&](ConnectionSetup &setup) { setup.limits = limits; });
+}
+
+void Server::setIdentity(const ServerIdentity &identity)
+{
+    d->changeSetup([&](ConnectionSetup &setup) { setup.tls = serverTlsConfiguration(identity); });
+}
+
+void Server::setEventLog(EventLog log)
+{
+    d->changeSetup([&](ConnectionSetup &setup) { setup.log = std::move(log); });
 }
 
 int Server::connectionCount() const
@@ -57,13 +110,24 @@ void Server::shutdown()
 
 void Server::incomingConnection(qintptr socketDescriptor)
 {
+    std::shared_ptr<const ConnectionSetup> setup = d->setup;
+    QString refusal;
+    std::atomic<int> *counter = &d->openConnections;
+    if (d->openConnections >= setup->limits.maxConnections) {
+        refusal = d->refusalOf(setup->limits.maxConnections);
+        setup->log(QStringLiteral("A connection was refused: %1").arg(refusal));
+        if (d->pendingRefusals >= MaxPendingRefusals) {
+            ::close(int(socketDescriptor));
+            return;
+        }
+        counter = &d->pendingRefusals;
+    }
     const quint64 connectionId = ++d->lastConnectionId;
-    ++d->openConnections;
-    std::unique_ptr<QThread> thread(QThread::create(
-        [socketDescriptor, factory = m_factory, maxFrameSize = m_maxFrameSize, impl = d.get()] {
-            Connection::serve(socketDescriptor, factory, maxFrameSize);
-            --impl->openConnections;
-        }));
+    ++*counter;
+    std::unique_ptr<QThread> thread(QThread::create([socketDescriptor, setup, refusal, counter] {
+        Connection::serve(socketDescriptor, *setup, refusal);
+        --*counter;
+    }));
     connect(thread.get(), &QThread::finished, this, [impl = d.get(), connectionId] { impl->release(connectionId); });
     thread->start();
     d->threads.emplace(connectionId, std::move(thread));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/rpc/ConnectionLimits.h"
 #include "platform/rpc/Message.h"
+#include "platform/rpc/ServerIdentity.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -23,14 +25,22 @@ class Service
 public:
     virtual ~Service() = default;
     virtual Answer handle(const Request &request) = 0;
+    // Whether a user has logged in on the session: until then the connection
+    // gets only the small limits of ConnectionLimits.
+    virtual bool isLoggedIn() const { return false; }
 };
 
 using ServiceFactory = std::function<std::unique_ptr<Service>(const PeerInfo &peer)>;
+// Takes a line on a connection the server closed or refused; called from the
+// connection's own thread.
+using EventLog = std::function<void(const QString &line)>;
 
 // Listens on TCP and runs every accepted connection on a thread of its own, so
 // that the requests of one connection are answered strictly in order while
-// connections run side by side. A connection that breaks the protocol gets an
-// error answer where one can be given and is closed; the others go on.
+// connections run side by side. A connection is encrypted with TLS, or plain
+// when it comes from this computer. A connection that breaks the protocol or
+// the limits gets an error answer where one can be given and is closed; the
+// others go on. Connections over the limit of their number are refused.
 class Server : public QTcpServer
 {
     Q_OBJECT
@@ -38,7 +48,12 @@ public:
     explicit Server(ServiceFactory factory, QObject *parent = nullptr);
     ~Server() override;
 
-    void setMaxFrameSize(quint32 bytes) { m_maxFrameSize = bytes; }
+    // Each of these applies to the connections accepted after it.
+    void setLimits(const ConnectionLimits &limits);
+    // Without an identity the server takes plain connections from this computer only.
+    void setIdentity(const ServerIdentity &identity);
+    void setEventLog(EventLog log);
+
     int connectionCount() const;
     // Closes the listener and every connection, and waits for their threads.
     void shutdown();
@@ -49,26 +64,37 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    ServiceFactory m_factory;
-    quint32 m_maxFrameSize;
 };
 
 // A blocking client of one connection: each call writes a request and waits for
-// its answer. Not thread-safe; one call at a time.
+// its answer. Not thread-safe; one call at a time. A connection to another
+// computer is always encrypted with TLS, and then only kept when the
+// certificate check accepts the server's certificate.
 class Client
 {
 public:
     static constexpr quint32 DefaultMaxFrameSize = 1024u * 1024 * 1024;
+
+    // Looks at the server's certificate once the handshake is done and throws
+    // TransportError to refuse it.
+    using CertificateCheck = std::function<void(const QSslCertificate &certificate)>;
 
     Client();
     ~Client();
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
-    // Throws TransportError when the host cannot be reached within the time.
+    // Without a check no encrypted connection is kept.
+    void setCertificateCheck(CertificateCheck check);
+    // A connection to this computer is plain unless this asks for encryption there too.
+    void setEncryptLoopback(bool encrypt);
+
+    // Throws TransportError when the host cannot be reached, the handshake fails
+    // or the certificate is refused within the time.
     void connectToHost(const QString &host, quint16 port, int timeoutMs = 10000);
     void disconnectFromHost();
     bool isConnected() const;
+    bool isEncrypted() const;
     QString peerAddress() const;
     QString localAddress() const;
 

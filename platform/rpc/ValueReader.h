@@ -22,6 +22,8 @@ class ValueReader
 public:
     explicit ValueReader(const QByteArray &cbor) : m_reader(cbor) {}
 
+    void setMaxItems(quint64 count) { m_reader.setMaxItems(count); }
+
     QVariant readValue();
     QString readText(const char *what);
     quint64 readUnsigned(const char *what);

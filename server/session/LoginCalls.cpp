@@ -27,7 +27,10 @@ void LoginCalls::registerMethods(SessionMethods &methods)
     namespace M = ServerMethods;
     methods.add(M::SetClientInfo, Access::BeforeLogin, {ArgKind::Text, ArgKind::Text, ArgKind::Any},
                 [this](rpc::Call &c) { c.result = SetClientInfo(c.textArg(0), c.textArg(1)); });
-    methods.add(M::Connect, Access::BeforeLogin, {ArgKind::Int}, [this](rpc::Call &c) { c.result = Connect(c.intArg(0)); });
+    methods.add(M::Connect, Access::BeforeLogin, {ArgKind::Int}, [this](rpc::Call &c) {
+        c.result = Connect(c.intArg(0));
+        detachUntilLogin();
+    });
     methods.add(M::Disconnect, Access::BeforeLogin, {}, [this](rpc::Call &) { Disconnect(); });
     methods.add(M::CheckLogin, Access::BeforeLogin, {ArgKind::Text, ArgKind::Text, ArgKind::Int, ArgKind::Int},
                 [this](rpc::Call &c) { c.result = CheckLogin(c.textArg(0), c.textArg(1), c.intArg(2), c.intArg(3)); });
@@ -91,12 +94,21 @@ int LoginCalls::Connect(int dbid)
         return -1;
     m_state.Trace(QStringLiteral("."), QStringLiteral("TvtSrv.Connect: locking"), 10);
     const int answer = openConnection();
-    m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, m_state.connection->connected() ? m_state.dbId : -1);
+    const bool isOnDatabase = m_state.connection->connected() && m_state.isLoggedIn();
+    m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, isOnDatabase ? m_state.dbId : -1);
     if (answer == 0)
         m_state.Trace(
             QStringLiteral("*"),
             QStringLiteral("TvtSrv.Connect: Connected to: \"%1\", DB Ver: %2").arg(m_state.dbPath, m_state.dbVersion), 4);
     return answer;
+}
+
+// Before a login the database is attached only to answer Connect: a session
+// nobody logged in on neither holds it open nor counts as a session on it.
+void LoginCalls::detachUntilLogin()
+{
+    if (!m_state.isLoggedIn() && m_state.connection->connected())
+        m_state.connection->disconnect();
 }
 
 bool LoginCalls::chooseDatabase(int dbid)
@@ -188,9 +200,11 @@ int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, 
         // Only the administrator may take the exclusive mode; a refusal is not an error of the login.
         sessions.SetExclusiveSession(m_state.sessionId, smode == 1 && answer == 0);
         m_state.srvDB.clients().setClientUser(m_state.sessionId, m_state.userId, m_state.userName, m_state.userLogin);
+        m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, m_state.dbId);
         m_state.tellDatabaseTheUser();
     } else {
         m_state.userId = -1;
+        detachUntilLogin();
     }
     m_state.Trace(QStringLiteral("-"), QStringLiteral("CheckLogin: Result code: %1").arg(answer), 10);
     return answer;

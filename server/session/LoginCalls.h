@@ -27,6 +27,7 @@ private:
     // The registered database `dbid` (-1: the default) as the session's,
     // when it can be connected to: its file exists and nobody maintains it.
     bool chooseDatabase(int dbid);
+    void detachUntilLogin();
     // Opens the session's connection on its database under the database lock:
     // 0, or -1 with the error recorded.
     int openConnection();

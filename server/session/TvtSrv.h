@@ -22,6 +22,7 @@ public:
     ~TvtSrv() override;
 
     rpc::Answer handle(const rpc::Request &request) override;
+    bool isLoggedIn() const override { return m_state.isLoggedIn(); }
 
     int sessionId() const { return m_state.sessionId; }
 

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-// How often the server looks for clients that stopped calling, and when a
-// client counts as gone. Kept for the server window's properties; sessions of
-// vanished clients end when their connection closes.
+// How often the server looks for logged-in clients that stopped calling, and
+// when a client counts as gone: its connection is closed then, which ends its
+// session with all it held.
 struct ClientCheckSettings
 {
     int interval = 600000;

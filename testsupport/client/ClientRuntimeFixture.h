@@ -49,6 +49,8 @@ public:
     QStringList reconnectPasswords;  // one per question; none left: the user gives up
     std::function<void()> duringReconnectQuestion;
     int reconnectQuestions = 0;
+    bool trustsNewServers = false;
+    QStringList newServerQuestions;  // "host:port fingerprint"
     bool upgradeAnswer = false;
     QStringList upgradeQuestions;
     std::optional<QString> backupName;
@@ -78,6 +80,11 @@ public:
         if (reconnectPasswords.isEmpty())
             return std::nullopt;
         return reconnectPasswords.takeFirst();
+    }
+    bool trustNewServer(const QString &server, const QString &fingerprint) override
+    {
+        newServerQuestions.append(server + u' ' + fingerprint);
+        return trustsNewServers;
     }
     bool confirmUpgrade(const QString &question) override
     {

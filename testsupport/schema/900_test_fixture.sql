@@ -10,6 +10,9 @@ create table vt_test_items (
   constraint uq_vt_test_items_name unique (name)
 );
 
+/* New ids of the test rows, above the rows below. */
+create sequence vt_test_items_ids start with 100;
+
 create table vt_test_parts (
   id integer not null,
   itemid integer not null,

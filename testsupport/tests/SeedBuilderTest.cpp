@@ -135,7 +135,7 @@ TEST_F(SeedOnTemplate, DocumentsAndStockTakeTheirDefaultsFromTheSeed)
                                    "join waybilllist w on w.wbillid = d.wbillid")),
               DataRow{QStringLiteral("101:2:40:1:1 102:1:1:1:0 103:1:1:1:1")})
         << "positions in their document's currency at the main warehouse; documents posted unless told";
-    EXPECT_EQ(rowOf(QStringLiteral("select arrived, issued, reserved from v_wmat_batch where posid = 101")),
+    EXPECT_EQ(rowOf(QStringLiteral("select arrived, issued, reserved from wmatbatch where posid = 101")),
               (DataRow{QVariant::fromValue(Decimal(10, 0)), QVariant::fromValue(Decimal(15, 1)),
                        QVariant::fromValue(Decimal(4, 0))}));
     EXPECT_EQ(rowOf(QStringLiteral("select ondate from wmatturn where sourceid = 102")),

@@ -132,9 +132,9 @@ TEST_F(DocNumberingServer, ASetCounterHandsOutTheNextNumber)
     SetDocNum(admin(), dnkWaybillIn, 41);
     EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 0), 41);
     EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 1), 42);
-    SetDocNum(*m_admin, dnkWaybillIn, 5);
-    EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 1), 6) << "a counter may also be set back";
-    EXPECT_EQ(sequenceValue(QStringLiteral("gen_wbin")), 6);
+    EXPECT_THROW(SetDocNum(admin(), dnkWaybillIn, 5), rpc::RemoteError) << "numbers handed out stay so";
+    EXPECT_EQ(GetDocNum(admin(), dnkWaybillIn, 1), 43);
+    EXPECT_EQ(sequenceValue(QStringLiteral("gen_wbin")), 43);
 }
 
 TEST_F(DocNumberingServer, TheServerRefusesWhatTheClientRefusesToo)

@@ -252,6 +252,26 @@ TEST_F(LoginOnServer, AServerThatIsGoneFailsTheConnect)
     EXPECT_FALSE(dataModule->SConnection().Connected());
 }
 
+// The login dialog asks about a server met for the first time, through the shell.
+TEST_F(LoginOnServer, LogsInOverTLSOnceTheUserTrustsTheServerAndTellsWhyItDoesNot)
+{
+    TdnSocketConnection &connection = dataModule->SConnection();
+    connection.setEncryptLoopback(true);
+    EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrConnectFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().text.startsWith(
+        QStringLiteral("Connection error. The certificate of the server 127.0.0.1:%1").arg(server.port())))
+        << messages.first().text.toStdString();
+    EXPECT_TRUE(messages.first().text.contains(u"was not accepted"));
+    ASSERT_EQ(shell.newServerQuestions.size(), 1);
+
+    shell.trustsNewServers = true;
+    EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
+    EXPECT_EQ(Profile().UserID, 0);
+    EXPECT_EQ(shell.newServerQuestions.size(), 2);
+    EXPECT_EQ(shell.newServerQuestions[0], shell.newServerQuestions[1]);
+}
+
 TEST_F(LoginOnServer, AConnectionOnlyLoginLogsNobodyIn)
 {
     EXPECT_EQ(Login(dataModule->SConnection(), ltConnectionOnly, QString(), QString(), QStringLiteral("127.0.0.1"), -1,

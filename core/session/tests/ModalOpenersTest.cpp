@@ -1,5 +1,5 @@
-// The pickers and the dialog opener drive their windows in a fixed order; a
-// host that records every call shows it.
+// The pickers drive their windows in a fixed order; a host that records every
+// call shows it.
 
 #include "core/session/ClientShell.h"
 #include "core/session/ModalOpeners.h"
@@ -81,37 +81,6 @@ public:
 
     Calls calls;
     bool failsToShow = false;
-};
-
-class RecordingDialog : public IEditDialog
-{
-public:
-    RecordingDialog(Calls &calls, QWidget *window, const QDateTime &onDate)
-        : m_calls(calls), m_window(window), m_onDate(onDate)
-    {
-    }
-    ~RecordingDialog() override { m_calls << QStringLiteral("free"); }
-    QWidget *widget() override { return m_window; }
-    QDateTime OnDate() const override { return m_onDate; }
-    void SetGrpID(int groupId) override { m_calls << QStringLiteral("SetGrpID %1").arg(groupId); }
-    void setid(int id) override { m_calls << QStringLiteral("setid %1").arg(id); }
-    void setParentHandle(QWidget *opener) override
-    {
-        m_calls << QStringLiteral("setParentHandle %1").arg(opener->objectName());
-    }
-    void SetParentName(const QString &parentName) override { m_calls << QStringLiteral("SetParentName ") + parentName; }
-    void SetOnDate(const QDateTime &date) override { m_calls << QStringLiteral("SetOnDate ") + dateText(date); }
-    void setRefreshCode(int code) override { m_calls << QStringLiteral("setRefreshCode %1").arg(code); }
-    int showModal() override
-    {
-        m_calls << QStringLiteral("showModal");
-        return 1;
-    }
-
-private:
-    Calls &m_calls;
-    QWidget *m_window;
-    QDateTime m_onDate;
 };
 
 class ModalOpeners : public ::testing::Test
@@ -236,22 +205,5 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("frame.lockSupplierFilter 0")}},
         StockPick{"ListModeWithoutContext", spmOutgoingWaybill, {}, {QStringLiteral("frame.setAddMatMode 2")}}),
     [](const ::testing::TestParamInfo<StockPick> &info) { return std::string(info.param.name); });
-
-TEST_F(ModalOpeners, ShowModalByClassSetsUpTheDialogForItsOpener)
-{
-    QWidget ownerWindow;
-    ownerWindow.setObjectName(QStringLiteral("frmEditKAgent"));
-    Calls calls;
-    RecordingDialog opener(calls, &ownerWindow, date);
-    const EditDialogClass dialogClass = [&calls] {
-        calls << QStringLiteral("create");
-        return std::make_unique<RecordingDialog>(calls, nullptr, QDateTime());
-    };
-    ShowModalByClass(opener, dialogClass, QStringLiteral("TfmBank"), 0, 6, 2);
-    EXPECT_EQ(calls, (Calls{QStringLiteral("create"), QStringLiteral("SetGrpID 2"), QStringLiteral("setid 0"),
-                            QStringLiteral("setParentHandle frmEditKAgent"), QStringLiteral("SetParentName TfmBank"),
-                            QStringLiteral("SetOnDate 2024-05-17T10:30:00"), QStringLiteral("setRefreshCode 6"),
-                            QStringLiteral("showModal"), QStringLiteral("free")}));
-}
 
 } // namespace

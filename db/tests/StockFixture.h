@@ -1,0 +1,246 @@
+#pragma once
+
+#include "TemplateDatabase.h"
+
+#include "platform/data/Decimal.h"
+#include "platform/fb/FbError.h"
+
+#include <QDateTime>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace stock {
+
+constexpr int Goods = 1;
+constexpr int OtherGoods = 2;
+constexpr int Store = 11;
+constexpr int Shop = 12;
+constexpr int Supplier = 1;
+constexpr int Customer = 2;
+constexpr int OtherCustomer = 3;
+
+inline const QDateTime Day1(QDate(2024, 3, 1), QTime(9, 0));
+inline const QDateTime Day2(QDate(2024, 3, 2), QTime(9, 0));
+inline const QDateTime Day3(QDate(2024, 3, 3), QTime(9, 0));
+inline const QDateTime Later(QDate(2030, 1, 1), QTime(0, 0));
+
+struct Rest
+{
+    double remain = 0;
+    double rsv = 0;
+    double free() const { return remain - rsv; }
+};
+
+using Args = std::initializer_list<std::pair<const char *, QVariant>>;
+
+inline double number(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.value<Decimal>().toDouble() : 0;
+}
+
+} // namespace stock
+
+// A database with two goods, two warehouses, a supplier and two customers, and
+// the calls that write documents, positions and turns the way the providers do.
+// Its calls are open to the tables of cases that drive it. After every test the
+// kept figures of the batches are checked against their turns.
+class StockModel : public TemplateDatabase
+{
+public:
+    using TemplateDatabase::run;
+    using TemplateDatabase::value;
+
+    void SetUp() override
+    {
+        using namespace stock;
+        TemplateDatabase::SetUp();
+        run(QStringLiteral("insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1)"));
+        run(QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
+        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Store')").arg(Store));
+        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Shop')").arg(Shop));
+        run(QStringLiteral("insert into materials (matid, name, artikul, mid) values (%1, 'Nails', 'N-1', 1)").arg(Goods));
+        run(QStringLiteral("insert into materials (matid, name, artikul, mid) values (%1, 'Screws', 'S-1', 1)")
+                .arg(OtherGoods));
+        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Supplier')").arg(Supplier));
+        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Customer')").arg(Customer));
+        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Other customer')").arg(OtherCustomer));
+    }
+
+    // Whatever a test did, every batch's kept figures are the sums of its turns.
+    void TearDown() override
+    {
+        const QVariant wrong = batchKeptWrong();
+        EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
+    }
+
+    static TParams values(stock::Args items)
+    {
+        TParams params;
+        for (const auto &[name, value] : items)
+            params.createParam(TFieldType::Unknown, QString::fromLatin1(name)).setValue(value);
+        return params;
+    }
+
+    void document(fb::Transaction &t, int wbillid, int wtype, const QDateTime &ondate, QVariant kaid = {},
+                  int checked = 0, double summall = 0)
+    {
+        run(t, QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall) "
+                              "values (:wbillid, :wtype, :num, :ondate, :kaid, 1, 1, :checked, :summall)"),
+            values({{"wbillid", wbillid}, {"wtype", wtype}, {"num", QString::number(wbillid)}, {"ondate", ondate},
+                    {"kaid", kaid}, {"checked", checked}, {"summall", summall}}));
+    }
+
+    void movementWarehouses(fb::Transaction &t, int wbillid, int from = stock::Store, int to = stock::Shop)
+    {
+        run(t, QStringLiteral("insert into waybillmove (wbillid, sourcewid, destwid) values (%1, %2, %3)")
+                   .arg(wbillid)
+                   .arg(from)
+                   .arg(to));
+    }
+
+    void position(fb::Transaction &t, int posid, int wbillid, double amount, int wid = stock::Store,
+                  int matid = stock::Goods)
+    {
+        run(t, QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) "
+                              "values (:posid, :wbillid, :matid, :wid, :amount, 2.5, 1, 1)"),
+            values({{"posid", posid}, {"wbillid", wbillid}, {"matid", matid}, {"wid", wid}, {"amount", amount}}));
+    }
+
+    // A turn of kind `turntype` that position `sourceid` makes on batch `batch`.
+    void turn(fb::Transaction &t, int batch, int sourceid, int turntype, double amount, int wid = stock::Store,
+              const QDateTime &ondate = stock::Day2, int matid = stock::Goods)
+    {
+        run(t, QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                              "values (:posid, :sourceid, :matid, :wid, :turntype, :ondate, :amount)"),
+            values({{"posid", batch}, {"sourceid", sourceid}, {"matid", matid}, {"wid", wid},
+                    {"turntype", turntype}, {"ondate", ondate}, {"amount", amount}}));
+    }
+
+    void call(fb::Transaction &t, const QString &procedure, stock::Args args)
+    {
+        QStringList names;
+        for (const auto &arg : args)
+            names.append(u':' + QString::fromLatin1(arg.first));
+        run(t, QStringLiteral("execute procedure %1(%2)").arg(procedure, names.join(u',')), values(args));
+    }
+
+    void setPosted(fb::Transaction &t, int wbillid, bool posted)
+    {
+        run(t, QStringLiteral("update waybilllist set checked = %1 where wbillid = %2").arg(posted ? 1 : 0).arg(wbillid));
+    }
+
+    // Posts (or unposts) an outgoing-type document the way a journal does.
+    void postOutgoing(fb::Transaction &t, int wbillid, bool posted = true)
+    {
+        call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", wbillid}, {"turntype", posted ? -1 : 2}});
+        setPosted(t, wbillid, posted);
+    }
+
+    stock::Rest rest(int wid, const QDateTime &ondate = stock::Later, int matid = stock::Goods)
+    {
+        const DataPacket rows = run(QStringLiteral("select remain, rsv from sp_wmat_rest(:ondate, :matid, :wid)"),
+                                    values({{"ondate", ondate}, {"matid", matid}, {"wid", wid}}));
+        return {stock::number(rows.rows[0][0]), stock::number(rows.rows[0][1])};
+    }
+
+    double freeInBatch(int batch)
+    {
+        const DataPacket rows =
+            run(QStringLiteral("select amount from sp_wmat_batches(:ondate, :matid, -1) where posid = :posid"),
+                values({{"ondate", stock::Later}, {"matid", stock::Goods}, {"posid", batch}}));
+        return rows.rows.isEmpty() ? 0 : stock::number(rows.rows[0][0]);
+    }
+
+    int count(const QString &sql) { return value(sql).toInt(); }
+
+    // The batches whose kept figures are not the sums of their turns: none, or the first of them.
+    QVariant batchKeptWrong()
+    {
+        return value(QStringLiteral(
+            "select first 1 coalesce(s.posid, b.posid) from "
+            "(select posid, sum(iif(turntype = 1, amount, 0)) arrived, sum(iif(turntype = 3, amount, 0)) expected, "
+            "        sum(iif(turntype = -1, amount, 0)) issued, sum(iif(turntype in (2, -16), amount, 0)) reserved "
+            " from wmatturn group by posid) s "
+            "full join wmatbatch b on b.posid = s.posid "
+            "where coalesce(s.arrived, 0) <> coalesce(b.arrived, 0) or coalesce(s.expected, 0) <> coalesce(b.expected, 0) "
+            "   or coalesce(s.issued, 0) <> coalesce(b.issued, 0) "
+            "   or coalesce(s.reserved, 0) <> coalesce(b.reserved, 0)"));
+    }
+
+    // Runs `work` in a transaction of its own and commits it; answers the
+    // database's refusal, empty when everything went through.
+    QString refusalOf(const std::function<void(fb::Transaction &)> &work)
+    {
+        fb::Transaction t(m_db);
+        try {
+            work(t);
+            t.commit();
+            return {};
+        } catch (const fb::Error &e) {
+            t.rollback();
+            return e.message();
+        }
+    }
+
+    void committed(const std::function<void(fb::Transaction &)> &work)
+    {
+        const QString refusal = refusalOf(work);
+        ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
+
+    // An incoming waybill of 10 at the store, posted on day 1: batch 11.
+    void receiveTen()
+    {
+        committed([this](fb::Transaction &t) {
+            document(t, 1, 1, stock::Day1, stock::Supplier, 1, 25);
+            position(t, 11, 1, 10);
+            call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
+        });
+    }
+
+    // A return from `kaid` of `amount` that sale position `outposid` took from
+    // batch `batch`: document `wbillid`, return position `posid` and, posted,
+    // the arrival position `dposid` that brings the goods back.
+    void returnGoods(fb::Transaction &t, int wbillid, int posid, int dposid, double amount, int kaid = stock::Customer,
+                     int outposid = 21, int batch = 11, bool posted = true, const QDateTime &ondate = stock::Day3)
+    {
+        document(t, wbillid, 6, ondate, kaid, posted ? 1 : 0);
+        position(t, posid, wbillid, amount);
+        run(t, QStringLiteral("insert into retrel (posid, pposid, outposid) values (%1, %2, %3)")
+                   .arg(posid)
+                   .arg(batch)
+                   .arg(outposid));
+        if (!posted)
+            return;
+        position(t, dposid, wbillid, amount);
+        run(t, QStringLiteral("update retrel set dposid = %1 where posid = %2").arg(dposid).arg(posid));
+        call(t, QStringLiteral("sp_wmat_return_arrivals"), {{"wbillid", wbillid}});
+    }
+
+    // A posted movement of 4 from batch 11 to the shop on day 2: document 4, position (and batch) 41.
+    void moveFour(fb::Transaction &t)
+    {
+        document(t, 4, 4, stock::Day2, {}, 1);
+        movementWarehouses(t, 4);
+        position(t, 41, 4, 4);
+        turn(t, 11, 41, -1, 4);
+        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 4}});
+    }
+
+    double saldo(int kaid, const QDateTime &at)
+    {
+        return stock::number(value(QStringLiteral("select saldo from sp_ka_saldo(:kaid, :at)"),
+                                   values({{"kaid", kaid}, {"at", at}})));
+    }
+
+    // A posted sale of `amount` from batch 11 to `kaid`: document `wbillid`, position `posid`.
+    void sell(int wbillid, int posid, double amount, int kaid = stock::Customer, const QDateTime &ondate = stock::Day2)
+    {
+        committed([&](fb::Transaction &t) {
+            document(t, wbillid, -1, ondate, kaid, 1);
+            position(t, posid, wbillid, amount);
+            turn(t, 11, posid, -1, amount);
+        });
+    }
+};

@@ -1,0 +1,607 @@
+// What the database refuses whatever a client sends, and the figures it keeps
+// right: positions cause only the turns their documents allow, batches never
+// give more than they hold on any date, returns stay within what was sold,
+// documents keep their own identity and sums, and the running figures of every
+// batch agree with its turns.
+
+#include "StockFixture.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+using namespace stock;
+
+const QDateTime OrderDay(QDate(2024, 3, 10), QTime(9, 0));
+const QDateTime ReceiptDay(QDate(2024, 3, 20), QTime(9, 0));
+
+// A fault and the smallest fixture that shows it: `setup` is committed first,
+// then `step` runs in a transaction of its own. The database refuses the step
+// with a message that contains `refusal`, or, when none is given, takes it and
+// leaves the figures that `check` looks at.
+struct IntegrityCase
+{
+    const char *what;
+    void (*setup)(StockModel &);
+    void (*step)(StockModel &, fb::Transaction &);
+    const char *refusal;
+    void (*check)(StockModel &);
+};
+
+void PrintTo(const IntegrityCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+void nothing(StockModel &) {}
+
+void receiveTen(StockModel &m)
+{
+    m.receiveTen();
+}
+
+void receiveTenAndSellFive(StockModel &m)
+{
+    m.receiveTen();
+    m.sell(2, 21, 5);
+}
+
+void receiveTenAndMoveFour(StockModel &m)
+{
+    m.receiveTen();
+    m.committed([&m](fb::Transaction &t) { m.moveFour(t); });
+}
+
+// An unposted sale of 3 whose position holds no turn, for 30 owed by the customer once posted.
+void receiveTenAndSaveUnreservedSale(StockModel &m)
+{
+    m.receiveTen();
+    m.committed([&m](fb::Transaction &t) {
+        m.document(t, 2, -1, Day2, Customer, 0, 30);
+        m.position(t, 21, 2, 3);
+    });
+}
+
+// 5 ordered on the 10th: line 61 of supplier order 6, expected.
+void orderFive(StockModel &m)
+{
+    m.committed([&m](fb::Transaction &t) {
+        m.document(t, 6, 16, OrderDay, Supplier);
+        m.position(t, 61, 6, 5);
+        m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 3}});
+    });
+}
+
+int docidOf(StockModel &m, int wbillid)
+{
+    return m.value(QStringLiteral("select docid from waybilllist where wbillid = %1").arg(wbillid)).toInt();
+}
+
+const IntegrityCase integrityCases[] = {
+    {"a receipt against an order stocks what arrived, on the day it arrived", orderFive,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 7, 1, ReceiptDay, Supplier, 1);
+         m.run(t, QStringLiteral("update waybilldet set amount = 3, wbillid = 7 where posid = 61"));
+         m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 1}});
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Store).remain, 3);
+         EXPECT_EQ(m.rest(Store, ReceiptDay.addDays(-5)).remain, 0);
+         EXPECT_EQ(m.rest(Store, ReceiptDay).remain, 3);
+     }},
+    {"a second return cannot bring back what the first already did",
+     [](StockModel &m) {
+         receiveTenAndSellFive(m);
+         m.committed([&m](fb::Transaction &t) { m.returnGoods(t, 5, 51, 52, 5); });
+     },
+     [](StockModel &m, fb::Transaction &t) { m.returnGoods(t, 6, 61, 62, 8); },
+     "Returns of sale position 21 from batch 11 come to 13.0000, more than the 5.0000 sold",
+     [](StockModel &m) { EXPECT_EQ(m.rest(Store).remain, 10); }},
+    {"an unposted return holds what it names", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) {
+         m.returnGoods(t, 5, 51, 0, 4, Customer, 21, 11, false);
+         m.returnGoods(t, 6, 61, 62, 2);
+     },
+     "come to 6.0000, more than the 5.0000 sold", nothing},
+    {"a return is the sale's own partner's", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) { m.returnGoods(t, 5, 51, 52, 2, OtherCustomer); },
+     "Return position 51 does not return sale position 21 of its own partner", nothing},
+    {"a return's goods come back under an arrival of the same amount", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) {
+         m.returnGoods(t, 5, 51, 52, 2);
+         m.run(t, QStringLiteral("update waybilldet set amount = 4 where posid = 52"));
+         m.call(t, QStringLiteral("sp_wmat_return_arrivals"), {{"wbillid", 5}});
+     },
+     "Arrival position 52 does not bring back return position 51", nothing},
+    {"a movement brings in what it took, not more", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.moveFour(t);
+         m.run(t, QStringLiteral("update wmatturn set amount = 40 where posid = 41 and sourceid = 41"));
+     },
+     "Position 41 of document 4: its turns of kind 1 come to 40.0000, its amount is 4.0000",
+     [](StockModel &m) { EXPECT_EQ(m.rest(Shop).remain, 0); }},
+    {"a sale's position is no batch", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) { m.turn(t, 21, 21, 1, 5); },
+     "Position 21 of document 2 (kind -1) cannot cause turns of kind 1", nothing},
+    {"unposting a movement takes its arrivals back", receiveTenAndMoveFour,
+     [](StockModel &m, fb::Transaction &t) { m.postOutgoing(t, 4, false); }, nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Shop).remain, 0);
+         EXPECT_EQ(m.rest(Store).remain, 10);
+         EXPECT_EQ(m.rest(Store).rsv, 4);
+     }},
+    {"a movement marked unposted keeps no arrivals", receiveTenAndMoveFour,
+     [](StockModel &m, fb::Transaction &t) { m.setPosted(t, 4, false); },
+     "Position 41 of document 4 (kind 4) cannot cause turns of kind 1", nothing},
+    {"an issue takes the warehouse and goods of its batch, whatever it says", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 6);
+         m.turn(t, 11, 21, -1, 6, Shop, Day1, OtherGoods);
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Store).remain, 4);
+         EXPECT_EQ(m.rest(Shop).remain, 0);
+         EXPECT_EQ(m.rest(Shop, Later, OtherGoods).remain, 0);
+         EXPECT_EQ(m.rest(Store, Day1.addSecs(3600)).remain, 10) << "dated with its document";
+     }},
+    {"a position takes only its own goods", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 6, Store, OtherGoods);
+         m.turn(t, 11, 21, -1, 6);
+     },
+     "Position 21 of goods 2 cannot take from batch 11 of goods 1", nothing},
+    {"nothing is issued before its batch arrived", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day1.addSecs(-3600), Customer, 1);
+         m.position(t, 21, 2, 2);
+         m.turn(t, 11, 21, -1, 2);
+     },
+     "Not enough stock in batch 11 (goods 1, warehouse 11) on", nothing},
+    {"a receipt cannot be dated after what was sold from it", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilllist set ondate = :d where wbillid = 1"), m.values({{"d", Day3}}));
+     },
+     "Not enough stock in batch 11 (goods 1, warehouse 11) on",
+     [](StockModel &m) { EXPECT_EQ(m.rest(Store, Day2).remain, 5); }},
+    {"a receipt re-dated moves its stock with it", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilllist set ondate = :d where wbillid = 1"), m.values({{"d", Day3}}));
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Store, Day2).remain, 0);
+         EXPECT_EQ(m.rest(Store, Day3).remain, 10);
+     }},
+    {"posting a document whose positions hold no turns", receiveTenAndSaveUnreservedSale,
+     [](StockModel &m, fb::Transaction &t) { m.postOutgoing(t, 2); },
+     "Position 21 of document 2 is not taken from stock in full: 0.0000 of 3.0000",
+     [](StockModel &m) { EXPECT_EQ(m.saldo(Customer, Later), 0); }},
+    {"marking a document posted without its turns", receiveTenAndSaveUnreservedSale,
+     [](StockModel &m, fb::Transaction &t) { m.setPosted(t, 2, true); },
+     "Position 21 of document 2: its turns of kind -1 come to 0.0000, its amount is 3.0000",
+     [](StockModel &m) { EXPECT_EQ(m.saldo(Customer, Later), 0); }},
+    {"a position reserves no more than its amount", receiveTenAndSaveUnreservedSale,
+     [](StockModel &m, fb::Transaction &t) { m.turn(t, 11, 21, 2, 5); },
+     "Position 21 of document 2 reserves 5.0000, more than its amount 3.0000", nothing},
+    {"a movement detached before its turns are deleted leaves none", receiveTenAndMoveFour,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilldet set wbillid = null where wbillid = 4"));
+         m.call(t, QStringLiteral("sp_wmat_doc_delete"), {{"wbillid", 4}});
+         m.run(t, QStringLiteral("delete from waybilllist where wbillid = 4"));
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.count(QStringLiteral("select count(*) from wmatturn where sourceid = 41")), 0);
+         EXPECT_EQ(m.count(QStringLiteral("select count(*) from waybilldet where posid = 41")), 1)
+             << "the position stays for the recycle bin";
+         EXPECT_EQ(m.rest(Store).remain, 10);
+         EXPECT_EQ(m.rest(Shop).remain, 0);
+     }},
+    {"a movement whose arrivals were taken from cannot go",
+     [](StockModel &m) {
+         receiveTenAndMoveFour(m);
+         m.committed([&m](fb::Transaction &t) {
+             m.document(t, 2, -1, Day3, Customer, 1);
+             m.position(t, 21, 2, 1, Shop);
+             m.turn(t, 41, 21, -1, 1);
+         });
+     },
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilldet set wbillid = null where wbillid = 4"));
+         m.run(t, QStringLiteral("delete from waybilllist where wbillid = 4"));
+     },
+     "Not enough stock in batch 41", [](StockModel &m) { EXPECT_EQ(m.rest(Shop).remain, 3); }},
+    {"a contract cannot take a waybill's id", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into contracts (docid, doctype, num) values (%1, 8, 'C-1')")
+                      .arg(docidOf(m, 1)));
+     },
+     "Document id", [](StockModel &m) { EXPECT_EQ(m.rest(Store).remain, 10); }},
+    {"a contract saved with an id no document has keeps it", nothing,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into contracts (docid, doctype, num) values (1000, -8, 'C-2')"));
+         m.document(t, 1, 1, Day1, Supplier);
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.value(QStringLiteral("select doctype from docs where docid = 1000")).toInt(), -8);
+         EXPECT_GT(docidOf(m, 1), 1000) << "the next document's id comes after it";
+         m.run(QStringLiteral("delete from contracts where docid = 1000"));
+         EXPECT_EQ(m.count(QStringLiteral("select count(*) from waybilllist")), 2) << "the waybill and the supply request";
+     }},
+    {"a document without a sum counts 0 in its partner's balance", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked, summall) "
+                                 "values (3, 1, '3', :d, %1, 1, null)")
+                      .arg(Supplier),
+               m.values({{"d", Day2}}));
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.saldo(Supplier, Later), 25);
+         EXPECT_EQ(number(m.value(QStringLiteral("select summall from waybilllist where wbillid = 3"))), 0);
+     }},
+};
+
+class IntegrityCases : public StockModel, public ::testing::WithParamInterface<IntegrityCase>
+{};
+
+TEST_P(IntegrityCases, RefuseTheFaultOrKeepTheFiguresRight)
+{
+    const IntegrityCase &c = GetParam();
+    c.setup(*this);
+    const QString refusal = refusalOf([&](fb::Transaction &t) { c.step(*this, t); });
+    if (c.refusal)
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << "answered: " << refusal.toStdString();
+    else
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegrityCases, ::testing::ValuesIn(integrityCases));
+
+// Tables whose rows take their id from a sequence unless they bring one.
+struct IdTable
+{
+    const char *table;
+    const char *key;
+    const char *withId;     // inserts a row with id 500
+    const char *withoutId;  // inserts a row the sequence gives its id
+};
+
+void PrintTo(const IdTable &c, std::ostream *os)
+{
+    *os << c.table;
+}
+
+const IdTable idTables[] = {
+    {"webshops", "id", "insert into webshops (id, name) values (500, 'copied.example')",
+     "insert into webshops (name) values ('new.example')"},
+    {"blobs", "id", "insert into blobs (id, ownerid, ownertype) values (500, 1, 1000)",
+     "insert into blobs (ownerid, ownertype) values (1, 1000)"},
+    {"matkits", "kitid", "insert into matkits (kitid, bundleid, pos, matid, quantity) values (500, 2, 1, 1, 3)",
+     "insert into matkits (bundleid, pos, matid, quantity) values (2, 2, 1, 4)"},
+    {"recyclebin", "id", "insert into recyclebin (id, delid, tabid) values (500, 1, 6)",
+     "insert into recyclebin (delid, tabid) values (2, 6)"},
+    {"operlog", "opid", "insert into operlog (opid, opcode, tabid) values (500, 'I', 6)",
+     "insert into operlog (opcode, tabid) values ('U', 6)"},
+    {"docs", "docid", "insert into docs (docid, doctype) values (500, 8)",
+     "insert into contracts (doctype, num) values (8, 'C-3')"},
+};
+
+class SequencesAndCopiedRows : public StockModel, public ::testing::WithParamInterface<IdTable>
+{};
+
+TEST_P(SequencesAndCopiedRows, ARowWithItsOwnIdMovesTheSequencePastIt)
+{
+    const IdTable &c = GetParam();
+    run(QString::fromLatin1(c.withId));
+    run(QString::fromLatin1(c.withoutId));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where %2 > 500")
+                        .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.key))),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SequencesAndCopiedRows, ::testing::ValuesIn(idTables));
+
+// A batch sold out keeps no open figures, yet the stock of an earlier date
+// still counts it.
+TEST_F(StockModel, AUsedUpBatchStillCountsOnEarlierDates)
+{
+    receiveTen();
+    sell(2, 21, 10);
+    EXPECT_TRUE(value(QStringLiteral("select openwid from wmatbatch where posid = 11")).isNull());
+    const auto goodsAt = [this](const QDateTime &at) {
+        const DataPacket rows = run(QStringLiteral("select remain from sp_wmat_rest_all(:d, %1) where matid = %2")
+                                        .arg(Store)
+                                        .arg(Goods),
+                                    values({{"d", at}}));
+        return rows.rows.isEmpty() ? 0 : number(rows.rows[0][0]);
+    };
+    EXPECT_EQ(goodsAt(Day1.addSecs(60)), 10);
+    EXPECT_EQ(goodsAt(Later), 0);
+    EXPECT_EQ(rest(Store, Day1.addSecs(60)).remain, 10);
+}
+
+// Inside a transaction the stock already counts its own changes.
+TEST_F(StockModel, AStockReadInsideATransactionSeesItsOwnTurns)
+{
+    receiveTen();
+    fb::Transaction t(m_db);
+    document(t, 2, -1, Day2, Customer);
+    position(t, 21, 2, 3);
+    turn(t, 11, 21, 2, 3);
+    const DataPacket batch = run(t, QStringLiteral("select remain, rsv from sp_wmat_batches(:d, %1, %2)")
+                                        .arg(Goods)
+                                        .arg(Store),
+                                 values({{"d", Later}}));
+    ASSERT_EQ(batch.rows.size(), 1);
+    EXPECT_EQ(number(batch.rows[0][0]), 10);
+    EXPECT_EQ(number(batch.rows[0][1]), 3);
+    const DataPacket all = run(t, QStringLiteral("select remain, rsv from sp_wmat_rest_all(:d, %1)").arg(Store),
+                               values({{"d", Later}}));
+    EXPECT_EQ(number(all.rows[0][1]), 3);
+    t.rollback();
+    EXPECT_EQ(rest(Store).rsv, 0);
+}
+
+// A waybill saved for a customer while, in another session, another waybill of
+// the same customer and batch is posted: the save locks the partner first, the
+// post waits for it at the partner, and both go through.
+TEST_F(StockModel, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
+{
+    receiveTen();
+    committed([this](fb::Transaction &t) {
+        document(t, 3, -1, Day2, Customer);
+        position(t, 31, 3, 4);
+        turn(t, 11, 31, 2, 4);
+    });
+    fb::Attachment second = attach();
+    std::atomic<int> step{0};
+    const auto waitFor = [&step](int wanted) {
+        while (step.load() < wanted)
+            QThread::msleep(5);
+    };
+    QString postError;
+    std::thread post([&] {
+        try {
+            fb::Transaction t(second);
+            waitFor(1);
+            call(t, QStringLiteral("sp_wmat_doc_issue_type"), {{"wbillid", 3}, {"turntype", -1}});
+            step = 2;
+            setPosted(t, 3, true);  // waits at the partner for the save
+            t.commit();
+        } catch (const fb::Error &e) {
+            postError = e.message();
+        }
+    });
+    const QString saveError = refusalOf([&](fb::Transaction &t) {
+        document(t, 2, -1, Day2, Customer, 0, 10);
+        step = 1;
+        waitFor(2);
+        position(t, 21, 2, 5);
+        turn(t, 11, 21, 2, 5);
+    });
+    post.join();
+
+    EXPECT_TRUE(saveError.isEmpty()) << saveError.toStdString();
+    EXPECT_TRUE(postError.isEmpty()) << postError.toStdString();
+    EXPECT_EQ(rest(Store).remain, 6);
+    EXPECT_EQ(rest(Store).rsv, 5);
+}
+
+// Thousands of documents received, sold, moved, returned, posted, unposted,
+// re-dated and deleted in random order, the database refusing what would break
+// the stock: afterwards every batch's kept figures are the sums of its turns,
+// and no batch is short on any date.
+class RandomDocuments : public StockModel
+{
+public:
+    void SetUp() override
+    {
+        StockModel::SetUp();
+        m_random.seed(20240301);
+    }
+
+    int pick(int below) { return int(m_random.bounded(below)); }
+    QDateTime anyDay() { return Day1.addSecs(qint64(pick(60)) * 86400 + pick(8) * 3600); }
+    int anyWarehouse() { return pick(2) == 0 ? Store : Shop; }
+    int anyGoods() { return pick(2) == 0 ? Goods : OtherGoods; }
+
+    // A random value of `column` among the rows `from` answers, or 0.
+    int anyOf(const QString &column, const QString &from)
+    {
+        const DataPacket rows = run(QStringLiteral("select %1 from %2").arg(column, from));
+        return rows.rows.isEmpty() ? 0 : rows.rows[pick(int(rows.rows.size()))][0].toInt();
+    }
+
+    QList<QVariant> batchOf(int posid)
+    {
+        const DataPacket rows =
+            run(QStringLiteral("select matid, wid from wmatbatch where posid = %1 and openmatid is not null").arg(posid));
+        return rows.rows.isEmpty() ? QList<QVariant>() : rows.rows[0];
+    }
+
+    void receive(fb::Transaction &t)
+    {
+        const int id = ++m_lastId;
+        // without a supplier: the partner balances are not what this test is about
+        document(t, id, pick(3) == 0 ? 5 : 1, anyDay(), {}, 1);
+        for (int i = 0, n = 1 + pick(3); i < n; ++i)
+            position(t, ++m_lastId, id, 1 + pick(10), anyWarehouse(), anyGoods());
+        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", id}});
+    }
+
+    // A sale (-1) or movement (4) taking from open batches, posted or not.
+    void takeOut(fb::Transaction &t, int wtype)
+    {
+        const int id = ++m_lastId;
+        const bool posted = pick(2) == 0;
+        document(t, id, wtype, anyDay(), wtype == -1 ? QVariant(pick(2) == 0 ? Customer : OtherCustomer) : QVariant(),
+                 posted ? 1 : 0);
+        if (wtype == 4)
+            movementWarehouses(t, id, Store, Shop);
+        for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+            const int batch = anyOf(QStringLiteral("posid"), QStringLiteral("wmatbatch where openmatid is not null"));
+            const QList<QVariant> goodsAndPlace = batchOf(batch);
+            if (goodsAndPlace.isEmpty())
+                return;
+            const int posid = ++m_lastId;
+            const double amount = 1 + pick(4);
+            position(t, posid, id, amount, goodsAndPlace[1].toInt(), goodsAndPlace[0].toInt());
+            turn(t, batch, posid, posted ? -1 : 2, amount);
+        }
+        if (wtype == 4 && posted)
+            call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", id}});
+    }
+
+    void giveBack(fb::Transaction &t)
+    {
+        const DataPacket sold = run(QStringLiteral("select t.posid, t.sourceid, t.amount, w.kaid from wmatturn t "
+                                                   "join waybilldet d on d.posid = t.sourceid "
+                                                   "join waybilllist w on w.wbillid = d.wbillid "
+                                                   "where t.turntype = -1 and w.wtype = -1"));
+        if (sold.rows.isEmpty())
+            return;
+        const DataRow &sale = sold.rows[pick(int(sold.rows.size()))];
+        const int id = ++m_lastId;
+        const int posid = ++m_lastId;
+        const int dposid = ++m_lastId;
+        const int matid = value(QStringLiteral("select matid from waybilldet where posid = %1").arg(sale[1].toInt())).toInt();
+        const int wid = value(QStringLiteral("select wid from waybilldet where posid = %1").arg(sale[1].toInt())).toInt();
+        const double amount = 1 + pick(int(number(sale[2])) + 1);
+        document(t, id, 6, anyDay(), sale[3], 1);
+        position(t, posid, id, amount, wid, matid);
+        position(t, dposid, id, amount, wid, matid);
+        run(t, QStringLiteral("insert into retrel (posid, pposid, outposid, dposid) values (%1, %2, %3, %4)")
+                   .arg(posid)
+                   .arg(sale[0].toInt())
+                   .arg(sale[1].toInt())
+                   .arg(dposid));
+        call(t, QStringLiteral("sp_wmat_return_arrivals"), {{"wbillid", id}});
+    }
+
+    void switchPosting(fb::Transaction &t)
+    {
+        const int id = anyOf(QStringLiteral("wbillid"), QStringLiteral("waybilllist where wtype in (1, 5, -1, 4)"));
+        if (id == 0)
+            return;
+        const DataPacket doc = run(QStringLiteral("select wtype, checked from waybilllist where wbillid = %1").arg(id));
+        const int wtype = doc.rows[0][0].toInt();
+        const bool posted = doc.rows[0][1].toInt() == 1;
+        if (wtype == 1 || wtype == 5) {
+            setPosted(t, id, !posted);
+            call(t, posted ? QStringLiteral("sp_wmat_del_arrivals") : QStringLiteral("sp_wmat_doc_arrivals"),
+                 {{"wbillid", id}});
+            return;
+        }
+        postOutgoing(t, id, !posted);
+        if (wtype == 4 && !posted)
+            call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", id}});
+    }
+
+    void redate(fb::Transaction &t)
+    {
+        const int id = anyOf(QStringLiteral("wbillid"), QStringLiteral("waybilllist where wbillid > 0"));
+        run(t, QStringLiteral("update waybilllist set ondate = :d where wbillid = %1").arg(id), values({{"d", anyDay()}}));
+    }
+
+    void remove(fb::Transaction &t)
+    {
+        const int id = anyOf(QStringLiteral("wbillid"), QStringLiteral("waybilllist where wbillid > 0"));
+        if (pick(2) == 0)
+            run(t, QStringLiteral("update waybilldet set wbillid = null where wbillid = %1").arg(id));
+        run(t, QStringLiteral("delete from waybilllist where wbillid = %1").arg(id));
+    }
+
+    void oneOperation(fb::Transaction &t)
+    {
+        switch (pick(8)) {
+        case 0:
+        case 1:
+            receive(t);
+            break;
+        case 2:
+            takeOut(t, -1);
+            break;
+        case 3:
+            takeOut(t, 4);
+            break;
+        case 4:
+            giveBack(t);
+            break;
+        case 5:
+            switchPosting(t);
+            break;
+        case 6:
+            redate(t);
+            break;
+        default:
+            remove(t);
+        }
+    }
+
+    QRandomGenerator m_random;
+    int m_lastId = 1000;
+};
+
+TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
+{
+    constexpr int Operations = 2000;
+    int done = 0;
+    int refused = 0;
+    for (int i = 0; i < Operations; ++i) {
+        if (refusalOf([this](fb::Transaction &t) { oneOperation(t); }).isEmpty())
+            ++done;
+        else
+            ++refused;
+    }
+    EXPECT_GT(done, Operations / 3) << "the operations mostly went through";
+    EXPECT_GT(refused, 0) << "some broke the stock and were refused";
+
+    const QVariant wrong = batchKeptWrong();
+    EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
+    EXPECT_GT(count(QStringLiteral("select count(*) from wmatbatch where openmatid is not null")), 0);
+
+    const DataPacket shortOnADay = run(QStringLiteral(
+        "select first 1 a.posid, a.ondate from wmatturn a where a.turntype in (1, -1) and "
+        "(select sum(iif(t.turntype = 1, t.amount, -t.amount)) from wmatturn t "
+        " where t.posid = a.posid and t.turntype in (1, -1) and t.ondate <= a.ondate) < 0"));
+    EXPECT_TRUE(shortOnADay.rows.isEmpty()) << "batch " << shortOnADay.rows.value(0).value(0).toInt();
+
+    for (const QDateTime &at : {Day1.addDays(20), Day1.addDays(45), Later}) {
+        for (const int wid : {Store, Shop, -1}) {
+            const DataPacket kept = run(QStringLiteral("select matid, remain, rsv, ordered from sp_wmat_rest_all(:d, %1) "
+                                                       "order by matid").arg(wid),
+                                        values({{"d", at}}));
+            const DataPacket summed = run(QStringLiteral(
+                "select matid, sum(iif(turntype = 1 and ondate <= :d, amount, 0)) "
+                "  - sum(iif(turntype = -1 and ondate <= :d, amount, 0)), sum(iif(turntype in (2, -16), amount, 0)) "
+                "from wmatturn where wid = %1 or %1 = -1 group by matid order by matid").arg(wid),
+                                          values({{"d", at}}));
+            for (const DataRow &row : summed.rows) {
+                double remain = 0;
+                double rsv = 0;
+                for (const DataRow &k : kept.rows) {
+                    if (k[0].toInt() == row[0].toInt()) {
+                        remain = number(k[1]);
+                        rsv = number(k[2]);
+                    }
+                }
+                EXPECT_EQ(remain, number(row[1])) << "goods " << row[0].toInt() << " at " << wid << " on "
+                                                  << at.toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(rsv, number(row[2])) << "goods " << row[0].toInt() << " at " << wid;
+            }
+        }
+    }
+}
+
+} // namespace

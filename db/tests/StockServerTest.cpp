@@ -1,0 +1,292 @@
+// The stock and numbering rules through a real server: sessions that save and
+// post at the same time, the last unit taken twice, what a customer may still
+// return, and document numbers that are never handed out twice.
+
+#include "platform/data/DataPacket.h"
+#include "platform/data/Decimal.h"
+#include "platform/data/TParams.h"
+#include "platform/rpc/RpcError.h"
+#include "platform/rpc/RpcServer.h"
+#include "testsupport/SharedTestServer.h"
+
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Goods 1: batch 101 of 10, 4 of it reserved by the unposted sale 3 to the
+// buyer. Goods 2: batch 102 holds the last unit. Goods 3: batch 103 of 10, 5
+// sold to the buyer by sale 6 (position 601), 2 of them back by return 7.
+const char *const seedScript = R"(
+insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
+insert into measures (mid, name, shortname) values (1, 'piece', 'pc');
+insert into materials (matid, name, mid) values (1, 'Nut', 1);
+insert into materials (matid, name, mid) values (2, 'Bolt', 1);
+insert into materials (matid, name, mid) values (3, 'Washer', 1);
+insert into kagent (kaid, ktype, name) values (20, 0, 'Supplier');
+insert into kagent (kaid, ktype, name) values (22, 0, 'Buyer');
+insert into kagent (kaid, ktype, name) values (23, 0, 'Other buyer');
+insert into kagent (kaid, ktype, name) values (30, 3, 'Own enterprise');
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (1, 1, 'IN-1', '2024-03-01 10:00', 20, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (101, 1, 1, 1, 10, 2);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (102, 1, 2, 1, 1, 2);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (103, 1, 3, 1, 10, 2);
+execute procedure sp_wmat_doc_arrivals(1);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (3, -1, 'OUT-3', '2024-03-05 10:00', 22, 1, 1, 0);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (301, 3, 1, 1, 4, 5);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (101, 301, 1, 1, 2, '2024-03-05 10:00', 4);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (6, -1, 'OUT-6', '2024-03-06 10:00', 22, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (601, 6, 3, 1, 5, 5);
+insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+  values (103, 601, 3, 1, -1, '2024-03-06 10:00', 5);
+insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
+  values (7, 6, 'RET-7', '2024-03-07 10:00', 22, 1, 1, 1);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (701, 7, 3, 1, 2, 5);
+insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (702, 7, 3, 1, 2, 5);
+set term ^ ;
+execute block as
+begin
+  insert into retrel (posid, pposid, outposid, dposid) values (701, 103, 601, 702);
+  execute procedure sp_wmat_return_arrivals(7);
+end^
+set term ; ^
+)";
+
+constexpr int Nut = 1;
+constexpr int Bolt = 2;
+constexpr int Washer = 3;
+constexpr int Buyer = 22;
+
+TParams paramsOf(std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    TParams params;
+    for (const auto &[name, value] : values)
+        params.createParam(TFieldType::Unknown, name).setValue(value);
+    return params;
+}
+
+double number(const QVariant &value)
+{
+    return value.isValid() ? value.value<Decimal>().toDouble() : 0;
+}
+
+// The administrator's session, which runs statements in its transaction the
+// way the providers will.
+class Session
+{
+public:
+    explicit Session(quint16 port)
+    {
+        m_client.connectToHost(QStringLiteral("127.0.0.1"), port);
+        call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("stock-test"), QVariant()});
+        if (call(QStringLiteral("CheckLogin"), {TestServer::AdminLogin, TestServer::AdminPassword, -1, 0}).toInt() < 0)
+            throw std::runtime_error("the administrator cannot log in");
+    }
+
+    QVariant call(const QString &method, const QVariantList &args = {}) { return m_client.call(method, args).result; }
+
+    DataPacket records(const QString &provider, const TParams &params = {})
+    {
+        return call(QStringLiteral("AS_GetRecords"), {provider, -1, 0, QString(), QVariant::fromValue(params), QVariant()})
+            .value<DataPacket>();
+    }
+
+    void execute(const QString &provider, const TParams &params = {})
+    {
+        call(QStringLiteral("AS_Execute"), {provider, QString(), QVariant::fromValue(params), QVariant()});
+    }
+
+    void statement(const QString &sql)
+    {
+        setStatement(sql);
+        execute(QStringLiteral("pSQL"));
+    }
+
+    DataPacket select(const QString &sql)
+    {
+        setStatement(sql);
+        return records(QStringLiteral("pSQL"));
+    }
+
+    // Runs `work` in a client transaction; answers what the commit reported.
+    QString inTransaction(const std::function<void(Session &)> &work)
+    {
+        call(QStringLiteral("Start"));
+        try {
+            work(*this);
+        } catch (const rpc::RemoteError &e) {
+            call(QStringLiteral("Rollback"));
+            return e.message();
+        }
+        call(QStringLiteral("Commit"));
+        return call(QStringLiteral("stat_lastTrErrors")).toString();
+    }
+
+private:
+    void setStatement(const QString &sql)
+    {
+        TParams macros;
+        macros.createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        call(QStringLiteral("AS_SetMacros"), {QStringLiteral("pSQL"), QVariant::fromValue(macros)});
+    }
+
+    rpc::Client m_client;
+};
+
+class StockServer : public SharedTestServer
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(QString::fromUtf8(seedScript));
+        server->start();
+    }
+
+    // Runs the two transactions at once, each in a session of its own.
+    static std::pair<QString, QString> inTwoSessions(const std::function<void(Session &)> &first,
+                                                     const std::function<void(Session &)> &second)
+    {
+        QString answers[2];
+        const std::function<void(Session &)> works[2] = {first, second};
+        std::unique_ptr<QThread> threads[2];
+        for (int i = 0; i < 2; ++i) {
+            threads[i].reset(QThread::create([i, &answers, &works] {
+                try {
+                    Session session(server->port());
+                    answers[i] = session.inTransaction(works[i]);
+                } catch (const std::exception &e) {
+                    answers[i] = QString::fromStdString(e.what());
+                }
+            }));
+            threads[i]->start();
+        }
+        for (auto &thread : threads)
+            thread->wait();
+        return {answers[0], answers[1]};
+    }
+
+    std::pair<double, double> restOf(int matid)
+    {
+        const DataPacket rest = m_session.select(
+            QStringLiteral("select remain, rsv from sp_wmat_rest('2030-01-01', %1, 1)").arg(matid));
+        return {number(rest.rows[0][0]), number(rest.rows[0][1])};
+    }
+
+    Session m_session{server->port()};
+};
+
+TEST_F(StockServer, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
+{
+    const auto [saved, posted] = inTwoSessions(
+        [](Session &s) {
+            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue) "
+                                       "values (2, -1, 'OUT-2', '2024-03-08 10:00', %1, 1, 1)").arg(Buyer));
+            s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) values (201, 2, %1, 1, 5)")
+                            .arg(Nut));
+            s.statement(QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                                       "values (101, 201, %1, 1, 2, '2024-03-08 10:00', 5)").arg(Nut));
+        },
+        [](Session &s) {
+            s.statement(QStringLiteral("execute procedure sp_wmat_doc_issue_type(3, -1)"));
+            s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 3"));
+        });
+    EXPECT_TRUE(saved.isEmpty()) << saved.toStdString();
+    EXPECT_TRUE(posted.isEmpty()) << posted.toStdString();
+    EXPECT_EQ(restOf(Nut), std::make_pair(6.0, 5.0));
+}
+
+TEST_F(StockServer, TheLastUnitGoesToOneSessionOnly)
+{
+    const auto sale = [](int wbillid, int kaid) {
+        return [wbillid, kaid](Session &s) {
+            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked) "
+                                       "values (%1, -1, 'S', '2024-03-09 10:00', %2, 1, 1, 1)").arg(wbillid).arg(kaid));
+            s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) values (%1, %2, %3, 1, 1)")
+                            .arg(wbillid * 100 + 1)
+                            .arg(wbillid)
+                            .arg(Bolt));
+            s.statement(QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                                       "values (102, %1, %2, 1, -1, '2024-03-09 10:00', 1)").arg(wbillid * 100 + 1).arg(Bolt));
+        };
+    };
+    const auto [first, second] = inTwoSessions(sale(8, Buyer), sale(9, 23));
+    const QString refused = QStringLiteral("Not enough stock in batch 102");
+    EXPECT_NE(first.isEmpty(), second.isEmpty()) << first.toStdString() << " / " << second.toStdString();
+    EXPECT_TRUE((first + second).contains(refused)) << first.toStdString() << " / " << second.toStdString();
+    EXPECT_EQ(restOf(Bolt).first, 0);
+}
+
+TEST_F(StockServer, ACustomerIsOfferedOnlyWhatWasNotReturnedYet)
+{
+    const auto returnable = [this] {
+        return m_session.records(QStringLiteral("pGetMatSelsByKA"), paramsOf({{QStringLiteral("matid"), Washer},
+                                                                             {QStringLiteral("kaid"), Buyer}}));
+    };
+    const DataPacket before = returnable();
+    ASSERT_EQ(before.rows.size(), 1);
+    EXPECT_EQ(number(before.rows[0][before.fieldIndex(u"amount")]), 3) << "5 sold, 2 returned";
+
+    const auto returnOf = [](int wbillid, double amount) {
+        return [wbillid, amount](Session &s) {
+            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked) "
+                                       "values (%1, 6, 'R', '2024-03-10 10:00', %2, 1, 1, 1)").arg(wbillid).arg(Buyer));
+            for (const int posid : {wbillid * 100 + 1, wbillid * 100 + 2})
+                s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
+                                           "values (%1, %2, %3, 1, %4)").arg(posid).arg(wbillid).arg(Washer).arg(amount));
+            s.statement(QStringLiteral("insert into retrel (posid, pposid, outposid, dposid) values (%1, 103, 601, %2)")
+                            .arg(wbillid * 100 + 1)
+                            .arg(wbillid * 100 + 2));
+            s.statement(QStringLiteral("execute procedure sp_wmat_return_arrivals(%1)").arg(wbillid));
+        };
+    };
+    EXPECT_TRUE(m_session.inTransaction(returnOf(10, 4)).contains(QStringLiteral("Returns of sale position 601")));
+    const QString rest = m_session.inTransaction(returnOf(11, 3));
+    EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
+    EXPECT_TRUE(returnable().rows.isEmpty()) << "the sale is returned in full";
+    EXPECT_EQ(restOf(Washer).first, 10);
+}
+
+TEST_F(StockServer, ANumberHandedOutIsNeverHandedOutAgain)
+{
+    const auto number = [this](int step) {
+        const DataPacket rows = m_session.records(QStringLiteral("pDocNum_Get"),
+                                                  paramsOf({{QStringLiteral("kind"), 12}, {QStringLiteral("step"), step}}));
+        return rows.rows[0][0].toInt();
+    };
+    const int last = number(1);
+    EXPECT_THROW(m_session.records(QStringLiteral("pDocNum_Set"),
+                                   paramsOf({{QStringLiteral("kind"), 12}, {QStringLiteral("value"), last - 1}})),
+                 rpc::RemoteError);
+    EXPECT_THROW(number(-1), rpc::RemoteError);
+    EXPECT_THROW(m_session.records(QStringLiteral("pDocNum_GenID"), paramsOf({{QStringLiteral("genname"),
+                                                                               QStringLiteral("gen_returnin")},
+                                                                              {QStringLiteral("step"), -1}})),
+                 rpc::RemoteError);
+    EXPECT_EQ(number(0), last);
+    m_session.records(QStringLiteral("pDocNum_Set"), paramsOf({{QStringLiteral("kind"), 12}, {QStringLiteral("value"), last + 5}}));
+    EXPECT_EQ(number(1), last + 6) << "a sequence may go forward";
+
+    const DataPacket given = m_session.records(
+        QStringLiteral("pDocNum_GiveBack"),
+        paramsOf({{QStringLiteral("kind"), 12}, {QStringLiteral("genname"), QVariant()}, {QStringLiteral("num"), last + 6}}));
+    EXPECT_EQ(given.rows[0][0].toInt(), 1) << "the last number still goes back";
+    EXPECT_EQ(number(0), last + 5);
+
+    const auto setOwn = [this](int value) {
+        return m_session.records(QStringLiteral("pDocNum_SetEnt"), paramsOf({{QStringLiteral("kind"), 1},
+                                                                             {QStringLiteral("kaid"), 30},
+                                                                             {QStringLiteral("value"), value}}));
+    };
+    setOwn(40);
+    EXPECT_THROW(setOwn(39), rpc::RemoteError) << "the enterprise card writes back the number it loaded";
+    setOwn(40);
+}
+
+} // namespace

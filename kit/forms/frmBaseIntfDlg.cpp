@@ -1,0 +1,154 @@
+#include "kit/forms/frmBaseIntfDlg.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "core/session/ProfileValues.h"
+#include "kit/forms/FormColors.h"
+#include "kit/widgets/FormTools.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize DialogButtonSize(98, 25);
+
+// Enter or Return, also from the keypad, without Ctrl, Shift or Alt.
+bool isPlainEnter(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+bool NextCtrlOnEnter()
+{
+    return Profile().NextCtrlOnEnter;
+}
+
+TfrmBaseIntfDlg::TfrmBaseIntfDlg(QWidget *parent)
+    : TfrmBaseSkin(parent),
+      aApply(NewFormAction(this, QStringLiteral("aApply"), QStringLiteral("Применить"))),
+      aCancel(NewFormAction(this, QStringLiteral("aCancel"), QStringLiteral("Отменить"))),
+      aOK(NewFormAction(this, QStringLiteral("aOK"), QStringLiteral("OK"))),
+      panButtons(new QFrame(this)),
+      btnOK(NewActionButton(panButtons, QStringLiteral("btnOK"), *aOK, DialogButtonSize)),
+      btnCancel(NewActionButton(panButtons, QStringLiteral("btnCancel"), *aCancel, DialogButtonSize)),
+      btnApply(NewActionButton(panButtons, QStringLiteral("btnApply"), *aApply, DialogButtonSize)),
+      m_layout(new QVBoxLayout(this))
+{
+    aApply->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(aOK, &QAction::triggered, this, &TfrmBaseIntfDlg::aOKExecute);
+    connect(aApply, &QAction::triggered, this, &TfrmBaseIntfDlg::aApplyExecute);
+    connect(aCancel, &QAction::triggered, this, &TfrmBaseIntfDlg::aCancelExecute);
+
+    panButtons->setObjectName(QStringLiteral("panButtons"));
+    panButtons->setFixedHeight(30);
+    auto *bar = new QHBoxLayout(panButtons);
+    bar->setContentsMargins(4, 2, 4, 3);
+    bar->addStretch();
+    bar->addWidget(btnOK);
+    bar->addWidget(btnCancel);
+    bar->addWidget(btnApply);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(panButtons);
+
+    if (!NextCtrlOnEnter())
+        btnOK->setDefault(true);
+    for (const auto &[key, next] : {std::pair{Qt::Key_Up, false}, std::pair{Qt::Key_Down, true}}) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, next] { moveFocus(next); });
+    }
+}
+
+void TfrmBaseIntfDlg::SetCaptions()
+{
+    TfrmBaseSkin::SetCaptions();
+    const QString common = QStringLiteral("Common");
+    aOK->setText(GetLangText(common, QStringLiteral("OK")));
+    aCancel->setText(GetLangText(common, QStringLiteral("Cancel")));
+    aApply->setText(GetLangText(common, QStringLiteral("Apply")));
+}
+
+void TfrmBaseIntfDlg::reject()
+{
+    aCancelExecute();
+}
+
+bool TfrmBaseIntfDlg::FormCloseQuery(int &)
+{
+    return true;
+}
+
+void TfrmBaseIntfDlg::addBodyWidget(QWidget *widget, int stretch)
+{
+    m_layout->insertWidget(m_layout->indexOf(panButtons), widget, stretch);
+}
+
+void TfrmBaseIntfDlg::showEvent(QShowEvent *event)
+{
+    TfrmBaseSkin::showEvent(event);
+    ApplyGridColorsToAll(*this);
+    passNextCtrlOnEnter();
+}
+
+void TfrmBaseIntfDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEnter(*event) && NextCtrlOnEnter()) {
+        moveFocus(true);
+        return;
+    }
+    TfrmBaseSkin::keyPressEvent(event);
+}
+
+void TfrmBaseIntfDlg::aOKExecute()
+{
+    if (!refusedToNotOwner())
+        closeWith(mrOk);
+}
+
+void TfrmBaseIntfDlg::aApplyExecute()
+{
+    if (!refusedToNotOwner())
+        closeWith(mrYes);
+}
+
+void TfrmBaseIntfDlg::aCancelExecute()
+{
+    closeWith(mrCancel);
+}
+
+bool TfrmBaseIntfDlg::refusedToNotOwner()
+{
+    if (NotOwner)
+        ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("notAdocOwner")), mdkError, mdbOk);
+    return NotOwner;
+}
+
+void TfrmBaseIntfDlg::closeWith(int modalResult)
+{
+    // A close query may turn the result into another.
+    if (FormCloseQuery(modalResult))
+        done(modalResult);
+}
+
+void TfrmBaseIntfDlg::moveFocus(bool next)
+{
+    focusNextPrevChild(next);
+}
+
+void TfrmBaseIntfDlg::passNextCtrlOnEnter()
+{
+    const bool goNext = NextCtrlOnEnter();
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control->property("GoNextOnEnter").isValid())
+            control->setProperty("GoNextOnEnter", goNext);
+    }
+}

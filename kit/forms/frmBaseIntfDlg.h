@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kit/forms/frmBaseSkin.h"
+
+class QAction;
+class QFrame;
+class QPushButton;
+class QVBoxLayout;
+
+// The base of the client's dialogs: the button bar (confirm, Cancel, Apply),
+// the keyboard conventions of the program and the refusal to save for a user
+// who does not own the record.
+//
+// Confirm closes with mrOk and Apply with mrYes (which a descendant's
+// FormCloseQuery turns into a save that keeps the dialog open); Cancel, Esc
+// and the window's close button close with mrCancel. Every way out passes
+// FormCloseQuery, which may keep the dialog open.
+//
+// Keys: with the NextCtrlOnEnter option on, Enter in a control moves the focus
+// to the next one and never closes the dialog; with it off, Enter presses the
+// confirm button. Ctrl+Up and Ctrl+Down move the focus to the previous and the
+// next control, except inside an open drop-down list. When shown, the dialog
+// gives its grids the program's grid colours, and every control with a
+// GoNextOnEnter property (the search edits) the NextCtrlOnEnter option.
+class TfrmBaseIntfDlg : public TfrmBaseSkin
+{
+    Q_OBJECT
+public:
+    explicit TfrmBaseIntfDlg(QWidget *parent = nullptr);
+
+    // Confirm and Apply refuse to close the dialog: the user may only look.
+    bool NotOwner = false;
+
+    QAction *aApply;
+    QAction *aCancel;
+    QAction *aOK;
+    QFrame *panButtons;
+    QPushButton *btnOK;
+    QPushButton *btnCancel;
+    QPushButton *btnApply;
+
+    void SetCaptions() override;
+    // Every close of the dialog goes through here.
+    void reject() override;
+
+protected:
+    // Asked before the dialog closes with `modalResult`; false keeps it open.
+    // It may change the result it closes with. Here every close may go on.
+    virtual bool FormCloseQuery(int &modalResult);
+
+    // Adds a part of the dialog above the button bar, in order from the top.
+    void addBodyWidget(QWidget *widget, int stretch = 0);
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void aOKExecute();
+    void aApplyExecute();
+    void aCancelExecute();
+    // The message and true when NotOwner forbids saving.
+    bool refusedToNotOwner();
+    void closeWith(int modalResult);
+    void moveFocus(bool next);
+    void passNextCtrlOnEnter();
+
+    QVBoxLayout *m_layout;
+};
+
+// The program option NextCtrlOnEnter of the session.
+bool NextCtrlOnEnter();

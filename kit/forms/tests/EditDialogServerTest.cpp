@@ -1,0 +1,437 @@
+// The edit dialog's save protocol and the dialog opener's document lock on a
+// real server: a test dialog over the test table's providers, opened as a
+// list frame opens its dialogs, saved and cancelled as a user would.
+
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "common/ServerMethods.h"
+#include "core/data/ProviderCalls.h"
+#include "core/session/LoginSession.h"
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/widgets/ModalRunner.h"
+#include "testsupport/SharedTestServer.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+
+constexpr int LockKind = 77;
+
+// One row of the test table in a dialog.
+class TfrmEditTestItem : public TBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit TfrmEditTestItem(int *loads) : m_loads(loads)
+    {
+        setObjectName(QStringLiteral("frmEditTestItem"));
+        KeyTable = QStringLiteral("vt_test_items");
+        KeyField = QStringLiteral("id");
+        InsertProvider = QStringLiteral("pTestItems_Ins");
+        UpdateProvider = QStringLiteral("pTestItems_Upd");
+        RefreshClassName = QStringLiteral("TfmTestItems");
+        auto *form = new QFormLayout(panMain);
+        edName = new QLineEdit(panMain);
+        edName->setObjectName(QStringLiteral("edName"));
+        edPrice = new QLineEdit(panMain);
+        edPrice->setObjectName(QStringLiteral("edPrice"));
+        form->addRow(QStringLiteral("Name"), edName);
+        form->addRow(QStringLiteral("Price"), edPrice);
+        for (QLineEdit *edit : {edName, edPrice})
+            connect(edit, &QLineEdit::textEdited, this, [this] { Modified = true; });
+    }
+
+    void setid(int id) override
+    {
+        ++*m_loads;
+        if (id != 0) {
+            const auto row = OpenProvider(Connection(), QStringLiteral("pTestItems_Get"), {{QStringLiteral("id"), id}});
+            if (row->eof())
+                throw std::runtime_error("the test item is gone");
+            edName->setText(row->fieldByName(u"name")->asString());
+            edPrice->setText(row->fieldByName(u"price")->asString());
+        }
+        ID = CopyMode ? 0 : id;
+    }
+
+    QLineEdit *edName;
+    QLineEdit *edPrice;
+    // New ids by GetMaxID as declared, which the server refuses for this table.
+    bool idsByGetMaxID = false;
+    bool &saveQueryOnCancel() { return SaveQueryOnCancel; }
+
+protected:
+    bool CheckInput() override
+    {
+        if (!edName->text().trimmed().isEmpty())
+            return true;
+        ShowMessageDlg(QStringLiteral("A name is needed."), mdkWarning, mdbOk);
+        return false;
+    }
+    ProviderParams RecordParams(int id) const override
+    {
+        return {{QStringLiteral("id"), id},
+                {QStringLiteral("name"), edName->text()},
+                {QStringLiteral("price"), edPrice->text().toDouble()},
+                {QStringLiteral("ondate"), QDate(2024, 6, 1)},
+                {QStringLiteral("note"), QStringLiteral("from the dialog")}};
+    }
+    int TakeNewID() override
+    {
+        if (idsByGetMaxID)
+            return TBaseDlg::TakeNewID();
+        return OpenProvider(Connection(), QStringLiteral("pTestItems_NewID"))->fieldByName(u"id")->asInteger();
+    }
+    void ClearInputs() override
+    {
+        edName->clear();
+        edPrice->clear();
+    }
+
+private:
+    int *m_loads;
+};
+
+TfrmEditTestItem &itemDialog(QDialog &shown)
+{
+    return static_cast<TfrmEditTestItem &>(shown);
+}
+
+void typeName(TfrmEditTestItem &dialog, const QString &name)
+{
+    dialog.edName->selectAll();
+    QTest::keyClicks(dialog.edName, name);
+}
+
+void click(QDialog &dialog, const char *button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QLatin1StringView(button)), Qt::LeftButton);
+}
+
+class EditDialogOnServer : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(QStringLiteral(
+            "insert into vt_test_items (id, name) values (11, 'locked by another');\n"
+            "insert into vt_test_items (id, name) values (12, 'to rename');\n"
+            "insert into vt_test_items (id, name) values (13, 'cancelled with changes');\n"
+            "insert into vt_test_items (id, name) values (14, 'two clients');\n"
+            "insert into vt_test_items (id, name) values (15, 'released');\n"));
+        server->start();
+    }
+
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        loadClientTexts();
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        other = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
+    }
+    void TearDown() override
+    {
+        other.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    DialogRequest request(TdnFrameAction action, int id = 0)
+    {
+        DialogRequest request;
+        request.dialogClass = [this] { return std::make_unique<TfrmEditTestItem>(&loads); };
+        request.action = action;
+        request.id = id;
+        request.parentName = QStringLiteral("fmTestItems");
+        request.onSaved = [this](int savedId, int code) { saved.append({savedId, code}); };
+        return request;
+    }
+
+    QString nameOf(int id)
+    {
+        const auto row = OpenProvider(*other, QStringLiteral("pTestItems_Get"), {{QStringLiteral("id"), id}});
+        return row->eof() ? QString() : row->fieldByName(u"name")->asString();
+    }
+    int takeLock(TdnSocketConnection &connection, int id)
+    {
+        return connection.callServer(ServerMethods::doclck_Add, {id, LockKind}).toInt();
+    }
+    void releaseLock(TdnSocketConnection &connection, int id)
+    {
+        connection.callServer(ServerMethods::doclck_Delete, {id, LockKind});
+    }
+    static QString lockedBy(const QString &holder)
+    {
+        return GetLangText(QStringLiteral("Common"), QStringLiteral("DocLocked")) + QStringLiteral(": ") + holder;
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> other;
+    int loads = 0;
+    QList<std::pair<int, int>> saved;
+};
+
+// A first save that fails, the cause put right, and a second confirm.
+struct FailedSave
+{
+    const char *name;
+    std::function<void(TfrmEditTestItem &)> cause;
+    std::function<bool(const QString &message)> isItsMessage;
+    std::function<void(TfrmEditTestItem &)> remedy;
+};
+
+void PrintTo(const FailedSave &failure, std::ostream *os)
+{
+    *os << failure.name;
+}
+
+class SaveFailures : public EditDialogOnServer, public ::testing::WithParamInterface<FailedSave>
+{
+};
+
+TEST_P(SaveFailures, KeepTheDialogOpenStoreNothingAndKeepIdZeroThenASecondConfirmInsertsOnce)
+{
+    const QList<int> before = itemIds(*other);
+    const QString savedName = QStringLiteral("saved after ") + QLatin1StringView(GetParam().name);
+    const ModalAnswererScope answer([&](QDialog &shown) {
+        TfrmEditTestItem &dialog = itemDialog(shown);
+        GetParam().cause(dialog);
+        click(dialog, "btnOK");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.ID, 0);
+        EXPECT_EQ(itemIds(*other), before) << "nothing stored";
+        EXPECT_TRUE(saved.isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(GetParam().isItsMessage(messages.first().text)) << messages.first().text.toStdString();
+        GetParam().remedy(dialog);
+        typeName(dialog, savedName);
+        click(dialog, "btnOK");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(OpenEditDialog(request(faNew)), std::optional<int>(mrOk));
+    ASSERT_EQ(saved.size(), 1);
+    const int newId = saved.first().first;
+    EXPECT_EQ(itemIds(*other), (before + QList<int>{newId})) << "inserted once";
+    EXPECT_EQ(nameOf(newId), savedName);
+    EXPECT_TRUE(shell.refreshes.contains(ScriptedShell::Refresh{QStringLiteral("TfmTestItems"), newId, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, SaveFailures,
+    ::testing::Values(
+        FailedSave{"NameOfAnotherRow", [](TfrmEditTestItem &d) { typeName(d, QStringLiteral("first")); },
+                   [](const QString &m) { return m.contains(QStringLiteral("uq_vt_test_items_name"), Qt::CaseInsensitive); },
+                   [](TfrmEditTestItem &) {}},
+        FailedSave{"NoIdFromTheServer",
+                   [](TfrmEditTestItem &d) {
+                       d.idsByGetMaxID = true;
+                       typeName(d, QStringLiteral("refused id"));
+                   },
+                   [](const QString &m) {
+                       return m.startsWith(QStringLiteral("GetMaxID(vt_test_items, id):")) && m.contains(u"getmaxid");
+                   },
+                   [](TfrmEditTestItem &d) { d.idsByGetMaxID = false; }},
+        FailedSave{"NoName", [](TfrmEditTestItem &) {}, [](const QString &m) { return m == u"A name is needed."; },
+                   [](TfrmEditTestItem &) {}}),
+    [](const ::testing::TestParamInfo<FailedSave> &info) { return std::string(info.param.name); });
+
+TEST_F(EditDialogOnServer, ApplyOnANewRecordSavesItAndClearsTheDialogForTheNext)
+{
+    const QList<int> before = itemIds(*other);
+    const ModalAnswererScope answer([&](QDialog &shown) {
+        TfrmEditTestItem &dialog = itemDialog(shown);
+        for (const QString &name : {QStringLiteral("applied one"), QStringLiteral("applied two")}) {
+            typeName(dialog, name);
+            QTest::keyClicks(dialog.edPrice, QStringLiteral("2.5"));
+            click(dialog, "btnApply");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.ID, 0);
+            EXPECT_TRUE(dialog.edName->text().isEmpty());
+            EXPECT_TRUE(dialog.edPrice->text().isEmpty());
+            EXPECT_FALSE(dialog.Modified);
+        }
+        click(dialog, "btnCancel");
+    });
+    EXPECT_EQ(OpenEditDialog(request(faNew)), std::optional<int>(mrCancel));
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(itemIds(*other), (before + QList<int>{saved[0].first, saved[1].first}));
+    EXPECT_EQ(nameOf(saved[0].first), u"applied one");
+    EXPECT_EQ(nameOf(saved[1].first), u"applied two");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EditDialogOnServer, ConfirmOnAnExistingRecordUpdatesItUnderItsId)
+{
+    const QList<int> before = itemIds(*other);
+    DialogRequest opening = request(faProperties, 12);
+    opening.refreshCode = 4;
+    const ModalAnswererScope answer([](QDialog &shown) {
+        TfrmEditTestItem &dialog = itemDialog(shown);
+        EXPECT_EQ(dialog.edName->text(), u"to rename");
+        typeName(dialog, QStringLiteral("renamed"));
+        click(dialog, "btnOK");
+    });
+    EXPECT_EQ(OpenEditDialog(opening), std::optional<int>(mrOk));
+    EXPECT_EQ(saved, (QList<std::pair<int, int>>{{12, 4}}));
+    EXPECT_EQ(nameOf(12), u"renamed");
+    EXPECT_EQ(itemIds(*other), before);
+}
+
+struct CancelAnswer
+{
+    const char *name;
+    int answer;
+    int result;
+    const char *storedName;
+};
+
+void PrintTo(const CancelAnswer &answer, std::ostream *os)
+{
+    *os << answer.name;
+}
+
+class CancelWithChanges : public EditDialogOnServer, public ::testing::WithParamInterface<CancelAnswer>
+{
+};
+
+TEST_P(CancelWithChanges, AsksWhetherToSaveInADialogThatAsks)
+{
+    shell.onMessage = [this](const MessageDlgRequest &request) {
+        messages.append(request);
+        return GetParam().answer;
+    };
+    const ModalAnswererScope answer([](QDialog &shown) {
+        TfrmEditTestItem &dialog = itemDialog(shown);
+        dialog.saveQueryOnCancel() = true;
+        typeName(dialog, QStringLiteral("changed and cancelled"));
+        click(dialog, "btnCancel");
+    });
+    EXPECT_EQ(OpenEditDialog(request(faProperties, 13)), std::optional<int>(GetParam().result));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave")));
+    EXPECT_EQ(nameOf(13), QLatin1StringView(GetParam().storedName));
+    if (GetParam().answer == mrNo)
+        return;
+    // Saved now: a second cancel without changes closes at once.
+    messages.clear();
+    const ModalAnswererScope again([](QDialog &shown) {
+        itemDialog(shown).saveQueryOnCancel() = true;
+        click(shown, "btnCancel");
+    });
+    EXPECT_EQ(OpenEditDialog(request(faProperties, 13)), std::optional<int>(mrCancel));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CancelWithChanges,
+                         ::testing::Values(CancelAnswer{"No", mrNo, mrCancel, "cancelled with changes"},
+                                           CancelAnswer{"Yes", mrYes, mrOk, "changed and cancelled"}),
+                         [](const ::testing::TestParamInfo<CancelAnswer> &info) { return std::string(info.param.name); });
+
+TEST_F(EditDialogOnServer, ALockHeldElsewhereShowsItsHolderAndNothingIsLoadedOrShown)
+{
+    ASSERT_EQ(takeLock(*other, 11), 0);
+    bool shown = false;
+    const ModalAnswererScope answer([&shown](QDialog &dialog) {
+        shown = true;
+        dialog.done(mrCancel);
+    });
+    DialogRequest locked = request(faProperties, 11);
+    locked.docLockKind = LockKind;
+    EXPECT_EQ(OpenEditDialog(locked), std::nullopt);
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().text, lockedBy(QStringLiteral("viewer (Only Looks)")));
+    EXPECT_EQ(messages.first().kind, mdkError);
+
+    messages.clear();
+    locked.docLockKind.reset();
+    EXPECT_EQ(OpenEditDialog(locked), std::optional<int>(mrCancel)) << "a frame without document locks";
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    releaseLock(*other, 11);
+}
+
+TEST_F(EditDialogOnServer, TwoClientsOnOneDocumentTakeTurns)
+{
+    DialogRequest first = request(faProperties, 14);
+    first.docLockKind = LockKind;
+    DialogRequest second = first;
+    second.connection = other.get();
+    int secondLoadsWhileHeld = -1;
+    int run = 0;
+    const ModalAnswererScope answer([&](QDialog &shown) {
+        TfrmEditTestItem &dialog = itemDialog(shown);
+        if (++run == 1) {
+            const int loadsBefore = loads;
+            EXPECT_EQ(OpenEditDialog(second), std::nullopt) << "the second client while the first edits";
+            secondLoadsWhileHeld = loads - loadsBefore;
+            typeName(dialog, QStringLiteral("two clients, first edit"));
+            click(dialog, "btnOK");
+        } else {
+            EXPECT_EQ(dialog.edName->text(), u"two clients, first edit") << "the second client reads the saved record";
+            click(dialog, "btnCancel");
+        }
+    });
+    EXPECT_EQ(OpenEditDialog(first), std::optional<int>(mrOk));
+    EXPECT_EQ(secondLoadsWhileHeld, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().text, lockedBy(QStringLiteral("admin (Administrator)")));
+    EXPECT_EQ(OpenEditDialog(second), std::optional<int>(mrCancel)) << "once the first client closed";
+    EXPECT_EQ(run, 2);
+    EXPECT_EQ(takeLock(dataModule->SConnection(), 14), 0) << "the second client's lock is gone too";
+    releaseLock(dataModule->SConnection(), 14);
+}
+
+struct RunEnd
+{
+    const char *name;
+    int id;
+    std::function<void(QDialog &)> answer;
+    const char *message;
+};
+
+void PrintTo(const RunEnd &end, std::ostream *os)
+{
+    *os << end.name;
+}
+
+class LockRelease : public EditDialogOnServer, public ::testing::WithParamInterface<RunEnd>
+{
+};
+
+TEST_P(LockRelease, ReleasesTheLockHoweverTheRunEnds)
+{
+    DialogRequest locked = request(faProperties, GetParam().id);
+    locked.docLockKind = LockKind;
+    const ModalAnswererScope answer(GetParam().answer);
+    OpenEditDialog(locked);
+    QStringList texts;
+    for (const MessageDlgRequest &message : std::as_const(messages))
+        texts.append(message.text);
+    EXPECT_EQ(texts, GetParam().message ? QStringList{QLatin1StringView(GetParam().message)} : QStringList());
+    EXPECT_EQ(takeLock(*other, GetParam().id), 0);
+    releaseLock(*other, GetParam().id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LockRelease,
+    ::testing::Values(RunEnd{"Closed", 15, [](QDialog &d) { click(d, "btnCancel"); }, nullptr},
+                      RunEnd{"RunFailed", 15, [](QDialog &) { throw std::runtime_error("the window broke"); },
+                             "the window broke"},
+                      RunEnd{"LoadFailed", 999, [](QDialog &d) { d.done(mrOk); }, "the test item is gone"}),
+    [](const ::testing::TestParamInfo<RunEnd> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+#include "EditDialogServerTest.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+
+class QAbstractButton;
+class QAction;
+class QPushButton;
+class QSize;
+class QString;
+class QToolButton;
+class QWidget;
+
+// What the dialogs and wizards share beyond their bases: the glyphs of their
+// three tool buttons (lock the screen, send an error report, help) and buttons
+// that stand for an action.
+
+QIcon LockGlyph();
+QIcon SendErrMessageGlyph();
+QIcon HelpGlyph();
+
+// The side of the dialogs' tool buttons, in pixels.
+constexpr int ToolButtonSize = 23;
+
+// A flat tool button showing only `glyph`, `size` pixels square.
+QToolButton *NewToolButton(QWidget *parent, const QString &objectName, const QIcon &glyph, int size);
+// A tool button of the dialogs' size that shows and triggers `action`.
+QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAction &action);
+
+// The button shows the action's text, hint and enabled state, and a click
+// triggers the action.
+void LinkButtonToAction(QAbstractButton &button, QAction &action);
+
+// An action of `form` (so that its shortcut works anywhere in it).
+QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph = {});
+// A push button linked to `action`, at least `minimumSize`.
+QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize);

@@ -1,0 +1,6 @@
+#include "kit/widgets/dnCheckBox.h"
+
+TdnCheckBox::TdnCheckBox(QWidget *parent)
+    : QCheckBox(parent)
+{
+}

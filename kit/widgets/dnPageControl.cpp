@@ -1,0 +1,7 @@
+#include "kit/widgets/dnPageControl.h"
+
+TdnPageControl::TdnPageControl(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
