@@ -4,6 +4,8 @@
 #include "core/rules/Rounding.h"
 #include "kit/search/FocusMoves.h"
 #include "kit/search/OptionalDateEdit.h"
+#include "kit/widgets/dnBevel.h"
+#include "kit/widgets/dnSpeedButton.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QToolButton>
 
 namespace {
 
@@ -91,10 +92,12 @@ void TdnPeriod::buildParts()
     m_monthCombo = new QComboBox(this);
     m_monthCombo->setObjectName(QStringLiteral("cbMonth"));
     m_monthCombo->setMaxVisibleItems(12);
+    m_monthCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int month = 1; month <= 12; ++month)
         m_monthCombo->addItem(QStringLiteral("Month %1").arg(month));
     m_quarterCombo = new QComboBox(this);
     m_quarterCombo->setObjectName(QStringLiteral("cbQuarter"));
+    m_quarterCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int quarter = 1; quarter <= 4; ++quarter)
         m_quarterCombo->addItem(QStringLiteral("Quarter %1").arg(quarter));
     m_yearSpin = new QSpinBox(this);
@@ -111,20 +114,25 @@ void TdnPeriod::buildParts()
     m_rightLabel->setObjectName(QStringLiteral("lRight"));
     m_kindMenu = new QMenu(this);
     m_kindMenu->setObjectName(QStringLiteral("pmPeriodType"));
-    m_dropDown = new QToolButton(this);
+    m_dropDown = new TdnSpeedButton(this);
     m_dropDown->setObjectName(QStringLiteral("btnPeriodType"));
-    m_dropDown->setAutoRaise(true);
-    m_dropDown->setArrowType(Qt::DownArrow);
-    m_dropDown->setPopupMode(QToolButton::InstantPopup);
-    m_dropDown->setMenu(m_kindMenu);
+    m_dropDown->setStyle(dnbsUser);
+    m_dropDown->setDroppedDown(true);
+    m_dropDown->setPopupYOffset(4);
+    m_dropDown->setPopupMenu(m_kindMenu);
     m_dropDown->setToolTip(m_capSelPeriod);
     m_dropDown->hide();
-    m_captionBevel = new QLabel(this);
+    m_captionBevel = new TdnBevel(this);
     m_captionBevel->setObjectName(QStringLiteral("bvCaption"));
-    m_captionBevel->setAlignment(Qt::AlignCenter);
-    m_captionBevel->setFrameShape(QFrame::Box);
-    m_captionBevel->setAutoFillBackground(true);
-    m_captionBevel->setBackgroundRole(QPalette::Base);
+    m_captionBevel->setShape(bsBox);
+    m_captionBevel->setStyle(bsSingle);
+    m_captionBevel->setAlignments({Qt::AlignHCenter, vaCenter});
+    m_captionBevel->setUseGradient(true);
+    m_captionBevel->setGradientDirection(gdVertical);
+    m_captionBevel->setColorGrBegin(TColors::clWindow);
+    m_captionBevel->setColorGrEnd(TColors::clWindow);
+    m_captionBevel->setColorOuter(TColors::clBtnShadow);
+    m_captionBevel->setColor(TColors::clWindow);
     m_captionBevel->hide();
     watchEditors();
 }
@@ -430,7 +438,7 @@ void TdnPeriod::UpdateEditors()
     m_toEdit->setVisible(custom);
     const bool shortYear = year && m_viewType == vtShort;
     m_captionBevel->setVisible(shortYear);
-    m_captionBevel->setText(m_monthCombo->itemText(0) + QStringLiteral(" - ") + m_monthCombo->itemText(11));
+    m_captionBevel->setCaption(m_monthCombo->itemText(0) + QStringLiteral(" - ") + m_monthCombo->itemText(11));
     m_leftLabel->setVisible(!shortYear);
     m_rightLabel->setVisible(!(year && m_viewType == vtNormal));
     if (month)

@@ -8,7 +8,8 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QSpinBox;
-class QToolButton;
+class TdnBevel;
+class TdnSpeedButton;
 
 enum TdnPeriodType { ptMonth = 0, ptQuarter = 1, ptYear = 2, ptCustom = 3 };
 
@@ -148,8 +149,8 @@ private:
     QLabel *m_leftLabel;
     QLabel *m_rightLabel;
     QMenu *m_kindMenu;
-    QToolButton *m_dropDown;
-    QLabel *m_captionBevel;
+    TdnSpeedButton *m_dropDown;
+    TdnBevel *m_captionBevel;
 
     TdnPeriodType m_periodType = ptCustom;
     TdnPeriodTypeSet m_periodTypes = TdnPeriodTypeSet::all();

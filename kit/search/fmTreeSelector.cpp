@@ -6,18 +6,19 @@
 #include "kit/model/DataSetTableModel.h"
 #include "kit/model/ParentLinkTreeModel.h"
 #include "kit/style/TColor.h"
+#include "kit/widgets/dnGradientPanel.h"
+#include "kit/widgets/dnSpeedButton.h"
+#include "kit/widgets/ImageList.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -28,24 +29,8 @@ constexpr int ExtraWidth = 20;
 constexpr int NarrowestWidth = 300;
 constexpr int OwnerMargin = 50;
 constexpr int LargestSide = 500;
-
-// The title bar: a gradient of the active caption colours under a white,
-// bold caption.
-class TitleBar : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(rect().topLeft(), rect().topRight());
-        gradient.setColorAt(0, fromTColor(TColors::clActiveCaption, palette()));
-        gradient.setColorAt(1, fromTColor(TColors::clGradientActiveCaption, palette()));
-        painter.fillRect(rect(), gradient);
-    }
-};
+constexpr int TitleBarHeight = 20;
+constexpr int TitleGlyphSize = 14;
 
 int fieldColumn(const TDataSet &dataSet, const QString &name)
 {
@@ -154,27 +139,32 @@ void TfmTreeSelector::buildParts()
 
 QWidget *TfmTreeSelector::buildTitleBar()
 {
-    panTitleBar = new TitleBar(this);
+    panTitleBar = new TdnGradientPanel(this);
     panTitleBar->setObjectName(QStringLiteral("panTitleBar"));
+    panTitleBar->setBevelOuter(BevelPanel::Bevel::None);
+    panTitleBar->setAlignment(Qt::AlignLeft);
+    panTitleBar->setGrStartColor(TColors::clActiveCaption);
+    panTitleBar->setGrEndColor(TColors::clGradientActiveCaption);
+    panTitleBar->setFixedHeight(TitleBarHeight);
+    QFont bold = panTitleBar->font();
+    bold.setBold(true);
+    panTitleBar->setFont(bold);
+    QPalette white = panTitleBar->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    panTitleBar->setPalette(white);
     panTitleBar->installEventFilter(this);
     auto *bar = new QHBoxLayout(panTitleBar);
-    bar->setContentsMargins(6, 2, 2, 2);
-    lCaption = new QLabel(panTitleBar);
-    lCaption->setObjectName(QStringLiteral("lCaption"));
-    QFont bold = lCaption->font();
-    bold.setBold(true);
-    lCaption->setFont(bold);
-    QPalette white = lCaption->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    lCaption->setPalette(white);
-    lCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bar->addWidget(lCaption, 1);
-    btnTBClose = new QToolButton(panTitleBar);
+    bar->setContentsMargins(0, 0, 3, 0);
+    bar->addStretch(1);
+    auto *glyphs = new ImageList(TitleGlyphSize, TitleGlyphSize, this);
+    glyphs->add(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(TitleGlyphSize, TitleGlyphSize));
+    btnTBClose = new TdnSpeedButton(panTitleBar);
     btnTBClose->setObjectName(QStringLiteral("btnTBClose"));
-    btnTBClose->setAutoRaise(true);
-    btnTBClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    btnTBClose->setIconSize(QSize(14, 14));
-    connect(btnTBClose, &QToolButton::clicked, this, &TfmTreeSelector::btnTBCloseClick);
+    btnTBClose->setImages(glyphs);
+    btnTBClose->setImageIndex(0);
+    btnTBClose->setAlignment(Qt::AlignHCenter);
+    btnTBClose->setFixedSize(TitleGlyphSize + 4, TitleGlyphSize + 4);
+    connect(btnTBClose, &TdnSpeedButton::clicked, this, &TfmTreeSelector::btnTBCloseClick);
     bar->addWidget(btnTBClose);
     return panTitleBar;
 }
@@ -292,7 +282,7 @@ void TfmTreeSelector::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange)
-        lCaption->setText(windowTitle());
+        panTitleBar->setCaption(windowTitle());
 }
 
 void TfmTreeSelector::btnTBCloseClick()

@@ -13,8 +13,9 @@ class QAction;
 class QLabel;
 class QStackedWidget;
 class QTableView;
-class QToolButton;
 class QTreeView;
+class TdnGradientPanel;
+class TdnSpeedButton;
 
 // A picker that floats over its owner form as a sizeable child window: the
 // rows of one provider as a tree (by id and pid) or as a list. A double click
@@ -82,9 +83,8 @@ private:
     QPointer<QWidget> m_owner;
     QPoint m_dragStart;
 
-    QWidget *panTitleBar = nullptr;
-    QLabel *lCaption = nullptr;
-    QToolButton *btnTBClose = nullptr;
+    TdnGradientPanel *panTitleBar = nullptr;
+    TdnSpeedButton *btnTBClose = nullptr;
     QLabel *lHint = nullptr;
     QStackedWidget *pcMain = nullptr;
     QWidget *tsTree = nullptr;

@@ -2,8 +2,7 @@
 
 #include "common/LangText.h"
 #include "kit/search/vtTextEdit.h"
-#include "kit/model/DataSetRows.h"
-#include "platform/data/TDataSet.h"
+#include "kit/grid/GridUtilities.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -69,34 +68,11 @@ void TvtGridSearchEdit::DoSearch(bool forward)
 
 QModelIndex TvtGridSearchEdit::findRow(const QString &text, bool forward) const
 {
-    const auto *rows = m_grid ? dynamic_cast<const DataSetRows *>(m_grid->model()) : nullptr;
-    const TDataSet *dataSet = rows ? rows->dataSet() : nullptr;
-    const TField *field = dataSet && dataSet->isActive() ? dataSet->findField(searchColumn()) : nullptr;
-    if (!field)
+    if (!m_grid || !m_grid->model())
         return {};
-    const QAbstractItemModel *model = m_grid->model();
-    const int count = model->rowCount();
-    const int from = m_lastFound.isValid() ? m_lastFound.row() : (forward ? -1 : count);
-    for (int row = forward ? from + 1 : from - 1; row >= 0 && row < count; row += forward ? 1 : -1) {
-        const QModelIndex index = model->index(row, 0);
-        if (rowMatches(rows->dataSetRow(index), field->index(), text))
-            return index;
-    }
-    return {};
-}
-
-bool TvtGridSearchEdit::rowMatches(int dataSetRow, int field, const QString &text) const
-{
-    const TDataSet &dataSet = *dynamic_cast<const DataSetRows *>(m_grid->model())->dataSet();
-    const TDataSet::RowReader reader(dataSet, dataSetRow);
-    const QString value = dataSet.field(field)->displayText();
-    switch (SearchType()) {
-    case stConcurr:
-        return value.compare(text, Qt::CaseInsensitive) == 0;
-    case stSubstr:
-        return value.trimmed().contains(text, Qt::CaseInsensitive);
-    case stBegin:
-        break;
-    }
-    return value.trimmed().startsWith(text, Qt::CaseInsensitive);
+    const int rule = SearchType() == stConcurr ? SearchWholeText
+                     : SearchType() == stSubstr ? SearchContains
+                                                : SearchBeginning;
+    const int from = m_lastFound.isValid() ? m_lastFound.row() : (forward ? -1 : m_grid->model()->rowCount());
+    return FindNode(m_grid, searchColumn(), text, rule, from, forward);
 }

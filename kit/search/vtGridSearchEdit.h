@@ -7,8 +7,8 @@
 #include <QPointer>
 
 
-// A search in the rows a grid of the form already shows (a view over a
-// dataset model), without the server: the typed text finds the next or
+// A search in the rows a grid of the form already shows (a grid of the kit,
+// whose columns name their fields), without the server: the typed text finds the next or
 // previous row whose search column matches it, and that row becomes the
 // grid's current one.
 class TvtGridSearchEdit : public TvtSearchEdit
@@ -29,7 +29,6 @@ protected:
 
 private:
     QModelIndex findRow(const QString &text, bool forward) const;
-    bool rowMatches(int dataSetRow, int field, const QString &text) const;
 
     QPointer<QAbstractItemView> m_grid;
     QPersistentModelIndex m_lastFound;

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "kit/search/vtTextEdit.h"
+#include "kit/widgets/dnLabel.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "kit/style/TColor.h"

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class QLabel;
+
 // Goods by name, article or barcode. With AllowZeroRest off only goods with
 // free stock are found, one hit per warehouse that holds them (within the
 // warehouse list when one is set). A barcode of weighed goods (led by the

@@ -6,21 +6,21 @@
 #include "core/session/KeyboardLanguage.h"
 #include "core/session/ModalOpeners.h"
 #include "kit/search/FocusMoves.h"
+#include "kit/search/SearchGlyphs.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/style/TColor.h"
+#include "kit/widgets/dnLabel.h"
+#include "kit/widgets/dnSpeedButton.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include <stdexcept>
 
@@ -31,6 +31,8 @@ constexpr int InitialHeight = 25;
 constexpr int ButtonSize = 23;
 constexpr int OffSight = -1000;
 constexpr TColor ErrorColor = 0x6365FF;
+constexpr TColor HotBorderColor = 0x206B2408;
+constexpr TColor HotTrackColor = 0x20D6BEB5;
 constexpr int FlashMs = 100;
 
 const QString SearchIndexValue = QStringLiteral("SearchIndex");
@@ -71,14 +73,16 @@ bool matches(const QKeyEvent *event, const QKeySequence &shortcut)
     return !shortcut.isEmpty() && QKeySequence(event->keyCombination()) == shortcut;
 }
 
-QToolButton *flatButton(QWidget *parent, const QString &name, QStyle::StandardPixmap icon)
+TdnSpeedButton *flatButton(QWidget *parent, const QString &name, SearchGlyph glyph)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new TdnSpeedButton(parent);
     button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    if (icon != QStyle::SP_CustomBase)
-        button->setIcon(parent->style()->standardIcon(icon));
+    button->setStyle(dnbsUser);
+    button->setHotBorderColor(HotBorderColor);
+    button->setHotTrackColor(HotTrackColor);
+    button->setImages(SearchGlyphs());
+    button->setImageIndex(glyph);
+    button->setAlignment(Qt::AlignHCenter);
     button->resize(ButtonSize, ButtonSize);
     return button;
 }
@@ -99,19 +103,22 @@ TvtSearchEdit::~TvtSearchEdit() = default;
 
 void TvtSearchEdit::buildParts()
 {
-    m_captionLabel = new QLabel(QStringLiteral("Name"), this);
+    m_captionLabel = new TdnLabel(this);
     m_captionLabel->setObjectName(QStringLiteral("lCaption"));
-    m_lngLabel = new QLabel(QStringLiteral("EN"), this);
+    m_captionLabel->setText(QStringLiteral("Name"));
+    m_captionLabel->setDisabledDraw(ddUser);
+    m_captionLabel->setDisabledColor(TColors::clBtnShadow);
+    m_lngLabel = new TdnLabel(this);
     m_lngLabel->setObjectName(QStringLiteral("lLng"));
+    m_lngLabel->setText(QStringLiteral("EN"));
     QFont bold = m_lngLabel->font();
     bold.setBold(true);
     m_lngLabel->setFont(bold);
-    m_refButton = flatButton(this, QStringLiteral("btnRef"), QStyle::SP_FileDialogDetailedView);
-    m_findButton = flatButton(this, QStringLiteral("btnFind"), QStyle::SP_FileDialogContentsView);
-    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), QStyle::SP_CustomBase);
-    m_findParamsButton->setArrowType(Qt::DownArrow);
-    connect(m_refButton, &QToolButton::clicked, this, [this] { reporting([this] { RefButtonClick(); }); });
-    connect(m_findParamsButton, &QToolButton::clicked, this, [this] {
+    m_refButton = flatButton(this, QStringLiteral("btnRef"), RefGlyph);
+    m_findButton = flatButton(this, QStringLiteral("btnFind"), FindGlyph);
+    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), FindParamsGlyph);
+    connect(m_refButton, &TdnSpeedButton::clicked, this, [this] { reporting([this] { RefButtonClick(); }); });
+    connect(m_findParamsButton, &TdnSpeedButton::clicked, this, [this] {
         m_menu->popup(m_findParamsButton->mapToGlobal(QPoint(0, m_findParamsButton->height())));
     });
 

@@ -12,10 +12,10 @@
 
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
-class QToolButton;
 class TdnDBLookupCombo;
+class TdnLabel;
+class TdnSpeedButton;
 class TvtTextEdit;
 
 enum TvtShowButtonsType { sbtShow, sbtHide, sbtOnlyRef, sbtNoRef };
@@ -189,11 +189,11 @@ protected:
     // Runs a slot's work; an error is reported, never passed to the event loop.
     void reporting(const std::function<void()> &work);
 
-    QLabel *m_captionLabel;
-    QLabel *m_lngLabel;
-    QToolButton *m_refButton;
-    QToolButton *m_findButton;
-    QToolButton *m_findParamsButton;
+    TdnLabel *m_captionLabel;
+    TdnLabel *m_lngLabel;
+    TdnSpeedButton *m_refButton;
+    TdnSpeedButton *m_findButton;
+    TdnSpeedButton *m_findParamsButton;
     TvtTextEdit *m_editor;
     TdnDBLookupCombo *m_listCombo;
     TdnClientDataSet m_search;

@@ -2,8 +2,7 @@
 // and, working without a server, the search in a grid's rows.
 
 #include "kit/gallery/GalleryPage.h"
-#include "kit/model/DataSetCursorLink.h"
-#include "kit/model/DataSetTableModel.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtGridSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
@@ -11,7 +10,6 @@
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QLabel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +25,7 @@ Edit *edit(QWidget *page, QVBoxLayout *column, const QString &name, const QStrin
     return searchEdit;
 }
 
-QTableView *positionsGrid(QWidget *page)
+TdnDBGrid *positionsGrid(QWidget *page)
 {
     auto *positions = new TMemoryDataSet(page);
     positions->loadPacket(DataPacket{{FieldDef{QStringLiteral("matname"), TFieldType::String, 40},
@@ -38,11 +36,9 @@ QTableView *positionsGrid(QWidget *page)
                                       {"Nut M6", "N-06", 200},
                                       {"Washer 6", "W-06", 300},
                                       {"Bolt M10", "B-10", 20}}});
-    auto *grid = new QTableView(page);
+    auto *grid = new TdnDBGrid(page);
     grid->setObjectName(QStringLiteral("dbgWaybillDet"));
-    grid->setModel(new DataSetTableModel(positions, grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    new DataSetCursorLink(grid);
+    grid->setDataSet(positions);
     grid->setFixedSize(420, 170);
     return grid;
 }
@@ -74,7 +70,7 @@ QWidget *searchEditsPage()
                                                    {{1, "Main store", 0}, {2, "Cold store", 1}}});
     warehouse->SetID(2);
 
-    QTableView *grid = positionsGrid(page);
+    TdnDBGrid *grid = positionsGrid(page);
     auto *find = edit<TvtGridSearchEdit>(page, column, QStringLiteral("edFind"),
                                          QStringLiteral("Search in the grid's rows (type \"bo\", then Down):"));
     find->setGrid(grid);

@@ -8,6 +8,8 @@
 #include "core/rules/Rounding.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/vtPeriod.h"
+#include "kit/widgets/dnBevel.h"
+#include "kit/widgets/dnSpeedButton.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,15 +218,15 @@ TEST_F(PeriodPicker, TheShortLayoutIsOneRowWithTheKindBehindADropDownButton)
     QSpinBox *year = part<QSpinBox>("edYear");
     EXPECT_EQ(period.height(), year->sizeHint().height());
     EXPECT_LT(period.height(), normalHeight);
-    QToolButton *dropDown = part<QToolButton>("btnPeriodType");
+    TdnSpeedButton *dropDown = part<TdnSpeedButton>("btnPeriodType");
     EXPECT_TRUE(dropDown->isVisible());
     EXPECT_EQ(dropDown->geometry().right(), period.width() - 1);
     EXPECT_LT(period.kindCombo()->y(), 0);
 
     period.setPeriodType(ptYear);
-    QLabel *caption = part<QLabel>("bvCaption");
+    TdnBevel *caption = part<TdnBevel>("bvCaption");
     EXPECT_TRUE(caption->isVisible());
-    EXPECT_EQ(caption->text(), QStringLiteral("Month 1 - Month 12"));
+    EXPECT_EQ(caption->Caption(), QStringLiteral("Month 1 - Month 12"));
     EXPECT_FALSE(part<QLabel>("lLeft")->isVisible());
     EXPECT_EQ(year->geometry().right(), dropDown->x() - 3);
 }

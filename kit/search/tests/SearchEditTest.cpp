@@ -5,12 +5,12 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/session/ClientShell.h"
-#include "kit/model/DataSetCursorLink.h"
-#include "kit/model/DataSetTableModel.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtGridSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtTextEdit.h"
+#include "kit/widgets/dnSpeedButton.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QDir>
@@ -18,10 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -43,9 +41,9 @@ void showActive(QWidget &form)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 }
 
-QToolButton *button(const TvtSearchEdit &edit, const char *name)
+TdnSpeedButton *button(const TvtSearchEdit &edit, const char *name)
 {
-    return edit.findChild<QToolButton *>(QString::fromLatin1(name));
+    return edit.findChild<TdnSpeedButton *>(QString::fromLatin1(name));
 }
 
 TEST(TvtSearchEdit, AFieldOutsideTheListLeavesNoFieldAndKeepsTheCaption)
@@ -110,7 +108,7 @@ TEST(TvtSearchEdit, TheEditorTakesTheWidthTheButtonsAndTheLayoutCodeLeave)
         const int lngWidth = c.showLng ? lng->width() + 2 : 0;
         EXPECT_EQ(edit.editor()->x(), 80);
         EXPECT_EQ(edit.editor()->width(), 300 - 80 - 1 - c.buttonsWidth - lngWidth);
-        const QToolButton *ref = button(edit, "btnRef");
+        const TdnSpeedButton *ref = button(edit, "btnRef");
         if (c.buttons == sbtShow || c.buttons == sbtOnlyRef) {
             EXPECT_EQ(ref->x(), 300 - c.buttonsWidth);
         } else if (c.buttons == sbtNoRef) {
@@ -322,8 +320,7 @@ protected:
                                          {"bolt M8", "B-08"},
                                          {"Washer 6", "W-06"},
                                          {"Anchor bolt", "A-10"}}});
-        grid->setModel(new DataSetTableModel(&positions, grid));
-        new DataSetCursorLink(grid);
+        grid->setDataSet(&positions);
         layout->addWidget(find);
         layout->addWidget(grid);
         find->setGrid(grid);
@@ -337,7 +334,7 @@ protected:
     QWidget form;
     QVBoxLayout *layout = new QVBoxLayout(&form);
     TvtGridSearchEdit *find = new TvtGridSearchEdit(&form);
-    QTableView *grid = new QTableView(&form);
+    TdnDBGrid *grid = new TdnDBGrid(&form);
 };
 
 TEST_F(GridSearch, TypingFindsTheFirstRowAndTheArrowsWalkTheMatches)
