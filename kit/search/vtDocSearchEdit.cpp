@@ -29,7 +29,7 @@ void TvtDocSearchEdit::readValues(const TDataSet &row)
     m_values.summall = row.fieldByName(u"summall")->asFloat();
     m_values.summpay = row.fieldByName(u"summpay")->asFloat();
     m_values.balance = m_values.summall - m_values.summpay;
-    m_filterKaid = row.fieldByName(u"kaid")->asInteger();
+    m_values.kaid = row.fieldByName(u"kaid")->asInteger();
 }
 
 void TvtDocSearchEdit::takeHit(const TDataSet &row)

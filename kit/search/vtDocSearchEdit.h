@@ -5,8 +5,9 @@
 #include <QDateTime>
 
 // Documents of one kind (WType) by number, within one partner's documents
-// once a partner is set: the forms set it, and every document found or
-// loaded makes its own partner the filter.
+// when the form sets a partner. The partner of the document found or loaded
+// is among its values; it does not narrow later searches, which would keep
+// the user from ever reaching another partner's document by typing on.
 class TvtDocSearchEdit : public TvtSearchEdit
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
         int wbillid = 0;
         QString num;
         QDateTime ondate;
+        int kaid = 0;
         double summall = 0;
         double summpay = 0;
         double balance = 0;  // summall - summpay

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -286,7 +287,7 @@ QString TvtSearchEdit::Text() const
 
 void TvtSearchEdit::setText(const QString &text)
 {
-    showText(text);
+    m_editor->setText(text);
 }
 
 void TvtSearchEdit::SetRemoteServer(TdnSocketConnection *connection)
@@ -598,10 +599,11 @@ void TvtSearchEdit::showText(const QString &text)
 
 void TvtSearchEdit::takeTypedText(bool trimmed)
 {
+    static const QRegularExpression leadingBlanks(QStringLiteral("^\\s+"));
     if (m_shortened)
         m_shortened = false;
     else if (m_retyped)
-        m_typedText = trimmed ? m_editor->text().trimmed() : m_editor->text();
+        m_typedText = trimmed ? m_editor->text().remove(leadingBlanks) : m_editor->text();
 }
 
 void TvtSearchEdit::clearLastGood()

@@ -84,7 +84,7 @@ public:
     int SearchIndex() const { return m_searchIndex; }
     bool ContextFind() const { return m_contextFind; }
     QString Text() const;
-    // Shows `text` in the editor without searching.
+    // As typed: with context find it searches.
     void setText(const QString &text);
 
     TdnSocketConnection *RemoteServer() const { return m_remoteServer; }
@@ -165,7 +165,8 @@ protected:
     TdnSocketConnection &server() const;
     // The column part of the current search field; empty without one.
     QString searchColumn() const;
-    // The typed text as the next search takes it.
+    // The typed text as the next search takes it; `trimmed` drops leading
+    // blanks (trailing ones stay: they part the words of a name being typed).
     void takeTypedText(bool trimmed = false);
     // A new query for the typed text (when retyped or none is open), or the
     // next or previous row of the last one; answers whether a row is the candidate.

@@ -9,6 +9,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtGridSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtMatSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -385,6 +386,39 @@ TEST_F(GridSearch, EnterGoesToTheGrid)
 {
     QTest::keyClick(find->editor(), Qt::Key_Return);
     EXPECT_TRUE(grid->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+struct WeightCase
+{
+    const char *typed;
+    const char *itemCode;
+    double weight;
+};
+
+// Item code in positions 2 to 7, whole weight in 8 and 9, its fraction in 10 to 12.
+TEST(WeightBarcode, GivesTheItemCodeAndTheWeightAtTheirPositions)
+{
+    ProfileValues settings;
+    settings.BC_CodeFrom = 2;
+    settings.BC_CodeTo = 7;
+    settings.BC_Weight_IntFrom = 8;
+    settings.BC_Weight_IntTo = 9;
+    settings.BC_Weight_FracFrom = 10;
+    settings.BC_Weight_FracTo = 12;
+    const WeightCase cases[] = {
+        {"2123456012345", "123456", 1.234}, {"2123456991", "123456", 99.1}, {"21234560123", "123456", 1.23},
+        {"212345", "12345", 0},              {"2", "", 0},                    {"2000001000000", "000001", 0},
+    };
+    for (const WeightCase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TvtMatSearchEdit::WeightBarcode read = TvtMatSearchEdit::readWeightBarcode(QString::fromLatin1(c.typed), settings);
+        EXPECT_EQ(read.itemCode, QString::fromLatin1(c.itemCode));
+        EXPECT_DOUBLE_EQ(read.weight, c.weight);
+    }
 }
 
 } // namespace
