@@ -16,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
@@ -96,6 +97,7 @@ TvtSearchEdit::TvtSearchEdit(QWidget *parent) : QWidget(parent)
     buildMenu();
     resize(InitialWidth, qMax(InitialHeight, m_editor->sizeHint().height()));
     UpdateLng();
+    connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this, &TvtSearchEdit::UpdateLng);
     SetCaptions();
     RealignControls();
 }
