@@ -201,6 +201,25 @@ TEST_F(SearchKinds, TypingCompletesTheFirstMatchAndTheArrowsWalkTheOthers)
     EXPECT_GE(changes.count(), 3);
 }
 
+TEST_F(SearchKinds, UpRightAfterTypingStaysAndWithoutSearchWhileTypingOnlyDownSearches)
+{
+    auto edit = editOn<TvtMatSearchEdit>(*admin);
+    QSignalSpy starts(edit.get(), &TvtSearchEdit::OnStartSearch);
+    type(*edit, QStringLiteral("bolt m6"));
+    const int queries = starts.count();
+    QTest::keyClick(edit->editor(), Qt::Key_Up);
+    EXPECT_EQ(starts.count(), queries);
+    EXPECT_EQ(edit->GetID(), 107);
+
+    edit->searchMenu()->actions().last()->trigger();
+    type(*edit, QStringLiteral("hex"));
+    EXPECT_EQ(starts.count(), queries);
+    EXPECT_EQ(edit->GetID(), 107);
+    QTest::keyClick(edit->editor(), Qt::Key_Down);
+    EXPECT_EQ(starts.count(), queries + 1);
+    EXPECT_EQ(edit->GetID(), 108);
+}
+
 TEST_F(SearchKinds, AFailedTypingStepsBackToTheLastMatch)
 {
     auto edit = editOn<TvtMatSearchEdit>(*admin);
