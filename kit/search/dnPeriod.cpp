@@ -148,7 +148,7 @@ void TdnPeriod::watchEditors()
     connect(m_yearSpin, &QSpinBox::valueChanged, this, &TdnPeriod::editorValueChanged);
     for (OptionalDateEdit *edit : {m_fromEdit, m_toEdit}) {
         connect(edit, &OptionalDateEdit::dateChanged, this, &TdnPeriod::editorValueChanged);
-        connect(edit, &OptionalDateEdit::emptied, this, &TdnPeriod::dateEditEmptied);
+        connect(edit, &OptionalDateEdit::emptied, this, &TdnPeriod::editorValueChanged);
     }
     for (QWidget *editor : std::initializer_list<QWidget *>{m_kindCombo, m_monthCombo, m_quarterCombo, m_yearSpin,
                                                             m_fromEdit, m_toEdit})
@@ -182,24 +182,28 @@ void TdnPeriod::SetToDate(const QDateTime &date)
 void TdnPeriod::positionOnDate()
 {
     const QDate day = OnDate.date();
-    const int year = day.year();
+    if (m_periodType == ptCustom)
+        return;
+    m_yearSpin->setValue(day.year());
+    if (m_periodType == ptMonth)
+        m_monthCombo->setCurrentIndex(day.month() - 1);
+    if (m_periodType == ptQuarter)
+        m_quarterCombo->setCurrentIndex((day.month() - 1) / 3);
+    takeKindDates(day.year(), m_periodType == ptQuarter ? (day.month() - 1) / 3 : day.month() - 1);
+}
+
+void TdnPeriod::takeKindDates(int year, int index)
+{
     switch (m_periodType) {
     case ptMonth:
-        m_yearSpin->setValue(year);
-        m_monthCombo->setCurrentIndex(day.month() - 1);
-        FromDate = atMidnight(QDate(year, day.month(), 1));
-        ToDate = atMidnight(lastDayOfMonth(year, day.month()));
+        FromDate = atMidnight(QDate(year, index + 1, 1));
+        ToDate = atMidnight(lastDayOfMonth(year, index + 1));
         break;
-    case ptQuarter: {
-        const int quarter = (day.month() - 1) / 3;
-        m_yearSpin->setValue(year);
-        m_quarterCombo->setCurrentIndex(quarter);
-        FromDate = atMidnight(QDate(year, 3 * quarter + 1, 1));
-        ToDate = atMidnight(lastDayOfMonth(year, 3 * quarter + 3));
+    case ptQuarter:
+        FromDate = atMidnight(QDate(year, 3 * index + 1, 1));
+        ToDate = atMidnight(lastDayOfMonth(year, 3 * index + 3));
         break;
-    }
     case ptYear:
-        m_yearSpin->setValue(year);
         FromDate = atMidnight(QDate(year, 1, 1));
         ToDate = atMidnight(QDate(year, 12, 31));
         break;
@@ -210,34 +214,19 @@ void TdnPeriod::positionOnDate()
 
 void TdnPeriod::UpdateDates()
 {
-    const int year = m_yearSpin->value();
-    switch (m_periodType) {
-    case ptMonth:
-        if (m_monthCombo->currentIndex() >= 0) {
-            const int month = m_monthCombo->currentIndex() + 1;
-            FromDate = atMidnight(QDate(year, month, 1));
-            ToDate = atMidnight(lastDayOfMonth(year, month));
-        }
-        break;
-    case ptQuarter:
-        if (m_quarterCombo->currentIndex() >= 0) {
-            const int quarter = m_quarterCombo->currentIndex();
-            FromDate = atMidnight(QDate(year, 3 * quarter + 1, 1));
-            ToDate = atMidnight(lastDayOfMonth(year, 3 * quarter + 3));
-        }
-        break;
-    case ptYear:
-        FromDate = atMidnight(QDate(year, 1, 1));
-        ToDate = atMidnight(QDate(year, 12, 31));
-        break;
-    case ptCustom: {
+    if (m_periodType == ptCustom) {
         const QDate from = m_fromEdit->typedDate();
         const QDate to = m_toEdit->typedDate();
         FromDate = from.isValid() ? atMidnight(from) : smallestDate();
         ToDate = to.isValid() ? atMidnight(to) : largestDate();
-        break;
+        return;
     }
-    }
+    const int index = m_periodType == ptMonth     ? m_monthCombo->currentIndex()
+                      : m_periodType == ptQuarter ? m_quarterCombo->currentIndex()
+                                                  : 0;
+    // A kind list without a choice yet leaves the dates as they are.
+    if (index >= 0)
+        takeKindDates(m_yearSpin->value(), index);
 }
 
 void TdnPeriod::setPeriodType(TdnPeriodType type)
@@ -408,12 +397,6 @@ void TdnPeriod::kindChanged()
 }
 
 void TdnPeriod::editorValueChanged()
-{
-    UpdateDates();
-    DoChange();
-}
-
-void TdnPeriod::dateEditEmptied()
 {
     UpdateDates();
     DoChange();

@@ -135,9 +135,10 @@ private:
     void watchEditors();
     void kindChanged();
     void editorValueChanged();
-    void dateEditEmptied();
     void enterInDateEdit(OptionalDateEdit *edit);
     void positionOnDate();
+    // The dates of month (quarter) `index` of `year`, or of the year, by the kind.
+    void takeKindDates(int year, int index);
     int rowHeight() const;
     void placeLabel(QLabel *label, int x, int rowTop) const;
 

@@ -231,7 +231,6 @@ QSize TfmTreeSelector::sizeWithin(const QSize &ownerSize) const
 void TfmTreeSelector::ShowSelector(QWidget *owner, const QString &sortFields, bool descending)
 {
     setParent(owner);
-    m_owner = owner;
     const QSize size = sizeWithin(owner->size());
     setGeometry(owner->width() / 2 - size.width() / 2, owner->height() / 2 - size.height() / 2, size.width(),
                 size.height());

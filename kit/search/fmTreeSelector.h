@@ -5,7 +5,6 @@
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QFrame>
-#include <QPointer>
 
 class DataSetTableModel;
 class ParentLinkTreeModel;
@@ -80,7 +79,6 @@ private:
     QList<Column> m_columns;
     QList<int> m_selectableTypes;
     int m_contextId = 0;
-    QPointer<QWidget> m_owner;
     QPoint m_dragStart;
 
     TdnGradientPanel *panTitleBar = nullptr;

@@ -555,13 +555,6 @@ void TvtSearchEdit::resizeEvent(QResizeEvent *event)
     RealignControls();
 }
 
-void TvtSearchEdit::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        restoreEditorColor();
-}
-
 void TvtSearchEdit::setSearchParams(TParams &) const {}
 
 void TvtSearchEdit::takeHit(const TDataSet &) {}

@@ -144,7 +144,6 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
     // The search protocol, in steps a kind may use on its own.
     // A kind's server search: its provider, match rule and own parameters.
