@@ -18,6 +18,7 @@
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcServer.h"
 #include "testsupport/TestServer.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,19 +46,18 @@ void execute(fb::Attachment &db, const QString &sql, const TParams &values = {})
     transaction.commit();
 }
 
+// Warehouse 1 is in every database.
 void fillReferenceData(fb::Attachment &db)
 {
-    execute(db, QStringLiteral("insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1)"));
-    execute(db, QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
-    execute(db, QStringLiteral("insert into kagent (kaid, ktype, name) values (1, 0, 'Customer')"));
-    const QString eachNumber = QStringLiteral("execute block as declare \"i\" integer = 1; begin "
-                                              "while (\"i\" <= %1) do begin %2; \"i\" = \"i\" + 1; end end");
-    execute(db, eachNumber.arg(WarehouseCount)
-                    .arg(QStringLiteral("update or insert into warehouse (wid, name) values (:\"i\", 'W' || :\"i\") "
-                                        "matching (wid)")));
-    execute(db, eachNumber.arg(GoodsCount)
-                    .arg(QStringLiteral("insert into materials (matid, name, artikul, mid) "
-                                        "values (:\"i\", 'Goods ' || :\"i\", :\"i\", 1)")));
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Base", "BAS");
+    seed.measure(1, "piece", "pc");
+    seed.customer(1, "Customer");
+    for (int wid = 2; wid <= WarehouseCount; ++wid)
+        seed.warehouse(wid, QStringLiteral("W%1").arg(wid));
+    for (int matid = 1; matid <= GoodsCount; ++matid)
+        seed.goods(matid, QStringLiteral("Goods %1").arg(matid)).with("artikul", QString::number(matid));
+    fb::runScript(db, seed.script());
 }
 
 // Written in the engine, one warehouse per transaction: every batch's incoming

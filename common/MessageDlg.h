@@ -7,7 +7,7 @@
 // until then the text goes to the trace log and the cautious answer is given.
 enum MsgDlgKind { mdkError = 0, mdkWarning = 1, mdkConfirmation = 2, mdkInformation = 3 };
 enum MsgDlgButton { mdbOk = 1, mdbCancel = 2, mdbYes = 4, mdbNo = 8, mdbYesToAll = 16, mdbSkip = 32 };
-enum MsgDlgResult { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum MsgDlgResult { mrOk = 1, mrCancel = 2, mrSkip = 5, mrYes = 6, mrNo = 7, mrYesToAll = 10 };
 
 struct MessageDlgRequest
 {

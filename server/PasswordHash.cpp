@@ -1,5 +1,8 @@
 #include "server/PasswordHash.h"
 
+#include <QThread>
+
+#include <semaphore>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -12,6 +15,24 @@ void ensureSodium()
         throw std::runtime_error("the password hashing library could not start");
 }
 
+// Each hash takes tens of megabytes: as many at once as the machine has cores,
+// so that many logins at once neither exhaust the memory nor thrash it.
+class HashTurn
+{
+public:
+    HashTurn() { turns().acquire(); }
+    ~HashTurn() { turns().release(); }
+    HashTurn(const HashTurn &) = delete;
+    HashTurn &operator=(const HashTurn &) = delete;
+
+private:
+    static std::counting_semaphore<> &turns()
+    {
+        static std::counting_semaphore<> semaphore(std::max(1, QThread::idealThreadCount()));
+        return semaphore;
+    }
+};
+
 } // namespace
 
 QString hashPassword(const QString &password)
@@ -19,6 +40,7 @@ QString hashPassword(const QString &password)
     ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
+    const HashTurn turn;
     if (crypto_pwhash_str_alg(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("out of memory while hashing a password");
@@ -32,5 +54,6 @@ bool verifyPassword(const QString &storedHash, const QString &password)
     ensureSodium();
     const QByteArray hash = storedHash.toLatin1();
     const QByteArray utf8 = password.toUtf8();
+    const HashTurn turn;
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }

@@ -1,5 +1,7 @@
 #include "server/ServerCertificate.h"
 
+#include "server/PrivateFiles.h"
+
 #include <QFile>
 #include <QHostInfo>
 #include <stdexcept>
@@ -14,10 +16,8 @@ namespace {
 // Created owner-only, never over an existing file.
 void writeNewFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size() || !file.flush())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (!WriteNewPrivateFile(path, bytes))
+        fail(QStringLiteral("cannot write %1: it exists already").arg(path));
 }
 
 void makeOwnPair(const ServerCertificateFiles &files)

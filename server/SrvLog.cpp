@@ -1,6 +1,7 @@
 #include "server/SrvLog.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "server/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@ constexpr int LogWaitMs = 10000;
 constexpr qint64 RepeatWindowMs = 10;
 constexpr int DefaultMaxLogSize = 100;
 constexpr int DefaultMaxLogBackups = 5;
+// A line longer than this is cut: no text a client sends grows the log without bound.
+constexpr qsizetype MaxLineLength = 16384;
 
 const QString ServerSettingsKey = QStringLiteral("Software\\Fenwald\\Server");
 
@@ -46,6 +49,10 @@ struct ServerLog
     qint64 repeatStart = 0;
     int lastLevel = 0;
     QString path;
+    // Rotation while running: the size in bytes past which the file goes to
+    // its backups (0: not while running), and how many backups stay.
+    qint64 maxBytes = 0;
+    int backups = DefaultMaxLogBackups;
 };
 
 ServerLog &serverLog()
@@ -74,6 +81,37 @@ QString trimmedLine(const QString &msg)
     while (end > begin && msg.at(end - 1).unicode() <= u' ')
         --end;
     return msg.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString EscapedForLog(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (code == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (code == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || code == 0x2028 || code == 0x2029)
+            escaped += QStringLiteral("\\x{%1}").arg(int(code), 0, 16);
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+namespace {
+
+QString cutLine(const QString &text)
+{
+    if (text.size() <= MaxLineLength)
+        return text;
+    return text.left(MaxLineLength) + QStringLiteral("... (%1 more characters)").arg(text.size() - MaxLineLength);
 }
 
 QString ringLine(const QString &text)
@@ -124,33 +162,60 @@ void foldOrWrite(ServerLog &log, const QString &text, int level)
     writeLine(log, text, level);
 }
 
-// Lines written together stay together. A log that stays busy past the wait
-// still gets its lines into the file (the trace guards it); only the ring and
-// the folding, which need the lock, go without them.
-void writeLines(std::initializer_list<LogLine> lines)
-{
-    ServerLog &log = serverLog();
-    const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
-    for (const LogLine &line : lines) {
-        const QString text = trimmedLine(line.text);
-        if (busy.owns_lock())
-            foldOrWrite(log, text, line.level);
-        else
-            writeFile(text, line.level);
-    }
-}
-
 QString backupName(const QString &logFile, int number)
 {
     return logFile + QStringLiteral("bak") + QString::number(number);
 }
 
-void replaceFile(const QString &from, const QString &to)
+// Answers what went wrong, empty when nothing did.
+QString replaceFile(const QString &from, const QString &to)
 {
     if (QFile::exists(to) && !QFile::remove(to))
-        WriteSrvError(QStringLiteral("RotateServerLog: cannot delete ") + to);
+        return QStringLiteral("RotateServerLog: cannot delete ") + to;
     if (QFile::exists(from) && !QFile::rename(from, to))
-        WriteSrvError(QStringLiteral("RotateServerLog: cannot rename ") + from + QStringLiteral(" to ") + to);
+        return QStringLiteral("RotateServerLog: cannot rename ") + from + QStringLiteral(" to ") + to;
+    return {};
+}
+
+// The file becomes "<log>bak1", older backups move up, a new empty file
+// follows. Answers the errors met.
+QStringList rotateFile(const QString &logFile, int backups)
+{
+    QStringList errors;
+    for (int number = backups - 1; number >= 1; --number)
+        errors.append(replaceFile(backupName(logFile, number), backupName(logFile, number + 1)));
+    errors.append(replaceFile(logFile, backupName(logFile, 1)));
+    errors.removeAll(QString());
+    if (!CreatePrivateFile(logFile))
+        errors.append(QStringLiteral("RotateServerLog: cannot create ") + logFile);
+    return errors;
+}
+
+// Called with the log's lock held: errors go straight to the file.
+void rotateWhenFull(const ServerLog &log)
+{
+    if (log.maxBytes <= 0 || log.path.isEmpty() || QFileInfo(log.path).size() <= log.maxBytes)
+        return;
+    for (const QString &error : rotateFile(log.path, log.backups))
+        writeFile(QStringLiteral("! ERROR: ") + error, 0);
+}
+
+// Lines written together stay together. A log that stays busy past the wait
+// still gets its lines into the file (the trace guards it); only the ring, the
+// folding and the rotation, which need the lock, go without them.
+void writeLines(std::initializer_list<LogLine> lines)
+{
+    ServerLog &log = serverLog();
+    const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
+    for (const LogLine &line : lines) {
+        const QString text = cutLine(EscapedForLog(trimmedLine(line.text)));
+        if (busy.owns_lock())
+            foldOrWrite(log, text, line.level);
+        else
+            writeFile(text, line.level);
+    }
+    if (busy.owns_lock())
+        rotateWhenFull(log);
 }
 
 int settingOr(const SettingsStore &settings, const QString &name, int fallback)
@@ -158,13 +223,6 @@ int settingOr(const SettingsStore &settings, const QString &name, int fallback)
     bool isNumber = false;
     const int value = settings.value(ServerSettingsKey, name).toInt(&isNumber);
     return isNumber ? value : fallback;
-}
-
-QString boundLogPath()
-{
-    ServerLog &log = serverLog();
-    const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
-    return busy.owns_lock() ? log.path : QString();
 }
 
 std::optional<quintptr> faultAddress(const QString &message)
@@ -262,8 +320,11 @@ void SetSrvLogFile(const QString &path)
     SetLogFile(path, LogFileStart::KeepsEarlierRuns);
     ServerLog &log = serverLog();
     const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
-    if (busy.owns_lock())
-        log.path = path;
+    if (!busy.owns_lock())
+        return;
+    log.path = path;
+    // The limits of a new file come with its first rotation.
+    log.maxBytes = 0;
 }
 
 void SetSrvDebugLevel(int level)
@@ -314,18 +375,22 @@ void RotateServerLog()
 
 void RotateServerLog(int maxLogSize, int maxLogBackups)
 {
-    const QString logFile = boundLogPath();
-    if (logFile.isEmpty())
-        return;
-    const QFileInfo info(logFile);
-    if (info.exists() && info.size() > qint64(maxLogSize) * 1000) {
-        for (int number = maxLogBackups - 1; number >= 1; --number)
-            replaceFile(backupName(logFile, number), backupName(logFile, number + 1));
-        replaceFile(logFile, backupName(logFile, 1));
+    QStringList errors;
+    {
+        ServerLog &log = serverLog();
+        const std::unique_lock busy = WaitBusyFlag(log.busy, LogWaitMs);
+        if (!busy.owns_lock() || log.path.isEmpty())
+            return;
+        log.maxBytes = qint64(std::max(maxLogSize, 0)) * 1000;
+        log.backups = maxLogBackups;
+        const QFileInfo info(log.path);
+        if (info.exists() && info.size() > log.maxBytes)
+            errors = rotateFile(log.path, log.backups);
+        else if (!CreatePrivateFile(log.path))
+            errors.append(QStringLiteral("RotateServerLog: cannot create ") + log.path);
     }
-    QFile file(logFile);
-    if (file.open(QIODevice::Append))
-        file.close();
+    for (const QString &error : std::as_const(errors))
+        WriteSrvError(error);
 }
 
 std::unique_lock<std::timed_mutex> WaitBusyFlag(std::timed_mutex &flag, int timeout)

@@ -39,12 +39,18 @@ private:
 // The server's log "vt-server.log": every line goes into a ring of the last
 // 1000 lines, and into the file when the server's debug level is at least the
 // line's level. The same line repeated within 10 ms is folded into one line
-// that counts the repetitions. Safe to call from every session thread.
+// that counts the repetitions. Control characters in a line (what clients
+// send among them) are written as escapes, and a very long line is cut, so
+// that no line can be forged or grow the log without bound. Safe to call from
+// every session thread.
 void SetSrvLogFile(const QString &path);
 void SetSrvDebugLevel(int level);
 int SrvDebugLevel();
 
 void WriteSrvLog(const QString &msg, int level);
+// The text with every control character (a line break among them) written as
+// a visible escape ("\n", "\x{1b}"), so that it cannot forge a line of its own.
+QString EscapedForLog(const QString &text);
 // An error: an empty line, "! ERROR: " + msg at level 0, another empty line.
 void WriteSrvError(const QString &msg);
 
@@ -52,10 +58,11 @@ void WriteSrvError(const QString &msg);
 // ended by CR LF; as HTML, the items of one list.
 QString GetLogText(bool asHtml, int minLevel);
 
-// Keeps the log file small at start-up: a file larger than `maxLogSize` × 1000
-// bytes becomes "<log>bak1", older backups move up to "<log>bak<maxLogBackups>",
-// and a new empty log file follows. The first form reads both limits from the
-// system settings (MaxLogSize 100, MaxLogBackups 5 when not set).
+// Keeps the log file small: a file larger than `maxLogSize` × 1000 bytes
+// becomes "<log>bak1", older backups move up to "<log>bak<maxLogBackups>", and
+// a new empty log file follows. Done at start-up, and from then on whenever a
+// line makes the file larger. The first form reads both limits from the system
+// settings (MaxLogSize 100, MaxLogBackups 5 when not set).
 void RotateServerLog();
 void RotateServerLog(int maxLogSize, int maxLogBackups);
 

@@ -2,45 +2,25 @@
 
 #include "common/BrandingBundle.h"
 #include "common/RegistryValues.h"
+#include "platform/fb/FbMaster.h"
 #include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcServer.h"
+#include "server/PrivateFiles.h"
 #include "server/SrvLog.h"
 #include "server/SrvMessage.h"
 #include "server/SrvStartup.h"
 #include "server/SrvTransport.h"
+#include "server/TerminationSignals.h"
 #include "server/session/TvtSrv.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
-#include <csignal>
 #include <iostream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 const QString AppTitle = QStringLiteral("Velto-Server");
-
-int signalPipe[2];
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so that sessions close cleanly.
-void quitOnTerminationSignals()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    QCoreApplication *app = QCoreApplication::instance();
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, app, &QCoreApplication::quit);
-    std::signal(SIGTERM, onTerminationSignal);
-    std::signal(SIGINT, onTerminationSignal);
-}
+constexpr unsigned EngineShutdownMs = 10000;
 
 QString folderWithSlash(const QString &folder)
 {
@@ -93,7 +73,7 @@ int SrvMain::run()
     if (const std::optional<int> exitCode = applyCommandLine())
         return *exitCode;
     applyStoredDebugLevel();
-    quitOnTerminationSignals();
+    quitOnTerminationSignals(*QCoreApplication::instance());
     if (!startListening())
         return ExitFailure;
     WriteSrvLog(QStringLiteral("* ") + BrandProductName() + QStringLiteral(" Server ") + m_dmData->GetVersionText()
@@ -105,10 +85,15 @@ int SrvMain::run()
 }
 
 // The trace starts on "messages.log"; the server log then takes over.
+// Both files are the server account's alone: they name clients and databases.
 void SrvMain::bindLogFiles()
 {
-    SetLogFile(m_serverFolder + QStringLiteral("messages.log"));
-    SetSrvLogFile(m_serverFolder + QStringLiteral("vt-server.log"));
+    const QString messages = m_serverFolder + QStringLiteral("messages.log");
+    const QString serverLog = m_serverFolder + QStringLiteral("vt-server.log");
+    CreatePrivateFile(messages);
+    CreatePrivateFile(serverLog);
+    SetLogFile(messages);
+    SetSrvLogFile(serverLog);
     RotateServerLog();
     WriteSrvLog(banner(), 0);
 }
@@ -131,7 +116,8 @@ bool SrvMain::initRuntime()
 {
     m_runtime = InitServerRuntime(m_serverFolder);
     if (m_runtime.errorText.isEmpty()) {
-        m_sessionContext = SessionContext{m_runtime.srvDB.get(), &m_maintenance, m_runtime.dbAccount};
+        m_sessionContext = SessionContext{m_runtime.srvDB.get(), &m_maintenance, m_runtime.dbAccount,
+                                          m_runtime.queue.get(), m_runtime.secrets ? &*m_runtime.secrets : nullptr};
         return true;
     }
     WriteSrvError(m_runtime.errorText);
@@ -220,6 +206,7 @@ bool SrvMain::startListening()
         showError(text);
         return false;
     }
+    m_discovery = std::make_unique<SrvDiscovery>(SrvDiscovery::Settings::of(m_serverFolder), m_server->serverPort());
     return true;
 }
 
@@ -255,12 +242,17 @@ int SrvMain::serve()
     std::cout << "Velto_Server listening on " << m_server->serverAddress().toString().toStdString() << ':'
               << m_server->serverPort() << std::endl;
     const int result = QCoreApplication::exec();
+    WriteSrvLog(QStringLiteral("* Stopping: closing the sessions"), 0);
     m_server->shutdown();
+    // The engine's threads must be gone before the process unloads it.
+    if (!fb::shutdownEngine(EngineShutdownMs))
+        WriteSrvError(QStringLiteral("the database engine did not stop in time"));
     return result;
 }
 
 int runHeadlessServer(int &argc, char **argv)
 {
+    blockTerminationSignals();
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velto_Server"));
     return SrvMain(parseServerCommandLine(app.arguments().mid(1))).run();

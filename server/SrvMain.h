@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/SrvCommandLine.h"
+#include "server/SrvDiscovery.h"
 #include "server/SrvMainForm.h"
 #include "server/SrvRuntime.h"
 #include "server/TdmData.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<srv::TdmData> m_dmData;
     std::unique_ptr<SrvMainForm> m_mainForm;
     std::unique_ptr<rpc::Server> m_server;
+    std::unique_ptr<SrvDiscovery> m_discovery;
 };
 
 // Runs the server without widgets, as a service or another program starts it.

@@ -2,6 +2,7 @@
 
 #include "common/VersionInfo.h"
 #include "platform/fb/FbMaster.h"
+#include "server/PrivateFiles.h"
 #include "server/ServerFolders.h"
 #include "server/SrvLog.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSettings>
 #include <cerrno>
@@ -18,23 +20,33 @@ namespace {
 
 const QString IniFile = QStringLiteral("vt_server.ini");
 const QString AccountFile = QStringLiteral("dbadmin.conf");
-const QString DefaultDbPassword = QStringLiteral("quillbird");
+const QString SecretKeyFile = QStringLiteral("secrets.key");
+constexpr int GeneratedPasswordLength = 32;
 
 QSemaphore provEditFree(1);
 
+// Letters and digits from the system's random source.
+QString randomPassword()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString password;
+    for (int i = 0; i < GeneratedPasswordLength; ++i)
+        password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    return password;
+}
+
+// The password is made at random on the first start and never shown; for a
+// database on a Firebird server the administrator writes that server's
+// password into the file.
 DbAccount readDbAccount(const QString &path)
 {
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(DefaultDbPassword).toUtf8());
-        }
-    }
+    // An existing file is never replaced.
+    WriteNewPrivateFile(path, QStringLiteral("[database]\nUser=SYSDBA\nPassword=%1\n").arg(randomPassword()).toUtf8());
+    CreatePrivateFile(path);
     QSettings settings(path, QSettings::IniFormat);
     DbAccount account;
     account.user = settings.value(QStringLiteral("database/User"), account.user).toString();
-    account.password = settings.value(QStringLiteral("database/Password"), DefaultDbPassword).toString();
+    account.password = settings.value(QStringLiteral("database/Password")).toString();
     return account;
 }
 
@@ -178,6 +190,7 @@ ServerRuntime InitServerRuntime(const QString &serverDir)
         readDebugLevel(iniValue(ini, QStringLiteral("DebugLevel")), runtime);
         readListener(ini, runtime);
         runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
+        runtime.secrets = SecretBox::fromKeyFile(QDir(serverDir).filePath(SecretKeyFile));
         setServerFolders(ServerFolders::of(runtime.serverDir, iniValue(ini, QStringLiteral("BackupDir"))));
         WriteSrvLog(QStringLiteral(".ini read and understood"), 0);
         step = QStringLiteral("srvDB");

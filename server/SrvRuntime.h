@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/TxQueue.h"
+#include "server/SecretBox.h"
 #include "server/session/TxConnection.h"
 #include "server/tables/TxSrvDB.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The server's runtime: its folder, vt_server.ini beside the program, the
 // database account file that only the server's account may read, the client
@@ -25,6 +27,8 @@ struct ServerRuntime
     quint16 port = DefaultPort;
     QString listenAddress;  // empty: every interface
     DbAccount dbAccount;
+    // The key of sealed secrets (secrets.key), made on the first start.
+    std::optional<SecretBox> secrets;
     std::unique_ptr<TxSrvDB> srvDB;
     std::unique_ptr<TxQueue> queue;
     // Empty when every step succeeded; else the failed step's name, ": " and what went wrong.
@@ -33,8 +37,9 @@ struct ServerRuntime
 
 // Reads the settings of the server in `serverDir` (vt_server.ini, section
 // [main]: SysProvDir, DBdriver, DebugLevel, which applies to the log at once,
-// Port, ListenAddress, BackupDir), creates the database account file with its
-// default when it does not exist yet, fixes the server's folders for the run
+// Port, ListenAddress, BackupDir), creates the database account file with a
+// password made at random when it does not exist yet, and the key of sealed
+// secrets in the same way, fixes the server's folders for the run
 // (setServerFolders; the backup folder is BackupDir, by default the folder
 // "backup"), then creates the system tables object and the action queue.
 // A step that fails ends the initialisation with errorText set; what the

@@ -1,5 +1,7 @@
 #include "testsupport/TestServer.h"
 
+#include "testsupport/FirebirdServer.h"
+
 #include "platform/data/XmlPacket.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
@@ -87,12 +89,14 @@ QString TestServer::templateDatabase()
     return QDir(stageDir()).filePath(QStringLiteral("testdata/testdb.gdb"));
 }
 
-TestServer::TestServer()
+TestServer::TestServer(const FirebirdServer *firebird) : m_firebird(firebird)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("cannot create a temporary folder"));
     prepareHome();
     prepareDatabase(databasePath());
+    if (m_firebird)
+        writeDbAccount(*m_firebird);
 }
 
 TestServer::~TestServer()
@@ -103,6 +107,8 @@ TestServer::~TestServer()
 
 QString TestServer::databasePath() const
 {
+    if (m_firebird)
+        return QDir(m_firebird->dataFolder()).filePath(QStringLiteral("workdb1.gdb"));
     return userDbPath(QStringLiteral("workdb1.gdb"));
 }
 
@@ -121,14 +127,14 @@ QString TestServer::userSettingsPath() const
     return QDir(home()).filePath(QStringLiteral("user-settings.ini"));
 }
 
-void TestServer::runScript(const QString &script) const
+void TestServer::runScript(const QString &script, const QString &database) const
 {
     fb::ConnectParams params;
-    params.database = databasePath();
-    fb::Attachment database = fb::Attachment::attach(params);
-    fb::runScript(database, script);
+    params.database = database.isEmpty() ? databasePath() : database;
+    fb::Attachment attachment = fb::Attachment::attach(params);
+    fb::runScript(attachment, script);
     // The embedded engine holds the file until it is detached.
-    database.detach();
+    attachment.detach();
 }
 
 int TestServer::addDatabase(const QString &fileName, const QString &description)
@@ -152,7 +158,8 @@ void TestServer::prepareHome()
     copyFile(templateDatabase(), home.filePath(QStringLiteral("emptydb.gdb")));
     copyFile(templateDatabase(), databasePath());
     copyServerFiles();
-    m_databases.append({1, QStringLiteral("Test database"), databasePath()});
+    const QString dataSource = m_firebird ? m_firebird->databaseName(QStringLiteral("workdb1.gdb")) : databasePath();
+    m_databases.append({1, QStringLiteral("Test database"), dataSource});
     writeRegistry();
 }
 
@@ -227,6 +234,17 @@ void TestServer::writeRegistry() const
     writePacket(xml.filePath(QStringLiteral("dbparams.xml")), params);
 }
 
+void TestServer::writeDbAccount(const FirebirdServer &firebird) const
+{
+    QFile account(QDir(home()).filePath(QStringLiteral("dbadmin.conf")));
+    if (!account.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write %1").arg(account.fileName()));
+    account.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    account.write(QStringLiteral("[database]\nUser=%1\nPassword=%2\n")
+                      .arg(FirebirdServer::User, firebird.password())
+                      .toUtf8());
+}
+
 void TestServer::prepareDatabase(const QString &path)
 {
     fb::ConnectParams params;
@@ -257,7 +275,7 @@ void TestServer::launch(int debugLevel, quint16 port)
     m_process.setProgram(serverProgram());
     writeDebugLevel(debugLevel);
     writeIni();
-    m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
+    m_process.setArguments({QStringLiteral("--home"), home(), QStringLiteral("--listen"), m_listenAddress,
                             QStringLiteral("--port"), QString::number(port), QStringLiteral("--headless")});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VT_SYSTEM_SETTINGS"), systemSettingsPath());
@@ -285,13 +303,15 @@ void TestServer::launch(int debugLevel, quint16 port)
     fail(QStringLiteral("the server did not start listening; it said: %1").arg(QString::fromUtf8(output)));
 }
 
-void TestServer::stop()
+int TestServer::stop()
 {
     m_process.terminate();
     if (!m_process.waitForFinished(30000)) {
         m_process.kill();
         m_process.waitForFinished();
+        return -1;
     }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
 void TestServer::kill()

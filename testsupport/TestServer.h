@@ -6,9 +6,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class FirebirdServer;
+
 // A real Velto_Server process on a free loopback port, over a fresh database made
 // from the test template in a temporary folder. The administrator and the user
-// "viewer" (view right on TfmTestItems only) have known passwords.
+// "viewer" (view right on TfmTestItems only) have known passwords. Given a
+// Firebird server, the test database lives on that server: it is registered
+// by the server's name for it, and the server's administrator is the account
+// Velto_Server connects with.
 class TestServer
 {
 public:
@@ -18,7 +23,7 @@ public:
     static inline const QString ViewerPassword = QStringLiteral("viewer-pw");
     static constexpr int ViewerId = 5;
 
-    TestServer();
+    explicit TestServer(const FirebirdServer *firebird = nullptr);
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
@@ -29,14 +34,16 @@ public:
     // Stops the server and starts it again on the same home and port, as a
     // server restarted in place; throws std::runtime_error.
     void restart(int debugLevel = 15);
-    // Ends the server with a termination signal and waits for it.
-    void stop();
+    // Ends the server with a termination signal and waits for it. Answers its
+    // exit code, or -1 when it crashed or had to be killed.
+    int stop();
     // Kills the server without warning.
     void kill();
     bool isRunning() const;
 
     quint16 port() const { return m_port; }
     QString home() const { return m_home.path(); }
+    // The test database's file, to prepare it before the server starts.
     QString databasePath() const;
     QString log() const;
     // The settings files the server uses instead of the user's and the computer's.
@@ -50,8 +57,12 @@ public:
     void setSystemSetting(const QString &name, const QVariant &value) const;
     qint64 processId() const;
 
-    // Runs an SQL script on the test database, before the server starts.
-    void runScript(const QString &script) const;
+    // Runs an SQL script on the test database, or on the database file
+    // `database`, before the server starts.
+    void runScript(const QString &script, const QString &database = QString()) const;
+    // The address the server listens on, from the next start: the loopback
+    // address unless a test needs another.
+    void setListenAddress(const QString &address) { m_listenAddress = address; }
 
     // Registers one more database, a copy of the test template in the userdb
     // folder with the same users, before the server starts. Answers its id.
@@ -80,11 +91,14 @@ private:
     // Gives the administrator and the viewer their passwords.
     void prepareDatabase(const QString &path);
     void writeRegistry() const;
+    void writeDbAccount(const FirebirdServer &firebird) const;
     void writeIni() const;
 
     QTemporaryDir m_home;
+    const FirebirdServer *m_firebird;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_listenAddress = QStringLiteral("127.0.0.1");
     QList<Database> m_databases;
     QMap<QString, QString> m_iniValues;
 };

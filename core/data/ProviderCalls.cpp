@@ -8,6 +8,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -20,6 +21,16 @@ QString refreshFailure(const QString &step, const std::exception &e, const TData
     return QStringLiteral("DSrefresh: %1%2 for DS: \"%3\" key: \"%4\" val: %5")
         .arg(step, QString::fromStdString(e.what()), dataSet->objectName(), keyField)
         .arg(id);
+}
+
+// The server's generic delete of a reference book's row.
+const QString DeleteDataProvider = QStringLiteral("pDeleteData");
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
+    return identifier.match(name).hasMatch();
 }
 
 } // namespace
@@ -129,6 +140,44 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
         throw std::runtime_error(message.toStdString());
     if (showMsg)
         ShowMessageDlg(message, mdkError, mdbOk);
+    return false;
+}
+
+int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
+{
+    return connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
+}
+
+bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id)
+{
+    try {
+        ExecuteProvider(connection, DeleteDataProvider,
+                        {{QStringLiteral("tablename"), tableName}, {QStringLiteral("id"), id}});
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool DeleteDataEx(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int id)
+{
+    for (const QString &name : {tableName, keyField}) {
+        if (!isPlainIdentifier(name))
+            throw std::invalid_argument(
+                QStringLiteral("DeleteDataEx: \"%1\" is no plain name").arg(name).toStdString());
+    }
+    try {
+        ExecuteProvider(connection, DeleteDataProvider,
+                        {{QStringLiteral("tablename"), tableName}, {QStringLiteral("keyname"), keyField},
+                         {QStringLiteral("id"), id}});
+        return true;
+    } catch (const std::exception &e) {
+        throw std::runtime_error(e.what());
+    }
+}
+
+bool AddToRecycleBin(TdnSocketConnection &, const QString &, int, const QString &, bool, int)
+{
     return false;
 }
 

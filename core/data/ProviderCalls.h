@@ -44,6 +44,23 @@ void RunInTransaction(TdnSocketConnection &connection, const std::function<void(
 // transaction errors: raised with raiseErr, else shown with showMsg.
 bool TrCommit(TdnSocketConnection &connection, bool showMsg = true, bool raiseErr = false);
 
+// The next free key of `keyField` in `tableName`, from the server's id
+// counter; -1 when the server refuses (a table it gives no keys for).
+int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField);
+
+// Deletes the row `id` of a reference book through the server's generic
+// delete, which knows the table's key and the right it needs. False on any
+// failure (a row others refer to), which is not shown.
+bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id);
+// The same, naming the key field: both names must be plain identifiers
+// (letters, digits, "_", not led by a digit), else it throws before any call.
+// A failure of the server is raised again with the server's message.
+bool DeleteDataEx(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int id);
+// The hook of list frames for the recycle bin, which this system keeps off:
+// nothing is put into it, and the answer is false.
+bool AddToRecycleBin(TdnSocketConnection &connection, const QString &className, int id, const QString &caption,
+                     bool flag, int objType);
+
 // The suffix that messages add after a failed server call on the connection,
 // led by a blank; with quiet, empty when the server has no error to tell.
 QString GetServerLastError(TdnSocketConnection &connection, bool quiet = false);

@@ -20,6 +20,11 @@ std::optional<QString> ClientShell::askReconnect(const QString &, const QString 
     return std::nullopt;
 }
 
+std::optional<QString> ClientShell::askNewPassword(const QString &)
+{
+    return std::nullopt;
+}
+
 bool ClientShell::trustNewServer(const QString &, const QString &)
 {
     return false;
@@ -65,6 +70,16 @@ void ClientShell::hideProgress() {}
 void ClientShell::ExecRefresh(const QString &, int, int) {}
 
 void ClientShell::setMainCaption(const QString &) {}
+
+TvtFunctionBuffer *ClientShell::historyBuffer()
+{
+    return nullptr;
+}
+
+bool ClientShell::isReplayingHistory()
+{
+    return false;
+}
 
 void ClientShell::terminate()
 {

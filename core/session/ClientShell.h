@@ -9,6 +9,7 @@
 #include <optional>
 
 class TdnSocketConnection;
+class TvtFunctionBuffer;
 
 // Everything the client's core asks of the shell's windows: the login, lock,
 // reconnect, upgrade, first-run settings and error-report dialogs, the program's
@@ -28,6 +29,9 @@ public:
     // The connection was lost: asks `question` and, to log in again as
     // `userLogin`, the password. Nothing when the user does not want to.
     virtual std::optional<QString> askReconnect(const QString &question, const QString &userLogin);
+    // The account `userLogin` has no password yet: the password the user
+    // chooses for it (typed twice). Nothing when the user does not set one.
+    virtual std::optional<QString> askNewPassword(const QString &userLogin);
     // The server `server` ("host:port") is met for the first time: whether to
     // trust the certificate with the SHA-256 `fingerprint` from now on. The
     // login dialog asks it while it connects.
@@ -57,6 +61,12 @@ public:
     // navigation window ("WH": the warehouse trees), see RefreshFun.
     virtual void ExecRefresh(const QString &className, int wParam, int lParam);
     virtual void setMainCaption(const QString &caption);
+    // The main window's history of the lists opened; nullptr while there is
+    // no main window.
+    virtual TvtFunctionBuffer *historyBuffer();
+    // True while the main window reopens a list from its history: the list
+    // then adds no entry of its own.
+    virtual bool isReplayingHistory();
     // Ends the program: after a failed upgrade, or when the screen stays locked.
     virtual void terminate();
 };

@@ -27,6 +27,8 @@ constexpr int LocalProbeMs = 3000;
 constexpr int RemoteProbeMs = 10000;
 // The server's Command that takes (or gives up) the exclusive mode.
 constexpr int ExclusiveModeCommand = 1;
+// The provider by which users set their own password.
+const QString SetPasswordProvider = QStringLiteral("pUsers_SetPass");
 
 bool reconnecting = false;
 
@@ -120,12 +122,28 @@ LoginResult holdSingleMode(TdnSocketConnection &connection)
 }
 
 LoginResult logUserIn(TdnSocketConnection &connection, const QString &userName, const QString &password, int dbid,
+                      bool singleMode);
+
+// The server let the user in only to set a password: once it is set the user
+// logs in with it.
+LoginResult setFirstPassword(TdnSocketConnection &connection, const QString &userName, int dbid, bool singleMode)
+{
+    const std::optional<QString> password = clientShell().askNewPassword(userName);
+    if (!password || password->isEmpty())
+        return lrPasswordNotSet;
+    ExecuteProvider(connection, SetPasswordProvider, {{QStringLiteral("pass"), *password}});
+    return logUserIn(connection, userName, *password, dbid, singleMode);
+}
+
+LoginResult logUserIn(TdnSocketConnection &connection, const QString &userName, const QString &password, int dbid,
                       bool singleMode)
 {
     ProfileValues &profile = Profile();
     profile.UserID = connection.login(userName, password, dbid, singleMode ? 1 : 0);
     profile.UserLogin = userName;
     const LoginResult result = LoginResultOf(profile.UserID);
+    if (result == lrPasswordNotSet)
+        return setFirstPassword(connection, userName, dbid, singleMode);
     if (result != lrDone || !singleMode)
         return result;
     return holdSingleMode(connection);
@@ -204,6 +222,8 @@ LoginResult LoginResultOf(int checkLoginAnswer)
     case -6:
     case TdnSocketConnection::LoginRaised:
         return lrDBConnectError;
+    case -7:
+        return lrPasswordNotSet;
     case -5:
         return lrInvalidUser;
     case -4:
@@ -240,6 +260,8 @@ QString LoginResultText(int code, const QString &serverLastError)
         return loginText("Err_DBConnectError") + serverLastError;
     case lrUnspecified:
         return loginText("Err_Unspecified") + serverLastError;
+    case lrPasswordNotSet:
+        return loginText("Err_PasswordNotSet");
     default:
         return {};
     }

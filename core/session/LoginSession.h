@@ -22,6 +22,7 @@ enum LoginResult {
     lrSModeUsersConnected = 7,  // others are connected: no single-user mode
     lrDBConnectError = 8,       // the server could not connect the database, or the login call failed
     lrUnspecified = 9,          // any other refusal of the server
+    lrPasswordNotSet = 10,      // the account has no password, and none was set
 };
 
 // What Login does beyond connecting: log a user in, or only connect the database.
@@ -58,7 +59,9 @@ QString LoginResultText(int code, const QString &serverLastError);
 
 // Connects the database `dbid` on `host` and logs the user in; at most one
 // message is shown. A user logged in with `singleMode` holds the server alone,
-// or is not logged in at all.
+// or is not logged in at all. An account without a password (which the server
+// lets in only on its own computer, and only to set one) asks the shell for a
+// new password, sets it and logs in with it.
 LoginResult Login(TdnSocketConnection &connection, int loginType, const QString &userName, const QString &password,
                   const QString &host, int dbid, bool singleMode);
 // Shows the message of `code`, if it has one, with the server's last error of

@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     const QString subtitle = readText(texts, QStringLiteral("text2.txt"));
     const QList<Picture> pictures{
         {QStringLiteral("splash"), QSize(420, 280), Qt::black, Qt::black, 190},
-        {QStringLiteral("about"), QSize(480, 300), QColor(22, 44, 74), QColor(8, 16, 30), 300},
+        {QStringLiteral("about"), QSize(480, 300), QColor(22, 44, 74), QColor(8, 16, 30), 210},
     };
     QList<NamedPicture> drawn;
     for (const Picture &picture : pictures)

@@ -60,6 +60,16 @@ bool isIntegerList(const QString &value)
     return list.match(value).hasMatch();
 }
 
+// Parameter and column names compare without letter case, as the database's do.
+bool containsName(const QStringList &names, QStringView name)
+{
+    for (const QString &listed : names) {
+        if (name.compare(listed, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const MacroRule *ProviderHeader::macro(QStringView name) const
@@ -73,11 +83,12 @@ const MacroRule *ProviderHeader::macro(QStringView name) const
 
 bool ProviderHeader::isPasswordParam(QStringView name) const
 {
-    for (const QString &p : passwordParams) {
-        if (name.compare(p, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return containsName(passwordParams, name);
+}
+
+bool ProviderHeader::isSecret(QStringView name) const
+{
+    return containsName(secretNames, name);
 }
 
 ProviderHeader parseProviderHeader(const QString &text)
@@ -102,8 +113,9 @@ ProviderHeader parseProviderHeader(const QString &text)
                 throw ProviderFormatError(QStringLiteral("macro %1 declared twice").arg(rule.name));
             header.macros.append(rule);
         } else if (content.startsWith(u"password:")) {
-            for (const QString &name : content.mid(9).split(u' ', Qt::SkipEmptyParts))
-                header.passwordParams.append(name);
+            header.passwordParams += content.mid(9).split(u' ', Qt::SkipEmptyParts);
+        } else if (content.startsWith(u"secret:")) {
+            header.secretNames += content.mid(7).split(u' ', Qt::SkipEmptyParts);
         }
     }
     if (!hasRight)

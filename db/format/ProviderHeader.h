@@ -37,14 +37,18 @@ struct MacroRule
 //   -- right: TfmWaybillOut modify      (or: login, admin)
 //   -- macro m: condition               (or: ints, words a b c, statement)
 //   -- password: pass                   (parameters bound as password hashes)
+//   -- secret: xmlpass xmlseckey        (parameters stored sealed; columns of
+//                                          these names opened for administrators only)
 struct ProviderHeader
 {
     ProviderRight right;
     QList<MacroRule> macros;
     QStringList passwordParams;
+    QStringList secretNames;
 
     const MacroRule *macro(QStringView name) const;
     bool isPasswordParam(QStringView name) const;
+    bool isSecret(QStringView name) const;
 };
 
 class ProviderFormatError : public std::runtime_error

@@ -13,9 +13,11 @@ create table commonparams (
 
 insert into commonparams (ver) values ('3.0.0');
 
-/* Accounts that may log in. pass holds an Argon2id hash string; null means
-   no password has been set yet (only the administrator starts that way).
-   sysname names the author of operation-log rows. */
+/* Accounts that may log in. pass holds an Argon2id hash string, which the
+   server makes of the password a client sends; null means no password has
+   been set yet: the application server then lets the account in only from
+   its own computer, and only to set one. sysname names the author of
+   operation-log rows. */
 create table users (
   userid d_id not null,
   name varchar(24) not null,
@@ -33,6 +35,37 @@ set term ^ ;
 create trigger trg_users_sysname for users active before insert or update position 0 as
 begin
   new.sysname = 'USER' || new.userid;
+end^
+
+set term ; ^
+
+create exception e_users_password_empty 'A password cannot be empty';
+create exception e_users_password_not_yours 'Only the administrator sets the password of another user';
+
+set term ^ ;
+
+/* A password is changed by its own user or by the administrator, and never
+   removed. The application server tells the database the user of its session
+   (VT_USERID); a tool that connects directly tells nothing and is not held. */
+create trigger trg_users_pass for users active before update position 1 as
+declare sessionuser varchar(16);
+begin
+  if (new.pass is distinct from old.pass) then
+  begin
+    if (new.pass is null) then
+      exception e_users_password_empty;
+    sessionuser = rdb$get_context('USER_SESSION', 'VT_USERID');
+    if (sessionuser is not null and sessionuser <> '0' and sessionuser <> cast(old.userid as varchar(16))) then
+      exception e_users_password_not_yours;
+  end
+end^
+
+/* A user sets their own password. */
+create procedure sp_users_set_password (userid integer, pass varchar(128)) as
+begin
+  if (pass is null) then
+    exception e_users_password_empty;
+  update users set pass = :pass where userid = :userid;
 end^
 
 set term ; ^

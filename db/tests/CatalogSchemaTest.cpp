@@ -37,15 +37,19 @@ protected:
     void SetUp() override
     {
         TemplateDatabase::SetUp();
-        run(QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (1, 0, 'Supplier')"));
-        run(QStringLiteral("insert into materials (matid, name, mid) values (1, 'Nails', 1)"));
+        SeedBuilder seed;
+        seed.measure(1, "piece", "pc");
+        seed.supplier(1, "Supplier");
+        seed.goods(1, "Nails");
+        run(seed);
     }
 
-    void runAll(const QStringList &statements)
+    // Writes the rows that `rows` adds to a seed.
+    void runSeed(void (*rows)(SeedBuilder &))
     {
-        for (const QString &sql : statements)
-            run(sql);
+        SeedBuilder seed;
+        rows(seed);
+        run(seed);
     }
 
     // The error text of a statement the database refuses; empty when it is accepted.
@@ -188,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Trees, CopiedHierarchyTest,
 struct ReferencedRow
 {
     const char *name;
-    QStringList references;
+    void (*references)(SeedBuilder &);
     QString deletion;
 };
 
@@ -198,32 +202,41 @@ void PrintTo(const ReferencedRow &row, std::ostream *out)
 }
 
 const ReferencedRow referencedRows[] = {
-    {"PartnerHoldingADiscountCard",
-     {QStringLiteral("insert into disccards (cardid, num, kaid) values (1, 'A-1', 1)")},
+    {"PartnerHoldingADiscountCard", [](SeedBuilder &s) { s.discountCard(1, "A-1", 1); },
      QStringLiteral("delete from kagent where kaid = 1")},
-    {"GoodsItemWithAPartnerDiscount",
-     {QStringLiteral("insert into kamatdiscount (kaid, matid, onvalue) values (1, 1, 5)")},
+    {"GoodsItemWithAPartnerDiscount", [](SeedBuilder &s) { s.goodsDiscount(1, 1, 5); },
      QStringLiteral("delete from materials where matid = 1")},
     {"GoodsItemInABundle",
-     {QStringLiteral("insert into materials (matid, name, mid, typeid) values (2, 'Tool kit', 1, 1)"),
-      QStringLiteral("insert into matkits (bundleid, pos, matid, quantity) values (2, 1, 1, 3)")},
+     [](SeedBuilder &s) {
+         s.goods(2, "Tool kit").with("typeid", 1);
+         s.bundlePart(2, 1, 1, 3);
+     },
      QStringLiteral("delete from materials where matid = 1")},
     {"GoodsGroupHoldingGoods",
-     {QStringLiteral("insert into matgroup (grpid, pid, name) values (1, 1, 'Hardware')"),
-      QStringLiteral("update materials set grpid = 1 where matid = 1")},
+     [](SeedBuilder &s) {
+         s.goodsGroup(1, "Hardware");
+         s.goods(2, "Screws", 1);
+     },
      QStringLiteral("delete from matgroup where grpid = 1")},
-    {"MeasureOfAGoodsItem", {}, QStringLiteral("delete from measures where mid = 1")},
+    {"MeasureOfAGoodsItem", [](SeedBuilder &) {}, QStringLiteral("delete from measures where mid = 1")},
     {"PriceTypeOfAPriceRule",
-     {QStringLiteral("insert into pricetypes (ptypeid, name) values (1, 'Retail')"),
-      QStringLiteral("insert into matprices (matid, ptypeid, onvalue) values (1, 1, 10)")},
+     [](SeedBuilder &s) {
+         s.baseCurrency(1, "Base", "BAS");
+         s.priceType(1, "Retail", 0);
+         s.fixedPrice(1, 1, 10, 1);
+     },
      QStringLiteral("delete from pricetypes where ptypeid = 1")},
     {"BankOfAnAccount",
-     {QStringLiteral("insert into banks (bankid, name) values (1, 'First bank')"),
-      QStringLiteral("insert into agentaccount (accid, kaid, bankid, typeid, accnum) values (1, 1, 1, 1, '2600')")},
+     [](SeedBuilder &s) {
+         s.bank(1, "First bank", "300001");
+         s.account(1, 1, 1, "2600");
+     },
      QStringLiteral("delete from banks where bankid = 1")},
     {"CardGroupHoldingACard",
-     {QStringLiteral("insert into disccardgrp (grpid, pid, name) values (1, 1, 'Retail')"),
-      QStringLiteral("insert into disccards (cardid, num, kaid, grpid) values (1, 'A-1', 1, 1)")},
+     [](SeedBuilder &s) {
+         s.cardGroup(1, "Retail");
+         s.discountCard(1, "A-1", 1).with("grpid", 1);
+     },
      QStringLiteral("delete from disccardgrp where grpid = 1")},
 };
 
@@ -233,7 +246,7 @@ class ReferencedRowTest : public CatalogSchemaTest, public ::testing::WithParamI
 
 TEST_P(ReferencedRowTest, IsKeptWithAForeignKeyError)
 {
-    runAll(GetParam().references);
+    runSeed(GetParam().references);
     EXPECT_TRUE(mentions(refusal(GetParam().deletion), QStringLiteral("FOREIGN KEY")));
 }
 
@@ -244,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Catalog, ReferencedRowTest, ::testing::ValuesIn(referen
 struct OwnedDetails
 {
     const char *name;
-    QStringList rows;
+    void (*rows)(SeedBuilder &);
     QString deletion;
     QStringList leftovers;
 };
@@ -256,20 +269,22 @@ void PrintTo(const OwnedDetails &owner, std::ostream *out)
 
 const OwnedDetails ownedDetails[] = {
     {"Partner",
-     {QStringLiteral("insert into banks (bankid, name) values (1, 'First bank')"),
-      QStringLiteral("insert into matgroup (grpid, pid, name) values (1, 1, 'Hardware')"),
-      QStringLiteral("insert into kagent (kaid, ktype, name) values (2, 3, 'Own firm')"),
-      QStringLiteral("insert into kaaddr (addrid, kaid, addrtype, city) values (1, 2, 0, 'Kyiv')"),
-      QStringLiteral("insert into kaaddr (addrid, kaid, addrtype, city) values (2, 2, 1, 'Lviv')"),
-      QStringLiteral("insert into agentpersons (personid, kaid, name, jobtype) values (1, 2, 'Director', 0)"),
-      QStringLiteral("insert into agentpersons (personid, kaid, name, post) values (2, 2, 'Clerk', 'Sales')"),
-      QStringLiteral("insert into agentaccount (accid, kaid, bankid, typeid, accnum) values (1, 2, 1, 1, '2600')"),
-      QStringLiteral("insert into agentdoc (kaid, docseries, docnum) values (2, 'AB', '123456')"),
-      QStringLiteral("insert into kadiscount (kaid, discforall, onvalue) values (2, 1, 5)"),
-      QStringLiteral("insert into kamatdiscount (kaid, matid, onvalue) values (2, 1, 7)"),
-      QStringLiteral("insert into kamatgroupdiscount (kaid, grpid, onvalue) values (2, 1, 3)"),
-      QStringLiteral("insert into entexparams (kaid, wtype, autonum, gen) values (2, -1, 1, 'gen_ent_wbout2')"),
-      QStringLiteral("insert into kagentsaldo (kaid, ondate, saldo) values (2, '2024-01-31 23:59:59', 100)")},
+     [](SeedBuilder &s) {
+         s.bank(1, "First bank", "300001");
+         s.goodsGroup(1, "Hardware");
+         s.ownEnterprise(2, "Own firm");
+         s.address(1, 2, SeedBuilder::LegalAddress, "Kyiv", "Main st 1");
+         s.address(2, 2, SeedBuilder::ActualAddress, "Lviv", "Market sq 2");
+         s.contactPerson(1, 2, "Director").with("jobtype", 0);
+         s.contactPerson(2, 2, "Clerk").with("post", "Sales");
+         s.account(1, 2, 1, "2600");
+         s.identityDocument(2, "AB", "123456");
+         s.partnerDiscount(2, 5);
+         s.goodsDiscount(2, 1, 7);
+         s.groupDiscount(2, 1, 3);
+         s.enterpriseNumbering(2, SeedBuilder::Outgoing, "gen_ent_wbout2", "", "");
+         s.row("kagentsaldo").with({{"kaid", 2}, {"ondate", "2024-01-31 23:59:59"}, {"saldo", 100}});
+     },
      QStringLiteral("delete from kagent where kaid = 2"),
      {QStringLiteral("select count(*) from kaaddr where kaid = 2"),
       QStringLiteral("select count(*) from agentpersons where kaid = 2"),
@@ -281,60 +296,77 @@ const OwnedDetails ownedDetails[] = {
       QStringLiteral("select count(*) from entexparams where kaid = 2"),
       QStringLiteral("select count(*) from kagentsaldo where kaid = 2")}},
     {"GoodsItem",
-     {QStringLiteral("insert into pricetypes (ptypeid, name) values (1, 'Retail')"),
-      QStringLiteral("insert into taxes (taxid, name, onvalue) values (1, 'Excise', 5)"),
-      QStringLiteral("insert into materials (matid, name, mid, typeid) values (2, 'Tool kit', 1, 1)"),
-      QStringLiteral("insert into matprices (matid, ptypeid, onvalue, extratype) values (2, 1, 99, 1)"),
-      QStringLiteral("insert into mattaxes (matid, taxid, onvalue) values (2, 1, 5)"),
-      QStringLiteral("insert into matchange (matid, changeid, notes) values (2, 1, 'cheaper')"),
-      QStringLiteral("insert into matchange (matid, changeid) values (1, 2)"),
-      QStringLiteral("insert into matkits (bundleid, pos, matid, quantity) values (2, 1, 1, 50)")},
+     [](SeedBuilder &s) {
+         s.baseCurrency(1, "Base", "BAS");
+         s.priceType(1, "Retail", 0);
+         s.tax(1, "Excise", 5);
+         s.goods(2, "Tool kit").with("typeid", 1);
+         s.fixedPrice(2, 1, 99, 1);
+         s.row("mattaxes").with({{"matid", 2}, {"taxid", 1}, {"onvalue", 5}});
+         s.row("matchange").with({{"matid", 2}, {"changeid", 1}, {"notes", "cheaper"}});
+         s.row("matchange").with({{"matid", 1}, {"changeid", 2}});
+         s.bundlePart(2, 1, 1, 50);
+     },
      QStringLiteral("delete from materials where matid = 2"),
      {QStringLiteral("select count(*) from matprices where matid = 2"),
       QStringLiteral("select count(*) from mattaxes where matid = 2"),
       QStringLiteral("select count(*) from matchange where matid = 2 or changeid = 2"),
       QStringLiteral("select count(*) from matkits where bundleid = 2")}},
     {"GoodsGroup",
-     {QStringLiteral("insert into pricetypes (ptypeid, name) values (1, 'Retail')"),
-      QStringLiteral("insert into taxes (taxid, name, onvalue) values (1, 'Excise', 5)"),
-      QStringLiteral("insert into matgroup (grpid, pid, name) values (1, 1, 'Hardware')"),
-      QStringLiteral("insert into matgroupprices (grpid, ptypeid, onvalue) values (1, 1, 20)"),
-      QStringLiteral("insert into matgrouptaxes (grpid, taxid, onvalue) values (1, 1, 5)")},
+     [](SeedBuilder &s) {
+         s.priceType(1, "Retail", 0);
+         s.tax(1, "Excise", 5);
+         s.goodsGroup(1, "Hardware");
+         s.row("matgroupprices").with({{"grpid", 1}, {"ptypeid", 1}, {"onvalue", 20}});
+         s.row("matgrouptaxes").with({{"grpid", 1}, {"taxid", 1}, {"onvalue", 5}});
+     },
      QStringLiteral("delete from matgroup where grpid = 1"),
      {QStringLiteral("select count(*) from matgroupprices where grpid = 1"),
       QStringLiteral("select count(*) from matgrouptaxes where grpid = 1")}},
     {"Currency",
-     {QStringLiteral("insert into currency (currid, name, shortname) values (2, 'Euro', 'EUR')"),
-      QStringLiteral("insert into currencyrate (rateid, currid, ondate, onvalue) values (1, 2, '2024-01-01', 40.5)"),
-      QStringLiteral("insert into currencyrate (rateid, currid, ondate, onvalue) values (2, 2, '2024-02-01', 41)")},
+     [](SeedBuilder &s) {
+         s.currency(2, "Euro", "EUR");
+         s.rate(2, "2024-01-01", 40.5);
+         s.rate(2, "2024-02-01", 41);
+     },
      QStringLiteral("delete from currency where currid = 2"),
      {QStringLiteral("select count(*) from currencyrate where currid = 2")}},
     {"Bank",
-     {QStringLiteral("insert into banks (bankid, name) values (1, 'First bank')"),
-      QStringLiteral("insert into bankspersons (personid, bankid, name) values (1, 1, 'Manager')")},
+     [](SeedBuilder &s) {
+         s.bank(1, "First bank", "300001");
+         s.row("bankspersons").with({{"personid", 1}, {"bankid", 1}, {"name", "Manager"}});
+     },
      QStringLiteral("delete from banks where bankid = 1"),
      {QStringLiteral("select count(*) from bankspersons where bankid = 1")}},
     {"DiscountCard",
-     {QStringLiteral("insert into disccards (cardid, num, kaid, disctype) values (1, 'A-1', 1, 1)"),
-      QStringLiteral("insert into dcaccum (cardid, treshold, onvalue) values (1, 0, 3)"),
-      QStringLiteral("insert into dcaccum (cardid, treshold, onvalue) values (1, 1000, 5)"),
-      QStringLiteral("insert into dcstat (cardid, poscount, total) values (1, 0, 0)")},
+     [](SeedBuilder &s) {
+         s.discountCard(1, "A-1", 1).with("disctype", 1);
+         s.cardThreshold(1, 0, 3);
+         s.cardThreshold(1, 1000, 5);
+         s.row("dcstat").with({{"cardid", 1}, {"poscount", 0}, {"total", 0}});
+     },
      QStringLiteral("delete from disccards where cardid = 1"),
      {QStringLiteral("select count(*) from dcaccum where cardid = 1"),
       QStringLiteral("select count(*) from dcstat where cardid = 1")}},
     {"CardGroup",
-     {QStringLiteral("insert into disccardgrp (grpid, pid, name, disctype) values (1, 1, 'Club', 1)"),
-      QStringLiteral("insert into dcgaccum (grpid, treshold, onvalue) values (1, 0, 2)")},
+     [](SeedBuilder &s) {
+         s.cardGroup(1, "Club").with("disctype", 1);
+         s.row("dcgaccum").with({{"grpid", 1}, {"treshold", 0}, {"onvalue", 2}});
+     },
      QStringLiteral("delete from disccardgrp where grpid = 1"),
      {QStringLiteral("select count(*) from dcgaccum where grpid = 1")}},
     {"UserWithWarehousePermissions",
-     {QStringLiteral("insert into users (userid, name) values (5, 'clerk')"),
-      QStringLiteral("insert into useraccesswh (userid, wid) values (5, 1)")},
+     [](SeedBuilder &s) {
+         s.user(5, "clerk");
+         s.allowWarehouses(5, {1});
+     },
      QStringLiteral("delete from users where userid = 5"),
      {QStringLiteral("select count(*) from useraccesswh where userid = 5")}},
     {"WarehouseWithPermissions",
-     {QStringLiteral("insert into warehouse (wid, name) values (2, 'Shop')"),
-      QStringLiteral("insert into useraccesswh (userid, wid) values (0, 2)")},
+     [](SeedBuilder &s) {
+         s.warehouse(2, "Shop");
+         s.allowWarehouses(0, {2});
+     },
      QStringLiteral("delete from warehouse where wid = 2"),
      {QStringLiteral("select count(*) from useraccesswh where wid = 2")}},
 };
@@ -345,7 +377,7 @@ class OwnedDetailsTest : public CatalogSchemaTest, public ::testing::WithParamIn
 
 TEST_P(OwnedDetailsTest, GoWithTheirOwner)
 {
-    runAll(GetParam().rows);
+    runSeed(GetParam().rows);
     ASSERT_EQ(refusal(GetParam().deletion), QString());
     for (const QString &leftover : GetParam().leftovers)
         EXPECT_EQ(count(leftover), 0) << leftover.toStdString();

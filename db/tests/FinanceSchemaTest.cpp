@@ -37,6 +37,11 @@ Decimal money(const QString &text)
     return *Decimal::fromString(text);
 }
 
+QVariant idOrNull(int id)
+{
+    return id ? QVariant(id) : QVariant();
+}
+
 Decimal asMoney(const QVariant &value)
 {
     return value.isValid() ? value.value<Decimal>() : money(QStringLiteral("0"));
@@ -69,36 +74,28 @@ protected:
     void SetUp() override
     {
         TemplateDatabase::SetUp();
-        run(QStringLiteral("insert into currency (currid, name, shortname) values (1, 'Base', 'BAS')"));
-        run(QStringLiteral("insert into currency (currid, name, shortname) values (2, 'Other', 'OTH')"));
-        run(QStringLiteral("insert into cashdesks (cashid, name) values (1, 'Main desk')"));
-        run(QStringLiteral("insert into cashdesks (cashid, name) values (2, 'Spare desk')"));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (1, 3, 'Own enterprise')"));
-        run(QStringLiteral("insert into banks (bankid, name) values (1, 'Bank')"));
-        run(QStringLiteral("insert into agentaccount (accid, kaid, bankid, typeid, accnum)"
-                           " values (10, 1, 1, 1, '2600100')"));
-        run(QStringLiteral("insert into agentaccount (accid, kaid, bankid, typeid, accnum)"
-                           " values (11, 1, 1, 1, '2600200')"));
+        SeedBuilder seed;
+        seed.currency(baseCurrency, "Base", "BAS");
+        seed.currency(otherCurrency, "Other", "OTH");
+        seed.cashDesk(mainDesk, "Main desk");
+        seed.cashDesk(spareDesk, "Spare desk");
+        seed.ownEnterprise(1, "Own enterprise");
+        seed.bank(1, "Bank", "300001");
+        seed.account(ownAccount, 1, 1, "2600100");
+        seed.account(11, 1, 1, "2600200");
+        run(seed);
     }
 
+    // Without a partner; by cash when it names a desk, else cashless.
     void insertPayment(const Payment &payment)
     {
-        run(QStringLiteral("insert into paydoc (paydocid, operid, doctype, ondate, docnum, ptypeid, ctypeid, currid,"
-                           " onvalue, total, cashid, accid, checked, withnds, deleted)"
-                           " values (:paydocid, :operid, :doctype, :ondate, :docnum, :ptypeid, 1, :currid, 1, :total,"
-                           " :cashid, :accid, :checked, 0, :deleted)"),
-            paramsOf({{QStringLiteral("paydocid"), payment.paydocid},
-                      {QStringLiteral("operid"), payment.operid ? QVariant(payment.operid) : QVariant()},
-                      {QStringLiteral("doctype"), payment.doctype},
-                      {QStringLiteral("ondate"), at(payment.ondate)},
-                      {QStringLiteral("docnum"), QString::number(payment.paydocid)},
-                      {QStringLiteral("ptypeid"), payment.cashid ? 1 : 2},
-                      {QStringLiteral("currid"), payment.currid},
-                      {QStringLiteral("total"), payment.total},
-                      {QStringLiteral("cashid"), payment.cashid ? QVariant(payment.cashid) : QVariant()},
-                      {QStringLiteral("accid"), payment.accid ? QVariant(payment.accid) : QVariant()},
-                      {QStringLiteral("checked"), payment.checked},
-                      {QStringLiteral("deleted"), payment.deleted}}));
+        SeedBuilder seed;
+        seed.payment(payment.paydocid, payment.doctype, at(payment.ondate), 0, payment.total.toDouble())
+            .with({{"operid", idOrNull(payment.operid)}, {"docnum", QString::number(payment.paydocid)},
+                   {"ptypeid", payment.cashid ? 1 : 2}, {"ctypeid", 1}, {"currid", payment.currid},
+                   {"cashid", idOrNull(payment.cashid)}, {"accid", idOrNull(payment.accid)},
+                   {"checked", payment.checked}, {"withnds", 0}, {"deleted", payment.deleted}});
+        run(seed);
     }
 
     Decimal cashSaldo(int cashid, int currid, const QString &ondate)

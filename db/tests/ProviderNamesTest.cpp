@@ -14,6 +14,7 @@ namespace {
 const QSet<QString> builtInProviders{
     QStringLiteral("pSysProviders_Get"), QStringLiteral("pSysDB_List"),     QStringLiteral("pSysDBParams_List"),
     QStringLiteral("pSysUsers_List"),    QStringLiteral("pSysActiveUsers_List"), QStringLiteral("pSysRsv_List"),
+    QStringLiteral("pDeleteData"),
 };
 
 // The folders of the programs' own code; tests and the test providers are not in them.

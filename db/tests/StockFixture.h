@@ -55,16 +55,17 @@ public:
     {
         using namespace stock;
         TemplateDatabase::SetUp();
-        run(QStringLiteral("insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1)"));
-        run(QStringLiteral("insert into measures (mid, name, shortname) values (1, 'piece', 'pc')"));
-        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Store')").arg(Store));
-        run(QStringLiteral("insert into warehouse (wid, name) values (%1, 'Shop')").arg(Shop));
-        run(QStringLiteral("insert into materials (matid, name, artikul, mid) values (%1, 'Nails', 'N-1', 1)").arg(Goods));
-        run(QStringLiteral("insert into materials (matid, name, artikul, mid) values (%1, 'Screws', 'S-1', 1)")
-                .arg(OtherGoods));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Supplier')").arg(Supplier));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Customer')").arg(Customer));
-        run(QStringLiteral("insert into kagent (kaid, ktype, name) values (%1, 0, 'Other customer')").arg(OtherCustomer));
+        SeedBuilder seed;
+        seed.baseCurrency(1, "Base", "BAS");
+        seed.measure(1, "piece", "pc");
+        seed.warehouse(Store, "Store");
+        seed.warehouse(Shop, "Shop");
+        seed.goods(Goods, "Nails").with("artikul", "N-1");
+        seed.goods(OtherGoods, "Screws").with("artikul", "S-1");
+        seed.supplier(Supplier, "Supplier");
+        seed.customer(Customer, "Customer");
+        seed.customer(OtherCustomer, "Other customer");
+        run(seed);
     }
 
     // Whatever a test did, every batch's kept figures are the sums of its turns.
@@ -82,29 +83,29 @@ public:
         return params;
     }
 
+    // Without a partner when `kaid` is null.
     void document(fb::Transaction &t, int wbillid, int wtype, const QDateTime &ondate, QVariant kaid = {},
                   int checked = 0, double summall = 0)
     {
-        run(t, QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked, summall) "
-                              "values (:wbillid, :wtype, :num, :ondate, :kaid, 1, 1, :checked, :summall)"),
-            values({{"wbillid", wbillid}, {"wtype", wtype}, {"num", QString::number(wbillid)}, {"ondate", ondate},
-                    {"kaid", kaid}, {"checked", checked}, {"summall", summall}}));
+        SeedBuilder seed;
+        seed.waybill(wbillid, wtype, ondate, kaid.toInt())
+            .with({{"num", QString::number(wbillid)}, {"checked", checked}, {"summall", summall}});
+        run(t, seed);
     }
 
     void movementWarehouses(fb::Transaction &t, int wbillid, int from = stock::Store, int to = stock::Shop)
     {
-        run(t, QStringLiteral("insert into waybillmove (wbillid, sourcewid, destwid) values (%1, %2, %3)")
-                   .arg(wbillid)
-                   .arg(from)
-                   .arg(to));
+        SeedBuilder seed;
+        seed.movementWarehouses(wbillid, from, to);
+        run(t, seed);
     }
 
     void position(fb::Transaction &t, int posid, int wbillid, double amount, int wid = stock::Store,
                   int matid = stock::Goods)
     {
-        run(t, QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue) "
-                              "values (:posid, :wbillid, :matid, :wid, :amount, 2.5, 1, 1)"),
-            values({{"posid", posid}, {"wbillid", wbillid}, {"matid", matid}, {"wid", wid}, {"amount", amount}}));
+        SeedBuilder seed;
+        seed.position(posid, wbillid, matid, amount, 2.5).with("wid", wid);
+        run(t, seed);
     }
 
     // A turn of kind `turntype` that position `sourceid` makes on batch `batch`.

@@ -268,15 +268,14 @@ TEST_F(StockModel, DeletingADocumentLeavesNothingOfItBehind)
         document(t, 2, -1, Day2, Customer);
         position(t, 21, 2, 3);
         turn(t, 11, 21, 2, 3);
-        run(t, QStringLiteral("insert into waybilldetap (posid, producer) values (21, 'Maker')"));
-        run(t, QStringLiteral("insert into serials (sid, posid, serialno) values (1, 21, 'S-1')"));
         document(t, 3, -16, Day1, Customer);
-        run(t, QStringLiteral("insert into docsrel (docid, rdocid) select a.docid, b.docid from waybilllist a, "
-                              "waybilllist b where a.wbillid = 2 and b.wbillid = 3"));
-        run(t, QStringLiteral("insert into paydoc (paydocid, doctype, ondate, kaid, ptypeid, currid, onvalue, total) "
-                              "values (1, 1, :d, %1, 1, 1, 1, 5)").arg(Customer),
-            values({{"d", Day2}}));
-        run(t, QStringLiteral("insert into waybillpay (wbillid, paydocid) values (2, 1)"));
+        SeedBuilder seed;
+        seed.row("waybilldetap").with({{"posid", 21}, {"producer", "Maker"}});
+        seed.row("serials").with({{"sid", 1}, {"posid", 21}, {"serialno", "S-1"}});
+        seed.link(SeedDocument::waybill(2), SeedDocument::waybill(3));
+        seed.payment(1, SeedBuilder::PaymentIn, Day2, Customer, 5).with("checked", 0);
+        seed.row("waybillpay").with({{"wbillid", 2}, {"paydocid", 1}});
+        run(t, seed);
         t.commit();
     }
     const int docid = value(QStringLiteral("select docid from waybilllist where wbillid = 2")).toInt();

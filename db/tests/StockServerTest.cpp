@@ -16,52 +16,47 @@
 
 namespace {
 
-// Goods 1: batch 101 of 10, 4 of it reserved by the unposted sale 3 to the
-// buyer. Goods 2: batch 102 holds the last unit. Goods 3: batch 103 of 10, 5
-// sold to the buyer by sale 6 (position 601), 2 of them back by return 7.
-const char *const seedScript = R"(
-insert into currency (currid, name, shortname, def) values (1, 'Hryvnia', 'UAH', 1);
-insert into measures (mid, name, shortname) values (1, 'piece', 'pc');
-insert into materials (matid, name, mid) values (1, 'Nut', 1);
-insert into materials (matid, name, mid) values (2, 'Bolt', 1);
-insert into materials (matid, name, mid) values (3, 'Washer', 1);
-insert into kagent (kaid, ktype, name) values (20, 0, 'Supplier');
-insert into kagent (kaid, ktype, name) values (22, 0, 'Buyer');
-insert into kagent (kaid, ktype, name) values (23, 0, 'Other buyer');
-insert into kagent (kaid, ktype, name) values (30, 3, 'Own enterprise');
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (1, 1, 'IN-1', '2024-03-01 10:00', 20, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (101, 1, 1, 1, 10, 2);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (102, 1, 2, 1, 1, 2);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (103, 1, 3, 1, 10, 2);
-execute procedure sp_wmat_doc_arrivals(1);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (3, -1, 'OUT-3', '2024-03-05 10:00', 22, 1, 1, 0);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (301, 3, 1, 1, 4, 5);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (101, 301, 1, 1, 2, '2024-03-05 10:00', 4);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (6, -1, 'OUT-6', '2024-03-06 10:00', 22, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (601, 6, 3, 1, 5, 5);
-insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  values (103, 601, 3, 1, -1, '2024-03-06 10:00', 5);
-insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked)
-  values (7, 6, 'RET-7', '2024-03-07 10:00', 22, 1, 1, 1);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (701, 7, 3, 1, 2, 5);
-insert into waybilldet (posid, wbillid, matid, wid, amount, price) values (702, 7, 3, 1, 2, 5);
-set term ^ ;
-execute block as
-begin
-  insert into retrel (posid, pposid, outposid, dposid) values (701, 103, 601, 702);
-  execute procedure sp_wmat_return_arrivals(7);
-end^
-set term ; ^
-)";
-
 constexpr int Nut = 1;
 constexpr int Bolt = 2;
 constexpr int Washer = 3;
 constexpr int Buyer = 22;
+constexpr int OwnEnterprise = 30;
+
+// Goods 1: batch 101 of 10, 4 of it reserved by the unposted sale 3 to the
+// buyer. Goods 2: batch 102 holds the last unit. Goods 3: batch 103 of 10, 5
+// sold to the buyer by sale 6 (position 601), 2 of them back by return 7.
+SeedBuilder knownRows()
+{
+    constexpr int Supplier = 20;
+    constexpr int OtherBuyer = 23;
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.measure(1, "piece", "pc");
+    seed.goods(Nut, "Nut");
+    seed.goods(Bolt, "Bolt");
+    seed.goods(Washer, "Washer");
+    seed.supplier(Supplier, "Supplier");
+    seed.customer(Buyer, "Buyer");
+    seed.customer(OtherBuyer, "Other buyer");
+    seed.ownEnterprise(OwnEnterprise, "Own enterprise");
+
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier).with("num", "IN-1");
+    seed.position(101, 1, Nut, 10, 2);
+    seed.position(102, 1, Bolt, 1, 2);
+    seed.position(103, 1, Washer, 10, 2);
+    seed.arrive(1);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-05 10:00", Buyer).with({{"num", "OUT-3"}, {"checked", 0}});
+    seed.position(301, 3, Nut, 4, 5);
+    seed.reserve(101, 301, 4);
+    seed.waybill(6, SeedBuilder::Outgoing, "2024-03-06 10:00", Buyer).with("num", "OUT-6");
+    seed.position(601, 6, Washer, 5, 5);
+    seed.issue(103, 601, 5);
+    seed.waybill(7, SeedBuilder::CustomerReturn, "2024-03-07 10:00", Buyer).with("num", "RET-7");
+    seed.position(701, 7, Washer, 2, 5);
+    seed.position(702, 7, Washer, 2, 5);
+    seed.arriveReturned(7, {{.posid = 701, .dposid = 702, .outposid = 601, .batch = 103}});
+    return seed;
+}
 
 TParams paramsOf(std::initializer_list<std::pair<QString, QVariant>> values)
 {
@@ -142,12 +137,7 @@ private:
 class StockServer : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new TestServer;
-        server->runScript(QString::fromUtf8(seedScript));
-        server->start();
-    }
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
 
     // Runs the two transactions at once, each in a session of its own.
     static std::pair<QString, QString> inTwoSessions(const std::function<void(Session &)> &first,
@@ -281,7 +271,7 @@ TEST_F(StockServer, ANumberHandedOutIsNeverHandedOutAgain)
 
     const auto setOwn = [this](int value) {
         return m_session.records(QStringLiteral("pDocNum_SetEnt"), paramsOf({{QStringLiteral("kind"), 1},
-                                                                             {QStringLiteral("kaid"), 30},
+                                                                             {QStringLiteral("kaid"), OwnEnterprise},
                                                                              {QStringLiteral("value"), value}}));
     };
     setOwn(40);

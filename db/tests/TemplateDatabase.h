@@ -5,6 +5,7 @@
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,20 @@ protected:
     static DataPacket run(fb::Transaction &transaction, const QString &sql, const TParams &values = {})
     {
         return fb::Statement(transaction, sql).execute(values);
+    }
+
+    // Writes the rows of `seed` in a transaction of their own.
+    void run(const SeedBuilder &seed)
+    {
+        fb::Transaction transaction(m_db);
+        run(transaction, seed);
+        transaction.commit();
+    }
+
+    static void run(fb::Transaction &transaction, const SeedBuilder &seed)
+    {
+        for (const QString &sql : seed.statements())
+            run(transaction, sql);
     }
 
     // The first column of the first row, or null.

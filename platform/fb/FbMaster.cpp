@@ -1,5 +1,8 @@
 #include "platform/fb/FbMaster.h"
 
+#include "platform/fb/FbInterfacePtr.h"
+#include "platform/fb/FbStatus.h"
+
 #include <firebird/Interface.h>
 
 #include <clocale>
@@ -34,6 +37,18 @@ Firebird::IUtil *util()
 {
     static Firebird::IUtil *const instance = master()->getUtilInterface();
     return instance;
+}
+
+bool shutdownEngine(unsigned timeoutMs)
+{
+    try {
+        Status status;
+        InterfacePtr<Firebird::IProvider> provider(master()->getDispatcher());
+        provider->shutdown(&status, timeoutMs, fb_shutrsn_app_stopped);
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
 }
 
 } // namespace fb

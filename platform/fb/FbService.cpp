@@ -55,11 +55,16 @@ int littleEndian(const unsigned char *bytes, int count)
     return value;
 }
 
+ServiceError stepError(ServiceError::Step step, const QString &message, const Error &cause)
+{
+    return ServiceError(step, message + QStringLiteral(": ") + cause.message(), cause.gdsCodes(), cause.sqlCode());
+}
+
 // One attachment to a service manager running one task.
 class ServiceRun
 {
 public:
-    ServiceRun(const ServiceTarget &target, const ServiceParams &params)
+    ServiceRun(const QString &serviceName, const ServiceParams &params)
         : m_timeLimit(params.timeLimit)
         , m_deadline(std::chrono::duration_cast<std::chrono::milliseconds>(params.timeLimit))
     {
@@ -69,16 +74,16 @@ public:
             spb.addString(isc_spb_password, params.password);
         spb.addTag(isc_spb_utf8_filename);
         InterfacePtr<Firebird::IProvider> provider(master()->getDispatcher());
-        const QByteArray name = target.serviceName.toUtf8();
+        const QByteArray name = serviceName.toUtf8();
         try {
             m_service = InterfacePtr<Firebird::IService>(
                 provider->attachServiceManager(&m_status, name.constData(), spb.length(), spb.buffer()));
         } catch (const Error &e) {
-            throw Error(QStringLiteral("Cannot attach to %1: %2").arg(target.serviceName, e.message()), e.gdsCodes(),
-                        e.sqlCode());
+            throw stepError(ServiceError::Step::Attach, QStringLiteral("Cannot attach to %1").arg(serviceName), e);
         }
     }
 
+    // Detaches quietly after a failure; detach() reports its own.
     ~ServiceRun()
     {
         if (!m_service.get())
@@ -97,10 +102,15 @@ public:
     // Starts the task and waits for its end. The service reports the error of a
     // task that failed in its answer to a query; its output is read only so that
     // a full output buffer cannot hold the task up.
-    void run(ServiceBlock &request, const QString &task)
+    void run(const QByteArray &request, const QString &task)
     {
         try {
-            m_service->start(&m_status, request.length(), request.buffer());
+            const auto *bytes = reinterpret_cast<const unsigned char *>(request.data());
+            m_service->start(&m_status, unsigned(request.size()), bytes);
+        } catch (const Error &e) {
+            throw stepError(ServiceError::Step::Start, QStringLiteral("%1 failed").arg(task), e);
+        }
+        try {
             while (!m_deadline.hasExpired()) {
                 std::this_thread::sleep_for(QueryPause);
                 if (!readOutput() && !isRunning()) {
@@ -109,9 +119,20 @@ public:
                 }
             }
         } catch (const Error &e) {
-            throw Error(QStringLiteral("%1 failed: %2").arg(task, e.message()), e.gdsCodes(), e.sqlCode());
+            throw stepError(ServiceError::Step::Query, QStringLiteral("%1 failed").arg(task), e);
         }
-        throw Error(QStringLiteral("%1 did not finish within the time limit of %2 s").arg(task).arg(m_timeLimit.count()));
+        const QString message = QStringLiteral("%1 did not finish within the time limit of %2 s");
+        throw ServiceError(ServiceError::Step::TimeLimit, message.arg(task).arg(m_timeLimit.count()));
+    }
+
+    void detach()
+    {
+        try {
+            m_service->detach(&m_status);
+            m_service.forgetReleased();
+        } catch (const Error &e) {
+            throw stepError(ServiceError::Step::Detach, QStringLiteral("Cannot detach from the service manager"), e);
+        }
     }
 
 private:
@@ -139,6 +160,11 @@ private:
     InterfacePtr<Firebird::IService> m_service;
 };
 
+QByteArray bytesOf(ServiceBlock &block)
+{
+    return QByteArray(reinterpret_cast<const char *>(block.buffer()), qsizetype(block.length()));
+}
+
 } // namespace
 
 ServiceTarget serviceTargetOf(const QString &database)
@@ -161,7 +187,7 @@ void Service::backup(const QString &database, const QString &backupFile) const
     request.addTag(isc_action_svc_backup);
     request.addString(isc_spb_dbname, target.databaseFile);
     request.addString(isc_spb_bkp_file, backupFile.trimmed());
-    ServiceRun(target, m_params).run(request, QStringLiteral("Backup of %1 to %2").arg(database, backupFile));
+    run(target.serviceName, bytesOf(request), QStringLiteral("Backup of %1 to %2").arg(database, backupFile));
 }
 
 void Service::restore(const QString &backupFile, const QString &database) const
@@ -172,7 +198,7 @@ void Service::restore(const QString &backupFile, const QString &database) const
     request.addInt(isc_spb_options, isc_spb_res_create | isc_spb_res_replace);
     request.addString(isc_spb_bkp_file, backupFile.trimmed());
     request.addString(isc_spb_dbname, target.databaseFile);
-    ServiceRun(target, m_params).run(request, QStringLiteral("Restore of %1 from %2").arg(database, backupFile));
+    run(target.serviceName, bytesOf(request), QStringLiteral("Restore of %1 from %2").arg(database, backupFile));
 }
 
 void Service::validate(const QString &database) const
@@ -182,7 +208,14 @@ void Service::validate(const QString &database) const
     request.addTag(isc_action_svc_repair);
     request.addInt(isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
     request.addString(isc_spb_dbname, target.databaseFile);
-    ServiceRun(target, m_params).run(request, QStringLiteral("Validation of %1").arg(database));
+    run(target.serviceName, bytesOf(request), QStringLiteral("Validation of %1").arg(database));
+}
+
+void Service::run(const QString &serviceName, const QByteArray &request, const QString &task) const
+{
+    ServiceRun service(serviceName, m_params);
+    service.run(request, task);
+    service.detach();
 }
 
 } // namespace fb

@@ -3,6 +3,7 @@
 #include "common/ui/MessageBoxDialog.h"
 #include "server/SrvMain.h"
 #include "server/SrvMessage.h"
+#include "server/TerminationSignals.h"
 #include "server/forms/TfrmMain.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ void showMessageBox(const QString &text, const QString &caption, SrvMessageKind 
 
 int runServerWithWindow(int &argc, char **argv)
 {
+    blockTerminationSignals();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Velto_Server"));
     // The window is normally hidden; closing a dialog must not end the server.

@@ -1,7 +1,6 @@
 #include "server/forms/TfrmMain.h"
 
-#include "platform/fb/FbError.h"
-#include "platform/fb/FbService.h"
+#include "server/ServiceManagerCalls.h"
 #include "server/SrvLog.h"
 #include "server/TdmData.h"
 #include "server/forms/TfrmAbout.h"
@@ -315,11 +314,9 @@ void TfrmMain::btnDebug1Click()
     const QString backup = withExtension(database, QStringLiteral("fbk"));
     Memo1->appendPlainText(QStringLiteral("backup from ") + database);
     Memo1->appendPlainText(QStringLiteral("saving to ") + backup);
-    try {
-        fb::Service(serviceParamsOf(m_dbAccount)).backup(database, backup);
-    } catch (const fb::Error &e) {
-        Memo1->appendPlainText(e.message());
-    }
+    QString err;
+    if (IBDBBackup(QString(), database, backup, err, serviceParamsOf(m_dbAccount)) != 0)
+        Memo1->appendPlainText(err);
 }
 
 void TfrmMain::btnDebug2Click()
@@ -330,9 +327,7 @@ void TfrmMain::btnDebug2Click()
     const QString database = withExtension(backup, QStringLiteral("fdb"));
     Memo1->appendPlainText(QStringLiteral("restoring from ") + backup);
     Memo1->appendPlainText(QStringLiteral("saving to ") + database);
-    try {
-        fb::Service(serviceParamsOf(m_dbAccount)).restore(backup, database);
-    } catch (const fb::Error &e) {
-        Memo1->appendPlainText(e.message());
-    }
+    QString err;
+    if (IBDBRestore(QString(), database, backup, 0, err, serviceParamsOf(m_dbAccount)) != 0)
+        Memo1->appendPlainText(err);
 }

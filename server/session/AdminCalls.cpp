@@ -2,14 +2,16 @@
 
 #include "common/ServerMethods.h"
 #include "platform/fb/FbError.h"
-#include "platform/fb/FbService.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/HexText.h"
+#include "server/ServiceManagerCalls.h"
 #include "server/SrvAdminSettings.h"
 #include "server/SrvErrorText.h"
 #include "server/TableCopier.h"
 #include "server/TxMaintenance.h"
+#include "db/format/ProviderHeader.h"
+#include "server/session/ProviderRunner.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
@@ -24,20 +26,24 @@ using rpc::RemoteError;
 
 namespace {
 
-// The blobs a client may write, and how: goods pictures are inserted with their
-// owner, the enterprise logo is set in the one row of its table.
+// The blobs a client may write, how, and with which right: goods pictures are
+// inserted with their owner from the goods card, the enterprise logo is set in
+// the one row of its table from the settings dialog.
 struct BlobTarget
 {
     QString table;
     QString field;
     QStringList insertColumns;  // empty: the update form only
     QString keyField;           // of the update form; without a key it sets the one row
+    ProviderRight right;
 };
 
 const QList<BlobTarget> blobTargets{
     {QStringLiteral("blobs"), QStringLiteral("data"),
-     {QStringLiteral("ownerid"), QStringLiteral("ownertype"), QStringLiteral("userdata")}, QString()},
-    {QStringLiteral("entparams"), QStringLiteral("logo"), {}, QStringLiteral("id")},
+     {QStringLiteral("ownerid"), QStringLiteral("ownertype"), QStringLiteral("userdata")}, QString(),
+     {ProviderRight::Function, QStringLiteral("TfmMaterials"), AccessRight::Modify}},
+    {QStringLiteral("entparams"), QStringLiteral("logo"), {}, QStringLiteral("id"),
+     {ProviderRight::Function, QStringLiteral("TfrmOptions"), AccessRight::Modify}},
 };
 
 QStringList listOf(const QString &text)
@@ -100,14 +106,11 @@ BlobStatement updateForm(const BlobTarget &target, int id, const QString &keyFie
     return statement;
 }
 
-BlobStatement blobStatementOf(const QString &table, const QString &field, int id, const QString &keyField,
-                              const QString &columns, const QString &values)
+BlobStatement blobStatementOf(const BlobTarget &target, int id, const QString &keyField, const QString &columns,
+                              const QString &values)
 {
-    const BlobTarget *target = blobTargetOf(table, field);
-    if (!target)
-        return {};
-    return id <= 0 && !columns.isEmpty() ? insertForm(*target, listOf(columns), listOf(values))
-                                         : updateForm(*target, id, keyField);
+    return id <= 0 && !columns.isEmpty() ? insertForm(target, listOf(columns), listOf(values))
+                                         : updateForm(target, id, keyField);
 }
 
 fb::Attachment attachAs(const DbAccount &account, const QString &path)
@@ -196,16 +199,13 @@ QString AdminCalls::adminDatabasePath(int &dbid, const QString &mutexUser)
     return path;
 }
 
-int AdminCalls::runServiceTask(const QString &errorPrefix, const std::function<void()> &task)
+int AdminCalls::runServiceTask(const QString &errorPrefix, const std::function<int(QString &err)> &task)
 {
-    try {
-        task();
-        return 0;
-    } catch (const fb::Error &e) {
-        m_state.LogError(errorPrefix + m_state.hideDbPassword(e.message()), true);
-        const qint64 code = e.gdsCodes().value(0, -1);
-        return code > 0 && code <= std::numeric_limits<int>::max() ? int(code) : -1;
-    }
+    QString err;
+    const int result = task(err);
+    if (result != 0)
+        m_state.LogError(errorPrefix + m_state.hideDbPassword(err.trimmed()), true);
+    return result;
 }
 
 int AdminCalls::withDatabaseToItself(int dbid, const QString &errorPrefix, const std::function<int()> &task)
@@ -268,7 +268,9 @@ int AdminCalls::backupDatabase(const QString &path, const QString &file, const Q
 {
     const SrvAdminSettings settings = currentAdminSettings();
     QDir().mkpath(settings.backupDir);
-    return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).backup(path, file); });
+    return runServiceTask(errorPrefix, [&](QString &err) {
+        return IBDBBackup(QString(), path, file, err, serviceParams(m_state.dbAccount, settings));
+    });
 }
 
 int AdminCalls::db_Restore(const QString &backupFile, int dbid)
@@ -285,8 +287,9 @@ int AdminCalls::db_Restore(const QString &backupFile, int dbid)
     }
     const QString errorPrefix = QStringLiteral("db_restore: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
-        const int result = runServiceTask(
-            errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).restore(file, path); });
+        const int result = runServiceTask(errorPrefix, [&](QString &err) {
+            return IBDBRestore(QString(), path, file, 0, err, serviceParams(m_state.dbAccount, settings));
+        });
         m_state.forgetIdCountersOf(dbid, QStringLiteral("db_restore"));
         return result;
     });
@@ -301,7 +304,9 @@ int AdminCalls::db_Repair(int dbid)
     const SrvAdminSettings settings = currentAdminSettings();
     const QString errorPrefix = QStringLiteral("db_repair: error: ");
     return withDatabaseToItself(dbid, errorPrefix, [&] {
-        return runServiceTask(errorPrefix, [&] { fb::Service(serviceParams(m_state.dbAccount, settings)).validate(path); });
+        return runServiceTask(errorPrefix, [&](QString &err) {
+            return IBDBRepair(QString(), path, 0, err, serviceParams(m_state.dbAccount, settings));
+        });
     });
 }
 
@@ -378,11 +383,19 @@ void AdminCalls::usr_WriteBlob(const QString &data, const QString &table, const 
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("usr_WriteBlob"), 10);
     m_state.ClearLastError();
-    BlobStatement statement = blobStatementOf(table, field, id, keyField, columns, values);
+    const BlobTarget *target = blobTargetOf(table, field);
+    BlobStatement statement = target ? blobStatementOf(*target, id, keyField, columns, values) : BlobStatement();
     if (statement.sql.isEmpty()) {
         m_state.LogError(
             QStringLiteral("usrWriteBlob: refused: %1.%2 (key %3; columns %4)").arg(table, field, keyField, columns), true);
         throw RemoteError(ErrorCategory::AccessDenied, m_state.lastError);
+    }
+    try {
+        ProviderRunner(m_state).checkRight(target->right);
+    } catch (const RemoteError &e) {
+        m_state.LogError(QStringLiteral("usrWriteBlob: %1.%2: %3").arg(target->table, target->field, e.message()),
+                         true);
+        throw;
     }
     const QByteArray blob = decodeBlob(data);
     TParam &blobParam = statement.values.createParam(TFieldType::Blob, QStringLiteral("data"));

@@ -35,9 +35,9 @@ private:
     // takes), read under mtxDB; empty, with the error recorded, when the wait
     // fails (`mutexUser` names the caller in the busy text) or there is none.
     QString adminDatabasePath(int &dbid, const QString &mutexUser);
-    // Runs a Firebird service task: 0, or the service's status code (-1 when it
-    // gave none) with `errorPrefix` + the error recorded.
-    int runServiceTask(const QString &errorPrefix, const std::function<void()> &task);
+    // Runs a Firebird service task that answers 0, or the service's status
+    // code with its text in `err`; a failure is recorded after `errorPrefix`.
+    int runServiceTask(const QString &errorPrefix, const std::function<int(QString &err)> &task);
     // Runs a task that needs the database to itself (restore, validation) under
     // its maintenance lock; the session's own connection to it is closed
     // meanwhile and opened again afterwards.

@@ -3,6 +3,7 @@
 #include "common/ServerMethods.h"
 #include "server/ServerFolders.h"
 #include "server/SrvLog.h"
+#include "common/TxQueue.h"
 #include "server/SrvRuntime.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
@@ -20,9 +21,11 @@ namespace {
 
 enum ServerCommandCode { FileListCode = 0, ExclusiveModeCode = 1, DebugLevelCode = 2, SystemInfoCode = 3 };
 
-// The backup file list and the debug level are the administrator's, and so is
-// taking the exclusive mode; anyone may give it up or read the system
-// information. A code that cannot be read is treated as the administrator's.
+constexpr int MaxQueuedActions = 1000;
+
+// The backup file list, the debug level and the server's system information
+// are the administrator's, and so is taking the exclusive mode; anyone may
+// give it up. A code that cannot be read is treated as the administrator's.
 Access accessToCommand(const rpc::Request &request)
 {
     const QVariant code = request.args.value(0);
@@ -30,7 +33,8 @@ Access accessToCommand(const rpc::Request &request)
         return Access::Admin;
     switch (code.toLongLong()) {
     case FileListCode:
-    case DebugLevelCode: return Access::Admin;
+    case DebugLevelCode:
+    case SystemInfoCode: return Access::Admin;
     case ExclusiveModeCode: return request.args.value(1).toString().isEmpty() ? Access::LoggedIn : Access::Admin;
     }
     return Access::LoggedIn;
@@ -47,8 +51,8 @@ void CommandCalls::registerMethods(SessionMethods &methods)
         c.out = {output};
     });
     methods.add(M::stat_GetLog, Access::Admin, {}, [this](rpc::Call &c) { c.result = stat_GetLog(); });
-    // The notification and its parameter go nowhere: clients see others' changes when they refresh.
-    methods.add(M::q_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Any}, [this](rpc::Call &) { q_Add(); });
+    methods.add(M::q_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Any},
+                [this](rpc::Call &c) { q_Add(c.intArg(0), c.arg(1)); });
     // Nobody is called back: the answer and the id stay empty.
     methods.add(M::Callback_Reg, Access::LoggedIn, {ArgKind::Any}, [](rpc::Call &c) { c.out = {QVariant()}; });
     methods.add(M::usr_SetActivity, Access::LoggedIn, {ArgKind::Int},
@@ -124,10 +128,19 @@ QString CommandCalls::stat_GetLog()
     return QStringLiteral("\r\nServer log:\r\n") + GetLogText(false, 0);
 }
 
-void CommandCalls::q_Add()
+// The queue's action does nothing: clients see others' changes when they
+// refresh. The queue is emptied every few seconds; a client that fills it
+// faster is refused.
+void CommandCalls::q_Add(int type, const QVariant &param)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("q_Add"), 10);
     m_state.ClearLastError();
+    if (!m_state.queue)
+        return;
+    if (m_state.queue->Count() >= MaxQueuedActions)
+        m_state.LogError(QStringLiteral("q_Add: the action queue is full"), true);
+    else if (!m_state.queue->Add(type, param, m_state.sessionId))
+        m_state.LogError(QStringLiteral("q_Add: the action queue is busy"), true);
 }
 
 void CommandCalls::usr_SetActivity(int funId)

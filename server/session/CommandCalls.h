@@ -21,7 +21,7 @@ private:
     QVariant debugLevel(const QVariant &params);
     QString systemInformation() const;
     QString stat_GetLog();
-    void q_Add();
+    void q_Add(int type, const QVariant &param);
     void usr_SetActivity(int funId);
 
     SessionState &m_state;

@@ -29,6 +29,15 @@ TParams paramsArg(const rpc::Call &call, int i)
                       QStringLiteral("%1: argument %2 must be a parameter list").arg(call.method()).arg(i + 1));
 }
 
+// A user logged in with an empty password may only set a password.
+const QString SetPasswordProvider = QStringLiteral("pUsers_SetPass");
+
+Access accessToExecute(const rpc::Request &request)
+{
+    const bool setsPassword = !request.args.isEmpty() && request.args.first().toString() == SetPasswordProvider;
+    return setsPassword ? Access::PasswordChange : Access::LoggedIn;
+}
+
 // The database list, without paths, is for anyone, so that a login dialog can offer a choice.
 Access accessToRecords(const rpc::Request &request)
 {
@@ -77,7 +86,7 @@ void DataCalls::registerMethods(SessionMethods &methods)
                     c.result = AS_GetRecords(c.textArg(0), c.intArg(1), recsOut, c.textArg(3), params);
                     c.out = {recsOut, QVariant::fromValue(params), c.arg(5)};
                 });
-    methods.add(M::AS_Execute, Access::LoggedIn, {ArgKind::Text, ArgKind::Text, ArgKind::Any, ArgKind::Any},
+    methods.add(M::AS_Execute, accessToExecute, {ArgKind::Text, ArgKind::Text, ArgKind::Any, ArgKind::Any},
                 [this](rpc::Call &c) {
                     TParams params = paramsArg(c, 2);
                     AS_Execute(c.textArg(0), c.textArg(1), params);
@@ -111,23 +120,23 @@ void DataCalls::Start()
 {
     m_state.Trace(QStringLiteral("-"), QStringLiteral("client START,") + m_state.TrStateText(), 0);
     if (m_state.clientTransaction) {
+        // The lock stays as it was: repeating Start must not keep a database to itself.
         m_state.LogError(QStringLiteral("TvtSrv.Start: nested attempt ignored"), true);
-    } else {
-        m_state.trErrors.clear();
-        m_state.clientTransactionFailed = false;
-        TxConnection &connection = *m_state.connection;
-        if (connection.connected() && connection.inTransaction()) {
-            m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName,
-                             true);
-            m_state.InternalTrRollback();
-        }
-        if (!connection.connected())
-            throw RemoteError(ErrorCategory::Database, QStringLiteral("TvtSrv.Start: no database connected"));
-        connection.startTransaction();
-        m_state.clientTransaction = true;
+        return;
     }
+    m_state.trErrors.clear();
+    m_state.clientTransactionFailed = false;
+    TxConnection &connection = *m_state.connection;
+    if (connection.connected() && connection.inTransaction()) {
+        m_state.LogError(QStringLiteral("TvtSrv.Start: emergency rollback of internal TR: ") + m_state.internalTrName,
+                         true);
+        m_state.InternalTrRollback();
+    }
+    if (!connection.connected())
+        throw RemoteError(ErrorCategory::Database, QStringLiteral("TvtSrv.Start: no database connected"));
+    connection.startTransaction();
+    m_state.clientTransaction = true;
     // A failed wait is recorded: the transaction can then only be rolled back.
-    m_state.transactionLock.reset();
     m_state.transactionLock.emplace(m_state.lockDB());
 }
 
@@ -262,6 +271,12 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
         executeProvider(providerName, params);
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end execute)"), 0);
+        if (m_state.passwordChangeOnly) {
+            // The first password is set: the user logs in with it.
+            const QString line = QStringLiteral("* (%1) The password of \"%2\" is set");
+            WriteSrvLog(line.arg(m_state.sessionId).arg(m_state.userLogin), 0);
+            m_state.leaveDatabase();
+        }
     } catch (const std::exception &e) {
         m_state.LogError(
             QStringLiteral("AS_Execute; Prov: %1; cmd:%2; err: %3").arg(providerName, commandText, exceptionText(e)), true);
@@ -272,6 +287,12 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
 
 void DataCalls::executeProvider(const QString &providerName, const TParams &params)
 {
+    if (SystemProviders::isBuiltInExecuted(providerName)) {
+        m_state.InternalTrStart(QStringLiteral("AS_Execute(%1)").arg(providerName));
+        m_systemProviders.execute(providerName, params);
+        m_state.InternalTrCommit();
+        return;
+    }
     TProvInfo *info = nullptr;
     const auto dropProvider = qScopeGuard([&] { m_state.provCache.drop_provider(info); });
     info = m_state.findOrBuildProvider(providerName);
@@ -324,7 +345,9 @@ QVariant DataCalls::AS_GetMacros(const QString &providerName)
     try {
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (start getting macros)"), 0);
-        const TParams macros = m_state.findOrBuildProvider(providerName)->query.Macros();
+        const TProvInfo *info = m_state.findOrBuildProvider(providerName);
+        m_runner.checkRight(info->header.right);
+        const TParams macros = info->query.Macros();
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end getting params)"), 0);
         return macros.isEmpty() ? QVariant() : QVariant::fromValue(macros);
@@ -344,7 +367,9 @@ void DataCalls::AS_SetMacros(const QString &providerName, const TParams &macros)
     try {
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (start setting macros)"), 0);
-        setMacroValues(m_state.findOrBuildProvider(providerName)->query.Macros(), macros);
+        TProvInfo *info = m_state.findOrBuildProvider(providerName);
+        m_runner.checkRight(info->header.right);
+        setMacroValues(info->query.Macros(), macros);
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end setting macros)"), 0);
     } catch (const std::exception &e) {

@@ -66,6 +66,12 @@ int LockCalls::Rsv_Add(int posId, int matId, int wid, int visible, double amount
     int id = -1;
     const TableResult result = m_state.srvDB.reservations().AddReservation(m_state.sessionId, posId, matId, wid, visible,
                                                                            amount, id);
+    if (result == TableResult::LimitReached) {
+        m_state.LogError(QStringLiteral("Rsv_Add: the session holds %1 reservations already")
+                             .arg(ReservationTable::MaxReservationsPerSession),
+                         true);
+        return -1;
+    }
     return m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")) ? -1 : id;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/PasswordHash.h"
+#include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
@@ -12,13 +13,45 @@
 #include "server/tables/TxSrvDB.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 using rpc::ArgKind;
 
+// A row of the users table as a login reads it.
+struct StoredUser
+{
+    int userId = -1;
+    QString fullName;
+    QString passwordHash;
+};
+
 namespace {
 
-// Answers of CheckLogin besides a user id.
-enum CheckLoginCode { LoginError = -1, ExclusiveElsewhere = -3, LoginRefused = -5, ConnectFailed = -6 };
+// Answers of CheckLogin besides a user id. PasswordNotSet: the account has no
+// password yet, and the session may now set it (from this computer only).
+enum CheckLoginCode {
+    LoginError = -1,
+    ExclusiveElsewhere = -3,
+    LoginRefused = -5,
+    ConnectFailed = -6,
+    PasswordNotSet = -7
+};
+
+// No account has a longer login; a longer one is refused unread.
+constexpr qsizetype MaxLoginLength = 128;
+constexpr qsizetype MaxHostLength = 128;
+
+// A password that is set and given.
+bool passwordMatches(const StoredUser &user, const QString &pass)
+{
+    return !pass.isEmpty() && !user.passwordHash.isEmpty() && verifyPassword(user.passwordHash, pass);
+}
+
+// An empty password opens an account whose password was never set, or set empty.
+bool acceptsEmptyPassword(const StoredUser &user)
+{
+    return user.passwordHash.isEmpty() || verifyPassword(user.passwordHash, QString());
+}
 
 } // namespace
 
@@ -39,12 +72,14 @@ void LoginCalls::registerMethods(SessionMethods &methods)
     methods.add(M::Clnt_Check, Access::BeforeLogin, {}, [this](rpc::Call &) { Clnt_Check(); });
 }
 
-QVariant LoginCalls::SetClientInfo(const QString &ip, const QString &host)
+QVariant LoginCalls::SetClientInfo(const QString &ip, const QString &givenHost)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("SetClientInfo"), 10);
     m_state.ClearLastError();
-    // The address is the socket's; what the client says of itself is only a label.
+    // The address is the socket's; what the client says of itself is only a
+    // label, as long as the client list's column.
     Q_UNUSED(ip);
+    const QString host = givenHost.left(MaxHostLength);
     m_state.clientHost = host;
     ClientTable &clients = m_state.srvDB.clients();
     int count = 0;
@@ -88,11 +123,12 @@ int LoginCalls::Connect(int dbid)
             m_state.Trace(QStringLiteral("?"), QStringLiteral("TvtSrv.Connect: Already connected"), 9);
             return 0;
         }
+        // A login belongs to its database: it does not follow the session to another.
         Disconnect();
     }
+    m_state.endLogin();
     if (!chooseDatabase(dbid))
         return -1;
-    m_state.Trace(QStringLiteral("."), QStringLiteral("TvtSrv.Connect: locking"), 10);
     const int answer = openConnection();
     const bool isOnDatabase = m_state.connection->connected() && m_state.isLoggedIn();
     m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, isOnDatabase ? m_state.dbId : -1);
@@ -104,10 +140,11 @@ int LoginCalls::Connect(int dbid)
 }
 
 // Before a login the database is attached only to answer Connect: a session
-// nobody logged in on neither holds it open nor counts as a session on it.
+// nobody logged in on (not even to set a password) neither holds it open nor
+// counts as a session on it.
 void LoginCalls::detachUntilLogin()
 {
-    if (!m_state.isLoggedIn() && m_state.connection->connected())
+    if (m_state.userId < 0 && m_state.connection->connected())
         m_state.connection->disconnect();
 }
 
@@ -126,7 +163,8 @@ bool LoginCalls::chooseDatabase(int dbid)
         m_state.LogError(QStringLiteral("TvtSrv.Connect: no default db or invalid id: %1").arg(dbid), true);
         return false;
     }
-    if (!QFileInfo::exists(m_state.dbPath))
+    // A database on a Firebird server is no file here: that server says whether it exists.
+    if (!isRemoteDatabase(m_state.dbPath) && !QFileInfo::exists(m_state.dbPath))
         refusal = QStringLiteral("TvtSrv.Connect: Missing database file. ID: %1, path: %2")
                       .arg(m_state.dbId)
                       .arg(m_state.dbPath);
@@ -139,11 +177,12 @@ bool LoginCalls::chooseDatabase(int dbid)
     return false;
 }
 
+// Attaching takes no turn at the database lock: every session has an
+// attachment of its own, and a maintenance task keeps sessions out through its
+// own lock. Queued behind the lock, many sessions logging in at once ran out
+// of its wait.
 int LoginCalls::openConnection()
 {
-    const DbLockGuard lock = m_state.lockDB();
-    if (!lock.isHeld())
-        return -1;
     TxConnection &connection = *m_state.connection;
     int answer = -1;
     try {
@@ -170,11 +209,7 @@ void LoginCalls::Disconnect()
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Disconnect"), 10);
     m_state.ClearLastError();
-    if (m_state.connection->connected())
-        m_state.connection->disconnect();
-    m_state.endClientTransaction();
-    m_state.dbId = -1;
-    m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, -1);
+    m_state.leaveDatabase();
 }
 
 int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, int smode)
@@ -191,50 +226,119 @@ int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, 
         answer = ConnectFailed;
     } else {
         try {
-            answer = findUser(login, pass);
+            answer = checkPassword(login, pass);
         } catch (const std::exception &e) {
             m_state.LogError(QStringLiteral("CheckLogin: ") + exceptionText(e), true);
+            answer = LoginError;
         }
     }
-    if (answer >= 0) {
+    // A session logged in only to set its password is on the database as well.
+    if (answer >= 0 || answer == PasswordNotSet) {
         // Only the administrator may take the exclusive mode; a refusal is not an error of the login.
-        sessions.SetExclusiveSession(m_state.sessionId, smode == 1 && answer == 0);
-        m_state.srvDB.clients().setClientUser(m_state.sessionId, m_state.userId, m_state.userName, m_state.userLogin);
-        m_state.srvDB.sessions().setSessionDatabase(m_state.sessionId, m_state.dbId);
+        if (answer >= 0)
+            sessions.SetExclusiveSession(m_state.sessionId, smode == 1 && answer == 0);
+        sessions.setSessionDatabase(m_state.sessionId, m_state.dbId);
         m_state.tellDatabaseTheUser();
     } else {
-        m_state.userId = -1;
+        m_state.endLogin();
         detachUntilLogin();
     }
     m_state.Trace(QStringLiteral("-"), QStringLiteral("CheckLogin: Result code: %1").arg(answer), 10);
     return answer;
 }
 
-int LoginCalls::findUser(const QString &login, const QString &pass)
+int LoginCalls::checkPassword(const QString &login, const QString &pass)
+{
+    const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, login};
+    if (!waitForLoginTurn(attempt, QStringLiteral("CheckLogin")))
+        return LoginRefused;
+    const std::optional<StoredUser> user = login.size() <= MaxLoginLength ? readUser(login) : std::nullopt;
+    if (user && passwordMatches(*user, pass)) {
+        m_state.srvDB.loginThrottle().succeeded(attempt);
+        logIn(login, *user, false);
+        return user->userId;
+    }
+    // An empty password never logs a user in fully: on this computer it lets
+    // an account without a password set one, from elsewhere nothing.
+    if (user && pass.isEmpty() && acceptsEmptyPassword(*user)) {
+        if (m_state.isLoopbackClient()) {
+            logIn(login, *user, true);
+            WriteSrvLog(QStringLiteral("* (%1) CheckLogin: \"%2\" has no password yet; the session may only set one")
+                            .arg(m_state.sessionId)
+                            .arg(login),
+                        0);
+            return PasswordNotSet;
+        }
+        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: \"%2\" has no password; a login without one is refused from %3")
+                        .arg(m_state.sessionId)
+                        .arg(login, m_state.clientIp),
+                    0);
+    } else {
+        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: failed login of \"%2\" from %3")
+                        .arg(m_state.sessionId)
+                        .arg(login.left(MaxLoginLength), m_state.clientIp),
+                    0);
+    }
+    m_state.srvDB.loginThrottle().failed(attempt);
+    return LoginRefused;
+}
+
+bool LoginCalls::waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method)
+{
+    const std::optional<LoginThrottle::Milliseconds> wait = m_state.srvDB.loginThrottle().admit(attempt);
+    if (!wait) {
+        WriteSrvLog(QStringLiteral("! (%1) %2: too many failed logins of \"%3\" or from %4; refused unchecked")
+                        .arg(m_state.sessionId)
+                        .arg(method, attempt.login.left(MaxLoginLength), attempt.address),
+                    0);
+        return false;
+    }
+    if (wait->count() > 0)
+        QThread::msleep(qulonglong(wait->count()));
+    return true;
+}
+
+std::optional<StoredUser> LoginCalls::readUser(const QString &login)
 {
     fb::Transaction transaction(m_state.connection->attachment());
-    fb::Statement query(transaction, QStringLiteral("select userid, fullname, pass from users where name = :name"));
+    fb::Statement query(transaction, QStringLiteral("select userid, fullname, pass from users "
+                                                    "where name = cast(:name as varchar(128))"));
     TParams values;
     values.createParam(TFieldType::String, QStringLiteral("name")).setValue(login);
     const DataPacket rows = query.execute(values, 1);
-    if (rows.rows.isEmpty() || !verifyPassword(rows.rows.first().value(2).toString(), pass))
-        return LoginRefused;
-    const DataRow &user = rows.rows.first();
-    m_state.userId = user.value(0).toInt();
+    if (rows.rows.isEmpty())
+        return std::nullopt;
+    const DataRow &row = rows.rows.first();
+    return StoredUser{row.value(0).toInt(), row.value(1).toString(), row.value(2).toString()};
+}
+
+void LoginCalls::logIn(const QString &login, const StoredUser &user, bool passwordChangeOnly)
+{
+    m_state.userId = user.userId;
     m_state.userLogin = login;
-    m_state.userName = user.value(1).toString();
-    return m_state.userId;
+    m_state.userName = user.fullName;
+    m_state.passwordChangeOnly = passwordChangeOnly;
+    m_state.srvDB.clients().setClientUser(m_state.sessionId, m_state.userId, m_state.userName, m_state.userLogin);
 }
 
 int LoginCalls::ConfirmPassword(const QString &pass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("ConfirmPassword"), 10);
-    fb::Transaction transaction(m_state.connection->attachment());
-    fb::Statement query(transaction, QStringLiteral("select pass from users where userid = :userid"));
-    TParams values;
-    values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_state.userId);
-    const DataPacket rows = query.execute(values, 1);
-    return !rows.rows.isEmpty() && verifyPassword(rows.rows.first().value(0).toString(), pass) ? 1 : 0;
+    const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, m_state.userLogin};
+    if (!waitForLoginTurn(attempt, QStringLiteral("ConfirmPassword")))
+        return 0;
+    const std::optional<StoredUser> user = readUser(m_state.userLogin);
+    const bool matches = user && user->userId == m_state.userId && passwordMatches(*user, pass);
+    if (matches) {
+        m_state.srvDB.loginThrottle().succeeded(attempt);
+        return 1;
+    }
+    WriteSrvLog(QStringLiteral("! (%1) ConfirmPassword: wrong password of \"%2\" from %3")
+                    .arg(m_state.sessionId)
+                    .arg(m_state.userLogin, m_state.clientIp),
+                0);
+    m_state.srvDB.loginThrottle().failed(attempt);
+    return 0;
 }
 
 void LoginCalls::Clnt_Check()

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "server/tables/LoginThrottle.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class SessionMethods;
 class SessionState;
+struct StoredUser;
 
 // The session's login: the client record, the connection to a registered
 // database, the check of a user's password and the client's sign of life.
@@ -15,7 +19,7 @@ public:
     void registerMethods(SessionMethods &methods);
 
 private:
-    QVariant SetClientInfo(const QString &ip, const QString &host);
+    QVariant SetClientInfo(const QString &ip, const QString &givenHost);
     int Connect(int dbid);
     void Disconnect();
     int CheckLogin(const QString &login, const QString &pass, int dbid, int smode);
@@ -31,7 +35,14 @@ private:
     // Opens the session's connection on its database under the database lock:
     // 0, or -1 with the error recorded.
     int openConnection();
-    int findUser(const QString &login, const QString &pass);
+    // The user id, or the refusal, of a login on the session's database; the
+    // session is logged in when it succeeds. Failures slow down the next
+    // attempts of the address and the account.
+    int checkPassword(const QString &login, const QString &pass);
+    // Waits for the attempt's turn; false when it is refused unchecked.
+    bool waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method);
+    std::optional<StoredUser> readUser(const QString &login);
+    void logIn(const QString &login, const StoredUser &user, bool passwordChangeOnly);
 
     SessionState &m_state;
 };

@@ -5,7 +5,9 @@
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcError.h"
 #include "server/PasswordHash.h"
+#include "server/SecretBox.h"
 #include "server/SrvLog.h"
+#include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
 
 using rpc::ErrorCategory;
@@ -18,26 +20,59 @@ const QString SessionParamPrefix = QStringLiteral("session_");
 const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                                QStringLiteral("candelete"), QStringLiteral("canpost")};
 
+// A password is stored only as its hash; an empty one is no password (null),
+// which the providers take as "keep the stored one".
+QVariant passwordValue(const TParam &given)
+{
+    const QString text = given.isNull() ? QString() : given.asString();
+    return text.isEmpty() ? QVariant() : QVariant(hashPassword(text));
+}
+
 } // namespace
 
 void ProviderRunner::checkRight(const ProviderRight &right)
 {
     if (m_state.isAdmin() || right.kind == ProviderRight::Login)
         return;
-    if (right.kind == ProviderRight::Admin)
-        throw RemoteError(ErrorCategory::AccessDenied, QStringLiteral("only the administrator may do this"));
-    fb::Statement query(m_state.connection->transaction(),
-                        QStringLiteral("select ua.%1 from useraccess ua join functions f on f.funid = ua.funid "
+    if (right.kind == ProviderRight::Admin || !hasRight(right))
+        throw RemoteError(ErrorCategory::AccessDenied, refusalText(right));
+}
+
+void ProviderRunner::checkAnyRight(const QList<ProviderRight> &rights)
+{
+    if (m_state.isAdmin())
+        return;
+    for (const ProviderRight &right : rights) {
+        if (right.kind == ProviderRight::Login || (right.kind == ProviderRight::Function && hasRight(right)))
+            return;
+    }
+    throw RemoteError(ErrorCategory::AccessDenied, rights.isEmpty() ? refusalText({ProviderRight::Admin, {}, {}})
+                                                                    : refusalText(rights.first()));
+}
+
+QString ProviderRunner::refusalText(const ProviderRight &right)
+{
+    if (right.kind != ProviderRight::Function)
+        return QStringLiteral("only the administrator may do this");
+    return QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className);
+}
+
+// Read in the session's open transaction, or in one of its own.
+bool ProviderRunner::hasRight(const ProviderRight &right)
+{
+    const QString sql = QStringLiteral("select ua.%1 from useraccess ua join functions f on f.funid = ua.funid "
                                        "where ua.userid = :userid and f.classname = :classname")
-                            .arg(rightColumns.at(int(right.right))));
+                            .arg(rightColumns.at(int(right.right)));
     TParams values;
     values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_state.userId);
     values.createParam(TFieldType::String, QStringLiteral("classname")).setValue(right.className);
-    const DataPacket rows = query.execute(values, 1);
-    if (rows.rows.isEmpty() || rows.rows.first().value(0).toInt() != 1)
-        throw RemoteError(
-            ErrorCategory::AccessDenied,
-            QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className));
+    TxConnection &connection = *m_state.connection;
+    std::optional<fb::Transaction> own;
+    if (!connection.inTransaction())
+        own.emplace(connection.attachment());
+    fb::Transaction &transaction = own ? *own : connection.transaction();
+    const DataPacket rows = fb::Statement(transaction, sql).execute(values, 1);
+    return !rows.rows.isEmpty() && rows.rows.first().value(0).toInt() == 1;
 }
 
 void ProviderRunner::checkMacros(const TProvInfo &info)
@@ -56,15 +91,51 @@ void ProviderRunner::checkMacros(const TProvInfo &info)
     }
 }
 
-void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+void ProviderRunner::checkCall(const TProvInfo &info)
 {
     checkRight(info.header.right);
     checkMacros(info);
+}
+
+void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+{
+    checkCall(info);
     info.query.applyMacros();
     fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
         m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
-    statement.execute(bindValues(info.header, statement.params(), params), sink, maxRows);
+    const TParams values = bindValues(info.header, statement.params(), params);
+    if (info.header.secretNames.isEmpty()) {
+        statement.execute(values, sink, maxRows);
+        return;
+    }
+    const ProviderHeader &header = info.header;
+    SecretColumnsSink secretsShown(
+        sink, [&header](const QString &column) { return header.isSecret(column); },
+        [this](const QString &sealed) { return revealedSecret(sealed); });
+    statement.execute(values, secretsShown, maxRows);
+}
+
+const SecretBox &ProviderRunner::secretBox() const
+{
+    if (!m_state.secrets)
+        throw RemoteError(ErrorCategory::Server, QStringLiteral("this server keeps no sealed secrets"));
+    return *m_state.secrets;
+}
+
+// Secrets are written sealed; an empty one is none.
+QVariant ProviderRunner::sealedValue(const TParam &given) const
+{
+    const QString text = given.isNull() ? QString() : given.asString();
+    return text.isEmpty() ? QVariant() : QVariant(secretBox().seal(text));
+}
+
+// Only an administrator sees a secret; it is opened for nobody else.
+std::optional<QString> ProviderRunner::revealedSecret(const QString &sealed) const
+{
+    if (!m_state.isAdmin())
+        return std::nullopt;
+    return secretBox().open(sealed);
 }
 
 TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const
@@ -77,8 +148,12 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
                 throw RemoteError(ErrorCategory::Server, QStringLiteral("unknown session parameter %1").arg(p.name));
             value.setValue(m_state.userId);
         } else if (const TParam *g = given.findParam(p.name)) {
-            value.setValue(header.isPasswordParam(p.name) && !g->isNull() ? QVariant(hashPassword(g->asString()))
-                                                                          : g->value());
+            if (header.isPasswordParam(p.name))
+                value.setValue(passwordValue(*g));
+            else if (header.isSecret(p.name))
+                value.setValue(sealedValue(*g));
+            else
+                value.setValue(g->value());
         }
     }
     return values;
@@ -86,6 +161,8 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
 
 TParams ProviderRunner::describeParams(const TProvInfo &info)
 {
+    // Preparing a text tells which tables and columns exist: only for those who may run it.
+    checkCall(info);
     const QString sql = info.query.substitutedText();
     TParams described;
     try {

@@ -2,15 +2,20 @@
 
 #include "platform/data/TParams.h"
 
+#include <QList>
+#include <optional>
+
 class RowSink;
+class SecretBox;
 class SessionState;
 struct ProviderHeader;
 struct ProviderRight;
 struct TProvInfo;
 
 // Runs a session's providers on its connection: the right and the macros a
-// provider declares are checked first, and parameters named "session_..."
-// are bound from the session, never from the client.
+// provider declares are checked first, parameters named "session_..." are
+// bound from the session, never from the client, passwords as their hashes,
+// and secrets sealed; secret columns are opened for administrators only.
 class ProviderRunner
 {
 public:
@@ -18,14 +23,24 @@ public:
 
     // Throws RemoteError(AccessDenied) unless the session's user has the right.
     void checkRight(const ProviderRight &right);
+    // The same, when any one of the rights will do.
+    void checkAnyRight(const QList<ProviderRight> &rights);
+    // Throws RemoteError(AccessDenied) unless the user may run the provider,
+    // and RemoteError(BadArguments) when a macro holds what it may not.
+    void checkCall(const TProvInfo &info);
     // Runs the provider in the open transaction, writing its rows into `sink`.
     void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
-    // The parameters the provider's text takes from a client.
+    // The parameters the provider's text takes from a client; checked as a run is.
     TParams describeParams(const TProvInfo &info);
 
 private:
+    bool hasRight(const ProviderRight &right);
+    static QString refusalText(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);
     TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
+    const SecretBox &secretBox() const;
+    QVariant sealedValue(const TParam &given) const;
+    std::optional<QString> revealedSecret(const QString &sealed) const;
 
     SessionState &m_state;
 };

@@ -49,6 +49,17 @@ QString withoutPasswords(const QString &text)
     return QString(text).replace(password, QStringLiteral("\\1***"));
 }
 
+// Scheduled backups go where the server keeps its backups: empty names that
+// folder, any other folder must be in it.
+bool isAllowedBackupDir(const QString &dir)
+{
+    if (dir.trimmed().isEmpty())
+        return true;
+    const QString backup = serverFolders().backup;
+    QDir().mkpath(backup);
+    return isInsideFolder(dir.trimmed(), backup);
+}
+
 // A date-time argument as the schedules keep it; a missing one is day zero.
 std::optional<double> oleDateOf(const QVariant &value)
 {
@@ -286,6 +297,13 @@ int RegistryCalls::db_SaveBackupInfo(int dbid, const QString &backupDir, int int
     const std::optional<double> time = oleDateOf(backupTime);
     if (!time) {
         m_state.LogError(QStringLiteral("db_savebackupinfo: BackupTime is no date-time"), false);
+        return -1;
+    }
+    if (!isAllowedBackupDir(backupDir)) {
+        m_state.LogError(QStringLiteral("db_savebackupinfo: BackupDir \"%1\" is neither the server's backup folder "
+                                        "nor a folder in it")
+                             .arg(backupDir),
+                         true);
         return -1;
     }
     return saveSchedule(QStringLiteral("db_savebackupinfo"), dbid, [&] {

@@ -27,6 +27,9 @@ rpc::Answer SessionMethods::dispatch(const rpc::Request &request, Access granted
     if (needed > granted && granted == Access::BeforeLogin)
         return rpc::Answer::failure(request.id, ErrorCategory::NotLoggedIn,
                                     QStringLiteral("%1: log in first").arg(request.method));
+    if (needed > granted && granted == Access::PasswordChange)
+        return rpc::Answer::failure(request.id, ErrorCategory::NotLoggedIn,
+                                    QStringLiteral("%1: set a password and log in with it first").arg(request.method));
     if (needed > granted)
         return rpc::Answer::failure(request.id, ErrorCategory::AccessDenied,
                                     QStringLiteral("%1: only the administrator may do this").arg(request.method));

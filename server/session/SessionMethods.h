@@ -6,10 +6,10 @@
 #include <QLatin1StringView>
 #include <functional>
 
-// Who may call a session method: anyone (the calls a login needs), any
-// logged-in user, or only the administrator. Each level includes the ones
-// before it.
-enum class Access { BeforeLogin, LoggedIn, Admin };
+// Who may call a session method: anyone (the calls a login needs), a user
+// logged in only to set a first password, any logged-in user, or only the
+// administrator. Each level includes the ones before it.
+enum class Access { BeforeLogin, PasswordChange, LoggedIn, Admin };
 
 // The access a call needs when it depends on the call's arguments.
 using AccessRule = std::function<Access(const rpc::Request &request)>;

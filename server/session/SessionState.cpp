@@ -8,6 +8,8 @@
 #include "server/SrvLog.h"
 #include "server/tables/TxSrvDB.h"
 
+#include <QHostAddress>
+
 using rpc::ErrorCategory;
 
 namespace {
@@ -31,6 +33,8 @@ SessionState::SessionState(const SessionContext &context, const rpc::PeerInfo &p
     : srvDB(*context.srvDB)
     , maintenance(*context.maintenance)
     , dbAccount(context.dbAccount)
+    , queue(context.queue)
+    , secrets(context.secrets)
     , sessionId(srvDB.sessions().newSessionId())
     , clientIp(peer.address)
 {
@@ -40,7 +44,38 @@ Access SessionState::access() const
 {
     if (isAdmin())
         return Access::Admin;
-    return isLoggedIn() ? Access::LoggedIn : Access::BeforeLogin;
+    if (isLoggedIn())
+        return Access::LoggedIn;
+    return userId >= 0 && passwordChangeOnly ? Access::PasswordChange : Access::BeforeLogin;
+}
+
+bool SessionState::isLoopbackClient() const
+{
+    return QHostAddress(clientIp).isLoopback();
+}
+
+void SessionState::endLogin()
+{
+    if (userId < 0)
+        return;
+    userId = -1;
+    userLogin.clear();
+    userName.clear();
+    passwordChangeOnly = false;
+    SessionTable &sessions = srvDB.sessions();
+    if (sessions.exclusiveSession() == sessionId)
+        sessions.SetExclusiveSession(sessionId, false);
+    srvDB.clients().setClientUser(sessionId, -1, QString(), QString());
+}
+
+void SessionState::leaveDatabase()
+{
+    if (connection->connected())
+        connection->disconnect();
+    endClientTransaction();
+    dbId = -1;
+    srvDB.sessions().setSessionDatabase(sessionId, -1);
+    endLogin();
 }
 
 void SessionState::Trace(const QString &tag, const QString &text, int level) const

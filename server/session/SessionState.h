@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
+class SecretBox;
 class TxMaintenance;
+class TxQueue;
 class TxSrvDB;
 
 // What every session needs from the server that runs it.
@@ -23,6 +25,11 @@ struct SessionContext
     TxSrvDB *srvDB = nullptr;
     TxMaintenance *maintenance = nullptr;
     DbAccount dbAccount;
+    // The server's action queue: the change notifications of the clients.
+    TxQueue *queue = nullptr;
+    // Seals the secrets providers write and opens them for administrators;
+    // without it a provider with secrets refuses to run.
+    const SecretBox *secrets = nullptr;
 };
 
 // What one session holds and every area of its calls shares: its database
@@ -39,6 +46,8 @@ public:
     TxSrvDB &srvDB;
     TxMaintenance &maintenance;
     const DbAccount dbAccount;
+    TxQueue *const queue;
+    const SecretBox *const secrets;
     const int sessionId;
 
     // The connection and the registered database it is on (-1: none).
@@ -52,10 +61,14 @@ public:
     QString clientHost;
     bool clientRegistered = false;
 
-    // The user logged in: -1 nobody, 0 the administrator.
+    // The user logged in: -1 nobody, 0 the administrator. A login belongs to
+    // the database it was checked on: it ends when the session leaves it.
     int userId = -1;
     QString userLogin;
     QString userName;
+    // Logged in with an empty password from this computer: the session may
+    // only set the user's password, and must then log in with it.
+    bool passwordChangeOnly = false;
 
     // The client's transaction runs from Start to Commit or Rollback, holding
     // the database lock it took; an internal one lasts a single call.
@@ -75,9 +88,16 @@ public:
     QStringList provList;
     TProvCache provCache;
 
-    bool isLoggedIn() const { return userId >= 0; }
-    bool isAdmin() const { return userId == 0; }
+    bool isLoggedIn() const { return userId >= 0 && !passwordChangeOnly; }
+    bool isAdmin() const { return isLoggedIn() && userId == 0; }
     Access access() const;
+    // The client's address is this computer's own.
+    bool isLoopbackClient() const;
+    // Nobody is logged in on the session any more; an exclusive mode it held ends.
+    void endLogin();
+    // The session is on no database and nobody is logged in on it; an open
+    // client transaction is rolled back.
+    void leaveDatabase();
 
     // Trace and error lines, transaction bookkeeping.
     void Trace(const QString &tag, const QString &text, int level) const;

@@ -5,11 +5,22 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcError.h"
+#include "server/DeletableTables.h"
 #include "server/session/ProviderRunner.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
 namespace {
+
+const QString DeleteDataProvider = QStringLiteral("pDeleteData");
+
+// Only the columns the lists that show users read.
+const QStringList UserListColumns{QStringLiteral("userid"), QStringLiteral("name"), QStringLiteral("sysname")};
+
+ProviderRight viewRightOf(const QString &className)
+{
+    return {ProviderRight::Function, className, AccessRight::View};
+}
 
 const QStringList builtInProviders{
     QStringLiteral("pSysProviders_Get"), QStringLiteral("pSysDB_List"),       QStringLiteral("pSysActiveUsers_List"),
@@ -40,16 +51,52 @@ bool SystemProviders::isBuiltIn(const QString &providerName)
     return builtInProviders.contains(providerName);
 }
 
+bool SystemProviders::isBuiltInExecuted(const QString &providerName)
+{
+    return providerName == DeleteDataProvider;
+}
+
+void SystemProviders::execute(const QString &providerName, const TParams &params)
+{
+    if (providerName == DeleteDataProvider)
+        deleteData(params);
+}
+
+void SystemProviders::deleteData(const TParams &params)
+{
+    const TParam *table = params.findParam(u"tablename");
+    const TParam *id = params.findParam(u"id");
+    const TParam *key = params.findParam(u"keyname");
+    const QString tableName = table ? table->asString() : QString();
+    const std::optional<DeletableTable> target = deletableTable(tableName);
+    const bool keyMatches = !key || key->asString().compare(target ? target->key : QString(), Qt::CaseInsensitive) == 0;
+    if (!target || !keyMatches || !id || id->isNull())
+        throw rpc::RemoteError(rpc::ErrorCategory::BadArguments,
+                               QStringLiteral("pDeleteData: the server deletes no rows of \"%1\" by that key")
+                                   .arg(tableName.left(64)));
+    m_runner.checkRight({ProviderRight::Function, target->className, AccessRight::Delete});
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(id->value());
+    fb::Statement(m_state.connection->transaction(),
+                  QStringLiteral("delete from %1 where %2 = :id").arg(target->table, target->key))
+        .execute(values);
+}
+
 DataPacket SystemProviders::run(const QString &providerName)
 {
     if (providerName == u"pSysProviders_Get")
         return m_state.provTree;
     if (providerName == u"pSysDB_List")
         return databaseList();
-    if (providerName == u"pSysActiveUsers_List")
+    if (providerName == u"pSysActiveUsers_List") {
+        m_runner.checkRight(viewRightOf(QStringLiteral("TfmUserMonitor")));
         return activeUsers();
-    if (providerName == u"pSysUsers_List")
-        return usersTable();
+    }
+    if (providerName == u"pSysUsers_List") {
+        m_runner.checkAnyRight({viewRightOf(QStringLiteral("TfmUsers")), viewRightOf(QStringLiteral("TfmOperLog")),
+                                viewRightOf(QStringLiteral("TfmRecycleBin"))});
+        return m_state.isAdmin() ? usersTable() : withColumns(usersTable(), UserListColumns);
+    }
     if (providerName == u"pSysDBParams_List") {
         m_runner.checkRight({ProviderRight::Admin, {}, AccessRight::View});
         DatabaseRegistry &registry = m_state.srvDB.registry();

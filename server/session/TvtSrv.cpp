@@ -1,5 +1,8 @@
 #include "server/session/TvtSrv.h"
 
+#include "platform/rpc/RpcError.h"
+#include "server/ExceptionHandler.h"
+#include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
 #include "server/tables/TxSrvDB.h"
@@ -52,21 +55,43 @@ void TvtSrv::RemoteDataModuleDestroy()
     sessions.setSessionDatabase(m_state.sessionId, -1);
     m_locks.releaseSessionRows();
     m_state.provCache = TProvCache();
-    // An open client transaction dies with the connection: nothing of it stays.
-    m_state.endClientTransaction();
+    closeConnection();
     if (m_state.clientRegistered) {
         const TableResult result = m_state.srvDB.clients().DeleteClient(m_state.sessionId);
         if (result == TableResult::MutexAbandoned || result == TableResult::MutexTimedOut)
             m_state.Trace(QStringLiteral("?"), QStringLiteral("Client [%1] delete timeout ").arg(m_state.sessionId), 0);
     }
-    if (m_state.connection->connected())
-        m_state.connection->disconnect();
-    m_state.connection.reset();
     m_state.Trace(QStringLiteral("?"), QStringLiteral("Client disconnected: %1").arg(m_state.sessionId), 0);
     sessions.sessionEnded();
 }
 
+// Runs from the destructor: whatever the database answers, nothing is thrown.
+// An open client transaction is rolled back: nothing of it stays.
+void TvtSrv::closeConnection() noexcept
+{
+    try {
+        if (m_state.clientTransaction)
+            m_state.Trace(QStringLiteral("-"), QStringLiteral("client RollBack, the session ends"), 0);
+        m_state.endClientTransaction();
+        if (m_state.connection->connected())
+            m_state.connection->disconnect();
+    } catch (const std::exception &e) {
+        WriteSrvError(QStringLiteral("(%1) RemoteDataModuleDestroy: %2").arg(m_state.sessionId).arg(exceptionText(e)));
+    }
+    m_state.connection.reset();
+}
+
+// A refusal or an error a call reports is its answer; anything else no code
+// expected is logged by the exception handler before it is answered.
 rpc::Answer TvtSrv::handle(const rpc::Request &request)
 {
-    return m_methods.dispatch(request, m_state.access());
+    try {
+        return m_methods.dispatch(request, m_state.access());
+    } catch (const rpc::RemoteError &) {
+        throw;
+    } catch (const std::exception &e) {
+        const QString message = QStringLiteral("%1: %2").arg(request.method, exceptionText(e));
+        ApplicationEvents1Exception(QStringLiteral("TvtSrv"), message);
+        throw rpc::RemoteError(rpc::ErrorCategory::Server, message);
+    }
 }

@@ -29,6 +29,7 @@ public:
 private:
     void RemoteDataModuleCreate();
     void RemoteDataModuleDestroy();
+    void closeConnection() noexcept;
 
     SessionState m_state;
     SessionMethods m_methods;

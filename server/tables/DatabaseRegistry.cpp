@@ -59,9 +59,25 @@ DatabaseRegistry::DatabaseRegistry(const SystemFiles &files, IdCounterTable &idC
     : m_files(files)
     , m_idCounters(idCounters)
 {
-    m_databases = files.readRegistry(files.names().databasesFile, databaseFields());
+    m_databases = readDatabases();
     LoadBackupInfo();
     m_dbParams = files.readRegistry(files.names().dbParamsFile, dbParamFields());
+}
+
+// A file held for a moment by something else gets a second chance.
+DataPacket DatabaseRegistry::readDatabases() const
+{
+    const QString file = m_files.names().databasesFile;
+    try {
+        return m_files.readRegistry(file, databaseFields());
+    } catch (const std::runtime_error &) {
+        try {
+            return m_files.readRegistry(file, databaseFields());
+        } catch (const std::runtime_error &e) {
+            WriteSrvError(QStringLiteral("fatal problem w DBOpen on ") + file);
+            throw;
+        }
+    }
 }
 
 qsizetype DatabaseRegistry::databaseRow(int dbid) const
@@ -93,8 +109,14 @@ DatabaseRef DatabaseRegistry::GetConnString(int dbid) const
             break;
         }
     }
-    if (ref.dbid != -1)
-        ref.path = dataSource(ref.dbid).value_or(QString());
+    if (ref.dbid == -1) {
+        if (dbid == -1)
+            WriteSrvError(QStringLiteral("GetConnString: no default DB"));
+        return ref;
+    }
+    ref.path = dataSource(ref.dbid).value_or(QString());
+    ref.connStr = dbParamsText(ref.dbid).remove(u'\n').remove(u'\r');
+    WriteSrvLog(QStringLiteral("+ GetConnString: ID=%1; Path = \"%2\"").arg(ref.dbid).arg(ref.path), 10);
     return ref;
 }
 

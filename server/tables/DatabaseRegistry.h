@@ -12,11 +12,13 @@
 
 class IdCounterTable;
 
-// A registered database resolved for connecting: -1 when none was found.
+// A registered database resolved for connecting: -1 when none was found. The
+// connection string is "name=value;" of every parameter, without line breaks.
 struct DatabaseRef
 {
     int dbid = -1;
     QString path;
+    QString connStr;
 };
 
 // The registered databases with their parameters and maintenance schedules.
@@ -75,6 +77,8 @@ public:
     bool forgetIdCounters(int dbid);
 
 private:
+    // Reads databases.xml, trying once more when the first read fails.
+    DataPacket readDatabases() const;
     qsizetype databaseRow(int dbid) const;
     qsizetype paramRow(int dbid, const QString &name) const;
     bool saveSchedule(ScheduleRegistry::Kind kind, int dbid, const MaintenanceSchedule &schedule);

@@ -37,6 +37,7 @@ bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
         if (lock.dbid != dbid)
             continue;
         if (lock.session == session) {
+            ++lock.holds;
             lock.time = QDateTime::currentDateTime();
             return true;
         }
@@ -47,7 +48,7 @@ bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
                         0);
         return false;
     }
-    m_dbLocks.append({dbid, session, QDateTime::currentDateTime()});
+    m_dbLocks.append({dbid, session, 1, QDateTime::currentDateTime()});
     WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.lockDB: id: %2%3").arg(session).arg(dbid).arg(m_clients.clientText(session)),
                 15);
     return true;
@@ -67,18 +68,26 @@ bool DbLockTable::unlockDB(int dbid, int session)
             QStringLiteral("! (%1) TxSrvDB.unlockDB: DB id: %2 locked by dead client. Overrided").arg(session).arg(dbid), 5);
         return true;
     }
+    bool released = false;
     bool removed = false;
-    m_dbLocks.removeIf([&](const DbLock &lock) {
-        if (lock.dbid != dbid)
-            return false;
-        if (lock.session == session) {
-            removed = true;
-            return true;
+    for (qsizetype i = 0; i < m_dbLocks.size();) {
+        DbLock &lock = m_dbLocks[i];
+        if (lock.dbid == dbid && lock.session == session) {
+            released = true;
+            removed = --lock.holds == 0;
+            if (removed) {
+                m_dbLocks.removeAt(i);
+                continue;
+            }
+        } else if (lock.dbid == dbid) {
+            WriteSrvError(
+                QStringLiteral("TxSrvDB.unlockDB: non-owner: %1 tried to unlock DB id: %2").arg(text).arg(dbid));
         }
-        WriteSrvError(QStringLiteral("TxSrvDB.unlockDB: non-owner: %1 tried to unlock DB id: %2").arg(text).arg(dbid));
-        return false;
-    });
+        ++i;
+    }
     busy.unlock();
+    if (released && !removed)
+        return true;
     if (removed) {
         WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.unlockDB: DB id: %2 UN-locked%3").arg(session).arg(dbid).arg(text), 15);
         signalRelease(dbid);

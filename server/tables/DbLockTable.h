@@ -9,8 +9,10 @@
 
 class ClientTable;
 
-// The database locks: at most one session holds a database at a time. A lock
-// whose session has no client record, or that is older than DbLockTimeoutMs,
+// The database locks: at most one session holds a database at a time. The
+// holder may take its lock again (a call inside its transaction): the lock
+// counts the takes and goes with the last release. A lock whose session has
+// no client record, or that was last taken longer than DbLockTimeoutMs ago,
 // no longer counts. DbLockGuard takes and releases them for a scope.
 class DbLockTable
 {
@@ -35,6 +37,7 @@ private:
     {
         int dbid;
         int session;
+        int holds;
         QDateTime time;
     };
 

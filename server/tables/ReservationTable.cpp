@@ -26,6 +26,10 @@ TableResult ReservationTable::AddReservation(int session, int posId, int matId, 
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())
         return waitResult(lock);
+    int &held = m_heldBySession[session];
+    if (held >= MaxReservationsPerSession)
+        return TableResult::LimitReached;
+    ++held;
     id = ++m_lastReservationId;
     m_reservations.rows.append({id, session, posId, matId, wid, amount, QDateTime::currentDateTime(), visible});
     return TableResult::Done;
@@ -38,8 +42,12 @@ TableResult ReservationTable::DeleteReservation(int id, int session)
         return waitResult(lock);
     const qsizetype idCol = m_reservations.fieldIndex(u"id");
     const qsizetype addrCol = m_reservations.fieldIndex(u"addr");
-    m_reservations.rows.removeIf([&](const DataRow &row) {
+    const qsizetype removed = m_reservations.rows.removeIf([&](const DataRow &row) {
         return row.value(addrCol).toInt() == session && (id == -1 || row.value(idCol).toInt() == id);
     });
+    const auto held = m_heldBySession.find(session);
+    if (held != m_heldBySession.end() && (*held -= int(removed)) <= 0)
+        m_heldBySession.erase(held);
     return TableResult::Done;
 }
+

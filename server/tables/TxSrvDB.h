@@ -5,6 +5,7 @@
 #include "server/tables/DbLockTable.h"
 #include "server/tables/DocLockTable.h"
 #include "server/tables/IdCounterTable.h"
+#include "server/tables/LoginThrottle.h"
 #include "server/tables/ProviderTables.h"
 #include "server/tables/ReservationTable.h"
 #include "server/tables/SessionTable.h"
@@ -29,6 +30,7 @@ public:
     DocLockTable &docLocks() { return m_docLocks; }
     ReservationTable &reservations() { return m_reservations; }
     IdCounterTable &idCounters() { return m_idCounters; }
+    LoginThrottle &loginThrottle() { return m_loginThrottle; }
 
 private:
     SystemFiles m_files;
@@ -40,4 +42,5 @@ private:
     DbLockTable m_dbLocks;
     DocLockTable m_docLocks;
     ReservationTable m_reservations;
+    LoginThrottle m_loginThrottle;
 };

@@ -206,7 +206,9 @@ TEST_F(AdminCalls, AFailedBackupIsReportedWithTheServicesCode)
     EXPECT_EQ(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("none.fbk"), 77}).toInt(), -1);
     EXPECT_EQ(lastError(*c), "Database ID: 77 is invalid");
     EXPECT_GT(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("missing.fbk"), Missing}).toInt(), 0);
-    EXPECT_TRUE(lastError(*c).startsWith(QStringLiteral("db_backup: error: Backup of "))) << lastError(*c).toStdString();
+    EXPECT_TRUE(lastError(*c).startsWith(QStringLiteral("db_backup: error: ISC_STATUS: ")))
+        << lastError(*c).toStdString();
+    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("missing.gdb")));
 }
 
 TEST_F(AdminCalls, RestoreAndUpgradeWaitUntilNoOtherSessionIsOnTheDatabase)

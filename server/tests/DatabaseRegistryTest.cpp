@@ -5,6 +5,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "server/ServerFolders.h"
+#include "server/SrvLog.h"
 
 #include <QtEndian>
 
@@ -119,6 +120,30 @@ TEST_F(RegistryTables, AnUpdateChangesNameDefaultAndPath)
     EXPECT_EQ(field(again->registry().databases(), 2, u"desc"), "Second");
     EXPECT_EQ(defaultsOf(again->registry().databases()), QList<int>{2});
     EXPECT_EQ(again->registry().GetConnString(2).path, "/data/two.gdb");
+}
+
+TEST_F(RegistryTables, TheConnectionStringHoldsEveryParameterWithoutLineBreaks)
+{
+    addDatabase(QStringLiteral("One"), 0, QStringLiteral("/data/1.gdb"));
+    EXPECT_EQ(registry().GetConnString(-1).dbid, -1);
+    EXPECT_TRUE(GetLogText(false, 0).contains(QStringLiteral("! ERROR: GetConnString: no default DB")));
+    const int dbid = addDatabase(QStringLiteral("Two"), 1, QStringLiteral("/data/2\r\n.gdb"));
+    registry().AddDBParams(dbid, {{QStringLiteral("User ID"), QStringLiteral("u")}}, false);
+    const DatabaseRef ref = registry().GetConnString(-1);
+    EXPECT_EQ(ref.dbid, dbid);
+    EXPECT_EQ(ref.path, "/data/2.gdb");
+    EXPECT_EQ(ref.connStr, "Data Source=/data/2.gdb;User ID=u;");
+    EXPECT_TRUE(GetLogText(false, 10).contains(QStringLiteral("+ GetConnString: ID=2; Path = \"/data/2.gdb\"")));
+}
+
+TEST_F(RegistryTables, ADatabaseListThatCannotBeReadFailsTheStart)
+{
+    QFile broken(filePath(QStringLiteral("databases.xml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<DATAPACKET><not a packet");
+    broken.close();
+    EXPECT_THROW(restarted(), std::runtime_error);
+    EXPECT_TRUE(GetLogText(false, 0).contains(QStringLiteral("fatal problem w DBOpen on databases.xml")));
 }
 
 TEST_F(RegistryTables, AFileThatCannotBeWrittenLeavesTablesAndFilesAsTheyWere)

@@ -29,12 +29,21 @@ TEST_F(DbLocks, OneSessionHoldsADatabaseAtATime)
 {
     EXPECT_TRUE(locks().lockDB(7, 1));
     EXPECT_FALSE(locks().lockDB(7, 2));
-    EXPECT_TRUE(locks().lockDB(7, 1)) << "the holder takes it again";
     EXPECT_TRUE(locks().lockDB(8, 2)) << "another database is free";
     EXPECT_FALSE(locks().unlockDB(7, 2)) << "only the holder releases it";
     EXPECT_FALSE(locks().lockDB(7, 2));
     EXPECT_TRUE(locks().unlockDB(7, 1));
     EXPECT_TRUE(locks().lockDB(7, 2));
+}
+
+TEST_F(DbLocks, TheHolderTakingItsLockAgainKeepsItUntilTheLastRelease)
+{
+    const DbLockGuard transaction(locks(), 7, 1);
+    {
+        const DbLockGuard callInsideIt(locks(), 7, 1);
+        EXPECT_TRUE(callInsideIt.isHeld()) << "the holder takes it again";
+    }
+    EXPECT_FALSE(locks().lockDB(7, 2, false)) << "the call's end did not give up the transaction's lock";
 }
 
 TEST_F(DbLocks, ASessionWithoutAClientRecordNeverBlocksOthers)

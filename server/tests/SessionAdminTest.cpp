@@ -346,6 +346,7 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
         {QStringLiteral("Command"), {0, QStringLiteral("*")}},
         {QStringLiteral("Command"), {1, QStringLiteral("1")}},
         {QStringLiteral("Command"), {2, QStringLiteral("20")}},
+        {QStringLiteral("Command"), {3, QVariant()}},
         {QStringLiteral("stat_GetLog"), {}},
     };
     for (const auto &[method, args] : calls)
@@ -428,8 +429,10 @@ TEST_F(Registry, ADatabaseASessionIsOnIsNotDropped)
 {
     auto s = admin();
     const int dbid = registerNew(*s, QStringLiteral("drop-me.gdb"));
-    auto user = viewer();
-    ASSERT_EQ(user->result(QStringLiteral("Connect"), {dbid}).toInt(), 0);
+    // A session counts on a database once somebody is logged in on it there:
+    // here the viewer of the new database, whose password is not set yet.
+    auto user = std::make_unique<Session>(server->port());
+    ASSERT_EQ(user->login(TestServer::ViewerLogin, QString(), dbid), -7);
     EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -1);
     EXPECT_TRUE(s->lastError().contains(QStringLiteral("in use")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("drop-me.gdb"))));
@@ -458,15 +461,18 @@ TEST_F(Registry, SchedulesAreWrittenForTheMaintenanceService)
 {
     auto s = admin();
     const QDateTime twoAm(QDate(1899, 12, 30), QTime(2, 0));
-    ASSERT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), twoAm}).toInt(), 0);
+    const QString daily = QDir(server->home()).filePath(QStringLiteral("backup/daily"));
+    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), twoAm}).toInt(), -1)
+        << "backups go to the server's backup folder";
+    ASSERT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {1, daily, 3, QStringLiteral("D"), twoAm}).toInt(), 0);
     ASSERT_EQ(s->result(QStringLiteral("db_SaveUpdateStatInfo"), {1, 1, QStringLiteral("W"), 0}).toInt(), 0);
-    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {99, QStringLiteral("/srv/backups"), 3, QStringLiteral("D"), 0}).toInt(), -1);
+    EXPECT_EQ(s->result(QStringLiteral("db_SaveBackupInfo"), {99, daily, 3, QStringLiteral("D"), 0}).toInt(), -1);
 
     qputenv("VT_SYSTEM_SETTINGS", server->systemSettingsPath().toUtf8());
     const SettingsStore settings(SettingsScope::System);
     qunsetenv("VT_SYSTEM_SETTINGS");
     const QString key = QStringLiteral("Software\\Fenwald\\BackupSvc\\DB1");
-    EXPECT_EQ(settings.value(key, QStringLiteral("BackupDir")).toString(), "/srv/backups");
+    EXPECT_EQ(settings.value(key, QStringLiteral("BackupDir")).toString(), daily);
     EXPECT_EQ(settings.value(key, QStringLiteral("IntervalValue")).toInt(), 3);
     EXPECT_EQ(settings.value(key, QStringLiteral("UpdIntervalType")).toString(), "W");
     const QByteArray backupTime = settings.value(key, QStringLiteral("BackupTime")).toByteArray();
@@ -476,7 +482,7 @@ TEST_F(Registry, SchedulesAreWrittenForTheMaintenanceService)
 
     const DataPacket databases = s->records(QStringLiteral("pSysDB_List"));
     ASSERT_FALSE(databases.rows.isEmpty());
-    EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fbackupdir")].toString(), "/srv/backups");
+    EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fbackupdir")].toString(), daily);
     EXPECT_EQ(databases.rows[0][databases.fieldIndex(u"fupdintervaltype")].toString(), "W");
 }
 
@@ -573,7 +579,7 @@ TEST_F(Commands, TheDebugLevelIsReadAndSet)
 
 TEST_F(Commands, SystemInformationNamesTheServerVersion)
 {
-    auto s = viewer();
+    auto s = admin();
     const rpc::Answer answer = command(*s, 3, QVariant());
     EXPECT_EQ(answer.result, true);
     EXPECT_TRUE(answer.out.value(0).toString().startsWith(QStringLiteral("Server %1 Sys Info: \r\n").arg(QStringLiteral(VT_VERSION))));

@@ -1,6 +1,7 @@
 // The server log: its ring, levels, repeat folding, text forms, rotation at
 // start-up, the busy-flag wait and the fault-address look-up.
 
+#include "server/PrivateFiles.h"
 #include "server/SrvLog.h"
 
 #include "platform/settings/SettingsStore.h"
@@ -395,6 +396,50 @@ TEST_F(ServerLog, AMissingLogIsCreatedEmpty)
     RotateServerLog(100, 5);
     ASSERT_TRUE(QFile::exists(logPath()));
     EXPECT_EQ(QFileInfo(logPath()).size(), 0);
+}
+
+TEST_F(ServerLog, WhileRunningALogPastItsSizeGoesToItsBackups)
+{
+    RotateServerLog(1, 2);
+    const QString line = QStringLiteral("a line of about sixty characters, written again and again: ");
+    for (int i = 0; i < 100; ++i)
+        WriteSrvLog(line + QString::number(i), 0);
+    EXPECT_LE(QFileInfo(logPath()).size(), 1100) << "rotated as soon as a line took it past the limit";
+    EXPECT_GT(QFileInfo(logPath() + QStringLiteral("bak1")).size(), 1000);
+    EXPECT_TRUE(QFile::exists(logPath() + QStringLiteral("bak2")));
+    EXPECT_FALSE(QFile::exists(logPath() + QStringLiteral("bak3")));
+    EXPECT_TRUE(messagesOf(fileLines(logPath())).contains(line + QStringLiteral("99")));
+}
+
+TEST_F(ServerLog, LogFilesAreTheServerAccountsAlone)
+{
+    const QFile::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    writeFile(logPath(), QByteArray(2000, 'L'));
+    QFile::setPermissions(logPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    RotateServerLog(100, 5);
+    EXPECT_FALSE(QFile::permissions(logPath()) & othersAccess) << "an existing file is made the owner's";
+    RotateServerLog(1, 5);
+    EXPECT_FALSE(QFile::permissions(logPath()) & othersAccess) << "a new file is the owner's from the start";
+    EXPECT_TRUE(CreatePrivateFile(m_dir.filePath(QStringLiteral("messages.log"))));
+    EXPECT_FALSE(QFile::permissions(m_dir.filePath(QStringLiteral("messages.log"))) & othersAccess);
+}
+
+TEST_F(ServerLog, ControlCharactersAreEscapedSoThatNoLineCanBeForged)
+{
+    WriteSrvLog(QStringLiteral("host pc\n2030-01-01 00:00:00.000: ! ERROR: forged\r\x1b[31m\u2028end"), 0);
+    const QStringList lines = messagesOf(fileLines(logPath()));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first(), QStringLiteral("host pc\\n2030-01-01 00:00:00.000: ! ERROR: forged\\r\\x{1b}[31m\\x{2028}end"));
+}
+
+TEST_F(ServerLog, AVeryLongLineIsCut)
+{
+    WriteSrvLog(QString(100000, u'h'), 0);
+    const QStringList lines = messagesOf(fileLines(logPath()));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_LT(lines.first().size(), 17000);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("... (83616 more characters)")));
 }
 
 class RotationSettings : public ServerLog

@@ -8,6 +8,9 @@
 
 namespace {
 
+const QFile::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 TEST(IniValue, TakesTheTextBetweenTheFirstAndTheNextEqualsSignInMain)
 {
     const QString ini = QStringLiteral("[other]\nPort=1\n[MAIN]\n SysProvDir = /srv/xml \nDebugLevel=12=x\n");
@@ -22,9 +25,30 @@ TEST(ServerRuntimeSettings, DefaultsAndTheAccountFileOnlyTheOwnerReads)
     const ServerRuntime runtime = InitServerRuntime(dir.path());
     EXPECT_EQ(runtime.port, ServerRuntime::DefaultPort);
     EXPECT_EQ(runtime.sysProvDir, dir.filePath(QStringLiteral("xml")));
-    EXPECT_EQ(runtime.dbAccount.password, "quillbird");
     const QFile::Permissions permissions = QFile::permissions(dir.filePath(QStringLiteral("dbadmin.conf")));
-    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_FALSE(permissions & othersAccess) << "nobody but the owner may read or write it";
+}
+
+TEST(ServerRuntimeSettings, TheDatabasePasswordIsMadeAtRandomOnTheFirstStartAndKept)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString password = InitServerRuntime(first.path()).dbAccount.password;
+    EXPECT_GE(password.size(), 20);
+    EXPECT_NE(InitServerRuntime(second.path()).dbAccount.password, password) << "no two installations share one";
+    EXPECT_EQ(InitServerRuntime(first.path()).dbAccount.password, password) << "a later start keeps it";
+}
+
+TEST(ServerRuntimeSettings, AnAccountFileOthersCouldReadIsMadeTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("dbadmin.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[database]\nUser=SYSDBA\nPassword=given-by-the-administrator\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(InitServerRuntime(dir.path()).dbAccount.password, "given-by-the-administrator");
+    EXPECT_FALSE(QFile::permissions(file.fileName()) & othersAccess);
 }
 
 TEST(ServerRuntimeSettings, PortFromTheIniFile)

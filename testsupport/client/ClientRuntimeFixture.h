@@ -49,6 +49,8 @@ public:
     QStringList reconnectPasswords;  // one per question; none left: the user gives up
     std::function<void()> duringReconnectQuestion;
     int reconnectQuestions = 0;
+    std::optional<QString> newPassword;  // nothing: the user sets none
+    QStringList newPasswordQuestions;
     bool trustsNewServers = false;
     QStringList newServerQuestions;  // "host:port fingerprint"
     bool upgradeAnswer = false;
@@ -80,6 +82,11 @@ public:
         if (reconnectPasswords.isEmpty())
             return std::nullopt;
         return reconnectPasswords.takeFirst();
+    }
+    std::optional<QString> askNewPassword(const QString &userLogin) override
+    {
+        newPasswordQuestions.append(userLogin);
+        return newPassword;
     }
     bool trustNewServer(const QString &server, const QString &fingerprint) override
     {

@@ -183,6 +183,11 @@ SeedRow &SeedBuilder::measure(int mid, const QString &name, const QString &short
     return row("measures").with({{"mid", mid}, {"name", name}, {"shortname", shortName}});
 }
 
+SeedRow &SeedBuilder::tax(int taxid, const QString &name, double percent)
+{
+    return row("taxes").with({{"taxid", taxid}, {"name", name}, {"onvalue", percent}});
+}
+
 SeedRow &SeedBuilder::warehouse(int wid, const QString &name)
 {
     return row("warehouse").with({{"wid", wid}, {"name", name}});
@@ -200,6 +205,12 @@ SeedRow &SeedBuilder::goods(int matid, const QString &name, int grpid)
         .with({{"matid", matid}, {"name", name}})
         .withExpression("mid", FirstMeasure)
         .withExpression("grpid", idOrNull(grpid));
+}
+
+// The database gives the line its key.
+SeedRow &SeedBuilder::bundlePart(int bundleid, int pos, int matid, double quantity)
+{
+    return row("matkits").with({{"bundleid", bundleid}, {"pos", pos}, {"matid", matid}, {"quantity", quantity}});
 }
 
 SeedRow &SeedBuilder::priceType(int ptypeid, const QString &name, double percent)
@@ -317,6 +328,12 @@ SeedRow &SeedBuilder::goodsDiscount(int kaid, int matid, double percent)
     return row("kamatdiscount").with({{"kaid", kaid}, {"matid", matid}, {"onvalue", percent}});
 }
 
+// A top-level group stores its own key as its parent.
+SeedRow &SeedBuilder::cardGroup(int grpid, const QString &name)
+{
+    return row("disccardgrp").with({{"grpid", grpid}, {"pid", grpid}, {"name", name}});
+}
+
 SeedRow &SeedBuilder::discountCard(int cardid, const QString &num, int kaid)
 {
     return row("disccards").with({{"cardid", cardid}, {"num", num}, {"kaid", kaid}});
@@ -345,6 +362,11 @@ SeedRow &SeedBuilder::waybill(int wbillid, int wtype, const QVariant &ondate, in
         .with({{"onvalue", 1}, {"checked", 1}});
 }
 
+SeedRow &SeedBuilder::movementWarehouses(int wbillid, int sourcewid, int destwid)
+{
+    return row("waybillmove").with({{"wbillid", wbillid}, {"sourcewid", sourcewid}, {"destwid", destwid}});
+}
+
 SeedRow &SeedBuilder::position(int posid, int wbillid, int matid, double amount, double price)
 {
     return row("waybilldet").with({{"posid", posid}, {"wbillid", wbillid}, {"matid", matid},
@@ -357,7 +379,9 @@ SeedRow &SeedBuilder::position(int posid, int wbillid, int matid, double amount,
 SeedRow &SeedBuilder::payment(int paydocid, int doctype, const QVariant &ondate, int kaid, double total)
 {
     return row("paydoc")
-        .with({{"paydocid", paydocid}, {"doctype", doctype}, {"ondate", ondate}, {"kaid", kaid}, {"ptypeid", 1}})
+        .with({{"paydocid", paydocid}, {"doctype", doctype}, {"ondate", ondate}})
+        .withExpression("kaid", idOrNull(kaid))
+        .with("ptypeid", 1)
         .withExpression("currid", BaseCurrency)
         .with({{"onvalue", 1}, {"total", total}, {"checked", 1}});
 }
@@ -407,6 +431,20 @@ void SeedBuilder::issue(int posid, int sourceid, double amount)
 void SeedBuilder::reserve(int posid, int sourceid, double amount)
 {
     turn(posid, sourceid, 2, amount);
+}
+
+// The links and the arrivals in one block: a posted return is checked at the
+// commit, and wants both.
+void SeedBuilder::arriveReturned(int wbillid, std::initializer_list<ReturnedGoods> lines)
+{
+    QStringList statements;
+    for (const ReturnedGoods &line : lines) {
+        SeedRow link("retrel");
+        link.with({{"posid", line.posid}, {"pposid", line.batch}, {"outposid", line.outposid}, {"dposid", line.dposid}});
+        statements.append(link.statement());
+    }
+    statements.append(QStringLiteral("execute procedure sp_wmat_return_arrivals(%1)").arg(wbillid));
+    block(statements);
 }
 
 void SeedBuilder::turn(int posid, int sourceid, int turntype, double amount)
@@ -463,22 +501,37 @@ void SeedBuilder::statement(const QString &sql)
     m_entries.emplace_back(sql);
 }
 
+void SeedBuilder::block(const QStringList &statements)
+{
+    const QString body = statements.join(QStringLiteral(";\n  "));
+    m_entries.emplace_back(Block{QStringLiteral("execute block as begin\n  %1;\nend").arg(body)});
+}
+
+QString SeedBuilder::sqlOf(const Entry &entry)
+{
+    if (const SeedRow *seedRow = std::get_if<SeedRow>(&entry))
+        return seedRow->statement();
+    if (const Block *seedBlock = std::get_if<Block>(&entry))
+        return seedBlock->sql;
+    return std::get<QString>(entry);
+}
+
 QStringList SeedBuilder::statements() const
 {
     QStringList result;
-    for (const auto &entry : m_entries) {
-        if (const SeedRow *seedRow = std::get_if<SeedRow>(&entry))
-            result.append(seedRow->statement());
-        else
-            result.append(std::get<QString>(entry));
-    }
+    for (const Entry &entry : m_entries)
+        result.append(sqlOf(entry));
     return result;
 }
 
 QString SeedBuilder::script() const
 {
     QString result;
-    for (const QString &sql : statements())
-        result += sql + QStringLiteral(";\n");
+    for (const Entry &entry : m_entries) {
+        if (std::holds_alternative<Block>(entry))
+            result += QStringLiteral("set term ^ ;\n%1^\nset term ; ^\n").arg(sqlOf(entry));
+        else
+            result += sqlOf(entry) + QStringLiteral(";\n");
+    }
     return result;
 }

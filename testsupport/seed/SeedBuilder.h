@@ -75,6 +75,7 @@ public:
         Invoice = 2,
         Movement = 4,
         OpeningBalance = 5,
+        CustomerReturn = 6,
         SupplierOrder = 16,
         CustomerOrder = -16
     };
@@ -91,11 +92,14 @@ public:
     SeedRow &rate(int currid, const QVariant &day, double rate);
 
     SeedRow &measure(int mid, const QString &name, const QString &shortName);
+    SeedRow &tax(int taxid, const QString &name, double percent);
     SeedRow &warehouse(int wid, const QString &name);
     // A group at the top of the tree when `parent` is 0.
     SeedRow &goodsGroup(int grpid, const QString &name, int parent = 0);
     // Outside every group when `grpid` is 0.
     SeedRow &goods(int matid, const QString &name, int grpid = 0);
+    // Line `pos` of bundle `bundleid`: `quantity` of goods item `matid`.
+    SeedRow &bundlePart(int bundleid, int pos, int matid, double quantity);
 
     // A price type `percent` over the base price.
     SeedRow &priceType(int ptypeid, const QString &name, double percent);
@@ -123,6 +127,8 @@ public:
     SeedRow &partnerDiscount(int kaid, double percent);
     SeedRow &groupDiscount(int kaid, int grpid, double percent);
     SeedRow &goodsDiscount(int kaid, int matid, double percent);
+    // A group of discount cards at the top of the tree.
+    SeedRow &cardGroup(int grpid, const QString &name);
     SeedRow &discountCard(int cardid, const QString &num, int kaid);
     // The per cent a card gives once its turnover reaches `threshold`.
     SeedRow &cardThreshold(int cardid, double threshold, double percent);
@@ -132,8 +138,11 @@ public:
 
     // A waybill-type document of `wtype` dated `ondate` ("2024-03-01 10:00").
     SeedRow &waybill(int wbillid, int wtype, const QVariant &ondate, int kaid = 0);
+    // The warehouses movement `wbillid` takes its goods from and brings them to.
+    SeedRow &movementWarehouses(int wbillid, int sourcewid, int destwid);
     // A goods position in the currency and at the rate of its document.
     SeedRow &position(int posid, int wbillid, int matid, double amount, double price);
+    // Without a partner when `kaid` is 0.
     SeedRow &payment(int paydocid, int doctype, const QVariant &ondate, int kaid, double total);
     SeedRow &contract(const QString &num, int doctype, const QVariant &ondate, int kaid = 0);
     SeedRow &contractLine(int cdid, const QString &contractNum, int matid, double amount, double price);
@@ -148,6 +157,19 @@ public:
     // Position `sourceid` takes (issue) or holds (reserve) `amount` of batch `posid`.
     void issue(int posid, int sourceid, double amount);
     void reserve(int posid, int sourceid, double amount);
+    // Return position `posid` gives back what sale position `outposid` took
+    // from batch `batch`; position `dposid` of the same return is the batch
+    // the goods come back as.
+    struct ReturnedGoods
+    {
+        int posid;
+        int dposid;
+        int outposid;
+        int batch;
+    };
+    // The lines of posted return `wbillid` name what they give back, and the
+    // goods arrive again on the return's date.
+    void arriveReturned(int wbillid, std::initializer_list<ReturnedGoods> lines);
 
     // A user without a password.
     SeedRow &user(int userid, const QString &name);
@@ -160,14 +182,24 @@ public:
     SeedRow &row(const QString &table);
 
     QStringList statements() const;
-    // The statements, each ended by ";" on a line of its own.
+    // The statements, each ended by ";" on a line of its own; a block, which
+    // holds statements of its own, between terminators that it does not hold.
     QString script() const;
 
 private:
+    // Statements that the database must take together, in one statement.
+    struct Block
+    {
+        QString sql;
+    };
+    using Entry = std::variant<SeedRow, QString, Block>;
+
     SeedRow &partner(int kaid, const QString &name, int ktype, int kakind);
     SeedRow &priceTypeDerived(int ptypeid, const QString &name, double percent, int parent, int extratype);
     void turn(int posid, int sourceid, int turntype, double amount);
     void statement(const QString &sql);
+    void block(const QStringList &statements);
+    static QString sqlOf(const Entry &entry);
 
-    std::deque<std::variant<SeedRow, QString>> m_entries;
+    std::deque<Entry> m_entries;
 };

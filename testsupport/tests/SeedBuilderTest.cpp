@@ -145,6 +145,78 @@ TEST_F(SeedOnTemplate, DocumentsAndStockTakeTheirDefaultsFromTheSeed)
               (DataRow{1, 1, 1, 1}));
 }
 
+TEST_F(SeedOnTemplate, APostedReturnBringsTheSoldGoodsBackAsBatchesOfItsOwnDate)
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
+    seed.goods(1, QStringLiteral("Nut"));
+    seed.warehouse(2, QStringLiteral("Shop"));
+    seed.supplier(20, QStringLiteral("Supplier"));
+    seed.customer(21, QStringLiteral("Buyer"));
+    seed.waybill(1, SeedBuilder::Incoming, QStringLiteral("2024-03-01 10:00"), 20);
+    seed.position(101, 1, 1, 10, 2);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Outgoing, QStringLiteral("2024-03-02 10:00"), 21);
+    seed.position(201, 2, 1, 5, 3);
+    seed.issue(101, 201, 5);
+    seed.waybill(3, SeedBuilder::CustomerReturn, QStringLiteral("2024-03-03 10:00"), 21);
+    seed.position(301, 3, 1, 2, 3);
+    seed.position(302, 3, 1, 2, 3);
+    seed.position(303, 3, 1, 1, 3);
+    seed.position(304, 3, 1, 1, 3);
+    seed.arriveReturned(3, {{.posid = 301, .dposid = 302, .outposid = 201, .batch = 101},
+                            {.posid = 303, .dposid = 304, .outposid = 201, .batch = 101}});
+    seed.waybill(4, SeedBuilder::Movement, QStringLiteral("2024-03-04 10:00")).with(QStringLiteral("checked"), 0);
+    seed.movementWarehouses(4, 1, 2);
+    run(seed);
+
+    EXPECT_EQ(rowOf(QStringLiteral("select list(posid || '>' || dposid || ':' || outposid || ':' || pposid, ' ') "
+                                   "from (select * from retrel order by posid)")),
+              DataRow{QStringLiteral("301>302:201:101 303>304:201:101")});
+    EXPECT_EQ(rowOf(QStringLiteral("select list(posid || ':' || cast(arrived as integer) || ':' || wid, ' ') "
+                                   "from (select * from wmatbatch where posid > 300 order by posid)")),
+              DataRow{QStringLiteral("302:2:1 304:1:1")})
+        << "each line's goods come back under its arrival position";
+    EXPECT_EQ(rowOf(QStringLiteral("select min(ondate), max(ondate) from wmatturn where posid in (302, 304)")),
+              (DataRow{QDateTime(QDate(2024, 3, 3), QTime(10, 0)), QDateTime(QDate(2024, 3, 3), QTime(10, 0))}));
+    EXPECT_EQ(rowOf(QStringLiteral("select issued from wmatbatch where posid = 101")),
+              DataRow{QVariant::fromValue(Decimal(5, 0))})
+        << "the sale stays as it was";
+    EXPECT_EQ(rowOf(QStringLiteral("select sourcewid, destwid from waybillmove where wbillid = 4")), (DataRow{1, 2}));
+}
+
+TEST_F(SeedOnTemplate, CatalogueRowsTakeTheirPlacesInTheirTrees)
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
+    seed.tax(1, QStringLiteral("Excise"), 5);
+    seed.goods(1, QStringLiteral("Nut"));
+    seed.goods(2, QStringLiteral("Bolt"));
+    seed.goods(3, QStringLiteral("Tool kit")).with(QStringLiteral("typeid"), 1);
+    seed.bundlePart(3, 1, 1, 4);
+    seed.bundlePart(3, 2, 2, 2.5);
+    seed.cardGroup(3, QStringLiteral("Club"));
+    seed.customer(21, QStringLiteral("Buyer"));
+    seed.discountCard(1, QStringLiteral("A-1"), 21).with(QStringLiteral("grpid"), 3);
+    seed.payment(7, SeedBuilder::Charge, QStringLiteral("2024-03-07"), 0, 50);
+    run(seed);
+
+    EXPECT_EQ(rowOf(QStringLiteral("select name, cast(onvalue as integer) from taxes where taxid = 1")),
+              (DataRow{QStringLiteral("Excise"), 5}));
+    EXPECT_EQ(rowOf(QStringLiteral("select list(pos || ':' || matid || ':' || cast(quantity as numeric(9,1)), ' '), "
+                                   "count(distinct kitid) from (select * from matkits where bundleid = 3 order by pos)")),
+              (DataRow{QStringLiteral("1:1:4.0 2:2:2.5"), 2}))
+        << "each line of the bundle under a key of its own";
+    EXPECT_EQ(rowOf(QStringLiteral("select g.pid, c.grpid from disccardgrp g join disccards c on c.grpid = g.grpid")),
+              (DataRow{3, 3}))
+        << "a top group names itself";
+    EXPECT_EQ(rowOf(QStringLiteral("select kaid, total from paydoc where paydocid = 7")),
+              (DataRow{QVariant(), QVariant::fromValue(Decimal(50, 0))}))
+        << "a payment without a partner";
+}
+
 TEST_F(SeedOnTemplate, PartnersKeepTheirDetailsTextsAndLinks)
 {
     const QString name = QStringLiteral("O'Brien; Ковальчук ^ \"Ltd\"");

@@ -229,4 +229,70 @@ TEST_F(ClientServer, AKilledClientsTransactionLeavesTheDatabaseAsBefore)
     EXPECT_TRUE(itemIds(*reader).contains(201));
 }
 
+// Measures to delete: one free, one a goods item uses; the viewer may only look at them.
+class ReferenceRows : public WithSharedTestServer<>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SeedBuilder seed;
+        seed.measure(30, QStringLiteral("Box"), QStringLiteral("box"));
+        seed.measure(31, QStringLiteral("Kilogram"), QStringLiteral("kg"));
+        seed.measure(32, QStringLiteral("Litre"), QStringLiteral("l"));
+        seed.goods(310, QStringLiteral("Flour")).with(QStringLiteral("mid"), 31);
+        seed.grant(TestServer::ViewerId, QStringLiteral("TfmMeasures"), SeedBuilder::View);
+        startSharedServer(seed);
+    }
+
+    // Read by the administrator's console provider.
+    static bool hasMeasure(TdnSocketConnection &connection, int mid)
+    {
+        auto list = dataSet(connection, QStringLiteral("pSQL"));
+        list->FetchMacros();
+        list->Macros().paramByName(u"sql").setValue(QStringLiteral("select mid from measures where mid = %1").arg(mid));
+        list->open();
+        return !list->isEmpty();
+    }
+};
+
+TEST_F(ReferenceRows, GetMaxIDGivesAFreeKeyOrMinusOne)
+{
+    auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    EXPECT_GT(GetMaxID(*admin, QStringLiteral("measures"), QStringLiteral("mid")), 32);
+    EXPECT_EQ(GetMaxID(*admin, QStringLiteral("nothing"), QStringLiteral("id")), -1);
+}
+
+TEST_F(ReferenceRows, DeleteDataAnswersWhetherTheRowWent)
+{
+    auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    auto viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
+    EXPECT_FALSE(DeleteData(*viewer, QStringLiteral("measures"), 30)) << "without the delete right";
+    EXPECT_FALSE(DeleteData(*admin, QStringLiteral("measures"), 31)) << "a goods item uses it";
+    EXPECT_FALSE(DeleteData(*admin, QStringLiteral("users"), TestServer::ViewerId))
+        << "not a table of the generic delete";
+    EXPECT_TRUE(hasMeasure(*admin, 30));
+    EXPECT_TRUE(hasMeasure(*admin, 31));
+    EXPECT_TRUE(DeleteData(*admin, QStringLiteral("measures"), 30));
+    EXPECT_FALSE(hasMeasure(*admin, 30));
+}
+
+TEST_F(ReferenceRows, DeleteDataExChecksItsNamesAndRaisesTheServersReason)
+{
+    auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    for (const QString &name : {QStringLiteral("measures where 1=1 --"), QStringLiteral("1measures"), QString()})
+        EXPECT_THROW(DeleteDataEx(*admin, name, QStringLiteral("mid"), 32), std::invalid_argument)
+            << name.toStdString();
+    EXPECT_THROW(DeleteDataEx(*admin, QStringLiteral("measures"), QStringLiteral("mid'"), 32), std::invalid_argument);
+    try {
+        DeleteDataEx(*admin, QStringLiteral("measures"), QStringLiteral("name"), 32);
+        FAIL() << "a key the table is not deleted by";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("pDeleteData"))) << e.what();
+    }
+    EXPECT_TRUE(hasMeasure(*admin, 32));
+    EXPECT_TRUE(DeleteDataEx(*admin, QStringLiteral("MEASURES"), QStringLiteral("mid"), 32));
+    EXPECT_FALSE(hasMeasure(*admin, 32));
+    EXPECT_FALSE(AddToRecycleBin(*admin, QStringLiteral("TfmMeasures"), 31, QStringLiteral("Kilogram"), true, 0));
+}
+
 } // namespace

@@ -160,9 +160,10 @@ TEST_F(SecureConnection, AServerNobodyTrustsIsRefusedAndNotRemembered)
 TEST_F(SecureConnection, AServerThatStopsAnsweringLosesTheConnectionWithinTheCallsTimeLimit)
 {
     auto connection = encryptingConnection(true);
-    connection->setCallTimeOut(500);
     ASSERT_EQ(refusalOf(*connection), QString());
     ASSERT_GE(connection->login(TestServer::AdminLogin, TestServer::AdminPassword, -1, 0), 0);
+    // Set after the login, which may take longer on a busy machine.
+    connection->setCallTimeOut(500);
     int losses = 0;
     QObject::connect(connection.get(), &TdnSocketConnection::LossConnect, [&] { ++losses; });
     ASSERT_TRUE(stopProcess(m_server.processId()));

@@ -161,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginAnswerCase{-4, lrSModeUsersConnected,
                                       "Other users are connected: single-user mode is not possible."},
                       LoginAnswerCase{-5, lrInvalidUser, "Unknown user or wrong password."},
+                      LoginAnswerCase{-7, lrPasswordNotSet,
+                                      "This account has no password yet. Set one at the computer of the application "
+                                      "server."},
                       LoginAnswerCase{-6, lrDBConnectError, "The database could not be connected. Server error: x"},
                       LoginAnswerCase{TdnSocketConnection::LoginRaised, lrDBConnectError,
                                       "The database could not be connected. Server error: x"},
@@ -187,9 +190,13 @@ protected:
     void SetUp() override
     {
         LoginTexts::SetUp();
+        server.runScript(QStringLiteral("insert into users (userid, name, fullname) values (%1, 'newcomer', 'New')")
+                             .arg(NewcomerId));
         server.start();
         dataModule = dataModuleFor(server);
     }
+
+    static constexpr int NewcomerId = 6;
 
     LoginResult logIn(const QString &login, const QString &password, bool singleMode = false)
     {
@@ -223,6 +230,34 @@ TEST_F(LoginOnServer, AUserLoginKeepsTheUserButNotThePassword)
     EXPECT_NE(dataModule->ClientID(), 0);
     EXPECT_EQ(reservationSession(dataModule->SConnection()), dataModule->ClientID())
         << "the client's own reservations are found under its id";
+}
+
+TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
+{
+    shell.newPassword = QStringLiteral("chosen");
+    EXPECT_EQ(logIn(QStringLiteral("newcomer"), QString()), lrDone);
+    EXPECT_EQ(shell.newPasswordQuestions, QStringList{QStringLiteral("newcomer")});
+    EXPECT_EQ(Profile().UserID, NewcomerId);
+    EXPECT_TRUE(messages.isEmpty());
+    TdnSocketConnection other;
+    other.setPort(server.port());
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen"), QStringLiteral("127.0.0.1"),
+                    -1, false),
+              lrDone);
+}
+
+TEST_F(LoginOnServer, WithoutANewPasswordAnAccountThatHasNoneStaysOut)
+{
+    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("newcomer"), QString())),
+              lrPasswordNotSet);
+    EXPECT_EQ(shell.newPasswordQuestions.size(), 1);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral(
+                  "This account has no password yet. Set one at the computer of the application server.")});
+    auto items = std::make_unique<TdnClientDataSet>();
+    items->setConnection(&dataModule->SConnection());
+    items->setProviderName(QStringLiteral("pTestItems_List"));
+    EXPECT_THROW(items->open(), std::exception);
 }
 
 TEST_F(LoginOnServer, AWrongPasswordIsRefusedAndLeavesTheRefusalAsUserId)

@@ -335,6 +335,7 @@ protected:
         seed.warehouse(3, "Third");
         seed.allowWarehouses(TestServer::ViewerId, {1, 3});
         seed.grant(TestServer::ViewerId, "f_ShowPrices", SeedBuilder::View);
+        seed.grant(TestServer::ViewerId, "TfmUserMonitor", SeedBuilder::View);
         seed.ownEnterprise(7, "Own").with("def", 1);
         const QStringList settings{
             QStringLiteral("update commonparams set nds = 18, chargetype = 1, potype = 2, printtype = null"),

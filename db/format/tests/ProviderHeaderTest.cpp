@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ProviderHeaderParse, ReadsRightMacrosAndPasswordParameters)
+TEST(ProviderHeaderParse, ReadsRightMacrosPasswordAndSecretNames)
 {
     const ProviderHeader header = parseProviderHeader(QStringLiteral(
         "-- right: TfmWaybillOut modify\n"
@@ -13,6 +13,7 @@ TEST(ProviderHeaderParse, ReadsRightMacrosAndPasswordParameters)
         "-- macro ids: ints\n"
         "-- a free comment line\n"
         "-- password: pass\n"
+        "-- secret: xmlpass  xmlseckey\n"
         "select 1 from rdb$database %m %d %ids"));
     EXPECT_EQ(header.right.kind, ProviderRight::Function);
     EXPECT_EQ(header.right.className, "TfmWaybillOut");
@@ -22,6 +23,10 @@ TEST(ProviderHeaderParse, ReadsRightMacrosAndPasswordParameters)
     EXPECT_EQ(header.macro(u"ids")->kind, MacroRule::Ints);
     EXPECT_EQ(header.macro(u"M"), nullptr) << "macro names are exact";
     EXPECT_TRUE(header.isPasswordParam(u"PASS"));
+    EXPECT_FALSE(header.isPasswordParam(u"xmlpass"));
+    EXPECT_TRUE(header.isSecret(u"XMLPASS"));
+    EXPECT_TRUE(header.isSecret(u"xmlseckey"));
+    EXPECT_FALSE(header.isSecret(u"pass"));
 }
 
 TEST(ProviderHeaderParse, LoginAndAdminRights)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files only the server's account may read: logs, the database account, the
+// key and certificate, the key of sealed secrets.
+
+// Creates the file, when it is missing, readable and writable by the
+// server's account only, and makes an existing one so; false when it cannot.
+bool CreatePrivateFile(const QString &path);
+
+// Writes a new file that is the server account's alone from its first byte
+// on; never over an existing file. False when the file exists; throws
+// std::runtime_error when it cannot be written.
+bool WriteNewPrivateFile(const QString &path, const QByteArray &bytes);

@@ -1,0 +1,151 @@
+#include "shell/DatabaseCommands.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/ServerMethods.h"
+#include "common/Trace.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnSocketConnection.h"
+#include "core/session/ClientShell.h"
+#include "core/session/LoginSession.h"
+#include "core/session/ProfileValues.h"
+#include "shell/ServerFileDialog.h"
+#include "shell/SingleModeScope.h"
+#include "shell/StartWizardHook.h"
+
+namespace {
+
+bool commandsTrace = false;
+const int CommandsUnit = RegisterUnit(QStringLiteral("DatabaseCommands"), commandsTrace,
+                                      QStringLiteral("the database commands of the main window"));
+
+const QString MainSection = QStringLiteral("frmMain");
+const QString CommonSection = QStringLiteral("Common");
+// The progress of a server task shows the seconds it runs, up to a minute.
+constexpr int ElapsedSteps = 60;
+// New databases are made with this administrator.
+const QString NewDBAdministrator = QStringLiteral("admin");
+
+QString mainText(const char *key)
+{
+    return GetLangText(MainSection, QLatin1StringView(key));
+}
+
+QString commonText(const char *key)
+{
+    return GetLangText(CommonSection, QLatin1StringView(key));
+}
+
+// The progress window while a server task runs; hidden however the task ends.
+class ProgressShown
+{
+public:
+    explicit ProgressShown(const QString &text) { clientShell().showProgress(text, ElapsedSteps); }
+    ~ProgressShown() { clientShell().hideProgress(); }
+    ProgressShown(const ProgressShown &) = delete;
+    ProgressShown &operator=(const ProgressShown &) = delete;
+};
+
+// Runs a maintenance call of the server that answers 0 for success.
+int runServerTask(TdnSocketConnection &connection, const char *progressKey, QLatin1StringView method,
+                  const QVariantList &args)
+{
+    const ProgressShown progress(mainText(progressKey));
+    return connection.callServer(method, args).toInt();
+}
+
+void tellFailure(TdnSocketConnection &connection, const char *key)
+{
+    ShowMessageDlg(commonText(key) + GetServerLastError(connection, true), mdkError, mdbOk);
+}
+
+// Logs in to database `dbid` as its administrator; false when the user gave
+// up before a login succeeded.
+bool logInAsAdministrator(TdnSocketConnection &connection, int dbid)
+{
+    const QString host = connection.Host();
+    while (const std::optional<QString> password = clientShell().askReconnect(mainText("NewDBLogin"),
+                                                                             NewDBAdministrator)) {
+        connection.setConnected(false);
+        Profile().UserID = -1;
+        const LoginResult result = Login(connection, ltUser, NewDBAdministrator, *password, host, dbid, false);
+        if (ShowLoginResult(connection, result) == lrDone)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void UpdateStat(TdnSocketConnection &connection)
+{
+    TDEBUG_SCOPE(commandsTrace, CommandsUnit, "TfrmMain.aUpdateStatExecute");
+    const SingleModeScope singleMode(connection);
+    if (!singleMode.isHeld())
+        return;
+    if (runServerTask(connection, "UpdatingStat", ServerMethods::db_UpdateStat, {connection.DBID()}) != 0)
+        tellFailure(connection, "UpdateStatError");
+}
+
+void BackupDB(TdnSocketConnection &connection)
+{
+    TDEBUG_SCOPE(commandsTrace, CommandsUnit, "TfrmMain.aBackupDBExecute");
+    const SingleModeScope singleMode(connection);
+    if (!singleMode.isHeld())
+        return;
+    const std::optional<QString> file = AskServerBackupFile(connection, ServerFileDialog::SaveBackup);
+    if (!file)
+        return;
+    if (runServerTask(connection, "Backuping", ServerMethods::db_Backup, {*file, connection.DBID()}) == 0)
+        ShowMessageDlg(commonText("BackupSuccess"), mdkInformation, mdbOk);
+    else
+        tellFailure(connection, "BackupError");
+}
+
+void RestoreDB(TdnSocketConnection &connection, const std::function<void()> &reloadSession)
+{
+    TDEBUG_SCOPE(commandsTrace, CommandsUnit, "TfrmMain.aRestoreDBExecute");
+    const SingleModeScope singleMode(connection);
+    if (!singleMode.isHeld())
+        return;
+    if (ShowMessageDlg(mainText("RestoreWarning"), mdkConfirmation, mdbYes | mdbCancel) != mrYes)
+        return;
+    const std::optional<QString> file = AskServerBackupFile(connection, ServerFileDialog::OpenBackup);
+    if (!file)
+        return;
+    if (runServerTask(connection, "Restoring", ServerMethods::db_Restore, {*file, connection.DBID()}) != 0) {
+        tellFailure(connection, "RestoreError");
+        return;
+    }
+    // The server has connected the session to the restored database again,
+    // still logged in: what the program holds of the database is read anew.
+    reloadSession();
+    ShowMessageDlg(commonText("RestoreSuccess"), mdkInformation, mdbOk);
+}
+
+NewDBOutcome NewDB(TdnSocketConnection &connection)
+{
+    TDEBUG_SCOPE(commandsTrace, CommandsUnit, "TfrmMain.aNewDBExecute");
+    StartWizardRequest request;
+    request.wizType = swtNewDatabase;
+    request.connection = &connection;
+    const StartWizardResult wizard = RunStartWizard(request);
+    if (!wizard.confirmed || wizard.createdDBID < 0)
+        return NewDBOutcome::Unchanged;
+    if (ShowMessageDlg(mainText("ConnectDB"), mdkWarning, mdbYes | mdbNo) != mrYes)
+        return NewDBOutcome::Unchanged;
+    const QString previousLogin = Profile().UserLogin;
+    const int previousDB = connection.DBID();
+    if (logInAsAdministrator(connection, wizard.createdDBID))
+        return NewDBOutcome::LoggedInToNew;
+    if (Profile().UserID >= 0)
+        return NewDBOutcome::Unchanged;
+    // The session was given up for the new database: the user comes back to
+    // the previous one rather than stay on a closed connection.
+    Profile().UserLogin = previousLogin;
+    connection.setDBID(previousDB);
+    ConnectionLost(connection);
+    if (Profile().UserID < 0)
+        clientShell().terminate();
+    return NewDBOutcome::ReturnedToPrevious;
+}

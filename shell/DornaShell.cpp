@@ -1,0 +1,66 @@
+#include "shell/DornaShell.h"
+
+#include "common/LangText.h"
+#include "kit/widgets/ModalRunner.h"
+#include "shell/Login.h"
+#include "shell/MessageDlg.h"
+#include "shell/PasswordDialog.h"
+
+namespace {
+
+std::optional<QString> askPassword(PasswordDialog::Purpose purpose, const QString &userLogin, const QString &question)
+{
+    PasswordDialog dialog(purpose, userLogin, question);
+    if (RunModal(dialog) != mrOk)
+        return std::nullopt;
+    return dialog.Password();
+}
+
+} // namespace
+
+DornaShell::DornaShell(const QString &programFolder) : m_programFolder(programFolder) {}
+
+int DornaShell::execLoginDialog(TdnSocketConnection &connection, int loginType)
+{
+    TfrmLogin login(connection, m_progress, m_programFolder);
+    login.SetLoginType(loginType);
+    return RunModal(login);
+}
+
+std::optional<QString> DornaShell::askNewPassword(const QString &userLogin)
+{
+    return askPassword(PasswordDialog::NewPassword, userLogin, QString());
+}
+
+std::optional<QString> DornaShell::askReconnect(const QString &question, const QString &userLogin)
+{
+    return askPassword(PasswordDialog::LogInAgain, userLogin, question);
+}
+
+bool DornaShell::trustNewServer(const QString &server, const QString &fingerprint)
+{
+    const QString question =
+        GetLangText(QStringLiteral("Common"), QStringLiteral("TrustNewServer")).arg(server, fingerprint);
+    MessageDlgRequest request;
+    request.text = question;
+    request.kind = mdkWarning;
+    request.buttons = mdbYes | mdbNo;
+    return ExecMessageDlg(request) == mrYes;
+}
+
+int DornaShell::messageDlg(const MessageDlgRequest &request)
+{
+    return ExecMessageDlg(request);
+}
+
+void DornaShell::showProgress(const QString &text, int maximum)
+{
+    m_progress.Reset();
+    m_progress.SetText(text);
+    m_progress.Start(maximum);
+}
+
+void DornaShell::hideProgress()
+{
+    m_progress.hide();
+}

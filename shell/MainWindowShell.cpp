@@ -1,0 +1,29 @@
+#include "shell/MainWindowShell.h"
+
+#include "shell/frmMain.h"
+
+void MainWindowShell::ExecRefresh(const QString &className, int wParam, int lParam)
+{
+    if (TfrmMain *main = frmMain())
+        main->ExecRefresh(className, wParam, lParam);
+}
+
+void MainWindowShell::setMainCaption(const QString &)
+{
+    // The window keeps the product's title; the enterprise the caption names
+    // is shown in the status bar.
+    if (TfrmMain *main = frmMain())
+        main->RefreshStatusBar();
+}
+
+TvtFunctionBuffer *MainWindowShell::historyBuffer()
+{
+    TfrmMain *main = frmMain();
+    return main ? main->bufMain : nullptr;
+}
+
+bool MainWindowShell::isReplayingHistory()
+{
+    const TfrmMain *main = frmMain();
+    return main && main->HistorySuspended();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/session/ClientShell.h"
+
+// The main window's answers to what the client's core asks of the shell:
+// refreshes by class name, the current enterprise for the status bar (the
+// program's caption), the history of the lists.
+// Each goes to the main window while it exists (frmMain()).
+class MainWindowShell : public ClientShell
+{
+public:
+    void ExecRefresh(const QString &className, int wParam, int lParam) override;
+    void setMainCaption(const QString &caption) override;
+    TvtFunctionBuffer *historyBuffer() override;
+    bool isReplayingHistory() override;
+};

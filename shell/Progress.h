@@ -1,0 +1,96 @@
+#pragma once
+
+#include "kit/forms/frmBaseSkin.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The one progress window of the client. A long operation shows it, sets its
+// caption, text and bar while it works and hides it at the end; ProgressScope
+// does both for a scope. While it is shown the program's other windows take no
+// input, but no modal loop runs: the caller goes on with its work and lets
+// pending events run between its steps. The user cannot close it.
+//
+// Start runs a clock: every second the text line shows the time gone by before
+// the text, and the bar moves one step up to its maximum, for work whose steps
+// cannot be counted. An optional detail line with its own bar, and the OK,
+// Skip and Cancel buttons (whose choice the window keeps) can be shown; every
+// show starts without them.
+class TfrmProgress : public TfrmBaseSkin
+{
+    Q_OBJECT
+public:
+    // The choice of the buttons.
+    enum ButtonResult { brNone = 0, brOK = 1, brCancel = 2, brSkip = 5 };
+
+    explicit TfrmProgress(QWidget *parent = nullptr);
+
+    QFrame *panAnime;
+    QFrame *panMain;
+    QLabel *lText;
+    QProgressBar *pbMain;
+    QFrame *panDetail;
+    QLabel *lDet;
+    QProgressBar *pbDet;
+    QFrame *panButtons;
+    QPushButton *butOK;
+    QPushButton *butSkip;
+    QPushButton *butCancel;
+
+    void SetText(const QString &text);
+    void SetDetailText(const QString &text);
+    void ShowDetail();
+    void HideDetail();
+    void SetButtons(bool showOK, bool showSkip, bool showCancel);
+    void ResetResult() { m_buttonResult = brNone; }
+    // No detail line, no buttons, no text.
+    void Reset();
+    // The bar from 0 to `maximum`, the clock started, the window shown.
+    void Start(int maximum);
+    // The clock stops; OK then hides the window.
+    void Stop();
+    // Stop, leaving only the OK button.
+    void Finish();
+    void StepIt();
+
+    int ButtonResult() const { return m_buttonResult; }
+
+    void SetCaptions() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void timerTick();
+    void butOKClick();
+    void repaintNow();
+
+    QTimer m_clock;
+    QDateTime m_startTime;
+    QString m_text;
+    int m_buttonResult = brNone;
+    bool m_finished = false;
+};
+
+// The progress window shown with `caption` and `text` and the clock started
+// for `maximum` seconds while the scope lives; hidden when it ends, also when
+// the work throws.
+class ProgressScope
+{
+public:
+    ProgressScope(TfrmProgress &progress, const QString &caption, const QString &text, int maximum);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+private:
+    TfrmProgress &m_progress;
+};

@@ -1,0 +1,2 @@
+-- right: admin
+select xmlpass, xmlseckey from webshops where id = :id
