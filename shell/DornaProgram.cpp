@@ -69,10 +69,11 @@ bool DornaProgram::start(const QStringList &arguments)
     SetClientShell(m_shell.get());
     if (!applyCommandLine(ParseCommandLine(arguments)))
         return false;
-    LoadLangInfo();
+    // InitRes loads the language settings first: loading them a second time
+    // would show their repairs a second time.
+    InitRes(m_programFolder);
     WriteToLog(QStringLiteral("loading dlls"));
     BrandingBundle::load(m_programFolder);
-    InitRes(m_programFolder);
     RunInfo().SessionStart = {};
     if (!logIn() || !loadProfile())
         return false;

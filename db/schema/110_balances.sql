@@ -228,3 +228,13 @@ begin
 end^
 
 set term ; ^
+
+/* What the payments linked to a waybill-type document (waybillpay) paid of it,
+   in the base currency: its posted payments that are not deleted, each total
+   at its rate rounded to cents. */
+create view v_waybill_paid (wbillid, summpay) as
+select wp.wbillid, sum(cast(cast(p.total as double precision) * p.onvalue as numeric(18,2)))
+from waybillpay wp
+join paydoc p on p.paydocid = wp.paydocid
+where p.checked = 1 and p.deleted = 0
+group by wp.wbillid;

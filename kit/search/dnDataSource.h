@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/data/TDataSource.h"
+
+class QTimer;
+
+// A data source that reports a burst of changes of its dataset (the cursor
+// scrolling through rows, rows edited, the dataset reopened) once, after the
+// changes have stopped for ChangeDelay milliseconds, so that detail panes
+// follow the current row only when the user stops on it.
+class TdnDataSource : public TDataSource
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultChangeDelay = 1000;
+
+    explicit TdnDataSource(QObject *parent = nullptr);
+
+    // 0: OnDelayedDataChange fires at every change. Changing it keeps a
+    // running countdown running, with the new delay.
+    int ChangeDelay() const;
+    void SetChangeDelay(int milliseconds);
+
+signals:
+    void OnDelayedDataChange();
+
+private:
+    void dataWasChanged();
+    void fire();
+    bool hasDelayedHandler() const;
+
+    QTimer *m_timer;
+};
