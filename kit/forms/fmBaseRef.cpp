@@ -9,6 +9,7 @@
 #include "kit/grid/ExportToExcel.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDataSource.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnBevel.h"
 #include "kit/widgets/dnPageControl.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -83,12 +83,12 @@ TfmBaseRef::TfmBaseRef(QWidget *parent)
       grdMain(new TdnDBGrid),
       panClient(new QFrame(this)),
       pcMainList(new TdnPageControl(panClient)),
+      srcMain(new TdnDataSource(this)),
       tsMainList(new QWidget),
       dnBevel3(newFrameLine(tsMainList, "dnBevel3", bsLeftLine)),
       dnBevel8(newFrameLine(tsMainList, "dnBevel8", bsRightLine)),
       dnBevel9(newFrameLine(tsMainList, "dnBevel9", bsTopLine)),
-      dnBevel12(newFrameLine(tsMainList, "dnBevel12", bsBottomLine)),
-      m_currentRowDelay(new QTimer(this))
+      dnBevel12(newFrameLine(tsMainList, "dnBevel12", bsBottomLine))
 {
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
     grdMain->setObjectName(QStringLiteral("grdMain"));
@@ -101,12 +101,10 @@ TfmBaseRef::TfmBaseRef(QWidget *parent)
     grdMain->setFrameShape(QFrame::NoFrame);
     grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connectGrid();
-    m_currentRowDelay->setObjectName(QStringLiteral("srcMain"));
-    m_currentRowDelay->setSingleShot(true);
-    m_currentRowDelay->setInterval(CurrentIDDelay);
-    connect(m_currentRowDelay, &QTimer::timeout, this, &TfmBaseRef::srcMainDelayedDataChange);
-    connect(cdsMain, &TDataSet::afterScroll, m_currentRowDelay, qOverload<>(&QTimer::start));
-    connect(cdsMain, &TDataSet::dataChanged, m_currentRowDelay, qOverload<>(&QTimer::start));
+    srcMain->setObjectName(QStringLiteral("srcMain"));
+    srcMain->SetChangeDelay(250);
+    srcMain->setDataSet(cdsMain);
+    connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, &TfmBaseRef::srcMainDelayedDataChange);
     connect(cdsMain, &TDataSet::afterOpen, this, [this] { NeedRefresh = false; });
     connect(aSelectAll, &QAction::triggered, grdMain, &QAbstractItemView::selectAll);
 }

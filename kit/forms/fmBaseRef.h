@@ -5,8 +5,8 @@
 
 class GridView;
 class QFrame;
-class QTimer;
 class TdnBevel;
+class TdnDataSource;
 class TdnDBGrid;
 class TdnPageControl;
 
@@ -29,8 +29,6 @@ class TfmBaseRef : public TdnBaseFrame
 {
     Q_OBJECT
 public:
-    static constexpr int CurrentIDDelay = 250;
-
     explicit TfmBaseRef(QWidget *parent = nullptr);
     ~TfmBaseRef() override;
 
@@ -38,6 +36,8 @@ public:
     TdnDBGrid *grdMain;
     QFrame *panClient;
     TdnPageControl *pcMainList;
+    // Tells the current row's key (CurrentID) once the user stops on a row.
+    TdnDataSource *srcMain;
     QWidget *tsMainList;
     TdnBevel *dnBevel3;
     TdnBevel *dnBevel8;
@@ -92,6 +92,5 @@ private:
     void srcMainDelayedDataChange();
     int selectedCount() const;
 
-    QTimer *m_currentRowDelay;
     int m_selectedCount = 0;
 };

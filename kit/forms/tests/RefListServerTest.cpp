@@ -443,6 +443,16 @@ TEST_F(RefListOnServer, ADoubleClickOrEnterEditsTheRowOrAnswersThePick)
     EXPECT_EQ(opened.size(), 2) << "a pick opens no dialog";
 }
 
+TEST_F(RefListOnServer, TheCurrentIdFollowsTheRowTheUserStopsOn)
+{
+    TfmTestItems &list = showList(1, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&list] { return list.CurrentID == 1; }));
+    clickRow(1);
+    clickRow(2);
+    EXPECT_EQ(list.CurrentID, 1) << "not while the user moves on";
+    EXPECT_TRUE(QTest::qWaitFor([&list] { return list.CurrentID == 3; }));
+}
+
 TEST_F(RefListOnServer, ADoubleClickOnAnEmptyListDoesNothing)
 {
     TfmTestItems &list = showList(0, 0);
