@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -322,6 +324,38 @@ void TdnBaseFrame::changeEvent(QEvent *event)
         m_offWhileDisabled.clear();
     }
     QFrame::changeEvent(event);
+}
+
+// The frame's keys come first while the focus is inside it: the main window
+// and the host may give the same keys to commands of their own, which then
+// serve only where the frame's action is off.
+bool TdnBaseFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && actionOfKey(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
+// The key comes here when the control with the focus had no use for it.
+void TdnBaseFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (QAction *action = actionOfKey(*event)) {
+        action->trigger();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+QAction *TdnBaseFrame::actionOfKey(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    const QList<QAction *> own = actions();
+    const auto found = std::find_if(own.cbegin(), own.cend(), [&pressed](const QAction *action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
+    return found == own.cend() ? nullptr : *found;
 }
 
 void TdnBaseFrame::DoActivate()

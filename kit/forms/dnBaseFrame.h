@@ -16,6 +16,7 @@
 
 class QAbstractItemView;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class TBaseDlg;
 class TdnSocketConnection;
@@ -278,6 +279,8 @@ protected:
     void runReporting(const std::function<void()> &work);
 
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QAction *newAction(const char *name, const QString &designCaption, int imageIndex = -1);
@@ -291,6 +294,8 @@ private:
     bool gate(QAction *action, std::initializer_list<AccessRight> rights);
     void switchOff(QAction *action, bool onlyWhileDisabled);
     quint16 stateWord() const;
+    // The enabled action of the frame whose key `event` is; nullptr for none.
+    QAction *actionOfKey(const QKeyEvent &event) const;
 
     QList<QAction *> m_actions;
     TdnSocketConnection *m_connection = nullptr;

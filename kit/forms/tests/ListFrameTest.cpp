@@ -135,6 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlV", Qt::Key_V, Qt::ControlModifier, "paste"}),
     [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
 
+TEST_F(ListFrame, AnActionOfTheFrameThatIsOnTakesItsKeyBeforeTheWindowsCommandOfTheSameKey)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *frame = new TfmRecordingList;
+    auto *outside = new QWidget(&window);
+    outside->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(frame);
+    layout->addWidget(outside);
+    // As the main window opens a section with F2 wherever the focus is.
+    QAction section(&window);
+    section.setShortcut(QKeySequence(Qt::Key_F2));
+    section.setShortcutContext(Qt::WindowShortcut);
+    window.addAction(&section);
+    int sectionsOpened = 0;
+    QObject::connect(&section, &QAction::triggered, [&sectionsOpened] { ++sectionsOpened; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    frame->aCheck->setEnabled(true);
+    frame->content->setFocus();
+    QTest::keyClick(frame->content, Qt::Key_F2);
+    EXPECT_EQ(frame->ran, QStringList{QStringLiteral("check")});
+    EXPECT_EQ(sectionsOpened, 0);
+
+    frame->aCheck->setEnabled(false);
+    QTest::keyClick(frame->content, Qt::Key_F2);
+    EXPECT_EQ(sectionsOpened, 1) << "the frame's action is off";
+    frame->aCheck->setEnabled(true);
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_F2);
+    EXPECT_EQ(sectionsOpened, 2) << "the focus is outside the frame";
+    EXPECT_EQ(frame->ran.size(), 1);
+}
+
 TEST_F(ListFrame, AFirstOpenBeginsWithFindingByTheBeginningWithTheFilterOnAndArchivedRecordsOff)
 {
     TfmRecordingList frame;
