@@ -79,10 +79,7 @@ TdnBaseFrame::TdnBaseFrame(QWidget *parent)
       aSelectAll(newAction("aSelectAll", QStringLiteral("aSelectAll"))),
       aShowArchived(newAction("aShowArchived", QStringLiteral("Показывать архивные записи"))),
       aShowFilter(newAction("aShowFilter", QStringLiteral("aShowFilter"))),
-      pmMain(new QMenu(this)),
-      m_actions{aArchive, aCheck,   aColParams,     aCopy,  aCut,        aDel,     aDrillDown,
-                aDynamic, aExcel,   aFind,          aNew,   aPaste,      aPatternInsert,
-                aPrint,   aProperties, aRefresh,    aSelectAll, aShowArchived, aShowFilter}
+      pmMain(new QMenu(this))
 {
     setFrameShape(QFrame::NoFrame);
     aProperties->setData(1);
@@ -264,22 +261,19 @@ void TdnBaseFrame::UpdateButtonStates()
     SetBState(stateWord());
 }
 
-bool TdnBaseFrame::gate(QAction *action, std::initializer_list<AccessRight> rights)
+void TdnBaseFrame::gate(QAction *action, std::initializer_list<AccessRight> rights)
 {
     if (!action->isEnabled())
-        return false;
+        return;
     const QString rightsClass = RightsClass();
     for (const AccessRight right : rights) {
         if (!GetUserAccessByClass(rightsClass, right)) {
             switchOff(action, false);
-            return false;
+            return;
         }
     }
-    if (!isEnabled()) {
+    if (!isEnabled())
         switchOff(action, true);
-        return false;
-    }
-    return true;
 }
 
 void TdnBaseFrame::switchOff(QAction *action, bool onlyWhileDisabled)

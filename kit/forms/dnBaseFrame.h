@@ -84,8 +84,11 @@ struct FrameFindParams
 // PickMode, the working date, the tag and DrillDown, calls DoSomething when its
 // window is in the normal state, then DoOpen. A descendant sets DlgClass,
 // FrameKind and DocLock, then calls the DoOpen it overrides, then opens its
-// data. It sets its actions' enabled state and then calls UpdateActionList.
-// Edit dialogs report a save through WMRefresh, which reaches DoRefresh.
+// data. It sets its actions' enabled state and then calls UpdateActionList;
+// what the base switched off only while the frame was not current is on again
+// when the frame is enabled. The frame's actions (the widget's actions()) that
+// are on take their keys first while the focus is inside the frame. Edit
+// dialogs report a save through WMRefresh, which reaches DoRefresh.
 //
 // A list frame saves nothing itself: saving is the edit dialogs' job.
 class TdnBaseFrame : public QFrame, public IListFrame
@@ -118,9 +121,6 @@ public:
     QMenu *pmMain;
     QAction *TBSeparatorItem1;
     QAction *TBSeparatorItem2;
-
-    // The standard actions, in the order above.
-    const QList<QAction *> &ActionList() const { return m_actions; }
 
     quint16 BState = 0;      // the button-state word last reported
     int GrpID = 0;           // the group a new record gets
@@ -290,14 +290,13 @@ private:
     void writeSettings() const;
     void tellActivity(int funId);
     // Switches `action` off unless each of `rights` is granted and the frame
-    // is enabled; answers whether it stays on.
-    bool gate(QAction *action, std::initializer_list<AccessRight> rights);
+    // is enabled.
+    void gate(QAction *action, std::initializer_list<AccessRight> rights);
     void switchOff(QAction *action, bool onlyWhileDisabled);
     quint16 stateWord() const;
     // The enabled action of the frame whose key `event` is; nullptr for none.
     QAction *actionOfKey(const QKeyEvent &event) const;
 
-    QList<QAction *> m_actions;
     TdnSocketConnection *m_connection = nullptr;
     int m_tag = 0;
     // Actions the base switched off only because the frame was not current.
