@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 class FirebirdServer;
 
@@ -102,3 +103,7 @@ private:
     QList<Database> m_databases;
     QMap<QString, QString> m_iniValues;
 };
+
+// Polls `condition` for up to `timeoutMs`: the server logs and ends sessions
+// on its own time.
+bool eventually(const std::function<bool()> &condition, int timeoutMs = 15000);

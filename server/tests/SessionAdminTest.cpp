@@ -69,17 +69,6 @@ private:
     int m_id = 0;
 };
 
-// Polls `condition` for a few seconds: sessions end on the server's own time.
-bool eventually(const std::function<bool()> &condition)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
 QList<int> column(const DataPacket &packet, QStringView field)
 {
     QList<int> values;

@@ -362,15 +362,15 @@ TEST_F(SessionSecurity, WhatAClientSaysOfItselfCannotForgeLogLines)
     Client c(server->port());
     c.call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("pc\n") + forged, QVariant()});
     c.login(QStringLiteral("nobody\r\n") + forged, QStringLiteral("x"));
+    ASSERT_TRUE(eventually([&] { return server->log().contains(QStringLiteral("pc\\n2030-01-01")); }));
     Client big(server->port());
-    const qint64 before = QFile(QDir(server->home()).filePath(QStringLiteral("vt-server.log"))).size();
+    const qint64 before = server->log().toUtf8().size();
     big.call(QStringLiteral("SetClientInfo"), {QString(), QString(30000, u'h'), QVariant()});
-    const qint64 grown = QFile(QDir(server->home()).filePath(QStringLiteral("vt-server.log"))).size() - before;
-    EXPECT_LT(grown, 5000) << "a long host name is cut";
+    ASSERT_TRUE(eventually([&] { return server->log().contains(QString(100, u'h')); }));
+    EXPECT_LT(server->log().toUtf8().size() - before, 5000) << "a long host name is cut";
     const QStringList lines = server->log().split(u'\n');
     for (const QString &line : lines)
         EXPECT_FALSE(line.startsWith(QStringLiteral("2030-01-01"))) << line.toStdString();
-    EXPECT_TRUE(server->log().contains(QStringLiteral("pc\\n2030-01-01")));
 }
 
 // Sessions log in before any transaction starts: a transaction holds its

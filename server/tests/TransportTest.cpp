@@ -25,17 +25,6 @@ using std::chrono::milliseconds;
 
 constexpr mode_t OwnerReadWrite = 0600;
 
-bool eventually(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(15000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 class OwnCertificate : public ::testing::Test
 {
 protected:
