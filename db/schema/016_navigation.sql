@@ -217,7 +217,7 @@ insert into functionnames (funid, langid, name) values (35, 4, 'Contratos con cl
 insert into functionnames (funid, langid, name) values (36, 1, 'Stock');
 insert into functionnames (funid, langid, name) values (36, 2, 'Склад');
 insert into functionnames (funid, langid, name) values (36, 3, 'Склад');
-insert into functionnames (funid, langid, name) values (36, 4, 'Existencias');
+insert into functionnames (funid, langid, name) values (36, 4, 'Almacén');
 insert into functionnames (funid, langid, name) values (37, 1, 'Price lists');
 insert into functionnames (funid, langid, name) values (37, 2, 'Прайс-листы');
 insert into functionnames (funid, langid, name) values (37, 3, 'Прайс-листи');
@@ -523,7 +523,7 @@ insert into usertreenames (treeid, id, langid, name) values (1, 107, 4, 'Listas 
 insert into usertreenames (treeid, id, langid, name) values (1, 40, 1, 'Stock');
 insert into usertreenames (treeid, id, langid, name) values (1, 40, 2, 'Склад');
 insert into usertreenames (treeid, id, langid, name) values (1, 40, 3, 'Склад');
-insert into usertreenames (treeid, id, langid, name) values (1, 40, 4, 'Existencias');
+insert into usertreenames (treeid, id, langid, name) values (1, 40, 4, 'Almacén');
 insert into usertreenames (treeid, id, langid, name) values (1, 46, 1, 'Warehouse operations');
 insert into usertreenames (treeid, id, langid, name) values (1, 46, 2, 'Складские операции');
 insert into usertreenames (treeid, id, langid, name) values (1, 46, 3, 'Складські операції');
@@ -591,7 +591,7 @@ insert into usertreenames (treeid, id, langid, name) values (1, 43, 4, 'Contrato
 insert into usertreenames (treeid, id, langid, name) values (1, 8, 1, 'Reference books');
 insert into usertreenames (treeid, id, langid, name) values (1, 8, 2, 'Справочники');
 insert into usertreenames (treeid, id, langid, name) values (1, 8, 3, 'Довідники');
-insert into usertreenames (treeid, id, langid, name) values (1, 8, 4, 'Tablas de referencia');
+insert into usertreenames (treeid, id, langid, name) values (1, 8, 4, 'Catálogos');
 insert into usertreenames (treeid, id, langid, name) values (1, 9, 1, 'Measures');
 insert into usertreenames (treeid, id, langid, name) values (1, 9, 2, 'Единицы измерения');
 insert into usertreenames (treeid, id, langid, name) values (1, 9, 3, 'Одиниці виміру');
