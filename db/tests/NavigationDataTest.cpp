@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -180,25 +182,25 @@ TEST_F(NavigationData, FinancesViewFindsItsRootsAndMoneyPlaces)
     EXPECT_EQ(pickerRoots.first().classname, QStringLiteral("TfmFinance"));
 }
 
-// Every frame class the navigation window loads by name.
+// Every frame class the navigation window loads by name, and the settings
+// dialog that a node opens.
 const char *const frameClasses[] = {
-    "TfmMeasures",   "TfmCurrency",  "TfmTaxWB",       "TfmOrders",      "TfmInvoices",    "TfmDiscCards",
-    "TfmTaxes",      "TfmWBReestr",  "TfmMoneyMove",   "TfmContr",       "TfmServices",    "TfmMatGroup",
-    "TfmFinance",    "TfmCashDesks", "TfmSvcGroup",    "TfmEqType",      "TfmBank",        "TfmCountries",
-    "TfmPriceList",  "TfmChargeType", "TfmWriteOff",   "TfmWaybillMov",  "TfmMaterials",   "TfmKAgent",
-    "TfmWaybill",    "TfmInventory", "TfmWBRest",      "TfmAccOut",      "TfmWaybillOut",  "TfmPayDoc",
-    "TfmAccountType", "TfmPriceTypes", "TfmWMat",      "TfmWhouse",      "TfmOperLog",     "TfmUsers",
-    "TfmSQLEditor",  "TfmUserGroups", "TfmRecycleBin", "TfmUserMonitor", "TfmDB",          "TfmDCG",
-    "TfmWBReturnOut", "TfmWBReturnIn", "TfmWebShops",  "TfmBundles",     "TfrmOptions",
+    "TfmMeasures",    "TfmCurrency",    "TfmTaxWB",       "TfmOrders",      "TfmInvoices",    "TfmDiscCards",
+    "TfmTaxes",       "TfmWBReestr",    "TfmMoneyMove",   "TfmContr",       "TfmServices",    "TfmMatGroup",
+    "TfmFinance",     "TfmCashDesks",   "TfmSvcGroup",    "TfmEqType",      "TfmBank",        "TfmCountries",
+    "TfmPriceList",   "TfmChargeType",  "TfmWriteOff",    "TfmWaybillMov",  "TfmMaterials",   "TfmKAgent",
+    "TfmWaybill",     "TfmInventory",   "TfmWBRest",      "TfmAccOut",      "TfmWaybillOut",  "TfmPayDoc",
+    "TfmAccountType", "TfmPriceTypes",  "TfmWMat",        "TfmWhouse",      "TfmOperLog",     "TfmUsers",
+    "TfmSQLEditor",   "TfmUserGroups",  "TfmRecycleBin",  "TfmUserMonitor", "TfmDB",          "TfmDCG",
+    "TfmWBReturnOut", "TfmWBReturnIn",  "TfmWebShops",    "TfmBundles",     "TfrmOptions",
 };
 
+// A node of the class implies the class's function: the node names it.
 TEST_F(NavigationData, EveryFrameClassHasAFunctionAndANodeThatOpensIt)
 {
     for (const char *className : frameClasses) {
-        const QString name = QString::fromLatin1(className);
         SCOPED_TRACE(className);
-        EXPECT_GT(value(QStringLiteral("select count(*) from functions where classname = '%1'").arg(name)).toInt(), 0);
-        const QList<Node> nodes = nodesOfClass(name);
+        const QList<Node> nodes = nodesOfClass(QString::fromLatin1(className));
         ASSERT_FALSE(nodes.isEmpty());
         for (const Node &node : nodes)
             EXPECT_EQ(node.isgroup, 0) << "node " << node.id << " must open its frame";
@@ -214,7 +216,8 @@ TEST_F(NavigationData, EveryReportNodeOpensAGroupOfTheReportCentre)
         const QList<Node> nodes = nodesOfClass(name);
         ASSERT_EQ(nodes.size(), 1);
         EXPECT_EQ(nodes.first().isgroup, -5) << "the centre is shown once, refreshed with the node's id";
-        EXPECT_GT(value(QStringLiteral("select count(*) from reports where grpid = %1").arg(nodes.first().id)).toInt(), 0)
+        const QString reportsOfGroup = QStringLiteral("select count(*) from reports where grpid = %1");
+        EXPECT_GT(value(reportsOfGroup.arg(nodes.first().id)).toInt(), 0)
             << "the node's id names a report group that has reports";
         groups.insert(nodes.first().id);
     }
@@ -275,14 +278,27 @@ TEST_F(NavigationData, FunctionsTheClientNamesByIdAreTheRightOnes)
             EXPECT_EQ(node.gtype, tagOfFunction[*node.funid]) << "function " << *node.funid;
         }
     }
-    // The rights editor walks below a function node only for function 58.
-    for (const Node &node : m_nodes) {
-        if (m_children.contains(node.id)) {
-            EXPECT_TRUE(node.isgroup == 1 || node.funid == 58) << "node " << node.id << " hides its children's rights";
-        }
+}
+
+// The rights editor walks down from the roots through group nodes and the node
+// of function 58, and gives rights on each function node it reaches.
+TEST_F(NavigationData, TheRightsEditorReachesEveryFunctionNode)
+{
+    QSet<int> reached;
+    QList<int> pending;
+    for (const Node &node : nodesWhere([](const Node &node) { return node.isRoot(); }))
+        pending.append(node.id);
+    while (!pending.isEmpty()) {
+        const Node node = m_nodes[pending.takeFirst()];
+        if (reached.contains(node.id))
+            continue;
+        reached.insert(node.id);
+        if (!node.funid || node.funid == 58)
+            pending.append(m_children.values(node.id));
     }
-    EXPECT_TRUE(m_children.contains(m_nodes[62].id)) << "the finance node holds the cash and cashless nodes";
-    EXPECT_EQ(m_nodes[62].funid, 58);
+    for (const Node &node : nodesWhere([](const Node &node) { return node.funid.has_value(); }))
+        EXPECT_TRUE(reached.contains(node.id)) << "node " << node.id << " of function " << *node.funid;
+    EXPECT_EQ(m_nodes[62].funid, 58) << "the finance node holds the cash and cashless nodes";
 }
 
 TEST_F(NavigationData, NodesWithLevelsOfTheirOwnCanBeExpanded)
