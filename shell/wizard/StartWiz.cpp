@@ -13,6 +13,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
+#include "kit/forms/frmBaseIntfDlg.h"
 #include "shell/wizard/DataMove.h"
 #include "shell/wizard/MoveState.h"
 
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +34,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -160,11 +163,15 @@ TfrmStartWiz::TfrmStartWiz(QWidget *parent) : TfrmBaseWizard(parent)
     bold.setBold(true);
     lHeaderBold->setFont(bold);
     lHeaderNormal = newLabel(panHeader, "lHeaderNormal", true);
-    auto *header = static_cast<QVBoxLayout *>(panHeader->layout());
-    lHeaderBold->setContentsMargins(16, 0, 16, 0);
-    lHeaderNormal->setContentsMargins(32, 0, 16, 0);
-    header->insertWidget(1, lHeaderBold);
-    header->insertWidget(2, lHeaderNormal);
+    // The texts stand left of the header's tool buttons.
+    auto *tools = static_cast<QBoxLayout *>(panHeader->layout()->itemAt(0)->layout());
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    lHeaderBold->setContentsMargins(12, 0, 0, 0);
+    lHeaderNormal->setContentsMargins(28, 0, 0, 0);
+    texts->addWidget(lHeaderBold);
+    texts->addWidget(lHeaderNormal);
+    tools->insertLayout(0, texts, 1);
 
     buildMainPage();
     buildDatabasePages();
@@ -294,6 +301,7 @@ void TfrmStartWiz::buildEnterprisePages()
     tsAddr = newPage("tsAddr");
     grid = newGrid(tsAddr);
     lEntAddr = newLabel(tsAddr, "lEntAddr");
+    lEntAddr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edAddr = named(new QPlainTextEdit(tsAddr), "edAddr");
     edAddr->setFixedHeight(64);
     edAddr->setTabChangesFocus(true);
@@ -454,6 +462,10 @@ void TfrmStartWiz::SetWizType(int wizType)
     m_wizType = wizType;
     const bool choosing = wizType == 0;
     rgDB->setVisible(choosing);
+    // A registered file keeps the administrator it has.
+    for (QWidget *control : {static_cast<QWidget *>(lAdminPass), static_cast<QWidget *>(edAdminPass),
+                             static_cast<QWidget *>(lAdminPassConfirm), static_cast<QWidget *>(edAdminPassConfirm)})
+        control->setVisible(wizType != 3);
     lMainNext->setVisible(!choosing);
     SetCaptions();
     const int skipped = wizType > 4 ? 1 : 0;
@@ -580,7 +592,7 @@ void TfrmStartWiz::pcMainChange()
         {tsContacts, "EntContacts", "EntContactsR"}, {tsRekv, "Rekv", "RekvEx"},
         {tsDB, "DBNamePath", "DBNamePathEx"},      {tsMoveDataExec, "ExecMoving", ""},
         {tsDBFinish, "DBCreateSuccess", "OkToSettings"}, {tsMoveData, "DBMoveData", "DBMoveDataEx"},
-        {tsNDSPayer, "NDSPayer", "IsNDSPayer"},    {tsMoveDataFail, "MoveDataErr", ""}};
+        {tsNDSPayer, "NDSPayer", "IsNDSPayer"},    {tsMoveDataFail, "MoveDataStopped", ""}};
     for (const HeaderTexts &header : headers) {
         if (isPage(header.page)) {
             lHeaderBold->setText(text(header.bold));
@@ -758,7 +770,10 @@ bool TfrmStartWiz::createNewDatabase()
     edAdminPass->clear();
     edAdminPassConfirm->clear();
     emit databaseRegistered(NewDBID);
-    return connectNewDatabase(password);
+    if (!connectNewDatabase(password))
+        return false;
+    m_newAdminPassword = password;
+    return true;
 }
 
 bool TfrmStartWiz::connectNewDatabase(const QString &password)
@@ -1038,16 +1053,40 @@ void TfrmStartWiz::DoMoveData()
     DataMove move(source.get(), *secondaryConn, cbDB->currentData().toInt(), NewDBID);
     move.setNoteText(text("new_wb_note") + u' ' + cbDB->currentText());
     move.setTaxRate(Profile().NDS);
-    const QString error = move.run(choices, [this](const QString &captionKey, bool counts) {
+    QString error = move.run(choices, [this](const QString &captionKey, bool counts) {
         lProgressName->setText(GetLangText(Section, captionKey));
         if (counts)
             pbMove->setValue(pbMove->value() + 1);
         QCoreApplication::processEvents();
     });
+    try {
+        keepAdministratorPassword();
+    } catch (const std::exception &e) {
+        error += u' ' + QString::fromUtf8(e.what());
+    }
     if (error.isEmpty())
         showPage(tsLast);
     else
         moveFailed(text("MoveDataErr") + u' ' + error);
+}
+
+// The source's users came with the move, its administrator's password too;
+// the new database keeps the one its administrator chose.
+void TfrmStartWiz::keepAdministratorPassword()
+{
+    const QString password = std::exchange(m_newAdminPassword, QString());
+    ExecuteProvider(*secondaryConn, QStringLiteral("pUsers_SetPass"), {{QStringLiteral("pass"), password}});
+}
+
+void TfrmStartWiz::keyPressEvent(QKeyEvent *event)
+{
+    const bool plainEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainEnter && NextCtrlOnEnter()) {
+        focusNextChild();
+        return;
+    }
+    TfrmBaseWizard::keyPressEvent(event);
 }
 
 void TfrmStartWiz::moveFailed(const QString &error)
@@ -1066,6 +1105,7 @@ void TfrmStartWiz::reject()
 
 void TfrmStartWiz::done(int result)
 {
+    m_newAdminPassword.clear();
     if (CloseConnOnExit && m_wizType >= 1 && m_wizType <= 4 && SConn && SConn->Connected())
         SConn->setConnected(false);
     TfrmBaseWizard::done(result);

@@ -8,6 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -220,9 +221,18 @@ private:
     bool needsSourceConnection() const;
     std::unique_ptr<TdnSocketConnection> connectSource(QString &error);
     void moveFailed(const QString &error);
+    void keepAdministratorPassword();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
 
     int m_wizType = 0;
     bool m_moveFailed = false;
     // The wizard's own connection to the database it created.
     std::unique_ptr<TdnSocketConnection> secondaryConn;
+    // The new administrator's password, held only until the data move has
+    // copied the source's users over: it is then set again.
+    QString m_newAdminPassword;
 };

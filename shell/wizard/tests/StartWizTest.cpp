@@ -3,6 +3,7 @@
 // enterprise, and the failures that leave nothing behind.
 
 #include "common/LangText.h"
+#include "core/session/OwnEnterprise.h"
 #include "shell/wizard/StartWiz.h"
 #include "shell/wizard/tests/WizardFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -231,6 +233,31 @@ TEST_F(StartWizTest, TheFirstStartShowsOnlyTheEnterprisePages)
     EXPECT_EQ(page(), QStringLiteral("tsMain"));
 }
 
+TEST_F(StartWizTest, TheFirstStartSavesTheEnterpriseInTheCurrentDatabase)
+{
+    start(5);
+    next();
+    type("edEntName", QStringLiteral("Home Firm"));
+    next();
+    next();
+    type("edBuh", QStringLiteral("Chief Accountant"));
+    next();
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
+    QTest::mouseClick(wizard->rbtnNDSNotPayer, Qt::LeftButton, {}, QPoint(4, wizard->rbtnNDSNotPayer->height() / 2));
+    EXPECT_FALSE(wizard->edINN->isEnabled());
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+    const auto saved = rowsOf(*m_admin, QStringLiteral(
+        "select k.ndspayer, k.def, (select count(*) from agentpersons p where p.kaid = k.kaid and p.jobtype = 1) "
+        "from kagent k where k.name = 'Home Firm' and k.ktype = 3"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toInt(), 0);
+    EXPECT_EQ(saved[0][1].toInt(), 1);
+    EXPECT_EQ(saved[0][2].toInt(), 1);
+    EXPECT_TRUE(EntDefined());
+}
+
 TEST_F(StartWizTest, AMoveThatCannotReachItsSourceEndsOnTheFailurePage)
 {
     start(2);
@@ -265,8 +292,11 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
     next();
     ASSERT_EQ(page(), QStringLiteral("tsLast")) << wizard->lMoveFailError->text().toStdString();
     auto moved = connectTo(*server);
-    ASSERT_GE(moved->login(TestServer::AdminLogin, TestServer::AdminPassword, wizard->NewDBID, 0), 0)
-        << "the moved users bring their passwords";
+    ASSERT_GE(moved->login(TestServer::AdminLogin, QStringLiteral("pw"), wizard->NewDBID, 0), 0)
+        << "the new database's administrator keeps the password chosen for it";
+    auto viewer = connectTo(*server);
+    EXPECT_GE(viewer->login(TestServer::ViewerLogin, TestServer::ViewerPassword, wizard->NewDBID, 0), 0)
+        << "the other users come with their passwords";
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from waybilllist where wtype = 1"))[0][0].toInt(), 3);
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from kagent where kaid in (20, 21)"))[0][0].toInt(), 2);
 }
