@@ -678,22 +678,21 @@ void TfrmStartWiz::aNextExecute()
     requestActionUpdate();
 }
 
-bool TfrmStartWiz::runDatabaseStep()
+void TfrmStartWiz::runDatabaseStep()
 {
     if (!checkDatabaseFields() || !checkDatabaseName())
-        return false;
-    if (CreateDB()) {
-        if (m_wizType == 1 || m_wizType == 2)
-            showPage(tsMoveData);
-        else if (m_wizType == 3)
-            showPage(tsLast);
-        else
-            TfrmBaseWizard::aNextExecute();
-        return true;
+        return;
+    if (!CreateDB()) {
+        if (DBFileExists)
+            lDBFinishTextEx->hide();
+        return;
     }
-    if (DBFileExists)
-        lDBFinishTextEx->hide();
-    return false;
+    if (m_wizType == 1 || m_wizType == 2)
+        showPage(tsMoveData);
+    else if (m_wizType == 3)
+        showPage(tsLast);
+    else
+        TfrmBaseWizard::aNextExecute();
 }
 
 bool TfrmStartWiz::checkDatabaseFields()

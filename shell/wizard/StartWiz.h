@@ -191,6 +191,8 @@ protected:
     void ActionListUpdate() override;
     void aPriorExecute() override;
     void aNextExecute() override;
+    // Enter moves to the next field while the NextCtrlOnEnter option is on.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *newPage(const char *name);
@@ -212,7 +214,7 @@ private:
     bool registerExistingDatabase();
     bool createNewDatabase();
     bool connectNewDatabase(const QString &password);
-    bool runDatabaseStep();
+    void runDatabaseStep();
     void writeEnterprise(TdnSocketConnection &connection, int kaid);
     TdnSocketConnection &enterpriseConnection();
     MoveBoxes moveBoxes() const;
@@ -222,11 +224,6 @@ private:
     std::unique_ptr<TdnSocketConnection> connectSource(QString &error);
     void moveFailed(const QString &error);
     void keepAdministratorPassword();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
 
     int m_wizType = 0;
     bool m_moveFailed = false;

@@ -4,6 +4,9 @@
 
 #include "common/LangText.h"
 #include "core/session/OwnEnterprise.h"
+#include "kit/widgets/ModalRunner.h"
+#include "shell/StartWizardHook.h"
+#include "shell/wizard/Register.h"
 #include "shell/wizard/StartWiz.h"
 #include "shell/wizard/tests/WizardFixture.h"
 
@@ -33,12 +36,13 @@ protected:
         WizardServer::SetUp();
         loadClientTexts();
         m_admin = admin();
-        wizard = std::make_unique<TfrmStartWiz>();
+        m_ownWizard = std::make_unique<TfrmStartWiz>();
+        wizard = m_ownWizard.get();
         wizard->SetSConn(m_admin.get());
     }
     void TearDown() override
     {
-        wizard.reset();
+        m_ownWizard.reset();
         WizardServer::TearDown();
     }
 
@@ -46,7 +50,7 @@ protected:
     {
         wizard->SetWizType(wizType);
         wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
     }
 
     QString page() const { return wizard->pcMain->currentWidget()->objectName(); }
@@ -97,7 +101,9 @@ protected:
     }
 
     std::unique_ptr<TdnSocketConnection> m_admin;
-    std::unique_ptr<TfrmStartWiz> wizard;
+    // The wizard the test drives: its own, or the one the installed runner made.
+    TfrmStartWiz *wizard = nullptr;
+    std::unique_ptr<TfrmStartWiz> m_ownWizard;
 };
 
 TEST_F(StartWizTest, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndGetsTheEnterprise)
@@ -299,6 +305,32 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
         << "the other users come with their passwords";
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from waybilllist where wtype = 1"))[0][0].toInt(), 3);
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from kagent where kaid in (20, 21)"))[0][0].toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartWizTest, TheInstalledWizardTellsItsCallerTheDatabaseItMade)
+{
+    InstallStartWizard();
+    m_ownWizard.reset();
+    const ModalAnswererScope user([this](QDialog &dialog) {
+        wizard = qobject_cast<TfrmStartWiz *>(&dialog);
+        ASSERT_TRUE(wizard);
+        next();
+        fillDatabasePage(QStringLiteral("Told"), QStringLiteral("told.gdb"), QStringLiteral("pw"), QStringLiteral("pw"));
+        next();
+        QTest::mouseClick(wizard->btnCancel, Qt::LeftButton);
+    });
+    StartWizardRequest request;
+    request.connection = m_admin.get();
+    const StartWizardResult result = RunStartWizard(request);
+    SetStartWizardRunner(nullptr);
+    wizard = nullptr;
+    EXPECT_FALSE(result.confirmed);
+    EXPECT_GT(result.createdDBID, 1);
+    EXPECT_TRUE(registeredNames().contains(QStringLiteral("Told")));
 }
 
 } // namespace
