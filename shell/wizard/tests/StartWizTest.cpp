@@ -230,6 +230,28 @@ TEST_F(StartWizTest, TheAdministratorsPasswordMustBeTypedTwiceAlike)
     EXPECT_FALSE(QFile::exists(userDb(QStringLiteral("unprotected.gdb"))));
 }
 
+TEST_F(StartWizTest, AnExistingFileIsRegisteredAndARefusalIsShown)
+{
+    ASSERT_EQ(m_admin->callServer(QStringLiteral("NewDB"), {QStringLiteral("older.gdb"), 0}).toInt(), 1);
+    start(0);
+    EXPECT_FALSE(wizard->btnNext->isEnabled()) << "the choice comes first";
+    QTest::mouseClick(wizard->rbDBReg, Qt::LeftButton, {}, QPoint(4, wizard->rbDBReg->height() / 2));
+    EXPECT_EQ(wizard->WizType(), 3);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsDB"));
+    EXPECT_FALSE(wizard->edAdminPass->isVisible()) << "a registered database keeps its administrator";
+    type("edDBName", QStringLiteral("Older"));
+    type("edDBPath", QStringLiteral("missing.gdb"));
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsDB"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(wizText("error_RegDBError"))) << messages[0].text.toStdString();
+    type("edDBPath", QStringLiteral("older.gdb"));
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsLast"));
+    EXPECT_TRUE(registeredNames().contains(QStringLiteral("Older")));
+}
+
 TEST_F(StartWizTest, TheFirstStartShowsOnlyTheEnterprisePages)
 {
     start(5);
