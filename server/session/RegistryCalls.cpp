@@ -279,6 +279,8 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
         return ServerMethods::ndFailed;
     }
     const QString path = QDir(serverFolders().userDb).filePath(fileName);
+    // The slow hash is made before the registry is held.
+    const QString adminHash = hashPassword(adminPass);
     // One new file at a time, so that two calls cannot both make it.
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Create: mtxDB - ")))
@@ -289,7 +291,7 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
         return ServerMethods::ndFileExists;
     }
     try {
-        makeDatabaseFile(path, adminPass);
+        makeDatabaseFile(path, adminHash);
         const int dbid = registry().registerDatabase(name.trimmed(), path, def == 1);
         WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
                     0);
@@ -302,7 +304,7 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
     }
 }
 
-void RegistryCalls::makeDatabaseFile(const QString &path, const QString &adminPass)
+void RegistryCalls::makeDatabaseFile(const QString &path, const QString &adminHash)
 {
     QFile templateFile(serverFolders().templateDatabase());
     if (!templateFile.copy(path))
@@ -312,7 +314,7 @@ void RegistryCalls::makeDatabaseFile(const QString &path, const QString &adminPa
     fb::Transaction transaction(database);
     fb::Statement update(transaction, QStringLiteral("update users set pass = :pass where userid = 0"));
     TParams values;
-    values.createParam(TFieldType::String, QStringLiteral("pass")).setValue(hashPassword(adminPass));
+    values.createParam(TFieldType::String, QStringLiteral("pass")).setValue(adminHash);
     update.execute(values);
     if (update.affectedRows() != 1)
         throw std::runtime_error("the template has no administrator");

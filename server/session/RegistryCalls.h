@@ -37,8 +37,9 @@ private:
     // Whether `name` can be a registered database's name; logs why not.
     bool isAcceptedDatabaseName(const QString &name, const QString &call);
     // Makes the file `path` from the template and gives the administrator of
-    // the new database `adminPass`; throws, leaving the file behind, on failure.
-    void makeDatabaseFile(const QString &path, const QString &adminPass);
+    // the new database the password hash `adminHash`; throws, leaving the file
+    // behind, on failure.
+    void makeDatabaseFile(const QString &path, const QString &adminHash);
     // Registers `path` under mtxDB: the new id, or ndFailed with the error recorded.
     int registerDatabase(const QString &call, const QString &name, const QString &path, int def);
     // The file of a database being dropped goes when it lies in the userdb
