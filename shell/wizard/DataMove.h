@@ -117,12 +117,11 @@ public:
     // failed one do not run, what ran before stays.
     QString run(const MoveChoices &choices, const StepReport &step);
 
+private:
     // The parts of run, each throwing on failure.
     void copyTables(const CopyStep &step);
     void moveMoneyRemains(const QDate &onDate);
     void moveStockRemains(const QDate &onDate, bool asIncomingWaybills);
-
-private:
     QList<RemainRow> readRemains(const QDate &onDate);
     void writeMoneyRemain(const QDate &onDate, int saldotype, const QVariant &cashid, const QVariant &accid,
                           const QVariant &currid, const QVariant &onvalue, const QVariant &saldo);
