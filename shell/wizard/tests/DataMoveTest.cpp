@@ -80,6 +80,18 @@ TEST_F(DataMoveTest, RemainsBecomeIncomingWaybillsPerPartnerCurrencyAndRate)
                                         QStringLiteral("1 21 1 1 1 24")}));
     EXPECT_EQ(arrivals(), (QStringList{QStringLiteral("10:7"), QStringLiteral("11:7")}));
     EXPECT_TRUE(m_steps.contains(QStringLiteral("MatRemains")));
+    const auto papers = rowsOf(*m_target, QStringLiteral(
+        "select d.matid, cast(d.amount as double precision), s.serialno, ap.producer, ap.certnum from waybilldet d "
+        "join waybilllist w on w.wbillid = d.wbillid and w.wtype = 1 "
+        "left join serials s on s.posid = d.posid left join waybilldetap ap on ap.posid = d.posid "
+        "where s.serialno is not null or ap.producer is not null order by d.matid"));
+    ASSERT_EQ(papers.size(), 2);
+    EXPECT_EQ(papers[0][0].toInt(), 10);
+    EXPECT_EQ(papers[0][2].toString(), QStringLiteral("SN-1"));
+    EXPECT_EQ(papers[1][0].toInt(), 11);
+    EXPECT_EQ(papers[1][1].toDouble(), 3) << "the batch of the first waybill, not the dollar one";
+    EXPECT_EQ(papers[1][3].toString(), QStringLiteral("Maker"));
+    EXPECT_EQ(papers[1][4].toString(), QStringLiteral("C-7"));
 }
 
 TEST_F(DataMoveTest, RemainsBecomeOneOpeningBalancePerCurrencyAndRate)

@@ -33,6 +33,9 @@ protected:
         seed.waybill(100, 1, SeedDay, 20);
         seed.position(1000, 100, 10, 5, 12);
         seed.position(1001, 100, 11, 3, 7.5);
+        seed.row(QStringLiteral("serials")).with({{"sid", 1}, {"posid", 1000}, {"serialno", QStringLiteral("SN-1")}});
+        seed.row(QStringLiteral("waybilldetap"))
+            .with({{"posid", 1001}, {"producer", QStringLiteral("Maker")}, {"certnum", QStringLiteral("C-7")}});
         seed.waybill(101, 1, SeedDay, 21);
         seed.position(1010, 101, 10, 2, 12);
         seed.waybill(102, 1, SeedDay, 20).with({{"currid", 2}, {"onvalue", 27.5}});
