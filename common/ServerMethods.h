@@ -45,6 +45,12 @@ inline constexpr QLatin1StringView AddDBParams{"AddDBParams"};
 inline constexpr QLatin1StringView DropDB{"DropDB"};
 inline constexpr QLatin1StringView NewDB{"NewDB"};
 inline constexpr QLatin1StringView GetDBFileName{"GetDBFileName"};
+// A new database made from the template, its administrator's password set,
+// and registered; or an existing database file registered. Each in one step.
+inline constexpr QLatin1StringView db_Create{"db_Create"};
+inline constexpr QLatin1StringView db_Register{"db_Register"};
+// Their answers besides the id of the database registered.
+enum NewDatabaseRefusal { ndFailed = -1, ndFileExists = -2, ndNoSuchFile = -3 };
 inline constexpr QLatin1StringView db_TestConnect{"db_TestConnect"};
 inline constexpr QLatin1StringView db_Update{"db_Update"};
 inline constexpr QLatin1StringView db_SaveBackupInfo{"db_SaveBackupInfo"};
@@ -87,8 +93,8 @@ inline constexpr QLatin1StringView all[] = {
     AS_GetProviderNames, AS_ApplyUpdates, AS_DataRequest, AS_RowRequest, AS_GetMacros, AS_SetMacros,
     SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check,
     Rsv_Add, Rsv_Delete, doclck_Add, doclck_Delete, doclck_Check, GetMaxID,
-    GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_TestConnect, db_Update, db_SaveBackupInfo,
-    db_SaveUpdateStatInfo,
+    GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_Create, db_Register, db_TestConnect, db_Update,
+    db_SaveBackupInfo, db_SaveUpdateStatInfo,
     db_Backup, db_Restore, db_Repair, db_UpdateStat, db_Copy, usr_WriteBlob, db_SetDialect, usrs_Add, usrs_Delete,
     usrs_Update,
     db_CheckVersion, db_DoUpdate, db_ExecScript,
