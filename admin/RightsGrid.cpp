@@ -1,5 +1,7 @@
 #include "admin/RightsGrid.h"
 
+#include "kit/grid/GridItemDelegate.h"
+#include "kit/grid/GridRoles.h"
 #include "kit/model/DataSetRows.h"
 
 #include <QApplication>
@@ -73,7 +75,73 @@ QList<FunctionNode> nodesOf(const TDataSet &rows)
     return nodes;
 }
 
+// Draws the pictures of the named columns alone, in the middle of their cells.
+class CentredPictureDelegate : public GridItemDelegate
+{
+public:
+    CentredPictureDelegate(const QStringList &columnNames, QObject *parent)
+        : GridItemDelegate(parent), m_columnNames(columnNames)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString column = index.model()->headerData(index.column(), Qt::Horizontal, ColumnNameRole).toString();
+        if (!m_columnNames.contains(column)) {
+            GridItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QIcon picture = cell.icon;
+        cell.icon = QIcon();
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget *widget = option.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const int side = qMin(option.rect.height() - 2, 16);
+        QRect box(0, 0, side, side);
+        box.moveCenter(option.rect.center());
+        picture.paint(painter, box);
+    }
+
+private:
+    QStringList m_columnNames;
+};
+
+class FitOnResize : public QObject
+{
+public:
+    FitOnResize(GridView &grid, const QString &columnName) : QObject(&grid), m_grid(grid), m_columnName(columnName)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_grid.FitColumn(m_columnName);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    GridView &m_grid;
+    QString m_columnName;
+};
+
 } // namespace
+
+void keepColumnFitted(GridView &grid, const QString &columnName)
+{
+    new FitOnResize(grid, columnName);
+}
+
+void centreCellPictures(GridView &grid, const QStringList &columnNames)
+{
+    QAbstractItemDelegate *previous = grid.itemDelegate();
+    grid.setItemDelegate(new CentredPictureDelegate(columnNames, &grid));
+    if (previous && previous->parent() == &grid)
+        previous->deleteLater();
+}
 
 QIcon rightsCellIcon(const QVariant &code)
 {
@@ -110,6 +178,7 @@ RightsGrid::RightsGrid(QWidget *parent) : TdnDBTreeList(parent)
     setDataSet(&m_rows, QStringLiteral("id"), QStringLiteral("pid"));
     setKeyFieldName(QStringLiteral("id"));
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    centreCellPictures(*this, QStringList(std::begin(ColumnNames), std::end(ColumnNames)));
     connect(this, &QAbstractItemView::clicked, this, &RightsGrid::cellClicked);
 }
 
@@ -187,9 +256,9 @@ std::optional<RightColumn> RightsGrid::focusedColumn() const
     return currentIndex().isValid() ? rightColumnOf(currentIndex().column()) : std::nullopt;
 }
 
-bool RightsGrid::isNameColumnFocused() const
+bool RightsGrid::isRightColumnFocused() const
 {
-    return !currentIndex().isValid() || columnName(currentIndex().column()) == NameColumn;
+    return focusedColumn().has_value();
 }
 
 void RightsGrid::setChecked(bool checked, std::optional<RightColumn> column, const QList<int> &rows)

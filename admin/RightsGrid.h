@@ -9,9 +9,16 @@
 
 class TDataSet;
 
+class GridView;
+
 // The picture of a rights or warehouse cell by its code: ticked, unticked,
 // the no-posting mark, or none.
 QIcon rightsCellIcon(const QVariant &code);
+// The grid draws the pictures of these columns in the middle of their cells.
+void centreCellPictures(GridView &grid, const QStringList &columnNames);
+// The column takes the width the grid's other columns leave, whenever the
+// grid is resized.
+void keepColumnFitted(GridView &grid, const QString &columnName);
 
 // The rights of one account on the function tree: the name column and the five
 // right columns (colView, colAdd, colProperties, colDelete, colPost), fully
@@ -41,7 +48,7 @@ public:
     // The focused group: the focused row, or its parent when it is a function row.
     int focusedGroupRow() const;
     std::optional<RightColumn> focusedColumn() const;
-    bool isNameColumnFocused() const;
+    bool isRightColumnFocused() const;
 
     void setChecked(bool checked, std::optional<RightColumn> column, const QList<int> &rows);
     // The model index of a cell, for tests and for clicks.

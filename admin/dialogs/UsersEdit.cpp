@@ -192,6 +192,8 @@ QWidget *TfrmUsersEdit::buildWarehousePage()
                         .width = 70,
                         .icon = rightsCellIcon}});
     grdWH->setDataSet(&m_warehouses);
+    centreCellPictures(*grdWH, {QStringLiteral("colAllow")});
+    keepColumnFitted(*grdWH, QStringLiteral("colWHName"));
     connect(grdWH, &QAbstractItemView::clicked, this, &TfrmUsersEdit::whCellClicked);
     auto *commands = new QHBoxLayout;
     for (QAction *action : {aWHCheckAll, aWHUnCheckAll})
@@ -411,7 +413,7 @@ void TfrmUsersEdit::ActionListUpdate()
     const bool canConfirm = !getLogin().isEmpty() && edPass->text() == edConfirm->text();
     aOK->setEnabled(canConfirm);
     aApply->setEnabled(canConfirm && Modified);
-    const bool onRightColumn = !tlRights->isNameColumnFocused();
+    const bool onRightColumn = tlRights->isRightColumnFocused();
     for (QAction *action : {aCheckAll, aUnCheckAll, aCheckGroup, aUnCheckGroup})
         action->setEnabled(onRightColumn);
 }

@@ -5,6 +5,9 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/InWords.h"
 #include "core/session/LangSettings.h"
+#include "admin/RightsGrid.h"
+#include "kit/grid/GridItemDelegate.h"
+#include "kit/grid/GridRoles.h"
 #include "kit/grid/dnDBGrid.h"
 
 #include <QAction>
@@ -12,6 +15,27 @@
 namespace {
 
 const QString Section = QStringLiteral("fmUserMonitor");
+
+// The function and interval columns show words, though they hold numbers.
+class LeftAlignedDelegate : public GridItemDelegate
+{
+public:
+    LeftAlignedDelegate(const QStringList &columnNames, QObject *parent)
+        : GridItemDelegate(parent), m_columnNames(columnNames)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        if (m_columnNames.contains(index.model()->headerData(index.column(), Qt::Horizontal, ColumnNameRole).toString()))
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+private:
+    QStringList m_columnNames;
+};
 
 } // namespace
 
@@ -23,15 +47,18 @@ TfmUserMonitor::TfmUserMonitor(QWidget *parent) : TfmBaseRef(parent)
     cdsMain->setProviderName(QStringLiteral("pSysActiveUsers_List"));
     cdsMain->setIndexFieldNames(QStringLiteral("name DESC"));
     grdMain->setColumns(
-        {{.name = QStringLiteral("colLogin"), .fieldName = QStringLiteral("login")},
-         {.name = QStringLiteral("colFullName"), .fieldName = QStringLiteral("name")},
+        {{.name = QStringLiteral("colLogin"), .fieldName = QStringLiteral("login"), .width = LoginWidth},
+         {.name = QStringLiteral("colFullName"), .fieldName = QStringLiteral("name"), .width = 170},
          {.name = QStringLiteral("colFunction"),
           .fieldName = QStringLiteral("funid"),
           .getText = [this](const QVariant &value, int) { return functionName(value); }},
          {.name = QStringLiteral("colInterval"),
           .fieldName = QStringLiteral("interval"),
+          .width = 150,
           .getText = [](const QVariant &value, int) { return SecondsToWords(value.toLongLong()); }}});
     grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdMain->setItemDelegate(new LeftAlignedDelegate({QStringLiteral("colFunction"), QStringLiteral("colInterval")}, grdMain));
+    keepColumnFitted(*grdMain, QStringLiteral("colFunction"));
     m_timer.setInterval(RefreshInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_refreshing)
@@ -46,6 +73,14 @@ void TfmUserMonitor::DoOpen(const QVariant &param)
     StartProcess();
     TfmBaseRef::DoOpen(param);
     m_timer.start();
+}
+
+// The function column takes the width the others leave.
+void TfmUserMonitor::DoShow()
+{
+    TfmBaseRef::DoShow();
+    grdMain->setColumnWidth(grdMain->sectionOf(QStringLiteral("colLogin")), LoginWidth);
+    grdMain->FitColumn(QStringLiteral("colFunction"));
 }
 
 void TfmUserMonitor::DoClose()

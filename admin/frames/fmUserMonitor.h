@@ -19,6 +19,7 @@ public:
     ~TfmUserMonitor() override;
 
     void DoOpen(const QVariant &param) override;
+    void DoShow() override;
     void DoClose() override;
     void SetCaptions() override;
     void StartProcess() override;
@@ -30,6 +31,8 @@ public:
     QString functionName(const QVariant &funid) const;
 
 private:
+    static constexpr int LoginWidth = 110;
+
     void readFunctionNames();
 
     QTimer m_timer;

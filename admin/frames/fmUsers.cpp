@@ -33,10 +33,11 @@ TfmUsers::TfmUsers(QWidget *parent) : TfmBaseRef(parent)
     setWindowTitle(QStringLiteral("Users"));
     KeyField = QStringLiteral("userid");
     cdsMain->setProviderName(QStringLiteral("pUsers_List"));
-    grdMain->setColumns({{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name")},
+    grdMain->setColumns({{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 150},
                          {.name = QStringLiteral("colFullName"), .fieldName = QStringLiteral("fullname")}});
     grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMain->setKeyFieldName(KeyField);
+    keepColumnFitted(*grdMain, QStringLiteral("colFullName"));
     buildDetails();
     connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, [this] { runReporting([this] { RefreshDetail(); }); });
     connect(pcMain, &QTabWidget::currentChanged, this,
@@ -69,6 +70,8 @@ void TfmUsers::buildDetails()
                             .width = 70,
                             .icon = rightsCellIcon}});
     grdWHPerm->setDataSet(&m_warehouses);
+    centreCellPictures(*grdWHPerm, {QStringLiteral("colAllow")});
+    keepColumnFitted(*grdWHPerm, QStringLiteral("colWHName"));
     (new QVBoxLayout(tsWHPerm))->addWidget(grdWHPerm);
     pcMain->addTab(tsRights, QString());
     pcMain->addTab(tsWHPerm, QString());
