@@ -66,13 +66,15 @@ QString treeNode(int id, int pid, const QString &className, const QString &name)
 }
 
 // A function tree of its own for the administrator's and the manager's
-// profiles: a group with a function that has posting and one that has none;
-// the functions of the extra permissions and of the user groups.
+// profiles: a group with a function that has posting, one that has none and
+// the users list; the functions of the extra permissions and of the user
+// groups.
 QString treeScript()
 {
     return functionRow(Docs, 1) + functionRow(Refs, 0) + functionRow(QStringLiteral("f_ShowPrices"), 0) +
            functionRow(QStringLiteral("f_ShowBallance"), 0) + functionRow(QStringLiteral("TfmUserGroups"), 0) + treeNode(7001, 7001, QString(), QStringLiteral("Documents")) +
-           treeNode(7002, 7001, Docs, QStringLiteral("Waybills")) + treeNode(7003, 7001, Refs, QStringLiteral("Measures"));
+           treeNode(7002, 7001, Docs, QStringLiteral("Waybills")) + treeNode(7003, 7001, Refs, QStringLiteral("Measures")) +
+           functionRow(QStringLiteral("TfmUsers"), 0) + treeNode(7004, 7001, QStringLiteral("TfmUsers"), QStringLiteral("Users"));
 }
 
 SeedBuilder accounts()
@@ -348,6 +350,28 @@ TEST_F(UsersWindows, TheServersRefusalIsShownAndNothingOfTheAccountIsStored)
     EXPECT_EQ(userIdOf(QStringLiteral("too-mighty")), -1) << "the account went with the refused rights";
 }
 
+TEST_F(UsersWindows, SavingOnesOwnAccountReloadsOnesRightsAtOnce)
+{
+    logInAs(QStringLiteral("manager"), ManagerPassword);
+    ASSERT_TRUE(GetUserAccessByClass(QStringLiteral("TfmUsers"), arInsert));
+    auto dialog = userDialog(ManagerId);
+    EXPECT_EQ(codes(*dialog->tlRights, 7004), u"1,1,1,0,2");
+    clickCell(*dialog, 7004, RightColumn::Insert);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(GetUserAccessByClass(QStringLiteral("TfmUsers"), arInsert));
+    EXPECT_TRUE(GetUserAccessByClass(QStringLiteral("TfmUsers"), arModify));
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    EXPECT_EQ(rightsOf(ManagerId, QStringLiteral("TfmUsers")), (Values{1, 0, 1, 0, 2}));
+    ExecuteProvider(connection(), QStringLiteral("pUserAccess_Ins"),
+                    {{QStringLiteral("userid"), ManagerId},
+                     {QStringLiteral("funid"), OpenProvider(connection(), QStringLiteral("pUserAccess_GetAdmin"))
+                                                   ->lookup(QStringLiteral("classname"), {QStringLiteral("TfmUsers")},
+                                                            QStringLiteral("funid"))},
+                     {QStringLiteral("canview"), 1}, {QStringLiteral("caninsert"), 1}, {QStringLiteral("canmodify"), 1},
+                     {QStringLiteral("candelete"), 0}, {QStringLiteral("canpost"), 0}});
+}
+
 class UsersFrame : public UsersWindows
 {
 protected:
@@ -397,6 +421,24 @@ TEST_F(UsersFrame, ShowsTheSelectedUsersRightsAndWarehousesAndNeverDeletesTheAdm
     users.pcMain->setCurrentWidget(users.tsRights);
     EXPECT_EQ(codes(*users.tlAccess, 7003), u"1,1,1,1,2");
     EXPECT_FALSE(users.aDel->isEnabled());
+}
+
+TEST_F(UsersFrame, AddOpensAnEmptyNewAccountAndAddByPatternACopyOfTheSelectedUser)
+{
+    TfmUsers &users = showFrame();
+    select(0);
+    QStringList logins;
+    QList<int> recordIds;
+    const ModalAnswererScope look([&](QDialog &shown) {
+        auto &dialog = static_cast<TfrmUsersEdit &>(shown);
+        logins.append(dialog.edName->text());
+        recordIds.append(dialog.RecordID());
+    });
+    users.aNew->trigger();
+    select(ClerkId);
+    users.aPatternInsert->trigger();
+    EXPECT_EQ(logins, (QStringList{QString(), QStringLiteral("clerk")}));
+    EXPECT_EQ(recordIds, (QList<int>{TfrmUsersEdit::NewAccount, TfrmUsersEdit::NewAccount}));
 }
 
 TEST_F(UsersFrame, DeletingAUserAfterTheConfirmationRemovesItFromTheList)
@@ -471,10 +513,16 @@ TEST_F(UsersWindows, AGroupIsRenamedAndDeletedFromItsList)
     groups->aProperties->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(groups->cdsMain->lookup(QStringLiteral("grpid"), {id}, QStringLiteral("name")).toString(), u"New name");
-    shell.onMessage = [](const MessageDlgRequest &) { return int(mrYes); };
+    QSignalSpy recycled(groups.get(), &TdnBaseFrame::WMRefreshBin);
+    shell.onMessage = [](const MessageDlgRequest &) { return int(mrNo); };
     ASSERT_TRUE(groups->cdsMain->locate(QStringLiteral("grpid"), {id}));
     groups->aDel->trigger();
+    EXPECT_EQ(groups->cdsMain->lookup(QStringLiteral("grpid"), {id}, QStringLiteral("name")).toString(), u"New name");
+    EXPECT_EQ(recycled.count(), 1) << "a No still tells the host";
+    shell.onMessage = [](const MessageDlgRequest &) { return int(mrYes); };
+    groups->aDel->trigger();
     EXPECT_TRUE(groups->cdsMain->lookup(QStringLiteral("grpid"), {id}, QStringLiteral("name")).isNull());
+    EXPECT_EQ(recycled.count(), 2);
 }
 
 TEST_F(UsersWindows, TheMonitorNamesTheFunctionOrSystemAndReadsOnlyWhileShown)
