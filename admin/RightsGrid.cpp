@@ -108,6 +108,36 @@ private:
     QStringList m_columnNames;
 };
 
+// Grouping rows of the function tree are written in bold.
+class RightsTreeDelegate : public CentredPictureDelegate
+{
+public:
+    RightsTreeDelegate(const RightsTree &tree, QObject *parent)
+        : CentredPictureDelegate(QStringList(std::begin(RightsGrid::ColumnNames), std::end(RightsGrid::ColumnNames)),
+                                 parent),
+          m_tree(tree)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        CentredPictureDelegate::initStyleOption(option, index);
+        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row < 0 || row >= m_tree.count())
+            return;
+        const int gtype = m_tree.node(row).gtype;
+        option->font.setBold(gtype >= FirstGroupKind && gtype <= LastGroupKind);
+    }
+
+private:
+    static constexpr int FirstGroupKind = 1;
+    static constexpr int LastGroupKind = 5;
+
+    const RightsTree &m_tree;
+};
+
 class FitOnResize : public QObject
 {
 public:
@@ -178,7 +208,9 @@ RightsGrid::RightsGrid(QWidget *parent) : TdnDBTreeList(parent)
     setDataSet(&m_rows, QStringLiteral("id"), QStringLiteral("pid"));
     setKeyFieldName(QStringLiteral("id"));
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    centreCellPictures(*this, QStringList(std::begin(ColumnNames), std::end(ColumnNames)));
+    QAbstractItemDelegate *plain = itemDelegate();
+    setItemDelegate(new RightsTreeDelegate(m_tree, this));
+    delete plain;
     connect(this, &QAbstractItemView::clicked, this, &RightsGrid::cellClicked);
 }
 

@@ -7,7 +7,9 @@
 #include "core/data/ProviderCalls.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
+#include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 
@@ -25,6 +27,29 @@ QString text(const QString &key)
     return GetLangText(Section, key);
 }
 
+// The administrator's row is written in grey unless it is selected.
+class UsersListDelegate : public GridItemDelegate
+{
+public:
+    UsersListDelegate(const TDataSet &users, QObject *parent) : GridItemDelegate(parent), m_users(users) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row < 0 || (option->state & QStyle::State_Selected))
+            return;
+        const TField *userId = m_users.findField(u"userid");
+        if (userId && m_users.valueAt(row, userId->index()).toInt() == 0)
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Dark));
+    }
+
+private:
+    const TDataSet &m_users;
+};
+
 } // namespace
 
 TfmUsers::TfmUsers(QWidget *parent) : TfmBaseRef(parent)
@@ -38,6 +63,9 @@ TfmUsers::TfmUsers(QWidget *parent) : TfmBaseRef(parent)
     grdMain->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMain->setKeyFieldName(KeyField);
     keepColumnFitted(*grdMain, QStringLiteral("colFullName"));
+    QAbstractItemDelegate *plain = grdMain->itemDelegate();
+    grdMain->setItemDelegate(new UsersListDelegate(*cdsMain, grdMain));
+    delete plain;
     buildDetails();
     connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, [this] { runReporting([this] { RefreshDetail(); }); });
     connect(pcMain, &QTabWidget::currentChanged, this,
