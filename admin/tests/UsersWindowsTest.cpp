@@ -149,6 +149,7 @@ protected:
     }
     static void clickWarehouse(TfrmUsersEdit &dialog, int row)
     {
+        dialog.lbNavigation->setCurrentRow(1);
         dialog.pcRights->setCurrentWidget(dialog.tsWHPerm);
         const auto *rows = dynamic_cast<const DataSetRows *>(dialog.grdWH->model());
         const QModelIndex cell = rows->indexOfDataSetRow(row, dialog.grdWH->sectionOf(QStringLiteral("colAllow")));
@@ -348,6 +349,20 @@ TEST_F(UsersWindows, TheServersRefusalIsShownAndNothingOfTheAccountIsStored)
     EXPECT_TRUE(messages.first().text.startsWith(GetLangText(QStringLiteral("fmUsers"), QStringLiteral("SameUserError"))));
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
     EXPECT_EQ(userIdOf(QStringLiteral("too-mighty")), -1) << "the account went with the refused rights";
+}
+
+TEST_F(UsersWindows, CheckingAllWarehousesIsAChangeApplyCanSave)
+{
+    auto dialog = userDialog(ClerkId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->aApply->isEnabled(); })) << "nothing changed yet";
+    dialog->aWHCheckAll->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->aApply->isEnabled(); }));
+    QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+    EXPECT_EQ(warehousesOf(ClerkId), (QList<int>{1, SecondWarehouse}));
+    clickWarehouse(*dialog, warehouseRow(*dialog->grdWH, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->aApply->isEnabled(); }));
+    QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+    EXPECT_EQ(warehousesOf(ClerkId), QList<int>{SecondWarehouse});
 }
 
 TEST_F(UsersWindows, SavingOnesOwnAccountReloadsOnesRightsAtOnce)
