@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
-class QToolButton;
 class RightsGrid;
 class TdnDBGrid;
 class TdnPageControl;
