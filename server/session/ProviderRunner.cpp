@@ -20,12 +20,19 @@ const QString SessionParamPrefix = QStringLiteral("session_");
 const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                                QStringLiteral("candelete"), QStringLiteral("canpost")};
 
+constexpr qsizetype MinPasswordLength = 8;
+
 // A password is stored only as its hash; an empty one is no password (null),
 // which the providers take as "keep the stored one".
 QVariant passwordValue(const TParam &given)
 {
     const QString text = given.isNull() ? QString() : given.asString();
-    return text.isEmpty() ? QVariant() : QVariant(hashPassword(text));
+    if (text.isEmpty())
+        return {};
+    if (text.size() < MinPasswordLength)
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("a password has at least %1 characters").arg(MinPasswordLength));
+    return hashPassword(text);
 }
 
 } // namespace
