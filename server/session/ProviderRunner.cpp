@@ -20,8 +20,6 @@ const QString SessionParamPrefix = QStringLiteral("session_");
 const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                                QStringLiteral("candelete"), QStringLiteral("canpost")};
 
-constexpr qsizetype MinPasswordLength = 8;
-
 // A password is stored only as its hash; an empty one is no password (null),
 // which the providers take as "keep the stored one".
 QVariant passwordValue(const TParam &given)
@@ -29,9 +27,8 @@ QVariant passwordValue(const TParam &given)
     const QString text = given.isNull() ? QString() : given.asString();
     if (text.isEmpty())
         return {};
-    if (text.size() < MinPasswordLength)
-        throw RemoteError(ErrorCategory::BadArguments,
-                          QStringLiteral("a password has at least %1 characters").arg(MinPasswordLength));
+    if (const QString refusal = passwordRefusal(text); !refusal.isEmpty())
+        throw RemoteError(ErrorCategory::BadArguments, refusal);
     return hashPassword(text);
 }
 

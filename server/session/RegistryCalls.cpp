@@ -274,8 +274,8 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
         return ServerMethods::ndFailed;
     }
     // A new database never opens to its administrator without a password.
-    if (adminPass.isEmpty()) {
-        m_state.LogError(call + QStringLiteral(": the administrator of a new database needs a password"), true);
+    if (const QString refusal = passwordRefusal(adminPass); !refusal.isEmpty()) {
+        m_state.LogError(call + QStringLiteral(": ") + refusal, true);
         return ServerMethods::ndFailed;
     }
     const QString path = QDir(serverFolders().userDb).filePath(fileName);

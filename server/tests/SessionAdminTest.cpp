@@ -323,7 +323,7 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
         {QStringLiteral("DropDB"), {1, 1}},
         {QStringLiteral("NewDB"), {QStringLiteral("refused.gdb"), 0}},
         {QStringLiteral("GetDBFileName"), {}},
-        {QStringLiteral("db_Create"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0, QStringLiteral("pw")}},
+        {QStringLiteral("db_Create"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0, QStringLiteral("new-db-pw")}},
         {QStringLiteral("db_Register"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0}},
         {QStringLiteral("db_TestConnect"), {server->databasePath()}},
         {QStringLiteral("db_Update"), {1, QStringLiteral("x"), 1, path}},
@@ -425,11 +425,12 @@ TEST_F(Registry, ARefusedNewDatabaseLeavesNeitherFileNorRegistration)
         const char *fileLeft;
     };
     const Case cases[] = {
-        {"", "noname.gdb", "pw", -1, "noname.gdb"},
-        {"Escaping", "../escaping.gdb", "pw", -1, "../escaping.gdb"},
-        {"Absolute", "/tmp/absolute.gdb", "pw", -1, "absolute.gdb"},
+        {"", "noname.gdb", "new-db-pw", -1, "noname.gdb"},
+        {"Escaping", "../escaping.gdb", "new-db-pw", -1, "../escaping.gdb"},
+        {"Absolute", "/tmp/absolute.gdb", "new-db-pw", -1, "absolute.gdb"},
         {"Unprotected", "unprotected.gdb", "", -1, "unprotected.gdb"},
-        {"Occupied", "occupied.gdb", "pw", -2, nullptr},
+        {"Short", "short.gdb", "pw", -1, "short.gdb"},
+        {"Occupied", "occupied.gdb", "new-db-pw", -2, nullptr},
     };
     const QList<int> before = column(s->records(QStringLiteral("pSysDB_List")), u"dbid");
     for (const Case &c : cases) {
@@ -460,7 +461,7 @@ TEST_F(Registry, ANewDatabaseThatCannotBeMadeWhollyLeavesNoFile)
         broken.write(QByteArray(4096, 'x'));
     }
     const int broken = s->result(QStringLiteral("db_Create"),
-                                 {QStringLiteral("Broken"), QStringLiteral("broken.gdb"), 0, QStringLiteral("pw")})
+                                 {QStringLiteral("Broken"), QStringLiteral("broken.gdb"), 0, QStringLiteral("new-db-pw")})
                            .toInt();
     QFile::remove(templateFile);
     ASSERT_TRUE(QFile::rename(templateFile + QStringLiteral(".kept"), templateFile));
@@ -473,7 +474,7 @@ TEST_F(Registry, ANewDatabaseThatCannotBeMadeWhollyLeavesNoFile)
     ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/blocked")));
     const int unregistered = s->result(QStringLiteral("db_Create"), {QStringLiteral("Unregistered"),
                                                                      QStringLiteral("unregistered.gdb"), 0,
-                                                                     QStringLiteral("pw")})
+                                                                     QStringLiteral("new-db-pw")})
                                  .toInt();
     QDir(registry).removeRecursively();
     ASSERT_TRUE(QFile::rename(registry + QStringLiteral(".kept"), registry));

@@ -174,8 +174,8 @@ TEST_F(StartWizTest, ARefusalOfTheServerIsShownAndLeavesNoFile)
     next();
     for (const Case &c : cases) {
         messages.clear();
-        fillDatabasePage(QStringLiteral("Refused"), QLatin1StringView(c.fileName), QStringLiteral("pw"),
-                         QStringLiteral("pw"));
+        fillDatabasePage(QStringLiteral("Refused"), QLatin1StringView(c.fileName), NewAdminPassword,
+                         NewAdminPassword);
         next();
         EXPECT_EQ(page(), QStringLiteral("tsDB")) << c.fileName;
         ASSERT_EQ(messages.size(), 1) << c.fileName;
@@ -202,8 +202,8 @@ TEST_F(StartWizTest, ADatabaseThatCannotBeRegisteredLeavesNoFile)
     ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/blocked")));
     start(2);
     next();
-    fillDatabasePage(QStringLiteral("Unwritten"), QStringLiteral("unwritten.gdb"), QStringLiteral("pw"),
-                     QStringLiteral("pw"));
+    fillDatabasePage(QStringLiteral("Unwritten"), QStringLiteral("unwritten.gdb"), NewAdminPassword,
+                     NewAdminPassword);
     next();
     QDir(registry).removeRecursively();
     ASSERT_TRUE(QFile::rename(registry + QStringLiteral(".kept"), registry));
@@ -290,7 +290,7 @@ TEST_F(StartWizTest, AMoveThatCannotReachItsSourceEndsOnTheFailurePage)
 {
     start(2);
     next();
-    fillDatabasePage(QStringLiteral("Unmoved"), QStringLiteral("unmoved.gdb"), QStringLiteral("pw"), QStringLiteral("pw"));
+    fillDatabasePage(QStringLiteral("Unmoved"), QStringLiteral("unmoved.gdb"), NewAdminPassword, NewAdminPassword);
     next();
     ASSERT_EQ(page(), QStringLiteral("tsMoveData"));
     QTest::mouseClick(wizard->chbCopy, Qt::LeftButton, {}, QPoint(4, wizard->chbCopy->height() / 2));
@@ -311,7 +311,7 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
     shell.reconnectPasswords = {TestServer::AdminPassword};
     start(2);
     next();
-    fillDatabasePage(QStringLiteral("Moved"), QStringLiteral("moved.gdb"), QStringLiteral("pw"), QStringLiteral("pw"));
+    fillDatabasePage(QStringLiteral("Moved"), QStringLiteral("moved.gdb"), NewAdminPassword, NewAdminPassword);
     next();
     ASSERT_EQ(page(), QStringLiteral("tsMoveData"));
     for (QCheckBox *box : {wizard->chbCopy, wizard->chbMMat, wizard->chbMRemains})
@@ -320,7 +320,7 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
     next();
     ASSERT_EQ(page(), QStringLiteral("tsLast")) << wizard->lMoveFailError->text().toStdString();
     auto moved = connectTo(*server);
-    ASSERT_GE(moved->login(TestServer::AdminLogin, QStringLiteral("pw"), wizard->NewDBID, 0), 0)
+    ASSERT_GE(moved->login(TestServer::AdminLogin, NewAdminPassword, wizard->NewDBID, 0), 0)
         << "the new database's administrator keeps the password chosen for it";
     auto viewer = connectTo(*server);
     EXPECT_GE(viewer->login(TestServer::ViewerLogin, TestServer::ViewerPassword, wizard->NewDBID, 0), 0)
@@ -341,7 +341,7 @@ TEST_F(StartWizTest, TheInstalledWizardTellsItsCallerTheDatabaseItMade)
         wizard = qobject_cast<TfrmStartWiz *>(&dialog);
         ASSERT_TRUE(wizard);
         next();
-        fillDatabasePage(QStringLiteral("Told"), QStringLiteral("told.gdb"), QStringLiteral("pw"), QStringLiteral("pw"));
+        fillDatabasePage(QStringLiteral("Told"), QStringLiteral("told.gdb"), NewAdminPassword, NewAdminPassword);
         next();
         QTest::mouseClick(wizard->btnCancel, Qt::LeftButton);
     });
