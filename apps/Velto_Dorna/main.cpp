@@ -1,15 +1,18 @@
 // The desktop client: a user logs in to an application server and works in
 // the main window until it is closed.
 
+#include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
+#include "shell/settings/Register.h"
 
 int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
     DornaProgram program;
+    RegisterSettingsForms(Forms());
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();
     return DornaApplication::exec();
