@@ -122,10 +122,10 @@ TfrmOptions::TfrmOptions(QWidget *parent)
     TDEBUG_SCOPE(optionsTrace, OptionsUnit, "TfrmOptions.FormCreate");
     const BusyCursor busy;
     setObjectName(QStringLiteral("frmOptions"));
-    resize(820, 600);
+    resize(920, 640);
     tvMain->setObjectName(QStringLiteral("tvMain"));
     tvMain->setHeaderHidden(true);
-    tvMain->setMinimumWidth(210);
+    tvMain->setMinimumWidth(180);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     auto *body = new QSplitter(this);
     body->setObjectName(QStringLiteral("splMain"));
@@ -133,6 +133,7 @@ TfrmOptions::TfrmOptions(QWidget *parent)
     body->addWidget(pcMain);
     body->setStretchFactor(1, 1);
     body->setChildrenCollapsible(false);
+    body->setSizes({230, 690});
     addBodyWidget(body, 1);
     buildPages();
     buildButtons();

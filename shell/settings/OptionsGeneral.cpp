@@ -62,7 +62,7 @@ TOptCommon::TOptCommon(QWidget *parent)
     // Deleted records never go to a recycle bin in this system.
     chbDelToBin->setEnabled(false);
     for (QComboBox *box : {cbLang, cbRepLang, cbCountryOfOp})
-        box->setMinimumWidth(220);
+        box->setMinimumWidth(200);
     connect(cbCountryOfOp, &QComboBox::activated, this, &TOptCommon::enableLanguages);
 }
 
@@ -126,7 +126,7 @@ void TOptCommon::fillCountries()
 
 void TOptCommon::enableLanguages()
 {
-    const bool enabled = cbCountryOfOp->currentData().toInt() != 0;
+    const bool enabled = cbCountryOfOp->currentIndex() < 0 || cbCountryOfOp->currentData().toInt() != 0;
     cbLang->setEnabled(enabled);
     cbRepLang->setEnabled(enabled);
 }
@@ -184,6 +184,7 @@ TOptIntf::TOptIntf(QWidget *parent)
     cbMainFont->setObjectName(QStringLiteral("cbMainFont"));
     cbGridsFont->setObjectName(QStringLiteral("cbGridsFont"));
     for (const auto &[box, row] : {std::pair{cbMainFont, 2}, std::pair{cbGridsFont, 3}}) {
+        box->setMaximumWidth(200);
         grid()->addWidget(box, row, 1);
         connect(box, &QFontComboBox::activated, this, &OptionsSection::changed);
     }

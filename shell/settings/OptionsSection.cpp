@@ -106,6 +106,7 @@ QComboBox *OptionsSection::addCombo(const QString &name, int row, int column)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_grid->addWidget(box, row, column);
     connect(box, &QComboBox::activated, this, &OptionsSection::changed);
     return box;

@@ -24,10 +24,17 @@
 #include <QTreeWidget>
 #include <memory>
 
-// Two price types for the pages that offer them.
+// The viewer may open the settings, but not change the database's own.
+constexpr int OptionsFunction = 9601;
+
+// Two price types for the pages that offer them, and the viewer's right to
+// view the settings.
 inline SeedBuilder optionsSeed()
 {
     SeedBuilder seed;
+    seed.row(QStringLiteral("functions")).with({{"funid", OptionsFunction}, {"classname", QStringLiteral("TfrmOptions")}});
+    seed.row(QStringLiteral("useraccess"))
+        .with({{"userid", TestServer::ViewerId}, {"funid", OptionsFunction}, {"canview", 1}, {"canmodify", 0}});
     seed.row(QStringLiteral("pricetypes")).with({{"ptypeid", 1}, {"name", QStringLiteral("Retail")}, {"num", 1}});
     seed.row(QStringLiteral("pricetypes")).with({{"ptypeid", 2}, {"name", QStringLiteral("Wholesale")}, {"num", 2}});
     return seed;
@@ -42,9 +49,7 @@ protected:
     {
         WithSharedTestServer<ClientRuntimeTest>::SetUp();
         dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(connection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
+        ASSERT_EQ(Login(connection(), ltUser, m_login, m_password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
         InitProfile(connection());
         // The languages and the country as the program reads them at start;
         // the repairs of a first start are not what these tests look at.
@@ -131,4 +136,7 @@ protected:
 
     std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TfrmOptions> dialog;
+
+    QString m_login = TestServer::AdminLogin;
+    QString m_password = TestServer::AdminPassword;
 };

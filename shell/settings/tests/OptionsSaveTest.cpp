@@ -11,6 +11,7 @@
 #include "shell/settings/OptionsEnterprise.h"
 
 #include <QBuffer>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -339,6 +340,51 @@ TEST_F(OptionsSave, AnIniFileThatCannotBeWrittenIsToldAfterASuccessfulSave)
                                           + u'\n' + dialog->ClientIniFile});
     EXPECT_FALSE(dialog->IsModified());
     EXPECT_EQ(Profile().CheckMoney, !checkMoney);
+}
+
+// ---- rights
+
+class ViewerOptions : public OptionsTest
+{
+protected:
+    ViewerOptions()
+    {
+        m_login = TestServer::ViewerLogin;
+        m_password = TestServer::ViewerPassword;
+    }
+};
+
+TEST_F(ViewerOptions, TheOperationLogIsTheAdministratorsToChange)
+{
+    openDialog();
+    EXPECT_FALSE(control<QCheckBox>("chbOperLog")->isEnabled());
+}
+
+TEST_F(ViewerOptions, SavesHisOwnSettingsWithoutTouchingTheDatabasesOwn)
+{
+    const bool checkCurrency = Profile().CheckCurrency;
+    openDialog();
+    check("chbCheckCurrency", !checkCurrency);
+    pressApply();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Profile().CheckCurrency, !checkCurrency);
+}
+
+// The server refuses the common parameters to a user without the modify
+// right: nothing of the save is kept.
+TEST_F(ViewerOptions, CannotChangeTheDatabasesCommonParameters)
+{
+    const ProfileValues before = Profile();
+    openDialog();
+    check("chbCheckCurrency", !before.CheckCurrency);
+    control<QDoubleSpinBox>("edNDS")->setValue(before.NDS + 1);
+    pressApply();
+
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(dialog->IsModified());
+    EXPECT_EQ(Profile().NDS, before.NDS);
+    EXPECT_EQ(Profile().CheckCurrency, before.CheckCurrency);
+    EXPECT_DOUBLE_EQ(rows(QStringLiteral("pCommonParams_Get"))->fieldByName(u"nds")->asFloat(), before.NDS);
 }
 
 } // namespace
