@@ -135,6 +135,9 @@ TfrmOptions::TfrmOptions(QWidget *parent)
     body->setChildrenCollapsible(false);
     body->setSizes({230, 690});
     addBodyWidget(body, 1);
+    FormStorage.IniSection = objectName();
+    FormStorage.Active = true;
+    FormStorage.RestoreFormPlacement(*this);
     buildPages();
     buildButtons();
     connect(tvMain, &QTreeWidget::currentItemChanged, this, &TfrmOptions::tvMainChange);
@@ -336,6 +339,12 @@ void TfrmOptions::ActionListUpdate()
 {
     aOK->setEnabled(m_modified);
     aApply->setEnabled(m_modified);
+}
+
+void TfrmOptions::hideEvent(QHideEvent *event)
+{
+    FormStorage.SaveFormPlacement(*this);
+    TfrmBaseIntfDlg::hideEvent(event);
 }
 
 void TfrmOptions::aHelpExecute()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/forms/dnFormStorage.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "shell/settings/OptionsState.h"
 
@@ -52,6 +53,7 @@ public:
 protected:
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildPages();
@@ -68,6 +70,7 @@ private:
     bool save();
 
     TdnSocketConnection &m_connection;
+    TdnFormStorage FormStorage;
     OptionsState m_shown;
     QList<OptionsSection *> m_sections;
     QHash<int, QWidget *> m_pages;

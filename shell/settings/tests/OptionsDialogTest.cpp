@@ -7,7 +7,9 @@
 #include "common/CountryRules.h"
 #include "common/RegistryValues.h"
 #include "core/session/LangSettings.h"
+#include "kit/forms/FormRegistry.h"
 #include "shell/settings/OptionsDocuments.h"
+#include "shell/settings/Register.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -69,6 +71,18 @@ TEST_P(OptionsTree, ListsTheNationalDocumentPagesOfTheRulesInForce)
 INSTANTIATE_TEST_SUITE_P(Rules, OptionsTree,
                          ::testing::Values(RulesCase{arcRussia, true, false}, RulesCase{arcUkraine, false, true},
                                            RulesCase{arcGeneral, false, false}, RulesCase{arcUSA, false, false}));
+
+// ---- opening
+
+// The main window and the navigation window know the dialog by its class name only.
+TEST_F(OptionsDialog, IsMadeByItsClassNameOnceRegistered)
+{
+    FormRegistry forms;
+    RegisterSettingsForms(forms);
+    RegisterSettingsForms(forms);
+    const std::unique_ptr<QWidget> made = forms.info(QStringLiteral("TfrmOptions")).create();
+    EXPECT_NE(qobject_cast<TfrmOptions *>(made.get()), nullptr);
+}
 
 // ---- navigation
 
