@@ -252,6 +252,16 @@ void writeSwitches(const ProfileValues &p)
     WriteToRegInt(DornaKey, QStringLiteral("ShowRetNDS"), p.ShowRetNDS ? 1 : 0, RegRoot::HKCU);
 }
 
+bool sameFont(const ClientFont &a, const ClientFont &b)
+{
+    return a.Name == b.Name && a.Size == b.Size && a.Color == b.Color && a.Charset == b.Charset;
+}
+
+bool fontsDiffer(const ProfileValues &a, const ProfileValues &b)
+{
+    return !sameFont(a.UserMainFont, b.UserMainFont) || !sameFont(a.UserGridFont, b.UserGridFont);
+}
+
 bool writeFonts(const ProfileValues &p, const QString &clientIniFile)
 {
     QSettings ini(clientIniFile, QSettings::IniFormat);
@@ -354,5 +364,6 @@ bool ApplyOptions(const OptionsState &shown, const OptionsState &edited, const Q
     InitAmountFormat();
     InitPriceFormats();
     clientShell().ExecRefresh(QStringLiteral("TfmFinance"), 0, 30);
-    return writeFonts(session, clientIniFile);
+    // The program folder may be read-only: the file is written only for a change.
+    return !fontsDiffer(shown.profile, edited.profile) || writeFonts(session, clientIniFile);
 }

@@ -84,6 +84,7 @@ void SaveOptions(TdnSocketConnection &connection, const OptionsState &shown, con
 
 // After a committed save: makes `edited` the session's values (languages,
 // country, profile, computer switches, display formats) and stores the
-// computer's switches and the fonts in `clientIniFile`. Answers false when the
-// ini file could not be written; everything else is applied regardless.
+// computer's switches, and the fonts in `clientIniFile` when they changed.
+// Answers false when the ini file could not be written; everything else is
+// applied regardless.
 bool ApplyOptions(const OptionsState &shown, const OptionsState &edited, const QString &clientIniFile);

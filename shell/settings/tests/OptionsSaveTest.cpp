@@ -334,12 +334,22 @@ TEST_F(OptionsSave, AnIniFileThatCannotBeWrittenIsToldAfterASuccessfulSave)
     dialog->ClientIniFile = homePath();
     const bool checkMoney = Profile().CheckMoney;
     check("chbCheckMoney", !checkMoney);
+    setSpin("seGridsFont", Profile().UserGridFont.Size + 1);
     pressApply();
 
     EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("frmOptions"), QStringLiteral("ErrorFontsIni"))
                                           + u'\n' + dialog->ClientIniFile});
     EXPECT_FALSE(dialog->IsModified());
     EXPECT_EQ(Profile().CheckMoney, !checkMoney);
+}
+
+TEST_F(OptionsSave, TheIniFileIsLeftAloneWhenNoFontChanged)
+{
+    openDialog();
+    check("chbCheckMoney", !Profile().CheckMoney);
+    pressApply();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(dialog->ClientIniFile));
 }
 
 // ---- rights
