@@ -8,12 +8,14 @@
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
+#include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "kit/widgets/FormTools.h"
 #include "shell/frmMain.h"
 #include "shell/settings/OptionsDocuments.h"
 #include "shell/settings/OptionsEnterprise.h"
 #include "shell/settings/OptionsGeneral.h"
+#include "shell/settings/OptionsSchedules.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,6 +53,7 @@ struct TreeNode
     const char *captionKey;
     int page;
     int accRules = -1;
+    bool adminOnly = false;
 };
 
 // In the order the nodes are added.
@@ -64,6 +67,8 @@ const TreeNode treeNodes[] = {
     {"References", nullptr, "frmMain", "Refs", TfrmOptions::GroupPage},
     {"Service", nullptr, "frmMain", "Service", TfrmOptions::GroupPage},
     {"OperLog", "Service", "frmOptions", "OperLog", 4},
+    {"Backup", "Service", "frmOptions", "Backup", 17, -1, true},
+    {"UpdateStat", "Service", "frmOptions", "UpdateStat", 19, -1, true},
     {"Currency", "References", "frmOptions", "Currency", 5},
     {"WBIn", "Documents", "frmOptions", "WBIn", 6},
     {"AccOut", "Documents", "frmOptions", "AccOut", 10},
@@ -159,6 +164,8 @@ void TfrmOptions::buildPages()
     addPage(25, QStringLiteral("tsFinance"), {new TOptFinance});
     addPage(27, QStringLiteral("tsBarCodes"), {new TOptBarCodes});
     addPage(28, QStringLiteral("tsWH"), {new TOptWarehouseView});
+    addPage(17, QStringLiteral("tsBackupDBs"), {new TOptSchedules(TOptSchedules::Backup)});
+    addPage(19, QStringLiteral("tsUpdStatDBs"), {new TOptSchedules(TOptSchedules::UpdateStat)});
     // The page index of each document kind, and the options beside its numbering.
     const QHash<int, int> docPages{{1, 6},   {2, 7},   {3, 10},  {4, 8},   {5, 9},   {6, 11},  {7, 12},  {8, 13},
                                    {9, 21},  {10, 20}, {11, 22}, {12, 23}, {13, 24}, {14, 26}, {15, 29}, {16, 30}};
@@ -260,7 +267,7 @@ void TfrmOptions::buildTree()
     tvMain->clear();
     const int rules = accountingRules();
     for (const TreeNode &node : treeNodes) {
-        if (node.accRules != -1 && node.accRules != rules)
+        if ((node.accRules != -1 && node.accRules != rules) || (node.adminOnly && Profile().UserID != 0))
             continue;
         QTreeWidgetItem *parent = node.parent ? findNode(tvMain, QString::fromLatin1(node.parent)) : nullptr;
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvMain);

@@ -2,8 +2,10 @@
 
 #include "common/CountryRules.h"
 #include "common/RegistryValues.h"
+#include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
@@ -12,6 +14,8 @@
 #include "shell/settings/OptionsDocKinds.h"
 
 #include <QSettings>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -222,6 +226,81 @@ void saveChangedDocNums(TdnSocketConnection &connection, const OptionsState &sho
     }
 }
 
+MaintenanceSchedule scheduleOf(const TDataSet &row, QStringView value, QStringView type, QStringView time)
+{
+    MaintenanceSchedule schedule;
+    const int interval = row.fieldByName(value)->asInteger();
+    if (interval <= 0)
+        return schedule;
+    schedule.enabled = true;
+    schedule.intervalValue = interval;
+    schedule.intervalType = row.fieldByName(type)->asString();
+    schedule.time = row.fieldByName(time)->asDateTime();
+    return schedule;
+}
+
+void readSchedules(TdnSocketConnection &connection, OptionsState &state)
+{
+    const auto rows = OpenProvider(connection, QStringLiteral("pSysDB_List"));
+    for (rows->first(); !rows->eof(); rows->next()) {
+        DatabaseSchedules database;
+        database.dbid = rows->fieldByName(u"dbid")->asInteger();
+        database.desc = rows->fieldByName(u"desc")->asString();
+        database.backupDir = rows->fieldByName(u"fbackupdir")->asString();
+        database.backup = scheduleOf(*rows, u"fintervalvalue", u"fintervaltype", u"fbackuptime");
+        database.updateStat = scheduleOf(*rows, u"fupdintervalvalue", u"fupdintervaltype", u"fupdtime");
+        state.databases.append(database);
+    }
+}
+
+// The server answers -1 when it refuses a schedule (a folder outside its
+// backup folder, a database gone), and keeps why.
+void checkScheduleAnswer(TdnSocketConnection &connection, const QVariant &answer)
+{
+    if (answer.toInt() == -1)
+        throw std::runtime_error(connection.callServer(ServerMethods::stat_lastError).toString().toStdString());
+}
+
+void saveBackupSchedule(TdnSocketConnection &connection, const DatabaseSchedules &database)
+{
+    const MaintenanceSchedule &s = database.backup;
+    checkScheduleAnswer(connection, connection.callServer(ServerMethods::db_SaveBackupInfo,
+                                                          {database.dbid, s.enabled ? database.backupDir : QString(),
+                                                           s.enabled ? s.intervalValue : 0,
+                                                           s.enabled ? s.intervalType : QString(),
+                                                           s.enabled ? QVariant(s.time) : QVariant(0)}));
+}
+
+void saveUpdateStatSchedule(TdnSocketConnection &connection, const DatabaseSchedules &database)
+{
+    const MaintenanceSchedule &s = database.updateStat;
+    checkScheduleAnswer(connection, connection.callServer(ServerMethods::db_SaveUpdateStatInfo,
+                                                          {database.dbid, s.enabled ? s.intervalValue : 0,
+                                                           s.enabled ? s.intervalType : QString(),
+                                                           s.enabled ? QVariant(s.time) : QVariant(0)}));
+}
+
+bool backupDiffers(const DatabaseSchedules &a, const DatabaseSchedules &b)
+{
+    return a.backup != b.backup || (b.backup.enabled && a.backupDir != b.backupDir);
+}
+
+// Only a schedule the user changed is written: schedules others set while
+// the dialog was open are kept.
+void saveChangedSchedules(TdnSocketConnection &connection, const OptionsState &shown, const OptionsState &edited)
+{
+    for (const DatabaseSchedules &database : edited.databases) {
+        const auto before = std::find_if(shown.databases.cbegin(), shown.databases.cend(),
+                                         [&](const DatabaseSchedules &d) { return d.dbid == database.dbid; });
+        if (before == shown.databases.cend())
+            continue;
+        if (backupDiffers(*before, database))
+            saveBackupSchedule(connection, database);
+        if (before->updateStat != database.updateStat)
+            saveUpdateStatSchedule(connection, database);
+    }
+}
+
 // --- Applying ---
 
 void applyLanguages(const OptionsState &shown, const OptionsState &edited)
@@ -318,6 +397,8 @@ OptionsState ReadOptionsState(TdnSocketConnection &connection)
     LoadOperLogSwitches(*OpenProvider(connection, QStringLiteral("pParams_GetTriggers")), state);
     for (const OptionsDocKind &kind : OptionsDocKinds)
         state.docNums.insert(kind.docNumKind, GetDocNum(connection, kind.docNumKind, 0));
+    if (state.profile.UserID == 0)
+        readSchedules(connection, state);
     const auto priceTypes = OpenProvider(connection, QStringLiteral("pPriceTypes_MatList"));
     for (priceTypes->first(); !priceTypes->eof(); priceTypes->next()) {
         state.priceTypes.append(
@@ -348,6 +429,7 @@ void SaveOptions(TdnSocketConnection &connection, const OptionsState &shown, con
         if (operLogDiffers(shown, edited))
             saveOperLog(connection, edited);
         saveChangedDocNums(connection, shown, edited);
+        saveChangedSchedules(connection, shown, edited);
     });
 }
 

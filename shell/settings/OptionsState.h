@@ -3,6 +3,7 @@
 #include "core/session/ProfileValues.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -34,6 +35,31 @@ struct EnterpriseParams
     bool operator==(const EnterpriseParams &) const = default;
 };
 
+// A maintenance schedule of a database: every `intervalValue` days ("D"),
+// weeks ("W") or months ("M") from `time`; none while not enabled.
+struct MaintenanceSchedule
+{
+    bool enabled = false;
+    int intervalValue = 1;
+    QString intervalType = QStringLiteral("D");
+    QDateTime time;
+
+    bool operator==(const MaintenanceSchedule &) const = default;
+};
+
+// A database of the application server with its backup and index-statistics
+// schedules; `backupDir` is a folder of the server (empty: its backup folder).
+struct DatabaseSchedules
+{
+    int dbid = 0;
+    QString desc;
+    QString backupDir;
+    MaintenanceSchedule backup;
+    MaintenanceSchedule updateStat;
+
+    bool operator==(const DatabaseSchedules &) const = default;
+};
+
 // The tables whose changes the operation log records, in the order the
 // dialog lists and stores them.
 const QStringList &OperLogTables();
@@ -53,12 +79,15 @@ struct OptionsState
     bool operLogOn = false;
     // The current number of each numbering kind the pages show.
     QMap<int, int> docNums;
+    // The schedules of the server's databases; the administrator's only.
+    QList<DatabaseSchedules> databases;
     // The price types the pages offer: ptypeid and name.
     QList<std::pair<int, QString>> priceTypes;
 };
 
 // The state of the running session, completed from the server: the VAT rate,
-// the enterprise, the operation-log switches and the current numbers.
+// the enterprise, the operation-log switches, the current numbers and, for
+// the administrator, the databases' schedules.
 OptionsState ReadOptionsState(TdnSocketConnection &connection);
 
 // The operation-log switches from rows of tablename and i_state (0: logging);
@@ -77,8 +106,9 @@ QList<PrgParamValue> PrgParamValues(const ProfileValues &values);
 
 // Writes what `edited` changed against `shown` to the server in one client
 // transaction: the user's own profile rows always, the database's values
-// (enterprise, common and program parameters, operation log, current numbers)
-// only where they differ. Any failure rolls the whole transaction back and
+// (enterprise, common and program parameters, operation log, current numbers,
+// the databases' schedules) only where they differ. The numbers and the
+// schedules are not transactional and come last. Any failure rolls the whole transaction back and
 // reaches the caller; nothing of the session changes here.
 void SaveOptions(TdnSocketConnection &connection, const OptionsState &shown, const OptionsState &edited);
 

@@ -5,12 +5,14 @@
 #include "OptionsFixture.h"
 
 #include "common/RegistryValues.h"
+#include "common/ServerMethods.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/DisplayFormats.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/settings/OptionsEnterprise.h"
 
 #include <QBuffer>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
@@ -352,6 +354,72 @@ TEST_F(OptionsSave, TheIniFileIsLeftAloneWhenNoFontChanged)
     EXPECT_FALSE(QFile::exists(dialog->ClientIniFile));
 }
 
+// ---- the databases' schedules
+
+class ScheduleSave : public OptionsTest
+{
+protected:
+    // The first database of the server, as the server lists it now.
+    std::unique_ptr<TdnClientDataSet> firstDatabase() { return rows(QStringLiteral("pSysDB_List")); }
+    void showBackupPage()
+    {
+        dialog->tvMain->setCurrentItem(dialog->tvMain->findItems(
+            GetLangText(QStringLiteral("frmOptions"), QStringLiteral("Backup")), Qt::MatchExactly | Qt::MatchRecursive)
+                                           .first());
+    }
+};
+
+TEST_F(ScheduleSave, ABackupScheduleSetOnItsPageIsStoredForThatDatabase)
+{
+    const QDateTime start(QDate(2027, 1, 2), QTime(22, 30));
+    openDialog();
+    showBackupPage();
+    ASSERT_EQ(dialog->pcMain->currentWidget()->objectName(), QStringLiteral("tsBackupDBs"));
+    click("rbtBackupYes");
+    setSpin("edBackupInterval", 3);
+    choose("cbBackupInterval", 1);
+    control<QDateTimeEdit>("edBackupTime")->setDateTime(start);
+    EXPECT_TRUE(control<QTreeWidget>("grdDBs")->topLevelItem(0)->text(1).startsWith(QStringLiteral("3 ")));
+    pressApply();
+
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    const auto database = firstDatabase();
+    EXPECT_EQ(database->fieldByName(u"fintervalvalue")->asInteger(), 3);
+    EXPECT_EQ(database->fieldByName(u"fintervaltype")->asString(), QStringLiteral("W"));
+    EXPECT_EQ(database->fieldByName(u"fbackuptime")->asDateTime(), start);
+}
+
+// The administrator changed a schedule elsewhere while the dialog was open.
+TEST_F(ScheduleSave, SchedulesLeftAloneAreNotWrittenBack)
+{
+    const int dbid = firstDatabase()->fieldByName(u"dbid")->asInteger();
+    openDialog();
+    connection().callServer(ServerMethods::db_SaveUpdateStatInfo,
+                            {dbid, 2, QStringLiteral("D"), QDateTime(QDate(2027, 3, 4), QTime(1, 0))});
+    check("chbCheckMoney", !Profile().CheckMoney);
+    pressApply();
+
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(firstDatabase()->fieldByName(u"fupdintervalvalue")->asInteger(), 2);
+}
+
+TEST_F(ScheduleSave, AFolderOutsideTheServersBackupFolderIsRefusedAndNothingIsSaved)
+{
+    const QString checkMoneyStored = prgParam(QStringLiteral("CheckMoney"));
+    const QString folderBefore = firstDatabase()->fieldByName(u"fbackupdir")->asString();
+    openDialog();
+    check("chbCheckMoney", !Profile().CheckMoney);
+    showBackupPage();
+    click("rbtBackupYes");
+    typeInto("edBackupDir", QStringLiteral("/etc"));
+    pressApply();
+
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(dialog->IsModified());
+    EXPECT_EQ(prgParam(QStringLiteral("CheckMoney")), checkMoneyStored);
+    EXPECT_EQ(firstDatabase()->fieldByName(u"fbackupdir")->asString(), folderBefore);
+}
+
 // ---- rights
 
 class ViewerOptions : public OptionsTest
@@ -364,10 +432,17 @@ protected:
     }
 };
 
-TEST_F(ViewerOptions, TheOperationLogIsTheAdministratorsToChange)
+TEST_F(ViewerOptions, TheOperationLogAndTheSchedulesAreTheAdministratorsToChange)
 {
     openDialog();
     EXPECT_FALSE(control<QCheckBox>("chbOperLog")->isEnabled());
+    for (const char *key : {"Backup", "UpdateStat"}) {
+        EXPECT_TRUE(dialog->tvMain
+                        ->findItems(GetLangText(QStringLiteral("frmOptions"), QLatin1StringView(key)),
+                                    Qt::MatchExactly | Qt::MatchRecursive)
+                        .isEmpty())
+            << key;
+    }
 }
 
 TEST_F(ViewerOptions, SavesHisOwnSettingsWithoutTouchingTheDatabasesOwn)
