@@ -113,7 +113,7 @@ protected:
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     }
 
-    // The first row of `provider`, opened on the session's connection.
+    // The rows of `provider`, read on the session's connection.
     std::unique_ptr<TdnClientDataSet> rows(const QString &provider, const ProviderParams &params = {})
     {
         return OpenProvider(connection(), provider, params);
