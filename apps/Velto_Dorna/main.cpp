@@ -6,6 +6,7 @@
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
+#include "shell/settings/Register.h"
 #include "shell/wizard/Register.h"
 
 int main(int argc, char **argv)
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
     InstallStartWizard();
+    RegisterSettingsForms(Forms());
     RegisterAdminForms(Forms());
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
