@@ -1,6 +1,8 @@
 // The desktop client: a user logs in to an application server and works in
 // the main window until it is closed.
 
+#include "admin/tools/Register.h"
+#include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
@@ -9,6 +11,7 @@ int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
+    RegisterAdminToolForms(Forms());
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();

@@ -1,0 +1,135 @@
+#include "admin/tools/frames/fDB.h"
+
+#include "admin/tools/AdminTexts.h"
+#include "common/MessageDlg.h"
+#include "common/ServerMethods.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/grid/dnDBGrid.h"
+
+#include <QAction>
+
+namespace {
+
+const QString Section = QStringLiteral("fmDB");
+const QString DataSourceName = QStringLiteral("Data Source");
+constexpr int FrameKindDB = 9;
+
+QString text(const char *key)
+{
+    return AdminText(Section, key);
+}
+
+} // namespace
+
+TfmDB::TfmDB(QWidget *parent) : TfmBaseRef(parent)
+{
+    setObjectName(QStringLiteral("fmDB"));
+    KeyField = QStringLiteral("dbid");
+    cdsMain->setProviderName(QStringLiteral("pSysDB_List"));
+    cdsMain->beforeOpen = [this](TDataSet &) { readParams(); };
+    grdMain->setKeyFieldName(KeyField);
+    grdMain->setColumns({
+        {.name = QStringLiteral("colCurr"), .fieldName = QStringLiteral("def"), .caption = QStringLiteral("Curr"),
+         .width = 50,
+         .getText = [this](const QVariant &value, int row) {
+             const int dbid = row < 0 ? 0 : cdsMain->valueAt(row, cdsMain->fieldByName(u"dbid")->index()).toInt();
+             return IsConnectedDatabase(dbid, value.toInt() == 1) ? QStringLiteral("\u2714") : QString();
+         }},
+        {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("desc"), .caption = QStringLiteral("Name"),
+         .width = 200},
+        {.name = QStringLiteral("colPath"), .fieldName = QStringLiteral("dbid"), .caption = QStringLiteral("Path"),
+         .width = 360, .getText = [this](const QVariant &value, int) { return PathOf(value.toInt()); }},
+    });
+}
+
+TfmDB::~TfmDB() = default;
+
+void TfmDB::readParams()
+{
+    cdsParams = OpenProvider(Connection(), QStringLiteral("pSysDBParams_List"));
+}
+
+QString TfmDB::PathOf(int dbid) const
+{
+    if (!cdsParams || !cdsParams->isActive())
+        return QString();
+    const int dbidField = cdsParams->fieldByName(u"dbid")->index();
+    const int nameField = cdsParams->fieldByName(u"parname")->index();
+    const int valueField = cdsParams->fieldByName(u"parvalue")->index();
+    for (int row = 0; row < cdsParams->recordCount(); ++row) {
+        if (cdsParams->valueAt(row, dbidField).toInt() == dbid
+            && cdsParams->valueAt(row, nameField).toString() == DataSourceName)
+            return cdsParams->valueAt(row, valueField).toString();
+    }
+    return QString();
+}
+
+bool TfmDB::IsConnectedDatabase(int dbid, bool isDefault) const
+{
+    const int connected = Connection().DBID();
+    return connected == -1 ? isDefault : connected == dbid;
+}
+
+int TfmDB::currentDbId() const
+{
+    return cdsMain->isActive() && cdsMain->recordCount() > 0 ? cdsMain->fieldByName(u"dbid")->asInteger() : 0;
+}
+
+bool TfmDB::currentIsDefault() const
+{
+    return cdsMain->isActive() && cdsMain->recordCount() > 0 && cdsMain->fieldByName(u"def")->asInteger() == 1;
+}
+
+void TfmDB::DoOpen(const QVariant &param)
+{
+    FrameKind = FrameKindDB;
+    DlgClass = dialogClassOf(QStringLiteral("TfrmEditDB"));
+    TfmBaseRef::DoOpen(param);
+}
+
+void TfmDB::DoRefresh(int id, int param)
+{
+    TfmBaseRef::DoRefresh(id, param);
+    UpdateActionList();
+}
+
+void TfmDB::SetCaptions()
+{
+    setWindowTitle(text("Title"));
+    grdMain->setColumnCaption(QStringLiteral("colCurr"), text("Curr"));
+    grdMain->setColumnCaption(QStringLiteral("colName"), text("Name"));
+    grdMain->setColumnCaption(QStringLiteral("colPath"), text("Path"));
+    FindFields = {{text("NameD"), QStringLiteral("desc"), 0}};
+    TfmBaseRef::SetCaptions();
+}
+
+void TfmDB::UpdateActionList()
+{
+    const bool any = cdsMain->isActive() && cdsMain->recordCount() > 0;
+    aNew->setEnabled(true);
+    aProperties->setEnabled(any);
+    aDel->setEnabled(any);
+    aPatternInsert->setEnabled(false);
+    TfmBaseRef::UpdateActionList();
+}
+
+void TfmDB::DoDelete()
+{
+    const int dbid = currentDbId();
+    if (dbid == 0 || ShowMessageDlg(text("DelDBFile"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        return;
+    if (IsConnectedDatabase(dbid, currentIsDefault())) {
+        ShowMessageDlg(text("DBDeleteError"), mdkError, mdbOk);
+        return;
+    }
+    if (Connection().callServer(ServerMethods::DropDB, {dbid, 1}).toInt() != 0) {
+        ShowMessageDlg(text("DeleteError") + GetServerLastError(Connection()), mdkError, mdbOk);
+        return;
+    }
+    LocateAfterDel();
+    DoRefresh(0, 0);
+    TfmBaseRef::DoDelete();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kit/forms/fmBaseRef.h"
+
+#include <memory>
+
+class TdnClientDataSet;
+
+// The databases registered on the application server, with the file of each
+// in the server's database folder: a new database file is made and
+// registered, an entry edited, and an entry dropped together with its file.
+// The database the client works on, and the default one while the client is
+// connected to the default, cannot be dropped.
+class TfmDB : public TfmBaseRef
+{
+    Q_OBJECT
+public:
+    explicit TfmDB(QWidget *parent = nullptr);
+    ~TfmDB() override;
+
+    std::unique_ptr<TdnClientDataSet> cdsParams;
+
+    void DoOpen(const QVariant &param) override;
+    void DoDelete() override;
+    void DoRefresh(int id, int param) override;
+    void SetCaptions() override;
+    void UpdateActionList() override;
+
+    // The file of database `dbid` on the server ("Data Source").
+    QString PathOf(int dbid) const;
+    // The database the client works on now.
+    bool IsConnectedDatabase(int dbid, bool isDefault) const;
+
+private:
+    int currentDbId() const;
+    bool currentIsDefault() const;
+    void readParams();
+};
