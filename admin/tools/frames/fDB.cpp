@@ -73,9 +73,11 @@ bool TfmDB::IsConnectedDatabase(int dbid, bool isDefault) const
     return connected == -1 ? isDefault : connected == dbid;
 }
 
-int TfmDB::currentDbId() const
+std::optional<int> TfmDB::currentDbId() const
 {
-    return cdsMain->isActive() && cdsMain->recordCount() > 0 ? cdsMain->fieldByName(u"dbid")->asInteger() : 0;
+    if (!cdsMain->isActive() || cdsMain->recordCount() == 0)
+        return std::nullopt;
+    return cdsMain->fieldByName(u"dbid")->asInteger();
 }
 
 bool TfmDB::currentIsDefault() const
@@ -118,14 +120,14 @@ void TfmDB::UpdateActionList()
 
 void TfmDB::DoDelete()
 {
-    const int dbid = currentDbId();
-    if (dbid == 0 || ShowMessageDlg(text("DelDBFile"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    const std::optional<int> dbid = currentDbId();
+    if (!dbid || ShowMessageDlg(text("DelDBFile"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
-    if (IsConnectedDatabase(dbid, currentIsDefault())) {
+    if (IsConnectedDatabase(*dbid, currentIsDefault())) {
         ShowMessageDlg(text("DBDeleteError"), mdkError, mdbOk);
         return;
     }
-    if (Connection().callServer(ServerMethods::DropDB, {dbid, 1}).toInt() != 0) {
+    if (Connection().callServer(ServerMethods::DropDB, {*dbid, 1}).toInt() != 0) {
         ShowMessageDlg(text("DeleteError") + GetServerLastError(Connection()), mdkError, mdbOk);
         return;
     }

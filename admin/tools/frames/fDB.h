@@ -3,6 +3,7 @@
 #include "kit/forms/fmBaseRef.h"
 
 #include <memory>
+#include <optional>
 
 class TdnClientDataSet;
 
@@ -32,7 +33,7 @@ public:
     bool IsConnectedDatabase(int dbid, bool isDefault) const;
 
 private:
-    int currentDbId() const;
+    std::optional<int> currentDbId() const;
     bool currentIsDefault() const;
     void readParams();
 };
