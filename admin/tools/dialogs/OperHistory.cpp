@@ -10,9 +10,9 @@
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +37,7 @@ TfrmOperHistory::TfrmOperHistory(QWidget *parent)
         {.name = QStringLiteral("colOpCode"), .fieldName = QStringLiteral("opcode"), .caption = QStringLiteral(" "),
          .width = 24, .icon = [](const QVariant &value) { return OpCodeIcon(value.toString()); }},
         {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ondate_"), .caption = QStringLiteral("Date"),
-         .width = 130},
+         .width = 150},
         {.name = QStringLiteral("colUser"), .fieldName = QStringLiteral("username"), .caption = QStringLiteral("User"),
          .width = 110, .getText = [this](const QVariant &value, int) { return userNameOf(value.toString()); }},
         {.name = QStringLiteral("colBefore"), .fieldName = QStringLiteral("databefore"),
@@ -46,6 +46,7 @@ TfrmOperHistory::TfrmOperHistory(QWidget *parent)
         {.name = QStringLiteral("colAfter"), .fieldName = QStringLiteral("dataafter"), .caption = QStringLiteral("After"),
          .getText = [this](const QVariant &value, int) { return DecodedText(value.toString()); }},
     });
+    grdMain->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdMain);
@@ -108,10 +109,11 @@ bool TfrmOperHistory::FormCloseQuery(int &)
     return true;
 }
 
-void TfrmOperHistory::resizeEvent(QResizeEvent *event)
+bool TfrmOperHistory::eventFilter(QObject *watched, QEvent *event)
 {
-    TBaseDlg::resizeEvent(event);
-    fitDataColumns();
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        fitDataColumns();
+    return TBaseDlg::eventFilter(watched, event);
 }
 
 // The data columns share what the other columns leave of the grid's width.
@@ -120,8 +122,8 @@ void TfrmOperHistory::fitDataColumns()
     int others = 0;
     for (const QString &name : {QStringLiteral("colOpCode"), QStringLiteral("colDate"), QStringLiteral("colUser")})
         others += grdMain->columnWidth(grdMain->sectionOf(name));
-    const int scrollBar = grdMain->verticalScrollBar()->isVisible() ? 19 : 2;
-    const int each = std::max(40, (grdMain->width() - others - scrollBar) / 2);
+    // The viewport leaves out the scroll bar already.
+    const int each = std::max(40, (grdMain->viewport()->width() - others - 2) / 2);
     grdMain->setColumnWidth(grdMain->sectionOf(QStringLiteral("colBefore")), each);
     grdMain->setColumnWidth(grdMain->sectionOf(QStringLiteral("colAfter")), each);
 }

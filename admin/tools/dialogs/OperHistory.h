@@ -30,7 +30,7 @@ public:
 
 protected:
     bool FormCloseQuery(int &modalResult) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString section() const;

@@ -16,6 +16,7 @@ namespace {
 const QString Section = QStringLiteral("fmDB");
 const QString DataSourceName = QStringLiteral("Data Source");
 constexpr int FrameKindDB = 9;
+constexpr int CurrColumnWidth = 60;
 
 QString text(const char *key)
 {
@@ -24,8 +25,11 @@ QString text(const char *key)
 
 } // namespace
 
-TfmDB::TfmDB(QWidget *parent) : TfmBaseRef(parent)
+TfmDB::TfmDB(QWidget *parent) : FittedListFrame(parent)
 {
+    FillColumn = QStringLiteral("colPath");
+    FirstColumn = QStringLiteral("colCurr");
+    FirstColumnWidth = CurrColumnWidth;
     setObjectName(QStringLiteral("fmDB"));
     KeyField = QStringLiteral("dbid");
     cdsMain->setProviderName(QStringLiteral("pSysDB_List"));
@@ -33,7 +37,7 @@ TfmDB::TfmDB(QWidget *parent) : TfmBaseRef(parent)
     grdMain->setKeyFieldName(KeyField);
     grdMain->setColumns({
         {.name = QStringLiteral("colCurr"), .fieldName = QStringLiteral("def"), .caption = QStringLiteral("Curr"),
-         .width = 50,
+         .width = CurrColumnWidth,
          .getText = [this](const QVariant &value, int row) {
              const int dbid = row < 0 ? 0 : cdsMain->valueAt(row, cdsMain->fieldByName(u"dbid")->index()).toInt();
              return IsConnectedDatabase(dbid, value.toInt() == 1) ? QStringLiteral("\u2714") : QString();
@@ -89,12 +93,12 @@ void TfmDB::DoOpen(const QVariant &param)
 {
     FrameKind = FrameKindDB;
     DlgClass = dialogClassOf(QStringLiteral("TfrmEditDB"));
-    TfmBaseRef::DoOpen(param);
+    FittedListFrame::DoOpen(param);
 }
 
 void TfmDB::DoRefresh(int id, int param)
 {
-    TfmBaseRef::DoRefresh(id, param);
+    FittedListFrame::DoRefresh(id, param);
     UpdateActionList();
 }
 
@@ -105,7 +109,7 @@ void TfmDB::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colName"), text("Name"));
     grdMain->setColumnCaption(QStringLiteral("colPath"), text("Path"));
     FindFields = {{text("NameD"), QStringLiteral("desc"), 0}};
-    TfmBaseRef::SetCaptions();
+    FittedListFrame::SetCaptions();
 }
 
 void TfmDB::UpdateActionList()
@@ -115,7 +119,7 @@ void TfmDB::UpdateActionList()
     aProperties->setEnabled(any);
     aDel->setEnabled(any);
     aPatternInsert->setEnabled(false);
-    TfmBaseRef::UpdateActionList();
+    FittedListFrame::UpdateActionList();
 }
 
 void TfmDB::DoDelete()
@@ -133,5 +137,5 @@ void TfmDB::DoDelete()
     }
     LocateAfterDel();
     DoRefresh(0, 0);
-    TfmBaseRef::DoDelete();
+    FittedListFrame::DoDelete();
 }

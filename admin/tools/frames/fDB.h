@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/forms/fmBaseRef.h"
+#include "admin/tools/frames/FittedListFrame.h"
 
 #include <memory>
 #include <optional>
@@ -12,7 +12,7 @@ class TdnClientDataSet;
 // registered, an entry edited, and an entry dropped together with its file.
 // The database the client works on, and the default one while the client is
 // connected to the default, cannot be dropped.
-class TfmDB : public TfmBaseRef
+class TfmDB : public FittedListFrame
 {
     Q_OBJECT
 public:

@@ -25,6 +25,7 @@ const QString Section = QStringLiteral("fmOperLog");
 const QString FunctionValue = QStringLiteral("Function");
 constexpr int NoFunction = 0;
 constexpr int NoUser = -1;
+constexpr int OpCodeColumnWidth = 26;
 
 QString text(const char *key)
 {
@@ -40,7 +41,7 @@ QString quotedLiteral(const QString &value)
 } // namespace
 
 TfmOperLog::TfmOperLog(QWidget *parent)
-    : TfmBaseRef(parent),
+    : FittedListFrame(parent),
       panFilter(new QFrame(this)),
       prdMain(new TdnPeriod),
       lFunction(new QLabel),
@@ -65,6 +66,10 @@ TfmOperLog::TfmOperLog(QWidget *parent)
     declareColumns();
     buildFilterPanel();
     pmMain->addAction(aClear);
+    FillColumn = QStringLiteral("colFunction");
+    FirstColumn = QStringLiteral("colOpCode");
+    FirstColumnWidth = OpCodeColumnWidth;
+    prdMain->setMinimumWidth(prdMain->width() + 40);
     connect(aClear, &QAction::triggered, this, [this] { runReporting([this] { aClearExecute(); }); });
 }
 
@@ -74,7 +79,7 @@ void TfmOperLog::declareColumns()
 {
     grdMain->setColumns({
         {.name = QStringLiteral("colOpCode"), .fieldName = QStringLiteral("opcode"), .caption = QStringLiteral(" "),
-         .width = 24, .icon = [](const QVariant &value) { return OpCodeIcon(value.toString()); }},
+         .width = OpCodeColumnWidth, .icon = [](const QVariant &value) { return OpCodeIcon(value.toString()); }},
         {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .caption = QStringLiteral("Date"),
          .width = 130},
         {.name = QStringLiteral("colFunction"), .fieldName = QStringLiteral("fname"),
@@ -93,6 +98,8 @@ void TfmOperLog::declareColumns()
 void TfmOperLog::buildFilterPanel()
 {
     prdMain->setPeriodType(ptCustom);
+    // The period places its editors itself: the panel keeps its size.
+    prdMain->setMinimumSize(prdMain->size());
     auto *row = new QHBoxLayout(panFilter);
     row->setContentsMargins(4, 4, 4, 4);
     row->addWidget(prdMain);
@@ -113,7 +120,7 @@ void TfmOperLog::DoOpen(const QVariant &param)
 {
     DlgClass = dialogClassOf(QStringLiteral("TfrmOperProps"));
     m_loaded = false;
-    TfmBaseRef::DoOpen(param);
+    FittedListFrame::DoOpen(param);
     const QDateTime onDate = OnDate.isValid() ? OnDate : QDateTime::currentDateTime();
     prdMain->SetFromDate(QDateTime(onDate.date().addDays(-7), QTime()));
     prdMain->SetToDate(QDateTime(onDate.date(), QTime()));
@@ -129,12 +136,12 @@ void TfmOperLog::DoClose()
 {
     cdsMain->close();
     WriteToRegInt(SettingsKey(), FunctionValue, cbFunction->currentData().toInt(), RegRoot::HKCU);
-    TfmBaseRef::DoClose();
+    FittedListFrame::DoClose();
 }
 
 void TfmOperLog::SetOnDate(const QDateTime &date)
 {
-    TfmBaseRef::SetOnDate(date);
+    FittedListFrame::SetOnDate(date);
     prdMain->OnDate = date;
 }
 
@@ -210,9 +217,10 @@ void TfmOperLog::filterChanged()
 
 void TfmOperLog::DoRefresh(int id, int param)
 {
-    TfmBaseRef::DoRefresh(id, param);
+    FittedListFrame::DoRefresh(id, param);
     UpdateActionList();
 }
+
 
 void TfmOperLog::SetCaptions()
 {
@@ -228,7 +236,12 @@ void TfmOperLog::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colDocNum"), text("DocNum"));
     grdMain->setColumnCaption(QStringLiteral("colUser"), text("User"));
     FindFields = {{text("NumD"), QStringLiteral("docnum"), 0}};
-    TfmBaseRef::SetCaptions();
+    FittedListFrame::SetCaptions();
+    // The function names come in the interface language.
+    if (m_loaded) {
+        fillFunctions();
+        DoRefresh(0, 0);
+    }
 }
 
 int TfmOperLog::selectedRowCount() const
@@ -256,7 +269,7 @@ void TfmOperLog::UpdateActionList()
     aDel->setEnabled(selected > 0);
     aProperties->setEnabled(selected == 1);
     aPrint->setEnabled(false);
-    TfmBaseRef::UpdateActionList();
+    FittedListFrame::UpdateActionList();
 }
 
 void TfmOperLog::DoDelete()
@@ -266,7 +279,7 @@ void TfmOperLog::DoDelete()
         return;
     const QString question = ids.size() == 1 ? text("DelConfirm") : text("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes) {
-        TfmBaseRef::DoDelete();
+        FittedListFrame::DoDelete();
         return;
     }
     clientShell().showProgress(text("Deleting"), int(ids.size()));
@@ -280,7 +293,7 @@ void TfmOperLog::DoDelete()
     LocateAfterDel();
     DoRefresh(0, 0);
     clientShell().hideProgress();
-    TfmBaseRef::DoDelete();
+    FittedListFrame::DoDelete();
 }
 
 // False when the user chose to stop after a failure.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/forms/fmBaseRef.h"
+#include "admin/tools/frames/FittedListFrame.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class TdnClientDataSet;
 // period, narrowed to one function and one user. Properties opens the record
 // view (TfrmOperProps); rows can be deleted; the administrator can clear the
 // whole log, which leaves a row saying so.
-class TfmOperLog : public TfmBaseRef
+class TfmOperLog : public FittedListFrame
 {
     Q_OBJECT
 public:

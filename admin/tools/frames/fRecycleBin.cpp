@@ -90,7 +90,7 @@ TfmRecycleBin::TfmRecycleBin(QWidget *parent)
         {.name = QStringLiteral("colUserName"), .fieldName = QStringLiteral("username"),
          .caption = QStringLiteral("User"), .width = 140},
         {.name = QStringLiteral("colDelTime"), .fieldName = QStringLiteral("ontime"),
-         .caption = QStringLiteral("Deleted"), .width = 140},
+         .caption = QStringLiteral("Deleted"), .width = 170},
     });
     aLocateAfterRestore->setChecked(true);
     buildFilterPanel();

@@ -85,7 +85,8 @@ TfmSQLEditor::TfmSQLEditor(QWidget *parent)
     pcResult->addTab(tsMessages, QStringLiteral("Messages"));
     splitter->addWidget(editor);
     splitter->addWidget(pcResult);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
