@@ -6,10 +6,16 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/ClientShell.h"
+#include "core/session/LoginSession.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -25,8 +31,12 @@ QString text(const char *key)
 
 } // namespace
 
-TfmDB::TfmDB(QWidget *parent) : FittedListFrame(parent)
+TfmDB::TfmDB(QWidget *parent) : FittedListFrame(parent), aReconnect(new QAction(QStringLiteral("Reconnect"), this))
 {
+    aReconnect->setObjectName(QStringLiteral("aReconnect"));
+    addAction(aReconnect);
+    pmMain->addAction(aReconnect);
+    connect(aReconnect, &QAction::triggered, this, [this] { runReporting([this] { aReconnectExecute(); }); });
     FillColumn = QStringLiteral("colPath");
     FirstColumn = QStringLiteral("colCurr");
     FirstColumnWidth = CurrColumnWidth;
@@ -108,6 +118,7 @@ void TfmDB::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colCurr"), text("Curr"));
     grdMain->setColumnCaption(QStringLiteral("colName"), text("Name"));
     grdMain->setColumnCaption(QStringLiteral("colPath"), text("Path"));
+    aReconnect->setText(text("Reconnect"));
     FindFields = {{text("NameD"), QStringLiteral("desc"), 0}};
     FittedListFrame::SetCaptions();
 }
@@ -119,6 +130,8 @@ void TfmDB::UpdateActionList()
     aProperties->setEnabled(any);
     aDel->setEnabled(any);
     aPatternInsert->setEnabled(false);
+    const std::optional<int> dbid = currentDbId();
+    aReconnect->setEnabled(dbid && !IsConnectedDatabase(*dbid, currentIsDefault()));
     FittedListFrame::UpdateActionList();
 }
 
@@ -138,4 +151,33 @@ void TfmDB::DoDelete()
     LocateAfterDel();
     DoRefresh(0, 0);
     FittedListFrame::DoDelete();
+}
+
+void TfmDB::aReconnectExecute()
+{
+    const std::optional<int> dbid = currentDbId();
+    if (!dbid || IsConnectedDatabase(*dbid, currentIsDefault()))
+        return;
+    TdnSocketConnection &connection = Connection();
+    const QString login = Profile().UserLogin;
+    const QString host = connection.Host();
+    const int previous = connection.DBID();
+    const QString question = text("ReconnectLogin").arg(cdsMain->fieldByName(u"desc")->asString());
+    bool triedOnce = false;
+    while (const std::optional<QString> password = clientShell().askReconnect(question, login)) {
+        triedOnce = true;
+        connection.setConnected(false);
+        Profile().UserID = -1;
+        if (ShowLoginResult(connection, Login(connection, ltUser, login, *password, host, *dbid, false)) == lrDone) {
+            // The reload frees the frames of the window, this one too: it runs once this call is over.
+            if (TfrmMain *main = frmMain())
+                QMetaObject::invokeMethod(main, [main] { main->ReloadSession(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    // Given up after a failed login: back to the database the session was on.
+    if (triedOnce && Profile().UserID < 0) {
+        connection.setDBID(previous);
+        ConnectionLost(connection);
+    }
 }

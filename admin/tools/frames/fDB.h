@@ -11,7 +11,8 @@ class TdnClientDataSet;
 // in the server's database folder: a new database file is made and
 // registered, an entry edited, and an entry dropped together with its file.
 // The database the client works on, and the default one while the client is
-// connected to the default, cannot be dropped.
+// connected to the default, cannot be dropped. Reconnect moves the client to
+// the database of the current row.
 class TfmDB : public FittedListFrame
 {
     Q_OBJECT
@@ -20,12 +21,17 @@ public:
     ~TfmDB() override;
 
     std::unique_ptr<TdnClientDataSet> cdsParams;
+    QAction *aReconnect;
 
     void DoOpen(const QVariant &param) override;
     void DoDelete() override;
     void DoRefresh(int id, int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
+
+    // Logs the session user in to the database of the current row, with the
+    // password asked again; the main window then reloads the session.
+    void aReconnectExecute();
 
     // The file of database `dbid` on the server ("Data Source").
     QString PathOf(int dbid) const;

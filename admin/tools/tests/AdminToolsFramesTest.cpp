@@ -16,6 +16,8 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnPeriod.h"
@@ -79,6 +81,7 @@ protected:
     {
         server = new TestServer;
         server->runScript(toolsRows().script());
+        server->addDatabase(QStringLiteral("second.gdb"), QStringLiteral("Second database"));
         server->start();
         if (!Forms().find(QStringLiteral("TfmOperLog")))
             RegisterAdminToolForms(Forms());
@@ -317,6 +320,24 @@ TEST_F(AdminToolsWindows, ANewDatabaseGetsAFileInTheServersFolderAndApplyPropose
     ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Branch office")}));
     EXPECT_EQ(list.PathOf(list.cdsMain->fieldByName(u"dbid")->asInteger()), server->userDbPath(QStringLiteral("branch.gdb")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("branch.gdb"))));
+}
+
+TEST_F(AdminToolsWindows, ReconnectLogsTheUserInToTheChosenDatabase)
+{
+    auto &list = show<TfmDB>();
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Second database")}));
+    const int second = list.cdsMain->fieldByName(u"dbid")->asInteger();
+    list.UpdateActionList();
+    ASSERT_TRUE(list.aReconnect->isEnabled());
+    shell.reconnectPasswords = {TestServer::AdminPassword};
+    list.aReconnect->trigger();
+    EXPECT_EQ(shell.reconnectQuestions, 1);
+    EXPECT_EQ(dataModule->SConnection().DBID(), second);
+    EXPECT_EQ(Profile().UserID, 0);
+    list.DoRefresh(0, 0);
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("dbid"), {second}));
+    list.UpdateActionList();
+    EXPECT_FALSE(list.aReconnect->isEnabled()) << "the database worked on now";
 }
 
 TEST_F(AdminToolsWindows, ADatabaseFileOutsideTheServersFolderIsRefused)
