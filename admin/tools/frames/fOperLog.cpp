@@ -1,15 +1,17 @@
 #include "admin/tools/frames/fOperLog.h"
 
 #include "admin/tools/AdminTexts.h"
+#include "admin/tools/GridSelection.h"
 #include "admin/tools/OpCodeIcons.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientShell.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/model/DataSetRows.h"
 #include "kit/search/dnPeriod.h"
 
 #include <QAction>
@@ -246,18 +248,14 @@ void TfmOperLog::SetCaptions()
 
 int TfmOperLog::selectedRowCount() const
 {
-    return int(grdMain->selectionModel()->selectedRows().size());
+    return int(SelectedDataSetRows(*grdMain).size());
 }
 
 QList<int> TfmOperLog::selectedOpIds() const
 {
-    const auto *rows = dynamic_cast<const DataSetRows *>(grdMain->model());
     QList<int> ids;
-    for (const QModelIndex &index : grdMain->selectionModel()->selectedRows()) {
-        const int row = rows ? rows->dataSetRow(index) : -1;
-        if (row >= 0)
-            ids.append(cdsMain->valueAt(row, cdsMain->fieldByName(u"opid")->index()).toInt());
-    }
+    for (const int row : SelectedDataSetRows(*grdMain))
+        ids.append(cdsMain->valueAt(row, cdsMain->fieldByName(u"opid")->index()).toInt());
     return ids;
 }
 
@@ -269,6 +267,8 @@ void TfmOperLog::UpdateActionList()
     aDel->setEnabled(selected > 0);
     aProperties->setEnabled(selected == 1);
     aPrint->setEnabled(false);
+    // Only the administrator may clear the log; the server holds to it as well.
+    aClear->setEnabled(Profile().UserID == 0);
     FittedListFrame::UpdateActionList();
 }
 

@@ -1,6 +1,7 @@
 #include "admin/tools/frames/fRecycleBin.h"
 
 #include "admin/tools/AdminTexts.h"
+#include "admin/tools/GridSelection.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
@@ -9,7 +10,6 @@
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/model/DataSetRows.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -270,12 +270,8 @@ QList<TfmRecycleBin::Item> TfmRecycleBin::itemsOf(bool all) const
             items.append(itemAt(row));
         return items;
     }
-    const auto *rows = dynamic_cast<const DataSetRows *>(grdMain->model());
-    for (const QModelIndex &index : grdMain->selectionModel()->selectedRows()) {
-        const int row = rows ? rows->dataSetRow(index) : -1;
-        if (row >= 0)
-            items.append(itemAt(row));
-    }
+    for (const int row : SelectedDataSetRows(*grdMain))
+        items.append(itemAt(row));
     return items;
 }
 

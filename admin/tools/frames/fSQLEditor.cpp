@@ -6,7 +6,9 @@
 #include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
+#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/dnPageControl.h"
 
@@ -119,6 +121,8 @@ void TfmSQLEditor::UpdateActionList()
 {
     for (QAction *action : {aNew, aPatternInsert, aProperties, aDel, aRefresh, aPrint})
         action->setEnabled(false);
+    // The console is the administrator's; the server refuses it to anyone else.
+    aExecute->setEnabled(Profile().UserID == 0);
     TdnBaseFrame::UpdateActionList();
 }
 

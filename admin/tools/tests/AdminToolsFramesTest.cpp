@@ -40,6 +40,18 @@ namespace {
 
 constexpr int MeasuresFunction = 9103;
 const QDateTime LogDay(QDate(2020, 1, 10), QTime(9, 30));
+const QDateTime DeleteDay(QDate(2020, 3, 10), QTime(9, 30));
+
+// A log row that its table refuses to delete.
+const QString KeptLogRow = QStringLiteral(
+    "create exception vt_e_kept 'this log row stays';\n"
+    "set term ^ ;\n"
+    "create trigger vt_operlog_kept for operlog active before delete position 0 as\n"
+    "begin\n"
+    "  if (old.opid = 9006) then\n"
+    "    exception vt_e_kept;\n"
+    "end^\n"
+    "set term ; ^\n");
 
 SeedBuilder toolsRows()
 {
@@ -63,6 +75,12 @@ SeedBuilder toolsRows()
     logRow(9002, "U", "USER5", "pcs;pieces", "pcs;pieces");
     logRow(9003, "U", "NOBODY", "pcs;pieces", ";pieces");
     logRow(9004, "D", "USER0", ";pieces", nullptr);
+    // Rows of another day to delete from; the middle one will not go.
+    for (const int opid : {9005, 9006, 9007})
+        seed.row(QStringLiteral("operlog"))
+            .with({{"opid", opid}, {"opcode", "I"}, {"ondate", DeleteDay.addSecs(opid - 9000)}, {"username", "USER0"},
+                   {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
+                   {"classname", "TfmMeasures"}, {"id", 51}, {"tabid", 1}});
     for (const int mid : {61, 62}) {
         seed.measure(mid, QStringLiteral("binned %1").arg(mid), QStringLiteral("b%1").arg(mid)).with("deleted", 1);
         seed.row(QStringLiteral("recyclebin"))
@@ -80,7 +98,7 @@ protected:
     static void SetUpTestSuite()
     {
         server = new TestServer;
-        server->runScript(toolsRows().script());
+        server->runScript(toolsRows().script() + KeptLogRow);
         server->addDatabase(QStringLiteral("second.gdb"), QStringLiteral("Second database"));
         server->start();
         if (!Forms().find(QStringLiteral("TfmOperLog")))
@@ -123,6 +141,11 @@ protected:
         return shown;
     }
 
+    static void clickRow(TdnDBGrid &grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = grid.visualRect(grid.model()->index(row, grid.sectionOf(QStringLiteral("colDocNum"))));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
     static QString cellText(const TdnDBGrid &grid, int row, const QString &column)
     {
         return grid.model()->index(row, grid.sectionOf(column)).data().toString();
@@ -225,6 +248,38 @@ TEST_F(AdminToolsWindows, TheLogsPeriodLeavesOtherDaysOut)
 {
     auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 2, 1), QTime()));
     EXPECT_EQ(log.grdMain->model()->rowCount(), 0);
+}
+
+TEST_F(AdminToolsWindows, DeletingRowsAsksAfterAFailureAndStopsWhenTold)
+{
+    auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 3, 11), QTime()));
+    ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9005", "doc 9006", "doc 9007"}));
+    clickRow(*log.grdMain, 0);
+    clickRow(*log.grdMain, 2, Qt::ShiftModifier);
+    ASSERT_TRUE(log.aDel->isEnabled());
+    shell.onMessage = [this](const MessageDlgRequest &request) {
+        messages.append(request);
+        return request.kind == mdkConfirmation ? int(mrYes) : int(mrNo);
+    };
+    log.aDel->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].kind, mdkError);
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("doc")) || messages[1].text.contains(QStringLiteral("Measures")))
+        << messages[1].text.toStdString();
+    EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9006", "doc 9007"}));
+}
+
+TEST_F(AdminToolsWindows, TheLogKeepsItsFunctionFilterForTheNextRun)
+{
+    {
+        auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+        log.cbFunction->setCurrentIndex(log.cbFunction->findData(MeasuresFunction));
+        log.DoClose();
+        frame.reset();
+    }
+    auto &again = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+    EXPECT_EQ(again.cbFunction->currentData().toInt(), MeasuresFunction);
+    EXPECT_EQ(again.grdMain->model()->rowCount(), 4);
 }
 
 TEST_F(AdminToolsWindows, TheRecordViewDecodesTheDataOfItsRow)
