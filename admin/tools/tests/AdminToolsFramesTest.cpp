@@ -6,6 +6,7 @@
 #include "admin/tools/Register.h"
 #include "admin/tools/ConsoleDataSet.h"
 #include "admin/tools/dialogs/EditDB.h"
+#include "admin/tools/dialogs/OperHistory.h"
 #include "admin/tools/dialogs/OperProps.h"
 #include "admin/tools/frames/fDB.h"
 #include "admin/tools/frames/fOperLog.h"
@@ -304,6 +305,46 @@ TEST_F(AdminToolsWindows, TheRecordViewDecodesTheDataOfItsRow)
     deleted.setid(9004);
     deleted.show();
     EXPECT_EQ(deleted.reAfter->toPlainText(), GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Deleted")));
+}
+
+TEST_F(AdminToolsWindows, TheRecordsHistoryListsEveryOperationDecoded)
+{
+    TfrmOperProps view;
+    view.SetParentName(QStringLiteral("fmOperLog"));
+    view.setid(9002);
+    QStringList afters;
+    int current = -1;
+    const ModalAnswererScope look([&](QDialog &shown) {
+        auto &history = static_cast<TfrmOperHistory &>(shown);
+        for (int row = 0; row < history.grdMain->model()->rowCount(); ++row)
+            afters.append(cellText(*history.grdMain, row, QStringLiteral("colAfter")));
+        current = history.cdsMain->recNo();
+        QTest::mouseClick(history.btnOK, Qt::LeftButton);
+    });
+    view.aDocHistory->trigger();
+    const QString name = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Name"));
+    const QString shortName = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("ShortName"));
+    const QString pieces = name + QStringLiteral(": pieces\r\n") + shortName + QStringLiteral(": pcs");
+    EXPECT_EQ(afters, (QStringList{pieces, pieces, name + QStringLiteral(": pieces\r\n") + shortName + QStringLiteral(": "),
+                                   QString()}));
+    EXPECT_EQ(current, 4) << "the last row is current";
+}
+
+TEST_F(AdminToolsWindows, TheBinKeepsItsSwitchesForTheNextRun)
+{
+    {
+        auto &bin = show<TfmRecycleBin>();
+        bin.aTree->trigger();
+        bin.aLocateAfterRestore->trigger();
+        ASSERT_TRUE(bin.aTree->isChecked());
+        ASSERT_FALSE(bin.aLocateAfterRestore->isChecked());
+        bin.DoClose();
+        frame.reset();
+    }
+    auto &again = show<TfmRecycleBin>();
+    EXPECT_TRUE(again.aTree->isChecked());
+    EXPECT_FALSE(again.aLocateAfterRestore->isChecked());
+    EXPECT_FALSE(again.grdMain->groupColumns().isEmpty()) << "grouped by function";
 }
 
 TEST_F(AdminToolsWindows, TheBinRestoresTheSelectedRecord)
