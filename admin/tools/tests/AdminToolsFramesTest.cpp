@@ -292,7 +292,8 @@ TEST_F(AdminToolsWindows, TheRecordViewDecodesTheDataOfItsRow)
     const QString name = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Name"));
     const QString shortName = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("ShortName"));
     EXPECT_EQ(view.reBefore->toPlainText(), name + QStringLiteral(": pieces\n") + shortName + QStringLiteral(": pcs"));
-    EXPECT_EQ(view.reAfter->toPlainText(), name + QStringLiteral(": pieces\n") + shortName + QStringLiteral(": ")) << "the empty short name keeps its place";
+    EXPECT_EQ(view.reAfter->toPlainText(), name + QStringLiteral(": pieces\n") + shortName + QStringLiteral(": "))
+        << "the empty short name keeps its place";
     EXPECT_EQ(view.txtUser->text(), u"?");
 
     TfrmOperProps inserted;

@@ -249,6 +249,14 @@ TEST_F(AdminToolsOnServer, TheBinShowsOthersOnlyTheirOwnDeletionsWhateverTheyAsk
     EXPECT_EQ(binRows(*admin(), QStringLiteral(" and rb.userid=0")), (QList<int>{1, 4}));
 }
 
+TEST_F(AdminToolsOnServer, TheBinNarrowsToASectionsPartOfTheTree)
+{
+    auto c = admin();
+    EXPECT_EQ(binRows(*c, QStringLiteral(" and utv.pid in (45, 31, 21, 32, 55, 106)")), QList<int>());
+    EXPECT_EQ(binRows(*c, QStringLiteral(" and f.funid in (53, 44, 41, 36)")), QList<int>());
+    EXPECT_EQ(binRows(*c, QStringLiteral(" and f.funid=%1").arg(MeasuresFunction)).size(), 4);
+}
+
 TEST_F(AdminToolsOnServer, DeletingForGoodNeedsTheDeleteRightOfTheList)
 {
     auto user = viewer();
