@@ -217,6 +217,15 @@ void TfmOperLog::filterChanged()
         runReporting([this] { DoRefresh(0, 0); });
 }
 
+// The newest row is the one to stand on when the log is first shown.
+void TfmOperLog::DoShow()
+{
+    const bool first = !Activated;
+    FittedListFrame::DoShow();
+    if (first && cdsMain->isActive())
+        cdsMain->last();
+}
+
 void TfmOperLog::DoRefresh(int id, int param)
 {
     FittedListFrame::DoRefresh(id, param);

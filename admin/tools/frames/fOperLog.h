@@ -34,6 +34,7 @@ public:
     void DoClose() override;
     void DoDelete() override;
     void DoRefresh(int id, int param) override;
+    void DoShow() override;
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
     void UpdateActionList() override;

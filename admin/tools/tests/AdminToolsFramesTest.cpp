@@ -243,6 +243,7 @@ TEST_F(AdminToolsWindows, TheLogNamesItsUsersAndMarksRealChanges)
     EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colUser")), (QList<QString>{"viewer", "viewer", "?", "admin"}));
     const QString changed = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Changed"));
     EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colState")), (QList<QString>{"", "", changed, ""}));
+    EXPECT_EQ(log.GetIDForUpdate(), 9004) << "the newest row is current";
 }
 
 TEST_F(AdminToolsWindows, TheLogsPeriodLeavesOtherDaysOut)
