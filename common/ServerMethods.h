@@ -87,6 +87,10 @@ inline constexpr QLatin1StringView q_Add{"q_Add"};
 inline constexpr QLatin1StringView Callback_Reg{"Callback_Reg"};
 inline constexpr QLatin1StringView usr_SetActivity{"usr_SetActivity"};
 
+// The SQL console of the administrator.
+inline constexpr QLatin1StringView sql_Select{"sql_Select"};
+inline constexpr QLatin1StringView sql_Script{"sql_Script"};
+
 // Every method above, so that a check can hold the server to the list.
 inline constexpr QLatin1StringView all[] = {
     Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_GetParams,
@@ -100,6 +104,7 @@ inline constexpr QLatin1StringView all[] = {
     db_CheckVersion, db_DoUpdate, db_ExecScript,
     GetMaxProvID, AddProvider, DropProvider, ModifyProvText, GetProvText,
     Command, stat_GetLog, q_Add, Callback_Reg, usr_SetActivity,
+    sql_Select, sql_Script,
 };
 
 } // namespace ServerMethods

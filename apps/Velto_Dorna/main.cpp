@@ -2,6 +2,7 @@
 // the main window until it is closed.
 
 #include "admin/Register.h"
+#include "admin/tools/Register.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     InstallStartWizard();
     RegisterSettingsForms(Forms());
     RegisterAdminForms(Forms());
+    RegisterAdminToolForms(Forms());
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();
