@@ -7,6 +7,7 @@
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
+#include "shell/lock/Register.h"
 #include "shell/settings/Register.h"
 #include "shell/wizard/Register.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     RegisterSettingsForms(Forms());
     RegisterAdminForms(Forms());
     RegisterAdminToolForms(Forms());
+    InstallSessionDialogs();
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();
