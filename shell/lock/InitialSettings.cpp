@@ -103,7 +103,7 @@ void TfrmInitialSettings::buildLayout()
 {
     tvMain->setHeaderHidden(true);
     tvMain->setRootIsDecorated(false);
-    tvMain->setFixedWidth(140);
+    tvMain->setFixedWidth(170);
     cbCountryID->setMaxVisibleItems(DroppedDownRows);
     cbCountryID->setMinimumWidth(240);
     lblCountryID->setWordWrap(true);
