@@ -1,0 +1,20 @@
+#pragma once
+
+#include "refbooks/frames/RefBookList.h"
+
+// The price types, in the order of their position numbers, with the method of
+// each in words.
+class TfmPriceTypes : public RefBookList
+{
+    Q_OBJECT
+public:
+    explicit TfmPriceTypes(QWidget *parent = nullptr);
+
+protected:
+    // numex: the row's position in the list.
+    void calcFields(TDataSet &row) override;
+
+private:
+    QString methodText(int row) const;
+    QString percentText(const QVariant &percent, int row) const;
+};
