@@ -264,12 +264,20 @@ bool RefBookList::confirmDelete(int count) const
 void RefBookList::deleteRows(const QList<DoomedRow> &rows)
 {
     DeleteProgress progress(int(rows.size()), m_spec.progressPerRow);
+    // The default moves on as its rows are deleted, to rows deleted later too.
+    int defaultKey = 0;
+    for (const DoomedRow &row : rows) {
+        if (row.isDefault)
+            defaultKey = row.key;
+    }
     for (const DoomedRow &row : rows) {
         if (isFixedRecord(row.key))
             continue;
         progress.startRow(row.name);
         try {
-            deleteRow(row);
+            const int movedTo = deleteRow(row, row.key == defaultKey);
+            if (movedTo != 0)
+                defaultKey = movedTo;
         } catch (const std::exception &e) {
             const QString reason = QString::fromStdString(e.what());
             if (rows.size() == 1) {
@@ -286,9 +294,10 @@ void RefBookList::deleteRows(const QList<DoomedRow> &rows)
     UpdateActionList();
 }
 
-void RefBookList::deleteRow(const DoomedRow &row)
+int RefBookList::deleteRow(const DoomedRow &row, bool isDefault)
 {
     TdnSocketConnection &connection = Connection();
+    int movedTo = 0;
     RunInTransaction(connection, [&] {
         if (m_spec.deleteKeyColumn.isEmpty()) {
             if (!DeleteData(connection, m_spec.deleteTable, row.key))
@@ -296,15 +305,18 @@ void RefBookList::deleteRow(const DoomedRow &row)
         } else {
             DeleteDataEx(connection, m_spec.deleteTable, m_spec.deleteKeyColumn, row.key);
         }
-        if (row.isDefault && hasDefault())
-            moveDefault();
+        if (isDefault && hasDefault())
+            movedTo = moveDefault();
     });
+    return movedTo;
 }
 
-void RefBookList::moveDefault()
+int RefBookList::moveDefault()
 {
     const auto lowest = OpenProvider(Connection(), m_spec.minProvider);
     if (lowest->isEmpty() || lowest->field(0)->isNull())
-        return;
-    ExecuteProvider(Connection(), m_spec.setDef1Provider, {{m_spec.keyField, lowest->field(0)->asInteger()}});
+        return 0;
+    const int key = lowest->field(0)->asInteger();
+    ExecuteProvider(Connection(), m_spec.setDef1Provider, {{m_spec.keyField, key}});
+    return key;
 }

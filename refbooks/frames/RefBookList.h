@@ -111,8 +111,11 @@ private:
     QList<DoomedRow> selectedRows() const;
     bool confirmDelete(int count) const;
     void deleteRows(const QList<DoomedRow> &rows);
-    // Deletes one row in a transaction of its own; throws with what went wrong.
-    void deleteRow(const DoomedRow &row);
-    void moveDefault();
+    // Deletes one row in a transaction of its own, moving the default when it
+    // was the default; throws with what went wrong. Answers the default's new
+    // key, 0 when it did not move.
+    int deleteRow(const DoomedRow &row, bool isDefault);
+    // Makes the lowest remaining key the default; answers it, 0 for none.
+    int moveDefault();
     bool hasDefault() const { return !m_spec.minProvider.isEmpty(); }
 };

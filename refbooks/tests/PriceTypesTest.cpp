@@ -5,6 +5,7 @@
 
 #include "RefBookFixture.h"
 
+#include "platform/data/TDataSource.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "refbooks/dialogs/EditPriceTypes.h"
@@ -55,7 +56,7 @@ protected:
         auto row = OpenProvider(*other, QStringLiteral("pPriceTypes_Get"), {{QStringLiteral("PTypeID"), ptypeid}});
         QVariantMap values;
         for (const char *field : {"pptypeid", "extratype", "onvalue", "num"})
-            values.insert(QLatin1StringView(field), row->fieldByName(QLatin1StringView(field))->value());
+            values.insert(QLatin1StringView(field), row->fieldByName(QString::fromLatin1(field))->value());
         return values;
     }
 };
@@ -118,10 +119,10 @@ TEST_F(PriceTypesOnServer, TheListTellsEachMethodInWords)
     };
     const QString section = QStringLiteral("fmPriceTypes");
     EXPECT_EQ(textOf(33, "colExtraDisc"), GetLangText(section, QStringLiteral("Disc")));
-    EXPECT_EQ(textOf(33, "colExtra"), QStringLiteral("5% ") + GetLangText(section, QStringLiteral("From")) + u" wholesale");
+    EXPECT_EQ(textOf(33, "colExtra"), QStringLiteral("5% ") + GetLangText(section, QStringLiteral("From")) + QStringLiteral(" wholesale"));
     EXPECT_EQ(textOf(34, "colExtraDisc"), GetLangText(section, QStringLiteral("Extra")));
     EXPECT_EQ(textOf(34, "colExtra"),
-              QStringLiteral("8% ") + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("On")) + u" dealer");
+              QStringLiteral("8% ") + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("On")) + QStringLiteral(" dealer"));
     EXPECT_EQ(textOf(31, "colExtra"), QStringLiteral("20% ") + GetLangText(section, QStringLiteral("ExtraText")));
 }
 

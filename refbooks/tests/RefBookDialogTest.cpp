@@ -157,7 +157,7 @@ TEST_F(RefBookDialogOnServer, ASaveTheServerRefusesShowsItsReasonAndTheNextConfi
         confirm(dialog);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first().kind, mdkError);
-        EXPECT_TRUE(messages.first().text.contains(QStringLiteral("TfmCountries"))) << messages.first().text;
+        EXPECT_TRUE(messages.first().text.contains(QStringLiteral("TfmCountries"))) << messages.first().text.toStdString();
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open with its input";
         EXPECT_EQ(dialog.ID, 0) << "the record is still new";
         EXPECT_EQ(dialog.edName->text(), u"Iceland");

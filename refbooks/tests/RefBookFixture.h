@@ -33,10 +33,18 @@
 class RefBookOnServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    // The rows a suite's server starts with.
+    // The rows a suite's server starts with, after the functions of the
+    // books, which the navigation tree's data gives a real database.
     static void startServer(const SeedBuilder &seed)
     {
-        startSharedServer(seed);
+        SeedBuilder functions;
+        for (const char *className : {"TfmMeasures", "TfmAccountType", "TfmCashDesks", "TfmChargeType", "TfmCountries",
+                                      "TfmWhouse", "TfmPriceTypes", "TfmTaxes", "TfmEqType"})
+            functions.grant(0, QLatin1StringView(className), 0);
+        server = new TestServer;
+        server->runScript(functions.script());
+        server->runScript(seed.script());
+        server->start();
         if (!Forms().find(QStringLiteral("TfmMeasures")))
             RegisterRefbookForms(Forms());
     }
@@ -85,19 +93,17 @@ protected:
     void selectKeys(const QList<int> &keys)
     {
         RefBookList &shown = list();
-        shown.grdMain->clearSelection();
-        const auto *rows = dynamic_cast<const DataSetRows *>(shown.grdMain->model());
-        bool first = true;
+        QList<int> rows;
         for (const int key : keys) {
             ASSERT_TRUE(shown.cdsMain->locate(shown.KeyField, {key})) << key;
-            const QModelIndex index = rows->indexOfDataSetRow(shown.cdsMain->recNo() - 1, 0);
-            const auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
-            if (first)
-                shown.grdMain->selectionModel()->setCurrentIndex(index, flags);
-            else
-                shown.grdMain->selectionModel()->select(index, flags);
-            first = false;
+            rows.append(shown.cdsMain->recNo() - 1);
         }
+        const auto *model = dynamic_cast<const DataSetRows *>(shown.grdMain->model());
+        QItemSelectionModel &selection = *shown.grdMain->selectionModel();
+        selection.setCurrentIndex(model->indexOfDataSetRow(rows.first(), 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        for (const int row : rows.mid(1))
+            selection.select(model->indexOfDataSetRow(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         shown.UpdateActionList();
     }
     QList<int> shownKeys()
@@ -122,10 +128,10 @@ protected:
         return values;
     }
     // The key of the book's default record, by another session; 0 for none.
-    int storedDefault(const QString &minlessListProvider, const QString &keyField)
+    int storedDefault(const QString &listProvider, const QString &keyField)
     {
         auto other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        auto rows = OpenProvider(*other, minlessListProvider);
+        auto rows = OpenProvider(*other, listProvider);
         int found = 0;
         for (rows->first(); !rows->eof(); rows->next()) {
             if (rows->fieldByName(u"def")->asInteger() == 1) {

@@ -13,12 +13,13 @@ SeedBuilder listRows()
     SeedBuilder seed;
     seed.measure(11, QStringLiteral("piece"), QStringLiteral("pcs")).with("def", 1);
     seed.measure(12, QStringLiteral("kilogram"), QStringLiteral("kg"));
-    // Rows to delete three at a time; goods refer to the middle one.
-    seed.measure(15, QStringLiteral("box"), QStringLiteral("box"));
-    seed.measure(16, QStringLiteral("metre"), QStringLiteral("m"));
-    seed.measure(17, QStringLiteral("litre"), QStringLiteral("l"));
+    // Rows to delete three at a time, listed in the order of their keys;
+    // goods refer to the middle one.
+    seed.measure(15, QStringLiteral("bag"), QStringLiteral("bg"));
+    seed.measure(16, QStringLiteral("barrel"), QStringLiteral("bl"));
+    seed.measure(17, QStringLiteral("basket"), QStringLiteral("bk"));
     seed.measure(18, QStringLiteral("pack"), QStringLiteral("pk"));
-    seed.measure(19, QStringLiteral("roll"), QStringLiteral("rl"));
+    seed.measure(19, QStringLiteral("pail"), QStringLiteral("pl"));
     seed.measure(20, QStringLiteral("pair"), QStringLiteral("pr"));
     seed.goods(100, QStringLiteral("cable")).with("mid", 16);
     seed.goods(101, QStringLiteral("tape")).with("mid", 19);
@@ -33,7 +34,7 @@ SeedBuilder listRows()
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 2}, {"name", QStringLiteral("rent")}});
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 3}, {"name", QStringLiteral("power")}});
     // A stock document names the main warehouse.
-    seed.goods(102, QStringLiteral("drill"));
+    seed.goods(102, QStringLiteral("drill")).with("mid", 12);
     seed.waybill(900, SeedBuilder::Incoming, QStringLiteral("2024-03-01 10:00"));
     seed.position(9001, 900, 102, 1, 10);
     seed.row(QStringLiteral("cashdesks")).with({{"cashid", 51}, {"name", QStringLiteral("front")}, {"def", 1}});
@@ -121,7 +122,7 @@ TEST_P(RefusedRow, IsNamedAndTheUserChoosesToGoOnOrStop)
     list().aDel->trigger();
     ASSERT_EQ(refusedNames.size(), 1);
     const QString refused = list().cdsMain->lookup(QStringLiteral("mid"), {c.selected.at(1)}, QStringLiteral("name")).toString();
-    EXPECT_TRUE(refusedNames.first().contains(refused)) << refusedNames.first();
+    EXPECT_TRUE(refusedNames.first().contains(refused)) << refusedNames.first().toStdString();
     QList<int> left;
     for (const int key : c.selected) {
         if (shownKeys().contains(key))

@@ -2,7 +2,7 @@
 // test server with sample rows, for a person to look at. Built, not run by
 // the tests: refbooks_look <list class> [properties|new].
 
-#include "testsupport/TestServer.h"
+#include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "core/session/LoginSession.h"
