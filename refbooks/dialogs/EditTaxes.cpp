@@ -39,6 +39,7 @@ TfrmEditTaxes::TfrmEditTaxes(QWidget *parent)
     setObjectName(QStringLiteral("frmEditTaxes"));
     edOnValue->setObjectName(QStringLiteral("edOnValue"));
     edOnValue->setDecimalPlaces(3);
+    edOnValue->setMaximumWidth(120);
     gbType->setObjectName(QStringLiteral("gbType"));
     new QHBoxLayout(gbType);
     rbtAll = newTypeButton(gbType, "rbtAll");

@@ -7,6 +7,7 @@
 #include "core/session/ClientShell.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/GridItemDelegate.h"
+#include "kit/grid/GridRoles.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "shell/DornaShell.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <algorithm>
@@ -28,12 +31,13 @@ QString commonText(const char *key)
     return GetLangText(Common, QLatin1StringView(key));
 }
 
-// Draws a row's text in the colour its list gives it, unless the row is selected.
+// Draws a row's text in the colour its list gives it, unless the row is
+// selected, and the texts of the columns that tell a number in words on the left.
 class RowTextColorDelegate : public GridItemDelegate
 {
 public:
-    RowTextColorDelegate(std::function<QColor(int row)> colorOf, QObject *parent)
-        : GridItemDelegate(parent), m_colorOf(std::move(colorOf))
+    RowTextColorDelegate(std::function<QColor(int row)> colorOf, const QStringList &leftAligned, QObject *parent)
+        : GridItemDelegate(parent), m_colorOf(std::move(colorOf)), m_leftAligned(leftAligned)
     {
     }
 
@@ -41,6 +45,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         GridItemDelegate::initStyleOption(option, index);
+        const QString column = index.model()->headerData(index.column(), Qt::Horizontal, ColumnNameRole).toString();
+        if (m_leftAligned.contains(column))
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         if (option->state & QStyle::State_Selected)
             return;
         const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
@@ -54,6 +61,7 @@ protected:
 
 private:
     std::function<QColor(int row)> m_colorOf;
+    const QStringList &m_leftAligned;
 };
 
 // The program's progress window while rows are deleted: its caption, a bar of
@@ -108,8 +116,27 @@ RefBookList::RefBookList(RefBookListSpec spec, QWidget *parent) : TfmBaseRef(par
     cdsMain->setProviderName(m_spec.listProvider);
     cdsMain->addCalculatedField(QStringLiteral("img"), TFieldType::Integer);
     cdsMain->onCalcFields = [this](TDataSet &row) { calcFields(row); };
-    grdMain->setItemDelegate(new RowTextColorDelegate([this](int row) { return rowTextColor(row); }, grdMain));
+    grdMain->setItemDelegate(
+        new RowTextColorDelegate([this](int row) { return rowTextColor(row); }, m_spec.leftAligned, grdMain));
     grdMain->setKeyFieldName(m_spec.keyField);
+    // After the base's own fitting, which widens the first column: the icon's.
+    connect(grdMain, &GridView::needAdjust, this, &RefBookList::fitColumns);
+}
+
+void RefBookList::fitColumns()
+{
+    const int image = grdMain->sectionOf(QStringLiteral("colImg"));
+    if (image >= 0)
+        grdMain->header()->resizeSection(image, imageColumn().width);
+    grdMain->FitColumn(m_spec.fitColumn);
+}
+
+bool RefBookList::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = TfmBaseRef::eventFilter(watched, event);
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
 }
 
 void RefBookList::SetCurrentID(int id)
@@ -125,11 +152,22 @@ void RefBookList::DoOpen(const QVariant &param)
     TfmBaseRef::DoOpen(param);
 }
 
+void RefBookList::DoRefresh(int id, int param)
+{
+    TfmBaseRef::DoRefresh(id, param);
+    // The rows read decide what the list offers.
+    UpdateActionList();
+}
+
 void RefBookList::DoShow()
 {
     TfmBaseRef::DoShow();
+    fitColumns();
+    standOnShownRow();
     DoSetFocus();
 }
+
+void RefBookList::standOnShownRow() {}
 
 void RefBookList::SetCaptions()
 {
@@ -203,9 +241,9 @@ void RefBookList::locateDefault()
     SelectFocusedNode();
 }
 
-GridColumn RefBookList::shownColumn(const QString &name, const QString &field)
+GridColumn RefBookList::shownColumn(const QString &name, const QString &field, int width)
 {
-    return {.name = name, .fieldName = field, .tag = 1};
+    return {.name = name, .fieldName = field, .tag = 1, .width = width};
 }
 
 GridColumn RefBookList::hiddenColumn(const QString &name, const QString &field)
@@ -219,6 +257,7 @@ GridColumn RefBookList::imageColumn()
     return {.name = QStringLiteral("colImg"),
             .fieldName = QStringLiteral("img"),
             .tag = 0,
+            .caption = QStringLiteral(" "),
             .width = 22,
             .icon = [](const QVariant &) { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }};
 }

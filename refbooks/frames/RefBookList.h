@@ -23,6 +23,10 @@ struct RefBookListSpec
     // The section of the caption and column texts; empty: the frame's name.
     QString captionSection{};
     QString titleKey{};
+    // The column that takes the width the others leave.
+    QString fitColumn = QStringLiteral("colName");
+    // Columns that tell a number in words, drawn on the left.
+    QStringList leftAligned{};
     // Column name and the key of its caption.
     QList<std::pair<QString, QString>> columnKeys{};
     // The key of a find field's caption (in the frame's own section) and the field.
@@ -64,6 +68,7 @@ public:
     void SetCurrentID(int id) override;
     void DoOpen(const QVariant &param) override;
     void DoShow() override;
+    void DoRefresh(int id, int param) override;
     void DoDelete() override;
     void SetCaptions() override;
     // Add always; add-by-pattern on an editable row; properties on one
@@ -72,6 +77,8 @@ public:
     void UpdateActionList() override;
 
 protected:
+    // Where a list stands once it is shown and its rows read; where it was here.
+    virtual void standOnShownRow();
     // A row the list never deletes (skipped without a word); none here.
     virtual bool isFixedRecord(int key) const;
     // Whether the row of `key` can be opened and copied; all here.
@@ -91,12 +98,13 @@ protected:
     void locateDefault();
     // The icon column every book's grid shows first.
     static GridColumn imageColumn();
-    // A column the user sees and exports by default.
-    static GridColumn shownColumn(const QString &name, const QString &field);
+    // A column the user sees and exports by default; width 0: the grid's default.
+    static GridColumn shownColumn(const QString &name, const QString &field, int width = 0);
     // A column kept from the user: keys and flags.
     static GridColumn hiddenColumn(const QString &name, const QString &field);
     // Fills the calculated fields of the row cdsMain reads; here the image.
     virtual void calcFields(TDataSet &row);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     const RefBookListSpec m_spec;
 
@@ -118,4 +126,5 @@ private:
     // Makes the lowest remaining key the default; answers it, 0 for none.
     int moveDefault();
     bool hasDefault() const { return !m_spec.minProvider.isEmpty(); }
+    void fitColumns();
 };

@@ -32,9 +32,7 @@ void TfmAccountType::SetCurrentID(int id)
     locateDefault();
 }
 
-void TfmAccountType::DoShow()
+void TfmAccountType::standOnShownRow()
 {
-    TfmBaseRef::DoShow();
     locateDefault();
-    DoSetFocus();
 }

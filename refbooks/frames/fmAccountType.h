@@ -11,5 +11,7 @@ public:
 
     // An id of 0 or below stands on the default kind.
     void SetCurrentID(int id) override;
-    void DoShow() override;
+
+protected:
+    void standOnShownRow() override;
 };

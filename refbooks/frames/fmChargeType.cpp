@@ -33,11 +33,9 @@ void TfmChargeType::SetCurrentID(int id)
     RefBookList::SetCurrentID(id < FixedChargeType ? FixedChargeType : id);
 }
 
-void TfmChargeType::DoShow()
+void TfmChargeType::standOnShownRow()
 {
-    TfmBaseRef::DoShow();
     locateKey(FixedChargeType);
-    DoSetFocus();
 }
 
 bool TfmChargeType::isFixedRecord(int key) const

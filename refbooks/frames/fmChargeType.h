@@ -12,8 +12,8 @@ public:
 
     // An id below 1 stands on the fixed kind.
     void SetCurrentID(int id) override;
-    void DoShow() override;
 
 protected:
+    void standOnShownRow() override;
     bool isFixedRecord(int key) const override;
 };

@@ -18,5 +18,5 @@ TfmCountries::TfmCountries(QWidget *parent)
     setObjectName(QStringLiteral("fmCountries"));
     grdMain->setColumns({imageColumn(), hiddenColumn(QStringLiteral("colID"), QStringLiteral("cid")),
                          shownColumn(QStringLiteral("colName"), QStringLiteral("name")),
-                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname"))});
+                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname"), 140)});
 }

@@ -7,6 +7,7 @@ TfmEqType::TfmEqType(QWidget *parent)
                    .dialogClass = QStringLiteral("TfrmEditEqType"),
                    .listProvider = QStringLiteral("pEqType_List"),
                    .titleKey = QStringLiteral("TitleEqType"),
+                   .fitColumn = QStringLiteral("NAME"),
                    .columnKeys = {{QStringLiteral("NAME"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("Name"), QStringLiteral("name")}},
                    .deleteTable = QStringLiteral("equiptype"),

@@ -20,8 +20,8 @@ TfmMeasures::TfmMeasures(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmMeasures"));
     grdMain->setColumns({imageColumn(), hiddenColumn(QStringLiteral("colID"), QStringLiteral("mid")),
-                         shownColumn(QStringLiteral("colCode"), QStringLiteral("code")),
-                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname")),
+                         shownColumn(QStringLiteral("colCode"), QStringLiteral("code"), 80),
+                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname"), 100),
                          shownColumn(QStringLiteral("colName"), QStringLiteral("name")),
                          hiddenColumn(QStringLiteral("colDef"), QStringLiteral("def"))});
 }

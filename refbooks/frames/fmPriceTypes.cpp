@@ -12,6 +12,7 @@ TfmPriceTypes::TfmPriceTypes(QWidget *parent)
                    .dialogClass = QStringLiteral("TfrmEditPriceTypes"),
                    .listProvider = QStringLiteral("pPriceTypes_List"),
                    .titleKey = QStringLiteral("Title"),
+                   .leftAligned = {QStringLiteral("colExtraDisc"), QStringLiteral("colExtra")},
                    .columnKeys = {{QStringLiteral("colNum"), QStringLiteral("Num")},
                                   {QStringLiteral("colName"), QStringLiteral("Name")},
                                   {QStringLiteral("colExtraDisc"), QStringLiteral("Type")},
@@ -24,11 +25,10 @@ TfmPriceTypes::TfmPriceTypes(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmPriceTypes"));
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
-    GridColumn position = shownColumn(QStringLiteral("colNum"), QStringLiteral("numex"));
-    position.width = 40;
-    GridColumn method = shownColumn(QStringLiteral("colExtraDisc"), QStringLiteral("pptypeid"));
+    GridColumn position = shownColumn(QStringLiteral("colNum"), QStringLiteral("numex"), 40);
+    GridColumn method = shownColumn(QStringLiteral("colExtraDisc"), QStringLiteral("pptypeid"), 90);
     method.getText = [this](const QVariant &, int row) { return methodText(row); };
-    GridColumn percent = shownColumn(QStringLiteral("colExtra"), QStringLiteral("onvalue"));
+    GridColumn percent = shownColumn(QStringLiteral("colExtra"), QStringLiteral("onvalue"), 220);
     percent.getText = [this](const QVariant &value, int row) { return percentText(value, row); };
     grdMain->setColumns({imageColumn(), position, shownColumn(QStringLiteral("colName"), QStringLiteral("name")),
                          method, percent, hiddenColumn(QStringLiteral("colID"), QStringLiteral("ptypeid")),

@@ -32,6 +32,7 @@ TfmTaxes::TfmTaxes(QWidget *parent)
                    .listProvider = QStringLiteral("pTaxes_List"),
                    .captionSection = TaxesSection,
                    .titleKey = QStringLiteral("Title"),
+                   .leftAligned = {QStringLiteral("colType")},
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")},
                                   {QStringLiteral("colType"), QStringLiteral("Type")},
                                   {QStringLiteral("colRate"), QStringLiteral("Rate")}},
@@ -42,10 +43,10 @@ TfmTaxes::TfmTaxes(QWidget *parent)
                   parent)
 {
     setObjectName(QStringLiteral("fmTaxes"));
-    GridColumn type = shownColumn(QStringLiteral("colType"), QStringLiteral("taxtype"));
+    GridColumn type = shownColumn(QStringLiteral("colType"), QStringLiteral("taxtype"), 150);
     type.getText = [](const QVariant &value, int) { return taxTypeText(value); };
     grdMain->setColumns({imageColumn(), shownColumn(QStringLiteral("colName"), QStringLiteral("name")), type,
-                         shownColumn(QStringLiteral("colRate"), QStringLiteral("onvalue")),
+                         shownColumn(QStringLiteral("colRate"), QStringLiteral("onvalue"), 80),
                          hiddenColumn(QStringLiteral("TAXID"), QStringLiteral("taxid"))});
     connect(cdsMain, &TDataSet::afterOpen, this, &TfmTaxes::appendVatRow);
     // The actions follow the current row: the VAT row offers none of them.

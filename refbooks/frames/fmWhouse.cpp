@@ -24,8 +24,8 @@ TfmWhouse::TfmWhouse(QWidget *parent)
     setObjectName(QStringLiteral("fmWhouse"));
     grdMain->setColumns({imageColumn(), hiddenColumn(QStringLiteral("colID"), QStringLiteral("wid")),
                          shownColumn(QStringLiteral("colName"), QStringLiteral("name")),
-                         shownColumn(QStringLiteral("colAddr"), QStringLiteral("addr")),
-                         shownColumn(QStringLiteral("colNotes"), QStringLiteral("notes")),
+                         shownColumn(QStringLiteral("colAddr"), QStringLiteral("addr"), 200),
+                         shownColumn(QStringLiteral("colNotes"), QStringLiteral("notes"), 160),
                          hiddenColumn(QStringLiteral("colDef"), QStringLiteral("def"))});
     // The server lists only the user's warehouses; the session's own list
     // says the same, including warehouses the user made since the login.

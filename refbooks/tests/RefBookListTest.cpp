@@ -148,6 +148,16 @@ TEST_F(RefBookListOnServer, ARowTheServerRefusesAloneIsToldWithTheServersReason)
     EXPECT_TRUE(messages.at(1).text.startsWith(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete"))));
 }
 
+TEST_F(RefBookListOnServer, AListJustShownOffersWhatItsRowsAllow)
+{
+    showList(QStringLiteral("TfmMeasures"));
+    EXPECT_TRUE(list().aNew->isEnabled());
+    EXPECT_TRUE(list().aProperties->isEnabled()) << "one row stands selected";
+    EXPECT_TRUE(list().aPatternInsert->isEnabled());
+    EXPECT_TRUE(list().aDel->isEnabled());
+    EXPECT_TRUE(list().BState & bsProperties) << "and the host is told";
+}
+
 TEST_F(RefBookListOnServer, DecliningDeletesNothingButStillTellsTheHost)
 {
     answerQuestions(mrNo);

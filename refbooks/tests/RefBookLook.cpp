@@ -21,6 +21,10 @@ namespace {
 SeedBuilder sampleRows()
 {
     SeedBuilder seed;
+    // The functions of the books, which the navigation tree's data gives a real database.
+    for (const char *className : {"TfmMeasures", "TfmAccountType", "TfmCashDesks", "TfmChargeType", "TfmCountries",
+                                  "TfmWhouse", "TfmPriceTypes", "TfmTaxes", "TfmEqType"})
+        seed.grant(0, QLatin1StringView(className), 0);
     seed.measure(11, QStringLiteral("piece"), QStringLiteral("pcs")).with({{"def", 1}, {"code", QStringLiteral("796")}});
     seed.measure(12, QStringLiteral("kilogram"), QStringLiteral("kg")).with("code", QStringLiteral("166"));
     seed.measure(13, QStringLiteral("metre"), QStringLiteral("m")).with("code", QStringLiteral("006"));
