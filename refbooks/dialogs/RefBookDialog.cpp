@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <stdexcept>
 
 RefBookDialog::RefBookDialog(RefBookDialogSpec spec, bool withDefault, QWidget *parent)
     : TBaseDlg(parent), edName(new QLineEdit(panMain)), lName(nullptr), m_spec(std::move(spec)),
@@ -45,12 +46,13 @@ void RefBookDialog::setid(int id)
     bool recordIsDefault = false;
     if (id != 0) {
         const auto record = OpenProvider(Connection(), m_spec.getProvider, {{m_spec.keyParam, id}});
-        if (!record->isEmpty()) {
-            edName->setText(record->fieldByName(u"name")->asString());
-            loadFields(*record);
-            const TField *def = record->findField(u"def");
-            recordIsDefault = def && def->asInteger() == 1;
-        }
+        // Another user deleted it: an empty record saved would store nothing.
+        if (record->isEmpty())
+            throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
+        edName->setText(record->fieldByName(u"name")->asString());
+        loadFields(*record);
+        const TField *def = record->findField(u"def");
+        recordIsDefault = def && def->asInteger() == 1;
     }
     loadDefaultState(m_state, recordIsDefault);
     updateTitle();

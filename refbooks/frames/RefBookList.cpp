@@ -175,10 +175,10 @@ void RefBookList::SetCaptions()
     setWindowTitle(GetLangText(section, m_spec.titleKey));
     for (const auto &[column, key] : m_spec.columnKeys)
         grdMain->setColumnCaption(column, GetLangText(section, key));
+    // The first find field is the name (1), further ones 2.
     FindFields.clear();
-    int tag = 1;
     for (const auto &[key, field] : m_spec.findKeys)
-        FindFields.append({GetLangText(objectName(), key), field, tag++ == 1 ? 1 : 2});
+        FindFields.append({GetLangText(objectName(), key), field, FindFields.isEmpty() ? 1 : 2});
     TfmBaseRef::SetCaptions();
 }
 

@@ -14,6 +14,7 @@ SeedBuilder dialogRows()
     SeedBuilder seed;
     seed.row(QStringLiteral("equiptype")).with({{"etypeid", 60}, {"name", QStringLiteral("scanner")}, {"def", 1}});
     seed.row(QStringLiteral("countries")).with({{"cid", 70}, {"name", QStringLiteral("Norway")}, {"shortname", QStringLiteral("NO")}});
+    seed.row(QStringLiteral("countries")).with({{"cid", 71}, {"name", QStringLiteral("Malta")}, {"shortname", QStringLiteral("MT")}});
     // The viewer may look at the countries but not add any.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmCountries"), SeedBuilder::View);
     return seed;
@@ -167,6 +168,36 @@ TEST_F(RefBookDialogOnServer, ASaveTheServerRefusesShowsItsReasonAndTheNextConfi
     });
     EXPECT_EQ(OpenEditDialog(request), std::optional<int>(mrOk));
     EXPECT_TRUE(storedValues(QStringLiteral("pCountries_List"), QStringLiteral("name")).contains(QStringLiteral("Iceland")));
+}
+
+TEST_F(RefBookDialogOnServer, ARecordAnotherUserDeletedIsToldAndNotOpenedEmpty)
+{
+    logInAsAdmin();
+    auto other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    ASSERT_TRUE(DeleteData(*other, QStringLiteral("countries"), 71));
+    DialogRequest request;
+    request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditCountry"));
+    request.action = faProperties;
+    request.id = 71;
+    request.parentName = QStringLiteral("fmCountries");
+    bool shown = false;
+    const ModalAnswererScope scope([&shown](QDialog &) { shown = true; });
+    EXPECT_EQ(OpenEditDialog(request), std::nullopt);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound"))});
+}
+
+TEST_F(RefBookDialogOnServer, ASavedCashDeskRebuildsTheFinanceViewsCashDesks)
+{
+    showList(QStringLiteral("TfmCashDesks"));
+    int made = 0;
+    runDialog(list().aNew, [&made](RefBookDialog &dialog) {
+        typeInto(dialog, "edName", QStringLiteral("kiosk"));
+        confirm(dialog);
+        made = dialog.ID;
+    });
+    ASSERT_GT(made, 0);
+    EXPECT_TRUE(shell.refreshes.contains(ScriptedShell::Refresh{QStringLiteral("TfmFinance"), made, 29}));
 }
 
 } // namespace
