@@ -158,6 +158,66 @@ TEST_F(RefBookListOnServer, AListJustShownOffersWhatItsRowsAllow)
     EXPECT_TRUE(list().BState & bsProperties) << "and the host is told";
 }
 
+struct StandOnCase
+{
+    const char *className;
+    int asked;
+    int stoodOn;
+};
+
+void PrintTo(const StandOnCase &c, std::ostream *os)
+{
+    *os << c.className << " asked " << c.asked;
+}
+
+SeedBuilder positionRows()
+{
+    SeedBuilder seed;
+    seed.measure(12, QStringLiteral("kilogram"), QStringLiteral("kg"));
+    seed.measure(13, QStringLiteral("gram"), QStringLiteral("g"));
+    seed.row(QStringLiteral("accounttype")).with({{"typeid", 42}, {"name", QStringLiteral("card")}});
+    seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 3}, {"name", QStringLiteral("power")}});
+    seed.row(QStringLiteral("cashdesks")).with({{"cashid", 51}, {"name", QStringLiteral("front")}, {"def", 1}});
+    seed.row(QStringLiteral("cashdesks")).with({{"cashid", 52}, {"name", QStringLiteral("back")}});
+    return seed;
+}
+
+class StandOn : public RefBookOnServer, public ::testing::WithParamInterface<StandOnCase>
+{
+protected:
+    static void SetUpTestSuite() { startServer(positionRows()); }
+};
+
+TEST_P(StandOn, TheRowAskedOrTheBooksOwnWhenNoneIs)
+{
+    const StandOnCase &c = GetParam();
+    showList(QString::fromLatin1(c.className));
+    list().SetCurrentID(c.asked);
+    EXPECT_EQ(list().GetIDForUpdate(), c.stoodOn);
+    EXPECT_EQ(list().grdMain->selectionModel()->selectedRows().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StandOn,
+                         ::testing::Values(StandOnCase{"TfmMeasures", 12, 12},
+                                           // No id: the default kind of account, the fixed charge type.
+                                           StandOnCase{"TfmAccountType", 0, 1}, StandOnCase{"TfmAccountType", 42, 42},
+                                           StandOnCase{"TfmChargeType", 0, 1}, StandOnCase{"TfmChargeType", 3, 3},
+                                           // No id leaves the cash desks where they stand: the first by name.
+                                           StandOnCase{"TfmCashDesks", 0, 52}, StandOnCase{"TfmCashDesks", 51, 51}));
+
+TEST_F(RefBookListOnServer, TheHostsFindPanelSearchesTheBooksNamedFields)
+{
+    QList<FindField> fields;
+    showList(QStringLiteral("TfmMeasures"));
+    QObject::connect(frame.get(), &TdnBaseFrame::WMSetFindParams, frame.get(),
+                     [&fields](const QList<FindField> &sent, const FrameFindParams &) { fields = sent; });
+    list().SetCaptions();
+    const QString section = QStringLiteral("fmMeasures");
+    EXPECT_EQ(fields, (QList<FindField>{{GetLangText(section, QStringLiteral("NameD")), QStringLiteral("name"), 1},
+                                        {GetLangText(section, QStringLiteral("ShortNameD")), QStringLiteral("shortname"), 2}}));
+    EXPECT_EQ(list().windowTitle(), GetLangText(section, QStringLiteral("TitleMeasure")));
+}
+
 TEST_F(RefBookListOnServer, DecliningDeletesNothingButStillTellsTheHost)
 {
     answerQuestions(mrNo);
