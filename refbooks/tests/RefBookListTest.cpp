@@ -4,6 +4,8 @@
 
 #include "RefBookFixture.h"
 
+#include "refbooks/dialogs/EditMeasure.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -33,6 +35,7 @@ SeedBuilder listRows()
     seed.row(QStringLiteral("accounttype")).with({{"typeid", 42}, {"name", QStringLiteral("card")}});
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 2}, {"name", QStringLiteral("rent")}});
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 3}, {"name", QStringLiteral("power")}});
+    seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 4}, {"name", QStringLiteral("water")}});
     // A stock document names the main warehouse.
     seed.goods(102, QStringLiteral("drill")).with("mid", 12);
     seed.waybill(900, SeedBuilder::Incoming, QStringLiteral("2024-03-01 10:00"));
@@ -148,6 +151,32 @@ TEST_F(RefBookListOnServer, ARowTheServerRefusesAloneIsToldWithTheServersReason)
     EXPECT_TRUE(messages.at(1).text.startsWith(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete"))));
 }
 
+TEST_F(RefBookListOnServer, ApplyOnANewMeasureClearsNameAndShortNameAndKeepsTheCodeForTheNext)
+{
+    showList(QStringLiteral("TfmMeasures"));
+    runDialog(list().aNew, [](RefBookDialog &dialog) {
+        auto &measure = dynamic_cast<TfrmEditMeasure &>(dialog);
+        typeInto(dialog, "edName", QStringLiteral("gram"));
+        typeInto(dialog, "edShortName", QStringLiteral("g"));
+        typeInto(dialog, "edCode", QStringLiteral("163"));
+        apply(dialog);
+        EXPECT_TRUE(dialog.isVisible()) << "Apply keeps the dialog open";
+        EXPECT_EQ(dialog.ID, 0) << "ready for the next record";
+        EXPECT_TRUE(measure.edName->text().isEmpty());
+        EXPECT_TRUE(measure.edShortName->text().isEmpty());
+        EXPECT_EQ(measure.edCode->text(), u"163");
+        EXPECT_FALSE(dialog.aApply->isEnabled()) << "nothing changed since the save";
+        typeInto(dialog, "edName", QStringLiteral("milligram"));
+        typeInto(dialog, "edShortName", QStringLiteral("mg"));
+        confirm(dialog);
+    });
+    const QVariantList names = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("name"));
+    EXPECT_TRUE(names.contains(QStringLiteral("gram")));
+    EXPECT_TRUE(names.contains(QStringLiteral("milligram")));
+    const QVariantList codes = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("code"));
+    EXPECT_EQ(codes.count(QStringLiteral("163")), 2);
+}
+
 TEST_F(RefBookListOnServer, AListJustShownOffersWhatItsRowsAllow)
 {
     showList(QStringLiteral("TfmMeasures"));
@@ -239,10 +268,10 @@ TEST_F(RefBookListOnServer, TheFixedChargeTypeCannotBeDeletedAndIsSkippedAmongOt
     EXPECT_EQ(list().GetIDForUpdate(), 1) << "the list opens on the fixed charge type";
     selectKeys({1});
     EXPECT_FALSE(list().aDel->isEnabled());
-    selectKeys({3, 1});
+    selectKeys({4, 1});
     list().DoDelete();
     EXPECT_TRUE(shownKeys().contains(1));
-    EXPECT_FALSE(shownKeys().contains(3));
+    EXPECT_FALSE(shownKeys().contains(4));
     EXPECT_EQ(messages.size(), 1) << "only the question";
 }
 
