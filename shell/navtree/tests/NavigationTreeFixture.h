@@ -89,6 +89,8 @@ inline SeedBuilder navigationSeed()
                                    {"showexpanded", n.showexpanded}, {"visible", n.visible}});
         seed.row("usertreenames").with({{"treeid", 77}, {"id", n.id}, {"langid", 1}, {"name", QString::fromLatin1(n.name)}});
     }
+    // The viewer's row on the locked function denies it.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmNavTestLocked"), 0);
     seed.row("usertreenames").with({{"treeid", 77}, {"id", 16}, {"langid", 2}, {"name", QStringLiteral("Товары")}});
 
     seed.currency(2, QStringLiteral("Euro"), QStringLiteral("EUR"));
@@ -104,6 +106,7 @@ inline SeedBuilder navigationSeed()
                            Group{41, "Rename me", 0}, Group{42, "Full group", 0}, Group{50, "Paste target", 0},
                            Group{51, "Drop target", 0}})
         seed.goodsGroup(g.grpid, QString::fromLatin1(g.name), g.parent);
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(100, QStringLiteral("Apple"), 12);
     seed.goods(101, QStringLiteral("Hammer"), 20);
     seed.goods(102, QStringLiteral("Nail"), 42);
@@ -181,21 +184,20 @@ protected:
         return *tree;
     }
 
-    // The first node with that caption, in index order; fails the test when none.
+    // The first node with that caption, in index order; throws (failing the
+    // test) when there is none.
     QTreeWidgetItem *node(const QString &caption) const
     {
         for (QTreeWidgetItem *item : tree->NodesInIndexOrder()) {
             if (item->text(0) == caption)
                 return item;
         }
-        ADD_FAILURE() << "no node " << caption.toStdString();
-        return nullptr;
+        throw std::runtime_error("no node " + caption.toStdString());
     }
     QTreeWidgetItem *expanded(const QString &caption) const
     {
         QTreeWidgetItem *item = node(caption);
-        if (item)
-            item->setExpanded(true);
+        item->setExpanded(true);
         return item;
     }
     static QStringList captionsUnder(const QTreeWidgetItem *parent)
@@ -212,7 +214,7 @@ protected:
             captions.append(tree->topLevelItem(i)->text(0));
         return captions;
     }
-    static const TTreeItemInfo &info(const QTreeWidgetItem *item) { return *NavigationTree::ItemInfo(item); }
+    static TTreeItemInfo &info(const QTreeWidgetItem *item) { return *NavigationTree::ItemInfo(item); }
 
     // The parent of a goods group as the server has it.
     int goodsGroupParent(int grpId)

@@ -182,11 +182,15 @@ TEST_F(NavigationTreeOnServer, ServiceAndCardGroupsHaveTheirLevels)
 TEST_F(NavigationTreeOnServer, FinanceShowsTheCashDesksAndTheOwnAccounts)
 {
     showTree(18);
+    expanded(QStringLiteral("Cash"));
+    expanded(QStringLiteral("Banks"));
     QTreeWidgetItem *desks = expanded(QStringLiteral("Cash desks"));
+    ASSERT_NE(desks, nullptr);
     EXPECT_EQ(tree->CashDesksNode(), desks);
     EXPECT_EQ(captionsUnder(desks), QStringList{QStringLiteral("Main desk")});
     EXPECT_EQ(info(desks->child(0)).Kind, nkCashDesk);
     QTreeWidgetItem *accounts = expanded(QStringLiteral("Accounts"));
+    ASSERT_NE(accounts, nullptr);
     EXPECT_EQ(tree->EntAccountsNode(), accounts);
     EXPECT_EQ(captionsUnder(accounts), QStringList{QStringLiteral("UA-ACC-5")});
     EXPECT_EQ(info(accounts->child(0)).ID, 5);

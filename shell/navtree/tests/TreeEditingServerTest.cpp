@@ -56,6 +56,7 @@ protected:
 TEST_F(TreeEditingOnServer, AGroupDroppedOntoItsOwnSubgroupIsRefusedAndNothingMoves)
 {
     showTree(1);
+    tree->setCurrentFrameClass([] { return QStringLiteral("TfmMaterials"); });
     QTreeWidgetItem *food = goodsGroup(QStringLiteral("Food"));
     tree->LocateMatGroup(food, 12, 0, false);
     QTreeWidgetItem *apples = tree->currentItem();
@@ -101,7 +102,8 @@ TEST_F(TreeEditingOnServer, DragOverAcceptsGroupsOnlyWhereTheyCanGo)
     QTreeWidgetItem *food = node(QStringLiteral("Food"));
     QTreeWidgetItem *tools = node(QStringLiteral("Tools"));
     QTreeWidgetItem *shop = node(QStringLiteral("Shop"));
-    QTreeWidgetItem *repairs = expanded(QStringLiteral("Services")) ? node(QStringLiteral("Repairs")) : nullptr;
+    expanded(QStringLiteral("Services"));
+    QTreeWidgetItem *repairs = expanded(QStringLiteral("Repairs"));
     EXPECT_TRUE(tree->CanDropNode(food, tools));
     EXPECT_FALSE(tree->CanDropNode(food, food)) << "onto itself";
     EXPECT_FALSE(tree->CanDropNode(food, goods)) << "onto its own parent";
@@ -149,8 +151,8 @@ TEST_F(TreeEditingOnServer, ARefusedRowIsReportedEvenWhenTheLastRowMoved)
 {
     showTree(1);
     expanded(QStringLiteral("Services"));
-    QTreeWidgetItem *engines = expanded(QStringLiteral("Repairs")) ? node(QStringLiteral("Engines")) : nullptr;
-    ASSERT_NE(engines, nullptr);
+    expanded(QStringLiteral("Repairs"));
+    QTreeWidgetItem *engines = node(QStringLiteral("Engines"));
     // Group 500 cannot go under its own subgroup 501; service 511 can.
     GoodsDragRecord record = servicesDrag(0, {{500, QStringLiteral("Repairs")}, {511, QStringLiteral("Tyres")}});
     record.SourceGroupID = 530;
@@ -207,12 +209,15 @@ TEST_F(TreeEditingOnServer, RenamingInPlaceGoesThroughTheEditor)
     tree->show();
     tree->setCurrentItem(tools);
     tree->aTreeRenameExecute();
-    auto *editor = tree->findChild<QLineEdit *>();
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Tools and more"));
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key's own handling is done.
+    QCoreApplication::processEvents();
     EXPECT_EQ(goodsGroupName(20), u"Tools and more");
+    EXPECT_TRUE(messages.isEmpty());
     tree->tlMainEdited(tools, QStringLiteral("Tools"));
 }
 
