@@ -38,9 +38,9 @@
 // Business rows: currencies EUR (2) and the base UAH (3); goods groups
 // 10 Food > 11 Fruit > 12 Apples, 20 Tools, 30 Move me > 31 Moved child,
 // 40 Delete me, 41 Rename me, 42 Full group (holds goods 102), 50 Paste target,
-// 51 Drop target; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
+// 51 Drop target, 60 Message group, 61 Message target, 62 Dialog group; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
 // (every database has it), 2 Second, 7 Seventh; service groups 500 Repairs >
-// 501 Engines, 520 Empty services, 530 Drop services; services 510 Oil change
+// 501 Engines, 520 Empty services, 530 Drop services, 540 Refresh me; services 510 Oil change
 // and 511 Tyres in 500; card groups 600 Gold > 601 Gold kids, 610 Silver;
 // cash desk 2 Main desk; own enterprise 900 with account 5; web shop 1.
 inline SeedBuilder navigationSeed()
@@ -104,7 +104,8 @@ inline SeedBuilder navigationSeed()
     for (const Group &g : {Group{10, "Food", 0}, Group{11, "Fruit", 10}, Group{12, "Apples", 11}, Group{20, "Tools", 0},
                            Group{30, "Move me", 0}, Group{31, "Moved child", 30}, Group{40, "Delete me", 0},
                            Group{41, "Rename me", 0}, Group{42, "Full group", 0}, Group{50, "Paste target", 0},
-                           Group{51, "Drop target", 0}})
+                           Group{51, "Drop target", 0}, Group{60, "Message group", 0}, Group{61, "Message target", 0},
+                           Group{62, "Dialog group", 0}})
         seed.goodsGroup(g.grpid, QString::fromLatin1(g.name), g.parent);
     seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(100, QStringLiteral("Apple"), 12);
@@ -120,6 +121,7 @@ inline SeedBuilder navigationSeed()
     service(501, "Engines", 500, 1);
     service(520, "Empty services", 520, 1);
     service(530, "Drop services", 530, 1);
+    service(540, "Refresh me", 540, 1);
     service(510, "Oil change", 500, 0);
     service(511, "Tyres", 500, 0);
     seed.cardGroup(600, QStringLiteral("Gold"));

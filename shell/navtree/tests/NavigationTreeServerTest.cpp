@@ -169,7 +169,7 @@ TEST_F(NavigationTreeOnServer, ServiceAndCardGroupsHaveTheirLevels)
     QTreeWidgetItem *services = expanded(QStringLiteral("Services"));
     EXPECT_EQ(tree->ServicesNode(), services);
     EXPECT_EQ(captionsUnder(services), (QStringList{QStringLiteral("Drop services"), QStringLiteral("Empty services"),
-                                                   QStringLiteral("Repairs")}));
+                                                   QStringLiteral("Refresh me"), QStringLiteral("Repairs")}));
     EXPECT_EQ(captionsUnder(expanded(QStringLiteral("Repairs"))), QStringList{QStringLiteral("Engines")})
         << "services themselves are no groups";
 
@@ -288,6 +288,18 @@ TEST_F(NavigationTreeOnServer, WarehousesAndPartnerKindsAreLocatedAmongTheirSibl
     QTreeWidgetItem *partners = expanded(QStringLiteral("Partners"));
     tree->LocateKAgent(partners->child(0), 4);
     EXPECT_EQ(info(tree->currentItem()).ID, 4);
+}
+
+TEST_F(NavigationTreeOnServer, ARefreshedLevelShowsTheServersRowsAndStaysOpen)
+{
+    showTree(1);
+    QTreeWidgetItem *services = expanded(QStringLiteral("Services"));
+    ExecuteProvider(connection(), QStringLiteral("pSvcGroup_UpdName"),
+                    {{QStringLiteral("svcid"), 540}, {QStringLiteral("name"), QStringLiteral("Refreshed")}});
+    tree->RefreshNode(services);
+    EXPECT_TRUE(captionsUnder(services).contains(u"Refreshed"));
+    EXPECT_TRUE(services->isExpanded());
+    EXPECT_EQ(tree->ServicesNode(), services);
 }
 
 TEST_F(NavigationTreeOnServer, ANodeIsFoundByItsClass)

@@ -6,6 +6,8 @@
 #include "common/LangText.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/TreeEditing.h"
+#include "core/trees/TreeList.h"
+#include "core/trees/kxTree.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -301,6 +303,70 @@ TEST_F(TreeEditingOnServer, PastedGoodsMoveIntoTheGroupAndItsFrameIsShownAgain)
     EXPECT_EQ(selected.first().first().value<QTreeWidgetItem *>(), target);
     EXPECT_EQ(groupOfGoods(101), 50);
     EXPECT_EQ(groupOfGoods(103), 50);
+}
+
+TEST_F(TreeEditingOnServer, AGroupMovedByMessageGoesUnderTheNamedGroup)
+{
+    showTree(1);
+    QTreeWidgetItem *moved = goodsGroup(QStringLiteral("Message group"));
+    QTreeWidgetItem *target = node(QStringLiteral("Message target"));
+    tree->setCurrentItem(moved);
+    tree->ItemMoved(61);
+    EXPECT_EQ(goodsGroupParent(60), 61);
+    EXPECT_EQ(moved->parent(), target);
+    EXPECT_TRUE(target->isExpanded());
+}
+
+TEST_F(TreeEditingOnServer, AGroupSavedByItsDialogShowsItsNewName)
+{
+    showTree(1);
+    QTreeWidgetItem *group = goodsGroup(QStringLiteral("Dialog group"));
+    tree->setCurrentItem(group);
+    ExecuteProvider(connection(), QStringLiteral("pMatGroup_UpdName"),
+                    {{QStringLiteral("grpid"), 62}, {QStringLiteral("name"), QStringLiteral("Saved in the dialog")}});
+    tree->GroupSaved(nkGoodsGroup, 62);
+    EXPECT_EQ(group->text(0), u"Saved in the dialog");
+    EXPECT_EQ(info(group).Name, u"Saved in the dialog");
+}
+
+TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTheShopsCatalogue)
+{
+    showTree(1);
+    const QString name = QStringLiteral("WebShop_Groups_1");
+    TkxWoods woods(connection());
+    TkxTree *catalog = woods.Add(name, ctoWebShops, 0);
+    catalog->AddChild(QStringLiteral("Phones"))->AddChild(QStringLiteral("Cases"));
+    catalog->AddChild(QStringLiteral("Tablets"));
+    ASSERT_TRUE(catalog->Save(true)) << catalog->ErrorText().toStdString();
+    tree->setWebTrees(&woods);
+
+    QTreeWidgetItem *shop = goodsGroup(QStringLiteral("Shop"));
+    shop->setExpanded(true);
+    EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}));
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")});
+    EXPECT_EQ(info(node(QStringLiteral("Cases"))).Kind, nkWebCatalogGroup);
+
+    EXPECT_FALSE(tree->tlMainEdited(node(QStringLiteral("Phones")), QStringLiteral("tablets")))
+        << "a sibling has that name";
+    EXPECT_EQ(messageTexts(), QStringList{text("TfrmCCMain", "ErrorValue")});
+    EXPECT_TRUE(tree->tlMainEdited(node(QStringLiteral("Cases")), QStringLiteral("Covers")));
+
+    tree->setCurrentItem(node(QStringLiteral("Tablets")));
+    EXPECT_TRUE(tree->miNewWebCatAcceptText(QStringLiteral(" Large ")));
+    EXPECT_FALSE(tree->miNewWebCatAcceptText(QStringLiteral("large")));
+    EXPECT_FALSE(tree->miNewWebCatAcceptText(QStringLiteral("  ")));
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{QStringLiteral("Large")});
+
+    tree->setCurrentItem(node(QStringLiteral("Large")));
+    tree->aTreeDelExecute();
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{});
+
+    TkxWoods stored(connection());
+    TkxTree *reread = stored.Add(name, ctoWebShops, 0);
+    EXPECT_NE(reread->FindFirst(QStringLiteral("Covers"), true), nullptr);
+    EXPECT_EQ(reread->FindFirst(QStringLiteral("Cases"), true), nullptr);
+    EXPECT_EQ(reread->FindFirst(QStringLiteral("Large"), true), nullptr);
+    EXPECT_NE(reread->FindFirst(QStringLiteral("Tablets"), true), nullptr);
 }
 
 TEST_F(TreeEditingOnServer, ThePopupOffersWhatTheNodeAllows)
