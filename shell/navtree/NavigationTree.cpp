@@ -939,24 +939,13 @@ void NavigationTree::LocateDiscGroup(QTreeWidgetItem *node, int grpId, int oldGr
 
 namespace {
 
-// The ids from the top group down to `grpId` by the parent links of the
-// table; a group missing from the table, or a chain that comes back to an id
-// already on it, ends the path there.
-QList<int> groupPath(TDataSet &groups, const QString &idField, int grpId)
+// The parent of each group of an open group table.
+QHash<int, int> parentLinks(TDataSet &groups, const QString &idField)
 {
     QHash<int, int> parentOf;
-    for (groups.first(); !groups.eof(); groups.next()) {
+    for (groups.first(); !groups.eof(); groups.next())
         parentOf.insert(groups.fieldByName(idField)->asInteger(), groups.fieldByName(u"pid")->asInteger());
-    }
-    QList<int> path;
-    QSet<int> seen;
-    for (int id = grpId; parentOf.contains(id) && !seen.contains(id); id = parentOf.value(id)) {
-        seen.insert(id);
-        path.prepend(id);
-        if (parentOf.value(id) == id)
-            break;
-    }
-    return path;
+    return parentOf;
 }
 
 } // namespace
@@ -989,7 +978,7 @@ void NavigationTree::locateGroup(const GroupTable &table, QTreeWidgetItem *root,
         return;
     }
     const auto groups = OpenProvider(connection(), table.listProvider);
-    const QList<int> path = groupPath(*groups, table.idField, grpId);
+    const QList<int> path = GroupPath(parentLinks(*groups, table.idField), grpId);
     QTreeWidgetItem *level = root;
     for (int i = 0; level && i < path.size(); ++i)
         level = SetTreeItem(level, path[i], i == path.size() - 1);
