@@ -319,6 +319,8 @@ TEST_F(NavigationTreeOnServer, CaptionsFollowTheInterfaceLanguage)
     EXPECT_EQ(goods->text(0), QStringLiteral("Товары"));
     EXPECT_EQ(info(goods).Name, QStringLiteral("Товары"));
     EXPECT_EQ(tree->topLevelItem(0)->text(0), u"References") << "a node without a Russian name keeps English";
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), GetLangText(QStringLiteral("Tree"), QStringLiteral("main90")))
+        << "the extra main root keeps its language text";
     CurrentLangSelection().Lang = QStringLiteral("ENG");
 }
 
