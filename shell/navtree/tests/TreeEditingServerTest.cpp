@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 
 namespace {
@@ -367,6 +369,52 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Cases"), true), nullptr);
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Large"), true), nullptr);
     EXPECT_NE(reread->FindFirst(QStringLiteral("Tablets"), true), nullptr);
+}
+
+TEST_F(TreeEditingOnServer, RowsDraggedFromAFrameAreAcceptedAndDroppedThroughTheTreesEvents)
+{
+    showTree(1);
+    tree->show();
+    expanded(QStringLiteral("Services"));
+    QTreeWidgetItem *repairs = expanded(QStringLiteral("Repairs"));
+    QTreeWidgetItem *engines = node(QStringLiteral("Engines"));
+    const std::unique_ptr<QMimeData> data(servicesDrag(500, {{511, QStringLiteral("Tyres")}}).toMimeData());
+    auto dragOver = [&](QTreeWidgetItem *target) {
+        QDragEnterEvent enter(tree->visualItemRect(target).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent event(tree->visualItemRect(target).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(dragOver(repairs)) << "the group the services are in";
+    EXPECT_TRUE(dragOver(engines));
+
+    QSignalSpy moved(tree.get(), &NavigationTree::rowsMoved);
+    QDropEvent drop(tree->visualItemRect(engines).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &drop);
+    EXPECT_EQ(messageTexts(), QStringList{text("fmServices", "OkToMoveSvc").arg(u"<Tyres>", u"<Engines>")});
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.first().at(1).toInt(), 511) << "one row: the frame shows it again";
+}
+
+TEST_F(TreeEditingOnServer, ARightClickOpensThePopupExceptInTheEmployeeAndEnterprisePickers)
+{
+    showTree(1);
+    tree->show();
+    QTreeWidgetItem *goods = node(QStringLiteral("Goods"));
+    const QPoint at = tree->visualItemRect(goods).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(tree->pmTree()->isVisible());
+    EXPECT_EQ(tree->PopupNode(), goods);
+    EXPECT_EQ(tree->currentItem(), goods);
+    tree->pmTree()->close();
+
+    tree->setPickMode(8);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_FALSE(tree->pmTree()->isVisible());
 }
 
 TEST_F(TreeEditingOnServer, ThePopupOffersWhatTheNodeAllows)
