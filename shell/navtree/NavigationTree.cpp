@@ -1,6 +1,7 @@
 #include "shell/navtree/NavigationTree.h"
 
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -747,10 +748,18 @@ void NavigationTree::SetTreeLng()
     }
 }
 
+// Opening a node by hand: a level that cannot be read stays pending, closed.
 void NavigationTree::tlMainExpanding(QTreeWidgetItem *node)
 {
-    if (node->childCount() == 1 && HasPendingLevel(node))
-        GetLevel(node);
+    try {
+        if (node->childCount() == 1 && HasPendingLevel(node))
+            GetLevel(node);
+    } catch (const std::exception &e) {
+        if (node->childCount() == 0)
+            addPlaceholder(node);
+        node->setExpanded(false);
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
     updateNodeLook(node);
 }
 

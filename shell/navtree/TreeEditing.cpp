@@ -179,11 +179,16 @@ void NavigationTree::createActions()
     webCatEdit->setObjectName(QStringLiteral("edNewWebCat"));
     webCatEntry->setDefaultWidget(webCatEdit);
     connect(webCatEdit, &QLineEdit::returnPressed, this, [this, webCatEdit, newMenu] {
-        if (miNewWebCatAcceptText(webCatEdit->text())) {
-            webCatEdit->clear();
-            m_pmTree->close();
-            newMenu->close();
+        try {
+            if (!miNewWebCatAcceptText(webCatEdit->text()))
+                return;
+        } catch (const std::exception &e) {
+            showError(QString::fromUtf8(e.what()));
+            return;
         }
+        webCatEdit->clear();
+        m_pmTree->close();
+        newMenu->close();
     });
     newMenu->addAction(webCatEntry);
     QAction *webCatSeparator = newMenu->addSeparator();
@@ -318,8 +323,13 @@ void NavigationTree::aTreeColExpExecute()
 void NavigationTree::aTreeRefreshExecute()
 {
     QTreeWidgetItem *node = currentItem();
-    if (node && node->childCount() > 0)
+    if (!node || node->childCount() == 0)
+        return;
+    try {
         RefreshNode(node);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
 }
 
 // --- renaming ---------------------------------------------------------------------
