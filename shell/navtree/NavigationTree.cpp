@@ -24,6 +24,10 @@
 
 namespace {
 
+bool treeTrace = false;
+const int TreeUnit = RegisterUnit(QStringLiteral("NavigationTree"), treeTrace,
+                                    QStringLiteral("the navigation tree: its levels and locating its nodes"));
+
 constexpr int NodeItemType = QTreeWidgetItem::UserType + 208;
 
 // A node with its record; the placeholder of a pending level is a plain item.
@@ -231,6 +235,7 @@ QString NavigationTree::interfaceLanguage() const
 
 void NavigationTree::RefreshTree(int treeId)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.RefreshTree");
     ChangeLockScope lock(*this);
     removeChildren(nullptr);
     m_rows.clear();
@@ -244,6 +249,7 @@ void NavigationTree::RefreshTree(int treeId)
 
 void NavigationTree::GetLevel(QTreeWidgetItem *node)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.GetLevel");
     ChangeLockScope lock(*this);
     UpdateBlock block(*this);
     removeChildren(node);
@@ -725,6 +731,7 @@ void NavigationTree::GetEntAccLevel(QTreeWidgetItem *node)
 
 void NavigationTree::SetTreeLng()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.SetTreeLng");
     if (!m_cdsTree)
         return;
     const auto names = OpenProvider(connection(), QStringLiteral("pViewLng_Get"),
@@ -833,6 +840,7 @@ void NavigationTree::setStockMode(StockTreeMode mode, bool groupsUnderWarehouses
 
 void NavigationTree::aByGroupExecute()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.aByGroupExecute");
     m_stockMode = StockTreeMode::ByGroup;
     RefreshWH();
     if (m_mainNode) {
@@ -843,6 +851,7 @@ void NavigationTree::aByGroupExecute()
 
 void NavigationTree::aByWHouseExecute()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.aByWHouseExecute");
     m_stockMode = StockTreeMode::ByWarehouse;
     if (!m_mainNode)
         return;
@@ -854,6 +863,7 @@ void NavigationTree::aByWHouseExecute()
 
 void NavigationTree::btnShowGrpClick(bool down)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.btnShowGrpClick");
     m_groupsUnderWarehouses = down;
     if (m_mainNode) {
         ChangeLockScope lock(*this);
@@ -873,6 +883,7 @@ void NavigationTree::btnShowGrpClick(bool down)
 
 void NavigationTree::RefreshWH()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.RefreshWH");
     if (m_stockMode != StockTreeMode::ByGroup || !m_mainNode)
         return;
     GetLevel(m_mainNode);
@@ -933,6 +944,7 @@ QTreeWidgetItem *NavigationTree::groupRootOf(QTreeWidgetItem *node, int kind) co
 
 void NavigationTree::LocateMatGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateMatGroup");
     if (!node)
         return;
     const int kind = goodsGroupKind();
@@ -942,6 +954,7 @@ void NavigationTree::LocateMatGroup(QTreeWidgetItem *node, int grpId, int oldGrp
 
 void NavigationTree::LocateSvcGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateSvcGroup");
     if (!node)
         return;
     locateGroup({nkServiceGroup, QStringLiteral("pSvcGroup_List"), QStringLiteral("svcid")},
@@ -950,6 +963,7 @@ void NavigationTree::LocateSvcGroup(QTreeWidgetItem *node, int grpId, int oldGrp
 
 void NavigationTree::LocateDiscGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateDiscGroup");
     if (!node || !m_cardsNode)
         return;
     locateGroup({nkCardGroup, QStringLiteral("pDCG_List"), QStringLiteral("grpid")}, m_cardsNode, node, grpId,
@@ -1005,6 +1019,7 @@ void NavigationTree::locateGroup(const GroupTable &table, QTreeWidgetItem *root,
 
 void NavigationTree::LocateWHouse(QTreeWidgetItem *node, int wid)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateWHouse");
     if (!node)
         return;
     ChangeLockScope lock(*this);
@@ -1018,6 +1033,7 @@ void NavigationTree::LocateWHouse(QTreeWidgetItem *node, int wid)
 
 void NavigationTree::LocateKAgent(QTreeWidgetItem *node, int id)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateKAgent");
     if (!node || !node->parent())
         return;
     ChangeLockScope lock(*this);
