@@ -485,7 +485,9 @@ bool NavigationTree::buildGeneratedLevel(QTreeWidgetItem *node)
     if (!info)
         return false;
     const QString &cls = info->ClassName;
-    if (cls == CurrencyClass)
+    if (info->Kind == nkWebShop || info->Kind == nkWebCatalogGroup)
+        GetWebCatalogLevel(node);
+    else if (cls == CurrencyClass)
         GetCurrencyLevel(node);
     else if (cls == PartnersClass)
         GetKAgentLevel(node);
@@ -569,10 +571,6 @@ void NavigationTree::addGroupLevel(QTreeWidgetItem *node, const QString &provide
 void NavigationTree::GetMatGroupLevel(QTreeWidgetItem *node, int kind)
 {
     const TTreeItemInfo parent = *ItemInfo(node);
-    if (parent.Kind == nkWebShop || parent.Kind == nkWebCatalogGroup) {
-        GetWebCatalogLevel(node);
-        return;
-    }
     TTreeItemInfo pattern;
     pattern.FunID = GoodsFunction;
     pattern.Kind = kind;
