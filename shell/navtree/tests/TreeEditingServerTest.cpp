@@ -363,12 +363,32 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     tree->aTreeDelExecute();
     EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{});
 
+    QTreeWidgetItem *tablets = node(QStringLiteral("Tablets"));
+    EXPECT_FALSE(tree->CanDropNode(tablets, goodsGroup(QStringLiteral("Tools")))) << "catalogue groups stay in catalogues";
+    tree->DropNode(tablets, node(QStringLiteral("Phones")));
+    EXPECT_EQ(tablets->parent(), node(QStringLiteral("Phones")));
+
+    GoodsDragRecord goods;
+    goods.ID = 100;
+    goods.Caption = QStringLiteral("Apple");
+    goods.SourceGrid = GoodsDragRecord::GoodsGridName;
+    goods.Rows = {{100, QStringLiteral("Apple")}};
+    const int questionsBefore = int(messages.size());
+    tree->DropRecord(goods, node(QStringLiteral("Covers")));
+    EXPECT_EQ(int(messages.size()), questionsBefore) << "goods are put into a catalogue without a question";
+
     TkxWoods stored(connection());
     TkxTree *reread = stored.Add(name, ctoWebShops, 0);
     EXPECT_NE(reread->FindFirst(QStringLiteral("Covers"), true), nullptr);
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Cases"), true), nullptr);
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Large"), true), nullptr);
-    EXPECT_NE(reread->FindFirst(QStringLiteral("Tablets"), true), nullptr);
+    TkxTreeNode *storedTablets = reread->FindFirst(QStringLiteral("Tablets"), true);
+    ASSERT_NE(storedTablets, nullptr);
+    EXPECT_EQ(storedTablets->Parent()->Name(), u"Phones");
+    ASSERT_TRUE(reread->LoadData(-1));
+    const TkxTreeNodeData *member = reread->FindFirst(QStringLiteral("Covers"), true)->FindData(100, -1, false);
+    ASSERT_NE(member, nullptr);
+    EXPECT_TRUE(member->getBool());
 }
 
 TEST_F(TreeEditingOnServer, RowsDraggedFromAFrameAreAcceptedAndDroppedThroughTheTreesEvents)
