@@ -337,7 +337,9 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     const QString name = QStringLiteral("WebShop_Groups_1");
     TkxWoods woods(connection());
     TkxTree *catalog = woods.Add(name, ctoWebShops, 0);
-    catalog->AddChild(QStringLiteral("Phones"))->AddChild(QStringLiteral("Cases"));
+    TkxTreeNode *phones = catalog->AddChild(QStringLiteral("Phones"));
+    phones->AddChild(QStringLiteral("Cases"));
+    phones->AddChild(QStringLiteral("Withdrawn"))->FindData(0, 0, true)->setInt(1);
     catalog->AddChild(QStringLiteral("Tablets"));
     ASSERT_TRUE(catalog->Save(true)) << catalog->ErrorText().toStdString();
     tree->setWebTrees(&woods);
@@ -345,7 +347,8 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     QTreeWidgetItem *shop = goodsGroup(QStringLiteral("Shop"));
     shop->setExpanded(true);
     EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}));
-    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")});
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")})
+        << "a group marked in its first value is not shown";
     EXPECT_EQ(info(node(QStringLiteral("Cases"))).Kind, nkWebCatalogGroup);
 
     EXPECT_FALSE(tree->tlMainEdited(node(QStringLiteral("Phones")), QStringLiteral("tablets")))
