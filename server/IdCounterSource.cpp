@@ -17,6 +17,7 @@ const QList<KeyColumn> counterKeys{
     {QStringLiteral("currency"), QStringLiteral("currid")},
     {QStringLiteral("disccardgrp"), QStringLiteral("grpid")},
     {QStringLiteral("disccards"), QStringLiteral("cardid")},
+    {QStringLiteral("equiptype"), QStringLiteral("etypeid")},
     {QStringLiteral("kaaddr"), QStringLiteral("addrid")},
     {QStringLiteral("kagent"), QStringLiteral("kaid")},
     {QStringLiteral("materials"), QStringLiteral("matid")},

@@ -5,6 +5,7 @@
 #include "admin/tools/Register.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
+#include "refbooks/Register.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
 #include "shell/lock/Register.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     DornaApplication app(argc, argv);
     InstallStartWizard();
     RegisterSettingsForms(Forms());
+    RegisterRefbookForms(Forms());
     RegisterAdminForms(Forms());
     RegisterAdminToolForms(Forms());
     InstallSessionDialogs();

@@ -1,0 +1,3 @@
+-- right: TfmAccountType insert
+insert into accounttype (typeid, name, def, deleted)
+values (:TypeID, :name, :def, :deleted)

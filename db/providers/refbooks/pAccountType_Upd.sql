@@ -1,0 +1,3 @@
+-- right: TfmAccountType modify
+update accounttype set name = :name, def = :def, deleted = :deleted
+where typeid = :TypeID

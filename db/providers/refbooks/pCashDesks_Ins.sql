@@ -1,0 +1,3 @@
+-- right: TfmCashDesks insert
+insert into cashdesks (cashid, name, def)
+values (:CashID, :name, :def)

@@ -1,0 +1,3 @@
+-- right: TfmCashDesks modify
+update cashdesks set name = :name, def = :def
+where cashid = :CashID

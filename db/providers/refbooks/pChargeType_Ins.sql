@@ -1,0 +1,3 @@
+-- right: TfmChargeType insert
+insert into chargetype (ctypeid, name, deleted)
+values (:ctypeid, :name, :deleted)

@@ -1,0 +1,3 @@
+-- right: TfmCountries insert
+insert into countries (cid, name, shortname)
+values (:cid, :name, :shortname)

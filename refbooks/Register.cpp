@@ -1,0 +1,65 @@
+#include "refbooks/Register.h"
+
+#include "kit/forms/FormRegistry.h"
+#include "refbooks/dialogs/EditAccountType.h"
+#include "refbooks/dialogs/EditCashDesk.h"
+#include "refbooks/dialogs/EditChargeType.h"
+#include "refbooks/dialogs/EditCountry.h"
+#include "refbooks/dialogs/EditEqType.h"
+#include "refbooks/dialogs/EditMeasure.h"
+#include "refbooks/dialogs/EditPriceTypes.h"
+#include "refbooks/dialogs/EditTaxes.h"
+#include "refbooks/dialogs/EditWHouse.h"
+#include "refbooks/frames/fmAccountType.h"
+#include "refbooks/frames/fmCashDesks.h"
+#include "refbooks/frames/fmChargeType.h"
+#include "refbooks/frames/fmCountries.h"
+#include "refbooks/frames/fmEqType.h"
+#include "refbooks/frames/fmMeasures.h"
+#include "refbooks/frames/fmPriceTypes.h"
+#include "refbooks/frames/fmTaxes.h"
+#include "refbooks/frames/fmWhouse.h"
+
+namespace {
+
+template<typename Frame>
+FormInfo list(const QString &className, int frameKind, const QString &section, const QString &captionKey)
+{
+    FormInfo info = FormInfo::of<Frame>(className, frameKind);
+    info.captionSection = section;
+    info.captionKey = captionKey;
+    return info;
+}
+
+} // namespace
+
+void RegisterRefbookForms(FormRegistry &forms)
+{
+    forms.add(list<TfmMeasures>(QStringLiteral("TfmMeasures"), 2, QStringLiteral("fmMeasures"),
+                                QStringLiteral("TitleMeasure")));
+    forms.add(list<TfmAccountType>(QStringLiteral("TfmAccountType"), 9, QStringLiteral("fmAccountType"),
+                                   QStringLiteral("TitleAccountType")));
+    forms.add(list<TfmCashDesks>(QStringLiteral("TfmCashDesks"), 29, QStringLiteral("fmCashDesks"),
+                                 QStringLiteral("Title")));
+    forms.add(list<TfmChargeType>(QStringLiteral("TfmChargeType"), 23, QStringLiteral("fmChargeType"),
+                                  QStringLiteral("Title")));
+    forms.add(list<TfmCountries>(QStringLiteral("TfmCountries"), 11, QStringLiteral("fmCountries"),
+                                 QStringLiteral("Title")));
+    forms.add(list<TfmWhouse>(QStringLiteral("TfmWhouse"), 1, QStringLiteral("fmWhouse"),
+                              QStringLiteral("TitleWHouse")));
+    forms.add(list<TfmPriceTypes>(QStringLiteral("TfmPriceTypes"), 10, QStringLiteral("fmPriceTypes"),
+                                  QStringLiteral("Title")));
+    forms.add(list<TfmTaxes>(QStringLiteral("TfmTaxes"), 40, QStringLiteral("fmTaxes"), QStringLiteral("Title")));
+    forms.add(list<TfmEqType>(QStringLiteral("TfmEqType"), 0, QStringLiteral("fmEqType"),
+                              QStringLiteral("TitleEqType")));
+
+    forms.add(FormInfo::of<TfrmEditMeasure>(QStringLiteral("TfrmEditMeasure")));
+    forms.add(FormInfo::of<TfrmEditAccountType>(QStringLiteral("TfrmEditAccountType")));
+    forms.add(FormInfo::of<TfrmEditCashDesk>(QStringLiteral("TfrmEditCashDesk")));
+    forms.add(FormInfo::of<TfrmEditChargeType>(QStringLiteral("TfrmEditChargeType")));
+    forms.add(FormInfo::of<TfrmEditCountry>(QStringLiteral("TfrmEditCountry")));
+    forms.add(FormInfo::of<TfrmEditWHouse>(QStringLiteral("TfrmEditWHouse")));
+    forms.add(FormInfo::of<TfrmEditPriceTypes>(QStringLiteral("TfrmEditPriceTypes")));
+    forms.add(FormInfo::of<TfrmEditTaxes>(QStringLiteral("TfrmEditTaxes")));
+    forms.add(FormInfo::of<TfrmEditEqType>(QStringLiteral("TfrmEditEqType")));
+}
