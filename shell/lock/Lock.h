@@ -41,7 +41,6 @@ public:
     // Milliseconds before a wrong password is answered, after `failuresBefore`
     // earlier ones.
     static int WaitAfterFailure(int failuresBefore);
-    int Failures() const { return m_failures; }
     // A wrong password is being answered: the password cannot be tried yet.
     bool IsWaiting() const { return m_wait.isActive(); }
 
