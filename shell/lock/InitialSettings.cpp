@@ -5,6 +5,7 @@
 #include "common/MessageDlg.h"
 #include "common/TxLngManager.h"
 #include "core/session/LangSettings.h"
+#include "kit/widgets/FormTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +32,6 @@ constexpr int DroppedDownRows = 12;
 bool isLangIndex(int index)
 {
     return index >= 0 && index < int(LangCodes.size());
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
 }
 
 TCountryInfo countryOf(int countryId)

@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/diagnostics/WebRequests.h"
+#include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "shell/Progress.h"
 #include "shell/lock/ErrorReport.h"
@@ -56,13 +57,6 @@ protected:
 private:
     std::function<void(qint64)> m_onSent;
 };
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
 
 } // namespace
 
