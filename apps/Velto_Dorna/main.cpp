@@ -4,11 +4,13 @@
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
+#include "shell/navigation/Register.h"
 
 int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
+    InstallNavigationWindow();
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();
