@@ -1,7 +1,9 @@
 #pragma once
 
+#include "shell/navtree/NodeTable.h"
 #include "shell/navtree/TreeItemInfo.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QTreeWidget>
@@ -91,6 +93,14 @@ public:
     void RefreshEntAccounts();
     void RefreshWebShop(int shopId);
 
+    // A node with record `info` under `parent` (null: at the top), with a
+    // pending level when `placeholder`: for the nodes the window adds itself.
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &caption, const TTreeItemInfo &info,
+                             bool placeholder);
+    // Takes `node` and its subtree out of the tree, then runs the selection
+    // handler on the node selected after it.
+    void RemoveNode(QTreeWidgetItem *node);
+
     // The record of a node; null for the placeholder and for null.
     static TTreeItemInfo *ItemInfo(const QTreeWidgetItem *node);
 
@@ -154,6 +164,10 @@ public:
     // The node under the mouse at the last right click.
     QTreeWidgetItem *PopupNode() const { return m_popupNode; }
     void setPopupNode(QTreeWidgetItem *node);
+    // Captions of the tree's actions in the interface language.
+    void SetCaptions();
+    // The working date of the dialogs the tree opens.
+    void setOnDate(const QDateTime &onDate);
     // Shapes the actions for the selected node (before the menu opens).
     void pmTreePopup();
     void aTreeColExpExecute();
@@ -162,6 +176,9 @@ public:
     void aTreeDelExecute();
     void aPasteExecute();
     void aTreePropsExecute();
+    // A new web-catalogue group named `text` under the selected web shop or
+    // catalogue group; false (nothing added) for a blank or taken name.
+    bool miNewWebCatAcceptText(const QString &text);
     // The end of an in-place edit of `node` with text `text`: saved on the
     // server, or the old caption back with an error message. True when saved.
     bool tlMainEdited(QTreeWidgetItem *node, const QString &text);
@@ -202,13 +219,68 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // A group table the tree locates groups in.
+    struct GroupTable;
+
     void tlMainExpanding(QTreeWidgetItem *node);
+    void nodeCollapsed(QTreeWidgetItem *node);
     void currentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void commitEdit(QTreeWidgetItem *node, int column);
     void createActions();
+
+    // Building.
+    static void addPlaceholder(QTreeWidgetItem *node);
+    void removeChildren(QTreeWidgetItem *node);
+    void forgetNode(QTreeWidgetItem *node);
+    void updateNodeLook(QTreeWidgetItem *node);
+    bool buildGeneratedLevel(QTreeWidgetItem *node);
+    void buildServerLevel(QTreeWidgetItem *node);
+    void buildRootLevel();
+    void fillServerRecord(TTreeItemInfo &info, const NodeRow &row) const;
+    void addExtraMainRoot(const NodeRow &row);
+    void GetCurrencyLevel(QTreeWidgetItem *node);
+    void GetKAgentLevel(QTreeWidgetItem *node);
+    void GetMatGroupLevel(QTreeWidgetItem *node, int kind);
+    void GetWebShopLevel(QTreeWidgetItem *node);
+    void GetWebCatalogLevel(QTreeWidgetItem *node);
+    void GetWHouseLevel(QTreeWidgetItem *node);
+    void GetSvcGroupLevel(QTreeWidgetItem *node);
+    void GetDCGroupLevel(QTreeWidgetItem *node);
+    void GetCashDeskLevel(QTreeWidgetItem *node);
+    void GetEntAccLevel(QTreeWidgetItem *node);
+    void addGroupLevel(QTreeWidgetItem *node, const QString &provider, const QString &idField, int pid,
+                       const TTreeItemInfo &pattern);
+    TkxTree *webTreeOf(int shopId, bool load) const;
+    QString interfaceLanguage() const;
+
+    // Locating.
+    void locateGroup(const GroupTable &table, QTreeWidgetItem *root, QTreeWidgetItem *node, int grpId,
+                     int oldGrpId, bool reload);
+    int goodsGroupKind() const;
+    QTreeWidgetItem *findGroupNode(int kind, int id) const;
+    QTreeWidgetItem *groupRootOf(QTreeWidgetItem *node, int kind) const;
+
+    // Editing.
+    QAction *treeAction(const QString &name) const;
+    static bool isServerKind(int kind);
+    bool acceptsDrop(const QDropEvent *event) const;
+    bool saveNodeName(QTreeWidgetItem *node, const TTreeItemInfo &info, const QString &name);
+    bool deleteGroup(const TTreeItemInfo &info);
+    int moveGroup(const TTreeItemInfo &dragged, QTreeWidgetItem *target);
+    void moveNodeUnder(QTreeWidgetItem *node, QTreeWidgetItem *target);
+    int moveRow(const GoodsDragRecord &record, int rowId, QTreeWidgetItem *target);
+
+    std::unique_ptr<TdnClientDataSet> m_cdsTree;
+    NodeRows m_rows;
+    QPointer<ImageList> m_images;
+    TkxWoods *m_webTrees = nullptr;
+    std::function<QString()> m_currentFrameClass;
+    std::function<bool(QTreeWidgetItem *node)> m_selectionGuard;
+    QTreeWidgetItem *m_editingNode = nullptr;
+    bool m_revertingSelection = false;
+    QDateTime m_onDate;
 
     QPointer<TdnSocketConnection> m_connection;
     quint8 m_viewType = 0;
