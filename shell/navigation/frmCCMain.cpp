@@ -503,7 +503,6 @@ void TfrmCCMain::runReporting(const std::function<void()> &work)
 
 void TfrmCCMain::SetCaptions()
 {
-    NavigationWindow::SetCaptions();
     caption(aNew, Common, "Add");
     aNewMain->setText(aNew->text());
     aNewMain->setToolTip(aNew->toolTip());
@@ -559,6 +558,7 @@ void TfrmCCMain::SetCaptions()
     caption(aWBMovPrintTorg13, QStringLiteral("fmWaybill"), "WBMovPrintTorg13");
     if (!m_missingClass.isEmpty())
         showMissingFramePage(m_missingClass);
+    tlMain->SetCaptions();
     setTreeCaptions();
     FrameList->SetCaptions();
     UpdActions();

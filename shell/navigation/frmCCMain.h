@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -303,7 +304,6 @@ private:
     void refreshStockLevel();
     void refreshEntAccountsLevel();
     void runNewGroup(const QString &frameClass);
-    void rebuildCurrencies(QTreeWidgetItem *currencies, QTreeWidgetItem *selected);
     void locateRowInFrame(int id);
 
     void connectFrame(TdnBaseFrame &frame);
@@ -341,4 +341,6 @@ private:
     QPointer<QWidget> CallerHandle;
     QString m_missingClass;
     QTreeWidgetItem *PrevNode = nullptr;
+    QTreeWidgetItem *m_selectedNode = nullptr;
+    std::optional<int> m_selectedNodeID;
 };

@@ -193,6 +193,7 @@ void TfrmCCMain::UpdActions()
 void TfrmCCMain::SetOnDate(const QDateTime &date)
 {
     NavigationWindow::SetOnDate(date);
+    tlMain->setOnDate(date);
     FrameList->SetOnDate(date);
 }
 

@@ -91,30 +91,25 @@ void TfrmCCMain::WMAddTreeItem(const TTreeItemRec &item)
         break;
     }
     case TTreeItemRec::Add:
-        if (currencies->childCount() > 0 && !NavigationTree::HasPendingLevel(currencies))
-            rebuildCurrencies(currencies, selected);
+        // Before the level was ever built the new currency comes with it.
+        if (currencies->childCount() > 0 && !NavigationTree::HasPendingLevel(currencies)) {
+            TTreeItemInfo added;
+            added.ID = item.ID;
+            added.Name = item.ShortName;
+            added.ImageIndex = currenciesInfo->ImageIndex;
+            added.FunID = currenciesInfo->FunID;
+            added.CanView = true;
+            added.Kind = nkCurrency;
+            tlMain->AddNode(currencies, item.ShortName, added, false);
+        }
         break;
     case TTreeItemRec::Remove:
-        if (childOfID(selected, item.ID))
-            rebuildCurrencies(currencies, selected);
+        if (QTreeWidgetItem *removed = childOfID(selected, item.ID))
+            tlMain->RemoveNode(removed);
         break;
     default:
         break;
     }
-}
-
-// The currencies level read again holds the currency added and lacks the one
-// removed, each node with the record the level builder gives; the selected
-// currency stays selected.
-void TfrmCCMain::rebuildCurrencies(QTreeWidgetItem *currencies, QTreeWidgetItem *selected)
-{
-    const TTreeItemInfo *selectedInfo = infoOf(selected);
-    const int selectedCurrency = selected != currencies && selectedInfo ? selectedInfo->ID : 0;
-    tlMain->setChangeLock(true);
-    tlMain->RefreshNode(currencies);
-    if (selectedCurrency != 0 && !tlMain->SetTreeItem(currencies, selectedCurrency, true))
-        tlMain->selectQuietly(currencies);
-    tlMain->setChangeLock(false);
 }
 
 void TfrmCCMain::WMRefreshTreeItem(int wParam, int lParam)

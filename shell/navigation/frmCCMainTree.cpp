@@ -110,7 +110,14 @@ void TfrmCCMain::setUpTree()
     connect(tlMain, &NavigationTree::rowsMoved, this,
             [this](QTreeWidgetItem *, int locateId) { locateRowInFrame(locateId); });
     connect(tlMain, &NavigationTree::newGroupRequested, this, &TfrmCCMain::runNewGroup);
-    connect(tlMain, &QTreeWidget::currentItemChanged, this, [this] { UpdTreeActions(); });
+    // The tree asks its guard once the new node is current already: the window
+    // keeps the node selected before, after the tree has kept or refused it.
+    connect(tlMain, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        m_selectedNode = current;
+        const TTreeItemInfo *info = infoOf(current);
+        m_selectedNodeID = info ? std::optional<int>(info->ID) : std::nullopt;
+        UpdTreeActions();
+    });
     addActions(tlMain->treeActions());
     connect(aByGroup, &QAction::triggered, this, [this] { runReporting([this] { tlMain->aByGroupExecute(); }); });
     connect(aByWHouse, &QAction::triggered, this, [this] { runReporting([this] { tlMain->aByWHouseExecute(); }); });
@@ -143,14 +150,13 @@ void TfrmCCMain::setTreeCaptions()
 
 bool TfrmCCMain::tlMainChanging(QTreeWidgetItem *node)
 {
-    const TTreeItemInfo *before = infoOf(tlMain->currentItem());
-    if (before && PickMode == pmEmployees && before->ID == EmployeesKindID)
+    if (PickMode == pmEmployees && m_selectedNodeID == EmployeesKindID)
         return false;
-    if (before && PickMode == pmOwnEnterprises && before->ID == OwnEnterprisesKindID)
+    if (PickMode == pmOwnEnterprises && m_selectedNodeID == OwnEnterprisesKindID)
         return false;
     if (m_viewType == nvStock && Param > 0 && node == tlMain->topLevelItem(0))
         return false;
-    PrevNode = tlMain->currentItem();
+    PrevNode = m_selectedNode;
     return true;
 }
 
@@ -190,7 +196,8 @@ void TfrmCCMain::showSettingsDialog()
         if (auto *dialog = qobject_cast<QDialog *>(form.get()))
             RunModal(*dialog);
     }
-    if (PrevNode)
+    // The node may have gone with a rebuilt level meanwhile.
+    if (PrevNode && tlMain->NodesInIndexOrder().contains(PrevNode))
         tlMain->selectQuietly(PrevNode);
 }
 

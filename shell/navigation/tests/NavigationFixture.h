@@ -300,11 +300,16 @@ protected:
 
     NavigationTree &tree() const { return *window->findChild<NavigationTree *>(QStringLiteral("tlMain")); }
 
+    // The node of `caption`, its parent opened as the user opens it.
     QTreeWidgetItem *node(const QString &caption) const
     {
         for (QTreeWidgetItem *item : tree().NodesInIndexOrder()) {
             if (item->text(0) == caption)
                 return item;
+            if (NavigationTree::HasPendingLevel(item)) {
+                item->setExpanded(true);
+                return node(caption);
+            }
         }
         ADD_FAILURE() << "no node " << caption.toStdString();
         return nullptr;

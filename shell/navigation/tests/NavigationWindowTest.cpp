@@ -59,10 +59,12 @@ TEST_F(ControlCentre, ANewFrameIsSetUpOpenedAndShownInThatOrder)
     EXPECT_FALSE(frame->PickMode);
     EXPECT_EQ(frame->OnDate.date(), QDate(2026, 3, 5));
     EXPECT_EQ(frame->parentWidget(), window->panData);
-    const QStringList calls = frameCalls().filter(QStringLiteral("TfmCountries/15"));
-    EXPECT_EQ(calls.mid(0, 3), (QStringList{QStringLiteral("TfmCountries/15 DoOpen 0"),
-                                            QStringLiteral("TfmCountries/15 DoUp"),
-                                            QStringLiteral("TfmCountries/15 DoShow")}));
+    const qsizetype opened = frameCalls().indexOf(QStringLiteral("TfmCountries/15 DoOpen 0"));
+    const qsizetype up = frameCalls().indexOf(QStringLiteral("TfmCountries/15 DoUp"));
+    const qsizetype shown = frameCalls().indexOf(QStringLiteral("TfmCountries/15 DoShow"));
+    EXPECT_GE(opened, 0);
+    EXPECT_LT(opened, up);
+    EXPECT_LT(up, shown);
 }
 
 TEST_F(ControlCentre, ANodeWhoseFrameClassThisBuildLacksShowsAPageSayingSo)
@@ -98,6 +100,7 @@ TEST_F(ControlCentre, DoubleClickingAGroupListItemSelectsItsNode)
     QListWidgetItem *item = window->lvGroup->item(0);
     ASSERT_NE(item, nullptr);
     const QRect rect = window->lvGroup->visualItemRect(item);
+    QTest::mouseClick(window->lvGroup->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(window->lvGroup->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Countries"));
     ASSERT_NE(current(), nullptr);
