@@ -60,7 +60,7 @@ SeedBuilder benchSeed()
         seed.row(QStringLiteral("usertreenames"))
             .with({{"treeid", 8}, {"id", id}, {"langid", 1}, {"name", QString::fromLatin1(name)}});
     }
-    for (int wid = 1; wid <= 200; ++wid)
+    for (int wid = 101; wid <= 300; ++wid)
         seed.warehouse(wid, QStringLiteral("Warehouse %1").arg(wid));
     return seed;
 }

@@ -16,6 +16,7 @@
 #include "shell/navigation/NavigationValues.h"
 #include "shell/navtree/NavigationTree.h"
 #include "kit/forms/FormColors.h"
+#include "kit/widgets/ImageList.h"
 #include "kit/widgets/dnSpeedButton.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 
 bool ccMainTrace = false;
 const int CCMainUnit = RegisterUnit(QStringLiteral("frmCCMain"), ccMainTrace, QStringLiteral("the navigation window"));
@@ -64,13 +66,28 @@ QFrame *newSeparator(const char *name, QWidget *parent)
     return separator;
 }
 
-TdnSpeedButton *newButton(const char *name, QAction *action, QWidget *parent)
+TdnSpeedButton *newButton(const char *name, QAction *action, QWidget *parent, ImageList *glyphs = nullptr)
 {
     auto *button = new TdnSpeedButton(parent);
     button->setObjectName(QLatin1StringView(name));
-    button->setViewStyle(dnvsCaptionOnly);
+    if (glyphs && actionImageIndex(action) >= 0) {
+        button->setImages(glyphs);
+        button->setViewStyle(dnvsGlyphOnly);
+        button->setMinimumSize(24, 24);
+    } else {
+        button->setViewStyle(dnvsCaptionOnly);
+    }
     button->setAction(action);
     return button;
+}
+
+// The toolbar's pictures: the platform style's own, one per command.
+ImageList *toolbarGlyphs(QWidget &window, const QList<std::pair<QAction *, QStyle::StandardPixmap>> &pictures)
+{
+    auto *glyphs = new ImageList(16, 16, &window);
+    for (const auto &[action, picture] : pictures)
+        setActionImageIndex(action, glyphs->add(window.style()->standardIcon(picture).pixmap(16, 16)));
+    return glyphs;
 }
 
 template<typename Widget>
@@ -127,13 +144,13 @@ void TfrmCCMain::createLayout()
     panLeft = newPanel("panLeft", splMain);
     panLeft->setMinimumWidth(SplitterMinimum);
     panLeftButtons = newPanel("panLeftButtons", panLeft);
-    btnByGroup = newButton("btnByGroup", aByGroup, panLeftButtons);
-    btnByWHouse = newButton("btnByWHouse", aByWHouse, panLeftButtons);
+    btnByGroup = newButton("btnByGroup", aByGroup, panLeftButtons, m_glyphs);
+    btnByWHouse = newButton("btnByWHouse", aByWHouse, panLeftButtons, m_glyphs);
     btnShowGrp = named(new TdnSpeedButton(panLeftButtons), "btnShowGrp");
     btnShowGrp->setViewStyle(dnvsCaptionOnly);
     btnShowGrp->setButtonType(dnbtChecked);
     btnShowGrp->setCaption(QStringLiteral("+"));
-    btnDrillDown = newButton("btnDrillDown", aDrillDown, panLeftButtons);
+    btnDrillDown = newButton("btnDrillDown", aDrillDown, panLeftButtons, m_glyphs);
     auto *leftButtons = new QHBoxLayout(panLeftButtons);
     leftButtons->setContentsMargins(2, 2, 2, 2);
     leftButtons->setSpacing(1);
@@ -212,30 +229,30 @@ QFrame *TfrmCCMain::createToolbar()
 {
     panBar = newPanel("panBar", panRight);
     panBar->setFrameShape(QFrame::StyledPanel);
-    btnNew = newButton("btnNew", aNewMain, panBar);
-    btnPatternNew = newButton("btnPatternNew", aPatternNew, panBar);
-    btnProps = newButton("btnProps", aProps, panBar);
-    btnDel = newButton("btnDel", aDel, panBar);
-    btnRefresh = newButton("btnRefresh", aRefresh, panBar);
-    btnCheck = newButton("btnCheck", aCheck, panBar);
+    btnNew = newButton("btnNew", aNewMain, panBar, m_glyphs);
+    btnPatternNew = newButton("btnPatternNew", aPatternNew, panBar, m_glyphs);
+    btnProps = newButton("btnProps", aProps, panBar, m_glyphs);
+    btnDel = newButton("btnDel", aDel, panBar, m_glyphs);
+    btnRefresh = newButton("btnRefresh", aRefresh, panBar, m_glyphs);
+    btnCheck = newButton("btnCheck", aCheck, panBar, m_glyphs);
     sepPrint = newSeparator("sepPrint", panBar);
-    btnPrint = newButton("btnPrint", aPrint, panBar);
-    btnExcel = newButton("btnExcel", aExcel, panBar);
+    btnPrint = newButton("btnPrint", aPrint, panBar, m_glyphs);
+    btnExcel = newButton("btnExcel", aExcel, panBar, m_glyphs);
     sepDyn = newSeparator("sepDyn", panBar);
-    btnDyn = newButton("btnDyn", aDynamic, panBar);
+    btnDyn = newButton("btnDyn", aDynamic, panBar, m_glyphs);
     btnDyn->setButtonType(dnbtChecked);
-    btnDirUp = newButton("btnDirUp", aDirUp, panBar);
-    btnHelp = newButton("btnHelp", aHelp, panBar);
-    btnLock = newButton("btnLock", aLock, panBar);
-    btnErrMess = newButton("btnErrMess", aErrMess, panBar);
-    btnReconnect = newButton("btnReconnect", aReconnect, panBar);
+    btnDirUp = newButton("btnDirUp", aDirUp, panBar, m_glyphs);
+    btnHelp = newButton("btnHelp", aHelp, panBar, m_glyphs);
+    btnLock = newButton("btnLock", aLock, panBar, m_glyphs);
+    btnErrMess = newButton("btnErrMess", aErrMess, panBar, m_glyphs);
+    btnReconnect = newButton("btnReconnect", aReconnect, panBar, m_glyphs);
 
     panFindTop = newPanel("panFindTop", panBar);
     edFind = named(new QLineEdit(panFindTop), "edFind");
     edFind->setMinimumWidth(120);
     txtLang2 = named(new QLabel(panFindTop), "txtLang2");
-    btnFind = newButton("btnFind", aFind, panFindTop);
-    btnFindProps = newButton("btnFindProps", aFindProps, panFindTop);
+    btnFind = newButton("btnFind", aFind, panFindTop, m_glyphs);
+    btnFindProps = newButton("btnFindProps", aFindProps, panFindTop, m_glyphs);
     auto *findRow = new QHBoxLayout(panFindTop);
     findRow->setContentsMargins(0, 0, 0, 0);
     findRow->setSpacing(2);
@@ -363,6 +380,27 @@ void TfrmCCMain::createActions()
     createFindActions();
     createPrintMenus();
     createGroupViews();
+    m_glyphs = toolbarGlyphs(*this, {{aNew, QStyle::SP_FileIcon},
+                                     {aNewMain, QStyle::SP_FileIcon},
+                                     {aPatternNew, QStyle::SP_FileLinkIcon},
+                                     {aProps, QStyle::SP_FileDialogInfoView},
+                                     {aDel, QStyle::SP_TrashIcon},
+                                     {aRefresh, QStyle::SP_BrowserReload},
+                                     {aCheck, QStyle::SP_DialogApplyButton},
+                                     {aPrint, QStyle::SP_DialogSaveButton},
+                                     {aExcel, QStyle::SP_FileDialogDetailedView},
+                                     {aDynamic, QStyle::SP_MediaSeekForward},
+                                     {aDirUp, QStyle::SP_ArrowUp},
+                                     {aHelp, QStyle::SP_DialogHelpButton},
+                                     {aLock, QStyle::SP_DialogCloseButton},
+                                     {aErrMess, QStyle::SP_MessageBoxInformation},
+                                     {aReconnect, QStyle::SP_DialogResetButton},
+                                     {aFind, QStyle::SP_FileDialogContentsView},
+                                     {aFindProps, QStyle::SP_ToolBarVerticalExtensionButton},
+                                     {aFind2, QStyle::SP_ArrowForward},
+                                     {aByGroup, QStyle::SP_DirIcon},
+                                     {aByWHouse, QStyle::SP_DriveHDIcon},
+                                     {aDrillDown, QStyle::SP_FileDialogListView}});
 }
 
 void TfrmCCMain::createFindActions()

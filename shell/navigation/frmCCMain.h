@@ -28,6 +28,7 @@ class QSplitter;
 class QStackedLayout;
 class NavigationTree;
 class QTreeWidgetItem;
+class ImageList;
 class TdnSpeedButton;
 class TkxWoods;
 
@@ -337,6 +338,7 @@ private:
     bool handleFindKey(QKeyEvent &event);
     void showKeyboardLanguage();
 
+    ImageList *m_glyphs = nullptr;
     quint8 m_viewType = 0;
     QPointer<QWidget> CallerHandle;
     QString m_missingClass;
