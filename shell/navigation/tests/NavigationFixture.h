@@ -116,6 +116,7 @@ enum NavigationTestFunction {
     fnPartners = 9707,
     fnPayments = 9708,
     fnContracts = 9709,
+    fnCurrencies = 9710,
 };
 
 constexpr int TestTreeID = 7;
@@ -129,6 +130,7 @@ constexpr int TestTreeID = 7;
 //     "Settings": the settings dialog
 //     "Incoming payments" (gtype 206), "Outgoing payments" (gtype 207)
 //     "Contracts"
+//     "Currencies" (picture 33) with the currencies below it
 // in the partners picker's view (8), "Partners" (gtype 103) with its kinds;
 // in the measures picker's view (9), "Measures list" (gtype 104).
 inline SeedBuilder navigationSeed()
@@ -137,7 +139,8 @@ inline SeedBuilder navigationSeed()
     const QList<std::pair<int, const char *>> functions{
         {fnMeasures, "TfmMeasures"},       {fnWarehouses, "TfmWhouse"}, {fnCountries, "TfmCountries"},
         {fnUserMonitor, "TfmUserMonitor"}, {fnBanks, "TfmBank"},        {fnOptions, "TfrmOptions"},
-        {fnPartners, "TfmKAgent"},         {fnPayments, "TfmPayDoc"},   {fnContracts, "TfmContr"}};
+        {fnPartners, "TfmKAgent"},         {fnPayments, "TfmPayDoc"},   {fnContracts, "TfmContr"},
+        {fnCurrencies, "TfmCurrency"}};
     for (const auto &[funid, className] : functions)
         seed.row(QStringLiteral("functions")).with({{"funid", funid}, {"classname", QString::fromLatin1(className)}});
     struct Node
@@ -161,6 +164,7 @@ inline SeedBuilder navigationSeed()
                             {1009, 1000, fnPayments, 206, 0, "Incoming payments"},
                             {1010, 1000, fnPayments, 207, 0, "Outgoing payments"},
                             {1011, 1000, fnContracts, 19, 0, "Contracts"},
+                            {1012, 1000, fnCurrencies, 0, 0, "Currencies"},
                             {1100, 1100, fnPartners, 103, 0, "Partners"},
                             {1200, 1200, fnMeasures, 104, 0, "Measures list"}};
     int num = 0;
@@ -168,10 +172,12 @@ inline SeedBuilder navigationSeed()
         seed.row(QStringLiteral("usertree"))
             .with({{"treeid", TestTreeID}, {"id", node.id}, {"pid", node.pid}, {"funid", node.funid},
                    {"gtype", node.gtype}, {"isgroup", node.isgroup}, {"showexpanded", node.id == 1000 ? 1 : 0},
-                   {"showintree", node.id == 1100 ? 1 : 0}, {"visible", 1}, {"num", ++num}});
+                   {"showintree", node.id == 1100 || node.id == 1012 ? 1 : 0}, {"imageindex", node.id == 1012 ? 33 : 0},
+                   {"visible", 1}, {"num", ++num}});
         seed.row(QStringLiteral("usertreenames"))
             .with({{"treeid", TestTreeID}, {"id", node.id}, {"langid", 1}, {"name", QString::fromLatin1(node.name)}});
     }
+    seed.currency(901, QStringLiteral("Test crown"), QStringLiteral("TCR"));
     for (int funid : {fnMeasures, fnCountries, fnUserMonitor, fnBanks, fnOptions, fnPartners, fnPayments, fnContracts}) {
         seed.row(QStringLiteral("useraccess"))
             .with({{"userid", TestServer::ViewerId}, {"funid", funid}, {"canview", 1}});
@@ -235,6 +241,16 @@ public:
     TfmContr() { FrameKind = 38; }
 };
 
+class TfmCurrency : public RecordingFrame
+{
+    Q_OBJECT
+public:
+    TfmCurrency() { FrameKind = 12; }
+
+signals:
+    void WMAddTreeItem(const TTreeItemRec &item);
+};
+
 
 class NavigationWindowTest : public WithSharedTestServer<ClientRuntimeTest>
 {
@@ -258,6 +274,7 @@ protected:
         Forms().add(FormInfo::of<TfmKAgent>(QStringLiteral("TfmKAgent"), 5));
         Forms().add(FormInfo::of<TfmPayDoc>(QStringLiteral("TfmPayDoc"), 20));
         Forms().add(FormInfo::of<TfmContr>(QStringLiteral("TfmContr"), 38));
+        Forms().add(FormInfo::of<TfmCurrency>(QStringLiteral("TfmCurrency"), 12));
         Forms().add(FormInfo::of<TestSettingsDialog>(QStringLiteral("TfrmOptions")));
     }
 

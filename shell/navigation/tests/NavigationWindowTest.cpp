@@ -432,6 +432,73 @@ TEST_F(ControlCentre, ADatabaseReloadMakesEveryFrameAnew)
     EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/11 DoOpen 0")));
 }
 
+// ---- the currencies
+
+class Currencies : public ControlCentre
+{
+protected:
+    static TTreeItemRec currencyChange(int kind, int id, const QString &shortName)
+    {
+        TTreeItemRec item;
+        item.Kind = kind;
+        item.ID = id;
+        item.ShortName = shortName;
+        return item;
+    }
+    QStringList currencyCaptions() const
+    {
+        QStringList captions;
+        QTreeWidgetItem *currencies = node(QStringLiteral("Currencies"));
+        for (int index = 0; currencies && index < currencies->childCount(); ++index)
+            captions << currencies->child(index)->text(0);
+        return captions;
+    }
+};
+
+TEST_F(Currencies, TheCurrencyListOpensWithItsOwnParameter)
+{
+    select(QStringLiteral("Currencies"));
+    EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmCurrency/0 DoOpen 1")));
+}
+
+TEST_F(Currencies, ACurrencyAddedBeforeTheLevelWasBuiltComesWithTheLevel)
+{
+    select(QStringLiteral("Currencies"));
+    ASSERT_TRUE(NavigationTree::HasPendingLevel(node(QStringLiteral("Currencies"))));
+    emit static_cast<TfmCurrency *>(current())->WMAddTreeItem(currencyChange(TTreeItemRec::Add, 990, QStringLiteral("NEW")));
+    EXPECT_TRUE(NavigationTree::HasPendingLevel(node(QStringLiteral("Currencies"))));
+}
+
+TEST_F(Currencies, ACurrencyAddedToTheBuiltLevelShowsTheCurrenciesPicture)
+{
+    select(QStringLiteral("Currencies"));
+    node(QStringLiteral("Currencies"))->setExpanded(true);
+    ASSERT_TRUE(currencyCaptions().contains(QStringLiteral("TCR")));
+    emit static_cast<TfmCurrency *>(current())->WMAddTreeItem(currencyChange(TTreeItemRec::Add, 990, QStringLiteral("NEW")));
+    QTreeWidgetItem *added = node(QStringLiteral("NEW"));
+    ASSERT_NE(added, nullptr);
+    const TTreeItemInfo *info = NavigationTree::ItemInfo(added);
+    EXPECT_EQ(info->ID, 990);
+    EXPECT_EQ(info->Kind, nkCurrency);
+    EXPECT_EQ(info->ImageIndex, 33);
+    EXPECT_EQ(info->FunID, fnCurrencies);
+}
+
+TEST_F(Currencies, ASelectedCurrencyIsRenamedAndARemovedOneLeavesTheTree)
+{
+    select(QStringLiteral("Currencies"));
+    node(QStringLiteral("Currencies"))->setExpanded(true);
+    RecordingFrame *frame = current();
+    select(QStringLiteral("TCR"));
+    EXPECT_EQ(current(), frame);
+    emit static_cast<TfmCurrency *>(frame)->WMAddTreeItem(currencyChange(TTreeItemRec::Rename, 901, QStringLiteral("TC2")));
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("TC2"));
+    EXPECT_EQ(NavigationTree::ItemInfo(tree().currentItem())->Name, QStringLiteral("TC2"));
+    select(QStringLiteral("Currencies"));
+    emit static_cast<TfmCurrency *>(frame)->WMAddTreeItem(currencyChange(TTreeItemRec::Remove, 901, QStringLiteral("TC2")));
+    EXPECT_FALSE(currencyCaptions().contains(QStringLiteral("TC2")));
+}
+
 // ---- the viewer
 
 TEST_F(NavigationWindowTest, ANodeTheUserMayNotViewCannotBeSelected)
