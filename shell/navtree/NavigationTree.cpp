@@ -80,6 +80,12 @@ bool canViewFunction(const std::optional<int> &funid)
     return !funid || GetUserAccessByFunID(*funid, arView);
 }
 
+// The caption of the extra main root of the row `id`.
+QString extraMainRootCaption(int id)
+{
+    return GetLangText(QStringLiteral("Tree"), QStringLiteral("main") + QString::number(id));
+}
+
 bool isServerNode(const TTreeItemInfo &info)
 {
     return info.Kind == nkFunction || info.Kind == nkGroup || info.Kind == nkFunctionOnce;
@@ -462,7 +468,7 @@ void NavigationTree::addExtraMainRoot(const NodeRow &row)
     if (row.funid)
         info.ClassName = info.OrigClassName = functionClassName(*row.funid);
     info.CanView = canViewFunction(row.funid);
-    info.Name = GetLangText(QStringLiteral("Tree"), QStringLiteral("main") + QString::number(row.id));
+    info.Name = extraMainRootCaption(row.id);
     AddNode(nullptr, info.Name, info, false);
 }
 
@@ -727,12 +733,16 @@ void NavigationTree::SetTreeLng()
         captions.insert(names->fieldByName(u"id")->asInteger(), names->fieldByName(u"name")->asString());
     for (NodeRow &row : m_rows)
         row.name = captions.value(row.id, row.name);
+    const bool extraRootView = NodeTableRules(m_rows, m_viewType, m_picker).hasExtraMainRoot();
     const QSignalBlocker quiet(this);
     for (QTreeWidgetItem *node : NodesInIndexOrder()) {
         TTreeItemInfo *info = ItemInfo(node);
-        if (!info || !isServerNode(*info) || info->GType == gtExtraMainRoot || !captions.contains(info->ID))
+        if (!info || !isServerNode(*info))
             continue;
-        info->Name = captions.value(info->ID);
+        if (extraRootView && info->GType == gtExtraMainRoot && !node->parent())
+            info->Name = extraMainRootCaption(info->ID);
+        else if (captions.contains(info->ID))
+            info->Name = captions.value(info->ID);
         node->setText(0, info->Name);
     }
 }
@@ -939,24 +949,13 @@ void NavigationTree::LocateDiscGroup(QTreeWidgetItem *node, int grpId, int oldGr
 
 namespace {
 
-// The ids from the top group down to `grpId` by the parent links of the
-// table; a group missing from the table, or a chain that comes back to an id
-// already on it, ends the path there.
-QList<int> groupPath(TDataSet &groups, const QString &idField, int grpId)
+// The parent of each group of an open group table.
+QHash<int, int> parentLinks(TDataSet &groups, const QString &idField)
 {
     QHash<int, int> parentOf;
-    for (groups.first(); !groups.eof(); groups.next()) {
+    for (groups.first(); !groups.eof(); groups.next())
         parentOf.insert(groups.fieldByName(idField)->asInteger(), groups.fieldByName(u"pid")->asInteger());
-    }
-    QList<int> path;
-    QSet<int> seen;
-    for (int id = grpId; parentOf.contains(id) && !seen.contains(id); id = parentOf.value(id)) {
-        seen.insert(id);
-        path.prepend(id);
-        if (parentOf.value(id) == id)
-            break;
-    }
-    return path;
+    return parentOf;
 }
 
 } // namespace
@@ -989,7 +988,7 @@ void NavigationTree::locateGroup(const GroupTable &table, QTreeWidgetItem *root,
         return;
     }
     const auto groups = OpenProvider(connection(), table.listProvider);
-    const QList<int> path = groupPath(*groups, table.idField, grpId);
+    const QList<int> path = GroupPath(parentLinks(*groups, table.idField), grpId);
     QTreeWidgetItem *level = root;
     for (int i = 0; level && i < path.size(); ++i)
         level = SetTreeItem(level, path[i], i == path.size() - 1);

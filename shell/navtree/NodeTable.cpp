@@ -4,6 +4,8 @@
 #include "platform/data/TField.h"
 #include "shell/navtree/TreeItemInfo.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -117,4 +119,17 @@ bool NodeTableRules::hasExtraMainRoot() const
 bool NodeTableRules::isExtraStockRoot(int gtype)
 {
     return isOneOf(gtype, {150, 160, 170, 171, 172, 250, 251});
+}
+
+QList<int> GroupPath(const QHash<int, int> &parentOf, int grpId)
+{
+    QList<int> path;
+    QSet<int> seen;
+    for (int id = grpId; parentOf.contains(id) && !seen.contains(id); id = parentOf.value(id)) {
+        seen.insert(id);
+        path.prepend(id);
+        if (parentOf.value(id) == id)
+            break;
+    }
+    return path;
 }

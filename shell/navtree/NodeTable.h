@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -61,3 +63,9 @@ private:
     int m_rootGType;
     int m_rootId;
 };
+
+// The ids of a group table's path from the top group down to `grpId`, by each
+// group's parent (a top group is its own parent). A group missing from the
+// table, or a chain that comes back to an id already on the path, ends the
+// path there; an unknown `grpId` gives none.
+QList<int> GroupPath(const QHash<int, int> &parentOf, int grpId);

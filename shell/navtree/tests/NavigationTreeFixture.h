@@ -38,9 +38,9 @@
 // Business rows: currencies EUR (2) and the base UAH (3); goods groups
 // 10 Food > 11 Fruit > 12 Apples, 20 Tools, 30 Move me > 31 Moved child,
 // 40 Delete me, 41 Rename me, 42 Full group (holds goods 102), 50 Paste target,
-// 51 Drop target; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
+// 51 Drop target, 60 Message group, 61 Message target, 62 Dialog group; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
 // (every database has it), 2 Second, 7 Seventh; service groups 500 Repairs >
-// 501 Engines, 520 Empty services, 530 Drop services; services 510 Oil change
+// 501 Engines, 520 Empty services, 530 Drop services, 540 Refresh me; services 510 Oil change
 // and 511 Tyres in 500; card groups 600 Gold > 601 Gold kids, 610 Silver;
 // cash desk 2 Main desk; own enterprise 900 with account 5; web shop 1.
 inline SeedBuilder navigationSeed()
@@ -89,6 +89,8 @@ inline SeedBuilder navigationSeed()
                                    {"showexpanded", n.showexpanded}, {"visible", n.visible}});
         seed.row("usertreenames").with({{"treeid", 77}, {"id", n.id}, {"langid", 1}, {"name", QString::fromLatin1(n.name)}});
     }
+    // The viewer's row on the locked function denies it.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmNavTestLocked"), 0);
     seed.row("usertreenames").with({{"treeid", 77}, {"id", 16}, {"langid", 2}, {"name", QStringLiteral("Товары")}});
 
     seed.currency(2, QStringLiteral("Euro"), QStringLiteral("EUR"));
@@ -102,8 +104,10 @@ inline SeedBuilder navigationSeed()
     for (const Group &g : {Group{10, "Food", 0}, Group{11, "Fruit", 10}, Group{12, "Apples", 11}, Group{20, "Tools", 0},
                            Group{30, "Move me", 0}, Group{31, "Moved child", 30}, Group{40, "Delete me", 0},
                            Group{41, "Rename me", 0}, Group{42, "Full group", 0}, Group{50, "Paste target", 0},
-                           Group{51, "Drop target", 0}})
+                           Group{51, "Drop target", 0}, Group{60, "Message group", 0}, Group{61, "Message target", 0},
+                           Group{62, "Dialog group", 0}})
         seed.goodsGroup(g.grpid, QString::fromLatin1(g.name), g.parent);
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(100, QStringLiteral("Apple"), 12);
     seed.goods(101, QStringLiteral("Hammer"), 20);
     seed.goods(102, QStringLiteral("Nail"), 42);
@@ -117,6 +121,7 @@ inline SeedBuilder navigationSeed()
     service(501, "Engines", 500, 1);
     service(520, "Empty services", 520, 1);
     service(530, "Drop services", 530, 1);
+    service(540, "Refresh me", 540, 1);
     service(510, "Oil change", 500, 0);
     service(511, "Tyres", 500, 0);
     seed.cardGroup(600, QStringLiteral("Gold"));
@@ -181,21 +186,20 @@ protected:
         return *tree;
     }
 
-    // The first node with that caption, in index order; fails the test when none.
+    // The first node with that caption, in index order; throws (failing the
+    // test) when there is none.
     QTreeWidgetItem *node(const QString &caption) const
     {
         for (QTreeWidgetItem *item : tree->NodesInIndexOrder()) {
             if (item->text(0) == caption)
                 return item;
         }
-        ADD_FAILURE() << "no node " << caption.toStdString();
-        return nullptr;
+        throw std::runtime_error("no node " + caption.toStdString());
     }
     QTreeWidgetItem *expanded(const QString &caption) const
     {
         QTreeWidgetItem *item = node(caption);
-        if (item)
-            item->setExpanded(true);
+        item->setExpanded(true);
         return item;
     }
     static QStringList captionsUnder(const QTreeWidgetItem *parent)
@@ -212,7 +216,7 @@ protected:
             captions.append(tree->topLevelItem(i)->text(0));
         return captions;
     }
-    static const TTreeItemInfo &info(const QTreeWidgetItem *item) { return *NavigationTree::ItemInfo(item); }
+    static TTreeItemInfo &info(const QTreeWidgetItem *item) { return *NavigationTree::ItemInfo(item); }
 
     // The parent of a goods group as the server has it.
     int goodsGroupParent(int grpId)

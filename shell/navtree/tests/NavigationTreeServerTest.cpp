@@ -169,7 +169,7 @@ TEST_F(NavigationTreeOnServer, ServiceAndCardGroupsHaveTheirLevels)
     QTreeWidgetItem *services = expanded(QStringLiteral("Services"));
     EXPECT_EQ(tree->ServicesNode(), services);
     EXPECT_EQ(captionsUnder(services), (QStringList{QStringLiteral("Drop services"), QStringLiteral("Empty services"),
-                                                   QStringLiteral("Repairs")}));
+                                                   QStringLiteral("Refresh me"), QStringLiteral("Repairs")}));
     EXPECT_EQ(captionsUnder(expanded(QStringLiteral("Repairs"))), QStringList{QStringLiteral("Engines")})
         << "services themselves are no groups";
 
@@ -182,11 +182,15 @@ TEST_F(NavigationTreeOnServer, ServiceAndCardGroupsHaveTheirLevels)
 TEST_F(NavigationTreeOnServer, FinanceShowsTheCashDesksAndTheOwnAccounts)
 {
     showTree(18);
+    expanded(QStringLiteral("Cash"));
+    expanded(QStringLiteral("Banks"));
     QTreeWidgetItem *desks = expanded(QStringLiteral("Cash desks"));
+    ASSERT_NE(desks, nullptr);
     EXPECT_EQ(tree->CashDesksNode(), desks);
     EXPECT_EQ(captionsUnder(desks), QStringList{QStringLiteral("Main desk")});
     EXPECT_EQ(info(desks->child(0)).Kind, nkCashDesk);
     QTreeWidgetItem *accounts = expanded(QStringLiteral("Accounts"));
+    ASSERT_NE(accounts, nullptr);
     EXPECT_EQ(tree->EntAccountsNode(), accounts);
     EXPECT_EQ(captionsUnder(accounts), QStringList{QStringLiteral("UA-ACC-5")});
     EXPECT_EQ(info(accounts->child(0)).ID, 5);
@@ -286,6 +290,18 @@ TEST_F(NavigationTreeOnServer, WarehousesAndPartnerKindsAreLocatedAmongTheirSibl
     EXPECT_EQ(info(tree->currentItem()).ID, 4);
 }
 
+TEST_F(NavigationTreeOnServer, ARefreshedLevelShowsTheServersRowsAndStaysOpen)
+{
+    showTree(1);
+    QTreeWidgetItem *services = expanded(QStringLiteral("Services"));
+    ExecuteProvider(connection(), QStringLiteral("pSvcGroup_UpdName"),
+                    {{QStringLiteral("svcid"), 540}, {QStringLiteral("name"), QStringLiteral("Refreshed")}});
+    tree->RefreshNode(services);
+    EXPECT_TRUE(captionsUnder(services).contains(u"Refreshed"));
+    EXPECT_TRUE(services->isExpanded());
+    EXPECT_EQ(tree->ServicesNode(), services);
+}
+
 TEST_F(NavigationTreeOnServer, ANodeIsFoundByItsClass)
 {
     showTree(1);
@@ -303,6 +319,8 @@ TEST_F(NavigationTreeOnServer, CaptionsFollowTheInterfaceLanguage)
     EXPECT_EQ(goods->text(0), QStringLiteral("Товары"));
     EXPECT_EQ(info(goods).Name, QStringLiteral("Товары"));
     EXPECT_EQ(tree->topLevelItem(0)->text(0), u"References") << "a node without a Russian name keeps English";
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), GetLangText(QStringLiteral("Tree"), QStringLiteral("main90")))
+        << "the extra main root keeps its language text";
     CurrentLangSelection().Lang = QStringLiteral("ENG");
 }
 

@@ -203,4 +203,33 @@ TEST(NodeLook, GreyIsAFunctionTheUserMayNotViewButNeverAGroupNode)
     EXPECT_FALSE(IsGreyNode(function));
 }
 
+struct PathCase
+{
+    const char *description;
+    int grpId;
+    QList<int> path;
+};
+
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
+class GroupPathWalk : public ::testing::TestWithParam<PathCase>
+{};
+
+TEST_P(GroupPathWalk, GoesFromTheTopGroupDown)
+{
+    // 1 > 2 > 3; 10 names a missing parent 9; 20 and 21 name each other; 30 > 20.
+    const QHash<int, int> parentOf{{1, 1}, {2, 1}, {3, 2}, {10, 9}, {20, 21}, {21, 20}, {30, 20}};
+    EXPECT_EQ(GroupPath(parentOf, GetParam().grpId), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupPathWalk,
+    ::testing::Values(PathCase{"a top group", 1, {1}}, PathCase{"a group two levels down", 3, {1, 2, 3}},
+                      PathCase{"a missing parent ends the path", 10, {10}},
+                      PathCase{"an unknown group has no path", 99, {}},
+                      PathCase{"a loop ends where it comes back", 30, {21, 20, 30}}));
+
 } // namespace

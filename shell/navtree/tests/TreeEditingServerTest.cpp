@@ -6,6 +6,8 @@
 #include "common/LangText.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/TreeEditing.h"
+#include "core/trees/TreeList.h"
+#include "core/trees/kxTree.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,6 +58,7 @@ protected:
 TEST_F(TreeEditingOnServer, AGroupDroppedOntoItsOwnSubgroupIsRefusedAndNothingMoves)
 {
     showTree(1);
+    tree->setCurrentFrameClass([] { return QStringLiteral("TfmMaterials"); });
     QTreeWidgetItem *food = goodsGroup(QStringLiteral("Food"));
     tree->LocateMatGroup(food, 12, 0, false);
     QTreeWidgetItem *apples = tree->currentItem();
@@ -101,7 +104,8 @@ TEST_F(TreeEditingOnServer, DragOverAcceptsGroupsOnlyWhereTheyCanGo)
     QTreeWidgetItem *food = node(QStringLiteral("Food"));
     QTreeWidgetItem *tools = node(QStringLiteral("Tools"));
     QTreeWidgetItem *shop = node(QStringLiteral("Shop"));
-    QTreeWidgetItem *repairs = expanded(QStringLiteral("Services")) ? node(QStringLiteral("Repairs")) : nullptr;
+    expanded(QStringLiteral("Services"));
+    QTreeWidgetItem *repairs = expanded(QStringLiteral("Repairs"));
     EXPECT_TRUE(tree->CanDropNode(food, tools));
     EXPECT_FALSE(tree->CanDropNode(food, food)) << "onto itself";
     EXPECT_FALSE(tree->CanDropNode(food, goods)) << "onto its own parent";
@@ -149,8 +153,8 @@ TEST_F(TreeEditingOnServer, ARefusedRowIsReportedEvenWhenTheLastRowMoved)
 {
     showTree(1);
     expanded(QStringLiteral("Services"));
-    QTreeWidgetItem *engines = expanded(QStringLiteral("Repairs")) ? node(QStringLiteral("Engines")) : nullptr;
-    ASSERT_NE(engines, nullptr);
+    expanded(QStringLiteral("Repairs"));
+    QTreeWidgetItem *engines = node(QStringLiteral("Engines"));
     // Group 500 cannot go under its own subgroup 501; service 511 can.
     GoodsDragRecord record = servicesDrag(0, {{500, QStringLiteral("Repairs")}, {511, QStringLiteral("Tyres")}});
     record.SourceGroupID = 530;
@@ -207,12 +211,15 @@ TEST_F(TreeEditingOnServer, RenamingInPlaceGoesThroughTheEditor)
     tree->show();
     tree->setCurrentItem(tools);
     tree->aTreeRenameExecute();
-    auto *editor = tree->findChild<QLineEdit *>();
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Tools and more"));
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key's own handling is done.
+    QCoreApplication::processEvents();
     EXPECT_EQ(goodsGroupName(20), u"Tools and more");
+    EXPECT_TRUE(messages.isEmpty());
     tree->tlMainEdited(tools, QStringLiteral("Tools"));
 }
 
@@ -296,6 +303,70 @@ TEST_F(TreeEditingOnServer, PastedGoodsMoveIntoTheGroupAndItsFrameIsShownAgain)
     EXPECT_EQ(selected.first().first().value<QTreeWidgetItem *>(), target);
     EXPECT_EQ(groupOfGoods(101), 50);
     EXPECT_EQ(groupOfGoods(103), 50);
+}
+
+TEST_F(TreeEditingOnServer, AGroupMovedByMessageGoesUnderTheNamedGroup)
+{
+    showTree(1);
+    QTreeWidgetItem *moved = goodsGroup(QStringLiteral("Message group"));
+    QTreeWidgetItem *target = node(QStringLiteral("Message target"));
+    tree->setCurrentItem(moved);
+    tree->ItemMoved(61);
+    EXPECT_EQ(goodsGroupParent(60), 61);
+    EXPECT_EQ(moved->parent(), target);
+    EXPECT_TRUE(target->isExpanded());
+}
+
+TEST_F(TreeEditingOnServer, AGroupSavedByItsDialogShowsItsNewName)
+{
+    showTree(1);
+    QTreeWidgetItem *group = goodsGroup(QStringLiteral("Dialog group"));
+    tree->setCurrentItem(group);
+    ExecuteProvider(connection(), QStringLiteral("pMatGroup_UpdName"),
+                    {{QStringLiteral("grpid"), 62}, {QStringLiteral("name"), QStringLiteral("Saved in the dialog")}});
+    tree->GroupSaved(nkGoodsGroup, 62);
+    EXPECT_EQ(group->text(0), u"Saved in the dialog");
+    EXPECT_EQ(info(group).Name, u"Saved in the dialog");
+}
+
+TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTheShopsCatalogue)
+{
+    showTree(1);
+    const QString name = QStringLiteral("WebShop_Groups_1");
+    TkxWoods woods(connection());
+    TkxTree *catalog = woods.Add(name, ctoWebShops, 0);
+    catalog->AddChild(QStringLiteral("Phones"))->AddChild(QStringLiteral("Cases"));
+    catalog->AddChild(QStringLiteral("Tablets"));
+    ASSERT_TRUE(catalog->Save(true)) << catalog->ErrorText().toStdString();
+    tree->setWebTrees(&woods);
+
+    QTreeWidgetItem *shop = goodsGroup(QStringLiteral("Shop"));
+    shop->setExpanded(true);
+    EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}));
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")});
+    EXPECT_EQ(info(node(QStringLiteral("Cases"))).Kind, nkWebCatalogGroup);
+
+    EXPECT_FALSE(tree->tlMainEdited(node(QStringLiteral("Phones")), QStringLiteral("tablets")))
+        << "a sibling has that name";
+    EXPECT_EQ(messageTexts(), QStringList{text("TfrmCCMain", "ErrorValue")});
+    EXPECT_TRUE(tree->tlMainEdited(node(QStringLiteral("Cases")), QStringLiteral("Covers")));
+
+    tree->setCurrentItem(node(QStringLiteral("Tablets")));
+    EXPECT_TRUE(tree->miNewWebCatAcceptText(QStringLiteral(" Large ")));
+    EXPECT_FALSE(tree->miNewWebCatAcceptText(QStringLiteral("large")));
+    EXPECT_FALSE(tree->miNewWebCatAcceptText(QStringLiteral("  ")));
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{QStringLiteral("Large")});
+
+    tree->setCurrentItem(node(QStringLiteral("Large")));
+    tree->aTreeDelExecute();
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{});
+
+    TkxWoods stored(connection());
+    TkxTree *reread = stored.Add(name, ctoWebShops, 0);
+    EXPECT_NE(reread->FindFirst(QStringLiteral("Covers"), true), nullptr);
+    EXPECT_EQ(reread->FindFirst(QStringLiteral("Cases"), true), nullptr);
+    EXPECT_EQ(reread->FindFirst(QStringLiteral("Large"), true), nullptr);
+    EXPECT_NE(reread->FindFirst(QStringLiteral("Tablets"), true), nullptr);
 }
 
 TEST_F(TreeEditingOnServer, ThePopupOffersWhatTheNodeAllows)
