@@ -322,9 +322,10 @@ QAction *TfrmCCMain::newAction(const char *name, const QString &designCaption)
 {
     auto *action = new QAction(designCaption, this);
     action->setObjectName(QLatin1StringView(name));
-    // The frame's own actions of the same keys come first while the focus is
-    // inside the frame (the list frame base sees to it).
-    action->setShortcutContext(Qt::WindowShortcut);
+    // The keys work while the focus is in this window: the main window holds
+    // several navigation windows. The frame's own actions of the same keys come
+    // first while the focus is inside the frame (the list frame base sees to it).
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
     return action;
 }

@@ -88,10 +88,17 @@ bool locatesInAnyNode(const QString &className)
     return classes.contains(className);
 }
 
-TkxWoods *&programWebTrees()
+// The web-catalogue trees of the program, on the session's connection; a new
+// connection (another session) gets trees of its own.
+TkxWoods &programWebTrees(TdnSocketConnection &connection)
 {
-    static TkxWoods *woods = nullptr;
-    return woods;
+    static std::unique_ptr<TkxWoods> woods;
+    static TdnSocketConnection *woodsConnection = nullptr;
+    if (!woods || woodsConnection != &connection) {
+        woods = std::make_unique<TkxWoods>(connection);
+        woodsConnection = &connection;
+    }
+    return *woods;
 }
 
 } // namespace
@@ -134,10 +141,7 @@ void TfrmCCMain::openWebTrees()
 {
     if (Profile().UserID < 0)
         return;
-    TkxWoods *&woods = programWebTrees();
-    if (!woods)
-        woods = new TkxWoods(ClientSession::current().connection());
-    tlMain->setWebTrees(woods);
+    tlMain->setWebTrees(&programWebTrees(ClientSession::current().connection()));
 }
 
 void TfrmCCMain::setTreeCaptions()
@@ -503,8 +507,14 @@ void TfrmCCMain::selectFirstPositions()
         }
     }
     if (m_viewType == nvStock && Param > 0) {
-        if (nodes.size() > 1)
-            tlMain->selectQuietly(nodes.at(1));
+        // The one warehouse under the stock node, whose level may wait unbuilt.
+        if (QTreeWidgetItem *stock = tlMain->topLevelItem(0)) {
+            tlMain->BuildPendingLevel(stock);
+            stock->setExpanded(true);
+        }
+        const QList<QTreeWidgetItem *> built = tlMain->NodesInIndexOrder();
+        if (built.size() > 1)
+            tlMain->selectQuietly(built.at(1));
     } else if (!nodes.isEmpty() && !tlMain->currentItem() && !staysOnKind) {
         tlMain->selectQuietly(nodes.first());
     }

@@ -117,6 +117,7 @@ enum NavigationTestFunction {
     fnPayments = 9708,
     fnContracts = 9709,
     fnCurrencies = 9710,
+    fnStock = 9711,
 };
 
 constexpr int TestTreeID = 7;
@@ -132,7 +133,9 @@ constexpr int TestTreeID = 7;
 //     "Contracts"
 //     "Currencies" (picture 33) with the currencies below it
 // in the partners picker's view (8), "Partners" (gtype 103) with its kinds;
-// in the measures picker's view (9), "Measures list" (gtype 104).
+// in the measures picker's view (9), "Measures list" (gtype 104); in the
+// stock view (5), "Stock" (gtype 4) over the warehouses North and South and
+// the goods groups Tools > Hammers.
 inline SeedBuilder navigationSeed()
 {
     SeedBuilder seed;
@@ -140,7 +143,7 @@ inline SeedBuilder navigationSeed()
         {fnMeasures, "TfmMeasures"},       {fnWarehouses, "TfmWhouse"}, {fnCountries, "TfmCountries"},
         {fnUserMonitor, "TfmUserMonitor"}, {fnBanks, "TfmBank"},        {fnOptions, "TfrmOptions"},
         {fnPartners, "TfmKAgent"},         {fnPayments, "TfmPayDoc"},   {fnContracts, "TfmContr"},
-        {fnCurrencies, "TfmCurrency"}};
+        {fnCurrencies, "TfmCurrency"},     {fnStock, "TfmWMat"}};
     for (const auto &[funid, className] : functions)
         seed.row(QStringLiteral("functions")).with({{"funid", funid}, {"classname", QString::fromLatin1(className)}});
     struct Node
@@ -166,18 +169,23 @@ inline SeedBuilder navigationSeed()
                             {1011, 1000, fnContracts, 19, 0, "Contracts"},
                             {1012, 1000, fnCurrencies, 0, 0, "Currencies"},
                             {1100, 1100, fnPartners, 103, 0, "Partners"},
-                            {1200, 1200, fnMeasures, 104, 0, "Measures list"}};
+                            {1200, 1200, fnMeasures, 104, 0, "Measures list"},
+                            {1300, 1300, fnStock, 4, 0, "Stock"}};
     int num = 0;
     for (const Node &node : nodes) {
         seed.row(QStringLiteral("usertree"))
             .with({{"treeid", TestTreeID}, {"id", node.id}, {"pid", node.pid}, {"funid", node.funid},
                    {"gtype", node.gtype}, {"isgroup", node.isgroup}, {"showexpanded", node.id == 1000 ? 1 : 0},
-                   {"showintree", node.id == 1100 || node.id == 1012 ? 1 : 0}, {"imageindex", node.id == 1012 ? 33 : 0},
+                   {"showintree", node.id == 1100 || node.id == 1012 || node.id == 1300 ? 1 : 0}, {"imageindex", node.id == 1012 ? 33 : 0},
                    {"visible", 1}, {"num", ++num}});
         seed.row(QStringLiteral("usertreenames"))
             .with({{"treeid", TestTreeID}, {"id", node.id}, {"langid", 1}, {"name", QString::fromLatin1(node.name)}});
     }
     seed.currency(901, QStringLiteral("Test crown"), QStringLiteral("TCR"));
+    seed.warehouse(71, QStringLiteral("North"));
+    seed.warehouse(72, QStringLiteral("South"));
+    seed.goodsGroup(81, QStringLiteral("Tools"));
+    seed.goodsGroup(82, QStringLiteral("Hammers"), 81);
     for (int funid : {fnMeasures, fnCountries, fnUserMonitor, fnBanks, fnOptions, fnPartners, fnPayments, fnContracts}) {
         seed.row(QStringLiteral("useraccess"))
             .with({{"userid", TestServer::ViewerId}, {"funid", funid}, {"canview", 1}});
@@ -241,6 +249,13 @@ public:
     TfmContr() { FrameKind = 38; }
 };
 
+class TfmWMat : public RecordingFrame
+{
+    Q_OBJECT
+public:
+    TfmWMat() { FrameKind = 7; }
+};
+
 class TfmCurrency : public RecordingFrame
 {
     Q_OBJECT
@@ -275,6 +290,7 @@ protected:
         Forms().add(FormInfo::of<TfmPayDoc>(QStringLiteral("TfmPayDoc"), 20));
         Forms().add(FormInfo::of<TfmContr>(QStringLiteral("TfmContr"), 38));
         Forms().add(FormInfo::of<TfmCurrency>(QStringLiteral("TfmCurrency"), 12));
+        Forms().add(FormInfo::of<TfmWMat>(QStringLiteral("TfmWMat"), 7));
         Forms().add(FormInfo::of<TestSettingsDialog>(QStringLiteral("TfrmOptions")));
     }
 
@@ -331,14 +347,30 @@ protected:
         ADD_FAILURE() << "no node " << caption.toStdString();
         return nullptr;
     }
+    // The child of `parent` captioned `caption`, `parent` opened as the user opens it.
+    static QTreeWidgetItem *childOf(QTreeWidgetItem *parent, const QString &caption)
+    {
+        if (!parent)
+            return nullptr;
+        parent->setExpanded(true);
+        for (int index = 0; index < parent->childCount(); ++index) {
+            if (parent->child(index)->text(0) == caption)
+                return parent->child(index);
+        }
+        ADD_FAILURE() << "no node " << caption.toStdString() << " under " << parent->text(0).toStdString();
+        return nullptr;
+    }
+    // Selects `item` as the user's click does.
+    void click(QTreeWidgetItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        tree().scrollToItem(item);
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualItemRect(item).center());
+    }
     // Selects the node of `caption` as the user's click does.
     void select(const QString &caption)
     {
-        QTreeWidgetItem *item = node(caption);
-        ASSERT_NE(item, nullptr);
-        tree().scrollToItem(item);
-        const QRect rect = tree().visualItemRect(item);
-        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, rect.center());
+        click(node(caption));
     }
     RecordingFrame *current() const { return static_cast<RecordingFrame *>(window->CurrentFrame()); }
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1StringView(name)); }
