@@ -94,6 +94,7 @@ signals:
     void WMSelectItem();
     void WMSearchFailed();
     void WMSetParentCaption(const QString &caption);
+    void WMSetTreeItem(int id, int previous);
 
 public:
     void record(const QString &call) { frameCalls().append(QStringLiteral("%1/%2 %3").arg(ClassName()).arg(Tag()).arg(call)); }
@@ -118,6 +119,7 @@ enum NavigationTestFunction {
     fnContracts = 9709,
     fnCurrencies = 9710,
     fnStock = 9711,
+    fnServices = 9712,
 };
 
 constexpr int TestTreeID = 7;
@@ -135,7 +137,8 @@ constexpr int TestTreeID = 7;
 // in the partners picker's view (8), "Partners" (gtype 103) with its kinds;
 // in the measures picker's view (9), "Measures list" (gtype 104); in the
 // stock view (5), "Stock" (gtype 4) over the warehouses North and South and
-// the goods groups Tools > Hammers.
+// the goods groups Tools > Hammers; in the services picker's view (16),
+// "Services" (gtype 400).
 inline SeedBuilder navigationSeed()
 {
     SeedBuilder seed;
@@ -143,7 +146,7 @@ inline SeedBuilder navigationSeed()
         {fnMeasures, "TfmMeasures"},       {fnWarehouses, "TfmWhouse"}, {fnCountries, "TfmCountries"},
         {fnUserMonitor, "TfmUserMonitor"}, {fnBanks, "TfmBank"},        {fnOptions, "TfrmOptions"},
         {fnPartners, "TfmKAgent"},         {fnPayments, "TfmPayDoc"},   {fnContracts, "TfmContr"},
-        {fnCurrencies, "TfmCurrency"},     {fnStock, "TfmWMat"}};
+        {fnCurrencies, "TfmCurrency"},     {fnStock, "TfmWMat"},        {fnServices, "TfmServices"}};
     for (const auto &[funid, className] : functions)
         seed.row(QStringLiteral("functions")).with({{"funid", funid}, {"classname", QString::fromLatin1(className)}});
     struct Node
@@ -170,7 +173,8 @@ inline SeedBuilder navigationSeed()
                             {1012, 1000, fnCurrencies, 0, 0, "Currencies"},
                             {1100, 1100, fnPartners, 103, 0, "Partners"},
                             {1200, 1200, fnMeasures, 104, 0, "Measures list"},
-                            {1300, 1300, fnStock, 4, 0, "Stock"}};
+                            {1300, 1300, fnStock, 4, 0, "Stock"},
+                            {1400, 1400, fnServices, 400, 0, "Services"}};
     int num = 0;
     for (const Node &node : nodes) {
         seed.row(QStringLiteral("usertree"))
@@ -256,6 +260,30 @@ public:
     TfmWMat() { FrameKind = 7; }
 };
 
+// The services list opened for a document: it answers a picker with its pick
+// list, and Select follows its own rule.
+class TfmServices : public RecordingFrame, public IPickAnswerFrame
+{
+    Q_OBJECT
+public:
+    TfmServices() { FrameKind = 26; }
+
+    bool HasOwnSelectRule() const override { return ownSelectRule; }
+    bool CanSelect() const override { return canSelect; }
+    bool SendPickAnswer(QWidget *caller, int frameKind) override
+    {
+        if (!withDocument)
+            return false;
+        QMetaObject::invokeMethod(caller, "WMPickList", Q_ARG(QStringList, pickList), Q_ARG(int, frameKind));
+        return true;
+    }
+
+    bool ownSelectRule = false;
+    bool canSelect = false;
+    bool withDocument = false;
+    QStringList pickList;
+};
+
 class TfmCurrency : public RecordingFrame
 {
     Q_OBJECT
@@ -291,6 +319,7 @@ protected:
         Forms().add(FormInfo::of<TfmContr>(QStringLiteral("TfmContr"), 38));
         Forms().add(FormInfo::of<TfmCurrency>(QStringLiteral("TfmCurrency"), 12));
         Forms().add(FormInfo::of<TfmWMat>(QStringLiteral("TfmWMat"), 7));
+        Forms().add(FormInfo::of<TfmServices>(QStringLiteral("TfmServices"), 26));
         Forms().add(FormInfo::of<TestSettingsDialog>(QStringLiteral("TfrmOptions")));
     }
 

@@ -18,6 +18,10 @@ public:
 public slots:
     void WMRefresh(int id, int frameKind) { answers << QStringLiteral("WMRefresh %1 %2").arg(id).arg(frameKind); }
     void WMDelete(int value, int frameKind) { answers << QStringLiteral("WMDelete %1 %2").arg(value).arg(frameKind); }
+    void WMPickList(const QStringList &rows, int frameKind)
+    {
+        answers << QStringLiteral("WMPickList %1 %2").arg(rows.join(u',')).arg(frameKind);
+    }
 };
 
 // The program's shell makes pickers through the navigation window's class.
@@ -118,6 +122,62 @@ TEST_F(Picker, APickerShowsItsButtonsAndNoReconnect)
         EXPECT_FALSE(picker.aReconnect->isVisible());
         EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/104 DoSomething")));
     });
+}
+
+class ServicesPicker : public Picker
+{
+protected:
+    // Opens the services picker, the frame set up by `setUp`, the user playing `user`.
+    int pickServices(const std::function<void(TfmServices &)> &setUp, const std::function<void(TfrmCCMain &)> &user)
+    {
+        const ModalAnswererScope answerer([&](QDialog &dialog) {
+            auto &picker = static_cast<TfrmCCMain &>(dialog);
+            auto *frame = dynamic_cast<TfmServices *>(picker.CurrentFrame());
+            ASSERT_NE(frame, nullptr);
+            setUp(*frame);
+            user(picker);
+        });
+        return ShowModalRef(&opener, 26, 16, QStringLiteral("TfmServices"), QDateTime(QDate(2026, 3, 5), QTime()), 0,
+                            0);
+    }
+    static void choose(TfrmCCMain &picker)
+    {
+        picker.requestActionUpdate();
+        QTest::qWait(250);
+        QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+    }
+};
+
+TEST_F(ServicesPicker, AListOpenedForADocumentAnswersWithItsPickListInsteadOfAnId)
+{
+    const int result = pickServices(
+        [](TfmServices &frame) {
+            frame.withDocument = true;
+            frame.pickList = {QStringLiteral("5"), QStringLiteral("6")};
+            frame.SetCurrentID(5);
+        },
+        choose);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(opener.answers, QStringList{QStringLiteral("WMPickList 5,6 26")});
+    EXPECT_FALSE(frameCalls().contains(QStringLiteral("TfmServices/400 SelectRecord")));
+}
+
+TEST_F(ServicesPicker, AFrameWithARuleOfItsOwnDecidesWhetherSelectAnswers)
+{
+    const int result = pickServices(
+        [](TfmServices &frame) {
+            frame.ownSelectRule = true;
+            frame.canSelect = false;
+            frame.SetCurrentID(5);
+        },
+        [](TfrmCCMain &picker) {
+            choose(picker);
+            EXPECT_TRUE(picker.isVisible());
+            static_cast<TfmServices *>(picker.CurrentFrame())->canSelect = true;
+            choose(picker);
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(opener.answers, QStringList{QStringLiteral("WMRefresh 5 26")});
 }
 
 TEST_F(Picker, TheEmployeePickerStaysOnTheEmployees)

@@ -66,4 +66,17 @@ TEST_F(StockWindow, AWindowForOneWarehouseShowsItAndKeepsOffTheStockNode)
     EXPECT_FALSE(window->aByGroup->isEnabled());
 }
 
+TEST_F(StockWindow, TheStockFrameReportingAWarehouseMovesTheTreeWithoutReloadingTheFrame)
+{
+    openWindow(nvStock);
+    click(node(QStringLiteral("Stock")));
+    RecordingFrame *frame = current();
+    ASSERT_NE(frame, nullptr);
+    frameCalls().clear();
+    emit frame->WMSetTreeItem(72, 0);
+    EXPECT_EQ(pathOfSelection(), (QStringList{QStringLiteral("Stock"), QStringLiteral("South")}));
+    EXPECT_TRUE(frameCalls().isEmpty());
+    EXPECT_EQ(current(), frame);
+}
+
 } // namespace
