@@ -138,7 +138,8 @@ constexpr int TestTreeID = 7;
 // in the measures picker's view (9), "Measures list" (gtype 104); in the
 // stock view (5), "Stock" (gtype 4) over the warehouses North and South and
 // the goods groups Tools > Hammers; in the services picker's view (16),
-// "Services" (gtype 400).
+// "Services" (gtype 400); in the warehouses picker's view (7), "Warehouse
+// list" (gtype 102).
 inline SeedBuilder navigationSeed()
 {
     SeedBuilder seed;
@@ -174,7 +175,8 @@ inline SeedBuilder navigationSeed()
                             {1100, 1100, fnPartners, 103, 0, "Partners"},
                             {1200, 1200, fnMeasures, 104, 0, "Measures list"},
                             {1300, 1300, fnStock, 4, 0, "Stock"},
-                            {1400, 1400, fnServices, 400, 0, "Services"}};
+                            {1400, 1400, fnServices, 400, 0, "Services"},
+                            {1500, 1500, fnWarehouses, 102, 0, "Warehouse list"}};
     int num = 0;
     for (const Node &node : nodes) {
         seed.row(QStringLiteral("usertree"))

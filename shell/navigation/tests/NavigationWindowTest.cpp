@@ -359,6 +359,22 @@ TEST_F(FindPanel, EnterInTheBottomFindEditGivesTheFrameTheFocus)
     EXPECT_EQ(frameCalls(), QStringList{QStringLiteral("TfmMeasures/11 DoSetFocus")});
 }
 
+TEST_F(NavigationWindowTest, CtrlFGoesToTheBottomFindEditOnlyInViewsThatShowIt)
+{
+    logInAsAdministrator();
+    const QList<std::tuple<quint8, const char *, bool>> views{{1, "Measures A", true}, {7, "Warehouse list", false}};
+    for (const auto &[viewType, caption, reachesFindEdit] : views) {
+        openWindow(viewType);
+        window->activateWindow();
+        click(node(QLatin1StringView(caption)));
+        current()->SetBState(bsFind);
+        tree().setFocus();
+        QTest::keyClick(&tree(), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(window->edFind2->hasFocus(), reachesFindEdit) << int(viewType);
+        EXPECT_EQ(window->panFindBottom->isVisible(), reachesFindEdit) << int(viewType);
+    }
+}
+
 // ---- services of the window
 
 TEST_F(ControlCentre, AChangeNoticeRefreshesEveryCachedFrameOfItsListUnlessThisClientMadeIt)
