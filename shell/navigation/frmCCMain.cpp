@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -671,6 +672,12 @@ void TfrmCCMain::writeSettings() const
 void TfrmCCMain::showEvent(QShowEvent *event)
 {
     NavigationWindow::showEvent(event);
+    // Inside the main window the section windows take turns without the
+    // program's window changing: their sub-windows tell of it.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !m_watchesSubWindow) {
+        m_watchesSubWindow = true;
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &TfrmCCMain::activateCurrentFrame);
+    }
     aReconnect->setVisible(!IsPicker());
     TdnBaseFrame *frame = CurrentFrame();
     if (IsPicker()) {
@@ -684,12 +691,16 @@ void TfrmCCMain::showEvent(QShowEvent *event)
 
 void TfrmCCMain::changeEvent(QEvent *event)
 {
-    // The current frame catches up when its window becomes the active one.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (TdnBaseFrame *frame = CurrentFrame())
-            runReporting([frame] { frame->DoActivate(); });
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activateCurrentFrame();
     NavigationWindow::changeEvent(event);
+}
+
+// The current frame catches up when its window becomes the active one.
+void TfrmCCMain::activateCurrentFrame()
+{
+    if (TdnBaseFrame *frame = CurrentFrame())
+        runReporting([frame] { frame->DoActivate(); });
 }
 
 void TfrmCCMain::showKeyboardLanguage()

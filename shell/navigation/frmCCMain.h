@@ -337,8 +337,10 @@ private:
     void edFind2Change();
     bool handleFindKey(QKeyEvent &event);
     void showKeyboardLanguage();
+    void activateCurrentFrame();
 
     ImageList *m_glyphs = nullptr;
+    bool m_watchesSubWindow = false;
     quint8 m_viewType = 0;
     QPointer<QWidget> CallerHandle;
     QString m_missingClass;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -131,6 +133,24 @@ TEST_F(ControlCentre, LeavingTheActiveUsersListStopsItsRefreshAndComingBackStart
     frameCalls().clear();
     select(QStringLiteral("Active users"));
     EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmUserMonitor/16 StartProcess")));
+}
+
+TEST_F(ControlCentre, ComingBackToASectionWindowLetsItsFrameCatchUp)
+{
+    select(QStringLiteral("Measures A"));
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    QMdiSubWindow *first = area.addSubWindow(window.release());
+    first->show();
+    auto *second = new TfrmCCMain;
+    second->SetViewType(quint8(1));
+    QMdiSubWindow *other = area.addSubWindow(second);
+    other->show();
+    area.setActiveSubWindow(other);
+    frameCalls().clear();
+    area.setActiveSubWindow(first);
+    EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/11 DoActivate")));
 }
 
 // ---- the toolbar
