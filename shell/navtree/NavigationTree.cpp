@@ -1,6 +1,7 @@
 #include "shell/navtree/NavigationTree.h"
 
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -22,6 +23,10 @@
 #include <algorithm>
 
 namespace {
+
+bool treeTrace = false;
+const int TreeUnit = RegisterUnit(QStringLiteral("NavigationTree"), treeTrace,
+                                    QStringLiteral("the navigation tree: its levels and locating its nodes"));
 
 constexpr int NodeItemType = QTreeWidgetItem::UserType + 208;
 
@@ -230,6 +235,7 @@ QString NavigationTree::interfaceLanguage() const
 
 void NavigationTree::RefreshTree(int treeId)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.RefreshTree");
     ChangeLockScope lock(*this);
     removeChildren(nullptr);
     m_rows.clear();
@@ -243,6 +249,7 @@ void NavigationTree::RefreshTree(int treeId)
 
 void NavigationTree::GetLevel(QTreeWidgetItem *node)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.GetLevel");
     ChangeLockScope lock(*this);
     UpdateBlock block(*this);
     removeChildren(node);
@@ -478,7 +485,9 @@ bool NavigationTree::buildGeneratedLevel(QTreeWidgetItem *node)
     if (!info)
         return false;
     const QString &cls = info->ClassName;
-    if (cls == CurrencyClass)
+    if (info->Kind == nkWebShop || info->Kind == nkWebCatalogGroup)
+        GetWebCatalogLevel(node);
+    else if (cls == CurrencyClass)
         GetCurrencyLevel(node);
     else if (cls == PartnersClass)
         GetKAgentLevel(node);
@@ -562,10 +571,6 @@ void NavigationTree::addGroupLevel(QTreeWidgetItem *node, const QString &provide
 void NavigationTree::GetMatGroupLevel(QTreeWidgetItem *node, int kind)
 {
     const TTreeItemInfo parent = *ItemInfo(node);
-    if (parent.Kind == nkWebShop || parent.Kind == nkWebCatalogGroup) {
-        GetWebCatalogLevel(node);
-        return;
-    }
     TTreeItemInfo pattern;
     pattern.FunID = GoodsFunction;
     pattern.Kind = kind;
@@ -724,6 +729,7 @@ void NavigationTree::GetEntAccLevel(QTreeWidgetItem *node)
 
 void NavigationTree::SetTreeLng()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.SetTreeLng");
     if (!m_cdsTree)
         return;
     const auto names = OpenProvider(connection(), QStringLiteral("pViewLng_Get"),
@@ -747,10 +753,18 @@ void NavigationTree::SetTreeLng()
     }
 }
 
+// Opening a node by hand: a level that cannot be read stays pending, closed.
 void NavigationTree::tlMainExpanding(QTreeWidgetItem *node)
 {
-    if (node->childCount() == 1 && HasPendingLevel(node))
-        GetLevel(node);
+    try {
+        if (node->childCount() == 1 && HasPendingLevel(node))
+            GetLevel(node);
+    } catch (const std::exception &e) {
+        if (node->childCount() == 0)
+            addPlaceholder(node);
+        node->setExpanded(false);
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
     updateNodeLook(node);
 }
 
@@ -824,6 +838,7 @@ void NavigationTree::setStockMode(StockTreeMode mode, bool groupsUnderWarehouses
 
 void NavigationTree::aByGroupExecute()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.aByGroupExecute");
     m_stockMode = StockTreeMode::ByGroup;
     RefreshWH();
     if (m_mainNode) {
@@ -834,6 +849,7 @@ void NavigationTree::aByGroupExecute()
 
 void NavigationTree::aByWHouseExecute()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.aByWHouseExecute");
     m_stockMode = StockTreeMode::ByWarehouse;
     if (!m_mainNode)
         return;
@@ -845,6 +861,7 @@ void NavigationTree::aByWHouseExecute()
 
 void NavigationTree::btnShowGrpClick(bool down)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.btnShowGrpClick");
     m_groupsUnderWarehouses = down;
     if (m_mainNode) {
         ChangeLockScope lock(*this);
@@ -864,6 +881,7 @@ void NavigationTree::btnShowGrpClick(bool down)
 
 void NavigationTree::RefreshWH()
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.RefreshWH");
     if (m_stockMode != StockTreeMode::ByGroup || !m_mainNode)
         return;
     GetLevel(m_mainNode);
@@ -924,6 +942,7 @@ QTreeWidgetItem *NavigationTree::groupRootOf(QTreeWidgetItem *node, int kind) co
 
 void NavigationTree::LocateMatGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateMatGroup");
     if (!node)
         return;
     const int kind = goodsGroupKind();
@@ -933,6 +952,7 @@ void NavigationTree::LocateMatGroup(QTreeWidgetItem *node, int grpId, int oldGrp
 
 void NavigationTree::LocateSvcGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateSvcGroup");
     if (!node)
         return;
     locateGroup({nkServiceGroup, QStringLiteral("pSvcGroup_List"), QStringLiteral("svcid")},
@@ -941,6 +961,7 @@ void NavigationTree::LocateSvcGroup(QTreeWidgetItem *node, int grpId, int oldGrp
 
 void NavigationTree::LocateDiscGroup(QTreeWidgetItem *node, int grpId, int oldGrpId, bool reload)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateDiscGroup");
     if (!node || !m_cardsNode)
         return;
     locateGroup({nkCardGroup, QStringLiteral("pDCG_List"), QStringLiteral("grpid")}, m_cardsNode, node, grpId,
@@ -996,6 +1017,7 @@ void NavigationTree::locateGroup(const GroupTable &table, QTreeWidgetItem *root,
 
 void NavigationTree::LocateWHouse(QTreeWidgetItem *node, int wid)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateWHouse");
     if (!node)
         return;
     ChangeLockScope lock(*this);
@@ -1009,6 +1031,7 @@ void NavigationTree::LocateWHouse(QTreeWidgetItem *node, int wid)
 
 void NavigationTree::LocateKAgent(QTreeWidgetItem *node, int id)
 {
+    TDEBUG_SCOPE(treeTrace, TreeUnit, "TfrmCCMain.LocateKAgent");
     if (!node || !node->parent())
         return;
     ChangeLockScope lock(*this);

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
@@ -26,6 +27,10 @@
 #include <QWidgetAction>
 
 namespace {
+
+bool editingTrace = false;
+const int EditingUnit = RegisterUnit(QStringLiteral("TreeEditing"), editingTrace,
+                                    QStringLiteral("editing groups in the navigation tree"));
 
 const QString GoodsClass = QStringLiteral("TfmMaterials");
 const QString ServicesClass = QStringLiteral("TfmServices");
@@ -179,11 +184,16 @@ void NavigationTree::createActions()
     webCatEdit->setObjectName(QStringLiteral("edNewWebCat"));
     webCatEntry->setDefaultWidget(webCatEdit);
     connect(webCatEdit, &QLineEdit::returnPressed, this, [this, webCatEdit, newMenu] {
-        if (miNewWebCatAcceptText(webCatEdit->text())) {
-            webCatEdit->clear();
-            m_pmTree->close();
-            newMenu->close();
+        try {
+            if (!miNewWebCatAcceptText(webCatEdit->text()))
+                return;
+        } catch (const std::exception &e) {
+            showError(QString::fromUtf8(e.what()));
+            return;
         }
+        webCatEdit->clear();
+        m_pmTree->close();
+        newMenu->close();
     });
     newMenu->addAction(webCatEntry);
     QAction *webCatSeparator = newMenu->addSeparator();
@@ -318,8 +328,13 @@ void NavigationTree::aTreeColExpExecute()
 void NavigationTree::aTreeRefreshExecute()
 {
     QTreeWidgetItem *node = currentItem();
-    if (node && node->childCount() > 0)
+    if (!node || node->childCount() == 0)
+        return;
+    try {
         RefreshNode(node);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
 }
 
 // --- renaming ---------------------------------------------------------------------
@@ -352,6 +367,7 @@ void NavigationTree::commitEdit(QTreeWidgetItem *node, int column)
 
 bool NavigationTree::tlMainEdited(QTreeWidgetItem *node, const QString &text)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.tlMainEdited");
     TTreeItemInfo *info = ItemInfo(node);
     if (!info)
         return false;
@@ -417,6 +433,7 @@ bool NavigationTree::saveNodeName(QTreeWidgetItem *, const TTreeItemInfo &info, 
 
 void NavigationTree::aTreeDelExecute()
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.aTreeDelExecute");
     QTreeWidgetItem *node = currentItem();
     const TTreeItemInfo *found = ItemInfo(node);
     if (!found || !isDeletableKind(found->Kind))
@@ -493,6 +510,7 @@ void NavigationTree::setOnDate(const QDateTime &onDate)
 
 void NavigationTree::aTreePropsExecute()
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.aTreePropsExecute");
     const TTreeItemInfo *info = ItemInfo(currentItem());
     if (!info || (info->Kind != nkGoodsGroup && info->Kind != nkCardGroup))
         return;
@@ -514,6 +532,7 @@ void NavigationTree::aTreePropsExecute()
 
 void NavigationTree::GroupSaved(int kind, int groupId)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.GroupSaved");
     QTreeWidgetItem *node = currentItem();
     TTreeItemInfo *info = ItemInfo(node);
     if (!info)
@@ -547,6 +566,7 @@ void NavigationTree::moveNodeUnder(QTreeWidgetItem *node, QTreeWidgetItem *targe
 
 void NavigationTree::ItemMoved(int groupId)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.ItemMoved");
     QTreeWidgetItem *selected = currentItem();
     const TTreeItemInfo *info = ItemInfo(selected);
     if (!info)
@@ -621,6 +641,7 @@ int NavigationTree::moveGroup(const TTreeItemInfo &dragged, QTreeWidgetItem *tar
 
 void NavigationTree::DropNode(QTreeWidgetItem *dragged, QTreeWidgetItem *target)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.DropNode");
     if (!CanDropNode(dragged, target))
         return;
     if (!confirmed(TreeSection, QStringLiteral("OkToMoveMat"), bracketed(dragged->text(0)), bracketed(target->text(0))))
@@ -652,6 +673,7 @@ int NavigationTree::moveRow(const GoodsDragRecord &record, int rowId, QTreeWidge
 
 void NavigationTree::DropRecord(const GoodsDragRecord &record, QTreeWidgetItem *target)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.DropRecord");
     if (!CanDropRecord(record, target))
         return;
     const TTreeItemInfo &t = *ItemInfo(target);
@@ -689,6 +711,7 @@ void NavigationTree::DropRecord(const GoodsDragRecord &record, QTreeWidgetItem *
 
 void NavigationTree::aPasteExecute()
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.aPasteExecute");
     setChangeLock(true);
     if (m_popupNode)
         setCurrentItem(m_popupNode);
@@ -726,6 +749,7 @@ void NavigationTree::aPasteExecute()
 
 bool NavigationTree::miNewWebCatAcceptText(const QString &text)
 {
+    TDEBUG_SCOPE(editingTrace, EditingUnit, "TfrmCCMain.miNewWebCatAcceptText");
     QTreeWidgetItem *node = currentItem();
     const TTreeItemInfo *info = ItemInfo(node);
     const QString name = text.trimmed();

@@ -71,6 +71,22 @@ TEST_F(NavigationTreeOnServer, ServerLevelsAreBuiltOnceWhenFirstOpened)
     EXPECT_EQ(info(documents->child(0)).Name, u"marked") << "an open level is not rebuilt";
 }
 
+TEST_F(NavigationTreeOnServer, ALevelThatCannotBeReadIsToldAndStaysPending)
+{
+    showTree(1);
+    TdnSocketConnection unconnected;
+    tree->setConnection(&unconnected);
+    QTreeWidgetItem *goods = node(QStringLiteral("Goods"));
+    goods->setExpanded(true);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(goods->isExpanded());
+    EXPECT_TRUE(NavigationTree::HasPendingLevel(goods));
+
+    tree->setConnection(&connection());
+    goods->setExpanded(true);
+    EXPECT_TRUE(captionsUnder(goods).contains(u"Food"));
+}
+
 TEST_F(NavigationTreeOnServer, APickerShowsTheRowsWindowsHide)
 {
     showTree(2, true);

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 
 namespace {
@@ -335,7 +337,9 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     const QString name = QStringLiteral("WebShop_Groups_1");
     TkxWoods woods(connection());
     TkxTree *catalog = woods.Add(name, ctoWebShops, 0);
-    catalog->AddChild(QStringLiteral("Phones"))->AddChild(QStringLiteral("Cases"));
+    TkxTreeNode *phones = catalog->AddChild(QStringLiteral("Phones"));
+    phones->AddChild(QStringLiteral("Cases"));
+    phones->AddChild(QStringLiteral("Withdrawn"))->FindData(0, 0, true)->setInt(1);
     catalog->AddChild(QStringLiteral("Tablets"));
     ASSERT_TRUE(catalog->Save(true)) << catalog->ErrorText().toStdString();
     tree->setWebTrees(&woods);
@@ -343,7 +347,8 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     QTreeWidgetItem *shop = goodsGroup(QStringLiteral("Shop"));
     shop->setExpanded(true);
     EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}));
-    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")});
+    EXPECT_EQ(captionsUnder(node(QStringLiteral("Phones"))), QStringList{QStringLiteral("Cases")})
+        << "a group marked in its first value is not shown";
     EXPECT_EQ(info(node(QStringLiteral("Cases"))).Kind, nkWebCatalogGroup);
 
     EXPECT_FALSE(tree->tlMainEdited(node(QStringLiteral("Phones")), QStringLiteral("tablets")))
@@ -361,12 +366,78 @@ TEST_F(TreeEditingOnServer, WebCatalogueGroupsAreShownRenamedAddedAndDeletedInTh
     tree->aTreeDelExecute();
     EXPECT_EQ(captionsUnder(node(QStringLiteral("Tablets"))), QStringList{});
 
+    QTreeWidgetItem *tablets = node(QStringLiteral("Tablets"));
+    EXPECT_FALSE(tree->CanDropNode(tablets, goodsGroup(QStringLiteral("Tools")))) << "catalogue groups stay in catalogues";
+    tree->DropNode(tablets, node(QStringLiteral("Phones")));
+    EXPECT_EQ(tablets->parent(), node(QStringLiteral("Phones")));
+
+    GoodsDragRecord goods;
+    goods.ID = 100;
+    goods.Caption = QStringLiteral("Apple");
+    goods.SourceGrid = GoodsDragRecord::GoodsGridName;
+    goods.Rows = {{100, QStringLiteral("Apple")}};
+    const int questionsBefore = int(messages.size());
+    tree->DropRecord(goods, node(QStringLiteral("Covers")));
+    EXPECT_EQ(int(messages.size()), questionsBefore) << "goods are put into a catalogue without a question";
+
     TkxWoods stored(connection());
     TkxTree *reread = stored.Add(name, ctoWebShops, 0);
     EXPECT_NE(reread->FindFirst(QStringLiteral("Covers"), true), nullptr);
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Cases"), true), nullptr);
     EXPECT_EQ(reread->FindFirst(QStringLiteral("Large"), true), nullptr);
-    EXPECT_NE(reread->FindFirst(QStringLiteral("Tablets"), true), nullptr);
+    TkxTreeNode *storedTablets = reread->FindFirst(QStringLiteral("Tablets"), true);
+    ASSERT_NE(storedTablets, nullptr);
+    EXPECT_EQ(storedTablets->Parent()->Name(), u"Phones");
+    ASSERT_TRUE(reread->LoadData(-1));
+    const TkxTreeNodeData *member = reread->FindFirst(QStringLiteral("Covers"), true)->FindData(100, -1, false);
+    ASSERT_NE(member, nullptr);
+    EXPECT_TRUE(member->getBool());
+}
+
+TEST_F(TreeEditingOnServer, RowsDraggedFromAFrameAreAcceptedAndDroppedThroughTheTreesEvents)
+{
+    showTree(1);
+    tree->show();
+    expanded(QStringLiteral("Services"));
+    QTreeWidgetItem *repairs = expanded(QStringLiteral("Repairs"));
+    QTreeWidgetItem *engines = node(QStringLiteral("Engines"));
+    const std::unique_ptr<QMimeData> data(servicesDrag(500, {{511, QStringLiteral("Tyres")}}).toMimeData());
+    auto dragOver = [&](QTreeWidgetItem *target) {
+        QDragEnterEvent enter(tree->visualItemRect(target).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent event(tree->visualItemRect(target).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(dragOver(repairs)) << "the group the services are in";
+    EXPECT_TRUE(dragOver(engines));
+
+    QSignalSpy moved(tree.get(), &NavigationTree::rowsMoved);
+    QDropEvent drop(tree->visualItemRect(engines).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &drop);
+    EXPECT_EQ(messageTexts(), QStringList{text("fmServices", "OkToMoveSvc").arg(u"<Tyres>", u"<Engines>")});
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.first().at(1).toInt(), 511) << "one row: the frame shows it again";
+}
+
+TEST_F(TreeEditingOnServer, ARightClickOpensThePopupExceptInTheEmployeeAndEnterprisePickers)
+{
+    showTree(1);
+    tree->show();
+    QTreeWidgetItem *goods = node(QStringLiteral("Goods"));
+    const QPoint at = tree->visualItemRect(goods).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(tree->pmTree()->isVisible());
+    EXPECT_EQ(tree->PopupNode(), goods);
+    EXPECT_EQ(tree->currentItem(), goods);
+    tree->pmTree()->close();
+
+    tree->setPickMode(8);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_FALSE(tree->pmTree()->isVisible());
 }
 
 TEST_F(TreeEditingOnServer, ThePopupOffersWhatTheNodeAllows)
