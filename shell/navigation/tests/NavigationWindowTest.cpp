@@ -1,6 +1,7 @@
 #include "NavigationFixture.h"
 
 #include "common/RegistryValues.h"
+#include "shell/frmMain.h"
 #include "kit/widgets/ModalRunner.h"
 
 #include <QCheckBox>
@@ -545,6 +546,29 @@ TEST_F(NavigationWindowTest, ANodeTheUserMayNotViewCannotBeSelected)
     select(QStringLiteral("Warehouses"));
     EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Measures A"));
     EXPECT_EQ(framesOf(QStringLiteral("TfmWhouse")), 0);
+}
+
+
+// ---- inside the main window
+
+TEST_F(NavigationWindowTest, TheMainWindowOpensItsSectionsAsNavigationWindowsAndPassesRefreshesOn)
+{
+    logInAsAdministrator();
+    TfrmMain main;
+    main.show();
+    auto *section = qobject_cast<TfrmCCMain *>(main.OpenSection(1));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->ViewType(), 1);
+    auto *sectionTree = section->findChild<NavigationTree *>(QStringLiteral("tlMain"));
+    ASSERT_GT(sectionTree->topLevelItemCount(), 0);
+    EXPECT_EQ(sectionTree->topLevelItem(0)->text(0), QStringLiteral("Books"));
+    QTreeWidgetItem *measures = sectionTree->topLevelItem(0)->child(0);
+    sectionTree->setCurrentItem(measures);
+    auto *frame = static_cast<TdnBaseFrame *>(section->CurrentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->NeedRefresh = false;
+    main.ExecRefresh(QStringLiteral("TfmMeasures"), 0, 0);
+    EXPECT_TRUE(frame->NeedRefresh);
 }
 
 } // namespace
