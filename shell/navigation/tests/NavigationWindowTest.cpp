@@ -536,6 +536,26 @@ TEST_F(Currencies, ASelectedCurrencyIsRenamedAndARemovedOneLeavesTheTree)
     EXPECT_FALSE(currencyCaptions().contains(QStringLiteral("TC2")));
 }
 
+TEST_F(ControlCentre, AReloadIntoAViewTheMainWindowOffersInsteadSwitchesTheView)
+{
+    select(QStringLiteral("Measures A"));
+    window->Reload(nvStock);
+    EXPECT_EQ(window->ViewType(), nvStock);
+    EXPECT_EQ(tree().topLevelItem(0)->text(0), QStringLiteral("Stock"));
+    EXPECT_EQ(framesOf(QStringLiteral("TfmMeasures")), 0);
+}
+
+TEST_F(ControlCentre, F11HidesAndShowsTheTree)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_F11);
+    EXPECT_TRUE(window->panLeft->isHidden());
+    QTest::keyClick(window->edFind2, Qt::Key_F11);
+    EXPECT_FALSE(window->panLeft->isHidden());
+}
+
 // ---- the viewer
 
 TEST_F(NavigationWindowTest, ANodeTheUserMayNotViewCannotBeSelected)

@@ -5,6 +5,7 @@
 #include "shell/NavigationWindow.h"
 
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -121,6 +122,9 @@ TEST_F(Picker, APickerShowsItsButtonsAndNoReconnect)
         EXPECT_TRUE(picker.panButtons->isVisible());
         EXPECT_FALSE(picker.aReconnect->isVisible());
         EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/104 DoSomething")));
+        const std::optional<QSize> size = PickerSize(9, picker.screen()->geometry().width());
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(picker.size(), *size);
     });
 }
 
