@@ -556,6 +556,21 @@ TEST_F(ControlCentre, F11HidesAndShowsTheTree)
     EXPECT_FALSE(window->panLeft->isHidden());
 }
 
+TEST_F(ControlCentre, ACancelledReconnectLeavesTheWindowAsItWas)
+{
+    select(QStringLiteral("Measures A"));
+    RecordingFrame *frame = current();
+    QList<int> loginTypes;
+    shell.loginDialog = [&loginTypes](TdnSocketConnection &, int loginType) {
+        loginTypes << loginType;
+        return int(mrCancel);
+    };
+    action("aReconnect")->trigger();
+    EXPECT_EQ(loginTypes, QList<int>{0});
+    EXPECT_EQ(current(), frame);
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Measures A"));
+}
+
 // ---- the viewer
 
 TEST_F(NavigationWindowTest, ANodeTheUserMayNotViewCannotBeSelected)
