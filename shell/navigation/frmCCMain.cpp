@@ -307,6 +307,10 @@ QFrame *TfrmCCMain::createPickerButtons()
     QFrame *panel = newPanel("panButtons", this);
     btnSelect = named(new QPushButton(panel), "btnSelect");
     btnClose = named(new QPushButton(panel), "btnClose");
+    // Enter belongs to the frame and the find edit, which answer the pick
+    // themselves; no button takes it as the dialog's default.
+    for (QPushButton *button : {btnSelect, btnClose})
+        button->setAutoDefault(false);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 4, 6, 6);
     row->addStretch();

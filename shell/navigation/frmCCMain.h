@@ -335,7 +335,7 @@ private:
     void pmFindPopup();
     void edFindChange();
     void edFind2Change();
-    bool handleFindKey(QKeyEvent &event);
+    bool handleFindKey(QKeyEvent &event, const QLineEdit *findEdit);
     void showKeyboardLanguage();
     void activateCurrentFrame();
 

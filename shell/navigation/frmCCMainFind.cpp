@@ -160,7 +160,7 @@ void TfrmCCMain::WMSearchFailed()
 
 void TfrmCCMain::keyPressEvent(QKeyEvent *event)
 {
-    if (handleFindKey(*event))
+    if (handleFindKey(*event, nullptr))
         return;
     NavigationWindow::keyPressEvent(event);
 }
@@ -168,7 +168,7 @@ void TfrmCCMain::keyPressEvent(QKeyEvent *event)
 bool TfrmCCMain::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == edFind || watched == edFind2) && event->type() == QEvent::KeyPress) {
-        if (handleFindKey(*static_cast<QKeyEvent *>(event)))
+        if (handleFindKey(*static_cast<QKeyEvent *>(event), static_cast<QLineEdit *>(watched)))
             return true;
     }
     return NavigationWindow::eventFilter(watched, event);
@@ -176,7 +176,8 @@ bool TfrmCCMain::eventFilter(QObject *watched, QEvent *event)
 
 // The window sees the keys before its controls: the find edits search up and
 // down, Ctrl+F and Ctrl+Down go to the bottom find edit, Ctrl+Up to the frame.
-bool TfrmCCMain::handleFindKey(QKeyEvent &event)
+// `findEdit` is the find edit the key was typed into, if any.
+bool TfrmCCMain::handleFindKey(QKeyEvent &event, const QLineEdit *findEdit)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int key = event.key();
@@ -191,15 +192,17 @@ bool TfrmCCMain::handleFindKey(QKeyEvent &event)
             frame->DoSetFocus();
         return frame != nullptr;
     }
-    const bool inBottom = edFind2->hasFocus();
-    const bool inTop = edFind->hasFocus();
+    const bool inBottom = findEdit == edFind2;
+    const bool inTop = findEdit == edFind;
     if (modifiers == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down) && (inBottom || inTop)) {
         DoFind(inBottom, key == Qt::Key_Down);
         return true;
     }
     if (inBottom && (key == Qt::Key_Return || key == Qt::Key_Enter) && !edFind2->text().trimmed().isEmpty()) {
-        if (IsPicker() && !aContextFind->isChecked())
+        if (IsPicker() && !aContextFind->isChecked()) {
+            updateSelectState();
             aSelect->trigger();
+        }
         if (TdnBaseFrame *frame = CurrentFrame()) {
             if (IsPicker())
                 frame->DoAfterFind();

@@ -571,6 +571,16 @@ TEST_F(ControlCentre, ACancelledReconnectLeavesTheWindowAsItWas)
     EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Measures A"));
 }
 
+TEST_F(ControlCentre, ANewWindowOpensOnTheKindOfNodeTheUserLeftLast)
+{
+    select(QStringLiteral("Measures B"));
+    window.reset();
+    openWindow();
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Measures B"));
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->Tag(), 12);
+}
+
 // ---- the viewer
 
 TEST_F(NavigationWindowTest, ANodeTheUserMayNotViewCannotBeSelected)

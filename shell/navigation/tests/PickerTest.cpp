@@ -4,6 +4,8 @@
 #include "kit/widgets/ModalRunner.h"
 #include "shell/NavigationWindow.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -182,6 +184,23 @@ TEST_F(ServicesPicker, AFrameWithARuleOfItsOwnDecidesWhetherSelectAnswers)
         });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(opener.answers, QStringList{QStringLiteral("WMRefresh 5 26")});
+}
+
+TEST_F(ServicesPicker, EnterInTheFindEditWithoutContextFindAnswersAndTellsTheFrame)
+{
+    const int result = pickServices([](TfmServices &frame) { frame.SetCurrentID(12); },
+                                    [](TfrmCCMain &picker) {
+                                        ASSERT_TRUE(picker.edFind2->isVisible());
+                                        picker.chbContextFind->setChecked(false);
+                                        picker.edFind2->setText(QStringLiteral("repair"));
+                                        picker.edFind2->setFocus();
+                                        frameCalls().clear();
+                                        QTest::keyClick(picker.edFind2, Qt::Key_Return);
+                                    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(opener.answers, QStringList{QStringLiteral("WMRefresh 12 26")});
+    EXPECT_EQ(frameCalls(), (QStringList{QStringLiteral("TfmServices/400 SelectRecord"),
+                                         QStringLiteral("TfmServices/400 DoAfterFind")}));
 }
 
 TEST_F(Picker, TheEmployeePickerStaysOnTheEmployees)
