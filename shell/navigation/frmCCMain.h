@@ -244,10 +244,6 @@ public slots:
     void WMRefreshNode();
     void WMItemMoved(int groupId);
 
-signals:
-    // The picker answered its opener (after WMRefresh reached it).
-    void PickAnswered(int id, int frameKind);
-
 protected:
     void ActionListUpdate() override;
     void keyPressEvent(QKeyEvent *event) override;

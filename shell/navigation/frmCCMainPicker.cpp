@@ -77,12 +77,9 @@ void TfrmCCMain::sendPickAnswer()
         return;
     const int frameKind = quint8(frame->FrameKind);
     auto *answering = dynamic_cast<IPickAnswerFrame *>(frame);
-    if (answering && answering->SendPickAnswer(CallerHandle, frameKind)) {
-        emit PickAnswered(frame->CurrentID, frameKind);
+    if (answering && answering->SendPickAnswer(CallerHandle, frameKind))
         return;
-    }
     sendToCaller("WMRefresh(int,int)", frame->CurrentID, frameKind);
-    emit PickAnswered(frame->CurrentID, frameKind);
     frame->SelectRecord();
 }
 
