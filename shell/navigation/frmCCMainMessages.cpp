@@ -162,9 +162,8 @@ void TfrmCCMain::Reload(quint8 viewType)
         updateNoAccess();
         const QList<QTreeWidgetItem *> nodes = tlMain->NodesInIndexOrder();
         if (!nodes.isEmpty())
-            tlMain->reselect(nodes.first());
-        else
-            tlMainChange(nullptr);
+            tlMain->selectQuietly(nodes.first());
+        tlMainChange(tlMain->currentItem());
     } else {
         SetViewType(viewType);
     }

@@ -464,6 +464,8 @@ TEST_F(ControlCentre, ADatabaseReloadMakesEveryFrameAnew)
     select(QStringLiteral("Measures A"));
     window->Reload(1);
     EXPECT_EQ(window->FrameList->GetCount(), 0);
+    EXPECT_EQ(tree().currentItem(), tree().topLevelItem(0));
+    EXPECT_TRUE(window->lvGroup->isVisible());
     frameCalls().clear();
     select(QStringLiteral("Measures A"));
     EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/11 DoOpen 0")));
