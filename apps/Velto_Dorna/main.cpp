@@ -9,6 +9,7 @@
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
 #include "shell/lock/Register.h"
+#include "shell/navigation/Register.h"
 #include "shell/settings/Register.h"
 #include "shell/wizard/Register.h"
 
@@ -16,12 +17,13 @@ int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
+    InstallNavigationWindow();
     InstallStartWizard();
+    InstallSessionDialogs();
     RegisterSettingsForms(Forms());
     RegisterRefbookForms(Forms());
     RegisterAdminForms(Forms());
     RegisterAdminToolForms(Forms());
-    InstallSessionDialogs();
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))
         return program.exitCode();
