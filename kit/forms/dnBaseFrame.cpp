@@ -312,10 +312,12 @@ void TdnBaseFrame::changeEvent(QEvent *event)
 {
     // What was off only while another frame was current comes back as the
     // descendant left it; the update the frame list runs next decides anew.
-    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !m_offWhileDisabled.isEmpty()) {
         for (QAction *action : std::as_const(m_offWhileDisabled))
             action->setEnabled(true);
         m_offWhileDisabled.clear();
+        // The window's toolbar follows the word, not the actions.
+        SetBState(stateWord());
     }
     QFrame::changeEvent(event);
 }

@@ -298,6 +298,22 @@ TEST_F(ListFrameOnServer, AddByPatternCopiesTheCurrentRecordWithoutALock)
     EXPECT_EQ(frame.loads, 1);
 }
 
+TEST_F(ListFrameOnServer, AFrameEnabledAgainTellsTheWindowWhatItOffersAgain)
+{
+    logInAsAdmin();
+    TfmTestItems frame;
+    frame.DoOpen(0);
+    const quint16 offered = frame.BState;
+    ASSERT_TRUE(offered & bsAdd);
+    frame.setEnabled(false);
+    frame.UpdateActionList();
+    EXPECT_FALSE(frame.BState & bsAdd) << "nothing is added through a frame that steps back";
+    QSignalSpy words(&frame, &TdnBaseFrame::WMChangeBState);
+    frame.setEnabled(true);
+    ASSERT_FALSE(words.isEmpty()) << "the window's toolbar follows the word";
+    EXPECT_EQ(words.last().at(0).value<quint16>(), offered);
+}
+
 TEST_F(ListFrameOnServer, ALockedRecordShowsItsHolderAndNothingIsLoadedOrShown)
 {
     logInAsAdmin();
