@@ -45,6 +45,12 @@ inline constexpr QLatin1StringView AddDBParams{"AddDBParams"};
 inline constexpr QLatin1StringView DropDB{"DropDB"};
 inline constexpr QLatin1StringView NewDB{"NewDB"};
 inline constexpr QLatin1StringView GetDBFileName{"GetDBFileName"};
+// A new database made from the template, its administrator's password set,
+// and registered; or an existing database file registered. Each in one step.
+inline constexpr QLatin1StringView db_Create{"db_Create"};
+inline constexpr QLatin1StringView db_Register{"db_Register"};
+// Their answers besides the id of the database registered.
+enum NewDatabaseRefusal { ndFailed = -1, ndFileExists = -2, ndNoSuchFile = -3 };
 inline constexpr QLatin1StringView db_TestConnect{"db_TestConnect"};
 inline constexpr QLatin1StringView db_Update{"db_Update"};
 inline constexpr QLatin1StringView db_SaveBackupInfo{"db_SaveBackupInfo"};
@@ -81,19 +87,24 @@ inline constexpr QLatin1StringView q_Add{"q_Add"};
 inline constexpr QLatin1StringView Callback_Reg{"Callback_Reg"};
 inline constexpr QLatin1StringView usr_SetActivity{"usr_SetActivity"};
 
+// The SQL console of the administrator.
+inline constexpr QLatin1StringView sql_Select{"sql_Select"};
+inline constexpr QLatin1StringView sql_Script{"sql_Script"};
+
 // Every method above, so that a check can hold the server to the list.
 inline constexpr QLatin1StringView all[] = {
     Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_GetParams,
     AS_GetProviderNames, AS_ApplyUpdates, AS_DataRequest, AS_RowRequest, AS_GetMacros, AS_SetMacros,
     SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check,
     Rsv_Add, Rsv_Delete, doclck_Add, doclck_Delete, doclck_Check, GetMaxID,
-    GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_TestConnect, db_Update, db_SaveBackupInfo,
-    db_SaveUpdateStatInfo,
+    GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_Create, db_Register, db_TestConnect, db_Update,
+    db_SaveBackupInfo, db_SaveUpdateStatInfo,
     db_Backup, db_Restore, db_Repair, db_UpdateStat, db_Copy, usr_WriteBlob, db_SetDialect, usrs_Add, usrs_Delete,
     usrs_Update,
     db_CheckVersion, db_DoUpdate, db_ExecScript,
     GetMaxProvID, AddProvider, DropProvider, ModifyProvText, GetProvText,
     Command, stat_GetLog, q_Add, Callback_Reg, usr_SetActivity,
+    sql_Select, sql_Script,
 };
 
 } // namespace ServerMethods

@@ -34,6 +34,7 @@ const QList<KeyColumn> counterKeys{
     {QStringLiteral("taxes"), QStringLiteral("taxid")},
     {QStringLiteral("taxwb"), QStringLiteral("twbid")},
     {QStringLiteral("taxwbdet"), QStringLiteral("twbdetid")},
+    {QStringLiteral("usergroups"), QStringLiteral("grpid")},
     {QStringLiteral("users"), QStringLiteral("userid")},
     {QStringLiteral("warehouse"), QStringLiteral("wid")},
     {QStringLiteral("warrantydocs"), QStringLiteral("wdocid")},

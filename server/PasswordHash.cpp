@@ -57,3 +57,10 @@ bool verifyPassword(const QString &storedHash, const QString &password)
     const HashTurn turn;
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
+
+QString passwordRefusal(const QString &password)
+{
+    if (password.size() < MinPasswordLength)
+        return QStringLiteral("a password has at least %1 characters").arg(MinPasswordLength);
+    return {};
+}

@@ -12,15 +12,6 @@ namespace {
 
 const QString MayFailMark = QStringLiteral("!NOERR!");
 
-// Runs the text as it stands: ":name" in a procedure body is no parameter here.
-void executeDirectly(fb::Transaction &transaction, const QString &sql)
-{
-    const QByteArray text = sql.toUtf8();
-    fb::Status status;
-    transaction.attachment().raw()->execute(&status, transaction.raw(), text.size(), text.constData(),
-                                            SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-}
-
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
@@ -34,6 +25,14 @@ QString statementError(const ServerScriptStatement &statement, const QString &pa
 }
 
 } // namespace
+
+void executeDirectly(fb::Transaction &transaction, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    fb::Status status;
+    transaction.attachment().raw()->execute(&status, transaction.raw(), text.size(), text.constData(),
+                                            SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+}
 
 QList<ServerScriptStatement> splitServerScript(const QString &script)
 {

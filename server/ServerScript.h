@@ -5,6 +5,7 @@
 
 namespace fb {
 class Attachment;
+class Transaction;
 }
 
 // One statement of a server script, and whether its failure may be ignored.
@@ -20,6 +21,10 @@ struct ServerScriptStatement
 // included); in each part "^" stands for ";"; parts are trimmed and empty ones
 // skipped; a part that begins with "!NOERR!" (any case) may fail.
 QList<ServerScriptStatement> splitServerScript(const QString &script);
+
+// Runs one statement as it stands, in `transaction`: ":name" in a procedure
+// body is no parameter here. Throws fb::Error.
+void executeDirectly(fb::Transaction &transaction, const QString &sql);
 
 // Runs a server script on `database` in one transaction of its own. False when
 // a statement that may not fail failed or the commit failed: nothing of the

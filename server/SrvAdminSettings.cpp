@@ -24,6 +24,14 @@ bool isBareFileName(const QString &name)
                         [](QChar c) { return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control; });
 }
 
+// A positive whole number of the ini text, else `fallback`.
+int positiveValue(const QString &ini, const QString &key, int fallback)
+{
+    bool ok = false;
+    const int value = iniValue(ini, key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 } // namespace
 
 SrvAdminSettings SrvAdminSettings::of(const ServerFolders &folders)
@@ -31,10 +39,12 @@ SrvAdminSettings SrvAdminSettings::of(const ServerFolders &folders)
     SrvAdminSettings settings;
     settings.backupDir = folders.backup;
     settings.updDir = QDir(folders.server).filePath(QStringLiteral("upd"));
-    bool ok = false;
-    const int seconds = iniValue(iniText(folders.server), QStringLiteral("ServiceTimeLimit")).toInt(&ok);
-    if (ok && seconds > 0)
-        settings.serviceTimeLimit = std::chrono::seconds(seconds);
+    const QString ini = iniText(folders.server);
+    settings.serviceTimeLimit = std::chrono::seconds(
+        positiveValue(ini, QStringLiteral("ServiceTimeLimit"), int(DefaultServiceTimeLimit.count())));
+    settings.consoleRowLimit = positiveValue(ini, QStringLiteral("ConsoleRowLimit"), DefaultConsoleRowLimit);
+    settings.consoleTimeLimit = std::chrono::seconds(
+        positiveValue(ini, QStringLiteral("ConsoleTimeLimit"), int(DefaultConsoleTimeLimit.count())));
     return settings;
 }
 

@@ -118,6 +118,8 @@ public:
     void ExecLocate(quint8 viewType, const QString &className, int id, int param);
     // The captions of the main window and of every MDI child, again.
     void ReloadRes();
+    // Refreshes the document lists that show the current enterprise's documents only.
+    void RefreshMultiEnts();
     // Marks the section button of `viewType` as the active one.
     void ResetActive(quint8 viewType);
     // The section that `viewType` falls back to while it is disabled.
@@ -178,7 +180,6 @@ private:
     void RebuildLngMenu();
     void RebuildEntMenu();
     void entItemClick(QAction *item);
-    void RefreshMultiEnts();
     void langItemClick(QAction *item);
     void runRegisteredDialog(const QString &className);
     void openWebAddress(const QUrl &url);

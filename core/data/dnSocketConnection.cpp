@@ -21,7 +21,7 @@ bool isLongCall(const QString &method)
     namespace M = ServerMethods;
     static const QList<QLatin1StringView> longCalls{M::db_Backup, M::db_Restore, M::db_Repair,     M::db_UpdateStat,
                                                     M::db_Copy,   M::db_DoUpdate, M::db_ExecScript, M::NewDB,
-                                                    M::db_SetDialect};
+                                                    M::db_SetDialect, M::sql_Script};
     return longCalls.contains(method);
 }
 

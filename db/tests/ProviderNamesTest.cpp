@@ -22,7 +22,7 @@ const QStringList codeFolders{
     QStringLiteral("core"),     QStringLiteral("kit"),     QStringLiteral("shell"),    QStringLiteral("refbooks"),
     QStringLiteral("catalog"),  QStringLiteral("partners"), QStringLiteral("docs"),    QStringLiteral("sales"),
     QStringLiteral("finance"),  QStringLiteral("reports"), QStringLiteral("exchange"), QStringLiteral("service"),
-    QStringLiteral("editor"),   QStringLiteral("apps"),
+    QStringLiteral("editor"),   QStringLiteral("apps"),     QStringLiteral("admin"),
 };
 
 QString sourceDir()

@@ -122,14 +122,11 @@ TEST_F(OperationLog, EverySwitchStartsOnAndNamesItsTableInUpperCase)
                                   "MEASURES", "PAYDOC", "PRICETYPES", "TAXWB", "WAREHOUSE", "WAYBILLLIST"}));
 }
 
+// The journals' functions are those of the navigation tree a new database
+// starts with: customer orders 64 (group type -16), supplier orders 65 (16),
+// incoming waybills 14.
 TEST_F(OperationLog, RowNamesTheFunctionOfTheJournalThatShowsTheRecord)
 {
-    exec(QStringLiteral("insert into functions (funid, classname) values (64, 'TfmOrders')"));
-    exec(QStringLiteral("insert into functions (funid, classname) values (65, 'TfmOrders')"));
-    exec(QStringLiteral("insert into functions (funid, classname) values (14, 'TfmWaybill')"));
-    exec(QStringLiteral("insert into usertree (treeid, id, pid, funid, gtype) values (1, 1, 1, 64, -16)"));
-    exec(QStringLiteral("insert into usertree (treeid, id, pid, funid, gtype) values (1, 2, 1, 65, 16)"));
-
     exec(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate) values (101, 16, 'S1', '2024-05-03')"));
     exec(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate) values (102, -16, 'C1', '2024-05-03')"));
     exec(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate) values (103, 1, 'I1', '2024-05-03')"));
@@ -323,16 +320,16 @@ TEST_F(Settings, EnterpriseParametersKeepExactlyOneRow)
 
 TEST_F(Settings, NavigationNodeCannotBecomeItsOwnAncestor)
 {
-    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (1, 1, 1)"));
-    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (1, 2, 1)"));
-    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (1, 3, 2)"));
+    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (2, 1, 1)"));
+    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (2, 2, 1)"));
+    exec(QStringLiteral("insert into usertree (treeid, id, pid) values (2, 3, 2)"));
 
-    EXPECT_TRUE(failureOf([&] { exec(QStringLiteral("update usertree set pid = 3 where id = 1")); })
+    EXPECT_TRUE(failureOf([&] { exec(QStringLiteral("update usertree set pid = 3 where treeid = 2 and id = 1")); })
                     .contains(QStringLiteral("own ancestor")));
-    exec(QStringLiteral("update usertree set pid = 1 where id = 3"));
+    exec(QStringLiteral("update usertree set pid = 1 where treeid = 2 and id = 3"));
 
-    exec(QStringLiteral("delete from usertree where id = 1"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from usertree")), 0);
+    exec(QStringLiteral("delete from usertree where treeid = 2 and id = 1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from usertree where treeid = 2")), 0);
 }
 
 // ---------------------------------------------------------------- maintenance procedures

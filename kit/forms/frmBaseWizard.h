@@ -59,10 +59,12 @@ public:
 
 protected:
     void ActionListUpdate() override;
+    // Back and Next; a wizard that steps its own way on some pages overrides
+    // them and calls these for the others.
+    virtual void aPriorExecute();
+    virtual void aNextExecute();
 
 private:
-    void aPriorExecute();
-    void aNextExecute();
     void aCancelExecute();
     void pcMainChange();
     bool isOnLastPage() const;

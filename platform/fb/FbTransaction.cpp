@@ -46,13 +46,13 @@ void rollbackQuietly(Firebird::ITransaction *&transaction) noexcept
 
 } // namespace
 
-Transaction::Transaction(Attachment &attachment, Isolation isolation, int lockTimeoutSeconds)
+Transaction::Transaction(Attachment &attachment, Isolation isolation, int lockTimeoutSeconds, TransactionAccess access)
     : m_attachment(&attachment)
 {
     if (!attachment.isOpen())
         throw Error(QStringLiteral("Cannot start a transaction: the database is not attached"));
     ParameterBlock tpb(ParameterBlock::Kind::Transaction);
-    tpb.addTag(isc_tpb_write);
+    tpb.addTag(access == TransactionAccess::ReadOnly ? isc_tpb_read : isc_tpb_write);
     addIsolation(tpb, isolation);
     addLockResolution(tpb, lockTimeoutSeconds);
     Status status;

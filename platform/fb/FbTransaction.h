@@ -9,6 +9,8 @@ namespace fb {
 class Attachment;
 
 enum class Isolation { ReadCommitted, Snapshot };
+// A read-only transaction is refused every write, DDL included.
+enum class TransactionAccess { ReadWrite, ReadOnly };
 
 // A transaction, rolled back by the destructor when still active. Move-only.
 // Read committed sees the latest committed versions of rows; waits for locks
@@ -17,7 +19,7 @@ class Transaction
 {
 public:
     explicit Transaction(Attachment &attachment, Isolation isolation = Isolation::ReadCommitted,
-                         int lockTimeoutSeconds = -1);
+                         int lockTimeoutSeconds = -1, TransactionAccess access = TransactionAccess::ReadWrite);
     ~Transaction();
     Transaction(Transaction &&other) noexcept;
     Transaction &operator=(Transaction &&other) noexcept;

@@ -113,15 +113,6 @@ BlobStatement blobStatementOf(const BlobTarget &target, int id, const QString &k
                                          : updateForm(target, id, keyField);
 }
 
-fb::Attachment attachAs(const DbAccount &account, const QString &path)
-{
-    fb::ConnectParams params;
-    params.database = path;
-    params.user = account.user;
-    params.password = account.password;
-    return fb::Attachment::attach(params);
-}
-
 fb::ServiceParams serviceParams(const DbAccount &account, const SrvAdminSettings &settings)
 {
     return fb::ServiceParams{account.user, account.password, settings.serviceTimeLimit};

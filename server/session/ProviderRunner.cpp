@@ -25,7 +25,11 @@ const QStringList rightColumns{QStringLiteral("canview"), QStringLiteral("canins
 QVariant passwordValue(const TParam &given)
 {
     const QString text = given.isNull() ? QString() : given.asString();
-    return text.isEmpty() ? QVariant() : QVariant(hashPassword(text));
+    if (text.isEmpty())
+        return {};
+    if (const QString refusal = passwordRefusal(text); !refusal.isEmpty())
+        throw RemoteError(ErrorCategory::BadArguments, refusal);
+    return hashPassword(text);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "server/session/RegistryCalls.h"
 
 #include "common/ServerMethods.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "server/PasswordHash.h"
 #include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
+#include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
@@ -22,6 +26,9 @@ const QString DataSourceName = QStringLiteral("Data Source");
 // Answers of DropDB and NewDB.
 enum DropDBCode { Dropped = 0, DropRefused = -1, NoSuchDatabase = -2, FileNotDeleted = -3 };
 enum NewDBCode { CopyFailed = 0, Created = 1, FileExists = 2 };
+
+// As long as the registry keeps a database's name.
+constexpr qsizetype MaxDatabaseNameLength = 128;
 
 bool isPasswordName(const QString &name)
 {
@@ -92,6 +99,10 @@ void RegistryCalls::registerMethods(SessionMethods &methods)
     methods.add(M::NewDB, Access::Admin, {ArgKind::Text, ArgKind::Any},
                 [this](rpc::Call &c) { c.result = CreateDBFile(c.textArg(0), c.arg(1).toString()); });
     methods.add(M::GetDBFileName, Access::Admin, {}, [this](rpc::Call &c) { c.result = GetDBFileName(); });
+    methods.add(M::db_Create, Access::Admin, {ArgKind::Text, ArgKind::Text, ArgKind::Int, ArgKind::Text},
+                [this](rpc::Call &c) { c.result = db_Create(c.textArg(0), c.textArg(1), c.intArg(2), c.textArg(3)); });
+    methods.add(M::db_Register, Access::Admin, {ArgKind::Text, ArgKind::Text, ArgKind::Int},
+                [this](rpc::Call &c) { c.result = db_Register(c.textArg(0), c.textArg(1), c.intArg(2)); });
     methods.add(M::db_TestConnect, Access::Admin, {ArgKind::Text},
                 [this](rpc::Call &c) { c.result = db_TestConnect(c.textArg(0)); });
     methods.add(M::db_Update, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Text},
@@ -248,6 +259,113 @@ int RegistryCalls::CreateDBFile(const QString &fileName, const QString &params)
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return Created;
+}
+
+int RegistryCalls::db_Create(const QString &name, const QString &fileName, int def, const QString &adminPass)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Create"), 10);
+    m_state.ClearLastError();
+    const QString call = QStringLiteral("db_Create(\"%1\", \"%2\")").arg(name, fileName);
+    if (!isAcceptedDatabaseName(name, call))
+        return ServerMethods::ndFailed;
+    if (!isBareDatabaseName(fileName)) {
+        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
+                         true);
+        return ServerMethods::ndFailed;
+    }
+    // A new database never opens to its administrator without a password.
+    if (const QString refusal = passwordRefusal(adminPass); !refusal.isEmpty()) {
+        m_state.LogError(call + QStringLiteral(": ") + refusal, true);
+        return ServerMethods::ndFailed;
+    }
+    const QString path = QDir(serverFolders().userDb).filePath(fileName);
+    // The slow hash is made before the registry is held.
+    const QString adminHash = hashPassword(adminPass);
+    // One new file at a time, so that two calls cannot both make it.
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Create: mtxDB - ")))
+        return ServerMethods::ndFailed;
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        m_state.LogError(call + QStringLiteral(": the file exists"), false);
+        return ServerMethods::ndFileExists;
+    }
+    try {
+        makeDatabaseFile(path, adminHash);
+        const int dbid = registry().registerDatabase(name.trimmed(), path, def == 1);
+        WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
+                    0);
+        return dbid;
+    } catch (const std::exception &e) {
+        // Nothing of a database that was not made stays behind.
+        QFile::remove(path);
+        m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
+        return ServerMethods::ndFailed;
+    }
+}
+
+void RegistryCalls::makeDatabaseFile(const QString &path, const QString &adminHash)
+{
+    QFile templateFile(serverFolders().templateDatabase());
+    if (!templateFile.copy(path))
+        throw std::runtime_error((QStringLiteral("Emptydb copy error; ") + templateFile.errorString()).toStdString());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fb::Attachment database = attachAs(m_state.dbAccount, path);
+    fb::Transaction transaction(database);
+    fb::Statement update(transaction, QStringLiteral("update users set pass = :pass where userid = 0"));
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("pass")).setValue(adminHash);
+    update.execute(values);
+    if (update.affectedRows() != 1)
+        throw std::runtime_error("the template has no administrator");
+    transaction.commit();
+}
+
+int RegistryCalls::db_Register(const QString &name, const QString &path, int def)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Register"), 10);
+    m_state.ClearLastError();
+    const QString call = QStringLiteral("db_Register(\"%1\", \"%2\")").arg(name, path);
+    if (!isAcceptedDatabaseName(name, call))
+        return ServerMethods::ndFailed;
+    // A bare file name is one in the userdb folder.
+    const QString database = isBareDatabaseName(path) ? QDir(serverFolders().userDb).filePath(path) : path;
+    if (!isAllowedDatabasePath(database, QStringLiteral("db_Register")))
+        return ServerMethods::ndFailed;
+    if (!isRemoteDatabase(database) && !QFileInfo::exists(database)) {
+        m_state.LogError(call + QStringLiteral(": there is no such file"), false);
+        return ServerMethods::ndNoSuchFile;
+    }
+    try {
+        attachAs(m_state.dbAccount, database);
+    } catch (const std::exception &e) {
+        m_state.LogError(call + QStringLiteral(": the database does not open: ") + exceptionText(e), true);
+        return ServerMethods::ndFailed;
+    }
+    return registerDatabase(call, name, database, def);
+}
+
+int RegistryCalls::registerDatabase(const QString &call, const QString &name, const QString &path, int def)
+{
+    TxMutexLocker lock(registry().mtxDB);
+    if (m_state.reportBusy(waitResult(lock), call + QStringLiteral(": mtxDB - ")))
+        return ServerMethods::ndFailed;
+    try {
+        return registry().registerDatabase(name.trimmed(), path, def == 1);
+    } catch (const std::exception &e) {
+        m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
+        return ServerMethods::ndFailed;
+    }
+}
+
+bool RegistryCalls::isAcceptedDatabaseName(const QString &name, const QString &call)
+{
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty() && trimmed.size() <= MaxDatabaseNameLength)
+        return true;
+    m_state.LogError(call + QStringLiteral(": a database needs a name of 1 to %1 characters").arg(MaxDatabaseNameLength),
+                     true);
+    return false;
 }
 
 QString RegistryCalls::GetDBFileName()

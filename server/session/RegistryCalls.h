@@ -23,6 +23,8 @@ private:
     int DropDB(int id, int delFile);
     int CreateDBFile(const QString &fileName, const QString &params);
     QString GetDBFileName();
+    int db_Create(const QString &name, const QString &fileName, int def, const QString &adminPass);
+    int db_Register(const QString &name, const QString &path, int def);
     int db_TestConnect(const QString &path);
     int db_Update(int id, const QString &name, int def, const QString &path);
     int db_SaveBackupInfo(int dbid, const QString &backupDir, int intervalValue, const QString &intervalType,
@@ -32,6 +34,14 @@ private:
     // Whether a client may have the server use `path` as a database: a file in
     // the userdb folder, or a database on a Firebird server.
     bool isAllowedDatabasePath(const QString &path, const QString &method);
+    // Whether `name` can be a registered database's name; logs why not.
+    bool isAcceptedDatabaseName(const QString &name, const QString &call);
+    // Makes the file `path` from the template and gives the administrator of
+    // the new database the password hash `adminHash`; throws, leaving the file
+    // behind, on failure.
+    void makeDatabaseFile(const QString &path, const QString &adminHash);
+    // Registers `path` under mtxDB: the new id, or ndFailed with the error recorded.
+    int registerDatabase(const QString &call, const QString &name, const QString &path, int def);
     // The file of a database being dropped goes when it lies in the userdb
     // folder and no other database is registered on it: 0, or -3 when it stays.
     int deleteDatabaseFile(int id, const QString &path);

@@ -17,6 +17,7 @@ TvtSrv::TvtSrv(const SessionContext &context, const rpc::PeerInfo &peer)
     , m_upgrade(m_state, m_admin)
     , m_providerAdmin(m_state)
     , m_commands(m_state)
+    , m_console(m_state)
 {
     RemoteDataModuleCreate();
 }
@@ -43,6 +44,7 @@ void TvtSrv::RemoteDataModuleCreate()
     m_upgrade.registerMethods(m_methods);
     m_providerAdmin.registerMethods(m_methods);
     m_commands.registerMethods(m_methods);
+    m_console.registerMethods(m_methods);
 }
 
 void TvtSrv::RemoteDataModuleDestroy()

@@ -3,6 +3,7 @@
 #include "platform/rpc/RpcServer.h"
 #include "server/session/AdminCalls.h"
 #include "server/session/CommandCalls.h"
+#include "server/session/ConsoleCalls.h"
 #include "server/session/DataCalls.h"
 #include "server/session/LockCalls.h"
 #include "server/session/LoginCalls.h"
@@ -41,4 +42,5 @@ private:
     UpgradeCalls m_upgrade;
     ProviderAdminCalls m_providerAdmin;
     CommandCalls m_commands;
+    ConsoleCalls m_console;
 };

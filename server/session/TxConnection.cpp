@@ -5,13 +5,18 @@
 
 #include <stdexcept>
 
-void TxConnection::connect()
+fb::Attachment attachAs(const DbAccount &account, const QString &path)
 {
     fb::ConnectParams params;
-    params.database = m_database;
-    params.user = m_account.user;
-    params.password = m_account.password;
-    m_attachment = fb::Attachment::attach(params);
+    params.database = path;
+    params.user = account.user;
+    params.password = account.password;
+    return fb::Attachment::attach(params);
+}
+
+void TxConnection::connect()
+{
+    m_attachment = attachAs(m_account, m_database);
     report(QStringLiteral("Connect"), m_database);
 }
 

@@ -15,6 +15,10 @@ struct DbAccount
     QString password;
 };
 
+// An attachment of its own to the database `path` under `account`, for work
+// beside the session's connection; throws fb::Error.
+fb::Attachment attachAs(const DbAccount &account, const QString &path);
+
 // A session's connection to one business database, with at most one open
 // transaction (read committed). Statements report to `monitor` when it is set.
 class TxConnection

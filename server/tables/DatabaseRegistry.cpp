@@ -120,11 +120,53 @@ DatabaseRef DatabaseRegistry::GetConnString(int dbid) const
     return ref;
 }
 
+// Both files are written together, so that no database is ever registered
+// without its data source.
 int DatabaseRegistry::registerDatabase(const QString &desc, const QString &path, bool isDefault)
 {
-    const int dbid = AddDB(0, desc, isDefault ? 1 : 0, true);
-    AddDBParams(dbid, {{DataSourceName, path}}, true);
+    DataPacket databases = m_databases;
+    const int dbid = appendDatabase(databases);
+    setDatabaseRow(databases, databases.rows.size() - 1, dbid, desc, isDefault ? 1 : 0);
+    DataPacket params = m_dbParams;
+    setParam(params, -1, dbid, DataSourceName, path);
+    m_files.save({{&m_databases, m_files.names().databasesFile, databases},
+                  {&m_dbParams, m_files.names().dbParamsFile, params}});
+    m_idCounters.forgetDatabase(path);
     return dbid;
+}
+
+int DatabaseRegistry::appendDatabase(DataPacket &databases)
+{
+    int dbid = 0;
+    for (const DataRow &row : databases.rows)
+        dbid = std::max(dbid, cell(databases, row, u"dbid").toInt());
+    appendRow(databases);
+    return dbid + 1;
+}
+
+void DatabaseRegistry::setDatabaseRow(DataPacket &databases, qsizetype index, int dbid, const QString &name, int def)
+{
+    const qsizetype defCol = databases.fieldIndex(u"def");
+    if (def == 1) {
+        for (DataRow &row : databases.rows)
+            row[defCol] = 0;
+    }
+    DataRow &row = databases.rows[index];
+    setCell(databases, row, u"dbid", dbid);
+    setCell(databases, row, u"desc", name);
+    row[defCol] = def;
+}
+
+void DatabaseRegistry::setParam(DataPacket &params, qsizetype index, int dbid, const QString &name, const QString &value)
+{
+    if (index < 0) {
+        appendRow(params);
+        index = params.rows.size() - 1;
+    }
+    DataRow &row = params.rows[index];
+    setCell(params, row, u"dbid", dbid);
+    setCell(params, row, u"parname", name);
+    setCell(params, row, u"parvalue", value);
 }
 
 QString DatabaseRegistry::dbParamsText(int dbid) const
@@ -141,26 +183,11 @@ QString DatabaseRegistry::dbParamsText(int dbid) const
 int DatabaseRegistry::AddDB(int id, const QString &name, int def, bool isNew)
 {
     DataPacket changed = m_databases;
-    int dbid = id;
-    qsizetype index = isNew ? changed.rows.size() : databaseRow(id);
+    const qsizetype index = isNew ? changed.rows.size() : databaseRow(id);
     if (index < 0)
         return -1;
-    if (isNew) {
-        dbid = 0;
-        for (const DataRow &row : changed.rows)
-            dbid = std::max(dbid, cell(changed, row, u"dbid").toInt());
-        ++dbid;
-        appendRow(changed);
-    }
-    const qsizetype defCol = changed.fieldIndex(u"def");
-    if (def == 1) {
-        for (DataRow &row : changed.rows)
-            row[defCol] = 0;
-    }
-    DataRow &row = changed.rows[index];
-    setCell(changed, row, u"dbid", dbid);
-    setCell(changed, row, u"desc", name);
-    row[defCol] = def;
+    const int dbid = isNew ? appendDatabase(changed) : id;
+    setDatabaseRow(changed, index, dbid, name, def);
     m_files.save({{&m_databases, m_files.names().databasesFile, changed}});
     if (!isNew) {
         if (const std::optional<QString> path = dataSource(dbid))
@@ -172,17 +199,8 @@ int DatabaseRegistry::AddDB(int id, const QString &name, int def, bool isNew)
 void DatabaseRegistry::AddDBParams(int id, const QList<std::pair<QString, QString>> &params, bool isNew)
 {
     DataPacket changed = m_dbParams;
-    for (const auto &[name, value] : params) {
-        qsizetype index = isNew ? -1 : paramRow(id, name);
-        if (index < 0) {
-            appendRow(changed);
-            index = changed.rows.size() - 1;
-        }
-        DataRow &row = changed.rows[index];
-        setCell(changed, row, u"dbid", id);
-        setCell(changed, row, u"parname", name);
-        setCell(changed, row, u"parvalue", value);
-    }
+    for (const auto &[name, value] : params)
+        setParam(changed, isNew ? -1 : paramRow(id, name), id, name, value);
     m_files.save({{&m_dbParams, m_files.names().dbParamsFile, changed}});
     for (const auto &[name, value] : params) {
         if (name == DataSourceName)

@@ -41,7 +41,8 @@ public:
     // without line breaks.
     DatabaseRef GetConnString(int dbid) const;
     // Appends a database (a new id, optionally the only default) and its data
-    // source, and saves both files. Answers the new id.
+    // source, and saves both files together: neither changes when one cannot
+    // be written. Answers the new id.
     int registerDatabase(const QString &desc, const QString &path, bool isDefault);
     bool hasDatabase(int dbid) const { return databaseRow(dbid) >= 0; }
     // "name=value;" for every parameter of the database, in table order.
@@ -81,6 +82,12 @@ private:
     DataPacket readDatabases() const;
     qsizetype databaseRow(int dbid) const;
     qsizetype paramRow(int dbid, const QString &name) const;
+    // A new row at the end of `databases`; answers the id it is to get.
+    static int appendDatabase(DataPacket &databases);
+    // Name and default flag of row `index`; a default takes the flag from every other row.
+    static void setDatabaseRow(DataPacket &databases, qsizetype index, int dbid, const QString &name, int def);
+    // Parameter `name` of a database in row `index`, or in a new row when it is below 0.
+    static void setParam(DataPacket &params, qsizetype index, int dbid, const QString &name, const QString &value);
     bool saveSchedule(ScheduleRegistry::Kind kind, int dbid, const MaintenanceSchedule &schedule);
 
     const SystemFiles &m_files;

@@ -323,6 +323,8 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
         {QStringLiteral("DropDB"), {1, 1}},
         {QStringLiteral("NewDB"), {QStringLiteral("refused.gdb"), 0}},
         {QStringLiteral("GetDBFileName"), {}},
+        {QStringLiteral("db_Create"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0, QStringLiteral("new-db-pw")}},
+        {QStringLiteral("db_Register"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0}},
         {QStringLiteral("db_TestConnect"), {server->databasePath()}},
         {QStringLiteral("db_Update"), {1, QStringLiteral("x"), 1, path}},
         {QStringLiteral("db_SaveBackupInfo"), {1, QStringLiteral("/tmp"), 1, QStringLiteral("D"), 0}},
@@ -390,6 +392,118 @@ TEST_F(Registry, ADatabaseRegisteredAsTheWizardDoesOpensAndKeepsNoPassword)
     EXPECT_EQ(s->result(QStringLiteral("db_TestConnect"), {path}).toInt(), 0);
     EXPECT_EQ(s->result(QStringLiteral("Connect"), {dbid}).toInt(), 0);
     EXPECT_FALSE(server->log().contains(QStringLiteral("not-kept-pw")));
+}
+
+// A database made, protected and registered in one step.
+TEST_F(Registry, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndRegisteredAtOnce)
+{
+    auto s = admin();
+    const int dbid = s->result(QStringLiteral("db_Create"),
+                               {QStringLiteral("Branch office"), QStringLiteral("branch.gdb"), 0, QStringLiteral("branch-pw")})
+                         .toInt();
+    ASSERT_GT(dbid, 1) << s->lastError().toStdString();
+    const QString path = server->userDbPath(QStringLiteral("branch.gdb"));
+    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(), QStringLiteral("Data Source=%1;").arg(path));
+    const DataPacket databases = s->records(QStringLiteral("pSysDB_List"));
+    EXPECT_TRUE(column(databases, u"dbid").contains(dbid));
+
+    Session withoutPassword(server->port());
+    EXPECT_LT(withoutPassword.login(TestServer::AdminLogin, QString(), dbid), 0);
+    Session branch(server->port());
+    ASSERT_EQ(branch.login(TestServer::AdminLogin, QStringLiteral("branch-pw"), dbid), 0);
+    EXPECT_FALSE(server->log().contains(QStringLiteral("branch-pw")));
+}
+
+TEST_F(Registry, ARefusedNewDatabaseLeavesNeitherFileNorRegistration)
+{
+    auto s = admin();
+    touch(server->userDbPath(QStringLiteral("occupied.gdb")));
+    struct Case
+    {
+        const char *name, *fileName, *password;
+        int answer;
+        const char *fileLeft;
+    };
+    const Case cases[] = {
+        {"", "noname.gdb", "new-db-pw", -1, "noname.gdb"},
+        {"Escaping", "../escaping.gdb", "new-db-pw", -1, "../escaping.gdb"},
+        {"Absolute", "/tmp/absolute.gdb", "new-db-pw", -1, "absolute.gdb"},
+        {"Unprotected", "unprotected.gdb", "", -1, "unprotected.gdb"},
+        {"Short", "short.gdb", "pw", -1, "short.gdb"},
+        {"Occupied", "occupied.gdb", "new-db-pw", -2, nullptr},
+    };
+    const QList<int> before = column(s->records(QStringLiteral("pSysDB_List")), u"dbid");
+    for (const Case &c : cases) {
+        EXPECT_EQ(s->result(QStringLiteral("db_Create"), {QString::fromUtf8(c.name), QString::fromUtf8(c.fileName), 0,
+                                                          QString::fromUtf8(c.password)})
+                      .toInt(),
+                  c.answer)
+            << c.fileName;
+        EXPECT_TRUE(s->lastError().startsWith(QStringLiteral("db_Create("))) << c.fileName;
+        if (c.fileLeft)
+            EXPECT_FALSE(QFile::exists(server->userDbPath(QString::fromUtf8(c.fileLeft)))) << c.fileName;
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.gdb")));
+    EXPECT_EQ(QFileInfo(server->userDbPath(QStringLiteral("occupied.gdb"))).size(), 0) << "an existing file is left alone";
+    EXPECT_EQ(column(s->records(QStringLiteral("pSysDB_List")), u"dbid"), before);
+}
+
+TEST_F(Registry, ANewDatabaseThatCannotBeMadeWhollyLeavesNoFile)
+{
+    auto s = admin();
+    const QList<int> before = column(s->records(QStringLiteral("pSysDB_List")), u"dbid");
+    // A template that is no database: the file is copied, but not opened.
+    const QString templateFile = QDir(server->home()).filePath(QStringLiteral("emptydb.gdb"));
+    ASSERT_TRUE(QFile::rename(templateFile, templateFile + QStringLiteral(".kept")));
+    {
+        QFile broken(templateFile);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+    const int broken = s->result(QStringLiteral("db_Create"),
+                                 {QStringLiteral("Broken"), QStringLiteral("broken.gdb"), 0, QStringLiteral("new-db-pw")})
+                           .toInt();
+    QFile::remove(templateFile);
+    ASSERT_TRUE(QFile::rename(templateFile + QStringLiteral(".kept"), templateFile));
+    EXPECT_EQ(broken, -1);
+    EXPECT_FALSE(QFile::exists(server->userDbPath(QStringLiteral("broken.gdb"))));
+
+    // A registry that cannot be written: a folder stands in its file's place.
+    const QString registry = QDir(server->home()).filePath(QStringLiteral("xml/databases.xml"));
+    ASSERT_TRUE(QFile::rename(registry, registry + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/blocked")));
+    const int unregistered = s->result(QStringLiteral("db_Create"), {QStringLiteral("Unregistered"),
+                                                                     QStringLiteral("unregistered.gdb"), 0,
+                                                                     QStringLiteral("new-db-pw")})
+                                 .toInt();
+    QDir(registry).removeRecursively();
+    ASSERT_TRUE(QFile::rename(registry + QStringLiteral(".kept"), registry));
+    EXPECT_EQ(unregistered, -1);
+    EXPECT_TRUE(s->lastError().contains(QStringLiteral("databases.xml"))) << s->lastError().toStdString();
+    EXPECT_FALSE(QFile::exists(server->userDbPath(QStringLiteral("unregistered.gdb"))));
+    EXPECT_EQ(column(s->records(QStringLiteral("pSysDB_List")), u"dbid"), before);
+}
+
+TEST_F(Registry, AnExistingDatabaseFileIsRegisteredFromTheUserDbFolderOnly)
+{
+    auto s = admin();
+    ASSERT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("existing.gdb"), 0}).toInt(), 1);
+    const int dbid =
+        s->result(QStringLiteral("db_Register"), {QStringLiteral("Existing"), QStringLiteral("existing.gdb"), 0}).toInt();
+    ASSERT_GT(dbid, 1) << s->lastError().toStdString();
+    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(),
+              QStringLiteral("Data Source=%1;").arg(server->userDbPath(QStringLiteral("existing.gdb"))));
+    touch(server->userDbPath(QStringLiteral("notadatabase.gdb")));
+    const QList<std::pair<QString, int>> refused{
+        {QStringLiteral("missing.gdb"), -3},
+        {QStringLiteral("notadatabase.gdb"), -1},
+        {QDir(server->home()).filePath(QStringLiteral("emptydb.gdb")), -1},
+    };
+    const QList<int> before = column(s->records(QStringLiteral("pSysDB_List")), u"dbid");
+    for (const auto &[path, answer] : refused)
+        EXPECT_EQ(s->result(QStringLiteral("db_Register"), {QStringLiteral("Refused"), path, 0}).toInt(), answer)
+            << path.toStdString();
+    EXPECT_EQ(column(s->records(QStringLiteral("pSysDB_List")), u"dbid"), before);
 }
 
 TEST_F(Registry, PathsOutsideTheUserDbFolderAreRefused)

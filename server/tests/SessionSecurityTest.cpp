@@ -249,7 +249,7 @@ TEST_F(SessionSecurity, AnAccountWithoutAPasswordSetsOneAndLogsInWithIt)
 TEST_F(SessionSecurity, UsersSetTheirOwnPasswordAndOnlyTheAdministratorAnothers)
 {
     auto changer = loggedIn(QStringLiteral("changer"), ManagerPassword);
-    const TParams takeOver = account(0, TestServer::AdminLogin, QStringLiteral("taken"));
+    const TParams takeOver = account(0, TestServer::AdminLogin, QStringLiteral("taken-over"));
     EXPECT_EQ(changer->executeRefusal(QStringLiteral("pUsers_Upd"), takeOver), ErrorCategory::Database)
         << "a user manager who is not the administrator";
     EXPECT_EQ(viewer()->executeRefusal(QStringLiteral("pUsers_Upd"), takeOver), ErrorCategory::AccessDenied);

@@ -234,9 +234,9 @@ TEST_F(NewDatabase, TheAdministratorLogsInToTheNewDatabaseWithItsPassword)
     EXPECT_EQ(Profile().UserID, 0);
     EXPECT_EQ(shell.reconnectQuestions, 1);
     ASSERT_EQ(windows(), QList<RecordingWindow *>{documents}) << "only the active navigation window stays";
-    // The new database has no navigation tree yet: of the sections only the
-    // internet is left.
-    EXPECT_EQ(documents->calls.last(), u"Reload 31");
+    // The new database starts with the navigation tree of every database: the
+    // documents section stays.
+    EXPECT_EQ(documents->calls.last(), u"Reload 2");
 }
 
 TEST_F(NewDatabase, AFailedLoginToTheNewDatabaseLeadsBackToThePreviousOne)

@@ -79,7 +79,9 @@ enum TestFunction {
     fnOptions = 9601,
 };
 
-// The navigation tree of every user's profile (tree 1):
+// The test's nodes in the navigation tree of every user's profile (tree 1),
+// beside the nodes every database starts with, on which the viewer has no
+// rights:
 //   documents (gtype 2): a group, below it the viewer's document list;
 //   stock (gtype 4): a list the viewer may not view;
 //   reference books (gtype 1): two roots, the first with a list the viewer

@@ -79,9 +79,12 @@ struct SectionState
     bool forAdministrator;
 };
 
+// The viewer's rights are those of the test tree; the administrator also sees
+// the sections of the tree every database starts with, whose service section
+// holds functions.
 const QList<SectionState> SectionStates{
     {"aDocs", true, true},        {"aWarehouse", false, true}, {"aRefs", true, true},
-    {"aFinances", true, true},    {"aReports", false, true},   {"aService", false, false},
+    {"aFinances", true, true},    {"aReports", false, true},   {"aService", false, true},
     {"aInternet", true, true},    {"aOptions", false, true},   {"aBackupDB", false, true},
     {"aRestoreDB", false, true},  {"aUpdateStat", false, true}};
 

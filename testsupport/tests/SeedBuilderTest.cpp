@@ -267,7 +267,7 @@ TEST_F(SeedOnTemplate, RightsAreGrantedByClassNameAndReplaced)
     const QString rights = QStringLiteral(
         "select list(f.classname || ':' || a.canview || a.caninsert || a.canmodify || a.candelete || a.canpost, ' ') "
         "from (select * from useraccess where userid = %1 order by funid) a join functions f on f.funid = a.funid");
-    EXPECT_EQ(rowOf(rights.arg(40)), DataRow{QStringLiteral("TfmWaybillIn:00101 f_ShowPrices:10000")});
+    EXPECT_EQ(rowOf(rights.arg(40)), DataRow{QStringLiteral("f_ShowPrices:10000 TfmWaybillIn:00101")});
     EXPECT_EQ(rowOf(rights.arg(TestServer::ViewerId)), DataRow{QStringLiteral("TfmTestItems:00010")})
         << "the template's right replaced";
     EXPECT_EQ(rowOf(QStringLiteral("select count(*) from functions where classname = 'TfmWaybillIn'")), DataRow{1});

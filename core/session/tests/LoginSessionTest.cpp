@@ -234,14 +234,14 @@ TEST_F(LoginOnServer, AUserLoginKeepsTheUserButNotThePassword)
 
 TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
 {
-    shell.newPassword = QStringLiteral("chosen");
+    shell.newPassword = QStringLiteral("chosen-pw");
     EXPECT_EQ(logIn(QStringLiteral("newcomer"), QString()), lrDone);
     EXPECT_EQ(shell.newPasswordQuestions, QStringList{QStringLiteral("newcomer")});
     EXPECT_EQ(Profile().UserID, NewcomerId);
     EXPECT_TRUE(messages.isEmpty());
     TdnSocketConnection other;
     other.setPort(server.port());
-    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen"), QStringLiteral("127.0.0.1"),
+    EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen-pw"), QStringLiteral("127.0.0.1"),
                     -1, false),
               lrDone);
 }

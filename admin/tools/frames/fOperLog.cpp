@@ -1,0 +1,332 @@
+#include "admin/tools/frames/fOperLog.h"
+
+#include "admin/tools/AdminTexts.h"
+#include "admin/tools/GridSelection.h"
+#include "admin/tools/OpCodeIcons.h"
+#include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnPeriod.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("fmOperLog");
+const QString FunctionValue = QStringLiteral("Function");
+constexpr int NoFunction = 0;
+constexpr int NoUser = -1;
+constexpr int OpCodeColumnWidth = 26;
+
+QString text(const char *key)
+{
+    return AdminText(Section, key);
+}
+
+// A text as an SQL string literal, quotes doubled.
+QString quotedLiteral(const QString &value)
+{
+    return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+} // namespace
+
+TfmOperLog::TfmOperLog(QWidget *parent)
+    : FittedListFrame(parent),
+      panFilter(new QFrame(this)),
+      prdMain(new TdnPeriod),
+      lFunction(new QLabel),
+      cbFunction(new QComboBox),
+      lUser(new QLabel),
+      cbUser(new QComboBox),
+      aClear(new QAction(QStringLiteral("Clear the log"), this))
+{
+    setObjectName(QStringLiteral("fmOperLog"));
+    panFilter->setObjectName(QStringLiteral("panFilter"));
+    prdMain->setObjectName(QStringLiteral("prdMain"));
+    lFunction->setObjectName(QStringLiteral("lFunction"));
+    cbFunction->setObjectName(QStringLiteral("cbFunction"));
+    lUser->setObjectName(QStringLiteral("lUser"));
+    cbUser->setObjectName(QStringLiteral("cbUser"));
+    aClear->setObjectName(QStringLiteral("aClear"));
+    KeyField = QStringLiteral("opid");
+    cdsMain->setProviderName(QStringLiteral("pOperLog_List"));
+    cdsMain->Macros().createParam(TFieldType::String, QStringLiteral("m"));
+    cdsMain->beforeOpen = [this](TDataSet &) { cdsMainBeforeOpen(); };
+    grdMain->setKeyFieldName(KeyField);
+    declareColumns();
+    buildFilterPanel();
+    pmMain->addAction(aClear);
+    FillColumn = QStringLiteral("colFunction");
+    FirstColumn = QStringLiteral("colOpCode");
+    FirstColumnWidth = OpCodeColumnWidth;
+    prdMain->setMinimumWidth(prdMain->width() + 40);
+    connect(aClear, &QAction::triggered, this, [this] { runReporting([this] { aClearExecute(); }); });
+}
+
+TfmOperLog::~TfmOperLog() = default;
+
+void TfmOperLog::declareColumns()
+{
+    grdMain->setColumns({
+        {.name = QStringLiteral("colOpCode"), .fieldName = QStringLiteral("opcode"), .caption = QStringLiteral(" "),
+         .width = OpCodeColumnWidth, .icon = [](const QVariant &value) { return OpCodeIcon(value.toString()); }},
+        {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .caption = QStringLiteral("Date"),
+         .width = 130},
+        {.name = QStringLiteral("colFunction"), .fieldName = QStringLiteral("fname"),
+         .caption = QStringLiteral("Function"), .width = 220},
+        {.name = QStringLiteral("colDocNum"), .fieldName = QStringLiteral("docnum"),
+         .caption = QStringLiteral("Number"), .width = 160},
+        {.name = QStringLiteral("colState"), .fieldName = QStringLiteral("databefore"),
+         .caption = QStringLiteral(" "), .width = 90,
+         .getText = [this](const QVariant &, int row) { return stateText(row); }},
+        {.name = QStringLiteral("colUser"), .fieldName = QStringLiteral("username"),
+         .caption = QStringLiteral("User"), .width = 140,
+         .getText = [this](const QVariant &value, int) { return userNameOf(value.toString()); }},
+    });
+}
+
+void TfmOperLog::buildFilterPanel()
+{
+    prdMain->setPeriodType(ptCustom);
+    // The period places its editors itself: the panel keeps its size.
+    prdMain->setMinimumSize(prdMain->size());
+    auto *row = new QHBoxLayout(panFilter);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(prdMain);
+    row->addSpacing(12);
+    row->addWidget(lFunction);
+    row->addWidget(cbFunction, 1);
+    row->addSpacing(18);
+    row->addWidget(lUser);
+    row->addWidget(cbUser);
+    cbUser->setMinimumWidth(160);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, panFilter);
+    connect(prdMain, &TdnPeriod::OnChange, this, [this] { filterChanged(); });
+    for (QComboBox *combo : {cbFunction, cbUser})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
+}
+
+void TfmOperLog::DoOpen(const QVariant &param)
+{
+    DlgClass = dialogClassOf(QStringLiteral("TfrmOperProps"));
+    m_loaded = false;
+    FittedListFrame::DoOpen(param);
+    const QDateTime onDate = OnDate.isValid() ? OnDate : QDateTime::currentDateTime();
+    prdMain->SetFromDate(QDateTime(onDate.date().addDays(-7), QTime()));
+    prdMain->SetToDate(QDateTime(onDate.date(), QTime()));
+    fillFunctions();
+    fillUsers();
+    int function = NoFunction;
+    if (ReadFromRegInt(SettingsKey(), FunctionValue, function, RegRoot::HKCU))
+        cbFunction->setCurrentIndex(std::max(0, cbFunction->findData(function)));
+    m_loaded = true;
+}
+
+void TfmOperLog::DoClose()
+{
+    cdsMain->close();
+    WriteToRegInt(SettingsKey(), FunctionValue, cbFunction->currentData().toInt(), RegRoot::HKCU);
+    FittedListFrame::DoClose();
+}
+
+void TfmOperLog::SetOnDate(const QDateTime &date)
+{
+    FittedListFrame::SetOnDate(date);
+    prdMain->OnDate = date;
+}
+
+void TfmOperLog::fillFunctions()
+{
+    const int chosen = cbFunction->currentData().isValid() ? cbFunction->currentData().toInt() : NoFunction;
+    cdsFunctions = OpenProvider(Connection(), QStringLiteral("pOperLog_FunList"),
+                                {{QStringLiteral("shortname"), InterfaceLanguageCode()}});
+    const QSignalBlocker quiet(cbFunction);
+    cbFunction->clear();
+    cbFunction->addItem(text("All"), NoFunction);
+    for (cdsFunctions->first(); !cdsFunctions->eof(); cdsFunctions->next())
+        cbFunction->addItem(cdsFunctions->fieldByName(u"name")->asString(),
+                            cdsFunctions->fieldByName(u"funid")->asInteger());
+    cbFunction->setCurrentIndex(std::max(0, cbFunction->findData(chosen)));
+}
+
+void TfmOperLog::fillUsers()
+{
+    cdsUsers = OpenProvider(Connection(), QStringLiteral("pSysUsers_List"));
+    const QSignalBlocker quiet(cbUser);
+    cbUser->clear();
+    cbUser->addItem(text("All"), NoUser);
+    for (cdsUsers->first(); !cdsUsers->eof(); cdsUsers->next())
+        cbUser->addItem(cdsUsers->fieldByName(u"name")->asString(), cdsUsers->fieldByName(u"userid")->asInteger());
+}
+
+QString TfmOperLog::userNameOf(const QString &sysName) const
+{
+    if (cdsUsers && cdsUsers->isActive()) {
+        for (int row = 0; row < cdsUsers->recordCount(); ++row) {
+            if (cdsUsers->valueAt(row, cdsUsers->fieldByName(u"sysname")->index()).toString() == sysName)
+                return cdsUsers->valueAt(row, cdsUsers->fieldByName(u"name")->index()).toString();
+        }
+    }
+    return QStringLiteral("?");
+}
+
+QString TfmOperLog::stateText(int row) const
+{
+    if (row < 0)
+        return QString();
+    const auto value = [this, row](const char *field) {
+        return cdsMain->valueAt(row, cdsMain->fieldByName(QString::fromLatin1(field))->index()).toString();
+    };
+    const bool changed = value("opcode").trimmed() == u"U" && value("databefore") != value("dataafter");
+    return changed ? text("Changed") : QString();
+}
+
+void TfmOperLog::cdsMainBeforeOpen()
+{
+    TParams &params = cdsMain->params();
+    params.clear();
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(prdMain->FromDate);
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate"))
+        .setValue(QDateTime(prdMain->ToDate.date(), QTime(23, 59, 59)));
+    params.createParam(TFieldType::String, QStringLiteral("shortname")).setValue(InterfaceLanguageCode());
+    QString condition;
+    const int user = cbUser->currentData().isValid() ? cbUser->currentData().toInt() : NoUser;
+    if (user != NoUser && cdsUsers && cdsUsers->locate(QStringLiteral("userid"), {user}))
+        condition += QStringLiteral(" and ol.username = ") + quotedLiteral(cdsUsers->fieldByName(u"sysname")->asString());
+    const int function = cbFunction->currentData().isValid() ? cbFunction->currentData().toInt() : NoFunction;
+    if (function != NoFunction)
+        condition += QStringLiteral(" and f.funid=%1").arg(function);
+    cdsMain->Macros().findParam(u"m")->setValue(condition);
+}
+
+void TfmOperLog::filterChanged()
+{
+    if (m_loaded)
+        runReporting([this] { DoRefresh(0, 0); });
+}
+
+// The newest row is the one to stand on when the log is first shown.
+void TfmOperLog::DoShow()
+{
+    const bool first = !Activated;
+    FittedListFrame::DoShow();
+    if (first && cdsMain->isActive())
+        cdsMain->last();
+}
+
+void TfmOperLog::DoRefresh(int id, int param)
+{
+    FittedListFrame::DoRefresh(id, param);
+    UpdateActionList();
+}
+
+
+void TfmOperLog::SetCaptions()
+{
+    setWindowTitle(text("Title"));
+    prdMain->setCapFrom(text("FromDate") + u':');
+    lFunction->setText(text("Function") + u':');
+    lUser->setText(text("User") + u':');
+    cbFunction->setItemText(0, text("All"));
+    cbUser->setItemText(0, text("All"));
+    aClear->setText(text("ClearLogAction"));
+    grdMain->setColumnCaption(QStringLiteral("colOnDate"), text("OperDate"));
+    grdMain->setColumnCaption(QStringLiteral("colFunction"), text("Function"));
+    grdMain->setColumnCaption(QStringLiteral("colDocNum"), text("DocNum"));
+    grdMain->setColumnCaption(QStringLiteral("colUser"), text("User"));
+    FindFields = {{text("NumD"), QStringLiteral("docnum"), 0}};
+    FittedListFrame::SetCaptions();
+    // The function names come in the interface language.
+    if (m_loaded) {
+        fillFunctions();
+        DoRefresh(0, 0);
+    }
+}
+
+int TfmOperLog::selectedRowCount() const
+{
+    return int(SelectedDataSetRows(*grdMain).size());
+}
+
+QList<int> TfmOperLog::selectedOpIds() const
+{
+    QList<int> ids;
+    for (const int row : SelectedDataSetRows(*grdMain))
+        ids.append(cdsMain->valueAt(row, cdsMain->fieldByName(u"opid")->index()).toInt());
+    return ids;
+}
+
+void TfmOperLog::UpdateActionList()
+{
+    const int selected = selectedRowCount();
+    for (QAction *action : {aNew, aPatternInsert, aCheck})
+        action->setEnabled(false);
+    aDel->setEnabled(selected > 0);
+    aProperties->setEnabled(selected == 1);
+    aPrint->setEnabled(false);
+    // Only the administrator may clear the log; the server holds to it as well.
+    aClear->setEnabled(Profile().UserID == 0);
+    FittedListFrame::UpdateActionList();
+}
+
+void TfmOperLog::DoDelete()
+{
+    const QList<int> ids = selectedOpIds();
+    if (ids.isEmpty())
+        return;
+    const QString question = ids.size() == 1 ? text("DelConfirm") : text("DelConfirmEx").arg(ids.size());
+    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes) {
+        FittedListFrame::DoDelete();
+        return;
+    }
+    clientShell().showProgress(text("Deleting"), int(ids.size()));
+    for (const int opid : ids) {
+        cdsMain->locate(QStringLiteral("opid"), {opid});
+        const QString name = cdsMain->fieldByName(u"fname")->asString();
+        const QString when = cdsMain->fieldByName(u"ondate")->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        if (!deleteRow(opid, name, when, ids.size() > 1))
+            break;
+    }
+    LocateAfterDel();
+    DoRefresh(0, 0);
+    clientShell().hideProgress();
+    FittedListFrame::DoDelete();
+}
+
+// False when the user chose to stop after a failure.
+bool TfmOperLog::deleteRow(int opid, const QString &functionName, const QString &when, bool several)
+{
+    try {
+        RunInTransaction(Connection(), [&] {
+            ExecuteProvider(Connection(), QStringLiteral("pOperLog_Del"), {{QStringLiteral("opid"), opid}});
+        });
+        return true;
+    } catch (const std::exception &e) {
+        if (!several) {
+            ShowMessageDlg(text("NoDelete") + QStringLiteral("\n\r") + QString::fromStdString(e.what()), mdkError, mdbOk);
+            return false;
+        }
+        const QString question = text("NoDeleteEx").arg(functionName + QStringLiteral(" (") + when + u')');
+        return ShowMessageDlg(question, mdkError, mdbYes | mdbNo) == mrYes;
+    }
+}
+
+void TfmOperLog::aClearExecute()
+{
+    if (ShowMessageDlg(text("ClearLog"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        return;
+    ExecuteProvider(Connection(), QStringLiteral("pOperLog_Clear"));
+    DoRefresh(0, 0);
+}

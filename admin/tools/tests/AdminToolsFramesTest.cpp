@@ -1,0 +1,460 @@
+// The administration tools' windows on a real server, driven as a user
+// drives them: the console's grid and its confirmed scripts, the log's state
+// and user columns, the record view's decoded data, the bin's restore, the
+// databases list's refusals and its new database.
+
+#include "admin/tools/Register.h"
+#include "admin/tools/ConsoleDataSet.h"
+#include "admin/tools/dialogs/EditDB.h"
+#include "admin/tools/dialogs/OperHistory.h"
+#include "admin/tools/dialogs/OperProps.h"
+#include "admin/tools/frames/fDB.h"
+#include "admin/tools/frames/fOperLog.h"
+#include "admin/tools/frames/fRecycleBin.h"
+#include "admin/tools/frames/fSQLEditor.h"
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "core/data/ProviderCalls.h"
+#include "core/session/LoginSession.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnPeriod.h"
+#include "kit/widgets/dnPageControl.h"
+#include "kit/widgets/ModalRunner.h"
+#include "testsupport/SharedTestServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MeasuresFunction = 9103;
+const QDateTime LogDay(QDate(2020, 1, 10), QTime(9, 30));
+const QDateTime DeleteDay(QDate(2020, 3, 10), QTime(9, 30));
+
+// A log row that its table refuses to delete.
+const QString KeptLogRow = QStringLiteral(
+    "create exception vt_e_kept 'this log row stays';\n"
+    "set term ^ ;\n"
+    "create trigger vt_operlog_kept for operlog active before delete position 0 as\n"
+    "begin\n"
+    "  if (old.opid = 9006) then\n"
+    "    exception vt_e_kept;\n"
+    "end^\n"
+    "set term ; ^\n");
+
+SeedBuilder toolsRows()
+{
+    SeedBuilder seed;
+    seed.row(QStringLiteral("functions"))
+        .with({{"funid", MeasuresFunction}, {"classname", "TfmMeasures"}, {"tablename", "measures"}, {"keyname", "mid"},
+               {"tabid", 1}});
+    seed.row(QStringLiteral("functionnames")).with({{"funid", MeasuresFunction}, {"langid", 1}, {"name", "Measures"}});
+    // The lists' own functions, whose rights the administrator holds.
+    seed.row(QStringLiteral("functions")).with({{"funid", 9104}, {"classname", "TfmDB"}});
+    seed.row(QStringLiteral("functions")).with({{"funid", 9105}, {"classname", "TfmOperLog"}});
+    seed.row(QStringLiteral("functions")).with({{"funid", 9106}, {"classname", "TfmRecycleBin"}});
+    const auto logRow = [&seed](int opid, const char *opcode, const char *user, const char *before, const char *after) {
+        seed.row(QStringLiteral("operlog"))
+            .with({{"opid", opid}, {"opcode", opcode}, {"ondate", LogDay.addSecs((opid - 9000) * 60)}, {"username", user},
+                   {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)},
+                   {"databefore", before ? QVariant(before) : QVariant()}, {"dataafter", after ? QVariant(after) : QVariant()},
+                   {"classname", "TfmMeasures"}, {"id", 50}, {"tabid", 1}});
+    };
+    logRow(9001, "I", "USER5", nullptr, "pcs;pieces");
+    logRow(9002, "U", "USER5", "pcs;pieces", "pcs;pieces");
+    logRow(9003, "U", "NOBODY", "pcs;pieces", ";pieces");
+    logRow(9004, "D", "USER0", ";pieces", nullptr);
+    // Rows of another day to delete from; the middle one will not go.
+    for (const int opid : {9005, 9006, 9007})
+        seed.row(QStringLiteral("operlog"))
+            .with({{"opid", opid}, {"opcode", "I"}, {"ondate", DeleteDay.addSecs(opid - 9000)}, {"username", "USER0"},
+                   {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
+                   {"classname", "TfmMeasures"}, {"id", 51}, {"tabid", 1}});
+    for (const int mid : {61, 62}) {
+        seed.measure(mid, QStringLiteral("binned %1").arg(mid), QStringLiteral("b%1").arg(mid)).with("deleted", 1);
+        seed.row(QStringLiteral("recyclebin"))
+            .with({{"id", mid}, {"delid", mid}, {"tabid", 1}, {"funid", MeasuresFunction}, {"userid", 0},
+                   {"textstr", QStringLiteral("binned %1").arg(mid)}});
+    }
+    for (int id = 7001; id <= 7003; ++id)
+        seed.row(QStringLiteral("vt_test_items")).with({{"id", id}, {"name", QStringLiteral("item %1").arg(id)}});
+    return seed;
+}
+
+class AdminToolsWindows : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(toolsRows().script() + KeptLogRow);
+        server->addDatabase(QStringLiteral("second.gdb"), QStringLiteral("Second database"));
+        server->start();
+        if (!Forms().find(QStringLiteral("TfmOperLog")))
+            RegisterAdminToolForms(Forms());
+    }
+
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        loadClientTexts();
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        InitProfile(dataModule->SConnection());
+        host.resize(760, 420);
+        new QVBoxLayout(&host);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->DoClose();
+        frame.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    template<typename Frame>
+    Frame &show(const QDateTime &onDate = QDateTime::currentDateTime())
+    {
+        auto made = std::make_unique<Frame>();
+        Frame &shown = *made;
+        frame = std::move(made);
+        host.layout()->addWidget(frame.get());
+        frame->SetOnDate(onDate);
+        frame->DoOpen(0);
+        frame->SetCaptions();
+        host.show();
+        frame->DoShow();
+        return shown;
+    }
+
+    static void clickRow(TdnDBGrid &grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = grid.visualRect(grid.model()->index(row, grid.sectionOf(QStringLiteral("colDocNum"))));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    static QString cellText(const TdnDBGrid &grid, int row, const QString &column)
+    {
+        return grid.model()->index(row, grid.sectionOf(column)).data().toString();
+    }
+    QList<QString> columnTexts(const TdnDBGrid &grid, const QString &column) const
+    {
+        QList<QString> texts;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            texts.append(cellText(grid, row, column));
+        return texts;
+    }
+    void answerMessages(int answer)
+    {
+        shell.onMessage = [this, answer](const MessageDlgRequest &request) {
+            messages.append(request);
+            return request.buttons & mdbYes ? answer : int(mrOk);
+        };
+    }
+    QString itemName(int id)
+    {
+        const auto rows = OpenProvider(dataModule->SConnection(), QStringLiteral("pTestItems_List"));
+        return rows->locate(QStringLiteral("id"), {id}) ? rows->fieldByName(u"name")->asString() : QString();
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+    QWidget host;
+    std::unique_ptr<TdnBaseFrame> frame;
+};
+
+TEST_F(AdminToolsWindows, TheConsoleShowsAQueryAsAGrid)
+{
+    auto &console = show<TfmSQLEditor>();
+    console.memSQL->setPlainText(QStringLiteral("select id, name from vt_test_items where id in (7001, 7002) order by id;"));
+    QTest::mouseClick(console.btnExecute, Qt::LeftButton);
+    ASSERT_EQ(console.grdMain->model()->rowCount(), 2);
+    EXPECT_EQ(cellText(*console.grdMain, 1, QStringLiteral("NAME")), u"item 7002");
+    EXPECT_TRUE(console.panRes->text().contains(u'2')) << console.panRes->text().toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(AdminToolsWindows, TheConsoleRunsOnlyTheSelection)
+{
+    auto &console = show<TfmSQLEditor>();
+    console.memSQL->setPlainText(QStringLiteral("update vt_test_items set name = 'never';\n"
+                                                "select name from vt_test_items where id = 7003"));
+    QTextCursor cursor = console.memSQL->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    console.memSQL->setTextCursor(cursor);
+    console.memSQL->setFocus();
+    QTest::keyClick(console.memSQL, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(console.grdMain->model()->rowCount(), 1);
+    EXPECT_EQ(cellText(*console.grdMain, 0, QStringLiteral("NAME")), u"item 7003");
+    EXPECT_NE(itemName(7001), u"never");
+}
+
+TEST_F(AdminToolsWindows, TheConsoleRunsAScriptOnlyOnceConfirmed)
+{
+    auto &console = show<TfmSQLEditor>();
+    console.memSQL->setPlainText(QStringLiteral("update vt_test_items set name = 'x;y' where id = 7001; "
+                                                "update vt_test_items set name = 'z' where id = 7002"));
+    answerMessages(mrNo);
+    QTest::mouseClick(console.btnExecute, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().kind, mdkConfirmation);
+    EXPECT_EQ(itemName(7001), u"item 7001");
+
+    answerMessages(mrYes);
+    QTest::mouseClick(console.btnExecute, Qt::LeftButton);
+    EXPECT_EQ(itemName(7001), u"x;y");
+    EXPECT_EQ(itemName(7002), u"z");
+    EXPECT_EQ(console.panRes->text().trimmed(), GetLangText(QStringLiteral("fmSQLEditor"), QStringLiteral("ScriptSuccess")));
+    EXPECT_EQ(console.grdMain->model()->rowCount(), 0);
+}
+
+TEST_F(AdminToolsWindows, AFailedScriptShowsTheServersAnswer)
+{
+    auto &console = show<TfmSQLEditor>();
+    console.memSQL->setPlainText(QStringLiteral("update vt_no_such_table set a = 1; update vt_test_items set name = 'b'"));
+    answerMessages(mrYes);
+    QTest::mouseClick(console.btnExecute, Qt::LeftButton);
+    EXPECT_EQ(console.pcResult->currentWidget(), console.tsMessages);
+    EXPECT_TRUE(console.MemoMessages->toPlainText().contains(QStringLiteral("VT_NO_SUCH_TABLE"), Qt::CaseInsensitive))
+        << console.MemoMessages->toPlainText().toStdString();
+    EXPECT_NE(itemName(7003), u"b");
+}
+
+TEST_F(AdminToolsWindows, TheLogNamesItsUsersAndMarksRealChanges)
+{
+    auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+    ASSERT_EQ(log.grdMain->model()->rowCount(), 4);
+    EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")),
+              (QList<QString>{"doc 9001", "doc 9002", "doc 9003", "doc 9004"}));
+    EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colUser")), (QList<QString>{"viewer", "viewer", "?", "admin"}));
+    const QString changed = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Changed"));
+    EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colState")), (QList<QString>{"", "", changed, ""}));
+    EXPECT_EQ(log.GetIDForUpdate(), 9004) << "the newest row is current";
+}
+
+TEST_F(AdminToolsWindows, TheLogsPeriodLeavesOtherDaysOut)
+{
+    auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 2, 1), QTime()));
+    EXPECT_EQ(log.grdMain->model()->rowCount(), 0);
+}
+
+TEST_F(AdminToolsWindows, DeletingRowsAsksAfterAFailureAndStopsWhenTold)
+{
+    auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 3, 11), QTime()));
+    ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9005", "doc 9006", "doc 9007"}));
+    clickRow(*log.grdMain, 0);
+    clickRow(*log.grdMain, 2, Qt::ShiftModifier);
+    ASSERT_TRUE(log.aDel->isEnabled());
+    shell.onMessage = [this](const MessageDlgRequest &request) {
+        messages.append(request);
+        return request.kind == mdkConfirmation ? int(mrYes) : int(mrNo);
+    };
+    log.aDel->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].kind, mdkError);
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("doc")) || messages[1].text.contains(QStringLiteral("Measures")))
+        << messages[1].text.toStdString();
+    EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9006", "doc 9007"}));
+}
+
+TEST_F(AdminToolsWindows, TheLogKeepsItsFunctionFilterForTheNextRun)
+{
+    {
+        auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+        log.cbFunction->setCurrentIndex(log.cbFunction->findData(MeasuresFunction));
+        log.DoClose();
+        frame.reset();
+    }
+    auto &again = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+    EXPECT_EQ(again.cbFunction->currentData().toInt(), MeasuresFunction);
+    EXPECT_EQ(again.grdMain->model()->rowCount(), 4);
+}
+
+TEST_F(AdminToolsWindows, TheRecordViewDecodesTheDataOfItsRow)
+{
+    TfrmOperProps view;
+    view.SetParentName(QStringLiteral("fmOperLog"));
+    view.setid(9003);
+    view.show();
+    const QString name = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Name"));
+    const QString shortName = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("ShortName"));
+    EXPECT_EQ(view.reBefore->toPlainText(), name + QStringLiteral(": pieces\n") + shortName + QStringLiteral(": pcs"));
+    EXPECT_EQ(view.reAfter->toPlainText(), name + QStringLiteral(": pieces\n") + shortName + QStringLiteral(": "))
+        << "the empty short name keeps its place";
+    EXPECT_EQ(view.txtUser->text(), u"?");
+
+    TfrmOperProps inserted;
+    inserted.setid(9001);
+    inserted.show();
+    EXPECT_TRUE(inserted.reBefore->toPlainText().isEmpty());
+    EXPECT_EQ(inserted.txtUser->text(), u"viewer");
+
+    TfrmOperProps deleted;
+    deleted.setid(9004);
+    deleted.show();
+    EXPECT_EQ(deleted.reAfter->toPlainText(), GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Deleted")));
+}
+
+TEST_F(AdminToolsWindows, TheRecordsHistoryListsEveryOperationDecoded)
+{
+    TfrmOperProps view;
+    view.SetParentName(QStringLiteral("fmOperLog"));
+    view.setid(9002);
+    QStringList afters;
+    int current = -1;
+    const ModalAnswererScope look([&](QDialog &shown) {
+        auto &history = static_cast<TfrmOperHistory &>(shown);
+        for (int row = 0; row < history.grdMain->model()->rowCount(); ++row)
+            afters.append(cellText(*history.grdMain, row, QStringLiteral("colAfter")));
+        current = history.cdsMain->recNo();
+        QTest::mouseClick(history.btnOK, Qt::LeftButton);
+    });
+    view.aDocHistory->trigger();
+    const QString name = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("Name"));
+    const QString shortName = GetLangText(QStringLiteral("fmOperLog"), QStringLiteral("ShortName"));
+    const QString pieces = name + QStringLiteral(": pieces\r\n") + shortName + QStringLiteral(": pcs");
+    EXPECT_EQ(afters, (QStringList{pieces, pieces, name + QStringLiteral(": pieces\r\n") + shortName + QStringLiteral(": "),
+                                   QString()}));
+    EXPECT_EQ(current, 4) << "the last row is current";
+}
+
+TEST_F(AdminToolsWindows, TheBinKeepsItsSwitchesForTheNextRun)
+{
+    {
+        auto &bin = show<TfmRecycleBin>();
+        bin.aTree->trigger();
+        bin.aLocateAfterRestore->trigger();
+        ASSERT_TRUE(bin.aTree->isChecked());
+        ASSERT_FALSE(bin.aLocateAfterRestore->isChecked());
+        bin.DoClose();
+        frame.reset();
+    }
+    auto &again = show<TfmRecycleBin>();
+    EXPECT_TRUE(again.aTree->isChecked());
+    EXPECT_FALSE(again.aLocateAfterRestore->isChecked());
+    EXPECT_FALSE(again.grdMain->groupColumns().isEmpty()) << "grouped by function";
+}
+
+TEST_F(AdminToolsWindows, TheBinRestoresTheSelectedRecord)
+{
+    auto &bin = show<TfmRecycleBin>();
+    ASSERT_EQ(columnTexts(*bin.grdMain, QStringLiteral("colName")), (QList<QString>{"binned 61", "binned 62"}));
+    bin.grdMain->selectionModel()->select(bin.grdMain->model()->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bin.UpdateActionList();
+    ASSERT_TRUE(bin.aRestore->isEnabled());
+    answerMessages(mrYes);
+    bin.aLocateAfterRestore->setChecked(false);
+    bin.aRestore->trigger();
+    EXPECT_EQ(columnTexts(*bin.grdMain, QStringLiteral("colName")), QList<QString>{"binned 62"});
+    auto deleted = dataSet(dataModule->SConnection(), QStringLiteral("pSQL"));
+    deleted->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
+        .setValue(QStringLiteral("select deleted from measures where mid = 61"));
+    deleted->open();
+    EXPECT_EQ(deleted->fields().first()->asInteger(), 0);
+}
+
+TEST_F(AdminToolsWindows, TheBinsMacroFollowsTheSectionAndTheFilters)
+{
+    auto &bin = show<TfmRecycleBin>();
+    bin.SetViewType(2);
+    EXPECT_EQ(bin.FilterMacro(), u" and utv.pid in (45, 31, 21, 32, 55, 106)");
+    bin.cbFun->setCurrentIndex(bin.cbFun->findData(MeasuresFunction));
+    bin.cbUserName->setCurrentIndex(bin.cbUserName->findData(0));
+    EXPECT_EQ(bin.FilterMacro(), u" and utv.pid in (45, 31, 21, 32, 55, 106) and f.funid=9103 and rb.userid=0");
+    bin.SetViewType(0);
+    bin.cbFun->setCurrentIndex(0);
+    bin.cbUserName->setCurrentIndex(0);
+    EXPECT_EQ(bin.FilterMacro(), QString());
+}
+
+TEST_F(AdminToolsWindows, TheDatabaseWorkedOnIsNotDeleted)
+{
+    auto &list = show<TfmDB>();
+    ASSERT_GE(list.cdsMain->recordCount(), 1);
+    EXPECT_FALSE(columnTexts(*list.grdMain, QStringLiteral("colPath")).first().isEmpty());
+    answerMessages(mrYes);
+    list.aDel->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmDB"), QStringLiteral("DBDeleteError")));
+    list.DoRefresh(0, 0);
+    EXPECT_GE(list.cdsMain->recordCount(), 1);
+}
+
+TEST_F(AdminToolsWindows, ANewDatabaseGetsAFileInTheServersFolderAndApplyProposesTheNext)
+{
+    auto &list = show<TfmDB>();
+    const int before = list.cdsMain->recordCount();
+    QString proposedAfterApply;
+    const ModalAnswererScope create([&](QDialog &shown) {
+        auto &dialog = static_cast<TfrmEditDB &>(shown);
+        QTest::keyClicks(dialog.edName, QStringLiteral("Branch office"));
+        QTest::keyClicks(dialog.edDBPath, QStringLiteral("branch.gdb"));
+        QTest::mouseClick(dialog.btnApply, Qt::LeftButton);
+        proposedAfterApply = dialog.edDBPath->text();
+        EXPECT_TRUE(dialog.edName->text().isEmpty());
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    list.aNew->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(proposedAfterApply.endsWith(QStringLiteral(".gdb"))) << proposedAfterApply.toStdString();
+    EXPECT_FALSE(proposedAfterApply.contains(u'/')) << "a bare file name";
+    list.DoRefresh(0, 0);
+    ASSERT_EQ(list.cdsMain->recordCount(), before + 1);
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Branch office")}));
+    EXPECT_EQ(list.PathOf(list.cdsMain->fieldByName(u"dbid")->asInteger()), server->userDbPath(QStringLiteral("branch.gdb")));
+    EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("branch.gdb"))));
+}
+
+TEST_F(AdminToolsWindows, ReconnectLogsTheUserInToTheChosenDatabase)
+{
+    auto &list = show<TfmDB>();
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Second database")}));
+    const int second = list.cdsMain->fieldByName(u"dbid")->asInteger();
+    list.UpdateActionList();
+    ASSERT_TRUE(list.aReconnect->isEnabled());
+    shell.reconnectPasswords = {TestServer::AdminPassword};
+    list.aReconnect->trigger();
+    EXPECT_EQ(shell.reconnectQuestions, 1);
+    EXPECT_EQ(dataModule->SConnection().DBID(), second);
+    EXPECT_EQ(Profile().UserID, 0);
+    list.DoRefresh(0, 0);
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("dbid"), {second}));
+    list.UpdateActionList();
+    EXPECT_FALSE(list.aReconnect->isEnabled()) << "the database worked on now";
+}
+
+TEST_F(AdminToolsWindows, ADatabaseFileOutsideTheServersFolderIsRefused)
+{
+    auto &list = show<TfmDB>();
+    const int before = list.cdsMain->recordCount();
+    const ModalAnswererScope create([&](QDialog &shown) {
+        auto &dialog = static_cast<TfrmEditDB &>(shown);
+        QTest::keyClicks(dialog.edName, QStringLiteral("Elsewhere"));
+        QTest::keyClicks(dialog.edDBPath, QStringLiteral("../../elsewhere.gdb"));
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible() || !messages.isEmpty());
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    list.aNew->trigger();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().text.startsWith(GetLangText(QStringLiteral("fmDB"), QStringLiteral("DBCreateError"))));
+    list.DoRefresh(0, 0);
+    EXPECT_EQ(list.cdsMain->recordCount(), before);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+-- right: admin
+-- Empties the log; the clearing leaves a row of its own.
+execute procedure sp_operlog_clear

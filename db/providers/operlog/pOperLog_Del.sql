@@ -1,0 +1,2 @@
+-- right: TfmOperLog delete
+delete from operlog where opid = :opid

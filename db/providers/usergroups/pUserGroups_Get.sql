@@ -1,0 +1,2 @@
+-- right: TfmUserGroups view
+select grpid, name from usergroups where grpid = :grpid

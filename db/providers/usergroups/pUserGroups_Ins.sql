@@ -1,0 +1,2 @@
+-- right: TfmUserGroups insert
+insert into usergroups (grpid, name) values (:grpid, :name)

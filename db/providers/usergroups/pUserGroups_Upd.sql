@@ -1,0 +1,2 @@
+-- right: TfmUserGroups modify
+update usergroups set name = :name where grpid = :grpid

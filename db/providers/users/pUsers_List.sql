@@ -1,0 +1,2 @@
+-- right: TfmUsers view
+select userid, name, fullname from users order by name

@@ -1,0 +1,358 @@
+// The start wizard driven as a user would, on a real server: a database made
+// and registered in one step, its administrator's password, the own
+// enterprise, and the failures that leave nothing behind.
+
+#include "common/LangText.h"
+#include "core/session/OwnEnterprise.h"
+#include "kit/widgets/ModalRunner.h"
+#include "shell/StartWizardHook.h"
+#include "shell/wizard/Register.h"
+#include "shell/wizard/StartWiz.h"
+#include "shell/wizard/tests/WizardFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QString wizText(const char *key)
+{
+    return GetLangText(QStringLiteral("frmStartWiz"), QLatin1StringView(key));
+}
+
+class StartWizTest : public WizardServer
+{
+protected:
+    void SetUp() override
+    {
+        WizardServer::SetUp();
+        loadClientTexts();
+        m_admin = admin();
+        m_ownWizard = std::make_unique<TfrmStartWiz>();
+        wizard = m_ownWizard.get();
+        wizard->SetSConn(m_admin.get());
+    }
+    void TearDown() override
+    {
+        m_ownWizard.reset();
+        WizardServer::TearDown();
+    }
+
+    void start(int wizType)
+    {
+        wizard->SetWizType(wizType);
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    }
+
+    QString page() const { return wizard->pcMain->currentWidget()->objectName(); }
+
+    void press(const char *button)
+    {
+        auto *pressed = wizard->findChild<QPushButton *>(QLatin1StringView(button));
+        ASSERT_TRUE(pressed);
+        // The buttons follow the window's state within the update interval.
+        QTRY_VERIFY_WITH_TIMEOUT(pressed->isEnabled(), 2000);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    void next() { press("btnNext"); }
+
+    void type(const char *edit, const QString &text)
+    {
+        auto *field = wizard->findChild<QLineEdit *>(QLatin1StringView(edit));
+        ASSERT_TRUE(field) << edit;
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    void fillDatabasePage(const QString &name, const QString &fileName, const QString &password,
+                          const QString &confirmation)
+    {
+        ASSERT_EQ(page(), QStringLiteral("tsDB"));
+        type("edDBName", name);
+        if (!fileName.isEmpty())
+            type("edDBPath", fileName);
+        type("edAdminPass", password);
+        type("edAdminPassConfirm", confirmation);
+    }
+
+    QStringList registeredNames()
+    {
+        auto list = OpenProviderOn(*m_admin, QStringLiteral("pSysDB_List"));
+        QStringList names;
+        for (list->first(); !list->eof(); list->next())
+            names.append(list->fieldByName(u"desc")->asString());
+        return names;
+    }
+
+    static std::unique_ptr<TdnClientDataSet> OpenProviderOn(TdnSocketConnection &connection, const QString &provider)
+    {
+        auto ds = dataSet(connection, provider);
+        ds->open();
+        return ds;
+    }
+
+    std::unique_ptr<TdnSocketConnection> m_admin;
+    // The wizard the test drives: its own, or the one the installed runner made.
+    TfrmStartWiz *wizard = nullptr;
+    std::unique_ptr<TfrmStartWiz> m_ownWizard;
+};
+
+TEST_F(StartWizTest, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndGetsTheEnterprise)
+{
+    start(2);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsDB"));
+    const QString proposed = wizard->edDBPath->text();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("workdb"))) << "a file of the server's folder is proposed";
+    fillDatabasePage(QStringLiteral("Branch"), QString(), QStringLiteral("branch-pw"), QStringLiteral("branch-pw"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsMoveData")) << messageTexts().join(u'\n').toStdString();
+    EXPECT_GT(wizard->NewDBID, 1);
+    EXPECT_TRUE(QFile::exists(userDb(proposed)));
+    EXPECT_TRUE(registeredNames().contains(QStringLiteral("Branch")));
+    EXPECT_TRUE(wizard->edAdminPass->text().isEmpty()) << "the password is not kept in the window";
+
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsEnt"));
+    type("edEntName", QStringLiteral("Own Works"));
+    next();
+    type("edCity", QStringLiteral("Lviv"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsContacts"));
+    type("edDir", QStringLiteral("Director Person"));
+    next();
+    type("edAccount", QStringLiteral("2600123"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+    next();
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+
+    auto branch = connectTo(*server);
+    ASSERT_GE(branch->login(TestServer::AdminLogin, QStringLiteral("branch-pw"), wizard->NewDBID, 0), 0);
+    const auto enterprise = rowsOf(*branch, QStringLiteral(
+        "select k.name, k.ktype, k.def, a.city, (select count(*) from agentpersons p where p.kaid = k.kaid), "
+        "(select count(*) from agentaccount c where c.kaid = k.kaid) from kagent k join kaaddr a on a.kaid = k.kaid"));
+    ASSERT_EQ(enterprise.size(), 1);
+    EXPECT_EQ(enterprise[0][0].toString(), QStringLiteral("Own Works"));
+    EXPECT_EQ(enterprise[0][1].toInt(), 3);
+    EXPECT_EQ(enterprise[0][2].toInt(), 1);
+    EXPECT_EQ(enterprise[0][3].toString(), QStringLiteral("Lviv"));
+    EXPECT_EQ(enterprise[0][4].toInt(), 1) << "the director; no chief accountant was typed";
+    EXPECT_EQ(enterprise[0][5].toInt(), 0) << "an account number without a bank makes no account";
+    EXPECT_TRUE(rowsOf(*m_admin, QStringLiteral("select kaid from kagent where name = 'Own Works'")).isEmpty())
+        << "the enterprise goes into the new database, not the caller's";
+}
+
+TEST_F(StartWizTest, ARefusalOfTheServerIsShownAndLeavesNoFile)
+{
+    QFile existing(userDb(QStringLiteral("taken.gdb")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    struct Case
+    {
+        const char *fileName;
+        const char *message;
+        const char *fileLeft;
+    };
+    const Case cases[] = {
+        {"../outside.gdb", "error_CreateDBError", "../outside.gdb"},
+        {"taken.gdb", "error_DBFNF", nullptr},
+    };
+    start(2);
+    next();
+    for (const Case &c : cases) {
+        messages.clear();
+        fillDatabasePage(QStringLiteral("Refused"), QLatin1StringView(c.fileName), NewAdminPassword,
+                         NewAdminPassword);
+        next();
+        EXPECT_EQ(page(), QStringLiteral("tsDB")) << c.fileName;
+        ASSERT_EQ(messages.size(), 1) << c.fileName;
+        EXPECT_TRUE(messages[0].text.startsWith(wizText(c.message))) << messages[0].text.toStdString();
+        if (c.fileLeft) {
+            EXPECT_FALSE(QFile::exists(userDb(QLatin1StringView(c.fileLeft)))) << c.fileName;
+            EXPECT_GT(messages[0].text.size(), wizText(c.message).size()) << "the server's reason follows";
+        }
+    }
+    EXPECT_TRUE(wizard->DBFileExists);
+    QFile kept(userDb(QStringLiteral("taken.gdb")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_FALSE(registeredNames().contains(QStringLiteral("Refused")));
+    EXPECT_EQ(wizard->NewDBID, -1);
+}
+
+TEST_F(StartWizTest, ADatabaseThatCannotBeRegisteredLeavesNoFile)
+{
+    // The registry file cannot be replaced while a folder stands in its place.
+    const QString registry = QDir(server->home()).filePath(QStringLiteral("xml/databases.xml"));
+    ASSERT_TRUE(QFile::exists(registry));
+    ASSERT_TRUE(QFile::rename(registry, registry + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/blocked")));
+    start(2);
+    next();
+    fillDatabasePage(QStringLiteral("Unwritten"), QStringLiteral("unwritten.gdb"), NewAdminPassword,
+                     NewAdminPassword);
+    next();
+    QDir(registry).removeRecursively();
+    ASSERT_TRUE(QFile::rename(registry + QStringLiteral(".kept"), registry));
+    EXPECT_EQ(page(), QStringLiteral("tsDB"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(wizText("error_CreateDBError"))) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("databases.xml"))) << messages[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(userDb(QStringLiteral("unwritten.gdb"))));
+    EXPECT_FALSE(registeredNames().contains(QStringLiteral("Unwritten")));
+}
+
+TEST_F(StartWizTest, TheAdministratorsPasswordMustBeTypedTwiceAlike)
+{
+    start(2);
+    next();
+    for (const auto &[password, confirmation] : {std::pair{QStringLiteral(""), QStringLiteral("")},
+                                                 std::pair{QStringLiteral("one-pw"), QStringLiteral("other-pw")}}) {
+        messages.clear();
+        fillDatabasePage(QStringLiteral("Unprotected"), QStringLiteral("unprotected.gdb"), password, confirmation);
+        next();
+        EXPECT_EQ(page(), QStringLiteral("tsDB"));
+        EXPECT_EQ(messageTexts(), QStringList{wizText("error_AdminPass")});
+    }
+    EXPECT_FALSE(QFile::exists(userDb(QStringLiteral("unprotected.gdb"))));
+}
+
+TEST_F(StartWizTest, AnExistingFileIsRegisteredAndARefusalIsShown)
+{
+    ASSERT_EQ(m_admin->callServer(QStringLiteral("NewDB"), {QStringLiteral("older.gdb"), 0}).toInt(), 1);
+    start(0);
+    EXPECT_FALSE(wizard->btnNext->isEnabled()) << "the choice comes first";
+    QTest::mouseClick(wizard->rbDBReg, Qt::LeftButton, {}, QPoint(4, wizard->rbDBReg->height() / 2));
+    EXPECT_EQ(wizard->WizType(), 3);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsDB"));
+    EXPECT_FALSE(wizard->edAdminPass->isVisible()) << "a registered database keeps its administrator";
+    type("edDBName", QStringLiteral("Older"));
+    type("edDBPath", QStringLiteral("missing.gdb"));
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsDB"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(wizText("error_RegDBError"))) << messages[0].text.toStdString();
+    type("edDBPath", QStringLiteral("older.gdb"));
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsLast"));
+    EXPECT_TRUE(registeredNames().contains(QStringLiteral("Older")));
+}
+
+TEST_F(StartWizTest, TheFirstStartShowsOnlyTheEnterprisePages)
+{
+    start(5);
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsEnt"));
+    press("btnPrior");
+    EXPECT_EQ(page(), QStringLiteral("tsMain"));
+}
+
+TEST_F(StartWizTest, TheFirstStartSavesTheEnterpriseInTheCurrentDatabase)
+{
+    start(5);
+    next();
+    type("edEntName", QStringLiteral("Home Firm"));
+    next();
+    next();
+    type("edBuh", QStringLiteral("Chief Accountant"));
+    next();
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
+    QTest::mouseClick(wizard->rbtnNDSNotPayer, Qt::LeftButton, {}, QPoint(4, wizard->rbtnNDSNotPayer->height() / 2));
+    EXPECT_FALSE(wizard->edINN->isEnabled());
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+    const auto saved = rowsOf(*m_admin, QStringLiteral(
+        "select k.ndspayer, k.def, (select count(*) from agentpersons p where p.kaid = k.kaid and p.jobtype = 1) "
+        "from kagent k where k.name = 'Home Firm' and k.ktype = 3"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toInt(), 0);
+    EXPECT_EQ(saved[0][1].toInt(), 1);
+    EXPECT_EQ(saved[0][2].toInt(), 1);
+    EXPECT_TRUE(EntDefined());
+}
+
+TEST_F(StartWizTest, AMoveThatCannotReachItsSourceEndsOnTheFailurePage)
+{
+    start(2);
+    next();
+    fillDatabasePage(QStringLiteral("Unmoved"), QStringLiteral("unmoved.gdb"), NewAdminPassword, NewAdminPassword);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsMoveData"));
+    QTest::mouseClick(wizard->chbCopy, Qt::LeftButton, {}, QPoint(4, wizard->chbCopy->height() / 2));
+    QTest::mouseClick(wizard->chbMMat, Qt::LeftButton, {}, QPoint(4, wizard->chbMMat->height() / 2));
+    QTest::mouseClick(wizard->chbMRemains, Qt::LeftButton, {}, QPoint(4, wizard->chbMRemains->height() / 2));
+    ASSERT_TRUE(wizard->chbMRemains->isChecked());
+    // The user gives up when asked for the source's administrator password.
+    next();
+    EXPECT_EQ(shell.reconnectQuestions, 1);
+    ASSERT_EQ(page(), QStringLiteral("tsMoveDataFail"));
+    EXPECT_TRUE(wizard->lMoveFailError->text().startsWith(wizText("error_SrcDBConn")));
+    next();
+    EXPECT_EQ(page(), QStringLiteral("tsEnt")) << "the enterprise can still be entered";
+}
+
+TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
+{
+    shell.reconnectPasswords = {TestServer::AdminPassword};
+    start(2);
+    next();
+    fillDatabasePage(QStringLiteral("Moved"), QStringLiteral("moved.gdb"), NewAdminPassword, NewAdminPassword);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsMoveData"));
+    for (QCheckBox *box : {wizard->chbCopy, wizard->chbMMat, wizard->chbMRemains})
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    wizard->edMDateRemains->setDate(SeedDay);
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << wizard->lMoveFailError->text().toStdString();
+    auto moved = connectTo(*server);
+    ASSERT_GE(moved->login(TestServer::AdminLogin, NewAdminPassword, wizard->NewDBID, 0), 0)
+        << "the new database's administrator keeps the password chosen for it";
+    auto viewer = connectTo(*server);
+    EXPECT_GE(viewer->login(TestServer::ViewerLogin, TestServer::ViewerPassword, wizard->NewDBID, 0), 0)
+        << "the other users come with their passwords";
+    EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from waybilllist where wtype = 1"))[0][0].toInt(), 3);
+    EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from kagent where kaid in (20, 21)"))[0][0].toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartWizTest, TheInstalledWizardTellsItsCallerTheDatabaseItMade)
+{
+    InstallStartWizard();
+    m_ownWizard.reset();
+    const ModalAnswererScope user([this](QDialog &dialog) {
+        wizard = qobject_cast<TfrmStartWiz *>(&dialog);
+        ASSERT_TRUE(wizard);
+        next();
+        fillDatabasePage(QStringLiteral("Told"), QStringLiteral("told.gdb"), NewAdminPassword, NewAdminPassword);
+        next();
+        QTest::mouseClick(wizard->btnCancel, Qt::LeftButton);
+    });
+    StartWizardRequest request;
+    request.connection = m_admin.get();
+    const StartWizardResult result = RunStartWizard(request);
+    SetStartWizardRunner(nullptr);
+    wizard = nullptr;
+    EXPECT_FALSE(result.confirmed);
+    EXPECT_GT(result.createdDBID, 1);
+    EXPECT_TRUE(registeredNames().contains(QStringLiteral("Told")));
+}
+
+} // namespace
