@@ -195,8 +195,6 @@ void TfrmEditBank::setid(int id)
             forgetStoredPersons();
     }
     rebuildTree();
-    if (id != 0)
-        contactsItem()->setExpanded(true);
     Modified = false;
     ActionListUpdate();
 }
@@ -241,6 +239,7 @@ void TfrmEditBank::rebuildTree()
             person->setData(0, NodeIdRole, mdContact->fieldByName(u"personid")->asInteger());
         }
     }
+    contacts->setExpanded(true);
     tvMain->setCurrentItem(mainInfo);
     pcMain->setCurrentWidget(panMain);
     updatePersonActions();

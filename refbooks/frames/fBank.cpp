@@ -8,6 +8,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "refbooks/MoneyBookRules.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
@@ -92,6 +93,8 @@ TfmBank::TfmBank(QWidget *parent)
                              {.name = QStringLiteral("colEMail"), .fieldName = QStringLiteral("email")},
                              {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("personid"), .tag = 0,
                               .visible = false}});
+    connect(grdContacts, &GridView::needAdjust, grdContacts, [this] { grdContacts->FitColumn(QStringLiteral("colEMail")); });
+    grdContacts->viewport()->installEventFilter(this);
     auto *contacts = new QVBoxLayout(tsContacts);
     contacts->setContentsMargins(0, 0, 0, 0);
     contacts->addWidget(grdContacts);
@@ -149,9 +152,17 @@ void TfmBank::RefreshDetail()
     refreshContacts();
 }
 
+bool TfmBank::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdContacts->viewport() && event->type() == QEvent::Resize)
+        grdContacts->FitColumn(QStringLiteral("colEMail"));
+    return RefBookList::eventFilter(watched, event);
+}
+
 void TfmBank::refreshContacts(int personId)
 {
     DSRefresh(cdsContacts, QStringLiteral("personid"), personId, false, true);
+    grdContacts->FitColumn(QStringLiteral("colEMail"));
     m_contactsStale = false;
 }
 

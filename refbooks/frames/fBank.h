@@ -42,6 +42,7 @@ signals:
 
 protected:
     QColor rowTextColor(int row) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool contactsHaveFocus() const;

@@ -115,15 +115,15 @@ TfmCurrency::TfmCurrency(QWidget *parent)
     };
     connect(cdsRate, &TDataSet::afterOpen, this, &TfmCurrency::markNewestRate);
 
-    GridColumn value = shownColumn(QStringLiteral("colValue"), QStringLiteral("onvalue"), 90);
+    GridColumn value = shownColumn(QStringLiteral("colValue"), QStringLiteral("onvalue"), 80);
     value.getText = [](const QVariant &v, int) { return rateColumnText(v); };
     grdMain->setColumns({imageColumn(), hiddenColumn(QStringLiteral("colID"), QStringLiteral("currid")),
                          shownColumn(QStringLiteral("colName"), QStringLiteral("name")),
-                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname"), 60),
-                         shownColumn(QStringLiteral("colDate"), QStringLiteral("ondate"), 80), value,
+                         shownColumn(QStringLiteral("colShortName"), QStringLiteral("shortname"), 80),
+                         shownColumn(QStringLiteral("colDate"), QStringLiteral("ondate"), 95), value,
                          shownColumn(QStringLiteral("colBase"), QStringLiteral("basetext"), 50),
-                         shownColumn(QStringLiteral("colRepShortName"), QStringLiteral("repshortname"), 90),
-                         shownColumn(QStringLiteral("colRepFracName"), QStringLiteral("repfracname"), 90),
+                         shownColumn(QStringLiteral("colRepShortName"), QStringLiteral("repshortname"), 110),
+                         shownColumn(QStringLiteral("colRepFracName"), QStringLiteral("repfracname"), 110),
                          hiddenColumn(QStringLiteral("colRateID"), QStringLiteral("rateid")),
                          hiddenColumn(QStringLiteral("colDef"), QStringLiteral("def"))});
 
@@ -143,6 +143,7 @@ TfmCurrency::TfmCurrency(QWidget *parent)
     ratePage->setContentsMargins(0, 0, 0, 0);
     ratePage->addWidget(grdRate);
     pcMainList->addTab(tsRate, QString());
+    connect(grdRate, &GridView::needAdjust, grdRate, [this] { grdRate->FitColumn(QStringLiteral("colRateBase")); });
     grdRate->viewport()->installEventFilter(this);
     connect(grdRate, &QAbstractItemView::doubleClicked, this, [this] { runReporting([this] { DoProperties(); }); });
     connect(grdRate->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
@@ -312,6 +313,8 @@ void TfmCurrency::showRatesOfCurrent()
 
 bool TfmCurrency::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grdRate->viewport() && event->type() == QEvent::Resize)
+        grdRate->FitColumn(QStringLiteral("colRateBase"));
     // A double click on a currency shows its rates; a picker picks it.
     if (watched == grdMain->viewport() && event->type() == QEvent::MouseButtonDblClick && !PickMode) {
         runReporting([this] { showRatesOfCurrent(); });

@@ -1,6 +1,6 @@
 // Shows the currency or the bank list, and on request a page or dialog of it,
 // over a test server with sample rows, for a person to look at. Built, not run
-// by the tests: refbooks_money_look TfmCurrency|TfmBank [rates|contacts|new|properties].
+// by the tests: refbooks_money_look TfmCurrency|TfmBank [rates|contacts|person|new|properties].
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -9,6 +9,7 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/forms/dnBaseFrame.h"
+#include "kit/grid/dnDBGrid.h"
 #include "refbooks/Register.h"
 #include "refbooks/frames/fBank.h"
 #include "refbooks/frames/fCurrency.h"
@@ -86,11 +87,16 @@ int main(int argc, char **argv)
     if (auto *currencies = dynamic_cast<TfmCurrency *>(frame.get()); currencies && shown == u"rates") {
         currencies->SetCurrentID(11);
         currencies->DoDetRefresh();
-        currencies->aDynamic->trigger();
         currencies->DoDown();
+        currencies->aDynamic->trigger();
     }
-    if (auto *banks = dynamic_cast<TfmBank *>(frame.get()); banks && shown == u"contacts")
+    if (auto *banks = dynamic_cast<TfmBank *>(frame.get()); banks) {
+        banks->SetCurrentID(20);
         banks->pcDetail->setCurrentWidget(banks->tsContacts);
+        banks->grdContacts->setFocus();
+        if (shown == u"person")
+            QTimer::singleShot(300, banks->aNew, &QAction::trigger);
+    }
     if (shown == u"new" || shown == u"properties") {
         QAction *action = shown == u"new" ? frame->aNew : frame->aProperties;
         QTimer::singleShot(300, action, &QAction::trigger);
