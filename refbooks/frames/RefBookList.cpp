@@ -31,12 +31,13 @@ QString commonText(const char *key)
     return GetLangText(Common, QLatin1StringView(key));
 }
 
-// Draws a row's text in the colour its list gives it, unless the row is
+// Draws a cell's text in the colour its list gives it, unless the row is
 // selected, and the texts of the columns that tell a number in words on the left.
 class RowTextColorDelegate : public GridItemDelegate
 {
 public:
-    RowTextColorDelegate(std::function<QColor(int row)> colorOf, const QStringList &leftAligned, QObject *parent)
+    RowTextColorDelegate(std::function<QColor(int row, const QString &column)> colorOf, const QStringList &leftAligned,
+                         QObject *parent)
         : GridItemDelegate(parent), m_colorOf(std::move(colorOf)), m_leftAligned(leftAligned)
     {
     }
@@ -54,13 +55,13 @@ protected:
         const int row = rows ? rows->dataSetRow(index) : -1;
         if (row < 0)
             return;
-        const QColor color = m_colorOf(row);
+        const QColor color = m_colorOf(row, column);
         if (color.isValid())
             option->palette.setColor(QPalette::Text, color);
     }
 
 private:
-    std::function<QColor(int row)> m_colorOf;
+    std::function<QColor(int row, const QString &column)> m_colorOf;
     const QStringList &m_leftAligned;
 };
 
@@ -117,7 +118,8 @@ RefBookList::RefBookList(RefBookListSpec spec, QWidget *parent) : TfmBaseRef(par
     cdsMain->addCalculatedField(QStringLiteral("img"), TFieldType::Integer);
     cdsMain->onCalcFields = [this](TDataSet &row) { calcFields(row); };
     grdMain->setItemDelegate(
-        new RowTextColorDelegate([this](int row) { return rowTextColor(row); }, m_spec.leftAligned, grdMain));
+        new RowTextColorDelegate([this](int row, const QString &column) { return textColor(row, column); },
+                                 m_spec.leftAligned, grdMain));
     grdMain->setKeyFieldName(m_spec.keyField);
     // After the base's own fitting, which widens the first column: the icon's.
     connect(grdMain, &GridView::needAdjust, this, &RefBookList::fitColumns);
@@ -205,7 +207,7 @@ bool RefBookList::isEditable(int) const
 
 void RefBookList::afterDelete() {}
 
-QColor RefBookList::rowTextColor(int row) const
+QColor RefBookList::textColor(int row, const QString &) const
 {
     return hasDefault() && valueAt(row, u"def").toInt() == 1 ? QColor(Qt::blue) : QColor();
 }

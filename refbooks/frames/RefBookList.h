@@ -85,9 +85,9 @@ protected:
     virtual bool isEditable(int key) const;
     // What changes elsewhere once rows are deleted; nothing here.
     virtual void afterDelete();
-    // The text colour of dataset row `row`; invalid: the grid's own. Here the
-    // default record is blue.
-    virtual QColor rowTextColor(int row) const;
+    // The text colour of dataset row `row` in `column`; invalid: the grid's
+    // own. Here the default record is blue.
+    virtual QColor textColor(int row, const QString &column) const;
     // The caption texts' section.
     QString captionSection() const;
     // The value of `field` in dataset row `row`; null when the list has no such field.

@@ -5,6 +5,7 @@
 #include "refbooks/PriceMethod.h"
 
 #include <QLocale>
+#include <QPalette>
 
 TfmPriceTypes::TfmPriceTypes(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("ptypeid"),
@@ -41,6 +42,13 @@ void TfmPriceTypes::calcFields(TDataSet &row)
 {
     RefBookList::calcFields(row);
     row.fieldByName(u"numex")->setValue(row.recNo());
+}
+
+QColor TfmPriceTypes::textColor(int row, const QString &column) const
+{
+    if (column == u"colNum")
+        return palette().color(QPalette::Disabled, QPalette::Text);
+    return RefBookList::textColor(row, column);
 }
 
 QString TfmPriceTypes::methodText(int row) const

@@ -13,6 +13,8 @@ public:
 protected:
     // numex: the row's position in the list.
     void calcFields(TDataSet &row) override;
+    // The position is grey, the default record blue.
+    QColor textColor(int row, const QString &column) const override;
 
 private:
     QString methodText(int row) const;

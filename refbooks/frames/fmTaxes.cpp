@@ -69,7 +69,7 @@ bool TfmTaxes::isEditable(int key) const
     return key > 0;
 }
 
-QColor TfmTaxes::rowTextColor(int row) const
+QColor TfmTaxes::textColor(int row, const QString &) const
 {
     if (valueAt(row, KeyField).toInt() == VatRowKey)
         return palette().color(QPalette::Disabled, QPalette::Text);

@@ -20,7 +20,7 @@ protected:
     bool isFixedRecord(int key) const override;
     bool isEditable(int key) const override;
     // The VAT row is grey.
-    QColor rowTextColor(int row) const override;
+    QColor textColor(int row, const QString &column) const override;
 
 private:
     void appendVatRow();

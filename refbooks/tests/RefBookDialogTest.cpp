@@ -14,6 +14,8 @@ SeedBuilder dialogRows()
     SeedBuilder seed;
     seed.row(QStringLiteral("equiptype")).with({{"etypeid", 60}, {"name", QStringLiteral("scanner")}, {"def", 1}});
     seed.row(QStringLiteral("countries")).with({{"cid", 70}, {"name", QStringLiteral("Norway")}, {"shortname", QStringLiteral("NO")}});
+    seed.row(QStringLiteral("countries")).with({{"cid", 72}, {"name", QStringLiteral("Chile")}, {"shortname", QStringLiteral("CL")}});
+    seed.row(QStringLiteral("countries")).with({{"cid", 73}, {"name", QStringLiteral("Peru")}, {"shortname", QStringLiteral("PE")}});
     seed.row(QStringLiteral("countries")).with({{"cid", 71}, {"name", QStringLiteral("Malta")}, {"shortname", QStringLiteral("MT")}});
     // The viewer may look at the countries but not add any.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmCountries"), SeedBuilder::View);
@@ -24,15 +26,6 @@ class RefBookDialogOnServer : public RefBookOnServer
 {
 protected:
     static void SetUpTestSuite() { startServer(dialogRows()); }
-
-    // Runs the list's `action` with `answer` playing the user of its dialog.
-    void runDialog(QAction *action, const std::function<void(RefBookDialog &)> &answer)
-    {
-        const ModalAnswererScope scope([&answer](QDialog &shown) { answer(dynamic_cast<RefBookDialog &>(shown)); });
-        action->trigger();
-    }
-    static void confirm(RefBookDialog &dialog) { QTest::mouseClick(dialog.btnOK, Qt::LeftButton); }
-    static void apply(RefBookDialog &dialog) { QTest::mouseClick(dialog.btnApply, Qt::LeftButton); }
 };
 
 TEST_F(RefBookDialogOnServer, TheFirstMeasureOfAnEmptyBookBecomesTheDefaultAndLaterOnesMayNot)
@@ -58,32 +51,6 @@ TEST_F(RefBookDialogOnServer, TheFirstMeasureOfAnEmptyBookBecomesTheDefaultAndLa
     EXPECT_NE(list().GetIDForUpdate(), first) << "the list stands on the new record";
     EXPECT_EQ(storedDefault(QStringLiteral("pMeasures_List"), QStringLiteral("mid")), first);
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
-}
-
-TEST_F(RefBookDialogOnServer, ApplyOnANewMeasureClearsNameAndShortNameAndKeepsTheCodeForTheNext)
-{
-    showList(QStringLiteral("TfmMeasures"));
-    runDialog(list().aNew, [](RefBookDialog &dialog) {
-        auto &measure = dynamic_cast<TfrmEditMeasure &>(dialog);
-        typeInto(dialog, "edName", QStringLiteral("gram"));
-        typeInto(dialog, "edShortName", QStringLiteral("g"));
-        typeInto(dialog, "edCode", QStringLiteral("163"));
-        apply(dialog);
-        EXPECT_TRUE(dialog.isVisible()) << "Apply keeps the dialog open";
-        EXPECT_EQ(dialog.ID, 0) << "ready for the next record";
-        EXPECT_TRUE(measure.edName->text().isEmpty());
-        EXPECT_TRUE(measure.edShortName->text().isEmpty());
-        EXPECT_EQ(measure.edCode->text(), u"163");
-        EXPECT_FALSE(dialog.aApply->isEnabled()) << "nothing changed since the save";
-        typeInto(dialog, "edName", QStringLiteral("milligram"));
-        typeInto(dialog, "edShortName", QStringLiteral("mg"));
-        confirm(dialog);
-    });
-    const QVariantList names = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("name"));
-    EXPECT_TRUE(names.contains(QStringLiteral("gram")));
-    EXPECT_TRUE(names.contains(QStringLiteral("milligram")));
-    const QVariantList codes = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("code"));
-    EXPECT_EQ(codes.count(QStringLiteral("163")), 2);
 }
 
 TEST_F(RefBookDialogOnServer, TheDefaultRecordKeepsItsFlagAndAnotherRecordTakesItOver)
@@ -199,5 +166,50 @@ TEST_F(RefBookDialogOnServer, ASavedCashDeskRebuildsTheFinanceViewsCashDesks)
     ASSERT_GT(made, 0);
     EXPECT_TRUE(shell.refreshes.contains(ScriptedShell::Refresh{QStringLiteral("TfmFinance"), made, 29}));
 }
+
+struct ApplyCase
+{
+    const char *name;
+    TdnFrameAction action;
+    int source;
+    // After Apply: the record stays loaded (existing), the input stays for the next copy.
+    bool staysOnRecord;
+    bool inputKept;
+};
+
+void PrintTo(const ApplyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ApplyOnACountry : public RefBookDialogOnServer, public ::testing::WithParamInterface<ApplyCase>
+{
+};
+
+TEST_P(ApplyOnACountry, SavesAndLeavesTheDialogReadyForWhatComesNext)
+{
+    const ApplyCase &c = GetParam();
+    const QString name = QStringLiteral("Applied ") + QLatin1StringView(c.name);
+    showList(QStringLiteral("TfmCountries"));
+    if (c.source != 0)
+        selectKeys({c.source});
+    QAction *action = c.action == faNew ? list().aNew : c.action == faProperties ? list().aProperties : list().aPatternInsert;
+    runDialog(action, [&](RefBookDialog &dialog) {
+        typeInto(dialog, "edName", name);
+        apply(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.ID, c.staysOnRecord ? c.source : 0);
+        EXPECT_EQ(dialog.edName->text() == name, c.inputKept);
+        EXPECT_FALSE(dialog.aApply->isEnabled()) << "nothing changed since the save";
+    });
+    EXPECT_EQ(storedValues(QStringLiteral("pCountries_List"), QStringLiteral("name")).count(name), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ApplyOnACountry,
+                         ::testing::Values(ApplyCase{"New", faNew, 0, false, false},
+                                           ApplyCase{"Copy", faPatternInsert, 73, false, true},
+                                           ApplyCase{"Existing", faProperties, 72, true, true}),
+                         [](const ::testing::TestParamInfo<ApplyCase> &info) { return std::string(info.param.name); });
 
 } // namespace

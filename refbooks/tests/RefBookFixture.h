@@ -153,6 +153,15 @@ protected:
         };
     }
 
+    // Runs the list's `action` with `answer` playing the user of its dialog.
+    void runDialog(QAction *action, const std::function<void(RefBookDialog &)> &answer)
+    {
+        const ModalAnswererScope scope([&answer](QDialog &shown) { answer(dynamic_cast<RefBookDialog &>(shown)); });
+        action->trigger();
+    }
+    static void confirm(RefBookDialog &dialog) { QTest::mouseClick(dialog.btnOK, Qt::LeftButton); }
+    static void apply(RefBookDialog &dialog) { QTest::mouseClick(dialog.btnApply, Qt::LeftButton); }
+
     std::unique_ptr<TdmData> dataModule;
     QWidget host;
     std::unique_ptr<TdnBaseFrame> frame;

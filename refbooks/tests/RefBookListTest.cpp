@@ -4,6 +4,8 @@
 
 #include "RefBookFixture.h"
 
+#include "refbooks/dialogs/EditMeasure.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -33,6 +35,7 @@ SeedBuilder listRows()
     seed.row(QStringLiteral("accounttype")).with({{"typeid", 42}, {"name", QStringLiteral("card")}});
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 2}, {"name", QStringLiteral("rent")}});
     seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 3}, {"name", QStringLiteral("power")}});
+    seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 4}, {"name", QStringLiteral("water")}});
     // A stock document names the main warehouse.
     seed.goods(102, QStringLiteral("drill")).with("mid", 12);
     seed.waybill(900, SeedBuilder::Incoming, QStringLiteral("2024-03-01 10:00"));
@@ -148,6 +151,32 @@ TEST_F(RefBookListOnServer, ARowTheServerRefusesAloneIsToldWithTheServersReason)
     EXPECT_TRUE(messages.at(1).text.startsWith(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete"))));
 }
 
+TEST_F(RefBookListOnServer, ApplyOnANewMeasureClearsNameAndShortNameAndKeepsTheCodeForTheNext)
+{
+    showList(QStringLiteral("TfmMeasures"));
+    runDialog(list().aNew, [](RefBookDialog &dialog) {
+        auto &measure = dynamic_cast<TfrmEditMeasure &>(dialog);
+        typeInto(dialog, "edName", QStringLiteral("gram"));
+        typeInto(dialog, "edShortName", QStringLiteral("g"));
+        typeInto(dialog, "edCode", QStringLiteral("163"));
+        apply(dialog);
+        EXPECT_TRUE(dialog.isVisible()) << "Apply keeps the dialog open";
+        EXPECT_EQ(dialog.ID, 0) << "ready for the next record";
+        EXPECT_TRUE(measure.edName->text().isEmpty());
+        EXPECT_TRUE(measure.edShortName->text().isEmpty());
+        EXPECT_EQ(measure.edCode->text(), u"163");
+        EXPECT_FALSE(dialog.aApply->isEnabled()) << "nothing changed since the save";
+        typeInto(dialog, "edName", QStringLiteral("milligram"));
+        typeInto(dialog, "edShortName", QStringLiteral("mg"));
+        confirm(dialog);
+    });
+    const QVariantList names = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("name"));
+    EXPECT_TRUE(names.contains(QStringLiteral("gram")));
+    EXPECT_TRUE(names.contains(QStringLiteral("milligram")));
+    const QVariantList codes = storedValues(QStringLiteral("pMeasures_List"), QStringLiteral("code"));
+    EXPECT_EQ(codes.count(QStringLiteral("163")), 2);
+}
+
 TEST_F(RefBookListOnServer, AListJustShownOffersWhatItsRowsAllow)
 {
     showList(QStringLiteral("TfmMeasures"));
@@ -156,6 +185,66 @@ TEST_F(RefBookListOnServer, AListJustShownOffersWhatItsRowsAllow)
     EXPECT_TRUE(list().aPatternInsert->isEnabled());
     EXPECT_TRUE(list().aDel->isEnabled());
     EXPECT_TRUE(list().BState & bsProperties) << "and the host is told";
+}
+
+struct StandOnCase
+{
+    const char *className;
+    int asked;
+    int stoodOn;
+};
+
+void PrintTo(const StandOnCase &c, std::ostream *os)
+{
+    *os << c.className << " asked " << c.asked;
+}
+
+SeedBuilder positionRows()
+{
+    SeedBuilder seed;
+    seed.measure(12, QStringLiteral("kilogram"), QStringLiteral("kg"));
+    seed.measure(13, QStringLiteral("gram"), QStringLiteral("g"));
+    seed.row(QStringLiteral("accounttype")).with({{"typeid", 42}, {"name", QStringLiteral("card")}});
+    seed.row(QStringLiteral("chargetype")).with({{"ctypeid", 3}, {"name", QStringLiteral("power")}});
+    seed.row(QStringLiteral("cashdesks")).with({{"cashid", 51}, {"name", QStringLiteral("front")}, {"def", 1}});
+    seed.row(QStringLiteral("cashdesks")).with({{"cashid", 52}, {"name", QStringLiteral("back")}});
+    return seed;
+}
+
+class StandOn : public RefBookOnServer, public ::testing::WithParamInterface<StandOnCase>
+{
+protected:
+    static void SetUpTestSuite() { startServer(positionRows()); }
+};
+
+TEST_P(StandOn, TheRowAskedOrTheBooksOwnWhenNoneIs)
+{
+    const StandOnCase &c = GetParam();
+    showList(QString::fromLatin1(c.className));
+    list().SetCurrentID(c.asked);
+    EXPECT_EQ(list().GetIDForUpdate(), c.stoodOn);
+    EXPECT_EQ(list().grdMain->selectionModel()->selectedRows().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StandOn,
+                         ::testing::Values(StandOnCase{"TfmMeasures", 12, 12},
+                                           // No id: the default kind of account, the fixed charge type.
+                                           StandOnCase{"TfmAccountType", 0, 1}, StandOnCase{"TfmAccountType", 42, 42},
+                                           StandOnCase{"TfmChargeType", 0, 1}, StandOnCase{"TfmChargeType", 3, 3},
+                                           // No id leaves the cash desks where they stand: the first by name.
+                                           StandOnCase{"TfmCashDesks", 0, 52}, StandOnCase{"TfmCashDesks", 51, 51}));
+
+TEST_F(RefBookListOnServer, TheHostsFindPanelSearchesTheBooksNamedFields)
+{
+    QList<FindField> fields;
+    showList(QStringLiteral("TfmMeasures"));
+    QObject::connect(frame.get(), &TdnBaseFrame::WMSetFindParams, frame.get(),
+                     [&fields](const QList<FindField> &sent, const FrameFindParams &) { fields = sent; });
+    list().SetCaptions();
+    const QString section = QStringLiteral("fmMeasures");
+    EXPECT_EQ(fields, (QList<FindField>{{GetLangText(section, QStringLiteral("NameD")), QStringLiteral("name"), 1},
+                                        {GetLangText(section, QStringLiteral("ShortNameD")), QStringLiteral("shortname"), 2}}));
+    EXPECT_EQ(list().windowTitle(), GetLangText(section, QStringLiteral("TitleMeasure")));
 }
 
 TEST_F(RefBookListOnServer, DecliningDeletesNothingButStillTellsTheHost)
@@ -179,10 +268,10 @@ TEST_F(RefBookListOnServer, TheFixedChargeTypeCannotBeDeletedAndIsSkippedAmongOt
     EXPECT_EQ(list().GetIDForUpdate(), 1) << "the list opens on the fixed charge type";
     selectKeys({1});
     EXPECT_FALSE(list().aDel->isEnabled());
-    selectKeys({3, 1});
+    selectKeys({4, 1});
     list().DoDelete();
     EXPECT_TRUE(shownKeys().contains(1));
-    EXPECT_FALSE(shownKeys().contains(3));
+    EXPECT_FALSE(shownKeys().contains(4));
     EXPECT_EQ(messages.size(), 1) << "only the question";
 }
 

@@ -15,6 +15,8 @@ SeedBuilder taxRows()
     SeedBuilder seed;
     seed.tax(80, QStringLiteral("excise"), 5).with("taxtype", 1);
     seed.tax(81, QStringLiteral("ecology"), 1.5);
+    seed.tax(82, QStringLiteral("tourism"), 2).with("taxtype", 1);
+    seed.tax(83, QStringLiteral("stamp duty"), 0.5);
     return seed;
 }
 
@@ -58,25 +60,25 @@ TEST_F(TaxesOnServer, AStoredKindOfPartnerShowsInTheListAndOpensChosen)
     showList(QStringLiteral("TfmTaxes"));
     EXPECT_EQ(textOf(80, "colType"), GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("Persons")));
     EXPECT_EQ(textOf(81, "colType"), GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("AllKA")));
-    selectKeys({80});
+    selectKeys({82});
     const ModalAnswererScope scope([](QDialog &shown) {
         auto &dialog = dynamic_cast<TfrmEditTaxes &>(shown);
         EXPECT_TRUE(dialog.rbtPersons->isChecked());
-        EXPECT_EQ(dialog.edName->text(), u"excise");
+        EXPECT_EQ(dialog.edName->text(), u"tourism");
         QTest::mouseClick(dialog.rbtFirms, Qt::LeftButton, {}, QPoint(6, 6));
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     });
     list().aProperties->trigger();
-    EXPECT_EQ(textOf(80, "colType"), GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("Firms")));
+    EXPECT_EQ(textOf(82, "colType"), GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("Firms")));
 }
 
 TEST_F(TaxesOnServer, DeletingEveryRowPassesOverTheVatRow)
 {
     answerQuestions(mrYes);
     showList(QStringLiteral("TfmTaxes"));
-    selectKeys({81, TfmTaxes::VatRowKey});
+    selectKeys({83, TfmTaxes::VatRowKey});
     list().DoDelete();
-    EXPECT_FALSE(shownKeys().contains(81));
+    EXPECT_FALSE(shownKeys().contains(83));
     EXPECT_TRUE(shownKeys().contains(TfmTaxes::VatRowKey));
     EXPECT_EQ(messages.size(), 1) << "only the question";
 }
