@@ -216,7 +216,7 @@ void TfmBank::SetCaptions()
     emit WMSetParentCaption(windowTitle());
 }
 
-QColor TfmBank::rowTextColor(int row) const
+QColor TfmBank::textColor(int row, const QString &) const
 {
     return valueAt(row, u"def").toInt() == 1 ? QColor(Qt::blue) : QColor();
 }

@@ -41,7 +41,7 @@ signals:
     void WMSetParentCaption(const QString &caption);
 
 protected:
-    QColor rowTextColor(int row) const override;
+    QColor textColor(int row, const QString &column) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
