@@ -76,6 +76,7 @@ TfrmCurrencyEdit::TfrmCurrencyEdit(QWidget *parent)
     // Only what the user types echoes into the other edit, so it never echoes back.
     connect(edRate, &QLineEdit::textEdited, this, [this] { rateEdited(edRate, edRateInv); });
     connect(edRateInv, &QLineEdit::textEdited, this, [this] { rateEdited(edRateInv, edRate); });
+    connect(chbDefault, &QCheckBox::toggled, this, &TfrmCurrencyEdit::followBaseBox);
     connect(this, &TBaseDlg::RecordSaved, this, &TfrmCurrencyEdit::recordSaved);
     updateRateCaptions();
     resize(380, 330);
@@ -104,9 +105,16 @@ QWidget *TfrmCurrencyEdit::rateRow(QLineEdit *edit, QLabel *unit)
 void TfrmCurrencyEdit::setid(int id)
 {
     RefBookDialog::setid(id);
-    m_wasBase = ID != 0 && isBase();
-    setRateEditable(!m_wasBase);
-    if (m_wasBase) {
+    followBaseBox();
+}
+
+// The base currency's rate is 1: the currency that is or becomes the base
+// shows it, and it cannot be changed.
+void TfrmCurrencyEdit::followBaseBox()
+{
+    const bool base = isBase();
+    setRateEditable(!base);
+    if (base) {
         edRate->setText(rateText(1));
         edRateInv->setText(rateText(1));
     }
@@ -224,10 +232,8 @@ void TfrmCurrencyEdit::ClearInputs()
     RefBookDialog::ClearInputs();
     SubID = 0;
     m_dateFromRate = false;
-    m_wasBase = false;
     edDate->setEnabled(true);
     lDate->setEnabled(true);
-    setRateEditable(true);
 }
 
 void TfrmCurrencyEdit::showEvent(QShowEvent *event)

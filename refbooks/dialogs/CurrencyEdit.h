@@ -7,7 +7,7 @@ class QDateEdit;
 // The currency card: a currency saved together with one of its rates. The
 // sub-id is the rate edited (0: a rate is added on the date chosen). The rate
 // is typed as units of the base currency for one unit, or as its inverse;
-// each follows the other. The base currency's rate is 1.
+// each follows the other. The base currency's rate is 1, and shows so.
 //
 // The first currency of an empty book becomes the base; a base currency stays
 // the base here, another currency takes the flag over. A copy is a new currency
@@ -65,6 +65,7 @@ private:
     QWidget *rateRow(QLineEdit *edit, QLabel *unit);
     void updateRateCaptions();
     void rateEdited(QLineEdit *edited, QLineEdit *other);
+    void followBaseBox();
     void setRateEditable(bool editable);
     bool isBase() const;
     void recordSaved();
@@ -72,5 +73,4 @@ private:
     bool m_dateFromRate = false;
     // The rate id the save in progress gives a new rate, the sub-id once committed.
     int m_savedRateId = 0;
-    bool m_wasBase = false;
 };

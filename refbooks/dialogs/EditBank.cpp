@@ -80,6 +80,16 @@ TfrmEditBank::TfrmEditBank(QWidget *parent)
     mdContact->addField(QStringLiteral("personid"), TFieldType::Integer);
     mdContact->createDataSet();
 
+    setUpPersonActions();
+    layOutPages();
+    // The ids of the new persons are taken over once the save is committed.
+    connect(this, &TBaseDlg::RecordSaved, this, &TfrmEditBank::recordSaved);
+    rebuildTree();
+    resize(560, 300);
+}
+
+void TfrmEditBank::setUpPersonActions()
+{
     aCIns->setObjectName(QStringLiteral("aCIns"));
     aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
     aCUpd->setObjectName(QStringLiteral("aCUpd"));
@@ -93,8 +103,11 @@ TfrmEditBank::TfrmEditBank(QWidget *parent)
     connect(aCIns, &QAction::triggered, this, &TfrmEditBank::addPerson);
     connect(aCUpd, &QAction::triggered, this, [this] { SelectNode(selectedPerson()); });
     connect(aCDel, &QAction::triggered, this, &TfrmEditBank::deletePerson);
+}
 
-    // The bank's page is the panel of the base's inputs; the tree chooses it or another.
+// The bank's page is the panel of the base's inputs; the tree chooses it or another.
+void TfrmEditBank::layOutPages()
+{
     tvMain->setObjectName(QStringLiteral("tvMain"));
     tvMain->setHeaderHidden(true);
     tvMain->setFixedWidth(150);
@@ -111,10 +124,6 @@ TfrmEditBank::TfrmEditBank(QWidget *parent)
     bodyLayout->addWidget(pcMain, 1);
     addBodyWidget(body, 1);
     connect(tvMain, &QTreeWidget::currentItemChanged, this, &TfrmEditBank::nodeSelected);
-    // The ids of the new persons are taken over once the save is committed.
-    connect(this, &TBaseDlg::RecordSaved, this, &TfrmEditBank::recordSaved);
-    rebuildTree();
-    resize(560, 300);
 }
 
 QLineEdit *TfrmEditBank::newEdit(QWidget *parent, const char *name, int maxLength)

@@ -64,6 +64,8 @@ protected:
     void ClearInputs() override;
 
 private:
+    void setUpPersonActions();
+    void layOutPages();
     QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength);
     QWidget *buildContactsPage();
     QWidget *buildPersonPage();

@@ -89,6 +89,18 @@ TfmCurrency::TfmCurrency(QWidget *parent)
       tsRate(new QWidget)
 {
     setObjectName(QStringLiteral("fmCurrency"));
+    setUpDataSets();
+    setUpCurrencyGrid();
+    setUpRatesPage();
+    // The currency the cursor stands on is the one whose rates the page shows next.
+    connect(cdsMain, &TDataSet::afterScroll, this, [this] {
+        if (cdsMain->isActive() && !cdsMain->isEmpty())
+            m_rateCurrency = cdsMain->fieldByName(u"currid")->asInteger();
+    });
+}
+
+void TfmCurrency::setUpDataSets()
+{
     cdsValue->setObjectName(QStringLiteral("cdsValue"));
     cdsValue->setProviderName(QStringLiteral("pCurrency_Rate"));
     cdsRate->setObjectName(QStringLiteral("cdsRate"));
@@ -114,7 +126,10 @@ TfmCurrency::TfmCurrency(QWidget *parent)
         cdsRate->params().createParam(TFieldType::Date, QStringLiteral("ondate")).setValue(workingDate());
     };
     connect(cdsRate, &TDataSet::afterOpen, this, &TfmCurrency::markNewestRate);
+}
 
+void TfmCurrency::setUpCurrencyGrid()
+{
     GridColumn value = shownColumn(QStringLiteral("colValue"), QStringLiteral("onvalue"), 80);
     value.getText = [](const QVariant &v, int) { return rateColumnText(v); };
     grdMain->setColumns({imageColumn(), hiddenColumn(QStringLiteral("colID"), QStringLiteral("currid")),
@@ -126,7 +141,10 @@ TfmCurrency::TfmCurrency(QWidget *parent)
                          shownColumn(QStringLiteral("colRepFracName"), QStringLiteral("repfracname"), 110),
                          hiddenColumn(QStringLiteral("colRateID"), QStringLiteral("rateid")),
                          hiddenColumn(QStringLiteral("colDef"), QStringLiteral("def"))});
+}
 
+void TfmCurrency::setUpRatesPage()
+{
     grdRate->setObjectName(QStringLiteral("grdRate"));
     grdRate->setDataSet(cdsRate);
     grdRate->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -148,11 +166,6 @@ TfmCurrency::TfmCurrency(QWidget *parent)
     connect(grdRate, &QAbstractItemView::doubleClicked, this, [this] { runReporting([this] { DoProperties(); }); });
     connect(grdRate->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
     connect(aSelectAll, &QAction::triggered, grdRate, &QAbstractItemView::selectAll);
-    // The currency the cursor stands on is the one whose rates the page shows next.
-    connect(cdsMain, &TDataSet::afterScroll, this, [this] {
-        if (cdsMain->isActive() && !cdsMain->isEmpty())
-            m_rateCurrency = cdsMain->fieldByName(u"currid")->asInteger();
-    });
 }
 
 QDate TfmCurrency::workingDate() const

@@ -67,6 +67,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setUpDataSets();
+    void setUpCurrencyGrid();
+    void setUpRatesPage();
     QDate workingDate() const;
     void refreshRates(int rateId = 0);
     void showRatesOfCurrent();

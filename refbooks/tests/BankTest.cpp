@@ -176,6 +176,30 @@ TEST_F(BankBook, NewWithTheFocusInThePersonsAddsAPersonToTheCurrentBankAndShowsI
                     .contains(QStringLiteral("%1|Finn").arg(person)));
 }
 
+TEST_F(BankBook, InAPickerADoubleClickPicksTheBankAndOnlyTheListShows)
+{
+    logInAsAdmin();
+    frame = Forms().create<TdnBaseFrame>(QStringLiteral("TfmBank"));
+    auto &banks = dynamic_cast<TfmBank &>(*frame);
+    banks.PickMode = true;
+    host.layout()->addWidget(&banks);
+    banks.DoOpen(0);
+    host.show();
+    banks.DoShow();
+    EXPECT_FALSE(banks.pcDetail->isVisible());
+    int picked = 0;
+    QObject::connect(&banks, &TfmBaseRef::WMSelectItem, &banks, [&picked, &banks] { picked = banks.CurrentID; });
+    selectKeys({Harbour});
+    const QModelIndex name = banks.grdMain->model()->index(banks.grdMain->currentIndex().row(),
+                                                           banks.grdMain->sectionOf(QStringLiteral("colName")));
+    const QPoint row = banks.grdMain->visualRect(name).center();
+    const ModalAnswererScope noCard([](QDialog &) { ADD_FAILURE() << "the card opened"; });
+    // The first click of a double click, then the double click.
+    QTest::mouseClick(banks.grdMain->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(banks.grdMain->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(picked, int(Harbour));
+}
+
 TEST_F(BankBook, ASaveTheServerRefusesShowsItsReasonAndKeepsTheCard)
 {
     logInAs(TestServer::ViewerLogin, TestServer::ViewerPassword);

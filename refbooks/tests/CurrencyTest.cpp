@@ -28,18 +28,18 @@ protected:
     static void SetUpTestSuite() { startMoneyServer({}); }
 };
 
-TEST_F(EmptyCurrencyBook, TheFirstCurrencyBecomesTheBaseWithTheRateTypedAndTheSessionTakesIt)
+TEST_F(EmptyCurrencyBook, TheFirstCurrencyBecomesTheBaseAtRateOneAndTheSessionTakesIt)
 {
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     runDialog<TfrmCurrencyEdit>(currencies.aNew, [](TfrmCurrencyEdit &card) {
         EXPECT_TRUE(card.chbDefault->isChecked());
         EXPECT_FALSE(card.chbDefault->isEnabled());
+        EXPECT_EQ(card.edRate->text(), u"1.00000000") << "the base currency's rate is 1";
+        EXPECT_FALSE(card.edRate->isEnabled());
+        EXPECT_FALSE(card.edRateInv->isEnabled());
         typeInto(card, "edName", QStringLiteral("Hryvnia"));
+        EXPECT_FALSE(card.aOK->isEnabled()) << "no short name yet";
         typeInto(card, "edShortName", QStringLiteral("UAH"));
-        EXPECT_FALSE(card.aOK->isEnabled()) << "no rate yet";
-        typeInto(card, "edRate", QStringLiteral("0"));
-        EXPECT_FALSE(card.aOK->isEnabled()) << "a rate of 0";
-        typeInto(card, "edRate", QStringLiteral("1"));
         EXPECT_TRUE(card.aOK->isEnabled());
         confirm(card);
     });
@@ -130,7 +130,28 @@ TEST_F(CurrencyBook, TheRatesPageShowsTheRateInForceOrWithDynamicEveryRateNewest
     EXPECT_EQ(currencies.cdsRate->recordCount(), 1);
 }
 
-TEST_F(CurrencyBook, RateAndInverseRateFollowEachOtherAndNameBothCurrencies)
+TEST_F(CurrencyBook, ADoubleClickOnACurrencySelectsItsTreeItemAndShowsItsRates)
+{
+    auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
+    QList<int> selected;
+    QObject::connect(&currencies, &TfmCurrency::WMSetTreeItem, &currencies,
+                     [&selected](int id, int) { selected.append(id); });
+    selectKeys({Euro});
+    const QModelIndex name = currencies.grdMain->model()->index(currencies.grdMain->currentIndex().row(),
+                                                                currencies.grdMain->sectionOf(QStringLiteral("colName")));
+    const QPoint row = currencies.grdMain->visualRect(name).center();
+    // The first click of a double click, then the double click.
+    QTest::mouseClick(currencies.grdMain->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(currencies.grdMain->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(selected, QList<int>{Euro});
+    EXPECT_TRUE(currencies.IsRatesPage());
+    EXPECT_EQ(currencies.RateCurrencyID(), int(Euro));
+    ASSERT_EQ(currencies.cdsRate->recordCount(), 1);
+    EXPECT_EQ(currencies.cdsRate->fieldByName(u"rateid")->asInteger(), 300);
+    EXPECT_TRUE(messages.isEmpty()) << "no card opened";
+}
+
+TEST_F(CurrencyBook, RateAndInverseRateFollowEachOtherNameBothCurrenciesAndARateAboveZeroIsNeeded)
 {
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     runDialog<TfrmCurrencyEdit>(currencies.aNew, [](TfrmCurrencyEdit &card) {
@@ -141,7 +162,13 @@ TEST_F(CurrencyBook, RateAndInverseRateFollowEachOtherAndNameBothCurrencies)
         EXPECT_EQ(card.lRateUnit->text(), u"UAH");
         EXPECT_EQ(card.lRateInv->text(), u"1 UAH =");
         EXPECT_EQ(card.lRateInvUnit->text(), u"GBP");
+        typeInto(card, "edName", QStringLiteral("Pound"));
+        typeInto(card, "edRate", QStringLiteral("0"));
+        EXPECT_FALSE(card.aOK->isEnabled()) << "a rate of 0";
+        typeInto(card, "edRate", QString());
+        EXPECT_FALSE(card.aOK->isEnabled()) << "no rate";
         typeInto(card, "edRate", QStringLiteral("50"));
+        EXPECT_TRUE(card.aOK->isEnabled());
         EXPECT_EQ(card.edRateInv->text(), u"0.02000000");
         typeInto(card, "edRateInv", QStringLiteral("0.04"));
         EXPECT_EQ(card.edRate->text(), u"25.00000000");
@@ -182,7 +209,8 @@ TEST_F(CurrencyBook, SavingACurrencyAsTheBaseMovesTheFlagAndTheSessionsBaseName)
         EXPECT_EQ(card.SubID, 0) << "the zloty has no rate yet: one is added";
         ASSERT_TRUE(card.chbDefault->isEnabled());
         QTest::mouseClick(card.chbDefault, Qt::LeftButton, {}, QPoint(6, card.chbDefault->height() / 2));
-        typeInto(card, "edRate", QStringLiteral("1"));
+        EXPECT_EQ(card.edRate->text(), u"1.00000000") << "the base's rate is 1";
+        EXPECT_FALSE(card.edRate->isEnabled());
         confirm(card);
     });
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
