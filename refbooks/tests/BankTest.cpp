@@ -176,6 +176,29 @@ TEST_F(BankBook, NewWithTheFocusInThePersonsAddsAPersonToTheCurrentBankAndShowsI
                     .contains(QStringLiteral("%1|Finn").arg(person)));
 }
 
+TEST_F(BankBook, TheAddressPageOffersOnlyAWebAddressAsALink)
+{
+    auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    const auto bankWithWeb = [&admin](int id, const QString &www) {
+        ExecuteProvider(*admin, QStringLiteral("pBanks_Ins"),
+                        {{QStringLiteral("bankid"), id}, {QStringLiteral("name"), QStringLiteral("Web %1").arg(id)},
+                         {QStringLiteral("coracc"), QStringLiteral("301%1").arg(id)}, {QStringLiteral("mfo"), QString::number(id)},
+                         {QStringLiteral("address"), QString()}, {QStringLiteral("www"), www},
+                         {QStringLiteral("def"), 0}});
+    };
+    bankWithWeb(95, QStringLiteral("https://bank.example/<b>"));
+    bankWithWeb(96, QStringLiteral("file:///etc/passwd"));
+    auto &banks = showList<TfmBank>(QStringLiteral("TfmBank"));
+    selectKeys({95});
+    EXPECT_EQ(banks.lWWWValue->text(),
+              u"<a href=\"https://bank.example/&lt;b&gt;\">https://bank.example/&lt;b&gt;</a>");
+    EXPECT_EQ(banks.lCorAccValue->text(), u"30195");
+    selectKeys({96});
+    EXPECT_EQ(banks.lWWWValue->text(), u"file:///etc/passwd") << "shown, never opened";
+    for (const int id : {95, 96})
+        ASSERT_TRUE(DeleteData(*admin, QStringLiteral("banks"), id));
+}
+
 TEST_F(BankBook, InAPickerADoubleClickPicksTheBankAndOnlyTheListShows)
 {
     logInAsAdmin();

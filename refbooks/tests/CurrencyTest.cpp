@@ -128,6 +128,10 @@ TEST_F(CurrencyBook, TheRatesPageShowsTheRateInForceOrWithDynamicEveryRateNewest
     EXPECT_EQ(currencies.cdsRate->fieldByName(u"rateid")->asInteger(), DollarToday);
     currencies.aDynamic->trigger();
     EXPECT_EQ(currencies.cdsRate->recordCount(), 1);
+    currencies.aDynamic->trigger();
+    frame->DoClose();
+    auto &again = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
+    EXPECT_TRUE(again.aDynamic->isChecked()) << "the switch is kept for the user's next time";
 }
 
 TEST_F(CurrencyBook, ADoubleClickOnACurrencySelectsItsTreeItemAndShowsItsRates)
