@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -152,10 +153,11 @@ QWidget *TfrmEditBank::buildContactsPage()
     layout->addLayout(tools);
     grdContacts->setObjectName(QStringLiteral("grdContacts"));
     grdContacts->setDataSet(mdContact);
-    grdContacts->setColumns({{.name = QStringLiteral("colFIO"), .fieldName = QStringLiteral("name"), .width = 160},
-                             {.name = QStringLiteral("colJob"), .fieldName = QStringLiteral("job"), .width = 100},
-                             {.name = QStringLiteral("colPhone"), .fieldName = QStringLiteral("phone"), .width = 100},
+    grdContacts->setColumns({{.name = QStringLiteral("colFIO"), .fieldName = QStringLiteral("name"), .width = 130},
+                             {.name = QStringLiteral("colJob"), .fieldName = QStringLiteral("job"), .width = 80},
+                             {.name = QStringLiteral("colPhone"), .fieldName = QStringLiteral("phone"), .width = 80},
                              {.name = QStringLiteral("colEMail"), .fieldName = QStringLiteral("email")}});
+    connect(grdContacts, &GridView::needAdjust, grdContacts, [this] { grdContacts->FitColumn(QStringLiteral("colEMail")); });
     layout->addWidget(grdContacts);
     connect(grdContacts, &QAbstractItemView::doubleClicked, this, [this] { SelectNode(selectedPerson()); });
     connect(mdContact, &TDataSet::afterScroll, this, &TfrmEditBank::updatePersonActions);
@@ -166,11 +168,21 @@ QWidget *TfrmEditBank::buildPersonPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsPerson"));
-    auto *layout = new QFormLayout(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    btnUp = new QToolButton(page);
+    btnUp->setObjectName(QStringLiteral("btnUp"));
+    btnUp->setArrowType(Qt::UpArrow);
+    connect(btnUp, &QToolButton::clicked, this, [this] { SelectNode(ContactsNode); });
+    gbPerson = new QGroupBox(page);
+    gbPerson->setObjectName(QStringLiteral("gbPerson"));
+    pageLayout->addWidget(btnUp, 0, Qt::AlignLeft);
+    pageLayout->addWidget(gbPerson, 1);
+    auto *layout = new QFormLayout(gbPerson);
     layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const auto personEdit = [&](const char *name, const char *key, const char *field, int maxLength) {
-        QLineEdit *edit = newEdit(page, name, maxLength);
-        auto *label = new QLabel(page);
+        QLineEdit *edit = newEdit(gbPerson, name, maxLength);
+        auto *label = new QLabel(gbPerson);
         label->setBuddy(edit);
         layout->addRow(label, edit);
         m_personLabels.append({label, QLatin1StringView(key).toString()});
@@ -227,6 +239,7 @@ void TfrmEditBank::SetCaptions()
     for (const auto &[column, key] : {std::pair{"colFIO", "FIO"}, {"colJob", "Job"}, {"colPhone", "Phone"},
                                       {"colEMail", "EMail"}})
         grdContacts->setColumnCaption(QLatin1StringView(column), GetLangText(captionSection(), QLatin1StringView(key)));
+    btnUp->setToolTip(GetLangText(captionSection(), QStringLiteral("PersonsList")));
     aCIns->setText(GetLangText(Common, QStringLiteral("Add")));
     aCUpd->setText(GetLangText(Common, QStringLiteral("Properties")));
     aCDel->setText(GetLangText(Common, QStringLiteral("Del")));
@@ -301,9 +314,15 @@ void TfrmEditBank::showPerson(int personId)
     edPhone->setText(personText(*mdContact, "phone"));
     edEMail->setText(personText(*mdContact, "email"));
     edNotes->setText(personText(*mdContact, "notes"));
+    showPersonCaption(personText(*mdContact, "name"));
     m_loadingPerson = false;
     pcMain->setCurrentWidget(tsPerson);
     edFIO->setFocus();
+}
+
+void TfrmEditBank::showPersonCaption(const QString &name)
+{
+    gbPerson->setTitle(QStringLiteral("  ") + name + u' ');
 }
 
 void TfrmEditBank::personEdited(const char *field, const QString &text)
@@ -317,8 +336,10 @@ void TfrmEditBank::personEdited(const char *field, const QString &text)
     mdContact->edit();
     mdContact->fieldByName(QString::fromLatin1(field))->setValue(text);
     mdContact->post();
-    if (qstrcmp(field, "name") == 0)
+    if (qstrcmp(field, "name") == 0) {
         personItem(personId)->setText(0, text);
+        showPersonCaption(text);
+    }
 }
 
 void TfrmEditBank::addPerson()

@@ -4,7 +4,9 @@
 
 #include <QHash>
 
+class QGroupBox;
 class QStackedWidget;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TdnDBGrid;
@@ -43,6 +45,8 @@ public:
     QAction *aCIns;
     QAction *aCUpd;
     QAction *aCDel;
+    QToolButton *btnUp;
+    QGroupBox *gbPerson;
     QLineEdit *edFIO;
     QLineEdit *edJob;
     QLineEdit *edPhone;
@@ -74,6 +78,7 @@ private:
     QTreeWidgetItem *personItem(int personId) const;
     void nodeSelected();
     void showPerson(int personId);
+    void showPersonCaption(const QString &name);
     void personEdited(const char *field, const QString &text);
     void addPerson();
     void deletePerson();

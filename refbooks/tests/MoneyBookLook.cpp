@@ -1,6 +1,6 @@
 // Shows the currency or the bank list, and on request a page or dialog of it,
 // over a test server with sample rows, for a person to look at. Built, not run
-// by the tests: refbooks_money_look TfmCurrency|TfmBank [rates|contacts|person|new|properties].
+// by the tests: refbooks_money_look TfmCurrency|TfmBank [rates|contacts|person|cardperson|cardcontacts|new|properties].
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -11,6 +11,7 @@
 #include "kit/forms/dnBaseFrame.h"
 #include "kit/grid/dnDBGrid.h"
 #include "refbooks/Register.h"
+#include "refbooks/dialogs/EditBank.h"
 #include "refbooks/frames/fBank.h"
 #include "refbooks/frames/fCurrency.h"
 
@@ -96,6 +97,14 @@ int main(int argc, char **argv)
         banks->grdContacts->setFocus();
         if (shown == u"person")
             QTimer::singleShot(300, banks->aNew, &QAction::trigger);
+    }
+    if (shown == u"cardperson" || shown == u"cardcontacts") {
+        const int node = shown == u"cardperson" ? 1 : TfrmEditBank::ContactsNode;
+        QTimer::singleShot(300, frame->aProperties, &QAction::trigger);
+        QTimer::singleShot(900, [node] {
+            if (auto *card = qobject_cast<TfrmEditBank *>(QApplication::activeModalWidget()))
+                card->SelectNode(node);
+        });
     }
     if (shown == u"new" || shown == u"properties") {
         QAction *action = shown == u"new" ? frame->aNew : frame->aProperties;
