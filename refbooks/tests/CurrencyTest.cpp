@@ -184,6 +184,11 @@ TEST_F(CurrencyBook, RateAndInverseRateFollowEachOtherNameBothCurrenciesAndARate
 TEST_F(CurrencyBook, ApplyTwiceOnANewCurrencyMakesTwoCurrenciesEachWithItsOwnRate)
 {
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
+    QStringList treeItems;
+    QObject::connect(&currencies, &TfmCurrency::WMAddTreeItem, &currencies,
+                     [&treeItems](int, const QString &shortName, const QString &, int kind) {
+                         treeItems.append(QStringLiteral("%1 %2").arg(kind).arg(shortName));
+                     });
     QList<int> made;
     runDialog<TfrmCurrencyEdit>(currencies.aNew, [&made, &currencies](TfrmCurrencyEdit &card) {
         fillCurrency(card, QStringLiteral("Franc"), QStringLiteral("CHF"), QStringLiteral("46"));
@@ -201,6 +206,7 @@ TEST_F(CurrencyBook, ApplyTwiceOnANewCurrencyMakesTwoCurrenciesEachWithItsOwnRat
     });
     ASSERT_EQ(made.size(), 2);
     EXPECT_NE(made.first(), made.last());
+    EXPECT_EQ(treeItems, (QStringList{QStringLiteral("2 CHF"), QStringLiteral("2 NOK")})) << "each added to the tree";
     EXPECT_EQ(ratesOf(made.first()), QStringList{rateRow(Today, QStringLiteral("46"))});
     EXPECT_EQ(ratesOf(made.last()), QStringList{rateRow(Today, QStringLiteral("4"))});
 }
