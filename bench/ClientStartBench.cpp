@@ -11,8 +11,9 @@
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
 #include "shell/Login.h"
-#include "shell/frmMain.h"
 #include "shell/LoginSettings.h"
+#include "shell/frmMain.h"
+#include "shell/navigation/Register.h"
 #include "testsupport/TestServer.h"
 
 #include <QComboBox>
@@ -38,6 +39,7 @@ const QByteArray ShownLine = "shown";
 int runClient(int argc, char **argv)
 {
     DornaApplication app(argc, argv);
+    InstallNavigationWindow();
     const ModalAnswererScope user([](QDialog &dialog) {
         if (auto *login = qobject_cast<TfrmLogin *>(&dialog)) {
             login->edUser->setEditText(TestServer::AdminLogin);

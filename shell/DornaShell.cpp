@@ -5,6 +5,7 @@
 #include "shell/Login.h"
 #include "shell/MessageDlg.h"
 #include "shell/PasswordDialog.h"
+#include "shell/SessionDialogsHook.h"
 
 namespace {
 
@@ -51,6 +52,28 @@ bool DornaShell::trustNewServer(const QString &server, const QString &fingerprin
 int DornaShell::messageDlg(const MessageDlgRequest &request)
 {
     return ExecMessageDlg(request);
+}
+
+bool DornaShell::execLockDialog(const std::function<bool(const QString &)> &unlock)
+{
+    const SessionDialogs &dialogs = InstalledSessionDialogs();
+    return dialogs.lock ? dialogs.lock(unlock) : MainWindowShell::execLockDialog(unlock);
+}
+
+void DornaShell::execInitialSettings()
+{
+    const SessionDialogs &dialogs = InstalledSessionDialogs();
+    if (dialogs.initialSettings)
+        dialogs.initialSettings();
+}
+
+void DornaShell::showSendMessage(const QString &text)
+{
+    const SessionDialogs &dialogs = InstalledSessionDialogs();
+    if (dialogs.sendMessage)
+        dialogs.sendMessage(text, m_progress);
+    else
+        MainWindowShell::showSendMessage(text);
 }
 
 void DornaShell::showProgress(const QString &text, int maximum)

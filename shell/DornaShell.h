@@ -29,6 +29,11 @@ public:
     // default answer is no.
     bool trustNewServer(const QString &server, const QString &fingerprint) override;
     int messageDlg(const MessageDlgRequest &request) override;
+    // The lock screen, the first-run settings and the error report, as
+    // installed with SetSessionDialogs.
+    bool execLockDialog(const std::function<bool(const QString &password)> &unlock) override;
+    void execInitialSettings() override;
+    void showSendMessage(const QString &text) override;
     void showProgress(const QString &text, int maximum) override;
     void hideProgress() override;
 

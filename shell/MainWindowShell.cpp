@@ -1,5 +1,6 @@
 #include "shell/MainWindowShell.h"
 
+#include "shell/NavigationWindow.h"
 #include "shell/frmMain.h"
 
 void MainWindowShell::ExecRefresh(const QString &className, int wParam, int lParam)
@@ -26,4 +27,9 @@ bool MainWindowShell::isReplayingHistory()
 {
     const TfrmMain *main = frmMain();
     return main && main->HistorySuspended();
+}
+
+std::unique_ptr<IPickWindow> MainWindowShell::createPicker(int frameKind, const QString &section)
+{
+    return CreateCCPicker(frameKind, section);
 }

@@ -13,4 +13,6 @@ public:
     void setMainCaption(const QString &caption) override;
     TvtFunctionBuffer *historyBuffer() override;
     bool isReplayingHistory() override;
+    // A navigation window as a picker (CreateCCPicker).
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override;
 };

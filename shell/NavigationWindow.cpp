@@ -8,6 +8,12 @@ NavigationWindowClass &ccMainClass()
     return windowClass;
 }
 
+PickWindowClass &ccPickerClass()
+{
+    static PickWindowClass pickerClass;
+    return pickerClass;
+}
+
 } // namespace
 
 NavigationWindow::NavigationWindow(QWidget *parent) : TMDIChild(parent) {}
@@ -25,4 +31,14 @@ bool HasCCMainClass()
 std::unique_ptr<NavigationWindow> CreateCCMain()
 {
     return HasCCMainClass() ? ccMainClass()() : nullptr;
+}
+
+void SetCCPickerClass(PickWindowClass pickerClass)
+{
+    ccPickerClass() = std::move(pickerClass);
+}
+
+std::unique_ptr<IPickWindow> CreateCCPicker(int frameKind, const QString &section)
+{
+    return ccPickerClass() ? ccPickerClass()(frameKind, section) : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/ModalOpeners.h"
 #include "kit/forms/MDIChild.h"
 
 #include <QString>
@@ -74,3 +75,11 @@ void SetCCMainClass(NavigationWindowClass windowClass);
 bool HasCCMainClass();
 // A new navigation window; nullptr while no class is set.
 std::unique_ptr<NavigationWindow> CreateCCMain();
+
+// The pickers of the program: a navigation window made as a modal picker on
+// the lists of `frameKind` (its pick mode), keeping its placement under
+// `section`. The shell's createPicker makes them (ShowModalRef, ShowModalWH).
+using PickWindowClass = std::function<std::unique_ptr<IPickWindow>(int frameKind, const QString &section)>;
+void SetCCPickerClass(PickWindowClass pickerClass);
+// A new picker; nullptr while no picker class is set.
+std::unique_ptr<IPickWindow> CreateCCPicker(int frameKind, const QString &section);

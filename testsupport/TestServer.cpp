@@ -328,8 +328,14 @@ bool TestServer::isRunning() const
 
 QString TestServer::log() const
 {
-    QFile file(QDir(home()).filePath(QStringLiteral("vt-server.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const QString current = QDir(home()).filePath(QStringLiteral("vt-server.log"));
+    QString text;
+    for (const QString &path : {current + QStringLiteral("bak1"), current}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
 }
 
 bool eventually(const std::function<bool()> &condition, int timeoutMs)

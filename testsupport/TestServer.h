@@ -46,6 +46,8 @@ public:
     QString home() const { return m_home.path(); }
     // The test database's file, to prepare it before the server starts.
     QString databasePath() const;
+    // The server's log with the file it last rotated away, oldest first: a
+    // full log is rotated between two lines.
     QString log() const;
     // The settings files the server uses instead of the user's and the computer's.
     QString systemSettingsPath() const;

@@ -8,6 +8,8 @@
 #include "refbooks/Register.h"
 #include "shell/DornaApplication.h"
 #include "shell/DornaProgram.h"
+#include "shell/lock/Register.h"
+#include "shell/navigation/Register.h"
 #include "shell/settings/Register.h"
 #include "shell/wizard/Register.h"
 
@@ -15,7 +17,9 @@ int main(int argc, char **argv)
 {
     fixLocalTimeZone();
     DornaApplication app(argc, argv);
+    InstallNavigationWindow();
     InstallStartWizard();
+    InstallSessionDialogs();
     RegisterSettingsForms(Forms());
     RegisterRefbookForms(Forms());
     RegisterAdminForms(Forms());

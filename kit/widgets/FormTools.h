@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QLatin1StringView>
 
 class QAbstractButton;
 class QAction;
@@ -34,3 +35,11 @@ void LinkButtonToAction(QAbstractButton &button, QAction &action);
 QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph = {});
 // A push button linked to `action`, at least `minimumSize`.
 QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize);
+
+// `widget`, given the object name tests and settings find it by.
+template<typename Widget>
+Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}

@@ -283,7 +283,7 @@ void TfmCurrency::tellTreeItem(int id, int kind)
 {
     const QVariant shortName = cdsMain->lookup(KeyField, {id}, QStringLiteral("shortname"));
     const QVariant name = cdsMain->lookup(KeyField, {id}, QStringLiteral("name"));
-    emit WMAddTreeItem(id, shortName.toString().left(64), name.toString().left(128), kind);
+    emit WMAddTreeItem({id, shortName.toString().left(64), name.toString().left(128), kind});
 }
 
 void TfmCurrency::DoDetRefresh()
@@ -390,7 +390,7 @@ void TfmCurrency::afterDelete()
 {
     for (const int key : std::as_const(m_deletedKeys)) {
         if (!cdsMain->locate(KeyField, {key}))
-            emit WMAddTreeItem(key, QString(), QString(), 3);
+            emit WMAddTreeItem({key, QString(), QString(), TTreeItemRec::Remove});
     }
     m_deletedKeys.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refbooks/frames/RefBookList.h"
+#include "shell/navigation/NavigationFrames.h"
 
 class TdnClientDataSet;
 
@@ -57,8 +58,8 @@ signals:
     void WMSetParentCaption(const QString &caption);
     // The window selects the item of currency `id`.
     void WMSetTreeItem(int id, int previous);
-    // The window renames (1), adds (2) or removes (3) the item of currency `id`.
-    void WMAddTreeItem(int id, const QString &shortName, const QString &name, int kind);
+    // The window renames, adds or removes the item of a currency.
+    void WMAddTreeItem(const TTreeItemRec &item);
 
 protected:
     void standOnShownRow() override;

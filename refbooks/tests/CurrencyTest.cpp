@@ -186,8 +186,8 @@ TEST_F(CurrencyBook, ApplyTwiceOnANewCurrencyMakesTwoCurrenciesEachWithItsOwnRat
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     QStringList treeItems;
     QObject::connect(&currencies, &TfmCurrency::WMAddTreeItem, &currencies,
-                     [&treeItems](int, const QString &shortName, const QString &, int kind) {
-                         treeItems.append(QStringLiteral("%1 %2").arg(kind).arg(shortName));
+                     [&treeItems](const TTreeItemRec &item) {
+                         treeItems.append(QStringLiteral("%1 %2").arg(item.Kind).arg(item.ShortName));
                      });
     QList<int> made;
     runDialog<TfrmCurrencyEdit>(currencies.aNew, [&made, &currencies](TfrmCurrencyEdit &card) {
@@ -365,9 +365,9 @@ TEST_F(CurrencyDeletes, DeletingTheBaseWithOthersMakesTheLowestLeftTheBaseAndTel
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     QList<int> removed;
     QObject::connect(&currencies, &TfmCurrency::WMAddTreeItem, &currencies,
-            [&removed](int id, const QString &, const QString &, int kind) {
-                if (kind == 3)
-                    removed.append(id);
+            [&removed](const TTreeItemRec &item) {
+                if (item.Kind == TTreeItemRec::Remove)
+                    removed.append(item.ID);
             });
     selectKeys({Hryvnia, Zloty});
     answerQuestions(mrYes);

@@ -4,16 +4,17 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/ServerMethods.h"
+#include "common/Trace.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
-#include "common/Trace.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/frmBaseIntfDlg.h"
+#include "kit/widgets/FormTools.h"
 #include "shell/wizard/DataMove.h"
 #include "shell/wizard/MoveState.h"
 
@@ -62,13 +63,6 @@ QString kaText(const char *key)
 void showError(const QString &message)
 {
     ShowMessageDlg(message, mdkError, mdbOk);
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
 }
 
 QLabel *newLabel(QWidget *parent, const char *name, bool wrap = false)

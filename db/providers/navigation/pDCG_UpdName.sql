@@ -1,0 +1,2 @@
+-- right: TfmDiscCards modify
+update disccardgrp set name = :name where grpid = :grpid

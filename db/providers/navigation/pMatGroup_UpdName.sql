@@ -1,0 +1,2 @@
+-- right: TfmMaterials modify
+update matgroup set name = :name where grpid = :grpid

@@ -1,0 +1,2 @@
+-- right: TfmServices modify
+update services set name = :name where svcid = :svcid and isgrp = 1

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QMimeData;
+
+// What a list frame hands over when rows of its grid are dragged onto the
+// navigation tree: the focused row, the group the frame shows, and every
+// selected row with its id and caption, so that the tree never reads the
+// frame's grid. Travels as a typed value in the drag's mime data.
+struct GoodsDragRecord
+{
+    // The frame kinds of the services and discount-card lists.
+    static constexpr int ServicesFrameKind = 26;
+    static constexpr int DiscCardsFrameKind = 43;
+    // The goods grid is told by its component name.
+    static inline const QString GoodsGridName = QStringLiteral("dbgMaterials");
+
+    struct Row
+    {
+        int id = 0;
+        QString caption;
+        bool operator==(const Row &) const = default;
+    };
+
+    int ID = 0;
+    int SourceGroupID = 0;
+    // At most 64 characters are kept.
+    QString Caption;
+    bool IsGroup = false;
+    int Position = 0;
+    // The object name of the grid the rows come from.
+    QString SourceGrid;
+    int FrameKind = 0;
+    QList<Row> Rows;
+
+    bool isGoods() const { return SourceGrid == GoodsGridName; }
+
+    // Mime data holding the record; owned by the caller (or the drag).
+    QMimeData *toMimeData() const;
+    // Nothing when the data hold no record, or a damaged one.
+    static std::optional<GoodsDragRecord> fromMimeData(const QMimeData *data);
+    static QString mimeType();
+
+    bool operator==(const GoodsDragRecord &) const = default;
+};
