@@ -7,6 +7,7 @@
 #include "common/ServerMethods.h"
 #include "core/data/dnSocketConnection.h"
 #include "refbooks/dialogs/CurrencyEdit.h"
+#include "refbooks/frames/fBank.h"
 #include "refbooks/frames/fCurrency.h"
 
 #include <QDateEdit>
@@ -20,6 +21,15 @@ void fillCurrency(TfrmCurrencyEdit &card, const QString &name, const QString &sh
     typeInto(card, "edName", name);
     typeInto(card, "edShortName", shortName);
     typeInto(card, "edRate", rate);
+}
+
+// The navigation window connects to these by their signatures: a list that
+// renamed one would silently stop telling the window.
+TEST(MoneyListsTellTheNavigationWindow, ThroughTheSignalsItListensTo)
+{
+    for (const char *signal : {"WMSetParentCaption(QString)", "WMSetTreeItem(int,int)", "WMAddTreeItem(TTreeItemRec)"})
+        EXPECT_GE(TfmCurrency::staticMetaObject.indexOfSignal(signal), 0) << signal;
+    EXPECT_GE(TfmBank::staticMetaObject.indexOfSignal("WMSetParentCaption(QString)"), 0);
 }
 
 class EmptyCurrencyBook : public MoneyBookOnServer
