@@ -19,6 +19,11 @@
 #include "refbooks/frames/fmPriceTypes.h"
 #include "refbooks/frames/fmTaxes.h"
 #include "refbooks/frames/fmWhouse.h"
+#include "refbooks/dialogs/BankPersonsEdit.h"
+#include "refbooks/dialogs/CurrencyEdit.h"
+#include "refbooks/dialogs/EditBank.h"
+#include "refbooks/frames/fBank.h"
+#include "refbooks/frames/fCurrency.h"
 
 namespace {
 
@@ -62,4 +67,11 @@ void RegisterRefbookForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditPriceTypes>(QStringLiteral("TfrmEditPriceTypes")));
     forms.add(FormInfo::of<TfrmEditTaxes>(QStringLiteral("TfrmEditTaxes")));
     forms.add(FormInfo::of<TfrmEditEqType>(QStringLiteral("TfrmEditEqType")));
+
+    forms.add(list<TfmCurrency>(QStringLiteral("TfmCurrency"), 0, QStringLiteral("fmCurrency"),
+                                QStringLiteral("TitleCurrency")));
+    forms.add(list<TfmBank>(QStringLiteral("TfmBank"), 6, QStringLiteral("fmBank"), QStringLiteral("TitleBank")));
+    forms.add(FormInfo::of<TfrmCurrencyEdit>(QStringLiteral("TfrmCurrencyEdit")));
+    forms.add(FormInfo::of<TfrmEditBank>(QStringLiteral("TfrmEditBank")));
+    forms.add(FormInfo::of<TfrmBankPersonsEdit>(QStringLiteral("TfrmBankPersonsEdit")));
 }

@@ -1,0 +1,2 @@
+-- right: TfmCurrency delete
+delete from currencyrate where rateid = :rateid
