@@ -440,8 +440,9 @@ TEST_F(Registry, ARefusedNewDatabaseLeavesNeitherFileNorRegistration)
                   c.answer)
             << c.fileName;
         EXPECT_TRUE(s->lastError().startsWith(QStringLiteral("db_Create("))) << c.fileName;
-        if (c.fileLeft)
+        if (c.fileLeft) {
             EXPECT_FALSE(QFile::exists(server->userDbPath(QString::fromUtf8(c.fileLeft)))) << c.fileName;
+        }
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.gdb")));
     EXPECT_EQ(QFileInfo(server->userDbPath(QStringLiteral("occupied.gdb"))).size(), 0) << "an existing file is left alone";
