@@ -291,8 +291,14 @@ void TfrmEditServices::SetGrpID(int groupId)
 void TfrmEditServices::SetCaptions()
 {
     TBaseDlg::SetCaptions();
-    for (const auto &[label, key] : std::as_const(m_labels))
+    int labelWidth = 0;
+    for (const auto &[label, key] : std::as_const(m_labels)) {
         label->setText(GetLangText(Section, key) + u':');
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    // The rows sit in several forms: one label width keeps their inputs in line.
+    for (const auto &labelAndKey : std::as_const(m_labels))
+        labelAndKey.first->setMinimumWidth(labelWidth);
     const int type = std::max(0, cbType->currentIndex());
     cbType->blockSignals(true);
     cbType->clear();
