@@ -1,0 +1,466 @@
+#include "catalog/dialogs/EditServices.h"
+
+#include "common/LangText.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/dnPopupTreeEdit.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+const QString Section = QStringLiteral("fmServices");
+
+template<typename Widget>
+Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name)
+{
+    auto *edit = named(new TdnCalcEdit(parent), name);
+    edit->setDecimalPlaces(6);
+    return edit;
+}
+
+TdnPopupTreeEdit *newGroupPicker(QWidget *parent, const char *name, TDataSource *groups)
+{
+    auto *picker = named(new TdnPopupTreeEdit(parent), name);
+    picker->setKeyField(QStringLiteral("svcid"));
+    picker->setParentField(QStringLiteral("pid"));
+    picker->setDisplayField(QStringLiteral("name"));
+    picker->setListSource(groups);
+    return picker;
+}
+
+TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const QString &key, TDataSource *list)
+{
+    auto *lookup = named(new TdnDBLookupCombo(parent), name);
+    lookup->setKeyField(key);
+    lookup->setListField(QStringLiteral("shortname"));
+    lookup->setEmptyValue(0);
+    lookup->setListSource(list);
+    return lookup;
+}
+
+QFormLayout *newForm(QWidget *page)
+{
+    auto *form = new QFormLayout(page);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+TdnClientDataSet *newList(QObject *parent, const char *name, const QString &provider)
+{
+    auto *list = named(new TdnClientDataSet(parent), name);
+    list->setProviderName(provider);
+    return list;
+}
+
+// The key of the first row whose def is 1; 0 when none is.
+int defaultKey(const TDataSet &list, const QString &key)
+{
+    return list.lookup(QStringLiteral("def"), {1}, key).toInt();
+}
+
+} // namespace
+
+TfrmEditServices::TfrmEditServices(QWidget *parent)
+    : TBaseDlg(parent), cbType(named(new QComboBox(panMain), "cbType")), edName(named(new QLineEdit(panMain), "edName")),
+      edArtikul(named(new QLineEdit(panMain), "edArtikul")), btnCopyName(named(new QToolButton(panMain), "btnCopyName")),
+      panSvc(named(new QWidget(panMain), "panSvc")), cdsGroups(newList(this, "cdsGroups", QStringLiteral("pSvcGroup_List"))),
+      cdsMeasures(newList(this, "cdsMeasures", QStringLiteral("pMeasures_List"))),
+      cdsCurrency(newList(this, "cdsCurrency", QStringLiteral("pCurrency_ListEx"))), m_groups(new TDataSource(this)),
+      m_measures(new TDataSource(this)), m_currencies(new TDataSource(this))
+{
+    setObjectName(QStringLiteral("frmEditServices"));
+    KeyTable = QStringLiteral("services");
+    KeyField = QStringLiteral("svcid");
+    InsertProvider = QStringLiteral("pSvc_Ins");
+    UpdateProvider = QStringLiteral("pSvc_Upd");
+    ParentName = Section;
+    m_groups->setDataSet(cdsGroups);
+    m_measures->setDataSet(cdsMeasures);
+    m_currencies->setDataSet(cdsCurrency);
+
+    edGroup = newGroupPicker(panSvc, "edGroup", m_groups);
+    lcbMeasure = newLookup(panSvc, "lcbMeasure", QStringLiteral("mid"), m_measures);
+    edPrice = newNumberEdit(panSvc, "edPrice");
+    lcbCurrency = newLookup(panSvc, "lcbCurrency", QStringLiteral("currid"), m_currencies);
+    btnRate = named(new QPushButton(panSvc), "btnRate");
+    chbTransport = named(new QCheckBox(panSvc), "chbTransport");
+    chbNormed = named(new QCheckBox(panSvc), "chbNormed");
+    edNorm = newNumberEdit(panSvc, "edNorm");
+    panGrp = named(new QWidget(panMain), "panGrp");
+    rbGrpDepend = named(new QRadioButton(panGrp), "rbGrpDepend");
+    rbNoDepend = named(new QRadioButton(panGrp), "rbNoDepend");
+    edParent = newGroupPicker(panGrp, "edParent", m_groups);
+    edNotes = named(new QPlainTextEdit(panMain), "edNotes");
+    edNotes->setTabChangesFocus(true);
+    edNotes->setFixedHeight(56);
+    edName->setMaxLength(128);
+    edArtikul->setMaxLength(128);
+
+    auto *layout = new QVBoxLayout(panMain);
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto *head = newForm(nullptr);
+    layout->addLayout(head);
+    addRow(head, "lType", QStringLiteral("Type"), cbType);
+    addRow(head, "lName", QStringLiteral("Name"), edName);
+    auto *article = new QHBoxLayout;
+    article->addWidget(edArtikul);
+    article->addWidget(btnCopyName);
+    auto *articleRow = new QWidget(panMain);
+    articleRow->setLayout(article);
+    article->setContentsMargins(0, 0, 0, 0);
+    addRow(head, "lArtikul", QStringLiteral("Artikul"), articleRow);
+
+    auto *svc = newForm(panSvc);
+    addRow(svc, "lGroup", QStringLiteral("Group"), edGroup);
+    addRow(svc, "lMeasure", QStringLiteral("Measure"), lcbMeasure);
+    auto *money = new QHBoxLayout;
+    money->setContentsMargins(0, 0, 0, 0);
+    money->addWidget(edPrice, 1);
+    money->addWidget(lcbCurrency);
+    money->addWidget(btnRate);
+    auto *moneyRow = new QWidget(panSvc);
+    moneyRow->setLayout(money);
+    lPrice = addRow(svc, "lPrice", QStringLiteral("Price"), moneyRow);
+    svc->addRow(QString(), chbTransport);
+    svc->addRow(QString(), chbNormed);
+    lNorm = addRow(svc, "lNorm", QStringLiteral("Norm"), edNorm);
+    layout->addWidget(panSvc);
+
+    auto *grp = newForm(panGrp);
+    grp->addRow(rbNoDepend);
+    grp->addRow(rbGrpDepend);
+    lParent = addRow(grp, "lParent", QStringLiteral("SubordToGrp"), edParent);
+    layout->addWidget(panGrp);
+
+    auto *notes = newForm(nullptr);
+    addRow(notes, "lNotes", QStringLiteral("Notes"), edNotes);
+    layout->addLayout(notes);
+    layout->addStretch();
+
+    for (QLineEdit *edit : {edName, edArtikul, static_cast<QLineEdit *>(edPrice), static_cast<QLineEdit *>(edNorm)})
+        connect(edit, &QLineEdit::textEdited, this, &TfrmEditServices::DataModified);
+    for (QLineEdit *picker : {static_cast<QLineEdit *>(edGroup), static_cast<QLineEdit *>(edParent)})
+        connect(picker, &QLineEdit::textChanged, this, &TfrmEditServices::DataModified);
+    connect(edName, &QLineEdit::textChanged, this, &TfrmEditServices::updateTitle);
+    connect(edNotes, &QPlainTextEdit::textChanged, this, [this] {
+        if (edNotes->hasFocus())
+            DataModified();
+    });
+    connect(cbType, &QComboBox::activated, this, &TfrmEditServices::DataModified);
+    connect(cbType, &QComboBox::currentIndexChanged, this, &TfrmEditServices::cbTypeChange);
+    connect(lcbCurrency, &TdnDBLookupCombo::OnChange, this, &TfrmEditServices::currencyChange);
+    connect(lcbCurrency, &QComboBox::activated, this, &TfrmEditServices::DataModified);
+    connect(lcbMeasure, &TdnDBLookupCombo::OnChange, this, &TfrmEditServices::ActionListUpdate);
+    connect(chbNormed, &QCheckBox::toggled, this, &TfrmEditServices::normedChange);
+    connect(rbGrpDepend, &QRadioButton::toggled, this, &TfrmEditServices::dependChange);
+    connect(btnCopyName, &QToolButton::clicked, this, [this] {
+        edArtikul->setText(edName->text().left(128));
+        DataModified();
+    });
+    connect(this, &TBaseDlg::RecordSaved, this, [this](int id) {
+        if (isGroup())
+            emit GroupSaved(id, groupOf(id));
+    });
+    rbNoDepend->setChecked(true);
+    btnCopyName->setText(QStringLiteral("…"));
+    cbTypeChange();
+    normedChange();
+    dependChange();
+    SetCaptions();
+    resize(480, 420);
+}
+
+TfrmEditServices::~TfrmEditServices() = default;
+
+QLabel *TfrmEditServices::addRow(QFormLayout *form, const char *name, const QString &key, QWidget *input)
+{
+    auto *label = named(new QLabel(panMain), name);
+    label->setBuddy(input);
+    m_labels.append({label, key});
+    form->addRow(label, input);
+    return label;
+}
+
+void TfrmEditServices::openLists()
+{
+    if (cdsGroups->connection())
+        return;
+    for (TdnClientDataSet *list : {cdsGroups, cdsMeasures}) {
+        list->setConnection(&Connection());
+        list->open();
+    }
+    lcbMeasure->SetKeyValue(defaultKey(*cdsMeasures, QStringLiteral("mid")));
+}
+
+void TfrmEditServices::reopenCurrencies()
+{
+    if (!cdsCurrency->connection())
+        cdsCurrency->setConnection(&Connection());
+    cdsCurrency->close();
+    cdsCurrency->params().clear();
+    cdsCurrency->params().createParam(TFieldType::DateTime, QStringLiteral("ondate")).setAsDateTime(OnDate);
+    cdsCurrency->open();
+    lcbCurrency->SetKeyValue(defaultKey(*cdsCurrency, QStringLiteral("currid")));
+    currencyChange();
+}
+
+void TfrmEditServices::setid(int id)
+{
+    if (!OnDate.isValid())
+        OnDate = QDateTime::currentDateTime();
+    openLists();
+    reopenCurrencies();
+    if (!CopyMode)
+        ID = id;
+    if (id != 0) {
+        const auto record = OpenProvider(Connection(), QStringLiteral("pSvc_Get"), {{QStringLiteral("svcid"), id}});
+        // Another user deleted it: saving the empty card would store nothing of it.
+        if (record->isEmpty())
+            throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
+        loadRecord(*record);
+        m_typeLocked = !CopyMode;
+    }
+    cbType->setEnabled(CanModify && !m_typeLocked && cbType->isEnabled());
+    updateTitle();
+    Modified = false;
+    ActionListUpdate();
+}
+
+void TfrmEditServices::loadRecord(const TDataSet &record)
+{
+    const auto field = [&record](const char16_t *name) { return record.fieldByName(QStringView(name)); };
+    const int svcid = field(u"svcid")->asInteger();
+    const int pid = field(u"pid")->asInteger();
+    cbType->setCurrentIndex(field(u"isgrp")->asInteger() == 1 ? 1 : 0);
+    edName->setText(field(u"name")->asString());
+    edArtikul->setText(field(u"artikul")->asString());
+    edNotes->setPlainText(field(u"notes")->asString());
+    edGroup->SetKeyValue(pid);
+    if (!isGroup())
+        lcbMeasure->SetKeyValue(field(u"mid")->asInteger());
+    edNorm->setValue(field(u"norm")->asFloat());
+    chbTransport->setChecked(field(u"istransport")->asInteger() == 1);
+    chbNormed->setChecked(field(u"isnormed")->asInteger() == 1);
+    if (isGroup()) {
+        const bool topLevel = pid == 0 || pid == svcid;
+        (topLevel ? rbNoDepend : rbGrpDepend)->setChecked(true);
+        if (!topLevel)
+            edParent->SetKeyValue(pid);
+        m_parentText = edParent->text();
+    } else {
+        edPrice->setValue(field(u"price")->asFloat());
+        if (!field(u"currid")->isNull())
+            lcbCurrency->SetKeyValue(field(u"currid")->asInteger());
+    }
+}
+
+void TfrmEditServices::SetGrpID(int groupId)
+{
+    TBaseDlg::SetGrpID(groupId);
+    openLists();
+    (groupId != 0 ? rbGrpDepend : rbNoDepend)->setChecked(true);
+    edGroup->SetKeyValue(groupId);
+    edParent->SetKeyValue(groupId);
+    m_parentText = edParent->text();
+}
+
+void TfrmEditServices::SetCaptions()
+{
+    TBaseDlg::SetCaptions();
+    int labelWidth = 0;
+    for (const auto &[label, key] : std::as_const(m_labels)) {
+        label->setText(GetLangText(Section, key) + u':');
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    // The rows sit in several forms: one label width keeps their inputs in line.
+    for (const auto &labelAndKey : std::as_const(m_labels))
+        labelAndKey.first->setMinimumWidth(labelWidth);
+    const int type = std::max(0, cbType->currentIndex());
+    cbType->blockSignals(true);
+    cbType->clear();
+    cbType->addItems({GetLangText(Section, QStringLiteral("Svc")), GetLangText(Section, QStringLiteral("SvcGroup"))});
+    cbType->setCurrentIndex(type);
+    cbType->blockSignals(false);
+    rbGrpDepend->setText(GetLangText(Section, QStringLiteral("GrpDepend")));
+    rbNoDepend->setText(GetLangText(Section, QStringLiteral("NoDepend")));
+    chbTransport->setText(GetLangText(Section, QStringLiteral("IsTrans")));
+    chbNormed->setText(GetLangText(Section, QStringLiteral("SvcNormed")));
+    btnRate->setToolTip(GetLangText(Section, QStringLiteral("SetRate")));
+    btnCopyName->setToolTip(GetLangText(Section, QStringLiteral("CopyName")));
+    normedChange();
+    updateTitle();
+}
+
+bool TfrmEditServices::isGroup() const
+{
+    return cbType->currentIndex() == 1;
+}
+
+void TfrmEditServices::cbTypeChange()
+{
+    const bool group = isGroup();
+    for (QWidget *serviceOnly : {static_cast<QWidget *>(edArtikul), static_cast<QWidget *>(btnCopyName), panSvc})
+        serviceOnly->setVisible(!group);
+    if (QWidget *label = findChild<QLabel *>(QStringLiteral("lArtikul")))
+        label->setVisible(!group);
+    panGrp->setVisible(group);
+    updateTitle();
+    ActionListUpdate();
+}
+
+void TfrmEditServices::dependChange()
+{
+    const bool depends = rbGrpDepend->isChecked();
+    lParent->setEnabled(depends && CanModify);
+    edParent->setEnabled(depends && CanModify);
+    if (depends) {
+        edParent->setText(m_parentText);
+    } else {
+        m_parentText = edParent->text();
+        edParent->clear();
+    }
+}
+
+void TfrmEditServices::normedChange()
+{
+    const bool normed = chbNormed->isChecked();
+    lNorm->setVisible(normed);
+    edNorm->setVisible(normed);
+    lPrice->setText(GetLangText(Section, normed ? QStringLiteral("NormPrice") : QStringLiteral("Price")) + u':');
+}
+
+void TfrmEditServices::currencyChange()
+{
+    const int currid = lcbCurrency->KeyValue();
+    const QVariant rate = cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("onvalue"));
+    const bool isBase = cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("def")).toInt() == 1;
+    btnRate->setText(rate.isNull() ? QString() : QString::number(rate.toDouble(), 'f', 4));
+    btnRate->setEnabled(CanModify && currid != 0 && !isBase);
+    ActionListUpdate();
+}
+
+void TfrmEditServices::updateTitle()
+{
+    setWindowTitle(GetLangText(Section, isGroup() ? QStringLiteral("SvcGroup") : QStringLiteral("Svc")) + QStringLiteral(": ")
+                   + edName->text());
+}
+
+void TfrmEditServices::DataModified()
+{
+    Modified = true;
+    ActionListUpdate();
+}
+
+void TfrmEditServices::ActionListUpdate()
+{
+    if (!CanModify) {
+        aOK->setEnabled(true);
+        aApply->setEnabled(false);
+        return;
+    }
+    const bool serviceComplete = isGroup()
+                                 || (!edGroup->text().isEmpty() && !edArtikul->text().trimmed().isEmpty()
+                                     && lcbCurrency->KeyValue() != 0);
+    aOK->setEnabled(Modified && !edName->text().trimmed().isEmpty() && serviceComplete);
+    aApply->setEnabled(aOK->isEnabled() && Modified);
+}
+
+void TfrmEditServices::SetCanModify(bool value)
+{
+    CanModify = value;
+    for (QWidget *input : std::initializer_list<QWidget *>{cbType, edName, edArtikul, btnCopyName, edGroup, lcbMeasure,
+                                                           edPrice, lcbCurrency, btnRate, chbTransport, chbNormed, edNorm,
+                                                           rbGrpDepend, rbNoDepend, lParent, edParent, edNotes})
+        input->setEnabled(value);
+    if (value) {
+        cbType->setEnabled(!m_typeLocked);
+        dependChange();
+        currencyChange();
+    }
+    btnApply->setVisible(value);
+    btnCancel->setVisible(value);
+    ActionListUpdate();
+}
+
+int TfrmEditServices::groupOf(int id) const
+{
+    if (!isGroup())
+        return edGroup->KeyValue();
+    return rbNoDepend->isChecked() || edParent->text().isEmpty() ? id : edParent->KeyValue();
+}
+
+ProviderParams TfrmEditServices::RecordParams(int id) const
+{
+    const bool group = isGroup();
+    const bool normed = !group && chbNormed->isChecked();
+    const QVariant noInteger(QMetaType::fromType<int>());
+    const int currid = lcbCurrency->KeyValue();
+    return {{QStringLiteral("svcid"), id},
+            {QStringLiteral("name"), edName->text().trimmed()},
+            {QStringLiteral("artikul"), group ? QString() : edArtikul->text().trimmed()},
+            {QStringLiteral("isgrp"), group ? 1 : 0},
+            {QStringLiteral("istransport"), !group && chbTransport->isChecked() ? 1 : 0},
+            {QStringLiteral("notes"), edNotes->toPlainText().left(255)},
+            {QStringLiteral("currid"), currid != 0 ? QVariant(currid) : noInteger},
+            {QStringLiteral("isnormed"), normed ? 1 : 0},
+            {QStringLiteral("norm"), normed ? edNorm->Value() : 0.0},
+            {QStringLiteral("mid"), !group && lcbMeasure->KeyValue() != 0 ? QVariant(lcbMeasure->KeyValue()) : noInteger},
+            {QStringLiteral("price"), edPrice->Value()},
+            {QStringLiteral("pid"), groupOf(id)}};
+}
+
+void TfrmEditServices::WriteRecord(int id, bool isNew)
+{
+    TBaseDlg::WriteRecord(id, isNew);
+    RefreshCode = isGroup() ? -1 : groupOf(id) + 10;
+}
+
+bool TfrmEditServices::FormCloseQuery(int &modalResult)
+{
+    // The read-only card only shows the record: confirm closes it unsaved.
+    if (!CanModify)
+        return true;
+    const bool closes = TBaseDlg::FormCloseQuery(modalResult);
+    ActionListUpdate();
+    return closes;
+}
+
+void TfrmEditServices::ClearInputs()
+{
+    if (!CopyMode) {
+        edName->clear();
+        edArtikul->clear();
+        edNotes->clear();
+    }
+    if (isGroup()) {
+        const int parent = edParent->KeyValue();
+        cdsGroups->close();
+        cdsGroups->open();
+        edParent->SetKeyValue(parent);
+    }
+    edName->setFocus();
+}

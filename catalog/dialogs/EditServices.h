@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kit/forms/BaseDlg.h"
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TDataSet;
+class TDataSource;
+class TdnCalcEdit;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
+class TdnPopupTreeEdit;
+
+// The card of one record of the services reference: a service (article,
+// group, measure, price in a currency, transport, normed hours) or a service
+// group (a node of the services tree, top level or under another group).
+//
+// After a save a service answers its opener with RecordSaved(id, group + 10),
+// so that the list can switch to the service's group; a group answers with
+// RecordSaved(id, -1) and GroupSaved(id, parent), where a top-level group is
+// its own parent. Opened read-only (SetCanModify(false)) the card only shows
+// the record, and confirm closes it without a server call.
+class TfrmEditServices : public TBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit TfrmEditServices(QWidget *parent = nullptr);
+    ~TfrmEditServices() override;
+
+    QComboBox *cbType;
+    QLineEdit *edName;
+    QLineEdit *edArtikul;
+    QToolButton *btnCopyName;
+    QWidget *panSvc;
+    TdnPopupTreeEdit *edGroup;
+    TdnDBLookupCombo *lcbMeasure;
+    TdnCalcEdit *edPrice;
+    TdnDBLookupCombo *lcbCurrency;
+    QPushButton *btnRate;
+    QCheckBox *chbTransport;
+    QCheckBox *chbNormed;
+    TdnCalcEdit *edNorm;
+    QWidget *panGrp;
+    QRadioButton *rbGrpDepend;
+    QRadioButton *rbNoDepend;
+    TdnPopupTreeEdit *edParent;
+    QPlainTextEdit *edNotes;
+
+    bool CanModify = true;
+
+    void setid(int id) override;
+    void SetGrpID(int groupId) override;
+    void SetCaptions() override;
+    void SetCanModify(bool value);
+    bool isGroup() const;
+
+signals:
+    // A group was saved: its id and its parent (its own id at the top level).
+    void GroupSaved(int groupId, int parentId);
+
+protected:
+    ProviderParams RecordParams(int id) const override;
+    void WriteRecord(int id, bool isNew) override;
+    void ClearInputs() override;
+    bool FormCloseQuery(int &modalResult) override;
+
+private:
+    void openLists();
+    void reopenCurrencies();
+    void loadRecord(const TDataSet &record);
+    int groupOf(int id) const;
+    void DataModified();
+    void ActionListUpdate();
+    void cbTypeChange();
+    void dependChange();
+    void normedChange();
+    void currencyChange();
+    void updateTitle();
+    QLabel *addRow(QFormLayout *form, const char *name, const QString &key, QWidget *input);
+
+    TdnClientDataSet *cdsGroups;
+    TdnClientDataSet *cdsMeasures;
+    TdnClientDataSet *cdsCurrency;
+    TDataSource *m_groups;
+    TDataSource *m_measures;
+    TDataSource *m_currencies;
+    QLabel *lNorm = nullptr;
+    QLabel *lPrice = nullptr;
+    QLabel *lParent = nullptr;
+    QList<std::pair<QLabel *, QString>> m_labels;
+    QString m_parentText;
+    bool m_typeLocked = false;
+};
