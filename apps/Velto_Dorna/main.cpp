@@ -3,6 +3,7 @@
 
 #include "admin/Register.h"
 #include "admin/tools/Register.h"
+#include "catalog/Register.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "refbooks/Register.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     InstallSessionDialogs();
     RegisterSettingsForms(Forms());
     RegisterRefbookForms(Forms());
+    RegisterCatalogForms(Forms());
     RegisterAdminForms(Forms());
     RegisterAdminToolForms(Forms());
     DornaProgram program;

@@ -103,11 +103,12 @@ QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int 
     const TField *visible = rows->fieldByName(u"visible");
     const TField *addr = rows->fieldByName(u"addr");
     const TField *amount = rows->fieldByName(u"amount");
+    const TField *wid = rows->fieldByName(u"wid");
     const int ownSession = ownSessionID(connection);
     QList<TempReservation> counted;
     for (rows->first(); !rows->eof(); rows->next()) {
         if (mat->asInteger() == matID && (visible->asInteger() == 1 || addr->asInteger() == ownSession))
-            counted.append({posid->asInteger(), amount->asFloat()});
+            counted.append({posid->asInteger(), amount->asFloat(), wid->asInteger()});
     }
     return counted;
 }

@@ -22,11 +22,12 @@ double GetMatRest(TdnSocketConnection &connection, int matID, const QDateTime &d
 QString stockRestProvider(int entID, int wid);
 
 // A temporary reservation of the server that counts for this client: the
-// batch it holds goods of, and how many.
+// batch it holds goods of, how many, and the warehouse of the batch.
 struct TempReservation
 {
     int posid;
     double amount;
+    int wid = 0;
 };
 
 // The server's temporary reservations of goods `matID` that count for this

@@ -1,0 +1,9 @@
+#include "catalog/Register.h"
+
+#include "catalog/dialogs/RemainsAtWH.h"
+#include "kit/forms/FormRegistry.h"
+
+void RegisterCatalogForms(FormRegistry &forms)
+{
+    forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
+}
