@@ -126,7 +126,6 @@ void TfrmMCList::SetID(int id)
         const QSignalBlocker quiet(edMat);
         edMat->SetID(id);
     }
-    SetCaptions();
     refreshList();
 }
 
@@ -141,7 +140,7 @@ void TfrmMCList::SetCanModify(bool value)
 void TfrmMCList::WMRefresh(int id, int refreshCode)
 {
     if (refreshCode == GoodsPicked)
-        edMat->SetID(id);
+        SetID(id);
 }
 
 // The temporary reservations are read again before every read of the list,
@@ -159,6 +158,7 @@ void TfrmMCList::refreshList()
     params.createParam(TFieldType::DateTime, QStringLiteral("ondate")).setValue(OnDate);
     cdsMC->open();
     cdsMC->first();
+    SetCaptions();
     showListState();
 }
 

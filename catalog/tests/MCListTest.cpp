@@ -178,6 +178,17 @@ TEST_F(MCList, GoodsWithoutAnaloguesShowThePanelAndCannotBeConfirmed)
     EXPECT_FALSE(shown.btnOK->isEnabled());
 }
 
+TEST_F(MCList, GoodsChosenInAPickWindowReplaceTheShownOnes)
+{
+    logInAsAdmin();
+    TfrmMCList &shown = open(Nut);
+    ASSERT_EQ(shown.cdsMC->recordCount(), 2);
+    shown.WMRefresh(Washer, TfrmMCList::GoodsPicked);
+    EXPECT_EQ(shown.edMat->GetID(), Washer);
+    EXPECT_TRUE(shown.cdsMC->isEmpty()) << "washers have no analogues";
+    EXPECT_TRUE(shown.panMCNotDefine->isVisible());
+}
+
 TEST_F(MCList, ConfirmTellsTheOpenerTheChosenAnalogue)
 {
     logInAsAdmin();
