@@ -80,18 +80,20 @@ TfrmMCList::TfrmMCList(QWidget *parent)
         column("colRemain", "REMAIN", 80, amount),
         column("colFree", "free", 80, amount),
         column("colReserved", "reserved", 80, amount),
-        column("colPrice", "PRICE", 100, [this](const QVariant &value, int row) { return priceText(value, row); }),
+        column("colPrice", "PRICE", 140, [this](const QVariant &value, int row) { return priceText(value, row); }),
     });
     connect(grdMC, &QAbstractItemView::doubleClicked, btnOK, &QPushButton::click);
 
     panMCNotDefine->setAlignment(Qt::AlignCenter);
+    // The search edit places its parts itself and offers the layout no size.
+    edMat->setMinimumHeight(edMat->height());
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edMat);
     layout->addWidget(grdMC, 1);
     layout->addWidget(panMCNotDefine, 1);
     btnApply->hide();
-    resize(640, 320);
+    resize(720, 340);
     SetCaptions();
     showListState();
 }
