@@ -1,9 +1,13 @@
 #include "catalog/Register.h"
 
 #include "catalog/dialogs/EditServices.h"
+#include "catalog/dialogs/MCList.h"
+#include "catalog/dialogs/RemainsAtWH.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterCatalogForms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
+    forms.add(FormInfo::of<TfrmMCList>(QStringLiteral("TfrmMCList")));
+    forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
 }

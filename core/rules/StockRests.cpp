@@ -95,20 +95,28 @@ void sortBatches(TMemoryDataSet &memData, int sortMode)
 
 } // namespace
 
-QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID)
+QList<TempReservation> CountedReservations(TdnSocketConnection &connection)
 {
     const std::unique_ptr<TdnClientDataSet> rows = OpenProvider(connection, QStringLiteral("pSysRsv_List"), {});
     const TField *posid = rows->fieldByName(u"posid");
     const TField *mat = rows->fieldByName(u"matid");
+    const TField *wid = rows->fieldByName(u"wid");
     const TField *visible = rows->fieldByName(u"visible");
     const TField *addr = rows->fieldByName(u"addr");
     const TField *amount = rows->fieldByName(u"amount");
     const int ownSession = ownSessionID(connection);
     QList<TempReservation> counted;
     for (rows->first(); !rows->eof(); rows->next()) {
-        if (mat->asInteger() == matID && (visible->asInteger() == 1 || addr->asInteger() == ownSession))
-            counted.append({posid->asInteger(), amount->asFloat()});
+        if (visible->asInteger() == 1 || addr->asInteger() == ownSession)
+            counted.append({posid->asInteger(), amount->asFloat(), wid->asInteger(), mat->asInteger()});
     }
+    return counted;
+}
+
+QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID)
+{
+    QList<TempReservation> counted = CountedReservations(connection);
+    counted.removeIf([matID](const TempReservation &reservation) { return reservation.matid != matID; });
     return counted;
 }
 

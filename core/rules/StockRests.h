@@ -22,16 +22,20 @@ double GetMatRest(TdnSocketConnection &connection, int matID, const QDateTime &d
 QString stockRestProvider(int entID, int wid);
 
 // A temporary reservation of the server that counts for this client: the
-// batch it holds goods of, and how many.
+// batch it holds goods of, how many, and the warehouse and goods of the batch.
 struct TempReservation
 {
     int posid;
     double amount;
+    int wid = 0;
+    int matid = 0;
 };
 
-// The server's temporary reservations of goods `matID` that count for this
-// client: every visible one, and the invisible ones of this session when the
-// connection is the data module's (no other connection knows its session id).
+// The server's temporary reservations that count for this client: every
+// visible one, and the invisible ones of this session when the connection is
+// the data module's (no other connection knows its session id).
+QList<TempReservation> CountedReservations(TdnSocketConnection &connection);
+// Those of goods `matID`.
 QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID);
 
 // How GetMatRestsByKAorWID orders the batches it found.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kit/forms/BaseDlg.h"
+
+#include <QHash>
+#include <memory>
+
+class QLabel;
+class TDataSet;
+class TdnClientDataSet;
+class TdnDBGrid;
+class TvtMatSearchEdit;
+
+// The analogues of one goods item, each with its stock, what is free and
+// reserved of it and its last purchase price, for replacing the goods of a
+// document position. Confirm tells the opener the chosen analogue:
+// RecordSaved(its id, AnaloguePicked). Nothing is saved.
+class TfrmMCList : public TBaseDlg
+{
+    Q_OBJECT
+public:
+    // The refresh code of the answer; position editors treat it as a goods pick.
+    static constexpr int AnaloguePicked = 28;
+    // The refresh code of a goods item chosen in a pick window.
+    static constexpr int GoodsPicked = 4;
+
+    explicit TfrmMCList(QWidget *parent = nullptr);
+    ~TfrmMCList() override;
+
+    // Shows goods `id` in the search edit and reads its analogues.
+    void SetID(int id);
+    void setid(int id) override { SetID(id); }
+    // Without it the goods can be changed and confirm reads "Select".
+    void SetCanModify(bool value);
+    bool CanModify() const { return m_canModify; }
+    void SetCaptions() override;
+    void WMRefresh(int id, int refreshCode) override;
+
+    TvtMatSearchEdit *edMat;
+    TdnDBGrid *grdMC;
+    QLabel *panMCNotDefine;
+    // ID, NAME, ARTIKUL, MSRNAME, REMAIN, RSV, PRICE, SHORTNAME, CURRID,
+    // ONVALUE, CURRDATE, and the calculated reserved (RSV with the temporary
+    // reservations that count for this client) and free.
+    std::unique_ptr<TdnClientDataSet> cdsMC;
+
+protected:
+    bool FormCloseQuery(int &modalResult) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refreshList();
+    void calcFields(TDataSet &row);
+    void showListState();
+    QString priceText(const QVariant &price, int row) const;
+
+    bool m_canModify = true;
+    // Confirm reads "Select" until the opener sets CanModify.
+    bool m_selectCaption = true;
+    // Temporary reservations that count for this client, by goods.
+    QHash<int, double> m_tempReservedByMat;
+};

@@ -1,0 +1,78 @@
+// Shows the stock of a goods item per warehouse, or with "analogues" its
+// analogues, over a test server with sample rows, for a person to look at.
+// Built, not run by the tests.
+
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "catalog/dialogs/MCList.h"
+#include "catalog/dialogs/RemainsAtWH.h"
+#include "common/ServerMethods.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+
+#include <QApplication>
+
+namespace {
+
+SeedBuilder sampleRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pcs"));
+    seed.goods(1, QStringLiteral("Hex nut M8"));
+    seed.goods(2, QStringLiteral("Flange nut M8")).with("artikul", QStringLiteral("FN-8"));
+    seed.goods(3, QStringLiteral("Lock nut M8"));
+    seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 2}});
+    seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 3}});
+    seed.warehouse(2, QStringLiteral("North store"));
+    seed.warehouse(3, QStringLiteral("South store"));
+    seed.supplier(20, QStringLiteral("Harbour Supplies"));
+    seed.customer(21, QStringLiteral("Mill Lane Workshop"));
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 20);
+    seed.position(101, 1, 1, 1250, 2);
+    seed.position(102, 1, 1, 40, 2).with("wid", 2);
+    seed.position(103, 1, 1, 7.5, 2).with("wid", 3);
+    seed.position(105, 1, 2, 300, 2.4);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Outgoing, "2024-03-03 10:00", 21).with("checked", 0);
+    seed.position(104, 2, 1, 12, 5);
+    seed.reserve(101, 104, 12);
+    return seed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ClientSession session;
+    TxLngManager texts;
+    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
+    texts.setActive(true);
+    texts.setDefaultSection(QStringLiteral("Common"));
+    SetLangManager(&texts);
+    TestServer server;
+    server.runScript(sampleRows().script());
+    server.start(0);
+    TdmData dataModule(session, stagedClientFolder());
+    dataModule.SConnection().setPort(server.port());
+    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+              QStringLiteral("127.0.0.1"), -1, false)
+        != lrDone)
+        return 1;
+    InitProfile(dataModule.SConnection());
+    dataModule.SConnection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 10});
+    std::unique_ptr<TBaseDlg> dialog;
+    if (app.arguments().value(1) == u"analogues")
+        dialog = std::make_unique<TfrmMCList>();
+    else
+        dialog = std::make_unique<TfrmRemainsAtWH>();
+    dialog->SetParentName(QString());
+    dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+    dialog->setid(1);
+    dialog->show();
+    const int result = QApplication::exec();
+    SetLangManager(nullptr);
+    return result;
+}

@@ -1,0 +1,198 @@
+// The stock of one goods item per warehouse, read through a real server by a
+// user who sees every warehouse and by one who sees a single one, with the
+// server's temporary reservations of this session and of another.
+
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "catalog/dialogs/RemainsAtWH.h"
+#include "common/ServerMethods.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+#include "kit/grid/dnDBGrid.h"
+#include "server/PasswordHash.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr int Nut = 1;
+constexpr int Washer = 2;
+constexpr int MainWarehouse = 1;
+constexpr int ColdStore = 2;
+const QString ClerkPassword = QStringLiteral("clerk-secret");
+
+// Nuts: 10 arrived at the main warehouse (batch 101; 4 sold, 1 reserved by an
+// unposted sale) and 7 at the cold store (102). Washers: 2 at the main
+// warehouse (103). The annex holds nothing. The clerk may work with the cold
+// store only.
+SeedBuilder knownRows()
+{
+    constexpr int Supplier = 20;
+    constexpr int Buyer = 21;
+    constexpr int Clerk = 40;
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.measure(1, "piece", "pc");
+    seed.goods(Nut, "Nut");
+    seed.goods(Washer, "Washer");
+    seed.warehouse(ColdStore, "Cold store");
+    seed.warehouse(3, "Annex");
+    seed.supplier(Supplier, "Supplier");
+    seed.customer(Buyer, "Buyer");
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
+    seed.position(101, 1, Nut, 10, 2);
+    seed.position(102, 1, Nut, 7, 2).with("wid", ColdStore);
+    seed.position(103, 1, Washer, 2, 1);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Outgoing, "2024-03-02 10:00", Buyer);
+    seed.position(104, 2, Nut, 4, 5);
+    seed.issue(101, 104, 4);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-03 10:00", Buyer).with("checked", 0);
+    seed.position(105, 3, Nut, 1, 5);
+    seed.reserve(101, 105, 1);
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.allowWarehouses(Clerk, {ColdStore});
+    return seed;
+}
+
+// A warehouse row as the dialog shows it.
+struct Shown
+{
+    QString name;
+    double remain;
+    double free;
+    double reserved;
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &s, std::ostream *os)
+{
+    *os << s.name.toStdString() << ": " << s.remain << " in all, " << s.free << " free, " << s.reserved << " reserved";
+}
+
+class RemainsAtWH : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        loadClientTexts();
+        dataModule = dataModuleFor(*server);
+        other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    void TearDown() override
+    {
+        other->callServer(ServerMethods::Rsv_Delete, {-1});
+        if (dataModule->SConnection().Connected())
+            dataModule->SConnection().callServer(ServerMethods::Rsv_Delete, {-1});
+        dialog.reset();
+        other.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+
+    void logInAs(const QString &login, const QString &password)
+    {
+        ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
+        InitProfile(own());
+    }
+
+    // Opens the dialog on goods `matid` as the position dialog does.
+    TfrmRemainsAtWH &open(int matid)
+    {
+        dialog = std::make_unique<TfrmRemainsAtWH>();
+        dialog->SetParentName(QString());
+        dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        dialog->setid(matid);
+        dialog->show();
+        return *dialog;
+    }
+
+    QList<Shown> shownRows()
+    {
+        TdnClientDataSet &rows = *dialog->cdsWHouse;
+        QList<Shown> shown;
+        for (rows.first(); !rows.eof(); rows.next())
+            shown.append({rows.fieldByName(u"NAME")->asString(), rows.fieldByName(u"REMAIN")->asFloat(),
+                          rows.fieldByName(u"free")->asFloat(), rows.fieldByName(u"reserved")->asFloat()});
+        return shown;
+    }
+    QString cellText(int row, const char *column)
+    {
+        const int section = dialog->grdWHouse->sectionOf(QString::fromLatin1(column));
+        return dialog->grdWHouse->model()->index(row, section).data().toString();
+    }
+    static void reserve(TdnSocketConnection &session, int posid, int matid, int wid, bool visible, double amount)
+    {
+        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, wid, visible ? 1 : 0, amount}).toInt(), 0);
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> other;
+    std::unique_ptr<TfrmRemainsAtWH> dialog;
+};
+
+TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)
+{
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    TfrmRemainsAtWH &shown = open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 7, 0}}))
+        << "by name, descending; the annex holds no nuts";
+    EXPECT_TRUE(shown.grdWHouse->isVisible());
+    EXPECT_FALSE(shown.panNoMatAtWH->isVisible());
+    EXPECT_EQ(shown.btnOK->text(), u"Select");
+
+    QList<std::pair<int, int>> answers;
+    QObject::connect(&shown, &TBaseDlg::RecordSaved, [&answers](int id, int code) { answers.append({id, code}); });
+    ASSERT_TRUE(shown.cdsWHouse->locate(QStringLiteral("WID"), {ColdStore}));
+    QTest::mouseClick(shown.btnOK, Qt::LeftButton);
+    EXPECT_EQ(answers, (QList<std::pair<int, int>>{{ColdStore, TfrmRemainsAtWH::WarehouseChosen}}));
+    EXPECT_EQ(shown.result(), int(mrOk));
+}
+
+TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
+{
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    reserve(*other, 102, Nut, ColdStore, true, 2);
+    reserve(*other, 101, Nut, MainWarehouse, false, 3);
+    reserve(own(), 101, Nut, MainWarehouse, false, 1.5);
+    reserve(*other, 103, Washer, MainWarehouse, true, 1);
+    open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 3.5, 2.5}, {"Cold store", 7, 5, 2}}))
+        << "another session's visible one and this session's invisible one count; another's invisible one "
+           "and one of other goods do not";
+}
+
+TEST_F(RemainsAtWH, ReservationsBeyondTheStockLeaveANegativeFreeAmount)
+{
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    reserve(*other, 103, Washer, MainWarehouse, true, 5);
+    open(Washer);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 2, -3, 5}}));
+    EXPECT_EQ(cellText(0, "colFree"), QLocale().toString(-3));
+}
+
+TEST_F(RemainsAtWH, AUserSeesOnlyTheWarehousesTheServerAllowsHim)
+{
+    logInAs(QStringLiteral("clerk"), ClerkPassword);
+    open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Cold store", 7, 7, 0}}));
+
+    TfrmRemainsAtWH &nothing = open(Washer);
+    EXPECT_TRUE(shownRows().isEmpty()) << "washers lie only in the main warehouse";
+    EXPECT_TRUE(nothing.panNoMatAtWH->isVisible());
+    EXPECT_FALSE(nothing.grdWHouse->isVisible());
+    EXPECT_FALSE(nothing.btnOK->isEnabled());
+    QTest::mouseClick(nothing.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(nothing.isVisible()) << "nothing to choose: the dialog stays open";
+}
+
+} // namespace
