@@ -2,15 +2,10 @@
 // read through a real server by a user who may see prices and by one who may
 // not, with the server's temporary reservations of this session and of another.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/dialogs/MCList.h"
-#include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "server/PasswordHash.h"
@@ -71,35 +66,10 @@ void PrintTo(const Shown &s, std::ostream *os)
         << "' free, " << s.reserved << " reserved";
 }
 
-class MCList : public WithSharedTestServer<ClientRuntimeTest>
+class MCList : public CatalogDialogTest<TfrmMCList>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
-    void SetUp() override
-    {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-    }
-    void TearDown() override
-    {
-        other->callServer(ServerMethods::Rsv_Delete, {-1});
-        if (dataModule->SConnection().Connected())
-            dataModule->SConnection().callServer(ServerMethods::Rsv_Delete, {-1});
-        dialog.reset();
-        other.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
-    }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
-    void logInAs(const QString &login, const QString &password)
-    {
-        ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
-        InitProfile(own());
-    }
     void logInAsAdmin() { logInAs(TestServer::AdminLogin, TestServer::AdminPassword); }
 
     TfrmMCList &open(int matid)
@@ -133,10 +103,6 @@ protected:
                       .toInt(),
                   0);
     }
-
-    std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<TdnSocketConnection> other;
-    std::unique_ptr<TfrmMCList> dialog;
 };
 
 TEST_F(MCList, ListsTheAnaloguesWithWhatIsFreeForThisClient)

@@ -2,15 +2,10 @@
 // user who sees every warehouse and by one who sees a single one, with the
 // server's temporary reservations of this session and of another.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/dialogs/RemainsAtWH.h"
-#include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "server/PasswordHash.h"
 
@@ -75,35 +70,10 @@ void PrintTo(const Shown &s, std::ostream *os)
     *os << s.name.toStdString() << ": " << s.remain << " in all, " << s.free << " free, " << s.reserved << " reserved";
 }
 
-class RemainsAtWH : public WithSharedTestServer<ClientRuntimeTest>
+class RemainsAtWH : public CatalogDialogTest<TfrmRemainsAtWH>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
-    void SetUp() override
-    {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-    }
-    void TearDown() override
-    {
-        other->callServer(ServerMethods::Rsv_Delete, {-1});
-        if (dataModule->SConnection().Connected())
-            dataModule->SConnection().callServer(ServerMethods::Rsv_Delete, {-1});
-        dialog.reset();
-        other.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
-    }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
-    void logInAs(const QString &login, const QString &password)
-    {
-        ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
-        InitProfile(own());
-    }
 
     // Opens the dialog on goods `matid` as the position dialog does.
     TfrmRemainsAtWH &open(int matid)
@@ -134,10 +104,6 @@ protected:
     {
         ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, wid, visible ? 1 : 0, amount}).toInt(), 0);
     }
-
-    std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<TdnSocketConnection> other;
-    std::unique_ptr<TfrmRemainsAtWH> dialog;
 };
 
 TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)

@@ -11,21 +11,21 @@
 #include <QLineEdit>
 #include <stdexcept>
 
-RefBookDialog::RefBookDialog(RefBookDialogSpec spec, bool withDefault, QWidget *parent)
-    : TBaseDlg(parent), edName(new QLineEdit(panMain)), lName(nullptr), m_spec(std::move(spec)),
+RefBookDialog::RefBookDialog(RefBookDialogSetup setup, bool withDefault, QWidget *parent)
+    : TBaseDlg(parent), edName(new QLineEdit(panMain)), lName(nullptr), m_setup(std::move(setup)),
       form(new QFormLayout(panMain))
 {
-    KeyTable = m_spec.table;
-    KeyField = m_spec.keyColumn;
-    InsertProvider = m_spec.insertProvider;
-    UpdateProvider = m_spec.updateProvider;
+    KeyTable = m_setup.table;
+    KeyField = m_setup.keyColumn;
+    InsertProvider = m_setup.insertProvider;
+    UpdateProvider = m_setup.updateProvider;
     form->setContentsMargins(10, 10, 10, 10);
     form->setHorizontalSpacing(8);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setMaxLength(m_spec.nameLength);
+    edName->setMaxLength(m_setup.nameLength);
     watch(edName);
-    lName = addRow(QStringLiteral("lName"), m_spec.nameLabelKey, edName);
+    lName = addRow(QStringLiteral("lName"), m_setup.nameLabelKey, edName);
     if (withDefault) {
         chbDefault = new QCheckBox(panMain);
         chbDefault->setObjectName(QStringLiteral("chbDefault"));
@@ -45,7 +45,7 @@ void RefBookDialog::setid(int id)
     ID = CopyMode ? 0 : id;
     bool recordIsDefault = false;
     if (id != 0) {
-        const auto record = OpenProvider(Connection(), m_spec.getProvider, {{m_spec.keyParam, id}});
+        const auto record = OpenProvider(Connection(), m_setup.getProvider, {{m_setup.keyParam, id}});
         // Another user deleted it: an empty record saved would store nothing.
         if (record->isEmpty())
             throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
@@ -64,24 +64,24 @@ void RefBookDialog::loadDefaultState(RecordState state, bool recordIsDefault)
 {
     if (!chbDefault)
         return;
-    const DefaultBox box = defaultBoxAfterLoad(m_spec.defaultRules, state, bookHasDefault(), recordIsDefault);
+    const DefaultBox box = defaultBoxAfterLoad(m_setup.defaultRules, state, bookHasDefault(), recordIsDefault);
     chbDefault->setChecked(box.checked);
     chbDefault->setEnabled(box.enabled);
 }
 
 bool RefBookDialog::bookHasDefault() const
 {
-    if (m_spec.getDefProvider.isEmpty())
+    if (m_setup.getDefProvider.isEmpty())
         return true;
-    return !OpenProvider(Connection(), m_spec.getDefProvider)->isEmpty();
+    return !OpenProvider(Connection(), m_setup.getDefProvider)->isEmpty();
 }
 
 void RefBookDialog::updateTitle()
 {
-    const QString key = m_state == RecordState::New    ? m_spec.titleNewKey
-                        : m_state == RecordState::Copy ? m_spec.titleCopyKey
-                                                       : m_spec.titleEditKey;
-    const bool fromOpener = m_spec.titlesFromOpener && !ParentName.isEmpty();
+    const QString key = m_state == RecordState::New    ? m_setup.titleNewKey
+                        : m_state == RecordState::Copy ? m_setup.titleCopyKey
+                                                       : m_setup.titleEditKey;
+    const bool fromOpener = m_setup.titlesFromOpener && !ParentName.isEmpty();
     setWindowTitle(GetLangText(fromOpener ? ParentName : captionSection(), key));
 }
 
@@ -123,7 +123,7 @@ bool RefBookDialog::isComplete() const
 
 QString RefBookDialog::captionSection() const
 {
-    return m_spec.captionSection.isEmpty() ? ParentName : m_spec.captionSection;
+    return m_setup.captionSection.isEmpty() ? ParentName : m_setup.captionSection;
 }
 
 QString RefBookDialog::labelText(const QString &key) const
@@ -148,11 +148,11 @@ void RefBookDialog::watch(QLineEdit *edit)
 
 ProviderParams RefBookDialog::RecordParams(int id) const
 {
-    ProviderParams params{{m_spec.keyParam, id}, {QStringLiteral("name"), edName->text().trimmed()}};
+    ProviderParams params{{m_setup.keyParam, id}, {QStringLiteral("name"), edName->text().trimmed()}};
     params.append(fieldParams());
     if (chbDefault)
         params.append({QStringLiteral("def"), chbDefault->isChecked() ? 1 : 0});
-    if (m_spec.writesDeleted)
+    if (m_setup.writesDeleted)
         params.append({QStringLiteral("deleted"), 0});
     return params;
 }
@@ -160,7 +160,7 @@ ProviderParams RefBookDialog::RecordParams(int id) const
 void RefBookDialog::WriteRecord(int id, bool isNew)
 {
     if (chbDefault && chbDefault->isChecked())
-        ExecuteProvider(Connection(), m_spec.setDefProvider);
+        ExecuteProvider(Connection(), m_setup.setDefProvider);
     TBaseDlg::WriteRecord(id, isNew);
 }
 

@@ -13,7 +13,7 @@ class TDataSet;
 
 // What a reference book's edit dialog declares: its table and key, its
 // providers, the keys of its texts and how it keeps the book's default.
-struct RefBookDialogSpec
+struct RefBookDialogSetup
 {
     // The table and key column of new ids (GetMaxID).
     QString table{};
@@ -62,7 +62,7 @@ class RefBookDialog : public TBaseDlg
 {
     Q_OBJECT
 public:
-    explicit RefBookDialog(RefBookDialogSpec spec, bool withDefault, QWidget *parent = nullptr);
+    explicit RefBookDialog(RefBookDialogSetup setup, bool withDefault, QWidget *parent = nullptr);
 
     QLineEdit *edName;
     QCheckBox *chbDefault = nullptr;
@@ -98,7 +98,7 @@ protected:
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
 
-    const RefBookDialogSpec m_spec;
+    const RefBookDialogSetup m_setup;
     QFormLayout *form;
 
 private:

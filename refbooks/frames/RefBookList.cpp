@@ -111,16 +111,16 @@ private:
 
 } // namespace
 
-RefBookList::RefBookList(RefBookListSpec spec, QWidget *parent) : TfmBaseRef(parent), m_spec(std::move(spec))
+RefBookList::RefBookList(RefBookListSetup setup, QWidget *parent) : TfmBaseRef(parent), m_setup(std::move(setup))
 {
-    KeyField = m_spec.keyField;
-    cdsMain->setProviderName(m_spec.listProvider);
+    KeyField = m_setup.keyField;
+    cdsMain->setProviderName(m_setup.listProvider);
     cdsMain->addCalculatedField(QStringLiteral("img"), TFieldType::Integer);
     cdsMain->onCalcFields = [this](TDataSet &row) { calcFields(row); };
     grdMain->setItemDelegate(
         new RowTextColorDelegate([this](int row, const QString &column) { return textColor(row, column); },
-                                 m_spec.leftAligned, grdMain));
-    grdMain->setKeyFieldName(m_spec.keyField);
+                                 m_setup.leftAligned, grdMain));
+    grdMain->setKeyFieldName(m_setup.keyField);
     // After the base's own fitting, which widens the first column: the icon's.
     connect(grdMain, &GridView::needAdjust, this, &RefBookList::fitColumns);
 }
@@ -130,7 +130,7 @@ void RefBookList::fitColumns()
     const int image = grdMain->sectionOf(QStringLiteral("colImg"));
     if (image >= 0)
         grdMain->header()->resizeSection(image, imageColumn().width);
-    grdMain->FitColumn(m_spec.fitColumn);
+    grdMain->FitColumn(m_setup.fitColumn);
 }
 
 bool RefBookList::eventFilter(QObject *watched, QEvent *event)
@@ -149,8 +149,8 @@ void RefBookList::SetCurrentID(int id)
 
 void RefBookList::DoOpen(const QVariant &param)
 {
-    FrameKind = m_spec.frameKind;
-    DlgClass = dialogClassOf(m_spec.dialogClass);
+    FrameKind = m_setup.frameKind;
+    DlgClass = dialogClassOf(m_setup.dialogClass);
     TfmBaseRef::DoOpen(param);
 }
 
@@ -174,12 +174,12 @@ void RefBookList::standOnShownRow() {}
 void RefBookList::SetCaptions()
 {
     const QString section = captionSection();
-    setWindowTitle(GetLangText(section, m_spec.titleKey));
-    for (const auto &[column, key] : m_spec.columnKeys)
+    setWindowTitle(GetLangText(section, m_setup.titleKey));
+    for (const auto &[column, key] : m_setup.columnKeys)
         grdMain->setColumnCaption(column, GetLangText(section, key));
     // The first find field is the name (1), further ones 2.
     FindFields.clear();
-    for (const auto &[key, field] : m_spec.findKeys)
+    for (const auto &[key, field] : m_setup.findKeys)
         FindFields.append({GetLangText(objectName(), key), field, FindFields.isEmpty() ? 1 : 2});
     TfmBaseRef::SetCaptions();
 }
@@ -214,7 +214,7 @@ QColor RefBookList::textColor(int row, const QString &) const
 
 QString RefBookList::captionSection() const
 {
-    return m_spec.captionSection.isEmpty() ? objectName() : m_spec.captionSection;
+    return m_setup.captionSection.isEmpty() ? objectName() : m_setup.captionSection;
 }
 
 QVariant RefBookList::valueAt(int row, QStringView field) const
@@ -304,7 +304,7 @@ bool RefBookList::confirmDelete(int count) const
 
 void RefBookList::deleteRows(const QList<DoomedRow> &rows)
 {
-    DeleteProgress progress(int(rows.size()), m_spec.progressPerRow);
+    DeleteProgress progress(int(rows.size()), m_setup.progressPerRow);
     // The default moves on as its rows are deleted, to rows deleted later too.
     int defaultKey = 0;
     for (const DoomedRow &row : rows) {
@@ -340,11 +340,11 @@ int RefBookList::deleteRow(const DoomedRow &row, bool isDefault)
     TdnSocketConnection &connection = Connection();
     int movedTo = 0;
     RunInTransaction(connection, [&] {
-        if (m_spec.deleteKeyColumn.isEmpty()) {
-            if (!DeleteData(connection, m_spec.deleteTable, row.key))
+        if (m_setup.deleteKeyColumn.isEmpty()) {
+            if (!DeleteData(connection, m_setup.deleteTable, row.key))
                 throw std::runtime_error(commonText("DeleteError").toStdString());
         } else {
-            DeleteDataEx(connection, m_spec.deleteTable, m_spec.deleteKeyColumn, row.key);
+            DeleteDataEx(connection, m_setup.deleteTable, m_setup.deleteKeyColumn, row.key);
         }
         if (isDefault && hasDefault())
             movedTo = moveDefault();
@@ -354,10 +354,10 @@ int RefBookList::deleteRow(const DoomedRow &row, bool isDefault)
 
 int RefBookList::moveDefault()
 {
-    const auto lowest = OpenProvider(Connection(), m_spec.minProvider);
+    const auto lowest = OpenProvider(Connection(), m_setup.minProvider);
     if (lowest->isEmpty() || lowest->field(0)->isNull())
         return 0;
     const int key = lowest->field(0)->asInteger();
-    ExecuteProvider(Connection(), m_spec.setDef1Provider, {{m_spec.keyField, key}});
+    ExecuteProvider(Connection(), m_setup.setDef1Provider, {{m_setup.keyField, key}});
     return key;
 }

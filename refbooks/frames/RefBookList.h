@@ -11,7 +11,7 @@
 // What a reference book's list declares. The names are the book's own: its
 // key field, kind, dialog and providers; the language keys of its caption,
 // columns and find fields; how its rows are deleted and its default kept.
-struct RefBookListSpec
+struct RefBookListSetup
 {
     // The key of cdsMain: the record edited, refreshed and located, and the
     // parameter name of the default move.
@@ -62,7 +62,7 @@ class RefBookList : public TfmBaseRef
 {
     Q_OBJECT
 public:
-    explicit RefBookList(RefBookListSpec spec, QWidget *parent = nullptr);
+    explicit RefBookList(RefBookListSetup setup, QWidget *parent = nullptr);
 
     // Stands on the row of `id`, alone selected.
     void SetCurrentID(int id) override;
@@ -106,7 +106,7 @@ protected:
     virtual void calcFields(TDataSet &row);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    const RefBookListSpec m_spec;
+    const RefBookListSetup m_setup;
 
 private:
     struct DoomedRow
@@ -125,6 +125,6 @@ private:
     int deleteRow(const DoomedRow &row, bool isDefault);
     // Makes the lowest remaining key the default; answers it, 0 for none.
     int moveDefault();
-    bool hasDefault() const { return !m_spec.minProvider.isEmpty(); }
+    bool hasDefault() const { return !m_setup.minProvider.isEmpty(); }
     void fitColumns();
 };
