@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/goods/pick/GoodsPick.h"
+#include "core/session/GoodsPick.h"
 
 #include <QList>
 

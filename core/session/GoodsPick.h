@@ -4,7 +4,10 @@
 #include <QMetaType>
 #include <QString>
 
-// What the goods list hands back from a pick window.
+struct DocContextRecord;
+
+// What the goods list hands back from a pick window: the goods chosen, or the
+// pick list a document fills (ShowModalGoods in ModalOpeners.h).
 
 // The goods chosen in a pick window opened without a document: the current
 // row of the list.
@@ -43,6 +46,15 @@ struct GoodsPickList
 {
     int posType = 0;
     QList<GoodsPickLine> lines;
+};
+
+// The goods list inside a pick window opened for a document: it keeps the
+// document's context for the prices of the lines it adds.
+class IGoodsPickFrame
+{
+public:
+    virtual ~IGoodsPickFrame() = default;
+    virtual void setDocContext(const DocContextRecord &context) = 0;
 };
 
 Q_DECLARE_METATYPE(GoodsPickRecord)
