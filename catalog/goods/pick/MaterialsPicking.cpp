@@ -204,6 +204,13 @@ void TfmMaterials::setUpPickList()
         title = text(Section, QStringLiteral("MatList"));
     };
     grdMats->installEventFilter(new QuantityEnter(*this));
+    // Enter in an open quantity editor stores the quantity and goes back as well.
+    connect(grdMats->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache &&
+                    grdMats->columnName(grdMats->currentIndex().column()) == u"colAmount")
+                    dbgMaterials->setFocus();
+            });
     grdMats->viewport()->installEventFilter(new PickListDragging(*this));
     grdMats->viewport()->setAcceptDrops(true);
     connect(grdMats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
@@ -257,8 +264,15 @@ void TfmMaterials::setDocContext(const DocContextRecord &context)
     DocContext = context;
     grdMats->setColumnCaption(QStringLiteral("colPrice"), text(QStringLiteral("fmWaybill"), QStringLiteral("Price")) +
                                                               QStringLiteral(", ") + context.currencyShortName);
-    for (int page = 0; page < pcMain->count(); ++page)
-        pcMain->setTabVisible(page, pcMain->widget(page) == tsAdd);
+    // The detail pages are not filled for a document: they leave the page
+    // control, so that the pick list is its first page whatever is shown first.
+    for (int page = pcMain->count() - 1; page >= 0; --page) {
+        if (QWidget *shown = pcMain->widget(page); shown != tsAdd) {
+            pcMain->removeTab(page);
+            shown->hide();
+        }
+    }
+    pcMain->setTabVisible(pcMain->indexOf(tsAdd), true);
     pcMain->setCurrentWidget(tsAdd);
     pcMain->show();
     UpdateActionList();

@@ -59,7 +59,7 @@ from (
            where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null),
          coalesce(m.archived, 0),
          iif(v.yes = 1, (
-           select sum(d.price * coalesce(d.onvalue, w.onvalue, 1) * d.amount) / nullif(sum(d.amount), 0)
+           select sum(cast(d.price as double precision) * coalesce(d.onvalue, w.onvalue, 1) * d.amount) / nullif(sum(d.amount), 0)
            from waybilldet d
            join waybilllist w on w.wbillid = d.wbillid
            where d.matid = m.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null),
