@@ -233,6 +233,8 @@ void TfmMaterials::setUpPickList()
     on(aMatsDel, [this] { RemovePickLines(); });
     on(aMatsSelectAll, [this] { grdMats->selectAll(); });
     on(aMatsColOptions, [this] { grdMats->ShowColOptions(); });
+    grdMats->setColumnCaption(QStringLiteral("colMatName"), text(QStringLiteral("fmWaybill"), QStringLiteral("Name")));
+    grdMats->setColumnCaption(QStringLiteral("colAmount"), text(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
     aMatsDel->setText(text(Common, QStringLiteral("Del")));
     aMatsSelectAll->setText(text(Common, QStringLiteral("SelectAll")));
     aMatsColOptions->setText(text(Common, QStringLiteral("ColOptions")) + QStringLiteral("..."));
@@ -301,7 +303,11 @@ void TfmMaterials::AddMatToDoc()
         return;
     AdjustGrid(grdMats, QStringLiteral("colMatName"));
     grdMats->setFocus();
-    const QModelIndex amount = grdMats->currentIndex().siblingAtColumn(grdMats->sectionOf(QStringLiteral("colAmount")));
+    // The grid keeps the line it stood on when its rows are built anew: the
+    // quantity to type is the last line's.
+    const auto *lines = dynamic_cast<const DataSetRows *>(grdMats->model());
+    const QModelIndex amount =
+        lines->indexOfDataSetRow(mdMats->recordCount() - 1, grdMats->sectionOf(QStringLiteral("colAmount")));
     grdMats->clearSelection();
     grdMats->selectionModel()->select(amount, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     UpdateActionList();

@@ -123,18 +123,22 @@ TEST_F(MaterialsPick, WithoutADocumentNoPagesAreShownInThePickWindow)
 TEST_F(MaterialsPick, EnterOnGoodsAddsThemPricedAndTheQuantityIsTypedAtOnce)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
-    selectIds({Nut});
-    pressEnterOn(shown.dbgMaterials);
-    ASSERT_EQ(PickLines(*shown.mdMats).size(), 1);
-    EXPECT_EQ(PickLines(*shown.mdMats)[0].price, 2) << "80 hryvnias in euro";
+    for (const int goods : {Bolt, Nut}) {
+        selectIds({goods});
+        pressEnterOn(shown.dbgMaterials);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the quantity editor is open";
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::number(goods * 10));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(shown.dbgMaterials->hasFocus()) << "back in the list for the next goods";
+    }
+    const QList<GoodsPickLine> lines = PickLines(*shown.mdMats);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].amount, Bolt * 10);
+    EXPECT_EQ(lines[1].amount, Nut * 10) << "the quantity typed is the new line's";
+    EXPECT_EQ(lines[1].price, 2) << "80 hryvnias in euro";
     EXPECT_EQ(shown.CurrentID, 1);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr) << "the quantity editor is open";
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(PickLines(*shown.mdMats)[0].amount, 5);
-    EXPECT_TRUE(shown.dbgMaterials->hasFocus()) << "back in the list for the next goods";
 }
 
 TEST_F(MaterialsPick, TheSameGoodsTwiceAreTwoLinesAndSubgroupsOrArchivedGoodsNone)
