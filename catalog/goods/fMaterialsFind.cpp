@@ -156,3 +156,11 @@ void TfmMaterials::setListFiltered(bool filtered)
     m_findFiltered = false;
     showCount();
 }
+
+void TfmMaterials::DoAfterFind()
+{
+    if (PickMode)
+        dbgMaterialsDblClick();
+    else
+        dbgMaterials->setFocus();
+}
