@@ -327,7 +327,6 @@ void TfmMaterials::SetCaptions()
     FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
                   {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2},
                   {lang(QStringLiteral("BarCodeD")), QStringLiteral("barcode"), 3}};
-    DoRefreshFindParams();
     const QList<std::pair<const char *, QString>> captions{
         {"colArtikul", lang(QStringLiteral("Artikul"))},   {"colAvgPrice", lang(QStringLiteral("avgPrice"))},
         {"colBarCode", lang(QStringLiteral("BarCode"))},   {"colCountry", lang(QStringLiteral("Country"))},
@@ -398,15 +397,8 @@ void TfmMaterials::leaveWebCatalog()
 void TfmMaterials::ReloadList(int id)
 {
     const int top = dbgMaterials->indexAt(QPoint(0, 0)).row();
-    cdsMaterials->disableControls();
-    try {
-        prepareListQuery();
-        DSRefresh(cdsMaterials, KeyField, id, true, true);
-    } catch (...) {
-        cdsMaterials->enableControls();
-        throw;
-    }
-    cdsMaterials->enableControls();
+    prepareListQuery();
+    DSRefresh(cdsMaterials, KeyField, id, true, true);
     restoreTopRow(top);
     UpdateActionList();
     SelectFocusedRow();
@@ -521,6 +513,11 @@ std::optional<TfmMaterials::Row> TfmMaterials::FocusedRow() const
     if (!cdsMaterials->isActive() || cdsMaterials->isEmpty() || cdsMaterials->recNo() < 1)
         return std::nullopt;
     return rowAt(cdsMaterials->recNo() - 1);
+}
+
+bool TfmMaterials::MayChangeGoods() const
+{
+    return GetUserAccessByClass(RightsClass(), arModify);
 }
 
 bool TfmMaterials::ShowsOneGroup() const
@@ -660,7 +657,7 @@ void TfmMaterials::UpdateActionList()
     TdnBaseFrame::UpdateActionList();
     aCut->setVisible(anySelected);
     aCut->setEnabled(anySelected);
-    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup();
+    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup() && MayChangeGoods();
     aPaste->setVisible(canPaste);
     aPaste->setEnabled(canPaste);
     sepClip->setVisible(anySelected || canPaste);

@@ -137,6 +137,8 @@ public:
     bool ShowsWebCatalog() const { return m_webNode != nullptr; }
     // The position column (and with it reordering and paste) belongs to one group.
     bool ShowsOneGroup() const;
+    // The session user may change goods: move them and change their order.
+    bool MayChangeGoods() const;
     bool IsPickWindow() const { return PickMode; }
     // A document handed a pick context (pick/).
     bool HasDocContext() const;

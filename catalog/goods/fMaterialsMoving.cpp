@@ -44,9 +44,8 @@ QString idList(const QList<int> &ids)
 
 void TfmMaterials::DoCut()
 {
-    QList<int> ids;
-    for (const Row &row : SelectedRows())
-        ids.append(row.MatID);
+    // A subgroup row carries its group's id, which names no goods.
+    const QList<int> ids = SelectedGoodsIDs();
     if (ids.isEmpty())
         return;
     QApplication::clipboard()->setText(GoodsClipboardPrefix + idList(ids));
@@ -176,7 +175,8 @@ bool TfmMaterials::acceptsDrop(const GoodsDragRecord &record, const QPoint &posi
 {
     if (grdMats && record.SourceGrid == grdMats->objectName())
         return true;
-    if (record.SourceGrid != dbgMaterials->objectName() || !dbgMaterials->isColumnShown(QStringLiteral("colNum")))
+    if (record.SourceGrid != dbgMaterials->objectName() || !dbgMaterials->isColumnShown(QStringLiteral("colNum"))
+        || !MayChangeGoods())
         return false;
     const auto *rows = dynamic_cast<const DataSetRows *>(dbgMaterials->model());
     const int target = rows ? rows->dataSetRow(dbgMaterials->indexAt(position)) : -1;
