@@ -36,24 +36,26 @@ begin
   suspend;
 end^
 
-/* Deletes goods item amatid with its pictures and its web-shop values (values
-   of trees kept for goods, owner type 1000); its price and tax rules, analogue
-   links and bundle lines go by their foreign keys. When anything else names
-   the item the statement fails and nothing of it is deleted. */
+/* Deletes goods item amatid with its pictures and its web-shop values: those
+   of the trees kept for goods (owner type 1000) and its memberships in the
+   shops' catalogue groups (trees "WebShop_Groups_<shop>"), whose values are
+   owned by goods; other trees of the shops keep theirs. Its price and tax
+   rules, analogue links and bundle lines go by their foreign keys. When
+   anything else names the item the statement fails and nothing of it is
+   deleted. */
 create procedure sp_mat_del (amatid integer) as
+declare nodeid integer;
 begin
-  delete from ctint v where v.ownerid = :amatid
-    and exists (select 1 from customtree n join customtree r on r.treeid = n.treeid and r.parentid is null
-                where n.id = v.ctnodeid and r.ownertype = 1000);
-  delete from ctnumeric v where v.ownerid = :amatid
-    and exists (select 1 from customtree n join customtree r on r.treeid = n.treeid and r.parentid is null
-                where n.id = v.ctnodeid and r.ownertype = 1000);
-  delete from ctdouble v where v.ownerid = :amatid
-    and exists (select 1 from customtree n join customtree r on r.treeid = n.treeid and r.parentid is null
-                where n.id = v.ctnodeid and r.ownertype = 1000);
-  delete from cttext v where v.ownerid = :amatid
-    and exists (select 1 from customtree n join customtree r on r.treeid = n.treeid and r.parentid is null
-                where n.id = v.ctnodeid and r.ownertype = 1000);
+  for select n.id from customtree n
+      join customtree r on r.treeid = n.treeid and r.parentid is null
+      where r.ownertype = 1000 or (r.ownertype = 1001 and r.name starting with 'WebShop_Groups_')
+      into :nodeid do
+  begin
+    delete from ctint where ctnodeid = :nodeid and ownerid = :amatid;
+    delete from ctnumeric where ctnodeid = :nodeid and ownerid = :amatid;
+    delete from ctdouble where ctnodeid = :nodeid and ownerid = :amatid;
+    delete from cttext where ctnodeid = :nodeid and ownerid = :amatid;
+  end
   delete from blobs where ownerid = :amatid and ownertype = 1000;
   delete from materials where matid = :amatid;
 end^

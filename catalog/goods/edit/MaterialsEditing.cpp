@@ -196,7 +196,7 @@ void TfmMaterials::DoDelete()
     const QList<GoodsListRow> selected = selectedRows(*this);
     if (ShowsWebCatalog()) {
         if (RemoveFromWebGroup(*WebCatalogNode(), selected))
-            DSRefresh(cdsMaterials, QStringLiteral("MATID"));
+            ReloadList();
         return;
     }
     const int nextId = selected.size() <= 1 ? idAfterDelete(*this) : 0;

@@ -6,6 +6,7 @@
 #include "catalog/goods/edit/GoodsListRows.h"
 #include "catalog/goods/pick/AddGoodsToPickList.h"
 #include "catalog/goods/pick/PickListData.h"
+#include "catalog/goods/pick/PickListDelegate.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
@@ -94,6 +95,9 @@ protected:
             return false;
         case QEvent::MouseMove:
             return startDrag(*static_cast<QMouseEvent *>(event));
+        case QEvent::Resize:
+            AdjustGrid(m_list.grdMats, QStringLiteral("colMatName"));
+            return false;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
@@ -200,10 +204,7 @@ void TfmMaterials::setUpPickList()
                    .visible = false},
     });
     grdMats->setDataSet(mdMats);
-    grdMats->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) {
-        title = text(Section, QStringLiteral("MatList"));
-    };
-    grdMats->installEventFilter(new QuantityEnter(*this));
+    grdMats->setItemDelegate(new PickListDelegate(*grdMats, grdMats));
     // Enter in an open quantity editor stores the quantity and goes back as well.
     connect(grdMats->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
@@ -211,6 +212,10 @@ void TfmMaterials::setUpPickList()
                     grdMats->columnName(grdMats->currentIndex().column()) == u"colAmount")
                     dbgMaterials->setFocus();
             });
+    grdMats->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) {
+        title = text(Section, QStringLiteral("MatList"));
+    };
+    grdMats->installEventFilter(new QuantityEnter(*this));
     grdMats->viewport()->installEventFilter(new PickListDragging(*this));
     grdMats->viewport()->setAcceptDrops(true);
     connect(grdMats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });

@@ -50,8 +50,9 @@ SeedBuilder knownRows()
     seed.waybill(4, SeedBuilder::Outgoing, "2024-03-04 10:00", Buyer).with("checked", 0);
     seed.position(105, 4, InThreeDocuments, 1, 5);
 
-    // What goes with goods 6: a price rule, an analogue link, a picture and a
-    // web-shop value; a shop's picture and value under the same owner id stay.
+    // What goes with goods 6: a price rule, an analogue link, a picture, a
+    // web-shop value and a catalogue membership; a shop's own picture and value
+    // under the same owner id stay.
     seed.priceType(1, "Retail", 10);
     seed.fixedPrice(Free, 1, 9, 1);
     seed.row("matchange").with({{"matid", Free}, {"changeid", AlsoFree}});
@@ -63,6 +64,10 @@ SeedBuilder knownRows()
     seed.row("ctint").with({{"id", 1}, {"ctnodeid", 2}, {"ownerid", Free}, {"cid", 1}, {"data", 1}});
     seed.row("cttext").with({{"id", 2}, {"ctnodeid", 2}, {"ownerid", Free}, {"cid", 2}, {"data", "Nail"}});
     seed.row("ctint").with({{"id", 3}, {"ctnodeid", 3}, {"ownerid", Free}, {"cid", 1}, {"data", 1}});
+    // A catalogue group of shop 1 that holds the nails.
+    seed.row("customtree").with({{"id", 4}, {"treeid", 3}, {"ownertype", 1001}, {"name", "WebShop_Groups_1"}});
+    seed.row("customtree").with({{"id", 5}, {"treeid", 3}, {"ownertype", 1001}, {"name", "Nails"}, {"parentid", 4}});
+    seed.row("ctint").with({{"id", 4}, {"ctnodeid", 5}, {"ownerid", Free}, {"cid", -1}, {"data", 1}});
     return seed;
 }
 
@@ -126,7 +131,7 @@ TEST_P(ReferencedGoods, AreKeptByTheServerWhenTheCheckIsPassedBy)
 INSTANTIATE_TEST_SUITE_P(Goods, ReferencedGoods, ::testing::ValuesIn(referencedGoods),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(GoodsDelete, FreeGoodsGoWithTheirPicturesAndWebValuesButNotAShopsUnderTheSameId)
+TEST_F(GoodsDelete, FreeGoodsGoWithTheirPicturesWebValuesAndCatalogueGroupsButNotAShopsUnderTheSameId)
 {
     answerQuestions({mrYes});
     const GoodsDeleteResult result = DeleteGoods(*admin, {goodsRow(Free, QStringLiteral("Nail"))});
@@ -141,6 +146,7 @@ TEST_F(GoodsDelete, FreeGoodsGoWithTheirPicturesAndWebValuesButNotAShopsUnderThe
     EXPECT_EQ(count(QStringLiteral("select count(*) from ctint where ownerid = %1").arg(Free)), 1)
         << "the shop's value stays";
     EXPECT_EQ(count(QStringLiteral("select count(*) from cttext where ownerid = %1").arg(Free)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ctint where id = 4")), 0) << "the catalogue membership goes";
     EXPECT_TRUE(exists(AlsoFree));
 }
 

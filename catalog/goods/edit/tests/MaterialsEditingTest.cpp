@@ -5,6 +5,7 @@
 #include "catalog/goods/edit/tests/GoodsListFixture.h"
 
 #include "common/MessageDlg.h"
+#include "core/trees/kxTree.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -43,6 +44,11 @@ SeedBuilder knownRows()
     seed.arrive(1);
     seed.row("webshops").with({{"id", 1}, {"name", "North"}});
     seed.row("webshops").with({{"id", 2}, {"name", "South"}});
+    // Catalogue group "Fixings" of the north shop holds bolts and washers.
+    seed.row("customtree").with({{"id", 60}, {"treeid", 6}, {"ownertype", 1001}, {"name", "WebShop_Groups_1"}});
+    seed.row("customtree").with({{"id", 61}, {"treeid", 6}, {"ownertype", 1001}, {"name", "Fixings"}, {"parentid", 60}});
+    seed.row("ctint").with({{"id", 1}, {"ctnodeid", 61}, {"ownerid", Bolt}, {"cid", -1}, {"data", 1}});
+    seed.row("ctint").with({{"id", 2}, {"ctnodeid", 61}, {"ownerid", Washer}, {"cid", -1}, {"data", 1}});
     return seed;
 }
 
@@ -181,6 +187,25 @@ TEST_F(MaterialsEditing, DeletingGoodsInStockIsRefusedAndTheListStays)
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The record cannot be deleted.\r\n\"Bolt\" is named in 1 "
                                                          "documents or other records.")});
     EXPECT_EQ(shownIds(), (QList<int>{Fasteners, Bolt, Washer}));
+}
+
+TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
+{
+    TkxTree catalogue(connection(), QStringLiteral("WebShop_Groups_1"), ctoWebShops, -1);
+    TkxTreeNode *fixings = catalogue.FirstNode();
+    ASSERT_NE(fixings, nullptr);
+    TfmMaterials &shown = showList(Hardware);
+    shown.WebNodeResolver = [fixings](int) { return fixings; };
+    shown.DoRefresh(61, -2);
+    ASSERT_EQ(shownIds(), (QList<int>{Bolt, Washer}));
+    selectIds({Bolt});
+    answerQuestions({mrYes});
+    shown.aDel->trigger();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?")});
+    EXPECT_EQ(shownIds(), QList<int>{Washer});
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from materials where matid = %1").arg(Bolt)), 1);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from ctint where ctnodeid = 61")), 1);
+    run(QStringLiteral("insert into ctint (id, ctnodeid, ownerid, cid, data) values (1, 61, %1, -1, 1)").arg(Bolt));
 }
 
 TEST_F(MaterialsEditing, ANewGroupOpensTheCardAsAGroupOfTheShownGroup)

@@ -7,10 +7,13 @@
 #include "catalog/goods/pick/PickListData.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "shell/navtree/NavDragRecord.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -174,6 +177,43 @@ TEST_F(MaterialsPick, SelectedLinesAreRemovedAndTheRestKeepTheirNumbers)
     EXPECT_EQ(PickLines(*shown.mdMats)[0].matid, Nut);
 }
 
+// Drops `record` on the middle of `grid`'s rows, as the end of a drag does.
+void dropOn(TdnDBGrid &grid, const GoodsDragRecord &record)
+{
+    std::unique_ptr<QMimeData> data(record.toMimeData());
+    const QPoint middle = grid.viewport()->rect().center();
+    QDragEnterEvent enter(middle, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    QDropEvent drop(middle, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+}
+
+TEST_F(MaterialsPick, GoodsDraggedOntoThePickListAreAddedAndLinesDraggedBackAreRemoved)
+{
+    TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
+    selectIds({Nut, Bolt});
+    GoodsDragRecord fromList;
+    fromList.ID = Nut;
+    fromList.SourceGrid = shown.dbgMaterials->objectName();
+    fromList.FrameKind = TfmMaterials::FrameKindGoods;
+    dropOn(*shown.grdMats, fromList);
+    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt}));
+
+    GoodsDragRecord foreign = fromList;
+    foreign.SourceGrid = QStringLiteral("grdServices");
+    dropOn(*shown.grdMats, foreign);
+    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt})) << "only the goods list's rows are taken";
+
+    const auto *model = dynamic_cast<const DataSetRows *>(shown.grdMats->model());
+    shown.grdMats->selectionModel()->select(model->indexOfDataSetRow(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    GoodsDragRecord fromPickList;
+    fromPickList.SourceGrid = shown.grdMats->objectName();
+    fromPickList.FrameKind = TfmMaterials::FrameKindGoods;
+    dropOn(*shown.dbgMaterials, fromPickList);
+    EXPECT_EQ(pickedGoods(), QList<int>{Bolt});
+}
+
 TEST_F(MaterialsPick, ConfirmingHandsTheWholePickListToTheDocument)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
@@ -202,6 +242,25 @@ TEST_F(MaterialsPick, WithoutADocumentConfirmingAnswersTheGoodsAndTheirRecord)
     EXPECT_EQ(record.Artikul, u"N-1");
     EXPECT_EQ(record.MsrName, u"pc");
     EXPECT_EQ(record.WID, Shop);
+}
+
+TEST_F(MaterialsPick, AHintForADocumentOffersNotToShowItAgain)
+{
+    TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
+    shown.WMVeltoShowModal();
+    QTest::qWait(400);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, mdkInformation);
+    EXPECT_EQ(messages[0].dontShowValue, QStringLiteral("MatsNote"));
+    EXPECT_TRUE(messages[0].showDontShow);
+}
+
+TEST_F(MaterialsPick, NoHintWithoutADocument)
+{
+    TfmMaterials &shown = showList(Hardware, true);
+    shown.WMVeltoShowModal();
+    QTest::qWait(400);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

@@ -197,6 +197,59 @@ INSTANTIATE_TEST_SUITE_P(Lines, PickListNumbering,
                                            Numbering{"UnknownLineIgnored", 2, {9}, {1, 2}, 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A pick window that records how the goods picker sets it up.
+class RecordingPicker : public IPickWindow, public IGoodsPickFrame
+{
+public:
+    explicit RecordingPicker(QStringList &calls) : m_calls(calls) {}
+
+    void setCaller(QWidget *) override { m_calls << QStringLiteral("setCaller"); }
+    void SetOnDate(const QDateTime &date) override { m_calls << QStringLiteral("SetOnDate ") + date.toString(Qt::ISODate); }
+    void SetParam(int param) override { m_calls << QStringLiteral("SetParam %1").arg(param); }
+    void SetViewType(int viewType) override { m_calls << QStringLiteral("SetViewType %1").arg(viewType); }
+    void SetID(int id) override { m_calls << QStringLiteral("SetID %1").arg(id); }
+    IStockPickFrame *stockFrame() override { return nullptr; }
+    IGoodsPickFrame *goodsFrame() override { return this; }
+    int showModal() override
+    {
+        m_calls << QStringLiteral("showModal");
+        return 1;
+    }
+    void setDocContext(const DocContextRecord &context) override
+    {
+        m_calls << QStringLiteral("setDocContext ") + context.currencyShortName;
+    }
+
+private:
+    QStringList &m_calls;
+};
+
+class PickerShell : public ClientShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        calls << QStringLiteral("createPicker %1 ").arg(frameKind) + section;
+        return std::make_unique<RecordingPicker>(calls);
+    }
+    QStringList calls;
+};
+
+TEST(GoodsPicker, HandsTheGoodsListTheDocumentsContextBeforeItIsShown)
+{
+    PickerShell shell;
+    SetClientShell(&shell);
+    DocContextRecord context;
+    context.onDate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
+    context.currencyShortName = QStringLiteral("EUR");
+    EXPECT_EQ(ShowModalGoods(nullptr, context), 1);
+    SetClientShell(nullptr);
+    EXPECT_EQ(shell.calls, (QStringList{QStringLiteral("createPicker 4 TfmMaterials"), QStringLiteral("setCaller"),
+                                        QStringLiteral("SetOnDate 2024-03-10T12:00:00"), QStringLiteral("SetParam 0"),
+                                        QStringLiteral("SetViewType 6"), QStringLiteral("SetParam 0"),
+                                        QStringLiteral("setDocContext EUR"), QStringLiteral("showModal")}));
+}
+
 TEST(PickListFields, OnlyQuantityAndPriceCanBeEdited)
 {
     TMemoryDataSet mdMats;
