@@ -79,7 +79,7 @@ public:
     QComboBox *cbType;
 };
 
-class MaterialsEditing : public GoodsListTest
+class MaterialsEditing : public GoodsListCommandsTest
 {
 protected:
     static void SetUpTestSuite()
@@ -90,20 +90,20 @@ protected:
     }
     void SetUp() override
     {
-        GoodsListTest::SetUp();
+        GoodsListCommandsTest::SetUp();
         cardCalls.clear();
     }
 
     int countOf(const QString &sql)
     {
-        auto query = ProviderDataSet(connection(), QStringLiteral("pSQL"));
+        auto query = ProviderDataSet(own(), QStringLiteral("pSQL"));
         query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
         query->open();
         return query->field(0)->asInteger();
     }
     void run(const QString &sql)
     {
-        auto statement = ProviderDataSet(connection(), QStringLiteral("pSQL"));
+        auto statement = ProviderDataSet(own(), QStringLiteral("pSQL"));
         statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
         statement->execute();
     }
@@ -164,7 +164,7 @@ TEST_P(DeletingARow, LeavesTheCursorOnTheRowInItsPlace)
     QSignalSpy binNotices(&shown, &TdnBaseFrame::WMRefreshBin);
     shown.aDel->trigger();
     EXPECT_EQ(shownIds(), GetParam().left);
-    EXPECT_EQ(currentId(), GetParam().currentAfter);
+    EXPECT_EQ(focusedId(shown), GetParam().currentAfter);
     EXPECT_EQ(binNotices.count(), 1);
     run(QStringLiteral("insert into materials (matid, name, mid, grpid, deleted, archived) values (%1, '%2', 1, %3, 0, 0)")
             .arg(GetParam().deleted)
@@ -191,7 +191,7 @@ TEST_F(MaterialsEditing, DeletingGoodsInStockIsRefusedAndTheListStays)
 
 TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
 {
-    TkxTree catalogue(connection(), QStringLiteral("WebShop_Groups_1"), ctoWebShops, -1);
+    TkxTree catalogue(own(), QStringLiteral("WebShop_Groups_1"), ctoWebShops, -1);
     TkxTreeNode *fixings = catalogue.FirstNode();
     ASSERT_NE(fixings, nullptr);
     TfmMaterials &shown = showList(Hardware);
@@ -220,10 +220,10 @@ TEST_F(MaterialsEditing, ANewGroupOpensTheCardAsAGroupOfTheShownGroup)
 TEST_F(MaterialsEditing, PropertiesOfSeveralGoodsHandTheCardTheFocusedOneAndAllTheirIds)
 {
     TfmMaterials &shown = showList(Hardware);
-    selectIds({Washer, Fasteners, Bolt});
+    selectIds({Fasteners, Bolt, Washer});
     const ModalAnswererScope answer([](QDialog &card) { card.done(mrCancel); });
     shown.aProperties->trigger();
-    EXPECT_EQ(cardCalls.mid(2), (QStringList{QStringLiteral("setid 2 kind 0"), QStringLiteral("SetIDs 2,1")}));
+    EXPECT_EQ(cardCalls.mid(2), (QStringList{QStringLiteral("setid 2 kind 0"), QStringLiteral("SetIDs 1,2")}));
 }
 
 TEST_F(MaterialsEditing, PropertiesOfASubgroupRowOpenNoCard)

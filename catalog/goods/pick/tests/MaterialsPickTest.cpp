@@ -80,13 +80,13 @@ public slots:
     }
 };
 
-class MaterialsPick : public GoodsListTest
+class MaterialsPick : public GoodsListCommandsTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
-        GoodsListTest::SetUp();
+        GoodsListCommandsTest::SetUp();
         Profile().WBInAutoPrice = true;
         Profile().WBInAutoPriceType = 0;
         Profile().docSettings(1).DefAmount = 1;
@@ -95,7 +95,7 @@ protected:
     QList<int> pickedGoods() const
     {
         QList<int> ids;
-        for (const GoodsPickLine &line : PickLines(*list->mdMats))
+        for (const GoodsPickLine &line : PickLines(*dialog->mdMats))
             ids.append(line.matid);
         return ids;
     }
