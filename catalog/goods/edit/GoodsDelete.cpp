@@ -30,7 +30,7 @@ bool namedElsewhere(TdnSocketConnection &connection, const GoodsListRow &row)
     const int count = GoodsRefCount(connection, row.matid);
     if (count <= 0)
         return false;
-    ShowMessageDlg(commonText(QStringLiteral("NoDelete")) + QStringLiteral("\r\n") +
+    ShowMessageDlg(commonText(QStringLiteral("NoDelete")) + QStringLiteral("\n") +
                        commonText(QStringLiteral("RefCount")).arg(count).arg(row.name.trimmed()),
                    mdkError, mdbOk);
     return true;
@@ -41,11 +41,11 @@ bool goOnAfterFailure(const GoodsListRow &row, int selectedCount, const std::exc
 {
     const QString reason = QString::fromStdString(error.what());
     if (selectedCount == 1) {
-        ShowMessageDlg(commonText(QStringLiteral("NoDelete")) + QStringLiteral("\r\n") + reason, mdkError, mdbOk);
+        ShowMessageDlg(commonText(QStringLiteral("NoDelete")) + QStringLiteral("\n") + reason, mdkError, mdbOk);
         return false;
     }
     const QString question = commonText(QStringLiteral("NoDeleteEx")).arg(row.name.trimmed());
-    return ShowMessageDlg(question + QStringLiteral("\r\n") + reason, mdkError, mdbYes | mdbNo) == mrYes;
+    return ShowMessageDlg(question + QStringLiteral("\n") + reason, mdkError, mdbYes | mdbNo) == mrYes;
 }
 
 } // namespace

@@ -231,7 +231,6 @@ void TfmMaterials::setUpPickList()
             [this](const QPoint &position) { pmMats->popup(grdMats->viewport()->mapToGlobal(position)); });
     aMatsDel->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     aMatsDel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    grdMats->addAction(aMatsDel);
     const auto on = [this](QAction *action, std::function<void()> work) {
         connect(action, &QAction::triggered, this, [this, work = std::move(work)] { runReporting(work); });
     };
@@ -348,7 +347,9 @@ bool TfmMaterials::SendPickAnswer(QWidget *caller, int frameKind)
         answerCaller(caller, "WMPickList(GoodsPickList,int)", Q_ARG(GoodsPickList, list), Q_ARG(int, frameKind));
         return true;
     }
-    const GoodsListRow row = ReadGoodsListRow(*cdsMaterials, cdsMaterials->recNo() - 1);
+    const TdnClientDataSet &rows = *cdsMaterials;
+    const GoodsListRow row =
+        rows.isActive() && rows.recNo() > 0 ? ReadGoodsListRow(rows, rows.recNo() - 1) : GoodsListRow{};
     answerCaller(caller, "WMRefresh(int,int)", Q_ARG(int, CurrentID), Q_ARG(int, frameKind));
     const GoodsPickRecord record{CurrentID, shortText(row.name), shortText(row.artikul), shortText(row.shortName),
                                  row.wid};

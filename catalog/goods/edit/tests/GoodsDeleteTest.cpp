@@ -7,6 +7,7 @@
 
 #include "catalog/goods/edit/GoodsDelete.h"
 #include "platform/rpc/RpcError.h"
+#include "server/PasswordHash.h"
 
 #include <ostream>
 
@@ -14,10 +15,12 @@ namespace {
 
 constexpr int Supplier = 10;
 constexpr int Buyer = 11;
+constexpr int Clerk = 40;
+const QString ClerkPassword = QStringLiteral("clerk-secret");
 
 // Goods 1 to 5 are each named by one kind of record; 6 and 7 by nothing but
-// their own details; 8 is named by three documents.
-enum Goods { InWaybill = 1, InContract, InBundle, InPriceList, WithDiscount, Free, AlsoFree, InThreeDocuments };
+// their own details; 8 is named by three documents; pegs and dowels by nothing.
+enum Goods { InWaybill = 1, InContract, InBundle, InPriceList, WithDiscount, Free, AlsoFree, InThreeDocuments, Peg, Dowel };
 constexpr int Bundle = 20;
 constexpr int Group = 30;
 
@@ -31,7 +34,7 @@ SeedBuilder knownRows()
     seed.goodsGroup(Group, "Hardware");
     for (auto [matid, name] : {std::pair{InWaybill, "Nut"}, {InContract, "Bolt"}, {InBundle, "Washer"},
                                {InPriceList, "Screw"}, {WithDiscount, "Rivet"}, {Free, "Nail"},
-                               {AlsoFree, "Pin"}, {InThreeDocuments, "Hinge"}})
+                               {AlsoFree, "Pin"}, {InThreeDocuments, "Hinge"}, {Peg, "Peg"}, {Dowel, "Dowel"}})
         seed.goods(matid, QString::fromLatin1(name), Group);
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
     seed.position(101, 1, InWaybill, 10, 2);
@@ -42,6 +45,9 @@ SeedBuilder knownRows()
     seed.row("pricelist").with({{"plid", 1}, {"name", "Spring prices"}, {"ondate", "2024-03-01"}});
     seed.row("plrows").with({{"plid", 1}, {"pldetid", 1}, {"matid", InPriceList}, {"isgroup", 0}});
     seed.goodsDiscount(Buyer, WithDiscount, 5);
+    // The clerk may see the goods but not delete them.
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-02 10:00", Supplier);
     seed.position(102, 2, InThreeDocuments, 1, 2);
     seed.position(103, 2, InThreeDocuments, 1, 2);
@@ -114,7 +120,7 @@ TEST_P(ReferencedGoods, AreCountedAndTheDeleteStopsBeforeTheQuestion)
     EXPECT_TRUE(result.deleted.isEmpty());
     ASSERT_EQ(messages.size(), 1) << "no question after the refusal";
     EXPECT_EQ(messages[0].kind, mdkError);
-    EXPECT_EQ(messages[0].text, QStringLiteral("The record cannot be deleted.\r\n\"Named\" is named in %1 documents "
+    EXPECT_EQ(messages[0].text, QStringLiteral("The record cannot be deleted.\n\"Named\" is named in %1 documents "
                                                "or other records.")
                                     .arg(goods.refCount));
     EXPECT_TRUE(exists(goods.matid));
@@ -158,7 +164,7 @@ TEST_F(GoodsDelete, AmongSeveralTheNamedAreSkippedAfterOneQuestion)
     EXPECT_EQ(result.deleted, QList<int>{AlsoFree});
     EXPECT_EQ(messageTexts(),
               (QStringList{QStringLiteral("Delete the 2 selected records?"),
-                           QStringLiteral("The record cannot be deleted.\r\n\"Nut\" is named in 1 documents or other "
+                           QStringLiteral("The record cannot be deleted.\n\"Nut\" is named in 1 documents or other "
                                           "records.")}));
     EXPECT_TRUE(exists(InWaybill));
     EXPECT_FALSE(exists(AlsoFree));
@@ -191,6 +197,57 @@ TEST_F(GoodsDelete, AUserWithoutTheDeleteRightIsRefusedByTheServer)
               }),
               rpc::ErrorCategory::AccessDenied);
     EXPECT_TRUE(exists(Bundle));
+}
+
+// The user's answers when the server refuses to delete each of two goods.
+struct Refusals
+{
+    const char *name;
+    QList<int> answers;  // after the confirmation
+    int questions;       // how many refusals were told
+};
+
+void PrintTo(const Refusals &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class RefusedByTheServer : public GoodsDelete, public ::testing::WithParamInterface<Refusals>
+{
+};
+
+TEST_P(RefusedByTheServer, AmongSeveralTheUserGoesOnOrStops)
+{
+    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    answerQuestions(QList<int>{mrYes} + GetParam().answers);
+    const GoodsDeleteResult result =
+        DeleteGoods(*clerk, {goodsRow(Peg, QStringLiteral("Peg")), goodsRow(Dowel, QStringLiteral("Dowel"))});
+    EXPECT_TRUE(result.deleted.isEmpty());
+    ASSERT_EQ(messages.size(), 1 + GetParam().questions);
+    for (const MessageDlgRequest &question : messages.mid(1)) {
+        EXPECT_EQ(question.buttons, mdbYes | mdbNo);
+        EXPECT_TRUE(question.text.startsWith(u"The record \"")) << question.text.toStdString();
+    }
+    EXPECT_TRUE(messages[1].text.contains(u"\"Peg\" cannot be deleted. Go on with the next one?\n"));
+    EXPECT_TRUE(exists(Peg));
+    EXPECT_TRUE(exists(Dowel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RefusedByTheServer,
+                         ::testing::Values(Refusals{"YesTriesTheNext", {mrYes, mrYes}, 2},
+                                           Refusals{"NoStops", {mrNo}, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GoodsDelete, ASingleRefusalIsToldWithTheServersReason)
+{
+    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    answerQuestions({mrYes});
+    DeleteGoods(*clerk, {goodsRow(Dowel, QStringLiteral("Dowel"))});
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].buttons, mdbOk);
+    EXPECT_TRUE(messages[1].text.startsWith(u"The record cannot be deleted.\n")) << messages[1].text.toStdString();
+    EXPECT_GT(messages[1].text.size(), QStringLiteral("The record cannot be deleted.\n").size()) << "the reason follows";
+    EXPECT_TRUE(exists(Dowel));
 }
 
 struct RowLeft
