@@ -7,7 +7,14 @@
 #include "catalog/goods/pick/PickListData.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "catalog/Register.h"
+#include "kit/forms/FormRegistry.h"
+#include "shell/NavigationWindow.h"
+#include "shell/navigation/Register.h"
+#include "shell/navigation/frmCCMain.h"
 #include "shell/navtree/NavDragRecord.h"
+
+#include <QPushButton>
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -242,6 +249,53 @@ TEST_F(MaterialsPick, WithoutADocumentConfirmingAnswersTheGoodsAndTheirRecord)
     EXPECT_EQ(record.Artikul, u"N-1");
     EXPECT_EQ(record.MsrName, u"pc");
     EXPECT_EQ(record.WID, Shop);
+}
+
+// The program's shell makes pickers through the navigation window's class.
+class PickingShell : public ScriptedShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        return CreateCCPicker(frameKind, section);
+    }
+};
+
+TEST_F(MaterialsPick, TheGoodsPickerOfADocumentHandsItThePickListWhenConfirmed)
+{
+    InstallNavigationWindow();
+    if (!Forms().find(QStringLiteral("TfmMaterials")))
+        RegisterCatalogForms(Forms());
+    PickingShell pickingShell;
+    pickingShell.onMessage = shell.onMessage;
+    SetClientShell(&pickingShell);
+    Opener opener;
+    QString frameClass;
+    const ModalAnswererScope user([&](QDialog &dialog) {
+        auto &picker = static_cast<TfrmCCMain &>(dialog);
+        auto *goods = dynamic_cast<TfmMaterials *>(picker.CurrentFrame());
+        ASSERT_NE(goods, nullptr) << "the picker shows the goods list";
+        frameClass = goods->ClassName();
+        EXPECT_TRUE(goods->HasDocContext());
+        goods->SetGrpID(Hardware);
+        goods->ReloadList(Nut);
+        goods->SelectFocusedRow();
+        picker.requestActionUpdate();
+        QTest::qWait(250);
+        EXPECT_FALSE(picker.btnSelect->isEnabled()) << "nothing picked yet";
+        goods->AddMatToDoc();
+        picker.requestActionUpdate();
+        QTest::qWait(250);
+        QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+    });
+    const int result = ShowModalGoods(&opener, incomingInEuro());
+    SetClientShell(&shell);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(frameClass, QStringLiteral("TfmMaterials"));
+    ASSERT_EQ(opener.pickLists.size(), 1);
+    ASSERT_EQ(opener.pickLists[0].lines.size(), 1);
+    EXPECT_EQ(opener.pickLists[0].lines[0].matid, Nut);
+    EXPECT_EQ(opener.pickLists[0].lines[0].price, 2);
 }
 
 TEST_F(MaterialsPick, AHintForADocumentOffersNotToShowItAgain)
