@@ -1,11 +1,18 @@
 // Shows the goods list as a pick for an incoming waybill in euro with a few
-// goods picked, or with "menu" the list with its popup open, over a test
-// server with sample rows, for a person to look at. Built, not run by the tests.
+// goods picked, with "menu" the list with its popup open, or with "picker" the
+// goods picker a document opens, over a test server with sample rows, for a
+// person to look at. Built, not run by the tests.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include "catalog/Register.h"
 #include "catalog/goods/fMaterials.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ModalOpeners.h"
+#include "kit/forms/FormRegistry.h"
+#include "shell/NavigationWindow.h"
+#include "shell/navigation/Register.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
@@ -42,6 +49,16 @@ SeedBuilder sampleRows()
     return seed;
 }
 
+// Makes the pickers the navigation window's, as the program's shell does.
+class PickingShell : public ClientShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        return CreateCCPicker(frameKind, section);
+    }
+};
+
 void selectRows(TfmMaterials &list, const QList<int> &rows)
 {
     const auto *model = dynamic_cast<const DataSetRows *>(list.dbgMaterials->model());
@@ -75,6 +92,20 @@ int main(int argc, char **argv)
         return 1;
     InitProfile(dataModule.SConnection());
     Profile().WBInAutoPrice = true;
+    if (app.arguments().value(1) == u"picker") {
+        InstallNavigationWindow();
+        RegisterCatalogForms(Forms());
+        PickingShell shell;
+        SetClientShell(&shell);
+        DocContextRecord context;
+        context.onDate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
+        context.currid = 2;
+        context.currencyShortName = QStringLiteral("EUR");
+        ShowModalGoods(nullptr, context);
+        SetClientShell(nullptr);
+        SetLangManager(nullptr);
+        return 0;
+    }
     QWidget window;
     window.resize(760, 540);
     auto *layout = new QVBoxLayout(&window);
