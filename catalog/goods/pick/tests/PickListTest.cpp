@@ -10,6 +10,7 @@
 #include "catalog/goods/pick/PickListData.h"
 #include "core/session/ModalOpeners.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "shell/DornaShell.h"
 
 #include <ostream>
 
@@ -125,6 +126,43 @@ TEST_P(PickingInACurrency, AddsALineForEveryGoodsItemPickedPricedInTheDocumentsC
 INSTANTIATE_TEST_SUITE_P(Currencies, PickingInACurrency,
                          ::testing::Values(Currency{"UAH", Hryvnia, 80}, Currency{"EUR", Euro, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Counts how often a window is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+class PickingProgress : public PickList, public ::testing::WithParamInterface<std::pair<int, bool>>
+{
+};
+
+TEST_P(PickingProgress, IsShownOnlyForMoreThanOneRowAndHiddenAfterwards)
+{
+    const auto [rows, shown] = GetParam();
+    DornaShell program(stagedClientFolder());
+    SetClientShell(&program);
+    ShowCounter counter;
+    program.progress().installEventFilter(&counter);
+    const QList<GoodsListRow> selected(rows, listRow(Nut, QStringLiteral("Nut")));
+    AddGoodsToPickList(*connection, documentIn(Hryvnia, QStringLiteral("UAH")), selected, mdMats);
+    EXPECT_EQ(counter.shown > 0, shown);
+    EXPECT_FALSE(program.progress().isVisible());
+    SetClientShell(&shell);
+    EXPECT_EQ(PickLines(mdMats).size(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PickingProgress,
+                         ::testing::Values(std::pair{1, false}, std::pair{2, true}, std::pair{5, true}));
 
 TEST_F(PickList, SubgroupRowsAndArchivedGoodsAreLeftOut)
 {
