@@ -120,8 +120,8 @@ TEST_P(ReferencedGoods, AreCountedAndTheDeleteStopsBeforeTheQuestion)
     EXPECT_TRUE(result.deleted.isEmpty());
     ASSERT_EQ(messages.size(), 1) << "no question after the refusal";
     EXPECT_EQ(messages[0].kind, mdkError);
-    EXPECT_EQ(messages[0].text, QStringLiteral("The record cannot be deleted.\n\"Named\" is named in %1 documents "
-                                               "or other records.")
+    EXPECT_EQ(messages[0].text, QStringLiteral("The record cannot be deleted.\n\"Named\" is used in documents or "
+                                               "other records (%1).")
                                     .arg(goods.refCount));
     EXPECT_TRUE(exists(goods.matid));
 }
@@ -164,8 +164,8 @@ TEST_F(GoodsDelete, AmongSeveralTheNamedAreSkippedAfterOneQuestion)
     EXPECT_EQ(result.deleted, QList<int>{AlsoFree});
     EXPECT_EQ(messageTexts(),
               (QStringList{QStringLiteral("Delete the 2 selected records?"),
-                           QStringLiteral("The record cannot be deleted.\n\"Nut\" is named in 1 documents or other "
-                                          "records.")}));
+                           QStringLiteral("The record cannot be deleted.\n\"Nut\" is used in documents or other "
+                                          "records (1).")}));
     EXPECT_TRUE(exists(InWaybill));
     EXPECT_FALSE(exists(AlsoFree));
 }

@@ -184,8 +184,8 @@ TEST_F(MaterialsEditing, DeletingGoodsInStockIsRefusedAndTheListStays)
     selectIds({Bolt});
     answerQuestions({mrYes});
     shown.aDel->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The record cannot be deleted.\n\"Bolt\" is named in 1 "
-                                                         "documents or other records.")});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The record cannot be deleted.\n\"Bolt\" is used in "
+                                                         "documents or other records (1).")});
     EXPECT_EQ(shownIds(), (QList<int>{Fasteners, Bolt, Washer}));
 }
 
