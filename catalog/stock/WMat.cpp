@@ -275,7 +275,7 @@ void TfmWMat::buildMainGrid()
                           .width = width, .getText = amount};
     };
     QList<GridColumn> columns{
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .visible = false, .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("MATNAME"), .width = 250, .getText = padded},
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("MATID"), .tag = 0, .visible = false},
@@ -294,7 +294,7 @@ void TfmWMat::buildMainGrid()
          .width = 80, .getText = [](const QVariant &value, int) {
              if (!Profile().ShowPrices)
                  return notAvailable();
-             return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceColumnFormat);
+             return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceTrimFormat);
          }},
         column("colMinReserv", "minreserv", false),
         column("colMinRsvNeeded", "minrsvneeded", false),
@@ -633,7 +633,7 @@ void TfmWMat::setViewParams()
                                                          QStringLiteral("grpid"), QStringLiteral("pid"),
                                                          list.drillDownGroup);
     params.createParam(TFieldType::String, QStringLiteral("grp")).setValue(drillDownList);
-    grdMain->setColumnShown(QStringLiteral("colNum"), list.showNumbers);
+    m_showNumbers = list.showNumbers;
 }
 
 int TfmWMat::filterSupplier() const
@@ -792,6 +792,7 @@ void TfmWMat::mainLayoutChanged()
 
 void TfmWMat::mainListOpened()
 {
+    grdMain->setColumnShown(QStringLiteral("colNum"), m_showNumbers);
     if (m_firstOpen)
         restorePriceColumnPositions();
     UpdateActionList();

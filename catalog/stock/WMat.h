@@ -295,5 +295,6 @@ private:
     TMemoryDataSet m_priceRow;
     QSet<QWidget *> m_stalePages;
     bool m_firstOpen = true;
+    bool m_showNumbers = false;  // the position column of the list last asked for
     QString m_title;
 };
