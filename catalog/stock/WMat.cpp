@@ -275,7 +275,8 @@ void TfmWMat::buildMainGrid()
                           .width = width, .getText = amount};
     };
     QList<GridColumn> columns{
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .visible = false, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .caption = QStringLiteral("#"),
+         .visible = false, .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("MATNAME"), .width = 250, .getText = padded},
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("MATID"), .tag = 0, .visible = false},

@@ -198,6 +198,9 @@ public:
     int CurrentMatID() const;
     // The figures of the current main row.
     StockRowFigures CurrentFigures() const;
+    // The dataset rows selected in `grid` (grdMain, grdPrice, grdMats...),
+    // in the order the user selected them.
+    static QList<int> SelectedRows(const TdnDBGrid &grid);
     // The temporary reservations that count for this client, read again.
     void ReadTempReservations();
     // Every detail page is read again when it is shown next; the active one now.

@@ -10,6 +10,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/dnPageControl.h"
 
 #include <QApplication>
 
@@ -35,12 +36,15 @@ SeedBuilder sampleRows()
     seed.position(101, 1, 1, 1250, 2);
     seed.position(102, 1, 1, 40, 2).with("wid", 2);
     seed.position(105, 1, 2, 300, 2.4);
-    seed.position(106, 1, 3, 0.0000004, 1.1);
+    seed.position(106, 1, 3, 4, 1.1);
     seed.position(107, 1, 4, 55, 0.4);
     seed.arrive(1);
     seed.waybill(2, SeedBuilder::Outgoing, "2024-03-03 10:00", 21).with("checked", 0);
     seed.position(104, 2, 1, 12, 5);
     seed.reserve(101, 104, 12);
+    seed.waybill(4, SeedBuilder::Outgoing, "2024-03-05 10:00", 21);
+    seed.position(109, 4, 3, 4, 2);
+    seed.issue(106, 109, 4);
     seed.waybill(3, SeedBuilder::SupplierOrder, "2024-03-04 10:00", 20).with("checked", 0);
     seed.position(108, 3, 1, 500, 1.9);
     seed.expectFromOrder(3);
@@ -83,6 +87,9 @@ int main(int argc, char **argv)
     frame.grdMain->setColumnShown(QStringLiteral("colPT1"), true);
     frame.grdMain->setColumnShown(QStringLiteral("colMinRsvNeeded"), true);
     frame.grdMain->setColumnShown(QStringLiteral("colOrdered"), true);
+    frame.grdMain->FitColumn(QStringLiteral("colName"));
+    if (app.arguments().contains(QStringLiteral("batches")))
+        frame.pcMain->setCurrentWidget(frame.tsPrice);
     const int result = QApplication::exec();
     SetLangManager(nullptr);
     return result;

@@ -37,7 +37,8 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 // Nuts: 10 arrived at the main warehouse at 2 (batch 101; 4 sold, 1 reserved
 // by an unposted sale, 3 more expected from a supplier order) and 7 at the
 // cold store (102). Washers: 2 at the main warehouse at 1 (103), with a fixed
-// retail price of 3.5. Bolts: 5 at the main warehouse at 4 (106). Enamel was
+// retail price of 3.5. Bolts: 5 at the main warehouse at 4 (106), 2 more on
+// the supply request, which every database has. Enamel was
 // never in stock. Retail is 25 % over the purchase price. Nuts should never
 // fall below 10. The clerk may work with the cold store only and may not see
 // prices.
@@ -76,6 +77,8 @@ SeedBuilder knownRows()
     seed.waybill(4, SeedBuilder::SupplierOrder, "2024-03-04 10:00", Supplier).with("checked", 0);
     seed.position(107, 4, Nut, 3, 2);
     seed.expectFromOrder(4);
+    seed.position(108, -16, Bolt, 2, 0);
+    seed.expectFromOrder(-16);
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
     seed.allowWarehouses(Clerk, {ColdStore});
     return seed;
@@ -231,6 +234,26 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
 
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Washer}));
     QTRY_COMPARE(shown.cdsOrdered->recordCount(), 0);
+
+    ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Bolt}));
+    QTRY_COMPARE(shown.cdsOrdered->recordCount(), 1);
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDocNum"), GetLangText(QStringLiteral("fmOrders"), QStringLiteral("Temp")))
+        << "the supply request";
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDate"), QString());
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colAmount"), amount(2));
+}
+
+TEST_F(StockView, QuickRowChangesReadTheDetailsOnceForTheLastRow)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    QTRY_VERIFY(shown.cdsWHouse->isActive());
+    QSignalSpy reads(shown.cdsWHouse.get(), &TDataSet::afterOpen);
+    for (const int matid : {Nut, Washer, Bolt, Nut})
+        ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {matid}));
+    QTest::qWait(600);
+    EXPECT_EQ(reads.count(), 1);
+    EXPECT_EQ(shown.cdsWHouse->params().paramByName(u"matid").value().toInt(), Nut);
 }
 
 TEST_F(StockView, FindFiltersTheListAndTellsTheHostWhenNothingIsFound)
