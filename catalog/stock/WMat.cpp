@@ -596,7 +596,7 @@ void TfmWMat::SaveGrids()
 
 void TfmWMat::SetGrdMainWidth()
 {
-    writePriceColumns();
+    grdMain->FitColumn(QStringLiteral("colName"));
 }
 
 // ---- the main list's data -----------------------------------------------------
@@ -786,7 +786,7 @@ void TfmWMat::writePriceColumns() const
 void TfmWMat::mainLayoutChanged()
 {
     SetGrdMainWidth();
-    grdMain->FitColumn(QStringLiteral("colName"));
+    writePriceColumns();
 }
 
 // ---- after the main list opened -------------------------------------------------

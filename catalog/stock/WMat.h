@@ -167,8 +167,8 @@ public:
     void NotifyChanged() override;
     void SetCaptions() override;
     void UpdateActionList() override;
-    // Shows each band of the main grid while one of its columns other than
-    // its first is shown.
+    // Lets the name column of the main grid take the width the other shown
+    // columns leave.
     void SetGrdMainWidth();
 
     // IStockTreeFrame

@@ -192,6 +192,24 @@ TEST_F(StockView, ShowsSellingPricesPerPriceType)
     EXPECT_EQ(cell(Bolt, "colAvgPrice"), amount(4));
 }
 
+TEST_F(StockView, PriceColumnsTakeTheirStoredWidthAndVisibility)
+{
+    logInAsAdmin();
+    const QString key = QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat\\colPT%1").arg(Retail);
+    WriteToRegInt(key, QStringLiteral("Visible"), 1, RegRoot::HKCU);
+    WriteToRegInt(key, QStringLiteral("Width"), 123, RegRoot::HKCU);
+    TfmWMat &shown = open(mainWarehouse());
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    EXPECT_TRUE(shown.grdMain->isColumnShown(retail));
+    EXPECT_EQ(shown.grdMain->columnWidth(shown.grdMain->sectionOf(retail)), 123);
+
+    shown.grdMain->setColumnShown(retail, false);
+    emit shown.grdMain->needAdjust();
+    int visible = -1;
+    ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Visible"), visible, RegRoot::HKCU));
+    EXPECT_EQ(visible, 0) << "a change of the layout is written back";
+}
+
 TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)
 {
     logInAs(QStringLiteral("clerk"), ClerkPassword);
