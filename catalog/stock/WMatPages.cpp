@@ -816,6 +816,13 @@ void TfmWMat::setDetailGridCaptions()
     };
     for (const auto &[name, caption] : analogues)
         grdMC->setColumnCaption(QLatin1StringView(name), caption);
+    const auto optionsTitle = [](TdnDBGrid *grid, const QString &title) {
+        grid->OnGetOptionsTitle = [title](GridView &, QString &shown, QPixmap &) { shown = title; };
+    };
+    optionsTitle(grdPrice, pcMain->tabText(pcMain->indexOf(tsPrice)).trimmed());
+    optionsTitle(grdOrdered, text("Ordered"));
+    optionsTitle(grdMC, pcMain->tabText(pcMain->indexOf(tsMC)).trimmed());
+    optionsTitle(grdMats, langText("fmMaterials", "MatList"));
     grdMats->setColumnCaption(QStringLiteral("colName"), langText("fmMaterials", "Name"));
     grdMats->setColumnCaption(QStringLiteral("colAmount"), langText("fmWaybill", "Amount"));
     grdMats->setColumnCaption(QStringLiteral("colPrice"), langText("fmWaybill", "Price"));
