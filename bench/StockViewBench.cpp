@@ -157,17 +157,11 @@ std::unique_ptr<TfmWMat> openStockView(TdnSocketConnection &connection)
     frame->SetByWarehouse(true);
     frame->SetWarehouseID(ShownWarehouse);
     frame->DoRefresh(-ShownWarehouse, 1);
-    QElapsedTimer phase;
-    phase.start();
     frame->DoOpen(QVariant());
-    const double opened = ms(phase.nsecsElapsed());
     frame->resize(1200, 800);
     frame->show();
-    const double shown = ms(phase.nsecsElapsed());
     frame->DoShow();
-    const double read = ms(phase.nsecsElapsed());
     QApplication::processEvents();
-    std::fprintf(stderr, "PHASES open %.1f show %.1f read %.1f events %.1f\n", opened, shown, read, ms(phase.nsecsElapsed()));
     return frame;
 }
 
