@@ -264,7 +264,8 @@ void TfmWMat::buildMCPage()
     const auto amount = [this](const QVariant &value, int) { return amountText(value); };
     const auto padded = [](const QVariant &value, int) { return QStringLiteral(" ") + value.toString(); };
     grdMC->setColumns({
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("matid"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("matid"), .tag = 2, .caption = QStringLiteral("#"),
+         .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 220, .getText = padded},
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 100,
@@ -302,7 +303,8 @@ void TfmWMat::buildPickPage()
     grdMats->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdMats->setAllowSorting(false);
     grdMats->setColumns({
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("posid"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("posid"), .tag = 2, .caption = QStringLiteral("#"),
+         .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 220},
         {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 80},
@@ -654,6 +656,8 @@ void TfmWMat::FrameResize()
 {
     grdWHouse->FitColumn(QStringLiteral("colWHName"));
     grdPrice->FitColumn(QString(), {QStringLiteral("colWType")});
+    grdOrdered->FitColumn(QString(), {QStringLiteral("colWType")});
+    grdMC->FitColumn(QStringLiteral("colName"));
     SetGrdMainWidth();
     grdMats->FitColumn(QStringLiteral("colName"));
 }
@@ -813,6 +817,7 @@ void TfmWMat::setDetailGridCaptions()
         {"colProducer", langText("fmMaterials", "Producer")},
         {"colCountry", langText("fmMaterials", "Country")},
         {"colGrpName", langText("fmMaterials", "MatGroup")},
+        {"colNotes", text("Notes")},
     };
     for (const auto &[name, caption] : analogues)
         grdMC->setColumnCaption(QLatin1StringView(name), caption);
