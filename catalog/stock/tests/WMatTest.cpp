@@ -12,6 +12,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "server/PasswordHash.h"
@@ -169,6 +170,23 @@ TEST_F(StockView, ListsWhatTheNodeAndTheSwitchesChoose)
         EXPECT_EQ(listed(), c.listed) << c.name;
     }
     EXPECT_EQ(cell(Enamel, "colRemain"), amount(0));
+}
+
+TEST_F(StockView, ReadsAgainForTheChosenSupplierAndTheRoot)
+{
+    constexpr int Supplier = 20;
+    constexpr int Buyer = 21;
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    shown.DoRefresh(Buyer, 5);
+    EXPECT_EQ(shown.lcbKAgent->KeyValue(), Buyer);
+    EXPECT_TRUE(listed().isEmpty()) << "the buyer supplied nothing";
+    shown.DoRefresh(Supplier, 5);
+    EXPECT_EQ(listed(), (QList<int>{Bolt, Nut, Washer}));
+
+    shown.DoRefresh(0, 2);
+    EXPECT_EQ(shown.FrameWID, 0);
+    EXPECT_EQ(cell(Nut, "colRemain"), amount(13)) << "the root of the tree: every warehouse";
 }
 
 TEST_F(StockView, PositionNumbersShowByGroup)
