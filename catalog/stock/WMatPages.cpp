@@ -105,6 +105,13 @@ std::optional<Journal> journalOfBatch(int wtype)
     }
 }
 
+// Jumps are made by the main window; without one there is nowhere to go.
+void locateInJournal(int viewType, const QString &className, int id, int param)
+{
+    if (TfrmMain *main = frmMain())
+        main->ExecLocate(quint8(viewType), className, id, param);
+}
+
 } // namespace
 
 void TfmWMat::buildPages()
@@ -597,8 +604,8 @@ void TfmWMat::gotoDoc()
     const std::optional<Journal> journal = journalOfBatch(cdsPrice->fieldByName(u"WTYPE")->asInteger());
     if (!journal)
         return;
-    frmMain()->ExecLocate(quint8(journal->viewType), QLatin1StringView(journal->className),
-                          cdsPrice->fieldByName(u"DOCID")->asInteger(), cdsPrice->fieldByName(u"POSID")->asInteger());
+    locateInJournal(journal->viewType, QLatin1StringView(journal->className), cdsPrice->fieldByName(u"DOCID")->asInteger(),
+                    cdsPrice->fieldByName(u"POSID")->asInteger());
 }
 
 void TfmWMat::gotoOrder()
@@ -608,10 +615,10 @@ void TfmWMat::gotoOrder()
     const int docID = cdsOrdered->fieldByName(u"DOCID")->asInteger();
     switch (cdsOrdered->fieldByName(u"WTYPE")->asInteger()) {
     case 1:
-        frmMain()->ExecLocate(2, QStringLiteral("TfmWaybill"), docID, cdsOrdered->fieldByName(u"POSID")->asInteger());
+        locateInJournal(2, QStringLiteral("TfmWaybill"), docID, cdsOrdered->fieldByName(u"POSID")->asInteger());
         break;
     case 16:
-        frmMain()->ExecLocate(2, QStringLiteral("TfmOrders"), docID, 16);
+        locateInJournal(2, QStringLiteral("TfmOrders"), docID, 16);
         break;
     default:
         break;

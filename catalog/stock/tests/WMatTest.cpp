@@ -262,6 +262,8 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(5)) << "6 left, 1 of them reserved";
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(1));
     EXPECT_TRUE(shown.aGotoDoc->isEnabled());
+    shown.aGotoDoc->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << "without a main window there is no journal to go to";
 
     shown.pcMain->setCurrentWidget(shown.tsOrdered);
     ASSERT_EQ(shown.cdsOrdered->recordCount(), 1);
