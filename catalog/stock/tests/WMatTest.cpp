@@ -240,6 +240,12 @@ TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)
     const QString na = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
     EXPECT_EQ(cell(Nut, "colAvgPrice"), na);
     EXPECT_EQ(cell(Nut, "colPT1"), na);
+
+    shown.pcMain->setCurrentWidget(shown.tsPrice);
+    ASSERT_EQ(shown.cdsPrice->recordCount(), 1);
+    EXPECT_TRUE(shown.cdsPrice->fieldByName(u"PRICE")->isNull()) << "nor the purchase price of a batch";
+    EXPECT_EQ(cellOf(*shown.grdPrice, 0, "colPrice"), na);
+    EXPECT_EQ(cellOf(*shown.grdPrice, 0, "colNPrice"), na);
 }
 
 TEST_F(StockView, DetailPagesFollowTheCurrentItem)
