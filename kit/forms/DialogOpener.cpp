@@ -125,3 +125,20 @@ void ShowModalByClass(TBaseDlg &owner, const DialogClass &dialogClass, const QSt
     };
     OpenEditDialog(request);
 }
+
+void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, const QDateTime &onDate,
+                          TdnSocketConnection *connection)
+{
+    TDEBUG_SCOPE(openerTrace, OpenerUnit, "ShowGoodsViewByClass");
+    try {
+        const std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(className);
+        dialog->setConnection(connection ? connection : &ClientSession::current().connection());
+        dialog->SetParentName(QStringLiteral("fmWMat"));
+        dialog->SetOnDate(onDate);
+        dialog->setProperty("FilterWID", filterWid);
+        dialog->setid(matId);
+        RunModal(*dialog);
+    } catch (const std::exception &e) {
+        tellError(QString::fromStdString(e.what()));
+    }
+}

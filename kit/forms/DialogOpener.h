@@ -88,3 +88,11 @@ std::optional<int> OpenEditDialog(const DialogRequest &request);
 // owner's WMRefresh gets the id and `mode`.
 void ShowModalByClass(TBaseDlg &owner, const DialogClass &dialogClass, const QString &parentName, int id, int mode,
                       int groupId);
+
+// Opens a dialog that shows one goods item across documents (the movement
+// history "TfrmMatMove", the reservations "TfrmMatRsv") as every opener does:
+// SetParentName("fmWMat"), SetOnDate(onDate), its FilterWID property :=
+// `filterWid` (0: every warehouse), setid(matId), then runs it modally. What
+// fails (a class not registered, a failed load) is told to the user here.
+void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, const QDateTime &onDate,
+                          TdnSocketConnection *connection = nullptr);
