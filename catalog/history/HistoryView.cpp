@@ -81,6 +81,38 @@ QIcon JumpGlyph()
     });
 }
 
+QIcon MovementGlyph()
+{
+    return painted([](QPainter &p) {
+        p.setPen(QPen(QColor(40, 140, 60), 2));
+        p.drawLine(QPointF(2, 5), QPointF(12, 5));
+        p.drawLine(QPointF(9, 2), QPointF(12, 5));
+        p.setPen(QPen(QColor(190, 60, 50), 2));
+        p.drawLine(QPointF(4, 11), QPointF(14, 11));
+        p.drawLine(QPointF(4, 11), QPointF(7, 14));
+    });
+}
+
+QIcon ReservationGlyph()
+{
+    return painted([](QPainter &p) {
+        p.setPen(QColor(130, 90, 20));
+        p.setBrush(QColor(240, 200, 90));
+        QPainterPath tag;
+        tag.moveTo(1.5, 5.5);
+        tag.lineTo(6.5, 1.5);
+        tag.lineTo(14.5, 1.5);
+        tag.lineTo(14.5, 9.5);
+        tag.lineTo(6.5, 9.5);
+        tag.closeSubpath();
+        p.drawPath(tag);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(4, 4, 3, 3));
+        p.setPen(QColor(80, 80, 80));
+        p.drawLine(QPointF(5.5, 9.5), QPointF(5.5, 14.5));
+    });
+}
+
 QBoxLayout *HistoryFilterRow(TdnPeriod &period, TdnDBLookupCombo &partner, QToolButton &partnerButton,
                              QComboBox &kinds, QWidget &parent)
 {

@@ -23,6 +23,9 @@ class TdnSocketConnection;
 QIcon PrintGlyph();
 QIcon DocumentGlyph();
 QIcon JumpGlyph();
+// The movements (arrows in and out) and the reservations (a tag) of goods.
+QIcon MovementGlyph();
+QIcon ReservationGlyph();
 
 // The row of filters: the period, "Partner" with its box and picker button,
 // "Document" with the kind box; the labels are lKAgent and lDocType.

@@ -35,10 +35,11 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 // at 5 from the main warehouse (5 Mar), a movement of 3 from the main
 // warehouse to the cold store (10 Mar) and a write-off of 1 at 2 in the cold
 // store (12 Mar). Bolts never moved. The clerk may see both warehouses but
-// not prices.
+// not prices; the storekeeper only the cold store.
 SeedBuilder knownRows()
 {
     constexpr int Clerk = 40;
+    constexpr int Storekeeper = 41;
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
@@ -66,6 +67,8 @@ SeedBuilder knownRows()
     seed.issue(102, 106, 1);
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
     seed.allowWarehouses(Clerk, {MainWarehouse, ColdStore});
+    seed.user(Storekeeper, QStringLiteral("storekeeper")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.allowWarehouses(Storekeeper, {ColdStore});
     return seed;
 }
 
@@ -209,6 +212,14 @@ TEST_F(MatMove, AUserWithoutThePriceRightStillHasTheIncomingAmount)
     shown.cdsView->next();
     shown.aPrintDoc->trigger();
     EXPECT_EQ(printedDocuments, (QList<std::pair<int, int>>{{6, 5}})) << "the purchase does not print";
+}
+
+TEST_F(MatMove, AUserSeesOnlyTheMovementsAtTheWarehousesTheServerAllowsHim)
+{
+    logInAs(QStringLiteral("storekeeper"), ClerkPassword);
+    open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Moved>{{"IN-1", 7, 7}, {"MV-3", 3, 10}, {"WO-4", 1, 9}}))
+        << "the movement shows as the arrival at the cold store, the stock is the cold store's";
 }
 
 TEST_F(MatMove, UnknownGoodsLoadNothingAndGoodsNeverMovedAnEmptyList)
