@@ -71,7 +71,7 @@ public:
     void setid(int id) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    void SetCanModify(bool value);
+    Q_INVOKABLE void SetCanModify(bool value);
     bool isGroup() const;
 
 public slots:

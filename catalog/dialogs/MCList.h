@@ -32,7 +32,7 @@ public:
     void SetID(int id);
     void setid(int id) override { SetID(id); }
     // Without it the goods can be changed and confirm reads "Select".
-    void SetCanModify(bool value);
+    Q_INVOKABLE void SetCanModify(bool value);
     bool CanModify() const { return m_canModify; }
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;

@@ -34,7 +34,8 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 // purchase of 10 at 2 there and 7 at 3 in the cold store (1 Mar), a sale of 4
 // at 5 from the main warehouse (5 Mar), a movement of 3 from the main
 // warehouse to the cold store (10 Mar) and a write-off of 1 at 2 in the cold
-// store (12 Mar). Bolts never moved. The clerk may see both warehouses but
+// store (12 Mar); the buyer returned 2 of the 4 he bought to the main
+// warehouse (20 Mar). Bolts never moved. The clerk may see both warehouses but
 // not prices; the storekeeper only the cold store.
 SeedBuilder knownRows()
 {
@@ -65,6 +66,10 @@ SeedBuilder knownRows()
     seed.waybill(4, -5, "2024-03-12 10:00").with("num", "WO-4");
     seed.position(106, 4, Nut, 1, 2).with("wid", ColdStore);
     seed.issue(102, 106, 1);
+    seed.waybill(6, SeedBuilder::CustomerReturn, "2024-03-20 10:00", Buyer).with("num", "RET-6");
+    seed.position(301, 6, Nut, 2, 5);
+    seed.position(302, 6, Nut, 2, 5);
+    seed.arriveReturned(6, {{.posid = 301, .dposid = 302, .outposid = 104, .batch = 101}});
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
     seed.allowWarehouses(Clerk, {MainWarehouse, ColdStore});
     seed.user(Storekeeper, QStringLiteral("storekeeper")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
@@ -122,12 +127,12 @@ TEST_F(MatMove, ListsEveryMovementWithTheStockAfterIt)
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
     TfrmMatMove &shown = open(Nut);
     EXPECT_EQ(shownRows(), (QList<Moved>{{"OB-5", 5, 5}, {"IN-1", 10, 15}, {"IN-1", 7, 22}, {"OUT-2", 4, 18},
-                                         {"MV-3", 3, 18}, {"WO-4", 1, 17}}))
-        << "over every warehouse a movement leaves the stock as it was";
+                                         {"MV-3", 3, 18}, {"WO-4", 1, 17}, {"RET-6", 2, 19}}))
+        << "over every warehouse a movement leaves the stock as it was; a return shows once, as its arrival";
     EXPECT_TRUE(shown.windowTitle().startsWith(u"Goods movement:  Nut (pc)")) << shown.windowTitle().toStdString();
     EXPECT_EQ(cellText(4, "colWHouse"), u"Main warehouse -> Cold store");
     EXPECT_EQ(cellText(0, "colType"), u"Opening balance");
-    EXPECT_EQ(footer(), (QStringList{"22 pc", "48.50 UAH", "5 pc", "22.00 UAH", "17 pc"}))
+    EXPECT_EQ(footer(), (QStringList{"24 pc", "58.50 UAH", "5 pc", "22.00 UAH", "19 pc"}))
         << "the movement counts in neither total";
 }
 
@@ -142,8 +147,8 @@ TEST_F(MatMove, OneWarehouseCountsAMovementOutOfItOrIntoIt)
     };
     const Case cases[] = {
         {MainWarehouse,
-         {{"OB-5", 5, 5}, {"IN-1", 10, 15}, {"OUT-2", 4, 11}, {"MV-3", 3, 8}},
-         {"15 pc", "27.50 UAH", "7 pc", "26.00 UAH", "8 pc"}},
+         {{"OB-5", 5, 5}, {"IN-1", 10, 15}, {"OUT-2", 4, 11}, {"MV-3", 3, 8}, {"RET-6", 2, 10}},
+         {"17 pc", "37.50 UAH", "7 pc", "26.00 UAH", "10 pc"}},
         {ColdStore, {{"IN-1", 7, 7}, {"MV-3", 3, 10}, {"WO-4", 1, 9}}, {"10 pc", "27.00 UAH", "1 pc", "2.00 UAH", "9 pc"}},
     };
     for (const Case &c : cases) {
@@ -170,7 +175,7 @@ TEST_F(MatMove, TheKindBoxFiltersTheRowsAndGreysThePairItExcludes)
     EXPECT_FALSE(shown.lAmountOut->isEnabled());
 
     shown.cbDocType->setCurrentIndex(0);
-    EXPECT_EQ(shownRows().size(), 6);
+    EXPECT_EQ(shownRows().size(), 7);
     EXPECT_TRUE(shown.lAmountIn->isEnabled());
     EXPECT_TRUE(shown.lAmountOut->isEnabled());
 }
@@ -181,7 +186,8 @@ TEST_F(MatMove, ThePartnerAndThePeriodNarrowTheRowsButNotTheStockBeforeThem)
     TfrmMatMove &shown = open(Nut);
     shown.WMRefresh(Buyer, 5);
     EXPECT_EQ(shown.lcbKAgent->KeyValue(), Buyer);
-    EXPECT_EQ(shownRows(), (QList<Moved>{{"OUT-2", 4, 18}}));
+    EXPECT_EQ(shownRows(), (QList<Moved>{{"OUT-2", 4, 18}, {"RET-6", 2, 19}}));
+    shown.cdsView->first();
     EXPECT_EQ(shown.stKAgentRow->text(), u"Buyer");
     EXPECT_EQ(shown.lKAgentRow->text(), u"Customer:");
 
@@ -203,7 +209,7 @@ TEST_F(MatMove, AUserWithoutThePriceRightStillHasTheIncomingAmount)
         << "the server withholds purchase prices";
     EXPECT_EQ(cellText(1, "colPrice"), u"n/a");
     EXPECT_EQ(cellText(3, "colPrice"), u"5.00") << "a sale's price is shown";
-    EXPECT_EQ(footer(), (QStringList{"22 pc", "n/a", "5 pc", "22.00 UAH", "17 pc"}));
+    EXPECT_EQ(footer(), (QStringList{"24 pc", "n/a", "5 pc", "22.00 UAH", "19 pc"}));
     EXPECT_FALSE(shown.aPrintMain->isEnabled());
     shown.aPrintMain->trigger();
     EXPECT_TRUE(printedTexts.isEmpty());
@@ -258,7 +264,8 @@ TEST_F(MatMove, PrintsTheListWithItsTotalsThroughTheShippedTemplate)
     const QString period = QStringLiteral("Period: %1 – 31.03.2024").arg(shown.prdMain->FromDate.toString("dd.MM.yyyy"));
     EXPECT_TRUE(text.contains(period)) << period.toStdString();
     for (const char *expected : {"Movement of goods: Nut (pc)", "Warehouse: Main warehouse", "Supplier", "Buyer", "OUT-2", "Main warehouse -> Cold store",
-                                 "Incoming: 15 pc   sum 27.50 UAH", "Outgoing: 7 pc   sum 26.00 UAH"})
+                                 "Return from customer", "Incoming: 17 pc   sum 37.50 UAH",
+                                 "Outgoing: 7 pc   sum 26.00 UAH"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in\n" << text.toStdString();
     EXPECT_EQ(shown.cdsView->fieldByName(u"NUM")->asString(), u"OUT-2") << "the focused row comes back";
 }
