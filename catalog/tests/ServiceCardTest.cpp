@@ -11,6 +11,7 @@
 #include "core/session/ClientShell.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "kit/widgets/ModalRunner.h"
@@ -238,6 +239,21 @@ TEST_F(ServiceCard, TheReadOnlyCardClosesOnConfirmWithoutSaving)
     EXPECT_EQ(saved.count(), 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(stored(Washing).startsWith(QStringLiteral("Washing|")));
+}
+
+TEST_F(ServiceCard, DocumentsOpenTheCardReadOnlyByClassName)
+{
+    if (!Forms().find(QStringLiteral("TfrmEditServices")))
+        Forms().add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
+    QStringList seen;
+    ModalAnswererScope answer([&seen](QDialog &opened) {
+        auto &shown = dynamic_cast<TfrmEditServices &>(opened);
+        seen << shown.edName->text() << QString::number(shown.CanModify) << QString::number(shown.btnCancel->isVisible())
+             << QString::number(shown.edPrice->isEnabled());
+    });
+    ShowReadOnlyByClass(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), Washing,
+                        QDateTime(QDate(2026, 7, 15), QTime()), connection.get());
+    EXPECT_EQ(seen, (QStringList{"Washing", "0", "0", "0"}));
 }
 
 TEST_F(ServiceCard, ASaveTheServerRefusesShowsItsReasonAndKeepsNothing)
