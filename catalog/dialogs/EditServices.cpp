@@ -291,6 +291,16 @@ bool TfrmEditServices::eventFilter(QObject *watched, QEvent *event)
     return TBaseDlg::eventFilter(watched, event);
 }
 
+void TfrmEditServices::showEvent(QShowEvent *event)
+{
+    TBaseDlg::showEvent(event);
+    if (edName->isEnabled())
+        edName->setFocus();
+    updateTitle();
+    Modified = false;
+    ActionListUpdate();
+}
+
 void TfrmEditServices::openReference(Reference reference)
 {
     try {

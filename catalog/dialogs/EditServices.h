@@ -88,6 +88,8 @@ protected:
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The name takes the focus; nothing counts as changed yet.
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Reference { None, Groups, Measures };

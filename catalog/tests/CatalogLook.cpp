@@ -1,6 +1,6 @@
 // Shows the stock of a goods item per warehouse, with "analogues" its
-// analogues, or with "service" a service card, over a test server with sample
-// rows, for a person to look at.
+// analogues, or with "service" a service card ("notes": on its notes page),
+// over a test server with sample rows, for a person to look at.
 // Built, not run by the tests.
 
 #include "testsupport/SharedTestServer.h"
@@ -14,6 +14,7 @@
 #include "core/session/SessionProfile.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 namespace {
 
@@ -82,6 +83,8 @@ int main(int argc, char **argv)
     dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
     dialog->setid(shown == u"service" ? 63 : 1);
     dialog->show();
+    if (auto *card = qobject_cast<TfrmEditServices *>(dialog.get()); card && app.arguments().value(2) == u"notes")
+        card->tvMain->setCurrentItem(card->tvMain->topLevelItem(1));
     const int result = QApplication::exec();
     SetLangManager(nullptr);
     return result;
