@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <optional>
@@ -19,6 +20,10 @@ class TdnSocketConnection;
 // What the movement history and the reservations dialogs share: their filter
 // row (period, partner with its picker, document kind), the goods they show,
 // and the pictures of their tool buttons.
+
+// The kinds' names are maroon, the stock after each movement on pale blue.
+inline const QColor KindNameColor{0x80, 0x00, 0x00};
+inline const QColor RemainColor{0xE2, 0xF9, 0xFC};
 
 QIcon PrintGlyph();
 QIcon DocumentGlyph();

@@ -116,7 +116,8 @@ void TfrmMatMove::buildGrid()
         {.name = QStringLiteral("colDocType"), .fieldName = QStringLiteral("WTYPE"), .caption = QStringLiteral(" "),
          .width = 28,
          .icon = [](const QVariant &value) { return docKindIcon(value.toInt()); }},
-        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("DOCTYPENAME"), .width = 130},
+        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("DOCTYPENAME"), .width = 130,
+         .textColor = KindNameColor},
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .width = 70},
         {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ONDATE"), .width = 90,
          .getText = [](const QVariant &value, int) { return ShownDate(value); }},
@@ -134,7 +135,8 @@ void TfrmMatMove::buildGrid()
         {.name = QStringLiteral("colToWH"), .fieldName = QStringLiteral("TOWH"), .visible = false},
         {.name = QStringLiteral("colFromWID"), .fieldName = QStringLiteral("FROMWID"), .visible = false},
         {.name = QStringLiteral("colToWID"), .fieldName = QStringLiteral("TOWID"), .visible = false},
-        {.name = QStringLiteral("colRemain"), .fieldName = QStringLiteral("REMAIN"), .width = 80, .getText = amount},
+        {.name = QStringLiteral("colRemain"), .fieldName = QStringLiteral("REMAIN"), .width = 80, .getText = amount,
+         .background = RemainColor},
     });
     grdMain->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &) { title = text("MatMoveEx"); };
     connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] {

@@ -138,7 +138,8 @@ void TfrmMatRsv::buildTree()
              const bool inGroup = std::abs(code) >= InGroupPicture;
              return docKindIcon(inGroup ? (code > 0 ? code - InGroupPicture : code + InGroupPicture) : code, inGroup);
          }},
-        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("doctypename"), .width = 150},
+        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("doctypename"), .width = 150,
+         .textColor = KindNameColor},
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 70},
         {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .width = 90,
          .getText = [](const QVariant &value, int) { return ShownDate(value); }},

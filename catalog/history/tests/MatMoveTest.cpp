@@ -132,6 +132,11 @@ TEST_F(MatMove, ListsEveryMovementWithTheStockAfterIt)
     EXPECT_TRUE(shown.windowTitle().startsWith(u"Goods movement:  Nut (pc)")) << shown.windowTitle().toStdString();
     EXPECT_EQ(cellText(4, "colWHouse"), u"Main warehouse -> Cold store");
     EXPECT_EQ(cellText(0, "colType"), u"Opening balance");
+    const QAbstractItemModel &cells = *shown.grdMain->model();
+    EXPECT_EQ(cells.index(0, shown.grdMain->sectionOf(QStringLiteral("colType"))).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(0x80, 0, 0));
+    EXPECT_EQ(cells.index(0, shown.grdMain->sectionOf(QStringLiteral("colRemain"))).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(0xE2, 0xF9, 0xFC));
     EXPECT_EQ(footer(), (QStringList{"24 pc", "58.50 UAH", "5 pc", "22.00 UAH", "19 pc"}))
         << "the movement counts in neither total";
 }
