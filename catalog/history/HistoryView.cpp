@@ -6,7 +6,10 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/session/DisplayFormats.h"
+#include "core/session/ProfileValues.h"
 #include "core/session/ModalOpeners.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -196,4 +199,11 @@ QString DocKindName(int wtype)
 {
     const QString key = docKindKey(wtype);
     return key.isEmpty() ? QString() : GetLangText(QStringLiteral("Common"), key);
+}
+
+QString ShownAmount(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    return formatNumber(RoundToDigits(Profile().MatPrecision, value.toDouble()), CurrentDisplayFormats().AmountFormat);
 }

@@ -56,6 +56,10 @@ void TakeWorkingDate(TdnPeriod &period, const QDateTime &date);
 // without one (a temporary reservation).
 QString DocKindName(int wtype);
 
+// An amount as the lists show it: rounded to the quantity precision, in the
+// amount format; empty for no value.
+QString ShownAmount(const QVariant &value);
+
 // A document's date as the lists show it: the day, without the time.
 QString ShownDate(const QVariant &value);
 

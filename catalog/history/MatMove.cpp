@@ -107,9 +107,7 @@ void TfrmMatMove::buildGrid()
     grdMain->setDataSet(cdsView.get());
     grdMain->setKeyFieldName(QStringLiteral("POSID"));
     grdMain->setAllowSorting(false);
-    const auto amount = [this](const QVariant &value, int) {
-        return value.isNull() ? QString() : amountText(value.toDouble());
-    };
+    const auto amount = [](const QVariant &value, int) { return ShownAmount(value); };
     const auto price = [this](const QVariant &value, int row) { return priceText(value, row); };
     grdMain->setColumns({
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("POSID"), .visible = false},
@@ -401,8 +399,7 @@ void TfrmMatMove::updateActions()
 
 QString TfrmMatMove::amountText(double amount) const
 {
-    return formatNumber(RoundToDigits(Profile().MatPrecision, amount), CurrentDisplayFormats().AmountFormat)
-           + QStringLiteral(" ") + m_measure;
+    return ShownAmount(amount) + QStringLiteral(" ") + m_measure;
 }
 
 QVariant TfrmMatMove::rowValue(int row, QStringView field) const

@@ -126,9 +126,7 @@ void TfrmMatRsv::buildTree()
     grdMain->setLayoutOwner(objectName());
     grdMain->setDataSet(mdMain.get(), QStringLiteral("rowid"), QStringLiteral("pid"));
     grdMain->setKeyFieldName(QStringLiteral("rowid"));
-    const auto amount = [this](const QVariant &value, int) {
-        return value.isNull() ? QString() : amountText(value.toDouble());
-    };
+    const auto amount = [](const QVariant &value, int) { return ShownAmount(value); };
     grdMain->setColumns({
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("posid"), .visible = false},
         {.name = QStringLiteral("colDocType"), .fieldName = QStringLiteral("doctype"), .caption = QStringLiteral(" "),
@@ -437,8 +435,7 @@ void TfrmMatRsv::updateActions()
 
 QString TfrmMatRsv::amountText(double amount) const
 {
-    return formatNumber(RoundToDigits(Profile().MatPrecision, amount), CurrentDisplayFormats().AmountFormat)
-           + QStringLiteral(" ") + m_measure;
+    return ShownAmount(amount) + QStringLiteral(" ") + m_measure;
 }
 
 QVariant TfrmMatRsv::rowValue(int row, QStringView field) const
