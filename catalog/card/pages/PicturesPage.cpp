@@ -97,8 +97,3 @@ void PicturesPage::saveCommitted()
         kxImgList1->SetImageID(picture.index, picture.id);
     m_pendingIds.clear();
 }
-
-void PicturesPage::saveRolledBack()
-{
-    m_pendingIds.clear();
-}

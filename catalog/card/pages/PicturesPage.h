@@ -25,11 +25,10 @@ public:
 
     // Writes the pictures of goods `matid` inside the card's transaction; a
     // failed call raises. The ids the new pictures got are taken on only when
-    // the transaction commits (saveCommitted), so a failed save stores them
-    // again next time.
+    // the transaction commits (saveCommitted), so after a failed save the next
+    // one stores them again.
     void save(TdnSocketConnection &connection, int matid);
     void saveCommitted();
-    void saveRolledBack();
 
 signals:
     void modified();
