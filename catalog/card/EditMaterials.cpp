@@ -276,8 +276,10 @@ TfrmEditMaterials::~TfrmEditMaterials() = default;
 
 void TfrmEditMaterials::makePages()
 {
-    for (const MatCardPageFactory &make : MatCardPageFactories())
-        m_pages.push_back(make(*this));
+    for (const MatCardPageFactory &make : MatCardPageFactories()) {
+        if (std::unique_ptr<MatCardPage> page = make(*this))
+            m_pages.push_back(std::move(page));
+    }
 }
 
 // Building the pages ---------------------------------------------------------
@@ -354,7 +356,6 @@ void TfrmEditMaterials::buildMainPage()
     gbAddInfo = named(new QGroupBox(page), "gbAddInfo");
     m_sources.countries = sourceOf(this, cdsCountries);
     lcbCountries = newLookup(gbAddInfo, "lcbCountries", QStringLiteral("cid"), QStringLiteral("name"), m_sources.countries);
-    lcbCountries->setDisplayEmpty(QStringLiteral(" "));
     btnCountry = newRefButton(gbAddInfo, "btnCountry");
     cbProducer = named(new QComboBox(gbAddInfo), "cbProducer");
     cbProducer->setEditable(true);
@@ -494,6 +495,8 @@ void TfrmEditMaterials::openLists()
     for (TdnClientDataSet *list : {cdsMeasures, cdsCurrency, cdsWarehouse, cdsParent, cdsPriceType, cdsPriceTypes,
                                    cdsCountries})
         list->setConnection(&Connection());
+    // The empty item lets the user take the country off again.
+    lcbCountries->setDisplayEmpty(QStringLiteral(" "));
     cdsWarehouse->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(GetWHFilter(QStringLiteral("wid")));
     for (TdnClientDataSet *list : {cdsMeasures, cdsCurrency, cdsWarehouse, cdsParent, cdsPriceType, cdsPriceTypes,
                                    cdsCountries})
@@ -642,7 +645,12 @@ void TfrmEditMaterials::SetCaptions()
     rbtNoParent->setText(text(QStringLiteral("NoDepend")));
     rbtParent->setText(text(QStringLiteral("GrpDepend")));
     rbtPrice->setText(text(QStringLiteral("ManualExtra")));
-    rebuildTree();
+    // The tree is built once; later the texts change (the kit sets the
+    // captions again when the card shows, after the record is loaded).
+    if (m_treeBuilt)
+        retitleNodes();
+    else
+        rebuildTree();
     for (const auto &page : m_pages)
         page->SetCaptions();
     updateTitle();
@@ -659,8 +667,17 @@ void TfrmEditMaterials::fillItems(QComboBox *combo, const QStringList &keys)
     combo->setCurrentIndex(combo == cbType ? std::max(0, chosen) : chosen);
 }
 
+void TfrmEditMaterials::retitleNodes()
+{
+    for (const TopNode &top : TopNodes) {
+        if (QTreeWidgetItem *node = Node(top.node))
+            node->setText(ncCaption, text(QString::fromLatin1(top.captionKey)));
+    }
+}
+
 void TfrmEditMaterials::rebuildTree()
 {
+    m_treeBuilt = true;
     const QSignalBlocker quiet(tvMain);
     tvMain->clear();
     std::fill(std::begin(m_nodes), std::end(m_nodes), nullptr);
@@ -775,31 +792,7 @@ void TfrmEditMaterials::setid(int id)
     cbTypeChange();
     if (!CopyMode)
         ID = id;
-    const BusyCursor busy;
-    m_loading = true;
-    const PriceLock lock(*this);
-    const bool goods = IsGoods();
-    try {
-        if (!goods) {
-            ShowNode(MatCardNode::Images, false);
-            ShowNode(MatCardNode::Web, false);
-        }
-        if (id != 0) {
-            if (goods)
-                loadGoods(id);
-            else
-                loadGroup(id);
-        }
-        const MatCardLoad load{id, CopyMode, goods, m_storedKind};
-        for (const auto &page : m_pages)
-            page->Load(load);
-        if (id != 0)
-            loadPriceRules(id, goods);
-    } catch (...) {
-        m_loading = false;
-        throw;
-    }
-    m_loading = false;
+    loadRecord(id);
     if (id != 0) {
         aApply->setEnabled(false);
         if (!CopyMode)
@@ -810,6 +803,30 @@ void TfrmEditMaterials::setid(int id)
     updateTitle();
     Modified = false;
     ActionListUpdate();
+}
+
+// Reads record `id` (nothing for 0) with the price editor locked.
+void TfrmEditMaterials::loadRecord(int id)
+{
+    const BusyCursor busy;
+    const QScopedValueRollback loading(m_loading, true);
+    const PriceLock lock(*this);
+    const bool goods = IsGoods();
+    if (!goods) {
+        ShowNode(MatCardNode::Images, false);
+        ShowNode(MatCardNode::Web, false);
+    }
+    if (id != 0) {
+        if (goods)
+            loadGoods(id);
+        else
+            loadGroup(id);
+    }
+    const MatCardLoad load{id, CopyMode, goods, m_storedKind};
+    for (const auto &page : m_pages)
+        page->Load(load);
+    if (id != 0)
+        loadPriceRules(id, goods);
 }
 
 void TfrmEditMaterials::loadGroup(int id)
@@ -961,6 +978,7 @@ void TfrmEditMaterials::srcPricesDataChange()
     const QScopedValueRollback notReady(m_priceReady, false);
     const auto value = [this](QStringView name) { return mdPrices->fieldByName(name); };
     chbDefineExtra->setChecked(value(u"en")->asInteger() == 1);
+    chbDefineExtraClick();
     const int extraType = value(u"ExtraType")->asInteger();
     const int parentType = value(u"pptypeid")->asInteger();
     if (extraType == petFixed) {

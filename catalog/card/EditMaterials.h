@@ -240,6 +240,7 @@ private:
     QString text(const QString &key) const;
     void fillItems(QComboBox *combo, const QStringList &keys);
     void rebuildTree();
+    void retitleNodes();
     void updateTitle();
     void pageCaptions();
     void focusNeighbourNode(bool next);
@@ -249,6 +250,7 @@ private:
     void openLists();
     static int defaultKey(const TDataSet &list, const QString &key);
     void GetProducers();
+    void loadRecord(int id);
     void loadGroup(int id);
     void loadGoods(int id);
     void loadPriceRules(int id, bool goods);
@@ -276,7 +278,7 @@ private:
     void rbtGroupParentEnabling();
     int parentOfGroup(int id) const;
     void openItemDialog(const QString &className);
-    void ActionListUpdate();
+    void ActionListUpdate() override;
     void showMissing(QWidget *input, bool missing);
 
     bool articleAccepted();
@@ -319,4 +321,5 @@ private:
     bool m_loading = false;
     bool m_listsOpen = false;
     bool m_shownOnce = false;
+    bool m_treeBuilt = false;
 };

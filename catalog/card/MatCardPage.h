@@ -46,8 +46,8 @@ public:
 
     TfrmEditMaterials &card() const { return m_card; }
 
-    // After the card set its texts and rebuilt its navigation tree: the unit's
-    // texts and the child nodes of its top node.
+    // After the card set its texts (its language section is the opener's):
+    // the unit's texts.
     virtual void SetCaptions() {}
     // The kind in cbType changed (goods, group or bundle).
     virtual void KindChanged() {}
@@ -97,7 +97,8 @@ private:
     TfrmEditMaterials &m_card;
 };
 
-// Makes a page unit for a card being created.
+// Makes a page unit for a card being created; nothing when the unit has no
+// page on this card.
 using MatCardPageFactory = std::function<std::unique_ptr<MatCardPage>(TfrmEditMaterials &card)>;
 
 // The page units every new card makes, in the order they were added. A unit
