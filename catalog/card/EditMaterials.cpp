@@ -13,6 +13,7 @@
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/FocusMoves.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -995,7 +996,7 @@ void TfrmEditMaterials::srcPricesDataChange()
             rbtExtra->setChecked(true);
             cbExtra->setCurrentIndex(1);
             lcbPTExtra->SetKeyValue(parentType);
-        } else if (parentType < 1) {
+        } else if (parentType == 0) {
             edKoef->setValue(value(u"OnValue")->asFloat());
             cbExtra->setCurrentIndex(0);
             rbtExtra->setChecked(true);
@@ -1065,13 +1066,20 @@ void TfrmEditMaterials::writePriceRow(bool computed)
         value(u"OnValue")->setAsFloat(edKoef->Value());
         const bool overType = cbExtra->currentIndex() == 1;
         value(u"ExtraType")->setAsInteger(overType ? petOverPriceType : petPercent);
-        value(u"pptypeid")->setValue(overType ? QVariant(lcbPTExtra->KeyValue()) : QVariant());
+        value(u"pptypeid")->setValue(overType ? QVariant(chosenBase(lcbPTExtra)) : QVariant());
     } else {
         value(u"OnValue")->setAsFloat(edDisc->Value());
         value(u"ExtraType")->setAsInteger(petPercent);
-        value(u"pptypeid")->setAsInteger(lcbPriceTypes->KeyValue());
+        value(u"pptypeid")->setAsInteger(chosenBase(lcbPriceTypes));
     }
     mdPrices->post();
+}
+
+// The price type a rule is computed from; -1 while none is chosen, so that
+// the rule is not stored as a mark-up over the base price.
+int TfrmEditMaterials::chosenBase(const TdnDBLookupCombo *priceTypes)
+{
+    return priceTypes->KeyValue() > 0 ? priceTypes->KeyValue() : -1;
 }
 
 void TfrmEditMaterials::chbDefineExtraClick()
@@ -1131,6 +1139,13 @@ QString TfrmEditMaterials::priceRuleText(int row) const
 
 bool TfrmEditMaterials::CheckPrices()
 {
+    const QString unchosen = MatPriceRules::FindMissingBase(*mdPrices);
+    if (!unchosen.isEmpty()) {
+        ShowMessageDlg(GetLangText(QStringLiteral("fmPriceTypes"), QStringLiteral("NoParentType")) + QStringLiteral(" (")
+                           + unchosen + u')',
+                       mdkError, mdbOk);
+        return false;
+    }
     const QString cycle = MatPriceRules::FindCycle(*mdPrices);
     if (cycle.isEmpty())
         return true;
@@ -1186,11 +1201,29 @@ void TfrmEditMaterials::wireMainPage()
     for (QWidget *input : std::initializer_list<QWidget *>{lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries})
         input->installEventFilter(this);
     edNotes->installEventFilter(this);
+    for (QWidget *input : mainInputs())
+        input->installEventFilter(this);
     rbtGroupParentEnabling();
+}
+
+// The inputs of the main page that pass the focus on with Enter.
+QList<QWidget *> TfrmEditMaterials::mainInputs() const
+{
+    return {cbType, edName, edArtikul, lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries, cbProducer,
+            edWeight, edSize, edBarCode, edMinReserv, cbDemandCat, edLabelDescr};
 }
 
 bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto *input = qobject_cast<QWidget *>(watched);
+        if (enter && key->modifiers() == Qt::NoModifier && input && mainInputs().contains(input)) {
+            focusNextControl(input);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn)
         m_refButton = refButtonOf(watched);
     else if (event->type() == QEvent::FocusOut && m_refButton == refButtonOf(watched))

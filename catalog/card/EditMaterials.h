@@ -261,6 +261,7 @@ private:
     void SetPriceType(bool computed);
     void enablePriceEditor(bool computed);
     void writePriceRow(bool computed);
+    static int chosenBase(const TdnDBLookupCombo *priceTypes);
     void chbDefineExtraClick();
     void showPriceNodeStates();
     void showPriceNodeIcon(QTreeWidgetItem *node, bool applies);
@@ -270,6 +271,7 @@ private:
     void aMInsExecute();
     void pickFrom(QToolButton *button);
     QToolButton *refButtonOf(QObject *input) const;
+    QList<QWidget *> mainInputs() const;
     void btnCopyNameClick();
     void btnCopyArtikulClick();
     void measureChange();

@@ -162,6 +162,16 @@ QString FindCycle(TDataSet &table)
     return QString();
 }
 
+QString FindMissingBase(TDataSet &table)
+{
+    for (int row = 0; row < table.recordCount(); ++row) {
+        const TDataSet::RowReader reader(table, row);
+        if (field(table, u"Def")->asInteger() == 0 && field(table, u"pptypeid")->asInteger() < 0)
+            return field(table, u"Name")->asString();
+    }
+    return QString();
+}
+
 void Save(TdnSocketConnection &connection, bool isGoods, int id, TDataSet &table)
 {
     const QString key = isGoods ? QStringLiteral("matid") : QStringLiteral("grpid");

@@ -44,6 +44,11 @@ void ApplyOwnRules(TDataSet &table, TDataSet &rules);
 // directly or through other price types, from itself; empty when none is.
 QString FindCycle(TDataSet &table);
 
+// The name of the first rule set on the item that is computed from another
+// price type but names none (a discount or a mark-up over a type left
+// unchosen, which the table keeps as pptypeid -1); empty when none is.
+QString FindMissingBase(TDataSet &table);
+
 // Replaces the stored rules of goods or group `id` with those set on the
 // item. Inside the caller's transaction; throws on failure.
 void Save(TdnSocketConnection &connection, bool isGoods, int id, TDataSet &table);

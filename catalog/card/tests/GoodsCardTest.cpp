@@ -492,6 +492,22 @@ TEST_F(GoodsCard, APriceTypeComputedFromItselfStopsTheSave)
     EXPECT_FALSE(RecordingPage::calls.contains(QStringLiteral("SaveRules")));
 }
 
+TEST_F(GoodsCard, ADiscountFromNoPriceTypeStopsTheSave)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(Roller, Paint);
+    focusPriceType(Retail);
+    clickBox(card.rbtDisc);
+    card.lcbPriceTypes->SetKeyValue(0);
+    typeInto(card.edDisc, QStringLiteral("10"));
+    confirm();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().text.contains(QStringLiteral("(Retail)"))) << messages.first().text.toStdString();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_TRUE(ownRules(Roller).isEmpty()) << "not stored as a mark-up over the base price";
+}
+
 TEST_F(GoodsCard, AnArticleOtherGoodsCarryIsAQuestion)
 {
     logInAsAdmin();

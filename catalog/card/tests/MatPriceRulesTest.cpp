@@ -145,6 +145,16 @@ TEST_F(PriceTable, AnOwnRuleWithoutADisValueApplies)
     EXPECT_EQ(rowOf(table, Retail), QStringLiteral("40|0|0|0|2|1|"));
 }
 
+TEST_F(PriceTable, ARuleSetOnTheItemFromAnUnchosenPriceTypeIsFound)
+{
+    TMemoryDataSet own;
+    rules(own, {{Wholesale, 5, petPercent, -1, 0}});
+    EXPECT_EQ(MatPriceRules::FindMissingBase(table), QString()) << "the price types' own rules name their bases";
+    MatPriceRules::ApplyOwnRules(table, own);
+    EXPECT_EQ(MatPriceRules::FindMissingBase(table), QStringLiteral("Wholesale"));
+    EXPECT_EQ(MatPriceRules::FindCycle(table), QString()) << "no base is no circle";
+}
+
 // Own rules put on the table, then the name FindCycle reports.
 struct CycleCase
 {
