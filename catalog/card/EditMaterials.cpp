@@ -329,29 +329,26 @@ void TfrmEditMaterials::buildMainPage()
     lWarehouse = label(gbMainInfo, "lWarehouse", QStringLiteral("Warehouse"));
     main->addRow(lWarehouse, row(gbMainInfo, {lcbWarehouse, btnWarehouse}));
 
-    // The lower panel: the goods group of an item, the parent of a group.
+    // The lower rows: the goods group of an item, or the parent of a group.
     m_sources.groups = sourceOf(this, cdsParent);
-    pcLower = named(new QStackedWidget(gbMainInfo), "pcLower");
-    tsMat = named(new QWidget(pcLower), "tsMat");
-    lcbParent = newGroupTree(tsMat, "lcbParent", m_sources.groups);
-    btnGrp = newRefButton(tsMat, "btnGrp");
-    auto *goodsGroup = newForm(tsMat);
-    goodsGroup->setContentsMargins(0, 0, 0, 0);
-    goodsGroup->addRow(label(tsMat, "lParent", QStringLiteral("Group"), false), row(tsMat, {lcbParent, btnGrp}));
-    tsGrp = named(new QWidget(pcLower), "tsGrp");
+    lcbParent = newGroupTree(gbMainInfo, "lcbParent", m_sources.groups);
+    btnGrp = newRefButton(gbMainInfo, "btnGrp");
+    tsMat = row(gbMainInfo, {lcbParent, btnGrp});
+    tsMat->setObjectName(QStringLiteral("tsMat"));
+    main->addRow(label(gbMainInfo, "lParent", QStringLiteral("Group"), false), tsMat);
+    tsGrp = named(new QWidget(gbMainInfo), "tsGrp");
     rbtNoParent = named(new QRadioButton(tsGrp), "rbtNoParent");
     rbtParent = named(new QRadioButton(tsGrp), "rbtParent");
-    lGrpParent = label(tsGrp, "lGrpParent", QStringLiteral("SubordToGrp"));
-    lcbGrpParent = newGroupTree(tsGrp, "lcbGrpParent", m_sources.groups);
-    btnGrpParent = newRefButton(tsGrp, "btnGrpParent");
-    auto *groupParent = newForm(tsGrp);
-    groupParent->setContentsMargins(0, 0, 0, 0);
-    groupParent->addRow(rbtNoParent);
-    groupParent->addRow(rbtParent);
-    groupParent->addRow(lGrpParent, row(tsGrp, {lcbGrpParent, btnGrpParent}));
-    pcLower->addWidget(tsMat);
-    pcLower->addWidget(tsGrp);
-    main->addRow(pcLower);
+    auto *parentChoice = new QVBoxLayout(tsGrp);
+    parentChoice->setContentsMargins(0, 0, 0, 0);
+    parentChoice->addWidget(rbtNoParent);
+    parentChoice->addWidget(rbtParent);
+    main->addRow(tsGrp);
+    lGrpParent = label(gbMainInfo, "lGrpParent", QStringLiteral("SubordToGrp"));
+    lcbGrpParent = newGroupTree(gbMainInfo, "lcbGrpParent", m_sources.groups);
+    btnGrpParent = newRefButton(gbMainInfo, "btnGrpParent");
+    main->addRow(lGrpParent, row(gbMainInfo, {lcbGrpParent, btnGrpParent}));
+    m_mainForm = main;
     layout->addWidget(gbMainInfo);
 
     gbAddInfo = named(new QGroupBox(page), "gbAddInfo");
@@ -707,11 +704,12 @@ void TfrmEditMaterials::cbTypeChange()
         return;
     }
     const bool goods = IsGoods();
-    for (QWidget *goodsOnly : std::initializer_list<QWidget *>{lArtikul, edArtikul, lMeasure, lcbMeasure, lWarehouse,
-                                                               lcbWarehouse, btnCopyName, btnCopyArtikul, btnMeasure,
-                                                               btnWarehouse, gbAddInfo})
+    for (QWidget *goodsRow : std::initializer_list<QWidget *>{lArtikul, lMeasure, lWarehouse, tsMat})
+        m_mainForm->setRowVisible(goodsRow, goods);
+    for (QWidget *groupRow : std::initializer_list<QWidget *>{tsGrp, lGrpParent})
+        m_mainForm->setRowVisible(groupRow, !goods);
+    for (QWidget *goodsOnly : std::initializer_list<QWidget *>{btnCopyArtikul, btnMatMove, btnMatRsv, gbAddInfo})
         goodsOnly->setVisible(goods);
-    pcLower->setCurrentWidget(goods ? tsMat : tsGrp);
     chbDefineExtra->setEnabled(CanModify);
     pageCaptions();
     updateTitle();
@@ -1377,7 +1375,7 @@ int TfrmEditMaterials::parentOfGroup(int id) const
 
 void TfrmEditMaterials::openItemDialog(const QString &className)
 {
-    if (ID == 0)
+    if (ID == 0 || !IsGoods())
         return;
     ShowModalByClass(*this, dialogClassOf(className), QStringLiteral("fmWMat"), ID, 0, 0);
 }
@@ -1404,8 +1402,8 @@ void TfrmEditMaterials::ActionListUpdate()
     }
     aOK->setEnabled(ok);
     aApply->setEnabled(ok && Modified && modifiable);
-    aMatMove->setEnabled(ID != 0);
-    aMatRsv->setEnabled(ID != 0);
+    aMatMove->setEnabled(ID != 0 && IsGoods());
+    aMatRsv->setEnabled(ID != 0 && IsGoods());
 }
 
 // Required inputs are drawn in the error colours while they are empty.

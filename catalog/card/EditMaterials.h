@@ -11,6 +11,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -103,7 +104,7 @@ public:
     QGroupBox *gbMainInfo;
     QGroupBox *gbAddInfo;
     QWidget *tsMat;   // the goods group selector
-    QWidget *tsGrp;   // the parent selector of a group
+    QWidget *tsGrp;   // the parent choice of a group
     QRadioButton *rbtParent;
     QRadioButton *rbtNoParent;
     QLabel *lGrpParent;
@@ -302,7 +303,7 @@ private:
     QLabel *lArtikul = nullptr;
     QLabel *lMeasure = nullptr;
     QLabel *lWarehouse = nullptr;
-    QStackedWidget *pcLower = nullptr;
+    QFormLayout *m_mainForm = nullptr;
     QList<LabelText> m_labels;
     std::vector<std::unique_ptr<MatCardPage>> m_pages;
     std::vector<QWidget *> m_pageWidgets;

@@ -426,6 +426,7 @@ TEST_F(GoodsCard, ATopLevelGroupOpensWithoutAParentAndWithoutGoodsPages)
     EXPECT_EQ(card.Node(MatCardNode::Analogues), nullptr) << "a stored group has no analogues";
     EXPECT_EQ(card.Node(MatCardNode::Images), nullptr);
     EXPECT_NE(card.Node(MatCardNode::Taxes), nullptr);
+    EXPECT_FALSE(card.aMatMove->isEnabled()) << "a group has no movements of its own";
 }
 
 TEST_F(GoodsCard, ThePricesShowTheRuleInForceAndWhereItComesFrom)
