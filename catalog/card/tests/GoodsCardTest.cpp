@@ -8,6 +8,7 @@
 #include "catalog/card/EditMaterials.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/ModalOpeners.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -44,6 +45,7 @@ constexpr int Kilograms = 2;
 constexpr int MainWarehouse = 1;
 constexpr int Store = 2;
 constexpr int Wales = 5;
+constexpr int Scotland = 6;
 constexpr int Retail = 1;
 constexpr int Wholesale = 2;
 constexpr int Dealer = 3;
@@ -75,6 +77,7 @@ SeedBuilder cardRows()
     seed.measure(Kilograms, "kilogram", "kg");
     seed.warehouse(Store, "Store");
     seed.row("countries").with({{"cid", Wales}, {"name", QStringLiteral("Wales")}});
+    seed.row("countries").with({{"cid", Scotland}, {"name", QStringLiteral("Scotland")}});
     seed.priceType(Retail, "Retail", 30).with("num", 1);
     seed.priceType(Wholesale, "Wholesale", 10).with("num", 2);
     seed.priceTypeAbove(Dealer, "Dealer", 5, Wholesale).with("num", 3);
@@ -172,6 +175,48 @@ public:
     }
     void Saved(int) override { calls.append(QStringLiteral("Saved")); }
     void Cancelled() override { calls.append(QStringLiteral("Cancelled")); }
+};
+
+// A pick window that records what it was asked for and answers its caller
+// with `answer`, as the navigation window's picker does.
+class AnsweringPicker : public IPickWindow
+{
+public:
+    AnsweringPicker(QStringList &asked, int frameKind, const QString &section, int answer)
+        : m_asked(asked), m_frameKind(frameKind), m_section(section), m_answer(answer)
+    {}
+    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void SetOnDate(const QDateTime &) override {}
+    void SetParam(int) override {}
+    void SetViewType(int viewType) override { m_viewType = viewType; }
+    void SetID(int id) override { m_id = id; }
+    IStockPickFrame *stockFrame() override { return nullptr; }
+    int showModal() override
+    {
+        m_asked.append(QStringLiteral("%1 %2 %3 %4").arg(m_frameKind).arg(m_viewType).arg(m_section).arg(m_id));
+        QMetaObject::invokeMethod(m_caller, "WMRefresh", Qt::DirectConnection, Q_ARG(int, m_answer), Q_ARG(int, m_frameKind));
+        return 1;
+    }
+
+private:
+    QStringList &m_asked;
+    QWidget *m_caller = nullptr;
+    int m_frameKind;
+    QString m_section;
+    int m_answer;
+    int m_viewType = 0;
+    int m_id = 0;
+};
+
+class PickingShell : public ScriptedShell
+{
+public:
+    QStringList asked;
+    int answer = 0;
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        return std::make_unique<AnsweringPicker>(asked, frameKind, section, answer);
+    }
 };
 
 // A dialog that stands for one a card opens by class name.
@@ -701,5 +746,45 @@ TEST_F(GoodsCard, TheMovementAndReservationButtonsOpenTheirDialogsOnTheItem)
     QTest::mouseClick(card.btnMatRsv, Qt::LeftButton);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("fmWMat %1 2026-07-15").arg(Hammer), QStringLiteral("fmWMat %1 2026-07-15").arg(Hammer)}));
 }
+
+// A reference button, the list it opens (frame kind, view type, class, the
+// current key) and the input that takes the answer.
+struct PickCase
+{
+    const char *button;
+    const char *asked;
+    int answer;
+};
+
+class ReferenceButtons : public GoodsCard, public ::testing::WithParamInterface<PickCase>
+{};
+
+TEST_P(ReferenceButtons, OpenTheirListOnTheCurrentKeyAndTakeThePick)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    picking.answer = GetParam().answer;
+    SetClientShell(&picking);
+    TfrmEditMaterials &card = open(Hammer, HandTools);
+    QTest::mouseClick(card.findChild<QToolButton *>(QString::fromLatin1(GetParam().button)), Qt::LeftButton);
+    SetClientShell(&shell);
+
+    EXPECT_EQ(picking.asked, QStringList{QString::fromLatin1(GetParam().asked)});
+    const QString button = QString::fromLatin1(GetParam().button);
+    const int shown = button == u"btnMeasure"     ? card.lcbMeasure->KeyValue()
+                      : button == u"btnWarehouse" ? card.lcbWarehouse->KeyValue()
+                      : button == u"btnGrp"       ? card.lcbParent->KeyValue()
+                                                  : card.lcbCountries->KeyValue();
+    EXPECT_EQ(shown, GetParam().answer);
+    EXPECT_TRUE(card.aOK->isEnabled()) << "the pick is a change";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceButtons,
+                         ::testing::Values(PickCase{"btnMeasure", "2 9 TfmMeasures 1", Kilograms},
+                                           PickCase{"btnWarehouse", "1 7 TfmWHouse 2", MainWarehouse},
+                                           PickCase{"btnGrp", "3 12 TfmMatGroup 11", Paint},
+                                           PickCase{"btnCountry", "11 14 TfmCountries 5", Scotland}),
+                         [](const ::testing::TestParamInfo<PickCase> &info) { return std::string(info.param.button); });
 
 } // namespace
