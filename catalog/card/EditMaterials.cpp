@@ -1163,10 +1163,12 @@ void TfrmEditMaterials::wireMainPage()
         if (!m_loading)
             DataModified();
     });
-    for (QLineEdit *tree : {static_cast<QLineEdit *>(lcbParent), static_cast<QLineEdit *>(lcbGrpParent)})
-        connect(tree, &QLineEdit::textEdited, this, &TfrmEditMaterials::DataModified);
+    // A group picked in the popup changes only the text; loading changes it too.
     for (TdnPopupTreeEdit *tree : {lcbParent, lcbGrpParent})
-        connect(tree, &TdnPopupTreeEdit::textChanged, this, &TfrmEditMaterials::ActionListUpdate);
+        connect(tree, &TdnPopupTreeEdit::textChanged, this, [this] {
+            if (!m_loading)
+                DataModified();
+        });
     for (TdnDBLookupCombo *lookup : {lcbMeasure, lcbWarehouse, lcbCountries})
         connect(lookup, &QComboBox::activated, this, &TfrmEditMaterials::DataModified);
     connect(lcbMeasure, &TdnDBLookupCombo::OnChange, this, &TfrmEditMaterials::measureChange);

@@ -589,9 +589,9 @@ TEST_F(GoodsCard, AStoredItemKeepsItsPlaceInItsGroupAndGoesToTheEndOfAnother)
 
     open(Saw, HandTools);
     dialog->lcbParent->SetKeyValue(Empty);
-    typeInto(dialog->edArtikul, QStringLiteral("S-3"));
+    EXPECT_TRUE(dialog->aOK->isEnabled()) << "another group is a change";
     confirm();
-    EXPECT_EQ(stored(Saw).section(u'|', 1, 5), QStringLiteral("S-3|%1|%2|null|1").arg(Pieces).arg(Empty))
+    EXPECT_EQ(stored(Saw).section(u'|', 1, 5), QStringLiteral("S-2|%1|%2|null|1").arg(Pieces).arg(Empty))
         << "the first of the group it moved to";
 }
 
