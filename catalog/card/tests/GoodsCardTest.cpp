@@ -313,9 +313,14 @@ protected:
     }
 
     // The rules set on goods `matid` as "ptypeid:onvalue/extratype/pptypeid/dis/currid", by price type.
-    QStringList ownRules(int matid)
+    QStringList ownRules(int matid) { return rulesOf(QStringLiteral("pMatPrices_Get"), QStringLiteral("matid"), matid); }
+    QStringList groupRules(int grpid)
     {
-        auto rows = OpenProvider(*other, QStringLiteral("pMatPrices_Get"), {{QStringLiteral("matid"), matid}});
+        return rulesOf(QStringLiteral("pMatGroupPrices_Get"), QStringLiteral("grpid"), grpid);
+    }
+    QStringList rulesOf(const QString &provider, const QString &key, int id)
+    {
+        auto rows = OpenProvider(*other, provider, {{key, id}});
         QStringList rules;
         for (rows->first(); !rows->eof(); rows->next()) {
             const auto text = [&rows](const char16_t *name) {
@@ -425,6 +430,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewGroups,
                          ::testing::Values(NewGroupCase{"Garden", 0, true}, NewGroupCase{"Power tools", Tools, false}),
                          [](const ::testing::TestParamInfo<NewGroupCase> &info) { return info.param.topLevel ? "TopLevel" : "UnderAnother"; });
 
+TEST_F(GoodsCard, ABundleChosenForANewItemGetsItsPageAndIsStoredAsABundle)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(0, Tools);
+    EXPECT_EQ(card.Node(MatCardNode::Bundle), nullptr);
+    card.cbType->setCurrentIndex(mkBundle);
+    emit card.cbType->activated(mkBundle);
+    ASSERT_NE(card.Node(MatCardNode::Bundle), nullptr);
+    typeInto(card.edName, QStringLiteral("Starter set"));
+    typeInto(card.edArtikul, QStringLiteral("SS-1"));
+    QSignalSpy saved(&card, &TBaseDlg::RecordSaved);
+    confirm();
+    ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(saved.at(0).at(0).toInt()).section(u'|', 7, 7), QStringLiteral("1"));
+}
+
 TEST_F(GoodsCard, AStoredItemOpensWithItsValuesAndAKindThatCannotChange)
 {
     logInAsAdmin();
@@ -515,6 +536,20 @@ TEST_F(GoodsCard, TheSaveStoresOnlyTheRulesSetOnTheItem)
     EXPECT_EQ(ownRules(Drill), (QStringList{QStringLiteral("1:40/0/-/0/-"), QStringLiteral("2:25/0/-/1/-"),
                                             QStringLiteral("3:99.5/1/-/0/%1").arg(Euro)}))
         << "Retail as it was, Wholesale switched off on the item, Dealer a fixed price";
+}
+
+TEST_F(GoodsCard, AGroupStoresTheRulesSetOnItself)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(Tools, 0, mkGroup);
+    focusPriceType(Wholesale);
+    EXPECT_EQ(card.lPriceNotes->text(), QStringLiteral("* The rule of this item")) << "the group's own rule";
+    EXPECT_EQ(card.edKoef->Value(), 25);
+    focusPriceType(Retail);
+    typeInto(card.edKoef, QStringLiteral("35"));
+    confirm();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(groupRules(Tools), (QStringList{QStringLiteral("1:35/0/-/0/-"), QStringLiteral("2:25/0/-/0/-")}));
 }
 
 TEST_F(GoodsCard, APriceTypeComputedFromItselfStopsTheSave)
