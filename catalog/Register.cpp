@@ -1,5 +1,6 @@
 #include "catalog/Register.h"
 
+#include "catalog/card/Register.h"
 #include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
@@ -10,4 +11,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
     forms.add(FormInfo::of<TfrmMCList>(QStringLiteral("TfrmMCList")));
     forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
+    RegisterCardForms(forms);
 }
