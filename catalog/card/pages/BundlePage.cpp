@@ -97,7 +97,6 @@ BundlePage::BundlePage(QWidget *parent)
     , btnBundleEdit(new QPushButton(gbBundle))
     , btnBundleDel(new QPushButton(gbBundle))
 {
-    setObjectName(QStringLiteral("tsBundle"));
     gbBundle->setObjectName(QStringLiteral("gbBundle"));
     tvBundles->setObjectName(QStringLiteral("tvBundles"));
     btnBundleAdd->setObjectName(QStringLiteral("btnBundleAdd"));

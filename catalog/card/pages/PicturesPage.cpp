@@ -18,7 +18,6 @@ PicturesPage::PicturesPage(QWidget *parent)
     : QWidget(parent)
     , kxImgList1(new TkxImgList(this))
 {
-    setObjectName(QStringLiteral("tsImages"));
     kxImgList1->setObjectName(QStringLiteral("kxImgList1"));
     kxImgList1->setIconWidth(100);
     kxImgList1->setIconHeight(100);

@@ -30,7 +30,6 @@ TaxPage::TaxPage(QWidget *parent)
     , sbTax(new QScrollArea(gbTax))
     , m_taxRowsArea(new QWidget)
 {
-    setObjectName(QStringLiteral("tsTax"));
     gbTax->setObjectName(QStringLiteral("gbTax"));
     chbNDS->setObjectName(QStringLiteral("chbNDS"));
     lNDS->setObjectName(QStringLiteral("lNDS"));

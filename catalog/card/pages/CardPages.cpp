@@ -1,0 +1,25 @@
+#include "catalog/card/pages/CardPages.h"
+
+#include "catalog/card/EditMaterials.h"
+#include "catalog/card/pages/CardBarCode.h"
+#include "catalog/card/pages/CardBundle.h"
+#include "catalog/card/pages/CardPictures.h"
+#include "catalog/card/pages/CardTaxes.h"
+
+namespace {
+
+template<typename Unit>
+void add(const char *name)
+{
+    AddMatCardPage(QString::fromLatin1(name), [](TfrmEditMaterials &card) { return std::make_unique<Unit>(card); });
+}
+
+} // namespace
+
+void RegisterCardPages()
+{
+    add<CardBundle>("bundle");
+    add<CardPictures>("pictures");
+    add<CardTaxes>("taxes");
+    add<CardBarCode>("barcode");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "catalog/card/MatCardPage.h"
+
+class PicturesPage;
+
+// The pictures page on the goods card, for goods and bundles.
+class CardPictures : public MatCardPage
+{
+    Q_OBJECT
+public:
+    explicit CardPictures(TfrmEditMaterials &card);
+
+    PicturesPage *page() const { return m_page; }
+
+    void Load(const MatCardLoad &load) override;
+    void SetCanModify(bool value) override;
+    void SaveItemData(const MatCardSave &save) override;
+    void Saved(int id) override;
+
+private:
+    PicturesPage *m_page;
+};
