@@ -1,8 +1,10 @@
 #include "catalog/card/pages/CardPages.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "catalog/card/pages/CardAnalogues.h"
 #include "catalog/card/pages/CardBarCode.h"
 #include "catalog/card/pages/CardBundle.h"
+#include "catalog/card/pages/CardMultiEdit.h"
 #include "catalog/card/pages/CardPictures.h"
 #include "catalog/card/pages/CardTaxes.h"
 
@@ -20,6 +22,8 @@ void RegisterCardPages()
 {
     add<CardBundle>("bundle");
     add<CardPictures>("pictures");
+    add<CardAnalogues>("analogues");
     add<CardTaxes>("taxes");
     add<CardBarCode>("barcode");
+    add<CardMultiEdit>("several");
 }
