@@ -7,6 +7,7 @@
 #include "catalog/card/pages/CardMultiEdit.h"
 #include "catalog/card/pages/CardPictures.h"
 #include "catalog/card/pages/CardTaxes.h"
+#include "catalog/card/pages/CardWeb.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void add(const char *name)
 void RegisterCardPages()
 {
     add<CardBundle>("bundle");
+    add<CardWeb>("web");
     add<CardPictures>("pictures");
     add<CardAnalogues>("analogues");
     add<CardTaxes>("taxes");

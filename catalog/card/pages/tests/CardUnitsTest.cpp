@@ -66,6 +66,21 @@ SeedBuilder cardRows()
     seed.goods(Saw, "Saw", Tools).with({{"artikul", QStringLiteral("S-1")}, {"num", 2}, {"producer", QStringLiteral("Mill")}});
     seed.goods(Chisel, "Chisel", Tools).with({{"artikul", QStringLiteral("C-1")}, {"num", 3}});
     seed.goods(Brush, "Brush", Paint).with({{"artikul", QStringLiteral("B-1")}, {"num", 1}});
+    // Two web shops and two languages: the first shop publishes in English only,
+    // the second in none.
+    seed.row("webshops").with({{"id", 1}, {"name", QStringLiteral("Corner shop")}});
+    seed.row("webshops").with({{"id", 2}, {"name", QStringLiteral("Dormant shop")}});
+    const auto node = [&seed](int id, const char *name, int parent, int pos, int data) {
+        seed.row("customtree").with({{"id", id}, {"treeid", 900}, {"ownertype", 1001}, {"name", QString::fromLatin1(name)},
+                                     {"pos", pos}, {"data", data}}).with("parentid", parent ? QVariant(parent) : QVariant());
+    };
+    node(900, "WebShopsLangList", 0, 0, 0);
+    node(901, "ENG", 900, 0, 3);
+    node(902, "English", 901, 0, 0);
+    node(903, "ESP", 900, 1, 4);
+    node(904, "Spanish", 903, 0, 0);
+    seed.row("ctint").with({{"id", 1}, {"ctnodeid", 901}, {"ownerid", 1}, {"cid", 0}, {"data", 1}});
+    seed.row("ctint").with({{"id", 2}, {"ctnodeid", 903}, {"ownerid", 1}, {"cid", 0}, {"data", 0}});
     return seed;
 }
 
@@ -118,7 +133,7 @@ protected:
         dialog->SetGrpID(groupId);
         dialog->SetParentName(QStringLiteral("fmMaterials"));
         dialog->SetOnDate(QDateTime(QDate(2026, 7, 15), QTime(12, 0)));
-        if (id == 0)
+        if (id == 0 || kind == mkGroup)
             dialog->cbType->setCurrentIndex(kind);
         dialog->setid(id);
         if (!ids.isEmpty())
@@ -308,6 +323,23 @@ TEST_F(CardUnits, TheVatRuleIsSavedWithTheItemRow)
     taxes.chbNDS->click();
     confirm();
     EXPECT_EQ(stored(Saw, QStringLiteral("nds")), u"-1.0000");
+}
+
+// ---- web shops ----
+
+TEST_F(CardUnits, TheWebNodeListsTheShopsWithTheLanguagesTheyPublishIn)
+{
+    TfrmEditMaterials &card = open(Hammer, Tools);
+    QTreeWidgetItem *web = card.Node(MatCardNode::Web);
+    ASSERT_TRUE(web);
+    ASSERT_EQ(web->childCount(), 1) << "a shop publishing in no language has no node";
+    EXPECT_EQ(web->child(0)->text(ncCaption), u"Corner shop");
+    ASSERT_EQ(web->child(0)->childCount(), 1);
+    EXPECT_EQ(web->child(0)->child(0)->text(ncCaption), u"English");
+    EXPECT_EQ(card.PageOf(web->child(0)->child(0)), MatCardPageIndex::tsWWW);
+
+    open(Tools, 0, mkGroup);
+    EXPECT_EQ(dialog->Node(MatCardNode::Web), nullptr) << "a group has no web data";
 }
 
 // ---- barcode ----
