@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int RowHeight = 26;
+constexpr int RowSpacing = 6;
 
 } // namespace
 
@@ -79,7 +79,7 @@ void TaxPage::GetTaxes(TdnSocketConnection &connection)
     clearTaxes();
     auto taxes = OpenProvider(connection, QStringLiteral("pTaxes_List"));
     auto *grid = new QGridLayout(m_taxRowsArea);
-    grid->setVerticalSpacing(RowHeight - QCheckBox().sizeHint().height());
+    grid->setVerticalSpacing(RowSpacing);
     for (taxes->first(); !taxes->eof(); taxes->next()) {
         const int taxid = taxes->fieldByName(u"taxid")->asInteger();
         TaxRow row{taxid, new QCheckBox(taxes->fieldByName(u"name")->asString(), m_taxRowsArea),
