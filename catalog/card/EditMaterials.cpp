@@ -506,7 +506,6 @@ void TfrmEditMaterials::openLists()
     if (!cdsParent->isEmpty())
         lcbParent->SetKeyValue(cdsParent->fieldByName(u"grpid")->asInteger());
     lcbCountries->SetKeyValue(0);
-    GetProducers();
     GetPrices();
 }
 
@@ -515,8 +514,13 @@ int TfrmEditMaterials::defaultKey(const TDataSet &list, const QString &key)
     return list.lookup(QStringLiteral("def"), {1}, key).toInt();
 }
 
+// The producers in use are many reads of the whole goods table: they are read
+// when the user first goes to the producer, not with every card.
 void TfrmEditMaterials::GetProducers()
 {
+    if (m_producersRead || !m_listsOpen)
+        return;
+    m_producersRead = true;
     const auto producers = OpenProvider(Connection(), QStringLiteral("pMat_GetProducers"));
     const QString typed = cbProducer->currentText();
     cbProducer->clear();
@@ -1203,6 +1207,7 @@ void TfrmEditMaterials::wireMainPage()
     edNotes->installEventFilter(this);
     for (QWidget *input : mainInputs())
         input->installEventFilter(this);
+    cbProducer->lineEdit()->installEventFilter(this);
     rbtGroupParentEnabling();
 }
 
@@ -1224,6 +1229,10 @@ bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    const bool reachesProducer = event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
+                                 || event->type() == QEvent::KeyPress;
+    if (reachesProducer && (watched == cbProducer || watched == cbProducer->lineEdit()))
+        GetProducers();
     if (event->type() == QEvent::FocusIn)
         m_refButton = refButtonOf(watched);
     else if (event->type() == QEvent::FocusOut && m_refButton == refButtonOf(watched))

@@ -323,6 +323,7 @@ private:
     bool m_savingNew = false;
     bool m_loading = false;
     bool m_listsOpen = false;
+    bool m_producersRead = false;
     bool m_shownOnce = false;
     bool m_treeBuilt = false;
 };

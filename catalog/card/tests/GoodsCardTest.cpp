@@ -368,6 +368,7 @@ TEST_F(GoodsCard, ANewGoodsItemIsStoredAsTypedAtTheEndOfItsGroup)
     card.lcbWarehouse->SetKeyValue(Store);
     card.lcbCountries->SetKeyValue(Wales);
     typeInto(card.cbProducer->lineEdit(), QStringLiteral("Forge's"));
+    EXPECT_NE(card.cbProducer->findText(QStringLiteral("Forge")), -1) << "the producers in use are offered";
     typeInto(card.edWeight, QStringLiteral("1.25"));
     typeInto(card.edBarCode, QStringLiteral("123"));
     card.chbSerials->setChecked(true);
