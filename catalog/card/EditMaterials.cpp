@@ -11,7 +11,9 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/FocusMoves.h"
 #include "kit/search/dnPopupTreeEdit.h"
@@ -171,6 +173,30 @@ QString framed(const QString &text)
 {
     return u' ' + text + u' ';
 }
+
+// Draws the rules that come from the group or the price type in grey, unless
+// the row is selected.
+class InheritedRuleDelegate : public GridItemDelegate
+{
+public:
+    InheritedRuleDelegate(const TDataSet &prices, QObject *parent) : GridItemDelegate(parent), m_prices(prices) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row < 0 || (option->state & QStyle::State_Selected))
+            return;
+        const TDataSet::RowReader reader(m_prices, row);
+        if (m_prices.fieldByName(u"Def")->asInteger() == 1)
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+    }
+
+private:
+    const TDataSet &m_prices;
+};
 
 } // namespace
 
@@ -477,6 +503,7 @@ void TfrmEditMaterials::buildPricePages()
                    [this](const QVariant &, int row) { return priceRuleText(row); }},
     });
     grdPrices->setDataSet(mdPrices);
+    grdPrices->setItemDelegate(new InheritedRuleDelegate(*mdPrices, grdPrices));
     auto *inner = new QVBoxLayout(gbExtras);
     inner->addWidget(grdPrices);
     gridLayout->addWidget(gbExtras);
@@ -1242,6 +1269,10 @@ bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
         const bool up = key->key() == Qt::Key_Up;
         if (key->modifiers() == Qt::ControlModifier && (up || (key->key() == Qt::Key_Down && watched == grdPrices))) {
             focusNeighbourNode(!up);
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Down) {
+            focusNextControl(edNotes);
             return true;
         }
     }
