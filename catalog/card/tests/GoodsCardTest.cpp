@@ -574,7 +574,7 @@ TEST_F(GoodsCard, APriceTypeComputedFromItselfStopsTheSave)
     EXPECT_FALSE(RecordingPage::calls.contains(QStringLiteral("SaveRules")));
 }
 
-TEST_F(GoodsCard, ADiscountFromNoPriceTypeStopsTheSave)
+TEST_F(GoodsCard, ADiscountIsStoredFromThePriceTypeChosenAndNeverFromNone)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Roller, Paint);
@@ -588,6 +588,14 @@ TEST_F(GoodsCard, ADiscountFromNoPriceTypeStopsTheSave)
     EXPECT_TRUE(messages.first().text.contains(QStringLiteral("(Retail)"))) << messages.first().text.toStdString();
     EXPECT_TRUE(card.isVisible());
     EXPECT_TRUE(ownRules(Roller).isEmpty()) << "not stored as a mark-up over the base price";
+
+    card.cbExtra->setCurrentIndex(1);
+    card.lcbPriceTypes->SetKeyValue(Wholesale);
+    emit card.lcbPriceTypes->activated(card.lcbPriceTypes->currentIndex());
+    confirm();
+    EXPECT_FALSE(card.isVisible()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(ownRules(Roller), QStringList{QStringLiteral("1:10/0/%1/0/-").arg(Wholesale)})
+        << "a discount from Wholesale, whatever the mark-up's base shows";
 }
 
 TEST_F(GoodsCard, AnArticleOtherGoodsCarryIsAQuestion)
