@@ -1585,7 +1585,7 @@ void TfrmEditMaterials::WriteRecord(int id, bool isNew)
             writeGoods(save);
         else
             writeGroup(save);
-        MatPriceRules::Save(Connection(), save.isGoods, id, *mdPrices);
+        MatPriceRules::Save(Connection(), save.isGoods, save.isNew, id, *mdPrices);
         for (const auto &page : m_pages)
             page->SaveRules(save);
         RefreshCode = save.isGoods ? lcbParent->KeyValue() + 10 : -1;

@@ -63,6 +63,8 @@ constexpr int Roller = 106;
 constexpr int Tray = 107;
 constexpr int Clerk = 42;
 const QString ClerkPassword = QStringLiteral("clerk-secret");
+constexpr int Entrant = 43;
+const QString EntrantPassword = QStringLiteral("entrant-secret");
 
 // Hand tools lie under Tools; Tools sets Wholesale to 25 % over the base
 // price, and the drill sets Retail to 40 % itself. Dealer derives from
@@ -104,6 +106,9 @@ SeedBuilder cardRows()
     seed.allowWarehouses(Clerk, {MainWarehouse, Store});
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.grant(Clerk, QStringLiteral("f_ShowPrices"), 0);
+    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.allowWarehouses(Entrant, {MainWarehouse});
+    seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     return seed;
 }
 
@@ -767,6 +772,24 @@ TEST_F(GoodsCard, WithoutThePriceRightThePriceTypesCannotBeReachedAndPercentages
     EXPECT_EQ(card.Node(MatCardNode::Prices)->childCount(), 0);
     EXPECT_EQ(ruleText(Retail), QStringLiteral("N/A"));
     EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (fixed price)")) << "a fixed price is shown all the same";
+}
+
+TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
+{
+    logInAs(QStringLiteral("entrant"), EntrantPassword);
+    TfrmEditMaterials &card = open(0, Paint);
+    typeInto(card.edName, QStringLiteral("Varnish"));
+    typeInto(card.edArtikul, QStringLiteral("V-1"));
+    confirm();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(goodsNamed(QStringLiteral("V-1")).size(), 1);
+
+    TfrmEditMaterials &stored = open(Tray, Paint);
+    typeInto(stored.edName, QStringLiteral("Paint tray"));
+    confirm();
+    EXPECT_EQ(messages.size(), 1) << "the server refuses the change";
+    EXPECT_TRUE(stored.isVisible());
+    EXPECT_TRUE(this->stored(Tray).startsWith(QStringLiteral("Tray|")));
 }
 
 TEST_F(GoodsCard, TheMovementAndReservationButtonsOpenTheirDialogsOnTheItem)
