@@ -910,8 +910,8 @@ void TfrmEditMaterials::loadGoods(int id)
     if (!field(u"labeldescr")->isNull())
         edLabelDescr->setText(field(u"labeldescr")->asString());
     const QDateTime now = QDateTime::currentDateTime();
-    m_dateAdded = field(u"dateadded")->isNull() ? now : field(u"dateadded")->asDateTime();
-    m_dateModified = field(u"datemodified")->isNull() ? now : field(u"datemodified")->asDateTime();
+    // A copy is added now, whenever its original was.
+    m_dateAdded = field(u"dateadded")->isNull() || CopyMode ? now : field(u"dateadded")->asDateTime();
     m_loadedNds = field(u"nds")->value();
     Proposals = {keyOf(u"cid"),
                  field(u"producer")->asString(),

@@ -313,7 +313,6 @@ private:
     QString m_parentText;
     QVariant m_loadedNds;
     QDateTime m_dateAdded;
-    QDateTime m_dateModified;
     int m_storedKind = 0;
     int m_loadedNum = 0;
     int m_loadedGroup = 0;
