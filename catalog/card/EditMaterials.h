@@ -177,7 +177,9 @@ public:
     void SetIDs(const QString &ids) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    void SetCanModify(bool value);
+    // Invokable by name, so that a window that opens the card by its class
+    // name (ShowModalByClass) can make it read-only without linking to it.
+    Q_INVOKABLE void SetCanModify(bool value);
 
     // Card state the page units read.
     bool IsGoods() const;          // goods or bundle (kinds 0 and 2)

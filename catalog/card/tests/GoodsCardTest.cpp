@@ -751,7 +751,7 @@ TEST_F(GoodsCard, TheReadOnlyCardClosesOnConfirmWithoutTheServer)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Hammer, HandTools);
-    card.SetCanModify(false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&card, "SetCanModify", Q_ARG(bool, false))) << "as an opener by class name does";
     EXPECT_FALSE(card.btnApply->isVisible());
     EXPECT_FALSE(card.btnCancel->isVisible());
     for (QWidget *input : std::initializer_list<QWidget *>{card.edName, card.edArtikul, card.lcbMeasure, card.lcbParent,
