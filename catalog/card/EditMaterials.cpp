@@ -1232,30 +1232,13 @@ void TfrmEditMaterials::wireMainPage()
     for (QWidget *input : std::initializer_list<QWidget *>{lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries})
         input->installEventFilter(this);
     edNotes->installEventFilter(this);
-    for (QWidget *input : mainInputs())
-        input->installEventFilter(this);
+    cbProducer->installEventFilter(this);
     cbProducer->lineEdit()->installEventFilter(this);
     rbtGroupParentEnabling();
 }
 
-// The inputs of the main page that pass the focus on with Enter.
-QList<QWidget *> TfrmEditMaterials::mainInputs() const
-{
-    return {cbType, edName, edArtikul, lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries, cbProducer,
-            edWeight, edSize, edBarCode, edMinReserv, cbDemandCat, edLabelDescr};
-}
-
 bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto *input = qobject_cast<QWidget *>(watched);
-        if (enter && key->modifiers() == Qt::NoModifier && input && mainInputs().contains(input)) {
-            focusNextControl(input);
-            return true;
-        }
-    }
     const bool reachesProducer = event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
                                  || event->type() == QEvent::KeyPress;
     if (reachesProducer && (watched == cbProducer || watched == cbProducer->lineEdit()))

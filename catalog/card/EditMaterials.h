@@ -274,7 +274,6 @@ private:
     void aMInsExecute();
     void pickFrom(QToolButton *button);
     QToolButton *refButtonOf(QObject *input) const;
-    QList<QWidget *> mainInputs() const;
     void btnCopyNameClick();
     void btnCopyArtikulClick();
     void measureChange();
