@@ -1243,9 +1243,19 @@ bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
                                  || event->type() == QEvent::KeyPress;
     if (reachesProducer && (watched == cbProducer || watched == cbProducer->lineEdit()))
         GetProducers();
-    if (event->type() == QEvent::FocusIn)
-        m_refButton = refButtonOf(watched);
-    else if (event->type() == QEvent::FocusOut && m_refButton == refButtonOf(watched))
+    // Ctrl+Ins in an input with a reference button opens its list rather
+    // than copying, which the line edits would take the key for.
+    if (event->type() == QEvent::ShortcutOverride && refButtonOf(watched)
+        && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Insert)) {
+        event->ignore();
+        return true;
+    }
+    // The base watches every object of the program: only the inputs with a
+    // reference button record it.
+    QToolButton *button = refButtonOf(watched);
+    if (button && event->type() == QEvent::FocusIn)
+        m_refButton = button;
+    else if (button && event->type() == QEvent::FocusOut && m_refButton == button)
         m_refButton = nullptr;
     else if (event->type() == QEvent::KeyPress && (watched == edNotes || watched == grdPrices)) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -847,6 +847,23 @@ TEST_P(ReferenceButtons, OpenTheirListOnTheCurrentKeyAndTakeThePick)
     EXPECT_TRUE(card.aOK->isEnabled()) << "the pick is a change";
 }
 
+TEST_F(GoodsCard, CtrlInsOpensTheListOfTheInputInUse)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    picking.answer = Paint;
+    SetClientShell(&picking);
+    TfrmEditMaterials &card = open(Hammer, HandTools);
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    card.lcbParent->setFocus();
+    QTest::keyClick(card.lcbParent, Qt::Key_Insert, Qt::ControlModifier);
+    SetClientShell(&shell);
+    EXPECT_EQ(picking.asked, QStringList{QStringLiteral("3 12 TfmMatGroup %1").arg(HandTools)});
+    EXPECT_EQ(card.lcbParent->KeyValue(), Paint);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceButtons,
                          ::testing::Values(PickCase{"btnMeasure", "2 9 TfmMeasures 1", Kilograms},
                                            PickCase{"btnWarehouse", "1 7 TfmWHouse 2", MainWarehouse},
