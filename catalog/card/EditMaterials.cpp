@@ -11,7 +11,9 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/FocusMoves.h"
 #include "kit/search/dnPopupTreeEdit.h"
@@ -171,6 +173,30 @@ QString framed(const QString &text)
 {
     return u' ' + text + u' ';
 }
+
+// Draws the rules that come from the group or the price type in grey, unless
+// the row is selected.
+class InheritedRuleDelegate : public GridItemDelegate
+{
+public:
+    InheritedRuleDelegate(const TDataSet &prices, QObject *parent) : GridItemDelegate(parent), m_prices(prices) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row < 0 || (option->state & QStyle::State_Selected))
+            return;
+        const TDataSet::RowReader reader(m_prices, row);
+        if (m_prices.fieldByName(u"Def")->asInteger() == 1)
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+    }
+
+private:
+    const TDataSet &m_prices;
+};
 
 } // namespace
 
@@ -477,6 +503,7 @@ void TfrmEditMaterials::buildPricePages()
                    [this](const QVariant &, int row) { return priceRuleText(row); }},
     });
     grdPrices->setDataSet(mdPrices);
+    grdPrices->setItemDelegate(new InheritedRuleDelegate(*mdPrices, grdPrices));
     auto *inner = new QVBoxLayout(gbExtras);
     inner->addWidget(grdPrices);
     gridLayout->addWidget(gbExtras);
@@ -506,7 +533,6 @@ void TfrmEditMaterials::openLists()
     if (!cdsParent->isEmpty())
         lcbParent->SetKeyValue(cdsParent->fieldByName(u"grpid")->asInteger());
     lcbCountries->SetKeyValue(0);
-    GetProducers();
     GetPrices();
 }
 
@@ -515,8 +541,13 @@ int TfrmEditMaterials::defaultKey(const TDataSet &list, const QString &key)
     return list.lookup(QStringLiteral("def"), {1}, key).toInt();
 }
 
+// The producers in use are many reads of the whole goods table: they are read
+// when the user first goes to the producer, not with every card.
 void TfrmEditMaterials::GetProducers()
 {
+    if (m_producersRead || !m_listsOpen)
+        return;
+    m_producersRead = true;
     const auto producers = OpenProvider(Connection(), QStringLiteral("pMat_GetProducers"));
     const QString typed = cbProducer->currentText();
     cbProducer->clear();
@@ -879,8 +910,8 @@ void TfrmEditMaterials::loadGoods(int id)
     if (!field(u"labeldescr")->isNull())
         edLabelDescr->setText(field(u"labeldescr")->asString());
     const QDateTime now = QDateTime::currentDateTime();
-    m_dateAdded = field(u"dateadded")->isNull() ? now : field(u"dateadded")->asDateTime();
-    m_dateModified = field(u"datemodified")->isNull() ? now : field(u"datemodified")->asDateTime();
+    // A copy is added now, whenever its original was.
+    m_dateAdded = field(u"dateadded")->isNull() || CopyMode ? now : field(u"dateadded")->asDateTime();
     m_loadedNds = field(u"nds")->value();
     Proposals = {keyOf(u"cid"),
                  field(u"producer")->asString(),
@@ -1201,38 +1232,40 @@ void TfrmEditMaterials::wireMainPage()
     for (QWidget *input : std::initializer_list<QWidget *>{lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries})
         input->installEventFilter(this);
     edNotes->installEventFilter(this);
-    for (QWidget *input : mainInputs())
-        input->installEventFilter(this);
+    cbProducer->installEventFilter(this);
+    cbProducer->lineEdit()->installEventFilter(this);
     rbtGroupParentEnabling();
-}
-
-// The inputs of the main page that pass the focus on with Enter.
-QList<QWidget *> TfrmEditMaterials::mainInputs() const
-{
-    return {cbType, edName, edArtikul, lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries, cbProducer,
-            edWeight, edSize, edBarCode, edMinReserv, cbDemandCat, edLabelDescr};
 }
 
 bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto *input = qobject_cast<QWidget *>(watched);
-        if (enter && key->modifiers() == Qt::NoModifier && input && mainInputs().contains(input)) {
-            focusNextControl(input);
-            return true;
-        }
+    const bool reachesProducer = event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
+                                 || event->type() == QEvent::KeyPress;
+    if (reachesProducer && (watched == cbProducer || watched == cbProducer->lineEdit()))
+        GetProducers();
+    // Ctrl+Ins in an input with a reference button opens its list rather
+    // than copying, which the line edits would take the key for.
+    if (event->type() == QEvent::ShortcutOverride && refButtonOf(watched)
+        && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Insert)) {
+        event->ignore();
+        return true;
     }
-    if (event->type() == QEvent::FocusIn)
-        m_refButton = refButtonOf(watched);
-    else if (event->type() == QEvent::FocusOut && m_refButton == refButtonOf(watched))
+    // The base watches every object of the program: only the inputs with a
+    // reference button record it.
+    QToolButton *button = refButtonOf(watched);
+    if (button && event->type() == QEvent::FocusIn)
+        m_refButton = button;
+    else if (button && event->type() == QEvent::FocusOut && m_refButton == button)
         m_refButton = nullptr;
     else if (event->type() == QEvent::KeyPress && (watched == edNotes || watched == grdPrices)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool up = key->key() == Qt::Key_Up;
         if (key->modifiers() == Qt::ControlModifier && (up || (key->key() == Qt::Key_Down && watched == grdPrices))) {
             focusNeighbourNode(!up);
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Down) {
+            focusNextControl(edNotes);
             return true;
         }
     }
@@ -1545,7 +1578,7 @@ void TfrmEditMaterials::WriteRecord(int id, bool isNew)
             writeGoods(save);
         else
             writeGroup(save);
-        MatPriceRules::Save(Connection(), save.isGoods, id, *mdPrices);
+        MatPriceRules::Save(Connection(), save.isGoods, save.isNew, id, *mdPrices);
         for (const auto &page : m_pages)
             page->SaveRules(save);
         RefreshCode = save.isGoods ? lcbParent->KeyValue() + 10 : -1;

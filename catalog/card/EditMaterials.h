@@ -177,7 +177,9 @@ public:
     void SetIDs(const QString &ids) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    void SetCanModify(bool value);
+    // Invokable by name, so that a window that opens the card by its class
+    // name (ShowModalByClass) can make it read-only without linking to it.
+    Q_INVOKABLE void SetCanModify(bool value);
 
     // Card state the page units read.
     bool IsGoods() const;          // goods or bundle (kinds 0 and 2)
@@ -272,7 +274,6 @@ private:
     void aMInsExecute();
     void pickFrom(QToolButton *button);
     QToolButton *refButtonOf(QObject *input) const;
-    QList<QWidget *> mainInputs() const;
     void btnCopyNameClick();
     void btnCopyArtikulClick();
     void measureChange();
@@ -313,7 +314,6 @@ private:
     QString m_parentText;
     QVariant m_loadedNds;
     QDateTime m_dateAdded;
-    QDateTime m_dateModified;
     int m_storedKind = 0;
     int m_loadedNum = 0;
     int m_loadedGroup = 0;
@@ -323,6 +323,7 @@ private:
     bool m_savingNew = false;
     bool m_loading = false;
     bool m_listsOpen = false;
+    bool m_producersRead = false;
     bool m_shownOnce = false;
     bool m_treeBuilt = false;
 };

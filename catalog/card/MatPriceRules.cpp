@@ -172,11 +172,12 @@ QString FindMissingBase(TDataSet &table)
     return QString();
 }
 
-void Save(TdnSocketConnection &connection, bool isGoods, int id, TDataSet &table)
+void Save(TdnSocketConnection &connection, bool isGoods, bool isNew, int id, TDataSet &table)
 {
     const QString key = isGoods ? QStringLiteral("matid") : QStringLiteral("grpid");
     const QString prefix = isGoods ? QStringLiteral("pMatPrices_") : QStringLiteral("pMatGroupPrices_");
-    ExecuteProvider(connection, prefix + QStringLiteral("Del"), {{key, id}});
+    if (!isNew)
+        ExecuteProvider(connection, prefix + QStringLiteral("Del"), {{key, id}});
     for (int row = 0; row < table.recordCount(); ++row) {
         const TDataSet::RowReader reader(table, row);
         if (field(table, u"Def")->asInteger() != 0)

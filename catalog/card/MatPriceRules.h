@@ -50,7 +50,8 @@ QString FindCycle(TDataSet &table);
 QString FindMissingBase(TDataSet &table);
 
 // Replaces the stored rules of goods or group `id` with those set on the
-// item. Inside the caller's transaction; throws on failure.
-void Save(TdnSocketConnection &connection, bool isGoods, int id, TDataSet &table);
+// item; a new item has none stored to drop. Inside the caller's transaction;
+// throws on failure.
+void Save(TdnSocketConnection &connection, bool isGoods, bool isNew, int id, TDataSet &table);
 
 } // namespace MatPriceRules

@@ -63,6 +63,8 @@ constexpr int Roller = 106;
 constexpr int Tray = 107;
 constexpr int Clerk = 42;
 const QString ClerkPassword = QStringLiteral("clerk-secret");
+constexpr int Entrant = 43;
+const QString EntrantPassword = QStringLiteral("entrant-secret");
 
 // Hand tools lie under Tools; Tools sets Wholesale to 25 % over the base
 // price, and the drill sets Retail to 40 % itself. Dealer derives from
@@ -104,6 +106,9 @@ SeedBuilder cardRows()
     seed.allowWarehouses(Clerk, {MainWarehouse, Store});
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.grant(Clerk, QStringLiteral("f_ShowPrices"), 0);
+    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.allowWarehouses(Entrant, {MainWarehouse});
+    seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     return seed;
 }
 
@@ -368,6 +373,7 @@ TEST_F(GoodsCard, ANewGoodsItemIsStoredAsTypedAtTheEndOfItsGroup)
     card.lcbWarehouse->SetKeyValue(Store);
     card.lcbCountries->SetKeyValue(Wales);
     typeInto(card.cbProducer->lineEdit(), QStringLiteral("Forge's"));
+    EXPECT_NE(card.cbProducer->findText(QStringLiteral("Forge")), -1) << "the producers in use are offered";
     typeInto(card.edWeight, QStringLiteral("1.25"));
     typeInto(card.edBarCode, QStringLiteral("123"));
     card.chbSerials->setChecked(true);
@@ -573,7 +579,7 @@ TEST_F(GoodsCard, APriceTypeComputedFromItselfStopsTheSave)
     EXPECT_FALSE(RecordingPage::calls.contains(QStringLiteral("SaveRules")));
 }
 
-TEST_F(GoodsCard, ADiscountFromNoPriceTypeStopsTheSave)
+TEST_F(GoodsCard, ADiscountIsStoredFromThePriceTypeChosenAndNeverFromNone)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Roller, Paint);
@@ -587,6 +593,14 @@ TEST_F(GoodsCard, ADiscountFromNoPriceTypeStopsTheSave)
     EXPECT_TRUE(messages.first().text.contains(QStringLiteral("(Retail)"))) << messages.first().text.toStdString();
     EXPECT_TRUE(card.isVisible());
     EXPECT_TRUE(ownRules(Roller).isEmpty()) << "not stored as a mark-up over the base price";
+
+    card.cbExtra->setCurrentIndex(1);
+    card.lcbPriceTypes->SetKeyValue(Wholesale);
+    emit card.lcbPriceTypes->activated(card.lcbPriceTypes->currentIndex());
+    confirm();
+    EXPECT_FALSE(card.isVisible()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(ownRules(Roller), QStringList{QStringLiteral("1:10/0/%1/0/-").arg(Wholesale)})
+        << "a discount from Wholesale, whatever the mark-up's base shows";
 }
 
 TEST_F(GoodsCard, AnArticleOtherGoodsCarryIsAQuestion)
@@ -737,7 +751,7 @@ TEST_F(GoodsCard, TheReadOnlyCardClosesOnConfirmWithoutTheServer)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Hammer, HandTools);
-    card.SetCanModify(false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&card, "SetCanModify", Q_ARG(bool, false))) << "as an opener by class name does";
     EXPECT_FALSE(card.btnApply->isVisible());
     EXPECT_FALSE(card.btnCancel->isVisible());
     for (QWidget *input : std::initializer_list<QWidget *>{card.edName, card.edArtikul, card.lcbMeasure, card.lcbParent,
@@ -758,6 +772,24 @@ TEST_F(GoodsCard, WithoutThePriceRightThePriceTypesCannotBeReachedAndPercentages
     EXPECT_EQ(card.Node(MatCardNode::Prices)->childCount(), 0);
     EXPECT_EQ(ruleText(Retail), QStringLiteral("N/A"));
     EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (fixed price)")) << "a fixed price is shown all the same";
+}
+
+TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
+{
+    logInAs(QStringLiteral("entrant"), EntrantPassword);
+    TfrmEditMaterials &card = open(0, Paint);
+    typeInto(card.edName, QStringLiteral("Varnish"));
+    typeInto(card.edArtikul, QStringLiteral("V-1"));
+    confirm();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(goodsNamed(QStringLiteral("V-1")).size(), 1);
+
+    TfrmEditMaterials &stored = open(Tray, Paint);
+    typeInto(stored.edName, QStringLiteral("Paint tray"));
+    confirm();
+    EXPECT_EQ(messages.size(), 1) << "the server refuses the change";
+    EXPECT_TRUE(stored.isVisible());
+    EXPECT_TRUE(this->stored(Tray).startsWith(QStringLiteral("Tray|")));
 }
 
 TEST_F(GoodsCard, TheMovementAndReservationButtonsOpenTheirDialogsOnTheItem)
@@ -813,6 +845,23 @@ TEST_P(ReferenceButtons, OpenTheirListOnTheCurrentKeyAndTakeThePick)
                                                   : card.lcbCountries->KeyValue();
     EXPECT_EQ(shown, GetParam().answer);
     EXPECT_TRUE(card.aOK->isEnabled()) << "the pick is a change";
+}
+
+TEST_F(GoodsCard, CtrlInsOpensTheListOfTheInputInUse)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    picking.answer = Paint;
+    SetClientShell(&picking);
+    TfrmEditMaterials &card = open(Hammer, HandTools);
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    card.lcbParent->setFocus();
+    QTest::keyClick(card.lcbParent, Qt::Key_Insert, Qt::ControlModifier);
+    SetClientShell(&shell);
+    EXPECT_EQ(picking.asked, QStringList{QStringLiteral("3 12 TfmMatGroup %1").arg(HandTools)});
+    EXPECT_EQ(card.lcbParent->KeyValue(), Paint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceButtons,
