@@ -1,7 +1,7 @@
 #include "catalog/card/pages/CardBarCode.h"
 
 #include "catalog/card/EditMaterials.h"
-#include "catalog/card/pages/BarCodeRules.h"
+#include "core/rules/StockRests.h"
 #include "common/LangText.h"
 #include "kit/widgets/xBarCode.h"
 

@@ -1,8 +1,7 @@
-// The rules of the goods card's pages that need no server: the generated
-// barcode, the VAT state and what it saves, the bundle order, the id list of
-// several goods and the web alias and fill rules.
+// The rules of the goods card's pages that need no server: the VAT state and
+// what it saves, the bundle order, the id list of several goods and the web
+// alias and fill rules.
 
-#include "catalog/card/pages/BarCodeRules.h"
 #include "catalog/card/pages/BundleComposition.h"
 #include "catalog/card/pages/MultiEditUpdate.h"
 #include "catalog/card/pages/VatRule.h"
@@ -13,29 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-TEST(GeneratedBarCode, FoldsTheTextIntoTheFirstTwelveDigits)
-{
-    const struct
-    {
-        QString text;
-        QString code;
-    } cases[] = {
-        {QString(), QStringLiteral("0123456789012")},
-        {QStringLiteral("A"), QStringLiteral("0923456789012")},
-        {QStringLiteral("AB"), QStringLiteral("0503456789012")},
-        {QStringLiteral("W-8"), QStringLiteral("0801456789012")},
-        {QStringLiteral("ART-00017"), QStringLiteral("0920456657012")},
-        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("4335856727012")},
-        {QStringLiteral("Шуруп 4x16"), QStringLiteral("0886512995812")},
-    };
-    for (const auto &c : cases) {
-        const QString code = genBarCodeFromStr(c.text);
-        EXPECT_EQ(code, c.code) << c.text.toStdString();
-        EXPECT_EQ(code.size(), 13);
-        EXPECT_TRUE(code.endsWith(u'2')) << "the last digit never changes";
-    }
-}
 
 // ---- VAT ----
 
