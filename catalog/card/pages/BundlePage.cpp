@@ -173,9 +173,10 @@ void BundlePage::clear()
     showComposition();
 }
 
-void BundlePage::save(TdnSocketConnection &connection, int bundleid) const
+void BundlePage::save(TdnSocketConnection &connection, int bundleid, bool isNew) const
 {
-    ExecuteProvider(connection, QStringLiteral("pBundle_Del"), {{QStringLiteral("bundleid"), bundleid}});
+    if (!isNew)
+        ExecuteProvider(connection, QStringLiteral("pBundle_Del"), {{QStringLiteral("bundleid"), bundleid}});
     for (const BundleComponent &component : m_composition.components())
         ExecuteProvider(connection, QStringLiteral("pBundle_Ins"),
                         {{QStringLiteral("bundleid"), bundleid},

@@ -57,8 +57,8 @@ public:
     void load(TdnSocketConnection &connection, int bundleid);
     void clear();
     // Writes the components of `bundleid` again, in the order shown, inside the
-    // card's transaction.
-    void save(TdnSocketConnection &connection, int bundleid) const;
+    // card's transaction; a new bundle has none stored to drop.
+    void save(TdnSocketConnection &connection, int bundleid, bool isNew) const;
 
     // The picker over the card, made on first use and kept while the card lives.
     void aBundleAddExecute();

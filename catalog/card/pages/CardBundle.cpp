@@ -41,7 +41,7 @@ bool CardBundle::Check()
 void CardBundle::SaveItemData(const MatCardSave &save)
 {
     if (save.isGoods && save.storedKind == 1)
-        m_page->save(card().Connection(), save.id);
+        m_page->save(card().Connection(), save.id, save.isNew);
 }
 
 void CardBundle::Cancelled()

@@ -333,7 +333,7 @@ TEST_F(CardPages, PickedComponentsAreAddedAndTheShownOrderIsStored)
               (QStringList{"m3 Novel x4 @1", "m1 Drill x2 @2", "m2 Saw x1 @3", "s1 Sharpening x1 @4"}));
     EXPECT_GE(modifications, 3);
 
-    ASSERT_TRUE(saveInTransaction(*admin, [&] { page.save(*admin, Kit); }));
+    ASSERT_TRUE(saveInTransaction(*admin, [&] { page.save(*admin, Kit, false); }));
     BundlePage reopened;
     reopened.load(*admin, Kit);
     EXPECT_EQ(shownComponents(reopened), shownComponents(page));

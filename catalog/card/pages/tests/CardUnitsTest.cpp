@@ -24,6 +24,7 @@
 #include "kit/widgets/kxImgList.h"
 #include "kit/widgets/xBarCode.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "server/PasswordHash.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -50,6 +51,8 @@ constexpr int Chisel = 102;
 constexpr int Brush = 104;
 constexpr int Wales = 5;
 constexpr int Scotland = 6;
+constexpr int Entrant = 43;
+const QString EntrantPassword = QStringLiteral("entrant-secret");
 
 SeedBuilder cardRows()
 {
@@ -66,6 +69,8 @@ SeedBuilder cardRows()
     seed.goods(Saw, "Saw", Tools).with({{"artikul", QStringLiteral("S-1")}, {"num", 2}, {"producer", QStringLiteral("Mill")}});
     seed.goods(Chisel, "Chisel", Tools).with({{"artikul", QStringLiteral("C-1")}, {"num", 3}});
     seed.goods(Brush, "Brush", Paint).with({{"artikul", QStringLiteral("B-1")}, {"num", 1}});
+    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     // Two web shops and two languages: the first shop publishes in English only,
     // the second in none.
     seed.row("webshops").with({{"id", 1}, {"name", QStringLiteral("Corner shop")}});
@@ -307,6 +312,17 @@ TEST_F(CardUnits, AFailedSaveOfANewBundleKeepsNothingAndTheNextConfirmStoresItOn
     EXPECT_EQ(parts->fieldByName(u"itemid")->asInteger(), Brush);
     EXPECT_DOUBLE_EQ(parts->fieldByName(u"quantity")->asFloat(), 3);
     EXPECT_EQ(OpenProvider(*other, QStringLiteral("Blobs_Get"), {{QStringLiteral("ownerid"), kit}})->recordCount(), 1);
+}
+
+TEST_F(CardUnits, AUserWhoMayOnlyAddGoodsSavesANewBundleWithItsPages)
+{
+    logInAs(QStringLiteral("entrant"), EntrantPassword);
+    TfrmEditMaterials &card = open(0, Paint, mkBundle);
+    typeInto(card.edName, QStringLiteral("Empty set"));
+    typeInto(card.edArtikul, QStringLiteral("ES-1"));
+    confirm();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(card.isVisible()) << "the pages drop nothing stored for a new item";
 }
 
 // ---- VAT ----
