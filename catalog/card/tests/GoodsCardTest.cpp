@@ -362,7 +362,7 @@ TEST_F(GoodsCard, ANewGoodsItemIsStoredAsTypedAtTheEndOfItsGroup)
     EXPECT_EQ(card.lcbParent->KeyValue(), HandTools);
     EXPECT_FALSE(card.aOK->isEnabled()) << "goods need a name and an article";
     typeInto(card.edName, QStringLiteral("Mallet"));
-    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods: Mallet"));
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods item: Mallet"));
     QTest::mouseClick(card.btnCopyName, Qt::LeftButton);
     EXPECT_EQ(card.edArtikul->text(), QStringLiteral("Mallet"));
     typeInto(card.edArtikul, QStringLiteral("M-7"));
@@ -535,7 +535,7 @@ TEST_F(GoodsCard, TheSaveStoresOnlyTheRulesSetOnTheItem)
     typeInto(card.edPrice, QStringLiteral("99.5"));
     card.lcbCurrency->SetKeyValue(Euro);
     clickBox(card.chbWithNDS);
-    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (fixed price)"));
+    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (Fixed price)"));
     confirm();
 
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
@@ -771,7 +771,7 @@ TEST_F(GoodsCard, WithoutThePriceRightThePriceTypesCannotBeReachedAndPercentages
     TfrmEditMaterials &card = open(Brush, Paint);
     EXPECT_EQ(card.Node(MatCardNode::Prices)->childCount(), 0);
     EXPECT_EQ(ruleText(Retail), QStringLiteral("N/A"));
-    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (fixed price)")) << "a fixed price is shown all the same";
+    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (Fixed price)")) << "a fixed price is shown all the same";
 }
 
 TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
