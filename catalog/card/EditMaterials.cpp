@@ -226,7 +226,10 @@ public:
             return;
         m_card.m_progress->Reset();
         m_card.m_progress->setWindowTitle(QStringLiteral("Saving"));
-        m_card.m_progress->Start(3);
+        int steps = 3;
+        for (const auto &page : m_card.m_pages)
+            steps += page->SaveSteps();
+        m_card.m_progress->Start(steps);
         // The bar counts the stages of the save, not seconds.
         m_card.m_progress->Stop();
     }
