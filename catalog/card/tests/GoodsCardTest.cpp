@@ -501,6 +501,29 @@ TEST_F(GoodsCard, ATopLevelGroupOpensWithoutAParentAndWithoutGoodsPages)
     EXPECT_FALSE(card.aMatMove->isEnabled()) << "a group has no movements of its own";
 }
 
+TEST_F(GoodsCard, TheParentChoiceOfAGroupKeepsTheLastParentAndATopLevelGroupIsItsOwn)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(HandTools, Tools, mkGroup);
+    EXPECT_TRUE(card.rbtParent->isChecked());
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools"));
+    clickBox(card.rbtNoParent);
+    EXPECT_TRUE(card.lcbGrpParent->text().isEmpty());
+    EXPECT_FALSE(card.lcbGrpParent->isEnabled());
+    clickBox(card.rbtParent);
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools")) << "the last parent chosen comes back";
+    clickBox(card.rbtNoParent);
+    QSignalSpy groups(&card, &TfrmEditMaterials::GroupSaved);
+    apply();
+    ASSERT_EQ(groups.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(groups.at(0).at(1).toInt(), HandTools);
+    EXPECT_TRUE(card.isVisible()) << "Apply on a stored group keeps it loaded";
+    EXPECT_EQ(card.ID, HandTools);
+    EXPECT_EQ(card.edName->text(), QStringLiteral("Hand tools"));
+    auto row = OpenProvider(*other, QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), HandTools}});
+    EXPECT_EQ(row->fieldByName(u"pid")->asInteger(), HandTools);
+}
+
 TEST_F(GoodsCard, ThePricesShowTheRuleInForceAndWhereItComesFrom)
 {
     logInAsAdmin();
