@@ -226,7 +226,10 @@ public:
             return;
         m_card.m_progress->Reset();
         m_card.m_progress->setWindowTitle(QStringLiteral("Saving"));
-        m_card.m_progress->Start(3);
+        int steps = 3;
+        for (const auto &page : m_card.m_pages)
+            steps += page->SaveSteps();
+        m_card.m_progress->Start(steps);
         // The bar counts the stages of the save, not seconds.
         m_card.m_progress->Stop();
     }
@@ -534,6 +537,7 @@ void TfrmEditMaterials::openLists()
         lcbParent->SetKeyValue(cdsParent->fieldByName(u"grpid")->asInteger());
     lcbCountries->SetKeyValue(0);
     GetPrices();
+    showOpenerGroup();
 }
 
 int TfrmEditMaterials::defaultKey(const TDataSet &list, const QString &key)
@@ -804,14 +808,21 @@ void TfrmEditMaterials::focusNeighbourNode(bool next)
 
 // Loading ------------------------------------------------------------------------
 
+// The opener may give the group before the connection: the lists open, and
+// show it, when the record loads.
 void TfrmEditMaterials::SetGrpID(int groupId)
 {
     TBaseDlg::SetGrpID(groupId);
-    openLists();
-    (groupId != 0 ? rbtParent : rbtNoParent)->setChecked(true);
-    if (groupId != 0) {
-        lcbParent->SetKeyValue(groupId);
-        lcbGrpParent->SetKeyValue(groupId);
+    if (m_listsOpen)
+        showOpenerGroup();
+}
+
+void TfrmEditMaterials::showOpenerGroup()
+{
+    (GrpID != 0 ? rbtParent : rbtNoParent)->setChecked(true);
+    if (GrpID != 0) {
+        lcbParent->SetKeyValue(GrpID);
+        lcbGrpParent->SetKeyValue(GrpID);
         m_parentText = lcbGrpParent->text();
     }
 }

@@ -251,6 +251,7 @@ private:
     void cbTypeChange();
 
     void openLists();
+    void showOpenerGroup();
     static int defaultKey(const TDataSet &list, const QString &key);
     void GetProducers();
     void loadRecord(int id);

@@ -6,9 +6,11 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "catalog/card/Register.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ModalOpeners.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -362,7 +364,7 @@ TEST_F(GoodsCard, ANewGoodsItemIsStoredAsTypedAtTheEndOfItsGroup)
     EXPECT_EQ(card.lcbParent->KeyValue(), HandTools);
     EXPECT_FALSE(card.aOK->isEnabled()) << "goods need a name and an article";
     typeInto(card.edName, QStringLiteral("Mallet"));
-    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods: Mallet"));
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods item: Mallet"));
     QTest::mouseClick(card.btnCopyName, Qt::LeftButton);
     EXPECT_EQ(card.edArtikul->text(), QStringLiteral("Mallet"));
     typeInto(card.edArtikul, QStringLiteral("M-7"));
@@ -501,6 +503,29 @@ TEST_F(GoodsCard, ATopLevelGroupOpensWithoutAParentAndWithoutGoodsPages)
     EXPECT_FALSE(card.aMatMove->isEnabled()) << "a group has no movements of its own";
 }
 
+TEST_F(GoodsCard, TheParentChoiceOfAGroupKeepsTheLastParentAndATopLevelGroupIsItsOwn)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(HandTools, Tools, mkGroup);
+    EXPECT_TRUE(card.rbtParent->isChecked());
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools"));
+    clickBox(card.rbtNoParent);
+    EXPECT_TRUE(card.lcbGrpParent->text().isEmpty());
+    EXPECT_FALSE(card.lcbGrpParent->isEnabled());
+    clickBox(card.rbtParent);
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools")) << "the last parent chosen comes back";
+    clickBox(card.rbtNoParent);
+    QSignalSpy groups(&card, &TfrmEditMaterials::GroupSaved);
+    apply();
+    ASSERT_EQ(groups.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(groups.at(0).at(1).toInt(), HandTools);
+    EXPECT_TRUE(card.isVisible()) << "Apply on a stored group keeps it loaded";
+    EXPECT_EQ(card.ID, HandTools);
+    EXPECT_EQ(card.edName->text(), QStringLiteral("Hand tools"));
+    auto row = OpenProvider(*other, QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), HandTools}});
+    EXPECT_EQ(row->fieldByName(u"pid")->asInteger(), HandTools);
+}
+
 TEST_F(GoodsCard, ThePricesShowTheRuleInForceAndWhereItComesFrom)
 {
     logInAsAdmin();
@@ -535,7 +560,7 @@ TEST_F(GoodsCard, TheSaveStoresOnlyTheRulesSetOnTheItem)
     typeInto(card.edPrice, QStringLiteral("99.5"));
     card.lcbCurrency->SetKeyValue(Euro);
     clickBox(card.chbWithNDS);
-    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (fixed price)"));
+    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (Fixed price)"));
     confirm();
 
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
@@ -771,7 +796,7 @@ TEST_F(GoodsCard, WithoutThePriceRightThePriceTypesCannotBeReachedAndPercentages
     TfrmEditMaterials &card = open(Brush, Paint);
     EXPECT_EQ(card.Node(MatCardNode::Prices)->childCount(), 0);
     EXPECT_EQ(ruleText(Retail), QStringLiteral("N/A"));
-    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (fixed price)")) << "a fixed price is shown all the same";
+    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (Fixed price)")) << "a fixed price is shown all the same";
 }
 
 TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
@@ -790,6 +815,39 @@ TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
     EXPECT_EQ(messages.size(), 1) << "the server refuses the change";
     EXPECT_TRUE(stored.isVisible());
     EXPECT_TRUE(this->stored(Tray).startsWith(QStringLiteral("Tray|")));
+}
+
+TEST_F(GoodsCard, OpenedByClassNameAsAListOpensItTheCardSavesANewGroupUnderTheShownOne)
+{
+    logInAsAdmin();
+    FormRegistry forms;
+    RegisterCardForms(forms);
+    DialogRequest request;
+    request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditMaterials"), forms);
+    request.action = faNew;
+    request.grpId = Paint;
+    request.parentName = QStringLiteral("fmMaterials");
+    request.onDate = QDateTime(QDate(2026, 7, 15), QTime(12, 0));
+    request.connection = &own();
+    request.beforeLoad = [](TBaseDlg &card) {
+        auto *kind = card.findChild<QComboBox *>(QStringLiteral("cbType"));
+        kind->setCurrentIndex(mkGroup);
+        kind->setEnabled(false);
+    };
+    QList<std::pair<int, int>> saved;
+    request.onSaved = [&saved](int id, int code) { saved.append({id, code}); };
+    const ModalAnswererScope answer([](QDialog &shown) {
+        typeInto(shown.findChild<QLineEdit *>(QStringLiteral("edName")), QStringLiteral("Brushes"));
+        QTest::mouseClick(shown.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    EXPECT_EQ(OpenEditDialog(request), std::optional<int>(mrOk)) << messageTexts().join(u'\n').toStdString();
+
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().second, -1);
+    auto row = OpenProvider(*other, QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), saved.first().first}});
+    ASSERT_FALSE(row->isEmpty());
+    EXPECT_EQ(row->fieldByName(u"name")->asString(), QStringLiteral("Brushes"));
+    EXPECT_EQ(row->fieldByName(u"pid")->asInteger(), Paint);
 }
 
 TEST_F(GoodsCard, TheMovementAndReservationButtonsOpenTheirDialogsOnTheItem)
