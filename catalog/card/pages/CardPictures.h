@@ -15,6 +15,8 @@ public:
 
     void Load(const MatCardLoad &load) override;
     void SetCanModify(bool value) override;
+    // The pictures are a stage of the save's progress of their own.
+    int SaveSteps() const override { return 1; }
     void SaveItemData(const MatCardSave &save) override;
     void Saved(int id) override;
 
