@@ -1,12 +1,14 @@
 // Shows the goods card over a test server with sample rows, for a person to
-// look at: a goods item on its main page, or with "prices", "price" or "group"
-// its price grid, the editor of one price type, or a group. Built, not run by
-// the tests.
+// look at, with its page units: a goods item on its main page, or with
+// "prices", "price", "taxes" or "group" its price grid, the editor of one price
+// type, its taxes, or a group. Built, not run by the tests.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "catalog/card/Register.h"
+#include "kit/forms/FormRegistry.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 
@@ -60,6 +62,8 @@ int main(int argc, char **argv)
         return 1;
     InitProfile(dataModule.SConnection());
     const QString view = app.arguments().value(1);
+    FormRegistry forms;
+    RegisterCardForms(forms);
     TfrmEditMaterials card;
     const bool group = view == u"group";
     card.SetGrpID(group ? 10 : 11);
@@ -75,6 +79,8 @@ int main(int argc, char **argv)
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Prices));
     else if (view == u"price")
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Prices)->child(2));
+    else if (view == u"taxes")
+        card.tvMain->setCurrentItem(card.Node(MatCardNode::Taxes));
     const int result = QApplication::exec();
     SetLangManager(nullptr);
     return result;

@@ -6,7 +6,6 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/card/EditMaterials.h"
-#include "catalog/card/Register.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ModalOpeners.h"
@@ -821,7 +820,7 @@ TEST_F(GoodsCard, OpenedByClassNameAsAListOpensItTheCardSavesANewGroupUnderTheSh
 {
     logInAsAdmin();
     FormRegistry forms;
-    RegisterCardForms(forms);
+    forms.add(FormInfo::of<TfrmEditMaterials>(QStringLiteral("TfrmEditMaterials")));
     DialogRequest request;
     request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditMaterials"), forms);
     request.action = faNew;
