@@ -6,6 +6,7 @@
 #include "catalog/history/tests/HistoryDialogFixture.h"
 
 #include "catalog/history/MatMove.h"
+#include "common/LangText.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
@@ -212,9 +213,10 @@ TEST_F(MatMove, AUserWithoutThePriceRightStillHasTheIncomingAmount)
     TfrmMatMove &shown = open(Nut);
     EXPECT_TRUE(shown.cdsView->lookup(QStringLiteral("POSID"), {101}, QStringLiteral("PRICE")).isNull())
         << "the server withholds purchase prices";
-    EXPECT_EQ(cellText(1, "colPrice"), u"n/a");
+    const QString na = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+    EXPECT_EQ(cellText(1, "colPrice"), na);
     EXPECT_EQ(cellText(3, "colPrice"), u"5.00") << "a sale's price is shown";
-    EXPECT_EQ(footer(), (QStringList{"24 pc", "n/a", "5 pc", "22.00 UAH", "19 pc"}));
+    EXPECT_EQ(footer(), (QStringList{"24 pc", na, "5 pc", "22.00 UAH", "19 pc"}));
     EXPECT_FALSE(shown.aPrintMain->isEnabled());
     shown.aPrintMain->trigger();
     EXPECT_TRUE(printedTexts.isEmpty());
