@@ -1,0 +1,699 @@
+// The goods list: making it, loading and refreshing its rows, moving through
+// the groups and the states of its actions.
+
+#include "catalog/goods/fMaterials.h"
+
+#include "catalog/goods/GoodsFormats.h"
+#include "catalog/goods/MaterialsGridDelegate.h"
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
+#include "common/Trace.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/TreeLinks.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/objects/vtFunctionBuffer.h"
+#include "core/session/ClientShell.h"
+#include "core/session/SessionProfile.h"
+#include "core/trees/kxTreeNode.h"
+#include "core/trees/kxTreeNodeData.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
+#include "kit/search/dnDataSource.h"
+#include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/dnPageControl.h"
+#include "kit/forms/BaseDlg.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "shell/navtree/NavigationTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool goodsTrace = false;
+const int GoodsUnit = RegisterUnit(QStringLiteral("fMaterials"), goodsTrace, QStringLiteral("the goods list"));
+
+const QString Section = QStringLiteral("fmMaterials");
+const QString Common = QStringLiteral("Common");
+const QString KeyField = QStringLiteral("MATID");
+const QString ListProvider = QStringLiteral("pMaterials_ListEx");
+const QString WebCatalogProvider = QStringLiteral("pMaterials_list");
+const QString PaneHeightNormal = QStringLiteral("pcMain.Height.Normal");
+const QString PaneHeightModal = QStringLiteral("pcMain.Height.Modal");
+// The main window's history kind of a list.
+constexpr quint8 ListHistoryKind = 1;
+
+template<typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QLatin1StringView(name));
+    return object;
+}
+
+QString lang(const QString &key)
+{
+    return GetLangText(Section, key);
+}
+
+QString commonText(const QString &key)
+{
+    return GetLangText(Common, key);
+}
+
+// The web-catalogue node of the navigation tree in the frame's window.
+TkxTreeNode *hostWebNode(const QWidget &frame, int nodeId)
+{
+    QWidget *window = frame.window();
+    if (!window)
+        return nullptr;
+    for (const NavigationTree *tree : window->findChildren<NavigationTree *>()) {
+        for (QTreeWidgetItemIterator it(const_cast<NavigationTree *>(tree)); *it; ++it) {
+            const TTreeItemInfo *info = NavigationTree::ItemInfo(*it);
+            if (info && info->Kind == nkWebCatalogGroup && info->ID == nodeId)
+                return info->WebNode;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TfmMaterials::TfmMaterials(QWidget *parent)
+    : TdnBaseFrame(parent)
+{
+    setObjectName(Section);
+    WebNodeResolver = [this](int nodeId) { return hostWebNode(*this, nodeId); };
+    createDataSets();
+    createLayout();
+    createDetailPages();
+    createActions();
+    setUpEditing();
+    setUpPickList();
+}
+
+TfmMaterials::~TfmMaterials() = default;
+
+void TfmMaterials::createDataSets()
+{
+    cdsMaterials = named(new TdnClientDataSet(this), "cdsMaterials");
+    cdsMaterials->setProviderName(ListProvider);
+    cdsMaterials->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    cdsMaterials->onCalcFields = [this](TDataSet &row) { cdsMaterialsCalcFields(row); };
+    connect(cdsMaterials, &TDataSet::afterOpen, this, &TfmMaterials::cdsMaterialsAfterOpen);
+    cdsMatGroup = named(new TdnClientDataSet(this), "cdsMatGroup");
+    cdsMatGroup->setProviderName(QStringLiteral("pMatGroup_List"));
+    cdsWHouse = named(new TdnClientDataSet(this), "cdsWHouse");
+    cdsWHouse->setProviderName(QStringLiteral("pWHouse_List"));
+    cdsWHouse->Macros().createParam(TFieldType::String, QStringLiteral("m"));
+    cdsFind = named(new TdnClientDataSet(this), "cdsFind");
+    cdsFind->setProviderName(QStringLiteral("pMaterials_Find"));
+    cdsPriceTypes = named(new TdnClientDataSet(this), "cdsPriceTypes");
+    cdsPriceTypes->setProviderName(QStringLiteral("pPriceTypes_List"));
+    cdsMC = named(new TdnClientDataSet(this), "cdsMC");
+    cdsMC->setProviderName(QStringLiteral("pMatChange_Get"));
+    cdsMC->params().createParam(TFieldType::Integer, QStringLiteral("matid"));
+    cdsMC->Macros().createParam(TFieldType::String, QStringLiteral("grp"));
+    connect(cdsMC, &TDataSet::afterOpen, this, [this] { UpdateActionList(); });
+    mdPrices = named(new TMemoryDataSet(this), "mdPrices");
+    srcMaterials = named(new TdnDataSource(this), "srcMaterials");
+    srcMaterials->SetChangeDelay(250);
+    srcMaterials->setDataSet(cdsMaterials);
+    connect(srcMaterials, &TdnDataSource::OnDelayedDataChange, this,
+            [this] { runReporting([this] { srcMaterialsDelayedDataChange(); }); });
+}
+
+void TfmMaterials::createLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    splMain = named(new QSplitter(Qt::Vertical, this), "splMain");
+    splMain->setChildrenCollapsible(false);
+    dbgMaterials = named(new TdnDBGrid(splMain), "dbgMaterials");
+    pcMain = named(new TdnPageControl(splMain), "pcMain");
+    splMain->setStretchFactor(0, 3);
+    splMain->setStretchFactor(1, 1);
+    layout->addWidget(splMain, 1);
+    panFooter = named(new QFrame(this), "panFooter");
+    panFooter->setAutoFillBackground(true);
+    auto *footer = new QHBoxLayout(panFooter);
+    footer->setContentsMargins(6, 2, 6, 2);
+    stCount = named(new QLabel(panFooter), "stCount");
+    footer->addWidget(stCount);
+    footer->addStretch();
+    layout->addWidget(panFooter);
+    setUpListGrid();
+}
+
+void TfmMaterials::setUpListGrid()
+{
+    dbgMaterials->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgMaterials->setKeyFieldName(KeyField);
+    dbgMaterials->setLayoutOwner(QStringLiteral("TfmMaterials"));
+    dbgMaterials->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbgMaterials->setItemDelegate(new MaterialsGridDelegate(*this, dbgMaterials));
+    dbgMaterials->setColumns(listColumns());
+    dbgMaterials->setDataSet(cdsMaterials);
+    connect(dbgMaterials, &QAbstractItemView::doubleClicked, this,
+            [this] { runReporting([this] { dbgMaterialsDblClick(); }); });
+    connect(dbgMaterials, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { pmMain->popup(dbgMaterials->viewport()->mapToGlobal(position)); });
+    connect(dbgMaterials->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int count = int(dbgMaterials->selectionModel()->selectedRows().size());
+        if (count == m_selectedCount)
+            return;
+        m_selectedCount = count;
+        UpdateActionList();
+    });
+    connect(dbgMaterials, &GridView::needAdjust, this, [this] { dbgMaterialsNeedAdjust(); });
+    dbgMaterials->installEventFilter(this);
+    dbgMaterials->viewport()->installEventFilter(this);
+    dbgMaterials->viewport()->setAcceptDrops(true);
+}
+
+QList<GridColumn> TfmMaterials::listColumns() const
+{
+    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true) {
+        return GridColumn{.name = name, .fieldName = field, .tag = tag, .visible = visible};
+    };
+    const auto amount = [](const QVariant &value, int) {
+        return value.isNull() ? QString() : AmountText(value.toDouble());
+    };
+    QList<GridColumn> columns{
+        text(QStringLiteral("colID"), KeyField, 0, false),
+        GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 2,
+                   .caption = QStringLiteral(" "), .width = 24,
+                   .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
+        GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 2,
+                   .caption = QStringLiteral("#"), .width = 40},
+        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2, .width = 260},
+        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"), .width = 100},
+        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME")),
+        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false),
+        text(QStringLiteral("colRealNum"), QStringLiteral("NUM"), 0, false),
+        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false),
+        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false),
+        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"), .visible = false,
+                   .getText = amount},
+        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"), .visible = false,
+                   .getText = amount},
+        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false),
+        GridColumn{.name = QStringLiteral("colMinReserv"), .fieldName = QStringLiteral("MINRESERV"),
+                   .visible = false, .getText = amount},
+        text(QStringLiteral("colPrices"), QStringLiteral("PRICES"), 0, false),
+        text(QStringLiteral("colArchived"), QStringLiteral("ARCHIVED"), 0, false),
+        text(QStringLiteral("colMID"), QStringLiteral("MID"), 0, false),
+        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"), .visible = false,
+                   .getText = [](const QVariant &value, int) {
+                       return value.isNull() ? QString() : PriceText(value.toDouble());
+                   }},
+    };
+    for (int index = 1; index <= 5; ++index) {
+        columns.append(text(QStringLiteral("colCF%1").arg(index), QStringLiteral("CF%1").arg(index), 0, false));
+    }
+    columns.append(priceColumns());
+    return columns;
+}
+
+QIcon TfmMaterials::rowTypeIcon(int mtype) const
+{
+    return style()->standardIcon(mtype == GoodsRowType ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
+}
+
+void TfmMaterials::createActions()
+{
+    auto action = [this](const char *name) {
+        QAction *made = named(new QAction(this), name);
+        addAction(made);
+        return made;
+    };
+    aNewEx = action("aNewEx");
+    aNewGrp = action("aNewGrp");
+    aMatMove = action("aMatMove");
+    aMatRsv = action("aMatRsv");
+    aFindAtWH = action("aFindAtWH");
+    aGotoAnalog = action("aGotoAnalog");
+    aMCMatInfo = action("aMCMatInfo");
+    aMCMatMove = action("aMCMatMove");
+    aMCMatRsv = action("aMCMatRsv");
+    aMCColParams = action("aMCColParams");
+    aMatsDel = action("aMatsDel");
+    aMatsSelectAll = action("aMatsSelectAll");
+    aMatsColOptions = action("aMatsColOptions");
+    sepClip = action("sepClip");
+    sepClip->setSeparator(true);
+    WebShopMenu = named(new QMenu(this), "WebShopMenu");
+    connect(aShowArchived, &QAction::triggered, this, [this] { aRefresh->trigger(); });
+    createAnalogueMenu();
+}
+
+// ---- lifecycle
+
+void TfmMaterials::DoOpen(const QVariant &param)
+{
+    TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoOpen");
+    for (TdnClientDataSet *dataSet : {cdsMaterials, cdsMatGroup, cdsWHouse, cdsFind, cdsPriceTypes, cdsMC})
+        dataSet->setConnection(&Connection());
+    FrameKind = FrameKindGoods;
+    DlgClass = dialogClassOf(QStringLiteral("TfrmEditMaterials"));
+    TdnBaseFrame::DoOpen(param);
+    dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
+    int height = 0;
+    if (ReadFromRegInt(SettingsKey(), paneHeightValue(), height, RegRoot::HKCU))
+        setPaneHeight(height);
+}
+
+void TfmMaterials::DoClose()
+{
+    TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoClose");
+    cdsMaterials->close();
+    if (!PickMode || pcMain->isVisible())
+        WriteToRegInt(SettingsKey(), paneHeightValue(), pcMain->height(), RegRoot::HKCU);
+    SavePTColumns();
+    TdnBaseFrame::DoClose();
+}
+
+QString TfmMaterials::paneHeightValue() const
+{
+    return PickMode ? PaneHeightModal : PaneHeightNormal;
+}
+
+void TfmMaterials::setPaneHeight(int height)
+{
+    QList<int> sizes = splMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= height)
+        return;
+    splMain->setSizes({total - height, height});
+}
+
+void TfmMaterials::DoSomething()
+{
+    pcMain->hide();
+}
+
+void TfmMaterials::DoShow()
+{
+    TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoShow");
+    TdnBaseFrame::DoShow();
+    Activated = true;
+    UpdateActionList();
+    pcMain->setCurrentIndex(0);
+    RebuildWebShopMenu();
+    QCoreApplication::processEvents();
+    DoRefresh(0, 0);
+    SelectFocusedRow();
+}
+
+void TfmMaterials::SetCaptions()
+{
+    setWindowTitle(lang(QStringLiteral("TitleMaterials")));
+    emit WMSetParentCaption(windowTitle());
+    emit WMSetNewCaption(lang(QStringLiteral("Mat")), lang(QStringLiteral("MatGroupR")));
+    FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
+                  {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2},
+                  {lang(QStringLiteral("BarCodeD")), QStringLiteral("barcode"), 3}};
+    const QList<std::pair<const char *, QString>> captions{
+        {"colArtikul", lang(QStringLiteral("Artikul"))},   {"colAvgPrice", lang(QStringLiteral("avgPrice"))},
+        {"colBarCode", lang(QStringLiteral("BarCode"))},   {"colCountry", lang(QStringLiteral("Country"))},
+        {"colName", lang(QStringLiteral("Name"))},         {"colMeasure", lang(QStringLiteral("Measure"))},
+        {"colMinReserv", lang(QStringLiteral("MinReserv"))}, {"colMSize", lang(QStringLiteral("Size"))},
+        {"colNotes", lang(QStringLiteral("Notes"))},       {"colProducer", lang(QStringLiteral("Producer"))},
+        {"colWeight", lang(QStringLiteral("Weight"))},     {"colNum", commonText(QStringLiteral("Num"))},
+        {"colType", QStringLiteral(" ")}};
+    for (const auto &[column, caption] : captions)
+        dbgMaterials->setColumnCaption(QLatin1StringView(column), caption);
+    TdnBaseFrame::SetCaptions();
+    aShowArchived->setText(lang(QStringLiteral("ShowArchivedMats")));
+    aNew->setText(commonText(QStringLiteral("Add")));
+    aNewEx->setText(commonText(QStringLiteral("Add")));
+    aNewGrp->setText(lang(QStringLiteral("MatGroupR")));
+    aSelectAll->setText(commonText(QStringLiteral("SelectAll")));
+    setDetailCaptions();
+    showCount();
+}
+
+// ---- loading
+
+void TfmMaterials::DoRefresh(int id, int mode)
+{
+    TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoRefresh");
+    if (mode != 0)
+        leaveWebCatalog();
+    int locateId = 0;
+    switch (mode) {
+    case 0:
+        locateId = id;
+        break;
+    case 1:
+        SetGrpID(id);
+        break;
+    case 2:
+        SetGrpID(0);
+        break;
+    case 3:
+        SetGrpID(-1);
+        break;
+    case -2:
+        m_showsWebCatalog = true;
+        m_webNode = WebNodeResolver ? WebNodeResolver(id) : nullptr;
+        break;
+    case -1:
+        SetGrpID(id);
+        emit WMSetTreeItem(id, -1);
+        break;
+    default:
+        if (mode - GroupSavedBase != GrpID) {
+            SetGrpID(mode - GroupSavedBase);
+            emit WMSetTreeItem(GrpID, -1);
+        }
+        locateId = id;
+        break;
+    }
+    if (Activated)
+        ReloadList(locateId);
+}
+
+void TfmMaterials::leaveWebCatalog()
+{
+    m_showsWebCatalog = false;
+    m_webNode = nullptr;
+}
+
+void TfmMaterials::ReloadList(int id)
+{
+    const int top = dbgMaterials->indexAt(QPoint(0, 0)).row();
+    prepareListQuery();
+    DSRefresh(cdsMaterials, KeyField, id, true, true);
+    restoreTopRow(top);
+    UpdateActionList();
+    SelectFocusedRow();
+    dbgMaterials->viewport()->update();
+}
+
+void TfmMaterials::restoreTopRow(int row)
+{
+    QAbstractItemModel *rows = dbgMaterials->model();
+    if (row < 0 || !rows || row >= rows->rowCount())
+        return;
+    dbgMaterials->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtTop);
+    dbgMaterials->scrollTo(dbgMaterials->currentIndex());
+}
+
+void TfmMaterials::prepareListQuery()
+{
+    if (!cdsPriceTypes->isActive()) {
+        cdsMaterials->close();
+        cdsPriceTypes->open();
+        cdsPriceTypesAfterOpen();
+    }
+    TParams &params = cdsMaterials->params();
+    params.clear();
+    cdsMaterials->Macros().clear();
+    if (m_showsWebCatalog) {
+        cdsMaterials->setProviderName(WebCatalogProvider);
+        cdsMaterials->Macros().createParam(TFieldType::String, QStringLiteral("grp")).setAsString(webCatalogIds());
+    } else {
+        cdsMaterials->setProviderName(ListProvider);
+        params.createParam(TFieldType::Integer, QStringLiteral("grpid")).setAsInteger(GrpID);
+        params.createParam(TFieldType::Integer, QStringLiteral("drilldown")).setAsInteger(DrillDown ? 1 : 0);
+        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(1);
+        params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
+            .setAsInteger(aShowArchived->isChecked() ? 1 : 0);
+    }
+    dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
+}
+
+QString TfmMaterials::webCatalogIds() const
+{
+    QStringList ids;
+    if (m_webNode && m_webNode->LoadData(-1, false)) {
+        for (int index = 0; index < m_webNode->getDataCount(); ++index) {
+            const TkxTreeNodeData *value = m_webNode->getData(index);
+            if (!value->isDeleted() && value->OwnerID() > 0 && value->getBool())
+                ids.append(QString::number(value->OwnerID()));
+        }
+    }
+    return ids.isEmpty() ? QStringLiteral("-1") : ids.join(u',');
+}
+
+void TfmMaterials::cdsMaterialsAfterOpen()
+{
+    DSRefresh(cdsMatGroup, QStringLiteral("grpid"), 0, false);
+    cdsWHouse->Macros().paramByName(u"m").setAsString(GetWHFilter(QStringLiteral("w.wid")));
+    DSRefresh(cdsWHouse, QStringLiteral("wid"), 0, false);
+    showCount();
+    applyStoredPriceColumns();
+}
+
+void TfmMaterials::cdsMaterialsCalcFields(TDataSet &row)
+{
+    row.fieldByName(u"numex")->setAsInteger(row.recNo());
+    if (!m_showsWebCatalog)
+        calcPriceFields(row);
+}
+
+void TfmMaterials::showCount()
+{
+    const int count = cdsMaterials->isActive() ? cdsMaterials->recordCount() : 0;
+    stCount->setText(lang(QStringLiteral("TotalMat")) + QStringLiteral(": ") + QString::number(count));
+}
+
+// ---- rows and selection
+
+QList<TfmMaterials::Row> TfmMaterials::SelectedRows() const
+{
+    QList<Row> rows;
+    const auto *model = dynamic_cast<const DataSetRows *>(dbgMaterials->model());
+    if (!model || !cdsMaterials->isActive())
+        return rows;
+    for (const QModelIndex &index : dbgMaterials->selectionModel()->selectedRows()) {
+        const int row = model->dataSetRow(index);
+        if (row >= 0)
+            rows.append(rowAt(row));
+    }
+    return rows;
+}
+
+TfmMaterials::Row TfmMaterials::rowAt(int row) const
+{
+    const auto value = [this, row](QStringView field) {
+        return cdsMaterials->valueAt(row, cdsMaterials->fieldByName(field)->index());
+    };
+    return Row{value(u"MATID").toInt(), value(u"MTYPE").toInt(), value(u"NAME").toString(),
+               value(u"ARCHIVED").toInt() == 1};
+}
+
+QList<int> TfmMaterials::SelectedGoodsIDs() const
+{
+    QList<int> ids;
+    for (const Row &row : SelectedRows()) {
+        if (row.isGoods())
+            ids.append(row.MatID);
+    }
+    return ids;
+}
+
+std::optional<TfmMaterials::Row> TfmMaterials::FocusedRow() const
+{
+    if (!cdsMaterials->isActive() || cdsMaterials->isEmpty() || cdsMaterials->recNo() < 1)
+        return std::nullopt;
+    return rowAt(cdsMaterials->recNo() - 1);
+}
+
+bool TfmMaterials::MayChangeGoods() const
+{
+    return GetUserAccessByClass(RightsClass(), arModify);
+}
+
+bool TfmMaterials::ShowsOneGroup() const
+{
+    return GrpID != 0 && !DrillDown && !m_showsWebCatalog;
+}
+
+bool TfmMaterials::LocateRow(int id)
+{
+    return cdsMaterials->isActive() && cdsMaterials->locate(KeyField, {id});
+}
+
+void TfmMaterials::SelectFocusedRow()
+{
+    const QModelIndex focused = dbgMaterials->currentIndex();
+    dbgMaterials->clearSelection();
+    if (focused.isValid())
+        dbgMaterials->selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TfmMaterials::SetCurrentID(int id)
+{
+    TdnBaseFrame::SetCurrentID(id);
+    if (!cdsMaterials->isActive())
+        return;
+    dbgMaterials->clearSelection();
+    LocateRow(id);
+    SelectFocusedRow();
+}
+
+int TfmMaterials::GetIDForUpdate()
+{
+    const std::optional<Row> row = FocusedRow();
+    return row ? row->MatID : 0;
+}
+
+void TfmMaterials::WMLocateID(int id)
+{
+    LocateRow(id);
+    SelectFocusedRow();
+}
+
+// ---- groups
+
+void TfmMaterials::dbgMaterialsDblClick()
+{
+    const std::optional<Row> row = FocusedRow();
+    if (!row)
+        return;
+    if (!row->isGoods()) {
+        SetGrpID(row->MatID);
+        DoDown();
+        emit WMSetTreeItem(GrpID, 0);
+        return;
+    }
+    if (row->Archived)
+        return;
+    if (PickMode && HasDocContext()) {
+        AddMatToDoc();
+    } else if (PickMode) {
+        CurrentID = row->MatID;
+        emit WMSelectItem();
+    } else if (aProperties->isEnabled()) {
+        DoProperties();
+    }
+}
+
+void TfmMaterials::DoDown()
+{
+    aRefresh->trigger();
+}
+
+void TfmMaterials::DoUp()
+{
+    if (GrpID <= 0)
+        return;
+    const std::unique_ptr<TdnClientDataSet> group =
+        OpenProvider(Connection(), QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), GrpID}});
+    if (group->isEmpty())
+        return;
+    const int parent = group->fieldByName(u"pid")->asInteger();
+    SetGrpID(parent == GrpID ? 0 : parent);
+}
+
+void TfmMaterials::DoDrillDown()
+{
+    TdnBaseFrame::DoDrillDown();
+    DoRefresh(0, 0);
+}
+
+void TfmMaterials::DoLocate(int id)
+{
+    const std::unique_ptr<TdnClientDataSet> goods =
+        OpenProvider(Connection(), QStringLiteral("pMaterials_GetName"), {{QStringLiteral("matid"), id}});
+    DoLocate(id, goods->isEmpty() ? GrpID : goods->fieldByName(u"grpid")->asInteger());
+}
+
+void TfmMaterials::DoLocate(int id, int groupId)
+{
+    if (clientShell().isReplayingHistory())
+        return;
+    if (!LocateRow(id)) {
+        leaveWebCatalog();
+        SetGrpID(groupId);
+        emit WMSetTreeItem(GrpID, -1);
+        ReloadList(id);
+    }
+    SelectFocusedRow();
+    const std::optional<Row> row = FocusedRow();
+    if (!row || row->MatID != id)
+        ShowMessageDlg(lang(QStringLiteral("MatNotFound")), mdkInformation, mdbOk);
+}
+
+void TfmMaterials::NotifyChanged()
+{
+    ClientShell &shell = clientShell();
+    if (shell.isReplayingHistory())
+        return;
+    if (TvtFunctionBuffer *history = shell.historyBuffer())
+        history->Add(ListHistoryKind, FunID, Caption(), ClassName(), Tag(), CurrentID, 0);
+}
+
+// ---- action states
+
+void TfmMaterials::UpdateActionList()
+{
+    const bool hasRows = cdsMaterials->isActive() && !cdsMaterials->isEmpty();
+    const bool anySelected = !dbgMaterials->selectionModel()->selectedRows().isEmpty();
+    aNew->setEnabled(true);
+    aPatternInsert->setEnabled(true);
+    aProperties->setEnabled(hasRows && anySelected);
+    aDel->setEnabled(hasRows);
+    aDrillDown->setEnabled(true);
+    aMatsDel->setEnabled(PickListHasSelection());
+    if (HasDocContext())
+        CurrentID = PickListCount() == 0 ? -1 : 1;
+    TdnBaseFrame::UpdateActionList();
+    aCut->setVisible(anySelected);
+    aCut->setEnabled(anySelected);
+    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup() && MayChangeGoods();
+    aPaste->setVisible(canPaste);
+    aPaste->setEnabled(canPaste);
+    sepClip->setVisible(anySelected || canPaste);
+    aGotoAnalog->setEnabled(cdsMC->isActive() && !cdsMC->isEmpty());
+    aFindAtWH->setEnabled(hasRows);
+    aArchive->setEnabled(aProperties->isEnabled());
+}
+
+// ---- focus, skin, keys
+
+void TfmMaterials::DoSetFocus()
+{
+    if (dbgMaterials->isVisible())
+        dbgMaterials->setFocus();
+}
+
+void TfmMaterials::LoadSkin()
+{
+    TdnBaseFrame::LoadSkin();
+    QPalette palette = panFooter->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::AlternateBase));
+    panFooter->setPalette(palette);
+}
+
+bool TfmMaterials::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgMaterials && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            runReporting([this] { dbgMaterialsDblClick(); });
+            return true;
+        }
+    }
+    if (watched == dbgMaterials->viewport() && handleGridDragEvent(event))
+        return true;
+    if (watched == dbgMaterials->viewport() && event->type() == QEvent::Resize)
+        FitNameColumn();
+    return TdnBaseFrame::eventFilter(watched, event);
+}
