@@ -1,5 +1,6 @@
 #include "catalog/Register.h"
 
+#include "catalog/card/Register.h"
 #include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
@@ -14,4 +15,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
     RegisterGoodsForms(forms);
     RegisterStockForms(forms);
+    RegisterCardForms(forms);
 }

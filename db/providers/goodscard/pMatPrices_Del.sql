@@ -1,0 +1,3 @@
+-- right: TfmMaterials modify
+-- Drops every price rule set on goods :matid.
+delete from matprices where matid = :matid
