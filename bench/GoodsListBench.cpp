@@ -235,10 +235,22 @@ int main(int argc, char **argv)
         findGroup.push_back(timed([&list, &prefix] { list.DoFind(QStringLiteral("name"), prefix, 2, true); }));
         list.DoFind(QStringLiteral("name"), QString(), 2, true);
     }
+    list.DoRefresh(0, 2);
+    const int shownRows = list.cdsMaterials->recordCount();
+    // The same with the price columns shown, which read every row's prices.
+    for (const QString &column : {QStringLiteral("colPT1"), QStringLiteral("colPT2"), QStringLiteral("colPT3")})
+        list.dbgMaterials->setColumnShown(column, true);
+    list.dbgMaterials->WMNeedAdjust();
+    std::vector<double> openingWithPrices;
+    for (int round = 0; round < rounds; ++round) {
+        list.DoRefresh(TopGroups * 100 + 1, 1);
+        openingWithPrices.push_back(timed([&list] { list.DoRefresh(0, 2); }));
+    }
     QTextStream out(stdout);
-    out << QStringLiteral("goods shown on the root:            %1 rows\n").arg(GoodsCount);
-    out << QStringLiteral("open all goods (median):            %1 ms (target: under 1000 ms)\n")
+    out << QStringLiteral("goods shown on the root:             %1 rows\n").arg(shownRows);
+    out << QStringLiteral("open all goods (median):             %1 ms (target: under 1000 ms)\n")
                .arg(median(opening), 0, 'f', 1);
+    out << QStringLiteral("open all goods with prices (median): %1 ms\n").arg(median(openingWithPrices), 0, 'f', 1);
     out << QStringLiteral("scroll to the end and back (median): %1 ms\n").arg(median(scrolling), 0, 'f', 1);
     out << QStringLiteral("find a name prefix in all goods:     %1 ms (target: under 200 ms)\n")
                .arg(median(findAll), 0, 'f', 1);

@@ -397,8 +397,12 @@ void TfmMaterials::leaveWebCatalog()
 void TfmMaterials::ReloadList(int id)
 {
     const int top = dbgMaterials->indexAt(QPoint(0, 0)).row();
+    const int stayOn = id != 0 || !cdsMaterials->isActive() || cdsMaterials->isEmpty()
+                           ? id
+                           : cdsMaterials->fieldByName(KeyField)->asInteger();
+    cdsMaterials->close();
     prepareListQuery();
-    DSRefresh(cdsMaterials, KeyField, id, true, true);
+    DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
     restoreTopRow(top);
     UpdateActionList();
     SelectFocusedRow();
@@ -431,10 +435,16 @@ void TfmMaterials::prepareListQuery()
         cdsMaterials->setProviderName(ListProvider);
         params.createParam(TFieldType::Integer, QStringLiteral("grpid")).setAsInteger(GrpID);
         params.createParam(TFieldType::Integer, QStringLiteral("drilldown")).setAsInteger(DrillDown ? 1 : 0);
-        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(1);
+        // Prices cost a rule merge and a purchase history per row: they are
+        // read while a column shows them.
+        m_pricesLoaded = ShowsPrices();
+        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(m_pricesLoaded ? 1 : 0);
         params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
             .setAsInteger(aShowArchived->isChecked() ? 1 : 0);
     }
+    // Subgroups first, then the goods by position in one group, else by name.
+    cdsMaterials->setIndexFieldNames(ShowsOneGroup() ? QStringLiteral("MTYPE;NUM;NAME;MATID")
+                                                     : QStringLiteral("MTYPE;NAME;MATID"));
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
 }
 

@@ -163,6 +163,8 @@ public:
     void GetPrices();
     // Stores the width, place and visibility of each price column.
     void SavePTColumns();
+    // A price column or the average purchase price is shown.
+    bool ShowsPrices() const;
     // The frame's export list: the stored profile, then the exported columns.
     void RebuildExportList();
 
@@ -266,6 +268,8 @@ private:
     void calcPriceFields(TDataSet &row);
     void applyStoredPriceColumns();
     void dbgMaterialsNeedAdjust();
+    bool exportsPrices() const;
+    void loadPricesForExport();
 
     // Find.
     void findOnServer(const QString &fieldName, const QString &text, quint8 locateType);
@@ -299,6 +303,8 @@ private:
     QList<std::pair<int, QString>> m_priceTypes;
     QSet<int> m_priceFieldIds;
     bool m_priceColumnsApplied = false;
+    // The rows hold their prices.
+    bool m_pricesLoaded = false;
     // One row on which the price text of a list row is worked out.
     std::unique_ptr<TMemoryDataSet> m_priceRow;
     // The find: the last text found and whether the last find failed.

@@ -580,6 +580,17 @@ void TfmMaterials::dbgMaterialsNeedAdjust()
 {
     FitNameColumn();
     SavePTColumns();
+    if (ShowsPrices() && !m_pricesLoaded && cdsMaterials->isActive())
+        ReloadList();
+}
+
+bool TfmMaterials::ShowsPrices() const
+{
+    if (dbgMaterials->isColumnShown(QStringLiteral("colAvgPrice")))
+        return true;
+    return std::any_of(m_priceTypes.cbegin(), m_priceTypes.cend(), [this](const auto &type) {
+        return dbgMaterials->isColumnShown(QStringLiteral("colPT%1").arg(type.first));
+    });
 }
 
 void TfmMaterials::FitNameColumn()
@@ -672,7 +683,23 @@ void TfmMaterials::DoExcel(QAbstractItemView *)
         return;
     const bool showExcel = chooser->ShowExcel();
     dialog.reset();
+    if (!m_pricesLoaded && !m_showsWebCatalog && exportsPrices())
+        loadPricesForExport();
     ExportToExcel(dbgMaterials, ExpFields, showExcel);
+}
+
+bool TfmMaterials::exportsPrices() const
+{
+    return std::any_of(ExpFields.cbegin(), ExpFields.cend(), [](const ExportColumnItem &item) {
+        return item.exported && (item.name.startsWith(u"colPT") || item.name == u"colAvgPrice");
+    });
+}
+
+void TfmMaterials::loadPricesForExport()
+{
+    m_pricesLoaded = true;
+    cdsMaterials->params().paramByName(u"getprices").setAsInteger(1);
+    DSRefresh(cdsMaterials, QStringLiteral("MATID"), 0, true, true);
 }
 
 void TfmMaterials::DoColParams()

@@ -415,10 +415,16 @@ TEST_F(GoodsList, ThePricePageMergesTypeGroupAndOwnRules)
     EXPECT_EQ(pricePage(Chisel), (QList<PricePageRow>{{Retail, 30, 2, 0}, {Wholesale, 10, 0, 1}}));
 }
 
+// Price columns start hidden; the rows get their prices once one is shown.
 TEST_F(GoodsList, PriceColumnsShowEachTypesPriceOfTheRow)
 {
     TfmMaterials &list = openOn(Tools, 1);
     ASSERT_TRUE(list.LocateRow(Hammer));
+    EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colPT2")));
+    EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->isNull());
+    list.dbgMaterials->setColumnShown(QStringLiteral("colPT2"), true);
+    list.dbgMaterials->WMNeedAdjust();
+    EXPECT_EQ(focusedId(list), Hammer);
     EXPECT_EQ(list.cdsMaterials->fieldByName(u"CurrPT2")->asString(), QStringLiteral("USD"));
     EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->asString().startsWith(QStringLiteral("15.50")))
         << list.cdsMaterials->fieldByName(u"PT2")->asString().toStdString();
