@@ -187,8 +187,9 @@ void TfmMaterials::setUpListGrid()
 
 QList<GridColumn> TfmMaterials::listColumns() const
 {
-    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true) {
-        return GridColumn{.name = name, .fieldName = field, .tag = tag, .visible = visible};
+    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true,
+                         const QString &caption = QString()) {
+        return GridColumn{.name = name, .fieldName = field, .tag = tag, .caption = caption, .visible = visible};
     };
     const auto amount = [](const QVariant &value, int) {
         return value.isNull() ? QString() : AmountText(value.toDouble());
@@ -199,25 +200,28 @@ QList<GridColumn> TfmMaterials::listColumns() const
                    .caption = QStringLiteral(" "), .width = 24,
                    .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
         GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 2,
-                   .caption = QStringLiteral("#"), .width = 40},
-        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2, .width = 260},
-        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"), .width = 100},
-        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME")),
-        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false),
+                   .caption = commonText(QStringLiteral("Num")), .width = 40},
+        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2,
+                   .caption = lang(QStringLiteral("Name")), .width = 260},
+        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"),
+                   .caption = lang(QStringLiteral("Artikul")), .width = 100},
+        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME"), 1, true, lang(QStringLiteral("Measure"))),
+        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false, lang(QStringLiteral("Notes"))),
         text(QStringLiteral("colRealNum"), QStringLiteral("NUM"), 0, false),
-        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false),
-        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false),
-        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"), .visible = false,
-                   .getText = amount},
-        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"), .visible = false,
-                   .getText = amount},
-        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false),
+        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false, lang(QStringLiteral("Country"))),
+        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false, lang(QStringLiteral("Producer"))),
+        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"),
+                   .caption = lang(QStringLiteral("Weight")), .visible = false, .getText = amount},
+        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"),
+                   .caption = lang(QStringLiteral("Size")), .visible = false, .getText = amount},
+        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false, lang(QStringLiteral("BarCode"))),
         GridColumn{.name = QStringLiteral("colMinReserv"), .fieldName = QStringLiteral("MINRESERV"),
-                   .visible = false, .getText = amount},
+                   .caption = lang(QStringLiteral("MinReserv")), .visible = false, .getText = amount},
         text(QStringLiteral("colPrices"), QStringLiteral("PRICES"), 0, false),
         text(QStringLiteral("colArchived"), QStringLiteral("ARCHIVED"), 0, false),
         text(QStringLiteral("colMID"), QStringLiteral("MID"), 0, false),
-        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"), .visible = false,
+        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"),
+                   .caption = lang(QStringLiteral("avgPrice")), .visible = false,
                    .getText = [](const QVariant &value, int) {
                        return value.isNull() ? QString() : PriceText(value.toDouble());
                    }},
@@ -327,16 +331,10 @@ void TfmMaterials::SetCaptions()
     FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
                   {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2},
                   {lang(QStringLiteral("BarCodeD")), QStringLiteral("barcode"), 3}};
-    const QList<std::pair<const char *, QString>> captions{
-        {"colArtikul", lang(QStringLiteral("Artikul"))},   {"colAvgPrice", lang(QStringLiteral("avgPrice"))},
-        {"colBarCode", lang(QStringLiteral("BarCode"))},   {"colCountry", lang(QStringLiteral("Country"))},
-        {"colName", lang(QStringLiteral("Name"))},         {"colMeasure", lang(QStringLiteral("Measure"))},
-        {"colMinReserv", lang(QStringLiteral("MinReserv"))}, {"colMSize", lang(QStringLiteral("Size"))},
-        {"colNotes", lang(QStringLiteral("Notes"))},       {"colProducer", lang(QStringLiteral("Producer"))},
-        {"colWeight", lang(QStringLiteral("Weight"))},     {"colNum", commonText(QStringLiteral("Num"))},
-        {"colType", QStringLiteral(" ")}};
-    for (const auto &[column, caption] : captions)
-        dbgMaterials->setColumnCaption(QLatin1StringView(column), caption);
+    for (const GridColumn &column : listColumns()) {
+        if (!column.caption.isEmpty())
+            dbgMaterials->setColumnCaption(column.name, column.caption);
+    }
     TdnBaseFrame::SetCaptions();
     aShowArchived->setText(lang(QStringLiteral("ShowArchivedMats")));
     aNew->setText(commonText(QStringLiteral("Add")));
