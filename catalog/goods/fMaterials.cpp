@@ -665,7 +665,8 @@ void TfmMaterials::UpdateActionList()
     TdnBaseFrame::UpdateActionList();
     aCut->setVisible(anySelected);
     aCut->setEnabled(anySelected);
-    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup() && MayChangeGoods();
+    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && (ShowsOneGroup() || m_showsWebCatalog)
+                          && MayChangeGoods();
     aPaste->setVisible(canPaste);
     aPaste->setEnabled(canPaste);
     sepClip->setVisible(anySelected || canPaste);
