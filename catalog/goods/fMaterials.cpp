@@ -386,6 +386,15 @@ void TfmMaterials::DoRefresh(int id, int mode)
         ReloadList(locateId);
 }
 
+// Subgroups first, then the goods by position in one group, else by name;
+// all goods and the goods outside every group come without subgroup rows.
+QString TfmMaterials::listOrder() const
+{
+    if (ShowsOneGroup())
+        return QStringLiteral("MTYPE;NUM;NAME;MATID");
+    return GrpID > 0 && !m_showsWebCatalog ? QStringLiteral("MTYPE;NAME;MATID") : QStringLiteral("NAME;MATID");
+}
+
 void TfmMaterials::leaveWebCatalog()
 {
     m_showsWebCatalog = false;
@@ -440,9 +449,7 @@ void TfmMaterials::prepareListQuery()
         params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
             .setAsInteger(aShowArchived->isChecked() ? 1 : 0);
     }
-    // Subgroups first, then the goods by position in one group, else by name.
-    cdsMaterials->setIndexFieldNames(ShowsOneGroup() ? QStringLiteral("MTYPE;NUM;NAME;MATID")
-                                                     : QStringLiteral("MTYPE;NAME;MATID"));
+    cdsMaterials->setIndexFieldNames(listOrder());
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
 }
 

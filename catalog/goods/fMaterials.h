@@ -255,6 +255,7 @@ private:
     // Loading.
     void leaveWebCatalog();
     void prepareListQuery();
+    QString listOrder() const;
     QString webCatalogIds() const;
     void restoreTopRow(int row);
     void cdsMaterialsAfterOpen();
