@@ -278,7 +278,7 @@ void TfmMaterials::DoOpen(const QVariant &param)
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
     int height = 0;
     if (ReadFromRegInt(SettingsKey(), paneHeightValue(), height, RegRoot::HKCU))
-        setPaneHeight(height);
+        m_storedPaneHeight = height;
 }
 
 void TfmMaterials::DoClose()
@@ -296,13 +296,16 @@ QString TfmMaterials::paneHeightValue() const
     return PickMode ? PaneHeightModal : PaneHeightNormal;
 }
 
-void TfmMaterials::setPaneHeight(int height)
+// The stored height is applied once the frame has its size.
+void TfmMaterials::applyStoredPaneHeight()
 {
-    QList<int> sizes = splMain->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= height)
+    if (!m_storedPaneHeight)
         return;
-    splMain->setSizes({total - height, height});
+    const QList<int> sizes = splMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > *m_storedPaneHeight)
+        splMain->setSizes({total - *m_storedPaneHeight, *m_storedPaneHeight});
+    m_storedPaneHeight.reset();
 }
 
 void TfmMaterials::DoSomething()
@@ -319,6 +322,7 @@ void TfmMaterials::DoShow()
     pcMain->setCurrentIndex(0);
     RebuildWebShopMenu();
     QCoreApplication::processEvents();
+    applyStoredPaneHeight();
     DoRefresh(0, 0);
     SelectFocusedRow();
 }
@@ -410,6 +414,9 @@ void TfmMaterials::ReloadList(int id)
     cdsMaterials->close();
     prepareListQuery();
     DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
+    // The layout that came with the first rows may show prices they lack.
+    if (!m_pricesLoaded && !m_showsWebCatalog && ShowsPrices())
+        loadPrices();
     restoreTopRow(top);
     UpdateActionList();
     SelectFocusedRow();
@@ -444,7 +451,7 @@ void TfmMaterials::prepareListQuery()
         params.createParam(TFieldType::Integer, QStringLiteral("drilldown")).setAsInteger(DrillDown ? 1 : 0);
         // Prices cost a rule merge and a purchase history per row: they are
         // read while a column shows them.
-        m_pricesLoaded = ShowsPrices();
+        m_pricesLoaded = ShowsPrices() || (!m_priceColumnsApplied && storedPriceColumnShown());
         params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(m_pricesLoaded ? 1 : 0);
         params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
             .setAsInteger(aShowArchived->isChecked() ? 1 : 0);

@@ -249,7 +249,7 @@ private:
     QList<GridColumn> priceColumns() const;
     QIcon rowTypeIcon(int mtype) const;
     QString paneHeightValue() const;
-    void setPaneHeight(int height);
+    void applyStoredPaneHeight();
     void setDetailCaptions();
 
     // Loading.
@@ -270,7 +270,9 @@ private:
     void applyStoredPriceColumns();
     void dbgMaterialsNeedAdjust();
     bool exportsPrices() const;
-    void loadPricesForExport();
+    bool storedPriceColumnShown() const;
+    // Reads the rows again with their prices.
+    void loadPrices();
 
     // Find.
     void findOnServer(const QString &fieldName, const QString &text, quint8 locateType);
@@ -310,6 +312,8 @@ private:
     std::unique_ptr<TMemoryDataSet> m_priceRow;
     // The find: the last text found and whether the last find failed.
     bool m_findFiltered = false;
+    // The height of the detail pages the user left, until it is applied.
+    std::optional<int> m_storedPaneHeight;
     // Dragging rows of the list.
     QPoint m_pressPosition;
     bool m_pressed = false;

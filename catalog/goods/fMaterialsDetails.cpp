@@ -606,6 +606,16 @@ void TfmMaterials::dbgMaterialsNeedAdjust()
         ReloadList();
 }
 
+bool TfmMaterials::storedPriceColumnShown() const
+{
+    return std::any_of(m_priceTypes.cbegin(), m_priceTypes.cend(), [](const auto &type) {
+        int visible = 0;
+        ReadFromRegInt(PriceColumnsKey + QStringLiteral("colPT%1").arg(type.first), QStringLiteral("Visible"), visible,
+                       RegRoot::HKCU);
+        return visible == 1;
+    });
+}
+
 bool TfmMaterials::ShowsPrices() const
 {
     if (dbgMaterials->isColumnShown(QStringLiteral("colAvgPrice")))
@@ -706,7 +716,7 @@ void TfmMaterials::DoExcel(QAbstractItemView *)
     const bool showExcel = chooser->ShowExcel();
     dialog.reset();
     if (!m_pricesLoaded && !m_showsWebCatalog && exportsPrices())
-        loadPricesForExport();
+        loadPrices();
     ExportToExcel(dbgMaterials, ExpFields, showExcel);
 }
 
@@ -717,7 +727,7 @@ bool TfmMaterials::exportsPrices() const
     });
 }
 
-void TfmMaterials::loadPricesForExport()
+void TfmMaterials::loadPrices()
 {
     m_pricesLoaded = true;
     cdsMaterials->params().paramByName(u"getprices").setAsInteger(1);
