@@ -10,6 +10,7 @@
 // the last two of each goods item and warehouse still hold stock, and the last
 // three sales of the newest batch are saved but not posted (reservations).
 
+#include "bench/BenchDatabase.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/LocalTimeZone.h"
 #include "platform/data/TParams.h"
@@ -38,13 +39,6 @@ constexpr int PostingRuns = 5;
 constexpr int MeasuredWarehouse = 3;
 constexpr int MeasuredGoods = 500;
 constexpr int WaybillId = 90000;
-
-void execute(fb::Attachment &db, const QString &sql, const TParams &values = {})
-{
-    fb::Transaction transaction(db);
-    fb::Statement(transaction, sql).execute(values);
-    transaction.commit();
-}
 
 // Warehouse 1 is in every database.
 void fillReferenceData(fb::Attachment &db)
@@ -153,27 +147,9 @@ QString waybillOfAllGoods(int wbillid, int turntype, int posted)
         .arg(MeasuredWarehouse);
 }
 
-// The triggers that check and book each turn and document serve the saves of
-// the programs; a bulk load writes consistent rows and books the batches after.
-const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStringLiteral("trg_wmatturn_note"),
-                                     QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
-                                     QStringLiteral("trg_waybilllist_operlog")};
-
-// Indexes of the turns by date, built anew from the loaded rows.
-const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
-
-void switchBooking(fb::Attachment &db, bool active)
-{
-    const QString state = active ? QStringLiteral("active") : QStringLiteral("inactive");
-    for (const QString &name : bookingTriggers)
-        execute(db, QStringLiteral("alter trigger %1 %2").arg(name, state));
-    for (const QString &name : dateIndexes)
-        execute(db, QStringLiteral("alter index %1 %2").arg(name, state));
-}
-
 void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int minutes)
 {
-    switchBooking(db, false);
+    switchStockBooking(db, false);
     const int batches = int(std::max<qint64>(2, turns / (qint64(GoodsCount) * WarehouseCount * TurnsPerBatch)));
     for (int wid = 1; wid <= WarehouseCount; ++wid) {
         fb::Transaction transaction(db);
@@ -188,30 +164,7 @@ void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int 
         transaction.commit();
         std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
     }
-    execute(db, QStringLiteral("insert into wmatbatch (posid, matid, wid, arrived, expected, issued, reserved) "
-                               "select posid, max(matid), max(wid), sum(iif(turntype = 1, amount, 0)), "
-                               "sum(iif(turntype = 3, amount, 0)), sum(iif(turntype = -1, amount, 0)), "
-                               "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
-    switchBooking(db, true);
-    execute(db, QStringLiteral("execute procedure sp_update_stat"));
-}
-
-double medianOf(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double medianMs(int runs, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return medianOf(times);
+    bookBatchesFromTurns(db);
 }
 
 int rows(fb::Attachment &db, const QString &sql)

@@ -4,6 +4,7 @@
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "catalog/goods/Register.h"
+#include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterCatalogForms(FormRegistry &forms)
@@ -12,4 +13,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmMCList>(QStringLiteral("TfrmMCList")));
     forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
     RegisterGoodsForms(forms);
+    RegisterStockForms(forms);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/ModalOpeners.h"
 #include "kit/forms/dnBaseFrame.h"
 #include "shell/navigation/NavigationFrames.h"
 
@@ -43,7 +44,7 @@ struct GridColumn;
 // history and reservations, the web-shop menu) live in edit/, the pick list
 // for a document in pick/; both work on the rows that the list hands them
 // through SelectedRows and the hooks below.
-class TfmMaterials : public TdnBaseFrame, public IPickAnswerFrame
+class TfmMaterials : public TdnBaseFrame, public IPickAnswerFrame, public IGoodsPickFrame
 {
     Q_OBJECT
 public:
@@ -119,12 +120,16 @@ public:
     TMemoryDataSet *mdMats = nullptr;
     TdnDBGrid *grdMats = nullptr;
     QMenu *pmMats = nullptr;
+    // The document the goods are picked for; none outside such a pick (pick/).
+    std::optional<DocContextRecord> DocContext;
 
     // ---- state
     // The rows of the list as the user selected them, in selection order.
     QList<Row> SelectedRows() const;
     // The goods ids among them: subgroup rows never count as goods.
     QList<int> SelectedGoodsIDs() const;
+    // The selected rows as rows of cdsMaterials (0-based), in selection order (edit/).
+    QList<int> SelectedDataSetRows() const;
     // The focused row; nothing on an empty list.
     std::optional<Row> FocusedRow() const;
     // The catalogue group shown instead of a goods group, or null.
@@ -216,6 +221,8 @@ public:
     bool HasOwnSelectRule() const override;
     bool CanSelect() const override;
     bool SendPickAnswer(QWidget *caller, int frameKind) override;
+    // IGoodsPickFrame: the pick list becomes the only page below the list.
+    void setDocContext(const DocContextRecord &context) override;
 
 public slots:
     // The host after a tree drag-and-drop: stands on goods `id` alone.

@@ -1,0 +1,62 @@
+#include "bench/BenchDatabase.h"
+
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStringLiteral("trg_wmatturn_note"),
+                                     QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
+                                     QStringLiteral("trg_waybilllist_operlog")};
+
+const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
+
+} // namespace
+
+void execute(fb::Attachment &db, const QString &sql, const TParams &values)
+{
+    fb::Transaction transaction(db);
+    fb::Statement(transaction, sql).execute(values);
+    transaction.commit();
+}
+
+void switchStockBooking(fb::Attachment &db, bool active)
+{
+    const QString state = active ? QStringLiteral("active") : QStringLiteral("inactive");
+    for (const QString &name : bookingTriggers)
+        execute(db, QStringLiteral("alter trigger %1 %2").arg(name, state));
+    for (const QString &name : dateIndexes)
+        execute(db, QStringLiteral("alter index %1 %2").arg(name, state));
+}
+
+void bookBatchesFromTurns(fb::Attachment &db)
+{
+    execute(db, QStringLiteral("insert into wmatbatch (posid, matid, wid, arrived, expected, issued, reserved) "
+                               "select posid, max(matid), max(wid), sum(iif(turntype = 1, amount, 0)), "
+                               "sum(iif(turntype = 3, amount, 0)), sum(iif(turntype = -1, amount, 0)), "
+                               "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
+    switchStockBooking(db, true);
+    execute(db, QStringLiteral("execute procedure sp_update_stat"));
+}
+
+double medianOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double medianMs(int runs, const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return medianOf(times);
+}

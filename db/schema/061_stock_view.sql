@@ -1,0 +1,287 @@
+/* The stock view: every goods item of a group with its stock at one warehouse
+   or at all the warehouses a user may work with, read from the batches'
+   running figures in one pass. */
+
+-- the turns after a past date, which the stock of that date takes back
+create index ix_wmatturn_date on wmatturn (ondate);
+-- the batches of an item, used up or not
+create index ix_wmatbatch_matid on wmatbatch (matid);
+
+/* The price rules of the goods groups that have rules of their own, for
+   the stock view's list while it is read. */
+create global temporary table wmat_view_grpprices (
+  grpid d_id not null,
+  prices varchar(500),
+  constraint pk_wmat_view_grpprices primary key (grpid)
+) on commit delete rows;
+
+set term ^ ;
+
+/* Whether user auserid may see purchase prices: the administrator (0) always,
+   others with the view right of function f_ShowPrices. */
+create function fn_user_sees_prices (auserid integer) returns smallint as
+begin
+  return iif(auserid = 0
+             or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
+                        where ua.userid = :auserid and f.classname = 'f_ShowPrices' and ua.canview = 1),
+             1, 0);
+end^
+
+/* The selling-price rules of goods amatid (of group agrpid) as the stock view's
+   client reads them: "ptypeid;value;rule" for each price type not switched off
+   for it, joined by ";". The rule of a price type is the item's own, else its
+   group's, else the price type's; rule is the currency of a fixed price, or
+   "PPTYPE:<extratype>/<parent>" for a price derived from another price type,
+   or empty for a mark-up of value per cent on the average purchase price. */
+create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
+begin
+  return (select list(r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
+                      case when r.fixed = 1 then coalesce(c.shortname, '')
+                           when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
+                           else '' end, ';')
+          from (select pt.ptypeid,
+                       iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
+                       iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
+                         as extratype,
+                       iif(mp.matid is not null, mp.pptypeid, iif(gp.grpid is not null, gp.pptypeid, pt.pptypeid))
+                         as pptypeid,
+                       iif(coalesce(mp.extratype, gp.extratype, 0) = 1 and coalesce(mp.matid, gp.grpid) is not null, 1, 0)
+                         as fixed,
+                       iif(mp.matid is not null, mp.currid, gp.currid) as currid,
+                       iif(mp.matid is not null, coalesce(mp.dis, 0), coalesce(gp.dis, 0)) as dis
+                from pricetypes pt
+                left join matprices mp on mp.matid = :amatid and mp.ptypeid = pt.ptypeid
+                left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
+                where pt.deleted = 0) r
+          left join currency c on c.currid = r.currid
+          where r.dis = 0);
+end^
+
+/* The stock of goods amatid at warehouse awid (0: every warehouse user
+   auserid may work with) on aondate: on hand (remain), reserved (rsv),
+   expected from orders (ordered) and its reserved part (orsv), and the
+   purchase value of what is on hand (in the base currency). Only batches
+   that came from partner akaid when it is above 0. No row when it has no
+   batch there; with agetempty 1 a used-up batch counts, with nothing. */
+create procedure sp_wmat_view_item (aondate timestamp, amatid integer, awid integer, akaid integer,
+                                    agetempty smallint, auserid integer)
+returns (remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
+         onhandvalue double precision) as
+declare anywh boolean;
+declare checkwh boolean;
+begin
+  anywh = coalesce(awid, 0) <= 0;
+  checkwh = auserid <> 0 and anywh;
+  select sum(f.remain), sum(f.rsv), sum(f.ordered), sum(f.orsv), sum(f.onhandvalue)
+  from (select b.posid, b.wid,
+               iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
+               iif(b.expected > 0, 0, b.reserved) as rsv,
+               iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
+               iif(b.expected > 0, b.reserved, 0) as orsv,
+               iif(b.expected > 0, 0e0,
+                   cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+        from wmatbatch b
+        join waybilldet d on d.posid = b.posid
+        where b.openmatid = :amatid and (:anywh or b.openwid = :awid)
+        union all
+        select t.posid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
+               iif(t.turntype = 3, -t.amount, 0), 0, 0
+        from wmatturn t
+        where t.matid = :amatid and t.ondate > :aondate and t.turntype in (1, 3, -1) and (:anywh or t.wid = :awid)
+        union all
+        select b.posid, b.wid, 0, 0, 0, 0, 0
+        from wmatbatch b
+        where :agetempty = 1 and b.matid = :amatid and b.openwid is null and (:anywh or b.wid = :awid)) f
+  where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
+    and (coalesce(:akaid, 0) <= 0
+         or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                    where d.posid = f.posid and l.kaid = :akaid))
+  having count(*) > 0
+  into :remain, :rsv, :ordered, :orsv, :onhandvalue;
+  if (row_count > 0) then
+    suspend;
+end^
+
+/* The stock view's list (see sp_wmat_view_item for the figures): one row
+   per goods item, with its stock summed, its average purchase price on hand,
+   and its selling-price rules (fn_mat_price_rules): an item's own, else
+   those of its group, worked out once per group with rules, else those of
+   the price types, worked out once. Items of group agrpid (0 or below: any group) or,
+   when agrp is given, of the groups it lists (ids joined by ","). Without
+   agetempty only items with something on hand, reserved or ordered; with
+   ashowall every item of the groups. Prices are withheld from users who may
+   not see them.
+   The goods of a group are read one by one with their stock; all goods are
+   read in the order of their ids beside the stock of all of them, which
+   comes in the same order, so that neither is looked up row by row. */
+create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
+                               ashowall smallint, agrp varchar(8000), auserid integer)
+returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),
+         artikul varchar(255), avgprice double precision, num integer, barcode varchar(128), country varchar(255),
+         producer varchar(255), minreserv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
+         isserial smallint, prices varchar(500)) as
+declare seesprices smallint;
+declare groups varchar(8010);
+declare typeprices varchar(500);
+declare grpid integer;
+declare mid integer;
+declare lastmid integer = -1;
+declare cid integer;
+declare lastcid integer = -1;
+declare hasown smallint;
+declare instock boolean;
+declare stockmatid integer = 0;
+declare stockremain numeric(18,4);
+declare stockrsv numeric(18,4);
+declare stockordered numeric(18,4);
+declare stockorsv numeric(18,4);
+declare stockvalue double precision;
+declare morestock boolean = true;
+declare ownmatid integer = 0;
+declare moreown boolean = true;
+declare bygroup boolean;
+declare lastgrpid integer = -1;
+declare grpprices varchar(500);
+declare fromwid integer;
+declare towid integer;
+declare checkwh boolean;
+/* The stock of all goods, in the order of their ids, as sp_wmat_view_item
+   gives that of one. The warehouses are a range, so that the batches and
+   turns are read through their warehouse indexes. */
+declare stock cursor for
+  (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
+          sum(f.onhandvalue) as onhandvalue
+   from (select b.posid, b.matid, b.wid,
+                iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
+                iif(b.expected > 0, 0, b.reserved) as rsv,
+                iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
+                iif(b.expected > 0, b.reserved, 0) as orsv,
+                iif(b.expected > 0, 0e0,
+                    cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+         from wmatbatch b
+         join waybilldet d on d.posid = b.posid
+         where b.openwid between :fromwid and :towid
+         union all
+         select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
+                iif(t.turntype = 3, -t.amount, 0), 0, 0
+         from wmatturn t
+         where t.ondate > :aondate and t.wid between :fromwid and :towid and t.turntype in (1, 3, -1)
+         union all
+         select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
+         from wmatbatch b
+         where (:agetempty = 1 or :ashowall = 1) and b.openwid is null and b.wid between :fromwid and :towid) f
+   where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
+     and (coalesce(:akaid, 0) <= 0
+          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                     where d.posid = f.posid and l.kaid = :akaid))
+   group by f.matid
+   order by f.matid);
+declare own cursor for (select distinct p.matid from matprices p order by p.matid);
+begin
+  seesprices = fn_user_sees_prices(auserid);
+  groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
+  bygroup = groups is not null or coalesce(agrpid, 0) > 0;
+  fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
+  towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
+  checkwh = auserid <> 0 and coalesce(awid, 0) <= 0;
+  if (auserid <> 0 and not checkwh
+      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
+    exit;
+  if (seesprices = 1) then
+  begin
+    typeprices = fn_mat_price_rules(0, 0);
+    delete from wmat_view_grpprices;
+    insert into wmat_view_grpprices (grpid, prices)
+    select g.grpid, fn_mat_price_rules(0, g.grpid)
+    from matgroup g
+    where exists (select 1 from matgroupprices gp where gp.grpid = g.grpid);
+  end
+  if (not bygroup) then
+  begin
+    open stock;
+    open own;
+  end
+  for select m.matid, m.name, m.mid, m.artikul, m.num, m.barcode, m.cid, m.producer, m.minreserv,
+             coalesce(m.serials, 0), m.grpid
+      from materials m
+      where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
+        and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
+      order by m.matid
+      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid do
+  begin
+    instock = false;
+    if (bygroup) then
+    begin
+      select s.remain, s.rsv, s.ordered, s.orsv, s.onhandvalue
+      from sp_wmat_view_item(:aondate, :matid, :awid, :akaid, iif(:ashowall = 1, 1, :agetempty), :auserid) s
+      into :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+      instock = row_count > 0;
+      hasown = iif(exists (select 1 from matprices p where p.matid = :matid), 1, 0);
+    end
+    else
+    begin
+      while (morestock and stockmatid < matid) do
+      begin
+        fetch stock into :stockmatid, :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+        if (row_count = 0) then
+          morestock = false;
+      end
+      instock = morestock and stockmatid = matid;
+      while (moreown and ownmatid < matid) do
+      begin
+        fetch own into :ownmatid;
+        if (row_count = 0) then
+          moreown = false;
+      end
+      hasown = iif(moreown and ownmatid = matid, 1, 0);
+    end
+    if (instock and (stockremain <> 0 or stockrsv <> 0 or stockordered <> 0 or agetempty = 1)) then
+    begin
+      remain = stockremain;
+      rsv = stockrsv;
+      ordered = nullif(stockordered, 0);
+      orsv = stockorsv;
+      avgprice = iif(seesprices = 1 and stockremain > 0, stockvalue / stockremain, null);
+    end
+    else if (ashowall = 1) then
+    begin
+      remain = 0;
+      rsv = 0;
+      ordered = null;
+      orsv = null;
+      avgprice = null;
+    end
+    else
+      continue;
+    if (mid is distinct from lastmid) then
+    begin
+      msrname = (select ms.shortname from measures ms where ms.mid = :mid);
+      lastmid = mid;
+    end
+    if (cid is distinct from lastcid) then
+    begin
+      country = (select c.name from countries c where c.cid = :cid);
+      lastcid = cid;
+    end
+    prices = null;
+    if (seesprices = 1 and hasown = 1) then
+      prices = fn_mat_price_rules(matid, grpid);
+    else if (seesprices = 1) then
+    begin
+      if (grpid is distinct from lastgrpid) then
+      begin
+        grpprices = coalesce((select g.prices from wmat_view_grpprices g where g.grpid = :grpid), typeprices);
+        lastgrpid = grpid;
+      end
+      prices = grpprices;
+    end
+    suspend;
+  end
+  if (not bygroup) then
+  begin
+    close stock;
+    close own;
+  end
+end^
+
+set term ; ^
