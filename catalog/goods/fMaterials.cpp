@@ -187,8 +187,9 @@ void TfmMaterials::setUpListGrid()
 
 QList<GridColumn> TfmMaterials::listColumns() const
 {
-    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true) {
-        return GridColumn{.name = name, .fieldName = field, .tag = tag, .visible = visible};
+    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true,
+                         const QString &caption = QString()) {
+        return GridColumn{.name = name, .fieldName = field, .tag = tag, .caption = caption, .visible = visible};
     };
     const auto amount = [](const QVariant &value, int) {
         return value.isNull() ? QString() : AmountText(value.toDouble());
@@ -199,25 +200,28 @@ QList<GridColumn> TfmMaterials::listColumns() const
                    .caption = QStringLiteral(" "), .width = 24,
                    .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
         GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 2,
-                   .caption = QStringLiteral("#"), .width = 40},
-        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2, .width = 260},
-        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"), .width = 100},
-        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME")),
-        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false),
+                   .caption = commonText(QStringLiteral("Num")), .width = 40},
+        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2,
+                   .caption = lang(QStringLiteral("Name")), .width = 260},
+        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"),
+                   .caption = lang(QStringLiteral("Artikul")), .width = 100},
+        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME"), 1, true, lang(QStringLiteral("Measure"))),
+        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false, lang(QStringLiteral("Notes"))),
         text(QStringLiteral("colRealNum"), QStringLiteral("NUM"), 0, false),
-        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false),
-        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false),
-        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"), .visible = false,
-                   .getText = amount},
-        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"), .visible = false,
-                   .getText = amount},
-        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false),
+        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false, lang(QStringLiteral("Country"))),
+        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false, lang(QStringLiteral("Producer"))),
+        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"),
+                   .caption = lang(QStringLiteral("Weight")), .visible = false, .getText = amount},
+        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"),
+                   .caption = lang(QStringLiteral("Size")), .visible = false, .getText = amount},
+        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false, lang(QStringLiteral("BarCode"))),
         GridColumn{.name = QStringLiteral("colMinReserv"), .fieldName = QStringLiteral("MINRESERV"),
-                   .visible = false, .getText = amount},
+                   .caption = lang(QStringLiteral("MinReserv")), .visible = false, .getText = amount},
         text(QStringLiteral("colPrices"), QStringLiteral("PRICES"), 0, false),
         text(QStringLiteral("colArchived"), QStringLiteral("ARCHIVED"), 0, false),
         text(QStringLiteral("colMID"), QStringLiteral("MID"), 0, false),
-        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"), .visible = false,
+        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"),
+                   .caption = lang(QStringLiteral("avgPrice")), .visible = false,
                    .getText = [](const QVariant &value, int) {
                        return value.isNull() ? QString() : PriceText(value.toDouble());
                    }},
@@ -274,7 +278,7 @@ void TfmMaterials::DoOpen(const QVariant &param)
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
     int height = 0;
     if (ReadFromRegInt(SettingsKey(), paneHeightValue(), height, RegRoot::HKCU))
-        setPaneHeight(height);
+        m_storedPaneHeight = height;
 }
 
 void TfmMaterials::DoClose()
@@ -292,13 +296,16 @@ QString TfmMaterials::paneHeightValue() const
     return PickMode ? PaneHeightModal : PaneHeightNormal;
 }
 
-void TfmMaterials::setPaneHeight(int height)
+// The stored height is applied once the frame has its size.
+void TfmMaterials::applyStoredPaneHeight()
 {
-    QList<int> sizes = splMain->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= height)
+    if (!m_storedPaneHeight)
         return;
-    splMain->setSizes({total - height, height});
+    const QList<int> sizes = splMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > *m_storedPaneHeight)
+        splMain->setSizes({total - *m_storedPaneHeight, *m_storedPaneHeight});
+    m_storedPaneHeight.reset();
 }
 
 void TfmMaterials::DoSomething()
@@ -315,6 +322,7 @@ void TfmMaterials::DoShow()
     pcMain->setCurrentIndex(0);
     RebuildWebShopMenu();
     QCoreApplication::processEvents();
+    applyStoredPaneHeight();
     DoRefresh(0, 0);
     SelectFocusedRow();
 }
@@ -327,16 +335,10 @@ void TfmMaterials::SetCaptions()
     FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
                   {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2},
                   {lang(QStringLiteral("BarCodeD")), QStringLiteral("barcode"), 3}};
-    const QList<std::pair<const char *, QString>> captions{
-        {"colArtikul", lang(QStringLiteral("Artikul"))},   {"colAvgPrice", lang(QStringLiteral("avgPrice"))},
-        {"colBarCode", lang(QStringLiteral("BarCode"))},   {"colCountry", lang(QStringLiteral("Country"))},
-        {"colName", lang(QStringLiteral("Name"))},         {"colMeasure", lang(QStringLiteral("Measure"))},
-        {"colMinReserv", lang(QStringLiteral("MinReserv"))}, {"colMSize", lang(QStringLiteral("Size"))},
-        {"colNotes", lang(QStringLiteral("Notes"))},       {"colProducer", lang(QStringLiteral("Producer"))},
-        {"colWeight", lang(QStringLiteral("Weight"))},     {"colNum", commonText(QStringLiteral("Num"))},
-        {"colType", QStringLiteral(" ")}};
-    for (const auto &[column, caption] : captions)
-        dbgMaterials->setColumnCaption(QLatin1StringView(column), caption);
+    for (const GridColumn &column : listColumns()) {
+        if (!column.caption.isEmpty())
+            dbgMaterials->setColumnCaption(column.name, column.caption);
+    }
     TdnBaseFrame::SetCaptions();
     aShowArchived->setText(lang(QStringLiteral("ShowArchivedMats")));
     aNew->setText(commonText(QStringLiteral("Add")));
@@ -388,6 +390,15 @@ void TfmMaterials::DoRefresh(int id, int mode)
         ReloadList(locateId);
 }
 
+// Subgroups first, then the goods by position in one group, else by name;
+// all goods and the goods outside every group come without subgroup rows.
+QString TfmMaterials::listOrder() const
+{
+    if (ShowsOneGroup())
+        return QStringLiteral("MTYPE;NUM;NAME;MATID");
+    return GrpID > 0 && !m_showsWebCatalog ? QStringLiteral("MTYPE;NAME;MATID") : QStringLiteral("NAME;MATID");
+}
+
 void TfmMaterials::leaveWebCatalog()
 {
     m_showsWebCatalog = false;
@@ -397,8 +408,15 @@ void TfmMaterials::leaveWebCatalog()
 void TfmMaterials::ReloadList(int id)
 {
     const int top = dbgMaterials->indexAt(QPoint(0, 0)).row();
+    const int stayOn = id != 0 || !cdsMaterials->isActive() || cdsMaterials->isEmpty()
+                           ? id
+                           : cdsMaterials->fieldByName(KeyField)->asInteger();
+    cdsMaterials->close();
     prepareListQuery();
-    DSRefresh(cdsMaterials, KeyField, id, true, true);
+    DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
+    // The layout that came with the first rows may show prices they lack.
+    if (!m_pricesLoaded && !m_showsWebCatalog && ShowsPrices())
+        loadPrices();
     restoreTopRow(top);
     UpdateActionList();
     SelectFocusedRow();
@@ -431,10 +449,14 @@ void TfmMaterials::prepareListQuery()
         cdsMaterials->setProviderName(ListProvider);
         params.createParam(TFieldType::Integer, QStringLiteral("grpid")).setAsInteger(GrpID);
         params.createParam(TFieldType::Integer, QStringLiteral("drilldown")).setAsInteger(DrillDown ? 1 : 0);
-        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(1);
+        // Prices cost a rule merge and a purchase history per row: they are
+        // read while a column shows them.
+        m_pricesLoaded = ShowsPrices() || (!m_priceColumnsApplied && storedPriceColumnShown());
+        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(m_pricesLoaded ? 1 : 0);
         params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
             .setAsInteger(aShowArchived->isChecked() ? 1 : 0);
     }
+    cdsMaterials->setIndexFieldNames(listOrder());
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
 }
 
@@ -657,7 +679,8 @@ void TfmMaterials::UpdateActionList()
     TdnBaseFrame::UpdateActionList();
     aCut->setVisible(anySelected);
     aCut->setEnabled(anySelected);
-    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup() && MayChangeGoods();
+    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && (ShowsOneGroup() || m_showsWebCatalog)
+                          && MayChangeGoods();
     aPaste->setVisible(canPaste);
     aPaste->setEnabled(canPaste);
     sepClip->setVisible(anySelected || canPaste);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/ModalOpeners.h"
 #include "kit/forms/dnBaseFrame.h"
 #include "shell/navigation/NavigationFrames.h"
 
@@ -43,7 +44,7 @@ struct GridColumn;
 // history and reservations, the web-shop menu) live in edit/, the pick list
 // for a document in pick/; both work on the rows that the list hands them
 // through SelectedRows and the hooks below.
-class TfmMaterials : public TdnBaseFrame, public IPickAnswerFrame
+class TfmMaterials : public TdnBaseFrame, public IPickAnswerFrame, public IGoodsPickFrame
 {
     Q_OBJECT
 public:
@@ -119,12 +120,16 @@ public:
     TMemoryDataSet *mdMats = nullptr;
     TdnDBGrid *grdMats = nullptr;
     QMenu *pmMats = nullptr;
+    // The document the goods are picked for; none outside such a pick (pick/).
+    std::optional<DocContextRecord> DocContext;
 
     // ---- state
     // The rows of the list as the user selected them, in selection order.
     QList<Row> SelectedRows() const;
     // The goods ids among them: subgroup rows never count as goods.
     QList<int> SelectedGoodsIDs() const;
+    // The selected rows as rows of cdsMaterials (0-based), in selection order (edit/).
+    QList<int> SelectedDataSetRows() const;
     // The focused row; nothing on an empty list.
     std::optional<Row> FocusedRow() const;
     // The catalogue group shown instead of a goods group, or null.
@@ -163,6 +168,8 @@ public:
     void GetPrices();
     // Stores the width, place and visibility of each price column.
     void SavePTColumns();
+    // A price column or the average purchase price is shown.
+    bool ShowsPrices() const;
     // The frame's export list: the stored profile, then the exported columns.
     void RebuildExportList();
 
@@ -214,6 +221,8 @@ public:
     bool HasOwnSelectRule() const override;
     bool CanSelect() const override;
     bool SendPickAnswer(QWidget *caller, int frameKind) override;
+    // IGoodsPickFrame: the pick list becomes the only page below the list.
+    void setDocContext(const DocContextRecord &context) override;
 
 public slots:
     // The host after a tree drag-and-drop: stands on goods `id` alone.
@@ -247,12 +256,13 @@ private:
     QList<GridColumn> priceColumns() const;
     QIcon rowTypeIcon(int mtype) const;
     QString paneHeightValue() const;
-    void setPaneHeight(int height);
+    void applyStoredPaneHeight();
     void setDetailCaptions();
 
     // Loading.
     void leaveWebCatalog();
     void prepareListQuery();
+    QString listOrder() const;
     QString webCatalogIds() const;
     void restoreTopRow(int row);
     void cdsMaterialsAfterOpen();
@@ -266,6 +276,10 @@ private:
     void calcPriceFields(TDataSet &row);
     void applyStoredPriceColumns();
     void dbgMaterialsNeedAdjust();
+    bool exportsPrices() const;
+    bool storedPriceColumnShown() const;
+    // Reads the rows again with their prices.
+    void loadPrices();
 
     // Find.
     void findOnServer(const QString &fieldName, const QString &text, quint8 locateType);
@@ -299,10 +313,14 @@ private:
     QList<std::pair<int, QString>> m_priceTypes;
     QSet<int> m_priceFieldIds;
     bool m_priceColumnsApplied = false;
+    // The rows hold their prices.
+    bool m_pricesLoaded = false;
     // One row on which the price text of a list row is worked out.
     std::unique_ptr<TMemoryDataSet> m_priceRow;
     // The find: the last text found and whether the last find failed.
     bool m_findFiltered = false;
+    // The height of the detail pages the user left, until it is applied.
+    std::optional<int> m_storedPaneHeight;
     // Dragging rows of the list.
     QPoint m_pressPosition;
     bool m_pressed = false;

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int StockFrameKind = 7;
+constexpr int GoodsFrameKind = 4;
+constexpr int GoodsPickView = 6;
 constexpr int StockByWarehouseView = 5;
 
 std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section)
@@ -75,5 +77,17 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
     if (id != 0)
         picker->SetID(id);
     frame->DoShow();
+    return picker->showModal();
+}
+
+int ShowModalGoods(QWidget *owner, const DocContextRecord &context)
+{
+    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalGoods");
+    const std::unique_ptr<IPickWindow> picker =
+        preparedPicker(owner, GoodsFrameKind, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, 0);
+    IGoodsPickFrame *frame = picker->goodsFrame();
+    if (!frame)
+        throw std::logic_error("the goods picker shows no goods list");
+    frame->setDocContext(context);
     return picker->showModal();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/GoodsPick.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -68,6 +70,8 @@ public:
     virtual void SetID(int id) = 0;
     // nullptr unless the window shows the stock view.
     virtual IStockPickFrame *stockFrame() = 0;
+    // nullptr unless the window shows the goods list.
+    virtual IGoodsPickFrame *goodsFrame() { return nullptr; }
     // The modal result: 1 confirmed, 2 cancelled.
     virtual int showModal() = 0;
 };
@@ -84,3 +88,9 @@ int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &sec
 // modes above 1 also take the document.
 int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param,
                 const StockPickFilter &filter = {});
+
+// Opens the goods list as a picker for the document described by `context`,
+// on the document's date. Confirmed, it hands `owner` the pick list through
+// its slot WMPickList(GoodsPickList, int frameKind) before it closes. Answers
+// the modal result; throws std::runtime_error when the shell has no picker.
+int ShowModalGoods(QWidget *owner, const DocContextRecord &context);

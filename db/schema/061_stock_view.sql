@@ -57,62 +57,12 @@ begin
           where r.dis = 0);
 end^
 
-/* The stock of the goods at warehouse awid (0: every warehouse user auserid
-   may work with) on aondate, one row per goods item in the order of its id:
-   on hand (remain), reserved (rsv), expected from orders (ordered) and its
-   reserved part (orsv), and the purchase value of what is on hand (in the
-   base currency). Only batches that came from partner akaid when it is
-   above 0. With agetempty 1 the goods whose batches there are used up come
-   too, with nothing. The warehouses are a range, so that the batches and
-   turns are read through their warehouse indexes. */
-create procedure sp_wmat_view_batches (aondate timestamp, awid integer, akaid integer, agetempty smallint,
-                                       auserid integer)
-returns (matid integer, remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
-         onhandvalue double precision) as
-declare fromwid integer;
-declare towid integer;
-declare checkwh boolean;
-begin
-  fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
-  towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
-  checkwh = auserid <> 0 and coalesce(awid, 0) <= 0;
-  if (auserid <> 0 and not checkwh
-      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
-    exit;
-  for select f.matid, sum(f.remain), sum(f.rsv), sum(f.ordered), sum(f.orsv), sum(f.onhandvalue)
-      from (select b.posid, b.matid, b.wid,
-                   iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
-                   iif(b.expected > 0, 0, b.reserved) as rsv,
-                   iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
-                   iif(b.expected > 0, b.reserved, 0) as orsv,
-                   iif(b.expected > 0, 0e0,
-                       cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1))
-                     as onhandvalue
-            from wmatbatch b
-            join waybilldet d on d.posid = b.posid
-            where b.openwid between :fromwid and :towid
-            union all
-            select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
-                   iif(t.turntype = 3, -t.amount, 0), 0, 0
-            from wmatturn t
-            where t.ondate > :aondate and t.wid between :fromwid and :towid
-              and t.turntype in (1, 3, -1)
-            union all
-            select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
-            from wmatbatch b
-            where :agetempty = 1 and b.openwid is null and b.wid between :fromwid and :towid) f
-      where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
-        and (coalesce(:akaid, 0) <= 0
-             or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
-                        where d.posid = f.posid and l.kaid = :akaid))
-      group by f.matid
-      order by f.matid
-      into :matid, :remain, :rsv, :ordered, :orsv, :onhandvalue do
-    suspend;
-end^
-
-/* The stock of goods amatid as sp_wmat_view_batches gives that of all goods,
-   read through the goods' own indexes; no row when it has no batch there. */
+/* The stock of goods amatid at warehouse awid (0: every warehouse user
+   auserid may work with) on aondate: on hand (remain), reserved (rsv),
+   expected from orders (ordered) and its reserved part (orsv), and the
+   purchase value of what is on hand (in the base currency). Only batches
+   that came from partner akaid when it is above 0. No row when it has no
+   batch there; with agetempty 1 a used-up batch counts, with nothing. */
 create procedure sp_wmat_view_item (aondate timestamp, amatid integer, awid integer, akaid integer,
                                     agetempty smallint, auserid integer)
 returns (remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
@@ -152,7 +102,7 @@ begin
     suspend;
 end^
 
-/* The stock view's list (see sp_wmat_view_batches for the figures): one row
+/* The stock view's list (see sp_wmat_view_item for the figures): one row
    per goods item, with its stock summed, its average purchase price on hand,
    and its selling-price rules (fn_mat_price_rules): an item's own, else
    those of its group, worked out once per group with rules, else those of
@@ -192,15 +142,49 @@ declare moreown boolean = true;
 declare bygroup boolean;
 declare lastgrpid integer = -1;
 declare grpprices varchar(500);
+declare fromwid integer;
+declare towid integer;
+declare checkwh boolean;
+/* The stock of all goods, in the order of their ids, as sp_wmat_view_item
+   gives that of one. The warehouses are a range, so that the batches and
+   turns are read through their warehouse indexes. */
 declare stock cursor for
-  (select matid, remain, rsv, ordered, orsv, onhandvalue
-   from sp_wmat_view_batches(:aondate, :awid, :akaid, iif(:ashowall = 1, 1, :agetempty), :auserid));
+  (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
+          sum(f.onhandvalue) as onhandvalue
+   from (select b.posid, b.matid, b.wid,
+                iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
+                iif(b.expected > 0, 0, b.reserved) as rsv,
+                iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
+                iif(b.expected > 0, b.reserved, 0) as orsv,
+                iif(b.expected > 0, 0e0,
+                    cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+         from wmatbatch b
+         join waybilldet d on d.posid = b.posid
+         where b.openwid between :fromwid and :towid
+         union all
+         select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
+                iif(t.turntype = 3, -t.amount, 0), 0, 0
+         from wmatturn t
+         where t.ondate > :aondate and t.wid between :fromwid and :towid and t.turntype in (1, 3, -1)
+         union all
+         select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
+         from wmatbatch b
+         where (:agetempty = 1 or :ashowall = 1) and b.openwid is null and b.wid between :fromwid and :towid) f
+   where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
+     and (coalesce(:akaid, 0) <= 0
+          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                     where d.posid = f.posid and l.kaid = :akaid))
+   group by f.matid
+   order by f.matid);
 declare own cursor for (select distinct p.matid from matprices p order by p.matid);
 begin
   seesprices = fn_user_sees_prices(auserid);
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
   bygroup = groups is not null or coalesce(agrpid, 0) > 0;
-  if (auserid <> 0 and coalesce(awid, 0) > 0
+  fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
+  towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
+  checkwh = auserid <> 0 and coalesce(awid, 0) <= 0;
+  if (auserid <> 0 and not checkwh
       and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
     exit;
   if (seesprices = 1) then

@@ -50,6 +50,8 @@ void setUp(TBaseDlg &dialog, const DialogRequest &request, TdnSocketConnection &
 
 void load(TBaseDlg &dialog, const DialogRequest &request)
 {
+    if (request.beforeLoad)
+        request.beforeLoad(dialog);
     switch (request.action) {
     case faNew:
         dialog.setid(0);
@@ -62,6 +64,8 @@ void load(TBaseDlg &dialog, const DialogRequest &request)
         dialog.setid(request.id);
         break;
     }
+    if (request.afterLoad)
+        request.afterLoad(dialog);
     dialog.SetSubID(request.subId ? request.subId(dialog, request.action) : 0);
 }
 

@@ -77,6 +77,10 @@ struct DialogRequest
     std::function<void(int id, int refreshCode)> onSaved;
     // The connection of the lock and of the dialog; none: the session's.
     TdnSocketConnection *connection = nullptr;
+    // The opener's own settings of the dialog: before the record is loaded
+    // (controls that the loading reads) and after it (before SetSubID).
+    std::function<void(TBaseDlg &dialog)> beforeLoad;
+    std::function<void(TBaseDlg &dialog)> afterLoad;
 };
 
 // The dialog's modal result, or nothing when no dialog was shown (the record

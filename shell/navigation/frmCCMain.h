@@ -206,6 +206,7 @@ public:
     void SetViewType(int viewType) override { SetViewType(quint8(viewType)); }
     void SetID(int id) override;
     IStockPickFrame *stockFrame() override;
+    IGoodsPickFrame *goodsFrame() override;
     int showModal() override;
 
     // Makes the frame of `className` (a frame class or a report pseudo name)

@@ -15,6 +15,11 @@ IStockPickFrame *TfrmCCMain::stockFrame()
     return dynamic_cast<IStockPickFrame *>(CurrentFrame());
 }
 
+IGoodsPickFrame *TfrmCCMain::goodsFrame()
+{
+    return dynamic_cast<IGoodsPickFrame *>(CurrentFrame());
+}
+
 int TfrmCCMain::showModal()
 {
     return RunModal(*this);

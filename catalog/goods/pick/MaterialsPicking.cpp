@@ -3,26 +3,285 @@
 
 #include "catalog/goods/fMaterials.h"
 
-void TfmMaterials::setUpPickList() {}
+#include "catalog/goods/edit/GoodsListRows.h"
+#include "catalog/goods/pick/AddGoodsToPickList.h"
+#include "catalog/goods/pick/PickListData.h"
+#include "catalog/goods/pick/PickListDelegate.h"
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "core/data/dnClientDataSet.h"
+#include "kit/grid/GridUtilities.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
+#include "kit/widgets/dnPageControl.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "shell/navtree/NavDragRecord.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("fmMaterials");
+const QString Common = QStringLiteral("Common");
+// The pick window's hint waits for the window to settle.
+constexpr int HintDelayMs = 250;
+
+QString text(const QString &section, const QString &key)
+{
+    return GetLangText(section, key);
+}
+
+// Calls `caller`'s slot `signature` when it has one: a pick window may be
+// opened by a window that does not care for every answer.
+template<typename... Args>
+void answerCaller(QWidget *caller, const char *signature, Args &&...args)
+{
+    if (!caller)
+        return;
+    const int index = caller->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    if (index >= 0)
+        caller->metaObject()->method(index).invoke(caller, Qt::DirectConnection, std::forward<Args>(args)...);
+}
+
+QString shortText(const QString &value)
+{
+    return value.left(GoodsPickRecord::MaxTextLength);
+}
+
+QList<int> selectedPosids(const TdnDBGrid &grid)
+{
+    QList<int> posids;
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    if (!rows)
+        return posids;
+    const TDataSet &lines = *rows->dataSet();
+    const int posid = lines.fieldByName(u"posid")->index();
+    for (const QModelIndex &index : grid.selectionModel()->selectedRows()) {
+        const int row = rows->dataSetRow(index);
+        if (row >= 0)
+            posids.append(lines.valueAt(row, posid).toInt());
+    }
+    return posids;
+}
+
+// Moving goods between the list and the pick list by dragging: rows of the
+// list dropped on the pick list are added, lines of the pick list dragged out
+// (onto the list, which removes them) carry the pick list's name.
+class PickListDragging : public QObject
+{
+public:
+    explicit PickListDragging(TfmMaterials &list) : QObject(&list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_pressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+            m_pressPosition = static_cast<QMouseEvent *>(event)->position().toPoint();
+            return false;
+        case QEvent::MouseButtonRelease:
+            m_pressed = false;
+            return false;
+        case QEvent::MouseMove:
+            return startDrag(*static_cast<QMouseEvent *>(event));
+        case QEvent::Resize:
+            AdjustGrid(m_list.grdMats, QStringLiteral("colMatName"));
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (fromList(drag->mimeData()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (fromList(drop->mimeData())) {
+                drop->acceptProposedAction();
+                m_list.AddMatToDoc();
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool fromList(const QMimeData *data) const
+    {
+        const std::optional<GoodsDragRecord> record = GoodsDragRecord::fromMimeData(data);
+        return record && record->SourceGrid == m_list.dbgMaterials->objectName();
+    }
+    bool startDrag(const QMouseEvent &mouse)
+    {
+        if (!m_pressed || !(mouse.buttons() & Qt::LeftButton)
+            || (mouse.position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_pressed = false;
+        const int count = int(m_list.grdMats->selectionModel()->selectedRows().size());
+        if (count == 0)
+            return false;
+        GoodsDragRecord record;
+        record.Caption = QString::number(count) + u' ' + text(Section, QStringLiteral("MatREx"));
+        record.SourceGrid = m_list.grdMats->objectName();
+        record.FrameKind = TfmMaterials::FrameKindGoods;
+        auto *drag = new QDrag(m_list.grdMats);
+        drag->setMimeData(record.toMimeData());
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+
+    TfmMaterials &m_list;
+    QPoint m_pressPosition;
+    bool m_pressed = false;
+};
+
+// Enter in the quantity goes back to the list for the next goods.
+class QuantityEnter : public QObject
+{
+public:
+    explicit QuantityEnter(TfmMaterials &list) : QObject(&list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QModelIndex current = m_list.grdMats->currentIndex();
+        if (!enter || m_list.grdMats->columnName(current.column()) != u"colAmount")
+            return false;
+        m_list.dbgMaterials->setFocus();
+        return true;
+    }
+
+private:
+    TfmMaterials &m_list;
+};
+
+} // namespace
+
+void TfmMaterials::setUpPickList()
+{
+    mdMats = new TMemoryDataSet(this);
+    mdMats->setObjectName(QStringLiteral("mdMats"));
+    CreatePickList(*mdMats);
+    grdMats = new TdnDBGrid(tsAdd);
+    grdMats->setObjectName(QStringLiteral("grdMats"));
+    auto *layout = new QVBoxLayout(tsAdd);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grdMats);
+    grdMats->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdMats->setAllowSorting(false);
+    grdMats->setKeyFieldName(QStringLiteral("posid"));
+    grdMats->setLayoutOwner(QStringLiteral("TfmMaterials"));
+    grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    grdMats->setColumns({
+        GridColumn{.name = QStringLiteral("colRecNo"), .fieldName = QStringLiteral("posid"), .tag = 2,
+                   .caption = QStringLiteral("?"), .width = 40,
+                   .getText = [](const QVariant &, int row) { return QString::number(row + 1); }},
+        GridColumn{.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("name"), .tag = 2, .width = 260},
+        GridColumn{.name = QStringLiteral("colMatArtikul"), .fieldName = QStringLiteral("artikul"), .visible = false},
+        GridColumn{.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 90},
+        GridColumn{.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .width = 110},
+        GridColumn{.name = QStringLiteral("colMatID"), .fieldName = QStringLiteral("matid"), .tag = 0,
+                   .visible = false},
+    });
+    grdMats->setDataSet(mdMats);
+    grdMats->setItemDelegate(new PickListDelegate(*grdMats, grdMats));
+    // Enter in an open quantity editor stores the quantity and goes back as well.
+    connect(grdMats->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache &&
+                    grdMats->columnName(grdMats->currentIndex().column()) == u"colAmount")
+                    dbgMaterials->setFocus();
+            });
+    grdMats->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) {
+        title = text(Section, QStringLiteral("MatList"));
+    };
+    grdMats->installEventFilter(new QuantityEnter(*this));
+    grdMats->viewport()->installEventFilter(new PickListDragging(*this));
+    grdMats->viewport()->setAcceptDrops(true);
+    connect(grdMats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
+
+    pmMats = new QMenu(this);
+    pmMats->setObjectName(QStringLiteral("pmMats"));
+    pmMats->addAction(aMatsSelectAll);
+    pmMats->addAction(aMatsDel);
+    pmMats->addSeparator();
+    pmMats->addAction(aMatsColOptions);
+    grdMats->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdMats, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { pmMats->popup(grdMats->viewport()->mapToGlobal(position)); });
+    aMatsDel->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    aMatsDel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const auto on = [this](QAction *action, std::function<void()> work) {
+        connect(action, &QAction::triggered, this, [this, work = std::move(work)] { runReporting(work); });
+    };
+    on(aMatsDel, [this] { RemovePickLines(); });
+    on(aMatsSelectAll, [this] { grdMats->selectAll(); });
+    on(aMatsColOptions, [this] { grdMats->ShowColOptions(); });
+    grdMats->setColumnCaption(QStringLiteral("colMatName"), text(QStringLiteral("fmWaybill"), QStringLiteral("Name")));
+    grdMats->setColumnCaption(QStringLiteral("colAmount"), text(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
+    aMatsDel->setText(text(Common, QStringLiteral("Del")));
+    aMatsSelectAll->setText(text(Common, QStringLiteral("SelectAll")));
+    aMatsColOptions->setText(text(Common, QStringLiteral("ColOptions")) + QStringLiteral("..."));
+}
 
 bool TfmMaterials::HasDocContext() const
 {
-    return false;
+    return DocContext.has_value();
 }
 
 int TfmMaterials::PickListCount() const
 {
-    return 0;
+    return mdMats ? mdMats->recordCount() : 0;
 }
 
 bool TfmMaterials::PickListHasSelection() const
 {
-    return false;
+    return grdMats && grdMats->selectionModel() && !grdMats->selectionModel()->selectedRows().isEmpty();
 }
 
 void TfmMaterials::SetParam(int param)
 {
     TdnBaseFrame::SetParam(param);
+    pcMain->setVisible(!PickMode || param != 0 || HasDocContext());
+}
+
+void TfmMaterials::setDocContext(const DocContextRecord &context)
+{
+    DocContext = context;
+    grdMats->setColumnCaption(QStringLiteral("colPrice"), text(QStringLiteral("fmWaybill"), QStringLiteral("Price")) +
+                                                              QStringLiteral(", ") + context.currencyShortName);
+    // The detail pages are not filled for a document: they leave the page
+    // control, so that the pick list is its first page whatever is shown first.
+    for (int page = pcMain->count() - 1; page >= 0; --page) {
+        if (QWidget *shown = pcMain->widget(page); shown != tsAdd) {
+            pcMain->removeTab(page);
+            shown->hide();
+        }
+    }
+    pcMain->setTabVisible(pcMain->indexOf(tsAdd), true);
+    pcMain->setCurrentWidget(tsAdd);
+    pcMain->show();
+    UpdateActionList();
 }
 
 void TfmMaterials::SelectRecord()
@@ -32,12 +291,44 @@ void TfmMaterials::SelectRecord()
 
 void TfmMaterials::WMVeltoShowModal()
 {
-    TdnBaseFrame::WMVeltoShowModal();
+    QTimer::singleShot(HintDelayMs, this, [this] {
+        if (HasDocContext())
+            ShowMessageDlg(text(Section, QStringLiteral("MatsNote")), mdkInformation, mdbOk, QStringLiteral("MatsNote"),
+                           true);
+    });
 }
 
-void TfmMaterials::AddMatToDoc() {}
+void TfmMaterials::AddMatToDoc()
+{
+    if (!DocContext)
+        return;
+    const QList<GoodsListRow> rows = ReadGoodsListRows(*cdsMaterials, SelectedDataSetRows());
+    if (AddGoodsToPickList(Connection(), *DocContext, rows, *mdMats).isEmpty())
+        return;
+    AdjustGrid(grdMats, QStringLiteral("colMatName"));
+    grdMats->setFocus();
+    // The grid keeps the line it stood on when its rows are built anew: the
+    // quantity to type is the last line's.
+    const auto *lines = dynamic_cast<const DataSetRows *>(grdMats->model());
+    const QModelIndex amount =
+        lines->indexOfDataSetRow(mdMats->recordCount() - 1, grdMats->sectionOf(QStringLiteral("colAmount")));
+    grdMats->clearSelection();
+    grdMats->selectionModel()->select(amount, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    UpdateActionList();
+    grdMats->setCurrentIndex(amount);
+    grdMats->edit(amount);
+}
 
-void TfmMaterials::RemovePickLines() {}
+void TfmMaterials::RemovePickLines()
+{
+    ::RemovePickLines(*mdMats, selectedPosids(*grdMats));
+    AdjustGrid(grdMats, QStringLiteral("colMatName"));
+    const QModelIndex focused = grdMats->currentIndex();
+    grdMats->clearSelection();
+    if (focused.isValid())
+        grdMats->selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    UpdateActionList();
+}
 
 bool TfmMaterials::HasOwnSelectRule() const
 {
@@ -49,7 +340,19 @@ bool TfmMaterials::CanSelect() const
     return CurrentID > 0;
 }
 
-bool TfmMaterials::SendPickAnswer(QWidget *, int)
+bool TfmMaterials::SendPickAnswer(QWidget *caller, int frameKind)
 {
-    return false;
+    if (DocContext) {
+        const GoodsPickList list{0, PickLines(*mdMats)};
+        answerCaller(caller, "WMPickList(GoodsPickList,int)", Q_ARG(GoodsPickList, list), Q_ARG(int, frameKind));
+        return true;
+    }
+    const TdnClientDataSet &rows = *cdsMaterials;
+    const GoodsListRow row =
+        rows.isActive() && rows.recNo() > 0 ? ReadGoodsListRow(rows, rows.recNo() - 1) : GoodsListRow{};
+    answerCaller(caller, "WMRefresh(int,int)", Q_ARG(int, CurrentID), Q_ARG(int, frameKind));
+    const GoodsPickRecord record{CurrentID, shortText(row.name), shortText(row.artikul), shortText(row.shortName),
+                                 row.wid};
+    answerCaller(caller, "WMPickRecord(GoodsPickRecord,int)", Q_ARG(GoodsPickRecord, record), Q_ARG(int, FrameKind));
+    return true;
 }

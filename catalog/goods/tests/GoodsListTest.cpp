@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -161,6 +163,32 @@ TEST_F(GoodsList, PositionColumnOnlyForOneGroup)
     EXPECT_TRUE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
     list.DoRefresh(0, 2);
     EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
+}
+
+// ---- what the list keeps for its user
+
+TEST_F(GoodsList, KeepsTheDetailHeightAndThePriceColumnsTheUserLeft)
+{
+    int paneHeight = 0;
+    {
+        TfmMaterials &list = openOn(Tools, 1);
+        list.splMain->setSizes({300, 220});
+        paneHeight = list.pcMain->height();
+        ASSERT_NE(paneHeight, list.splMain->sizes().first());
+        list.dbgMaterials->setColumnShown(QStringLiteral("colPT2"), true);
+        list.dbgMaterials->setColumnPosition(QStringLiteral("colPT2"), 3);
+        list.dbgMaterials->header()->resizeSection(list.dbgMaterials->sectionOf(QStringLiteral("colPT2")), 111);
+        list.DoClose();
+    }
+    TfmMaterials &again = openOn(Tools, 1);
+    EXPECT_EQ(again.pcMain->height(), paneHeight);
+    EXPECT_TRUE(again.dbgMaterials->isColumnShown(QStringLiteral("colPT2")));
+    EXPECT_FALSE(again.dbgMaterials->isColumnShown(QStringLiteral("colPT1")));
+    EXPECT_EQ(again.dbgMaterials->columnPosition(QStringLiteral("colPT2")), 3);
+    EXPECT_EQ(again.dbgMaterials->header()->sectionSize(again.dbgMaterials->sectionOf(QStringLiteral("colPT2"))), 111);
+    // Shown at once, the column brings the prices with it.
+    ASSERT_TRUE(again.LocateRow(Hammer));
+    EXPECT_FALSE(again.cdsMaterials->fieldByName(u"PT2")->isNull());
 }
 
 // ---- rows and groups
@@ -415,10 +443,16 @@ TEST_F(GoodsList, ThePricePageMergesTypeGroupAndOwnRules)
     EXPECT_EQ(pricePage(Chisel), (QList<PricePageRow>{{Retail, 30, 2, 0}, {Wholesale, 10, 0, 1}}));
 }
 
+// Price columns start hidden; the rows get their prices once one is shown.
 TEST_F(GoodsList, PriceColumnsShowEachTypesPriceOfTheRow)
 {
     TfmMaterials &list = openOn(Tools, 1);
     ASSERT_TRUE(list.LocateRow(Hammer));
+    EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colPT2")));
+    EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->isNull());
+    list.dbgMaterials->setColumnShown(QStringLiteral("colPT2"), true);
+    list.dbgMaterials->WMNeedAdjust();
+    EXPECT_EQ(focusedId(list), Hammer);
     EXPECT_EQ(list.cdsMaterials->fieldByName(u"CurrPT2")->asString(), QStringLiteral("USD"));
     EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->asString().startsWith(QStringLiteral("15.50")))
         << list.cdsMaterials->fieldByName(u"PT2")->asString().toStdString();

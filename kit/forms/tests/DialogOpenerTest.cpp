@@ -157,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Opening{"PatternInsert", faPatternInsert, "setid 12 as a copy refresh code 0"}),
     [](const ::testing::TestParamInfo<Opening> &info) { return std::string(info.param.name); });
 
+TEST_F(Opener, TheOpenersOwnSettingsComeRightBeforeAndAfterTheLoad)
+{
+    DialogRequest request;
+    request.dialogClass = recordingClass();
+    request.action = faProperties;
+    request.id = 12;
+    request.beforeLoad = [this](TBaseDlg &dialog) { calls << QStringLiteral("before load %1").arg(dialog.ID); };
+    request.afterLoad = [this](TBaseDlg &dialog) { calls << QStringLiteral("after load %1").arg(dialog.ID); };
+    const ModalAnswererScope answer = answerRecorded();
+    OpenEditDialog(request);
+    EXPECT_EQ(calls.mid(4, 4), (Calls{QStringLiteral("before load 0"), QStringLiteral("setid 12 refresh code 0"),
+                                      QStringLiteral("after load 12"), QStringLiteral("SetSubID 0")}));
+}
+
 TEST_F(Opener, ShowModalByClassOpensWithTheOwnersDateAndAnswersTheOwner)
 {
     RecordingDlg owner(&calls);
