@@ -226,7 +226,10 @@ public:
             return;
         m_card.m_progress->Reset();
         m_card.m_progress->setWindowTitle(QStringLiteral("Saving"));
-        m_card.m_progress->Start(3);
+        int steps = 3;
+        for (const auto &page : m_card.m_pages)
+            steps += page->SaveSteps();
+        m_card.m_progress->Start(steps);
         // The bar counts the stages of the save, not seconds.
         m_card.m_progress->Stop();
     }
@@ -534,6 +537,7 @@ void TfrmEditMaterials::openLists()
         lcbParent->SetKeyValue(cdsParent->fieldByName(u"grpid")->asInteger());
     lcbCountries->SetKeyValue(0);
     GetPrices();
+    showOpenerGroup();
 }
 
 int TfrmEditMaterials::defaultKey(const TDataSet &list, const QString &key)
@@ -804,14 +808,21 @@ void TfrmEditMaterials::focusNeighbourNode(bool next)
 
 // Loading ------------------------------------------------------------------------
 
+// The opener may give the group before the connection: the lists open, and
+// show it, when the record loads.
 void TfrmEditMaterials::SetGrpID(int groupId)
 {
     TBaseDlg::SetGrpID(groupId);
-    openLists();
-    (groupId != 0 ? rbtParent : rbtNoParent)->setChecked(true);
-    if (groupId != 0) {
-        lcbParent->SetKeyValue(groupId);
-        lcbGrpParent->SetKeyValue(groupId);
+    if (m_listsOpen)
+        showOpenerGroup();
+}
+
+void TfrmEditMaterials::showOpenerGroup()
+{
+    (GrpID != 0 ? rbtParent : rbtNoParent)->setChecked(true);
+    if (GrpID != 0) {
+        lcbParent->SetKeyValue(GrpID);
+        lcbGrpParent->SetKeyValue(GrpID);
         m_parentText = lcbGrpParent->text();
     }
 }
@@ -1232,37 +1243,30 @@ void TfrmEditMaterials::wireMainPage()
     for (QWidget *input : std::initializer_list<QWidget *>{lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries})
         input->installEventFilter(this);
     edNotes->installEventFilter(this);
-    for (QWidget *input : mainInputs())
-        input->installEventFilter(this);
+    cbProducer->installEventFilter(this);
     cbProducer->lineEdit()->installEventFilter(this);
     rbtGroupParentEnabling();
 }
 
-// The inputs of the main page that pass the focus on with Enter.
-QList<QWidget *> TfrmEditMaterials::mainInputs() const
-{
-    return {cbType, edName, edArtikul, lcbMeasure, lcbWarehouse, lcbParent, lcbGrpParent, lcbCountries, cbProducer,
-            edWeight, edSize, edBarCode, edMinReserv, cbDemandCat, edLabelDescr};
-}
-
 bool TfrmEditMaterials::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        auto *input = qobject_cast<QWidget *>(watched);
-        if (enter && key->modifiers() == Qt::NoModifier && input && mainInputs().contains(input)) {
-            focusNextControl(input);
-            return true;
-        }
-    }
     const bool reachesProducer = event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
                                  || event->type() == QEvent::KeyPress;
     if (reachesProducer && (watched == cbProducer || watched == cbProducer->lineEdit()))
         GetProducers();
-    if (event->type() == QEvent::FocusIn)
-        m_refButton = refButtonOf(watched);
-    else if (event->type() == QEvent::FocusOut && m_refButton == refButtonOf(watched))
+    // Ctrl+Ins in an input with a reference button opens its list rather
+    // than copying, which the line edits would take the key for.
+    if (event->type() == QEvent::ShortcutOverride && refButtonOf(watched)
+        && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Insert)) {
+        event->ignore();
+        return true;
+    }
+    // The base watches every object of the program: only the inputs with a
+    // reference button record it.
+    QToolButton *button = refButtonOf(watched);
+    if (button && event->type() == QEvent::FocusIn)
+        m_refButton = button;
+    else if (button && event->type() == QEvent::FocusOut && m_refButton == button)
         m_refButton = nullptr;
     else if (event->type() == QEvent::KeyPress && (watched == edNotes || watched == grdPrices)) {
         const auto *key = static_cast<QKeyEvent *>(event);

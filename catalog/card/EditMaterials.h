@@ -177,7 +177,9 @@ public:
     void SetIDs(const QString &ids) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    void SetCanModify(bool value);
+    // Invokable by name, so that a window that opens the card by its class
+    // name (ShowModalByClass) can make it read-only without linking to it.
+    Q_INVOKABLE void SetCanModify(bool value);
 
     // Card state the page units read.
     bool IsGoods() const;          // goods or bundle (kinds 0 and 2)
@@ -249,6 +251,7 @@ private:
     void cbTypeChange();
 
     void openLists();
+    void showOpenerGroup();
     static int defaultKey(const TDataSet &list, const QString &key);
     void GetProducers();
     void loadRecord(int id);
@@ -272,7 +275,6 @@ private:
     void aMInsExecute();
     void pickFrom(QToolButton *button);
     QToolButton *refButtonOf(QObject *input) const;
-    QList<QWidget *> mainInputs() const;
     void btnCopyNameClick();
     void btnCopyArtikulClick();
     void measureChange();

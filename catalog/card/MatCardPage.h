@@ -86,6 +86,9 @@ public:
         Q_UNUSED(save);
         return false;
     }
+    // The steps the unit adds to the save's progress bar (SaveProgress), such
+    // as one per web group tree it writes.
+    virtual int SaveSteps() const { return 0; }
     // The save is committed; `id` is the item's.
     virtual void Saved(int id) { Q_UNUSED(id); }
     // Apply saved a new item: empty what belongs to the next one.

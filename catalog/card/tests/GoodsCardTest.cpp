@@ -362,7 +362,7 @@ TEST_F(GoodsCard, ANewGoodsItemIsStoredAsTypedAtTheEndOfItsGroup)
     EXPECT_EQ(card.lcbParent->KeyValue(), HandTools);
     EXPECT_FALSE(card.aOK->isEnabled()) << "goods need a name and an article";
     typeInto(card.edName, QStringLiteral("Mallet"));
-    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods: Mallet"));
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("Goods item: Mallet"));
     QTest::mouseClick(card.btnCopyName, Qt::LeftButton);
     EXPECT_EQ(card.edArtikul->text(), QStringLiteral("Mallet"));
     typeInto(card.edArtikul, QStringLiteral("M-7"));
@@ -501,6 +501,29 @@ TEST_F(GoodsCard, ATopLevelGroupOpensWithoutAParentAndWithoutGoodsPages)
     EXPECT_FALSE(card.aMatMove->isEnabled()) << "a group has no movements of its own";
 }
 
+TEST_F(GoodsCard, TheParentChoiceOfAGroupKeepsTheLastParentAndATopLevelGroupIsItsOwn)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(HandTools, Tools, mkGroup);
+    EXPECT_TRUE(card.rbtParent->isChecked());
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools"));
+    clickBox(card.rbtNoParent);
+    EXPECT_TRUE(card.lcbGrpParent->text().isEmpty());
+    EXPECT_FALSE(card.lcbGrpParent->isEnabled());
+    clickBox(card.rbtParent);
+    EXPECT_EQ(card.lcbGrpParent->text(), QStringLiteral("Tools")) << "the last parent chosen comes back";
+    clickBox(card.rbtNoParent);
+    QSignalSpy groups(&card, &TfrmEditMaterials::GroupSaved);
+    apply();
+    ASSERT_EQ(groups.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(groups.at(0).at(1).toInt(), HandTools);
+    EXPECT_TRUE(card.isVisible()) << "Apply on a stored group keeps it loaded";
+    EXPECT_EQ(card.ID, HandTools);
+    EXPECT_EQ(card.edName->text(), QStringLiteral("Hand tools"));
+    auto row = OpenProvider(*other, QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), HandTools}});
+    EXPECT_EQ(row->fieldByName(u"pid")->asInteger(), HandTools);
+}
+
 TEST_F(GoodsCard, ThePricesShowTheRuleInForceAndWhereItComesFrom)
 {
     logInAsAdmin();
@@ -535,7 +558,7 @@ TEST_F(GoodsCard, TheSaveStoresOnlyTheRulesSetOnTheItem)
     typeInto(card.edPrice, QStringLiteral("99.5"));
     card.lcbCurrency->SetKeyValue(Euro);
     clickBox(card.chbWithNDS);
-    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (fixed price)"));
+    EXPECT_EQ(ruleText(Dealer), QStringLiteral("99.50 (Fixed price)"));
     confirm();
 
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
@@ -751,7 +774,7 @@ TEST_F(GoodsCard, TheReadOnlyCardClosesOnConfirmWithoutTheServer)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Hammer, HandTools);
-    card.SetCanModify(false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&card, "SetCanModify", Q_ARG(bool, false))) << "as an opener by class name does";
     EXPECT_FALSE(card.btnApply->isVisible());
     EXPECT_FALSE(card.btnCancel->isVisible());
     for (QWidget *input : std::initializer_list<QWidget *>{card.edName, card.edArtikul, card.lcbMeasure, card.lcbParent,
@@ -771,7 +794,7 @@ TEST_F(GoodsCard, WithoutThePriceRightThePriceTypesCannotBeReachedAndPercentages
     TfrmEditMaterials &card = open(Brush, Paint);
     EXPECT_EQ(card.Node(MatCardNode::Prices)->childCount(), 0);
     EXPECT_EQ(ruleText(Retail), QStringLiteral("N/A"));
-    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (fixed price)")) << "a fixed price is shown all the same";
+    EXPECT_EQ(ruleText(Wholesale), QStringLiteral("12.50 (Fixed price)")) << "a fixed price is shown all the same";
 }
 
 TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
@@ -845,6 +868,23 @@ TEST_P(ReferenceButtons, OpenTheirListOnTheCurrentKeyAndTakeThePick)
                                                   : card.lcbCountries->KeyValue();
     EXPECT_EQ(shown, GetParam().answer);
     EXPECT_TRUE(card.aOK->isEnabled()) << "the pick is a change";
+}
+
+TEST_F(GoodsCard, CtrlInsOpensTheListOfTheInputInUse)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    picking.answer = Paint;
+    SetClientShell(&picking);
+    TfrmEditMaterials &card = open(Hammer, HandTools);
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    card.lcbParent->setFocus();
+    QTest::keyClick(card.lcbParent, Qt::Key_Insert, Qt::ControlModifier);
+    SetClientShell(&shell);
+    EXPECT_EQ(picking.asked, QStringList{QStringLiteral("3 12 TfmMatGroup %1").arg(HandTools)});
+    EXPECT_EQ(card.lcbParent->KeyValue(), Paint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceButtons,
