@@ -26,7 +26,6 @@
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/grid/dnDBGrid.h"
 #include "platform/data/LocalTimeZone.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
@@ -69,7 +68,8 @@ const QString StockNode = QStringLiteral("Stock");
 const QString ShownWarehouseName = QStringLiteral("W%1").arg(ShownWarehouse);
 
 // A navigation tree of one group node, which the window opens on and which
-// loads no frame, holding the goods list's and the stock view's nodes.
+// loads no frame, holding the goods list's and the stock view's nodes with
+// their generated levels (goods groups, warehouses).
 void addNavigationTree(SeedBuilder &seed)
 {
     struct Node
@@ -87,7 +87,8 @@ void addNavigationTree(SeedBuilder &seed)
     for (const Node &node : nodes) {
         seed.row(QStringLiteral("usertree"))
             .with({{"treeid", TreeID}, {"id", node.id}, {"pid", 3000}, {"funid", node.funid}, {"gtype", node.gtype},
-                   {"isgroup", node.isgroup}, {"showexpanded", 1}, {"visible", 1}, {"num", ++num}});
+                   {"isgroup", node.isgroup}, {"showintree", 1 - node.isgroup}, {"showexpanded", 1},
+                   {"visible", 1}, {"num", ++num}});
         seed.row(QStringLiteral("usertreenames"))
             .with({{"treeid", TreeID}, {"id", node.id}, {"langid", 1}, {"name", node.name}});
     }
@@ -264,7 +265,6 @@ NavigationTree &treeOf(TfrmCCMain &window)
     return *window.findChild<NavigationTree *>(QStringLiteral("tlMain"));
 }
 
-int rowsOf(const TdnDBGrid &grid)
 {
     return grid.model() ? grid.model()->rowCount() : 0;
 }
@@ -287,7 +287,6 @@ Frame &shownFrame(TfrmCCMain &window)
     return *frame;
 }
 
-double scrollMs(TdnDBGrid &grid)
 {
     return elapsedMs([&grid] {
         grid.scrollToBottom();
@@ -307,7 +306,6 @@ struct ListFigures
 // Each run in a new window, so that the frame is made anew as on the first
 // click of a session.
 template<typename Frame>
-ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid)
 {
     std::vector<double> opening, scrolling;
     ListFigures figures;
@@ -318,7 +316,6 @@ ListFigures measureList(int runs, const QString &parent, const QString &caption,
         tree.BuildPendingLevel(parentNode);
         QTreeWidgetItem *node = caption == parent ? parentNode : nodeOf(tree, caption);
         opening.push_back(clickMs(tree, node));
-        TdnDBGrid &shown = *(shownFrame<Frame>(*window).*grid);
         figures.rows = rowsOf(shown);
         scrolling.push_back(scrollMs(shown));
     }
@@ -407,18 +404,8 @@ void printFigure(const char *what, double ms, const char *target)
     std::printf("  %-46s %9.1f ms   %s\n", what, ms, target);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runBench(int runs)
 {
-    fixLocalTimeZone();
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
-        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    QTemporaryDir home;
-    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
-
     TestServer server;
     prepareDatabase(server.databasePath());
     server.start(0);
@@ -450,4 +437,25 @@ int main(int argc, char **argv)
     printFigure("goods card created, set and shown", card, "(target < 300 ms)");
     std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    fixLocalTimeZone();
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
+        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    QTemporaryDir home;
+    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
+
+    // Errors end the run here, so that the server stops with it.
+    try {
+        return runBench(runs);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
 }
