@@ -21,11 +21,13 @@
 #include "catalog/card/EditMaterials.h"
 #include "catalog/goods/fMaterials.h"
 #include "catalog/stock/WMat.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "platform/data/LocalTimeZone.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
@@ -265,6 +267,7 @@ NavigationTree &treeOf(TfrmCCMain &window)
     return *window.findChild<NavigationTree *>(QStringLiteral("tlMain"));
 }
 
+int rowsOf(const TdnDBGrid &grid)
 {
     return grid.model() ? grid.model()->rowCount() : 0;
 }
@@ -287,6 +290,7 @@ Frame &shownFrame(TfrmCCMain &window)
     return *frame;
 }
 
+double scrollMs(TdnDBGrid &grid)
 {
     return elapsedMs([&grid] {
         grid.scrollToBottom();
@@ -306,6 +310,7 @@ struct ListFigures
 // Each run in a new window, so that the frame is made anew as on the first
 // click of a session.
 template<typename Frame>
+ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid)
 {
     std::vector<double> opening, scrolling;
     ListFigures figures;
@@ -316,6 +321,7 @@ template<typename Frame>
         tree.BuildPendingLevel(parentNode);
         QTreeWidgetItem *node = caption == parent ? parentNode : nodeOf(tree, caption);
         opening.push_back(clickMs(tree, node));
+        TdnDBGrid &shown = *(shownFrame<Frame>(*window).*grid);
         figures.rows = rowsOf(shown);
         scrolling.push_back(scrollMs(shown));
     }
@@ -388,6 +394,59 @@ double measureCard(int runs)
     return medianOf(times);
 }
 
+// A list's provider alone, to tell the server's and the wire's share from the
+// frame's: the rows read into a client dataset as they come, or put in the
+// order the frame shows them in.
+struct ListProviderCall
+{
+    QString provider;
+    QList<std::pair<QString, QVariant>> params;
+    QString order;
+};
+
+TFieldType paramTypeOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: return TFieldType::Integer;
+    case QMetaType::QDateTime: return TFieldType::DateTime;
+    default: return TFieldType::String;
+    }
+}
+
+double providerMs(int runs, TdnSocketConnection &connection, const ListProviderCall &call, bool ordered)
+{
+    return medianMs(runs, [&] {
+        TdnClientDataSet rows;
+        rows.setConnection(&connection);
+        rows.setProviderName(call.provider);
+        for (const auto &[name, value] : call.params)
+            rows.params().createParam(paramTypeOf(value), name).setValue(value);
+        if (ordered)
+            rows.setIndexFieldNames(call.order);
+        rows.open();
+    });
+}
+
+const ListProviderCall goodsListCall{QStringLiteral("pMaterials_ListEx"),
+                                     {{QStringLiteral("grpid"), 0},
+                                      {QStringLiteral("drilldown"), 0},
+                                      {QStringLiteral("getprices"), 0},
+                                      {QStringLiteral("getarchived"), 0}},
+                                     QStringLiteral("NAME;MATID")};
+
+ListProviderCall stockViewCall()
+{
+    return {QStringLiteral("pWMat_ListNew"),
+            {{QStringLiteral("grpid"), 0},
+             {QStringLiteral("wid"), ShownWarehouse},
+             {QStringLiteral("kaid"), 0},
+             {QStringLiteral("ondate"), QDateTime(QDate::currentDate(), QTime(23, 59, 59))},
+             {QStringLiteral("getempty"), 0},
+             {QStringLiteral("showallmats"), 0},
+             {QStringLiteral("grp"), QString()}},
+            QStringLiteral("MATNAME")};
+}
+
 bool logIn(TdmData &data, quint16 port)
 {
     data.SConnection().setPort(port);
@@ -422,14 +481,23 @@ int runBench(int runs)
     const ListFigures stock = measureList(runs, StockNode, ShownWarehouseName, &TfmWMat::grdMain);
     const FindFigures find = measureFind(runs);
     const double card = measureCard(runs);
+    TdnSocketConnection &connection = data.SConnection();
+    const double goodsRows = providerMs(runs, connection, goodsListCall, false);
+    const double goodsOrdered = providerMs(runs, connection, goodsListCall, true);
+    const double stockRows = providerMs(runs, connection, stockViewCall(), false);
+    const double stockOrdered = providerMs(runs, connection, stockViewCall(), true);
 
     std::printf("\n%d goods in %d groups, %d warehouses, %d turns; medians of %d runs:\n", GoodsCount, GroupCount,
                 WarehouseCount, GoodsCount * WarehouseCount, runs);
     printFigure(qPrintable(QStringLiteral("goods list, all goods (%1 rows) shown").arg(goods.rows)), goods.opening,
                 "(target < 1000 ms)");
+    printFigure("  its provider's rows read (server, wire)", goodsRows, "");
+    printFigure("  the same rows put in the list's order", goodsOrdered, "");
     printFigure("goods list scrolled to the end and back", goods.scrolling, "");
     printFigure(qPrintable(QStringLiteral("stock view of one warehouse (%1 rows) shown").arg(stock.rows)),
                 stock.opening, "(target < 1000 ms)");
+    printFigure("  its provider's rows read (server, wire)", stockRows, "");
+    printFigure("  the same rows put in the view's order", stockOrdered, "");
     printFigure("stock view scrolled to the end and back", stock.scrolling, "");
     printFigure(qPrintable(QStringLiteral("find a name prefix in all goods (%1 rows)").arg(find.foundInAll)),
                 find.inAllGoods, "(target < 200 ms)");
