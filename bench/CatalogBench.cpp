@@ -303,16 +303,25 @@ double scrollMs(TdnDBGrid &grid)
 struct ListFigures
 {
     double opening = 0;
+    double reloading = 0;
     double scrolling = 0;
     int rows = 0;
 };
+
+double reloadMs(TdnBaseFrame &frame)
+{
+    return elapsedMs([&frame] {
+        frame.DoRefresh(0, 0);
+        settle();
+    });
+}
 
 // Each run in a new window, so that the frame is made anew as on the first
 // click of a session.
 template<typename Frame>
 ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid)
 {
-    std::vector<double> opening, scrolling;
+    std::vector<double> opening, reloading, scrolling;
     ListFigures figures;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
@@ -321,11 +330,14 @@ ListFigures measureList(int runs, const QString &parent, const QString &caption,
         tree.BuildPendingLevel(parentNode);
         QTreeWidgetItem *node = caption == parent ? parentNode : nodeOf(tree, caption);
         opening.push_back(clickMs(tree, node));
-        TdnDBGrid &shown = *(shownFrame<Frame>(*window).*grid);
+        Frame &frame = shownFrame<Frame>(*window);
+        TdnDBGrid &shown = *(frame.*grid);
         figures.rows = rowsOf(shown);
+        reloading.push_back(reloadMs(frame));
         scrolling.push_back(scrollMs(shown));
     }
     figures.opening = medianOf(opening);
+    figures.reloading = medianOf(reloading);
     figures.scrolling = medianOf(scrolling);
     return figures;
 }
@@ -370,6 +382,28 @@ FindFigures measureFind(int runs)
     figures.inAllGoods = medianOf(inAll);
     figures.fromGroup = medianOf(fromGroup);
     return figures;
+}
+
+// The goods list with its price columns shown, which read every row's prices
+// and average purchase price: all goods again after a group.
+double measurePricedList(int runs)
+{
+    std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
+    NavigationTree &tree = treeOf(*window);
+    clickMs(tree, nodeOf(tree, GoodsNode));
+    auto &list = shownFrame<TfmMaterials>(*window);
+    for (const QString &column : {QStringLiteral("colPT1"), QStringLiteral("colPT2"), QStringLiteral("colPT3")})
+        list.dbgMaterials->setColumnShown(column, true);
+    list.dbgMaterials->WMNeedAdjust();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        list.DoRefresh(FindGroup, 1);
+        times.push_back(elapsedMs([&list] {
+            list.DoRefresh(0, 2);
+            settle();
+        }));
+    }
+    return medianOf(times);
 }
 
 double cardMs(int matid)
@@ -479,6 +513,7 @@ int runBench(int runs)
 
     const ListFigures goods = measureList(runs, GoodsNode, GoodsNode, &TfmMaterials::dbgMaterials);
     const ListFigures stock = measureList(runs, StockNode, ShownWarehouseName, &TfmWMat::grdMain);
+    const double pricedGoods = measurePricedList(runs);
     const FindFigures find = measureFind(runs);
     const double card = measureCard(runs);
     TdnSocketConnection &connection = data.SConnection();
@@ -491,11 +526,14 @@ int runBench(int runs)
                 WarehouseCount, GoodsCount * WarehouseCount, runs);
     printFigure(qPrintable(QStringLiteral("goods list, all goods (%1 rows) shown").arg(goods.rows)), goods.opening,
                 "(target < 1000 ms)");
+    printFigure("  the shown list reloaded", goods.reloading, "");
+    printFigure("  reloaded with three price columns shown", pricedGoods, "");
     printFigure("  its provider's rows read (server, wire)", goodsRows, "");
     printFigure("  the same rows put in the list's order", goodsOrdered, "");
     printFigure("goods list scrolled to the end and back", goods.scrolling, "");
     printFigure(qPrintable(QStringLiteral("stock view of one warehouse (%1 rows) shown").arg(stock.rows)),
                 stock.opening, "(target < 1000 ms)");
+    printFigure("  the shown view reloaded", stock.reloading, "");
     printFigure("  its provider's rows read (server, wire)", stockRows, "");
     printFigure("  the same rows put in the view's order", stockOrdered, "");
     printFigure("stock view scrolled to the end and back", stock.scrolling, "");
