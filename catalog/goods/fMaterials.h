@@ -139,7 +139,6 @@ public:
     bool ShowsOneGroup() const;
     // The session user may change goods: move them and change their order.
     bool MayChangeGoods() const;
-    bool IsPickWindow() const { return PickMode; }
     // A document handed a pick context (pick/).
     bool HasDocContext() const;
     // Rows in the pick list; 0 without one.
