@@ -366,7 +366,7 @@ void TfmMaterials::DoRefresh(int id, int mode)
         break;
     case -2:
         m_showsWebCatalog = true;
-        m_webNode = WebNodeResolver ? WebNodeResolver(id) : nullptr;
+        m_webNodeId = id;
         break;
     case -1:
         SetGrpID(id);
@@ -437,6 +437,8 @@ void TfmMaterials::prepareListQuery()
     params.clear();
     cdsMaterials->Macros().clear();
     if (m_showsWebCatalog) {
+        // The tree may have read its catalogues again: the node is looked up anew.
+        m_webNode = WebNodeResolver ? WebNodeResolver(m_webNodeId) : nullptr;
         cdsMaterials->setProviderName(WebCatalogProvider);
         cdsMaterials->Macros().createParam(TFieldType::String, QStringLiteral("grp")).setAsString(webCatalogIds());
     } else {

@@ -306,6 +306,7 @@ private:
     int focusedAnalogue() const;
 
     TkxTreeNode *m_webNode = nullptr;
+    int m_webNodeId = 0;
     bool m_showsWebCatalog = false;
     int m_selectedCount = 0;
     // The price types the list has columns for (id and name), in their order.
