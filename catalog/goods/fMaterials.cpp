@@ -10,7 +10,6 @@
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
-#include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtFunctionBuffer.h"
 #include "core/session/ClientShell.h"
@@ -20,9 +19,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/dnDataSource.h"
-#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
-#include "kit/forms/BaseDlg.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/navtree/NavigationTree.h"
 
@@ -31,15 +28,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,8 +74,8 @@ TkxTreeNode *hostWebNode(const QWidget &frame, int nodeId)
     QWidget *window = frame.window();
     if (!window)
         return nullptr;
-    for (const NavigationTree *tree : window->findChildren<NavigationTree *>()) {
-        for (QTreeWidgetItemIterator it(const_cast<NavigationTree *>(tree)); *it; ++it) {
+    for (NavigationTree *tree : window->findChildren<NavigationTree *>()) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const TTreeItemInfo *info = NavigationTree::ItemInfo(*it);
             if (info && info->Kind == nkWebCatalogGroup && info->ID == nodeId)
                 return info->WebNode;
@@ -196,10 +190,10 @@ QList<GridColumn> TfmMaterials::listColumns() const
     };
     QList<GridColumn> columns{
         text(QStringLiteral("colID"), KeyField, 0, false),
-        GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 2,
+        GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 0,
                    .caption = QStringLiteral(" "), .width = 24,
                    .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
-        GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 2,
+        GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 0,
                    .caption = commonText(QStringLiteral("Num")), .width = 40},
         GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2,
                    .caption = lang(QStringLiteral("Name")), .width = 260},
@@ -372,7 +366,7 @@ void TfmMaterials::DoRefresh(int id, int mode)
         break;
     case -2:
         m_showsWebCatalog = true;
-        m_webNode = WebNodeResolver ? WebNodeResolver(id) : nullptr;
+        m_webNodeId = id;
         break;
     case -1:
         SetGrpID(id);
@@ -443,6 +437,8 @@ void TfmMaterials::prepareListQuery()
     params.clear();
     cdsMaterials->Macros().clear();
     if (m_showsWebCatalog) {
+        // The tree may have read its catalogues again: the node is looked up anew.
+        m_webNode = WebNodeResolver ? WebNodeResolver(m_webNodeId) : nullptr;
         cdsMaterials->setProviderName(WebCatalogProvider);
         cdsMaterials->Macros().createParam(TFieldType::String, QStringLiteral("grp")).setAsString(webCatalogIds());
     } else {

@@ -139,7 +139,6 @@ public:
     bool ShowsOneGroup() const;
     // The session user may change goods: move them and change their order.
     bool MayChangeGoods() const;
-    bool IsPickWindow() const { return PickMode; }
     // A document handed a pick context (pick/).
     bool HasDocContext() const;
     // Rows in the pick list; 0 without one.
@@ -307,6 +306,7 @@ private:
     int focusedAnalogue() const;
 
     TkxTreeNode *m_webNode = nullptr;
+    int m_webNodeId = 0;
     bool m_showsWebCatalog = false;
     int m_selectedCount = 0;
     // The price types the list has columns for (id and name), in their order.

@@ -5,6 +5,7 @@
 #include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "core/session/ProfileValues.h"
+#include "server/PasswordHash.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -38,10 +39,14 @@ constexpr int Gloves = 302;
 constexpr int Retail = 1;
 constexpr int Wholesale = 2;
 
+constexpr int Viewer = 141;
+const QString ViewerPassword = QStringLiteral("viewer-secret");
+
 // Tools holds hand tools, which hold saws; garden stands alone. An old drill
 // is archived; two goods are in no group. Hammers sell wholesale at a fixed
 // 15.50 USD; the tools group marks retail up 30 %; chisels are never sold
-// retail. Rakes and chisels stand in for hammers.
+// retail. Rakes and chisels stand in for hammers. Hammers came in twice, at
+// 2.00 and at 4.00. A viewer may look at goods but not at prices.
 SeedBuilder knownRows()
 {
     SeedBuilder seed;
@@ -70,6 +75,12 @@ SeedBuilder knownRows()
     seed.row("matprices").with({{"matid", Chisel}, {"ptypeid", Retail}, {"onvalue", 50}, {"extratype", 0}, {"dis", 1}});
     seed.row("matchange").with({{"matid", Hammer}, {"changeid", Rake}});
     seed.row("matchange").with({{"matid", Hammer}, {"changeid", Chisel}});
+    seed.supplier(50, "Supplier");
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 50);
+    seed.position(501, 1, Hammer, 10, 2);
+    seed.position(502, 1, Hammer, 10, 4);
+    seed.user(Viewer, QStringLiteral("goods reader")).with(QStringLiteral("pass"), hashPassword(ViewerPassword));
+    seed.grant(Viewer, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }
 
@@ -459,6 +470,20 @@ TEST_F(GoodsList, PriceColumnsShowEachTypesPriceOfTheRow)
     ASSERT_TRUE(list.LocateRow(Chisel));
     EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT1")->isNull());
     EXPECT_EQ(list.dbgMaterials->columnCaption(QStringLiteral("colPT2")), QStringLiteral("Wholesale"));
+}
+
+TEST_F(GoodsList, TheAveragePurchasePriceIsWithheldFromAUserWhoMayNotSeePrices)
+{
+    const auto averageOfHammers = [this] {
+        TfmMaterials &list = openOn(Tools, 1);
+        list.dbgMaterials->setColumnShown(QStringLiteral("colAvgPrice"), true);
+        list.dbgMaterials->WMNeedAdjust();
+        EXPECT_TRUE(list.LocateRow(Hammer));
+        return list.cdsMaterials->fieldByName(u"AVGPRICE")->value();
+    };
+    EXPECT_DOUBLE_EQ(averageOfHammers().toDouble(), 3.0);
+    logInAs(QStringLiteral("goods reader"), ViewerPassword);
+    EXPECT_TRUE(averageOfHammers().isNull());
 }
 
 TEST_F(GoodsList, GoingToAnAnalogueInAnotherGroupSwitchesTheListAndTheTree)

@@ -58,7 +58,7 @@ select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
          left join matgroupprices gp on gp.grpid = m.grpid and gp.ptypeid = pt.ptypeid
          where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null),
        m.archived,
-       iif(:getprices = 1 and v.yes = 1, (
+       iif(:getprices = 1 and (select v.yes from seesprices v) = 1, (
          select sum(cast(d.price as double precision) * coalesce(d.onvalue, w.onvalue, 1) * d.amount)
                 / nullif(sum(cast(d.amount as double precision)), 0)
          from waybilldet d
@@ -68,7 +68,6 @@ select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
 from materials m
 join measures ms on ms.mid = m.mid
 left join countries c on c.cid = m.cid
-cross join seesprices v
 where m.deleted = 0
   and (:getarchived = 1 or m.archived = 0)
   and (:grpid = 0
