@@ -6,9 +6,11 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "catalog/card/Register.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ModalOpeners.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -813,6 +815,39 @@ TEST_F(GoodsCard, AUserWhoMayOnlyAddGoodsAddsThemButCannotChangeStoredOnes)
     EXPECT_EQ(messages.size(), 1) << "the server refuses the change";
     EXPECT_TRUE(stored.isVisible());
     EXPECT_TRUE(this->stored(Tray).startsWith(QStringLiteral("Tray|")));
+}
+
+TEST_F(GoodsCard, OpenedByClassNameAsAListOpensItTheCardSavesANewGroupUnderTheShownOne)
+{
+    logInAsAdmin();
+    FormRegistry forms;
+    RegisterCardForms(forms);
+    DialogRequest request;
+    request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditMaterials"), forms);
+    request.action = faNew;
+    request.grpId = Paint;
+    request.parentName = QStringLiteral("fmMaterials");
+    request.onDate = QDateTime(QDate(2026, 7, 15), QTime(12, 0));
+    request.connection = &own();
+    request.beforeLoad = [](TBaseDlg &card) {
+        auto *kind = card.findChild<QComboBox *>(QStringLiteral("cbType"));
+        kind->setCurrentIndex(mkGroup);
+        kind->setEnabled(false);
+    };
+    QList<std::pair<int, int>> saved;
+    request.onSaved = [&saved](int id, int code) { saved.append({id, code}); };
+    const ModalAnswererScope answer([](QDialog &shown) {
+        typeInto(shown.findChild<QLineEdit *>(QStringLiteral("edName")), QStringLiteral("Brushes"));
+        QTest::mouseClick(shown.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    EXPECT_EQ(OpenEditDialog(request), std::optional<int>(mrOk)) << messageTexts().join(u'\n').toStdString();
+
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().second, -1);
+    auto row = OpenProvider(*other, QStringLiteral("pMatGroup_Get"), {{QStringLiteral("grpid"), saved.first().first}});
+    ASSERT_FALSE(row->isEmpty());
+    EXPECT_EQ(row->fieldByName(u"name")->asString(), QStringLiteral("Brushes"));
+    EXPECT_EQ(row->fieldByName(u"pid")->asInteger(), Paint);
 }
 
 TEST_F(GoodsCard, TheMovementAndReservationButtonsOpenTheirDialogsOnTheItem)

@@ -1,0 +1,116 @@
+// Shows the goods card's pages over a test server with sample rows, for a
+// person to look at: "tax" (a group's taxes), "pictures", "analogues",
+// "analogue", "bundle" or "several" (two goods at once). Built, not run by the
+// tests.
+
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "catalog/card/EditMaterials.h"
+#include "catalog/card/pages/CardPages.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QTreeWidget>
+
+namespace {
+
+QString pictureSql(int matid, QColor color, int userdata)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter(&image).drawEllipse(60, 40, 200, 160);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QStringLiteral("insert into blobs (ownerid, ownertype, userdata, data) values (%1, 1000, %2, x'%3');")
+        .arg(matid)
+        .arg(userdata)
+        .arg(QString::fromLatin1(bytes.toHex()));
+}
+
+SeedBuilder sampleRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pcs")).with("def", 1);
+    seed.row(QStringLiteral("countries")).with({{"cid", 5}, {"name", QStringLiteral("Poland")}});
+    seed.priceType(1, QStringLiteral("Retail"), 30).with("num", 1);
+    seed.tax(7, QStringLiteral("Excise"), 5);
+    seed.tax(8, QStringLiteral("Eco levy"), 1.5);
+    seed.goodsGroup(10, QStringLiteral("Fasteners")).with("nds", 20);
+    seed.goodsGroup(11, QStringLiteral("Nuts"), 10);
+    seed.row(QStringLiteral("matgrouptaxes")).with({{"grpid", 11}, {"taxid", 7}, {"onvalue", 4}});
+    seed.goods(1, QStringLiteral("Hex nut M8"), 11)
+        .with({{"artikul", QStringLiteral("HN-8")}, {"num", 1}, {"producer", QStringLiteral("Baltic Steel")},
+               {"weight", 0.012}, {"barcode", QStringLiteral("5901234123457")}});
+    seed.goods(2, QStringLiteral("Hex nut M10"), 11).with({{"artikul", QStringLiteral("HN-10")}, {"num", 2}});
+    seed.goods(3, QStringLiteral("Lock nut M8"), 11).with({{"artikul", QStringLiteral("LN-8")}, {"num", 3}});
+    seed.goods(4, QStringLiteral("Fastener kit"), 10).with({{"artikul", QStringLiteral("FK-1")}, {"num", 1}, {"typeid", 1}});
+    seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 2}, {"notes", QStringLiteral("wider thread")}});
+    seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 3}});
+    seed.row(QStringLiteral("services")).with({{"svcid", 1}, {"name", QStringLiteral("Assembly")}, {"mid", 1}, {"isgrp", 0}});
+    seed.bundlePart(4, 1, 1, 20);
+    seed.bundlePart(4, 2, 2, 10);
+    seed.row(QStringLiteral("matkits")).with({{"bundleid", 4}, {"pos", 3}, {"svcid", 1}, {"quantity", 1}});
+    return seed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ClientSession session;
+    TxLngManager texts;
+    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
+    texts.setActive(true);
+    texts.setDefaultSection(QStringLiteral("Common"));
+    SetLangManager(&texts);
+    TestServer server;
+    server.runScript(sampleRows().script() + pictureSql(1, Qt::darkCyan, 3) + pictureSql(1, Qt::darkYellow, 0));
+    server.start(0);
+    TdmData dataModule(session, stagedClientFolder());
+    dataModule.SConnection().setPort(server.port());
+    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+              QStringLiteral("127.0.0.1"), -1, false)
+        != lrDone)
+        return 1;
+    InitProfile(dataModule.SConnection());
+    RegisterCardPages();
+    const QString view = app.arguments().value(1);
+    TfrmEditMaterials card;
+    const bool group = view == u"tax";
+    card.SetGrpID(group ? 10 : 11);
+    card.SetParentName(QStringLiteral("fmMaterials"));
+    card.SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+    if (group) {
+        card.cbType->setCurrentIndex(mkGroup);
+        card.cbType->setEnabled(false);
+    }
+    card.setid(group ? 11 : view == u"bundle" ? 4 : 1);
+    if (view == u"several")
+        card.SetIDs(QStringLiteral("1,2,3"));
+    card.show();
+    const struct
+    {
+        const char *view;
+        MatCardNode node;
+    } pages[] = {{"tax", MatCardNode::Taxes}, {"pictures", MatCardNode::Images}, {"analogues", MatCardNode::Analogues},
+                 {"analogue", MatCardNode::Analogues}, {"bundle", MatCardNode::Bundle}};
+    for (const auto &page : pages) {
+        if (view == QLatin1StringView(page.view))
+            card.tvMain->setCurrentItem(card.Node(page.node));
+    }
+    if (view == u"analogue")
+        card.tvMain->setCurrentItem(card.Node(MatCardNode::Analogues)->child(0));
+    const int result = QApplication::exec();
+    SetLangManager(nullptr);
+    return result;
+}

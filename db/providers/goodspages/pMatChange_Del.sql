@@ -1,0 +1,3 @@
+-- right: TfmMaterials modify
+-- Drops the analogues of goods :matid before the card writes its list again.
+delete from matchange where matid = :matid
