@@ -406,11 +406,17 @@ double measurePricedList(int runs)
     return medianOf(times);
 }
 
+// The group the generator puts goods item `matid` in.
+int groupOf(int matid)
+{
+    return (matid % TopGroups + 1) * 100 + (matid / TopGroups) % (SubgroupsPerTop + 1);
+}
+
 double cardMs(int matid)
 {
     return elapsedMs([matid] {
         TfrmEditMaterials card;
-        card.SetGrpID(matid % GroupCount + 1);
+        card.SetGrpID(groupOf(matid));
         card.SetParentName(QStringLiteral("fmMaterials"));
         card.SetOnDate(QDateTime::currentDateTime());
         card.setid(matid);
