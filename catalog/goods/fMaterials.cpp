@@ -10,7 +10,6 @@
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
-#include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtFunctionBuffer.h"
 #include "core/session/ClientShell.h"
@@ -20,9 +19,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/dnDataSource.h"
-#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
-#include "kit/forms/BaseDlg.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/navtree/NavigationTree.h"
 
@@ -31,15 +28,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,8 +74,8 @@ TkxTreeNode *hostWebNode(const QWidget &frame, int nodeId)
     QWidget *window = frame.window();
     if (!window)
         return nullptr;
-    for (const NavigationTree *tree : window->findChildren<NavigationTree *>()) {
-        for (QTreeWidgetItemIterator it(const_cast<NavigationTree *>(tree)); *it; ++it) {
+    for (NavigationTree *tree : window->findChildren<NavigationTree *>()) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const TTreeItemInfo *info = NavigationTree::ItemInfo(*it);
             if (info && info->Kind == nkWebCatalogGroup && info->ID == nodeId)
                 return info->WebNode;
@@ -187,37 +181,41 @@ void TfmMaterials::setUpListGrid()
 
 QList<GridColumn> TfmMaterials::listColumns() const
 {
-    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true) {
-        return GridColumn{.name = name, .fieldName = field, .tag = tag, .visible = visible};
+    const auto text = [](const QString &name, const QString &field, int tag = 1, bool visible = true,
+                         const QString &caption = QString()) {
+        return GridColumn{.name = name, .fieldName = field, .tag = tag, .caption = caption, .visible = visible};
     };
     const auto amount = [](const QVariant &value, int) {
         return value.isNull() ? QString() : AmountText(value.toDouble());
     };
     QList<GridColumn> columns{
         text(QStringLiteral("colID"), KeyField, 0, false),
-        GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 2,
+        GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 0,
                    .caption = QStringLiteral(" "), .width = 24,
                    .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
-        GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 2,
-                   .caption = QStringLiteral("#"), .width = 40},
-        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2, .width = 260},
-        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"), .width = 100},
-        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME")),
-        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false),
+        GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 0,
+                   .caption = commonText(QStringLiteral("Num")), .width = 40},
+        GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2,
+                   .caption = lang(QStringLiteral("Name")), .width = 260},
+        GridColumn{.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("ARTIKUL"),
+                   .caption = lang(QStringLiteral("Artikul")), .width = 100},
+        text(QStringLiteral("colMeasure"), QStringLiteral("SHORTNAME"), 1, true, lang(QStringLiteral("Measure"))),
+        text(QStringLiteral("colNotes"), QStringLiteral("NOTES"), 1, false, lang(QStringLiteral("Notes"))),
         text(QStringLiteral("colRealNum"), QStringLiteral("NUM"), 0, false),
-        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false),
-        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false),
-        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"), .visible = false,
-                   .getText = amount},
-        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"), .visible = false,
-                   .getText = amount},
-        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false),
+        text(QStringLiteral("colCountry"), QStringLiteral("CNAME"), 1, false, lang(QStringLiteral("Country"))),
+        text(QStringLiteral("colProducer"), QStringLiteral("PRODUCER"), 1, false, lang(QStringLiteral("Producer"))),
+        GridColumn{.name = QStringLiteral("colWeight"), .fieldName = QStringLiteral("WEIGHT"),
+                   .caption = lang(QStringLiteral("Weight")), .visible = false, .getText = amount},
+        GridColumn{.name = QStringLiteral("colMSize"), .fieldName = QStringLiteral("MSIZE"),
+                   .caption = lang(QStringLiteral("Size")), .visible = false, .getText = amount},
+        text(QStringLiteral("colBarCode"), QStringLiteral("BARCODE"), 1, false, lang(QStringLiteral("BarCode"))),
         GridColumn{.name = QStringLiteral("colMinReserv"), .fieldName = QStringLiteral("MINRESERV"),
-                   .visible = false, .getText = amount},
+                   .caption = lang(QStringLiteral("MinReserv")), .visible = false, .getText = amount},
         text(QStringLiteral("colPrices"), QStringLiteral("PRICES"), 0, false),
         text(QStringLiteral("colArchived"), QStringLiteral("ARCHIVED"), 0, false),
         text(QStringLiteral("colMID"), QStringLiteral("MID"), 0, false),
-        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"), .visible = false,
+        GridColumn{.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"),
+                   .caption = lang(QStringLiteral("avgPrice")), .visible = false,
                    .getText = [](const QVariant &value, int) {
                        return value.isNull() ? QString() : PriceText(value.toDouble());
                    }},
@@ -274,7 +272,7 @@ void TfmMaterials::DoOpen(const QVariant &param)
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
     int height = 0;
     if (ReadFromRegInt(SettingsKey(), paneHeightValue(), height, RegRoot::HKCU))
-        setPaneHeight(height);
+        m_storedPaneHeight = height;
 }
 
 void TfmMaterials::DoClose()
@@ -292,13 +290,16 @@ QString TfmMaterials::paneHeightValue() const
     return PickMode ? PaneHeightModal : PaneHeightNormal;
 }
 
-void TfmMaterials::setPaneHeight(int height)
+// The stored height is applied once the frame has its size.
+void TfmMaterials::applyStoredPaneHeight()
 {
-    QList<int> sizes = splMain->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= height)
+    if (!m_storedPaneHeight)
         return;
-    splMain->setSizes({total - height, height});
+    const QList<int> sizes = splMain->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > *m_storedPaneHeight)
+        splMain->setSizes({total - *m_storedPaneHeight, *m_storedPaneHeight});
+    m_storedPaneHeight.reset();
 }
 
 void TfmMaterials::DoSomething()
@@ -315,6 +316,7 @@ void TfmMaterials::DoShow()
     pcMain->setCurrentIndex(0);
     RebuildWebShopMenu();
     QCoreApplication::processEvents();
+    applyStoredPaneHeight();
     DoRefresh(0, 0);
     SelectFocusedRow();
 }
@@ -327,16 +329,10 @@ void TfmMaterials::SetCaptions()
     FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
                   {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2},
                   {lang(QStringLiteral("BarCodeD")), QStringLiteral("barcode"), 3}};
-    const QList<std::pair<const char *, QString>> captions{
-        {"colArtikul", lang(QStringLiteral("Artikul"))},   {"colAvgPrice", lang(QStringLiteral("avgPrice"))},
-        {"colBarCode", lang(QStringLiteral("BarCode"))},   {"colCountry", lang(QStringLiteral("Country"))},
-        {"colName", lang(QStringLiteral("Name"))},         {"colMeasure", lang(QStringLiteral("Measure"))},
-        {"colMinReserv", lang(QStringLiteral("MinReserv"))}, {"colMSize", lang(QStringLiteral("Size"))},
-        {"colNotes", lang(QStringLiteral("Notes"))},       {"colProducer", lang(QStringLiteral("Producer"))},
-        {"colWeight", lang(QStringLiteral("Weight"))},     {"colNum", commonText(QStringLiteral("Num"))},
-        {"colType", QStringLiteral(" ")}};
-    for (const auto &[column, caption] : captions)
-        dbgMaterials->setColumnCaption(QLatin1StringView(column), caption);
+    for (const GridColumn &column : listColumns()) {
+        if (!column.caption.isEmpty())
+            dbgMaterials->setColumnCaption(column.name, column.caption);
+    }
     TdnBaseFrame::SetCaptions();
     aShowArchived->setText(lang(QStringLiteral("ShowArchivedMats")));
     aNew->setText(commonText(QStringLiteral("Add")));
@@ -370,7 +366,7 @@ void TfmMaterials::DoRefresh(int id, int mode)
         break;
     case -2:
         m_showsWebCatalog = true;
-        m_webNode = WebNodeResolver ? WebNodeResolver(id) : nullptr;
+        m_webNodeId = id;
         break;
     case -1:
         SetGrpID(id);
@@ -388,6 +384,15 @@ void TfmMaterials::DoRefresh(int id, int mode)
         ReloadList(locateId);
 }
 
+// Subgroups first, then the goods by position in one group, else by name;
+// all goods and the goods outside every group come without subgroup rows.
+QString TfmMaterials::listOrder() const
+{
+    if (ShowsOneGroup())
+        return QStringLiteral("MTYPE;NUM;NAME;MATID");
+    return GrpID > 0 && !m_showsWebCatalog ? QStringLiteral("MTYPE;NAME;MATID") : QStringLiteral("NAME;MATID");
+}
+
 void TfmMaterials::leaveWebCatalog()
 {
     m_showsWebCatalog = false;
@@ -397,8 +402,15 @@ void TfmMaterials::leaveWebCatalog()
 void TfmMaterials::ReloadList(int id)
 {
     const int top = dbgMaterials->indexAt(QPoint(0, 0)).row();
+    const int stayOn = id != 0 || !cdsMaterials->isActive() || cdsMaterials->isEmpty()
+                           ? id
+                           : cdsMaterials->fieldByName(KeyField)->asInteger();
+    cdsMaterials->close();
     prepareListQuery();
-    DSRefresh(cdsMaterials, KeyField, id, true, true);
+    DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
+    // The layout that came with the first rows may show prices they lack.
+    if (!m_pricesLoaded && !m_showsWebCatalog && ShowsPrices())
+        loadPrices();
     restoreTopRow(top);
     UpdateActionList();
     SelectFocusedRow();
@@ -425,16 +437,22 @@ void TfmMaterials::prepareListQuery()
     params.clear();
     cdsMaterials->Macros().clear();
     if (m_showsWebCatalog) {
+        // The tree may have read its catalogues again: the node is looked up anew.
+        m_webNode = WebNodeResolver ? WebNodeResolver(m_webNodeId) : nullptr;
         cdsMaterials->setProviderName(WebCatalogProvider);
         cdsMaterials->Macros().createParam(TFieldType::String, QStringLiteral("grp")).setAsString(webCatalogIds());
     } else {
         cdsMaterials->setProviderName(ListProvider);
         params.createParam(TFieldType::Integer, QStringLiteral("grpid")).setAsInteger(GrpID);
         params.createParam(TFieldType::Integer, QStringLiteral("drilldown")).setAsInteger(DrillDown ? 1 : 0);
-        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(1);
+        // Prices cost a rule merge and a purchase history per row: they are
+        // read while a column shows them.
+        m_pricesLoaded = ShowsPrices() || (!m_priceColumnsApplied && storedPriceColumnShown());
+        params.createParam(TFieldType::Integer, QStringLiteral("getprices")).setAsInteger(m_pricesLoaded ? 1 : 0);
         params.createParam(TFieldType::Integer, QStringLiteral("getarchived"))
             .setAsInteger(aShowArchived->isChecked() ? 1 : 0);
     }
+    cdsMaterials->setIndexFieldNames(listOrder());
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
 }
 
@@ -657,7 +675,8 @@ void TfmMaterials::UpdateActionList()
     TdnBaseFrame::UpdateActionList();
     aCut->setVisible(anySelected);
     aCut->setEnabled(anySelected);
-    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && ShowsOneGroup() && MayChangeGoods();
+    const bool canPaste = !QApplication::clipboard()->text().isEmpty() && (ShowsOneGroup() || m_showsWebCatalog)
+                          && MayChangeGoods();
     aPaste->setVisible(canPaste);
     aPaste->setEnabled(canPaste);
     sepClip->setVisible(anySelected || canPaste);

@@ -139,7 +139,6 @@ public:
     bool ShowsOneGroup() const;
     // The session user may change goods: move them and change their order.
     bool MayChangeGoods() const;
-    bool IsPickWindow() const { return PickMode; }
     // A document handed a pick context (pick/).
     bool HasDocContext() const;
     // Rows in the pick list; 0 without one.
@@ -168,6 +167,8 @@ public:
     void GetPrices();
     // Stores the width, place and visibility of each price column.
     void SavePTColumns();
+    // A price column or the average purchase price is shown.
+    bool ShowsPrices() const;
     // The frame's export list: the stored profile, then the exported columns.
     void RebuildExportList();
 
@@ -254,12 +255,13 @@ private:
     QList<GridColumn> priceColumns() const;
     QIcon rowTypeIcon(int mtype) const;
     QString paneHeightValue() const;
-    void setPaneHeight(int height);
+    void applyStoredPaneHeight();
     void setDetailCaptions();
 
     // Loading.
     void leaveWebCatalog();
     void prepareListQuery();
+    QString listOrder() const;
     QString webCatalogIds() const;
     void restoreTopRow(int row);
     void cdsMaterialsAfterOpen();
@@ -273,6 +275,10 @@ private:
     void calcPriceFields(TDataSet &row);
     void applyStoredPriceColumns();
     void dbgMaterialsNeedAdjust();
+    bool exportsPrices() const;
+    bool storedPriceColumnShown() const;
+    // Reads the rows again with their prices.
+    void loadPrices();
 
     // Find.
     void findOnServer(const QString &fieldName, const QString &text, quint8 locateType);
@@ -300,16 +306,21 @@ private:
     int focusedAnalogue() const;
 
     TkxTreeNode *m_webNode = nullptr;
+    int m_webNodeId = 0;
     bool m_showsWebCatalog = false;
     int m_selectedCount = 0;
     // The price types the list has columns for (id and name), in their order.
     QList<std::pair<int, QString>> m_priceTypes;
     QSet<int> m_priceFieldIds;
     bool m_priceColumnsApplied = false;
+    // The rows hold their prices.
+    bool m_pricesLoaded = false;
     // One row on which the price text of a list row is worked out.
     std::unique_ptr<TMemoryDataSet> m_priceRow;
     // The find: the last text found and whether the last find failed.
     bool m_findFiltered = false;
+    // The height of the detail pages the user left, until it is applied.
+    std::optional<int> m_storedPaneHeight;
     // Dragging rows of the list.
     QPoint m_pressPosition;
     bool m_pressed = false;

@@ -16,6 +16,7 @@
 #include "kit/forms/ExportDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/ExportToExcel.h"
+#include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/ModalRunner.h"
@@ -28,6 +29,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -68,6 +70,7 @@ QTableWidget *newInspector(QWidget *page, const char *name, const QStringList &r
     inspector->setSelectionMode(QAbstractItemView::NoSelection);
     inspector->setAlternatingRowColors(true);
     inspector->setColumnWidth(0, 160);
+    inspector->verticalHeader()->setDefaultSectionSize(inspector->fontMetrics().height() + 6);
     for (int row = 0; row < rows.size(); ++row) {
         auto *caption = new QTableWidgetItem;
         caption->setData(Qt::UserRole, rows[row]);
@@ -128,6 +131,20 @@ int declaredTag(const GridView &grid, const QString &name)
     }
     return 0;
 }
+
+// The price page reads as text: every cell to the left.
+class LeftAlignedDelegate : public GridItemDelegate
+{
+public:
+    using GridItemDelegate::GridItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+};
 
 } // namespace
 
@@ -207,6 +224,7 @@ void TfmMaterials::setUpPriceGrid()
         hidden("colPWithNDS", "withnds"),
     });
     grdPrices->setKeyFieldName(QStringLiteral("PTypeID"));
+    grdPrices->setItemDelegate(new LeftAlignedDelegate(grdPrices));
     grdPrices->setAllowSorting(false);
     grdPrices->setDataSet(mdPrices);
 }
@@ -287,6 +305,8 @@ void TfmMaterials::setDetailCaptions()
         setInspectorRow(inspector, row, lang(QLatin1StringView(key)), 0);
     }
     grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), lang(QStringLiteral("Name")));
+    grdPrices->setColumnCaption(QStringLiteral("colPType"), lang(QStringLiteral("PriceKind")));
+    grdPrices->setColumnCaption(QStringLiteral("colPTypeExtra"), lang(QStringLiteral("PriceValue")));
     grdMC->setColumnCaption(QStringLiteral("colMCMatName"), lang(QStringLiteral("MCName")));
     grdMC->setColumnCaption(QStringLiteral("colMCArtikul"), lang(QStringLiteral("Artikul")));
     grdMC->setColumnCaption(QStringLiteral("colMCBarCode"), lang(QStringLiteral("BarCode")));
@@ -372,6 +392,7 @@ void TfmMaterials::refreshAnalogues()
     const std::optional<Row> row = FocusedRow();
     cdsMC->params().paramByName(u"matid").setAsInteger(row && row->isGoods() ? row->MatID : -1);
     DSRefresh(cdsMC, QStringLiteral("id"), 0, true, true);
+    grdMC->FitColumn(QStringLiteral("colMCMatName"));
 }
 
 // ---- the price page
@@ -437,6 +458,7 @@ void TfmMaterials::GetPrices()
     }
     mdPrices->first();
     mdPrices->enableControls();
+    grdPrices->FitColumn(QStringLiteral("colPTypeExtra"));
 }
 
 QString TfmMaterials::priceKindText(int row) const
@@ -580,6 +602,27 @@ void TfmMaterials::dbgMaterialsNeedAdjust()
 {
     FitNameColumn();
     SavePTColumns();
+    if (ShowsPrices() && !m_pricesLoaded && cdsMaterials->isActive())
+        ReloadList();
+}
+
+bool TfmMaterials::storedPriceColumnShown() const
+{
+    return std::any_of(m_priceTypes.cbegin(), m_priceTypes.cend(), [](const auto &type) {
+        int visible = 0;
+        ReadFromRegInt(PriceColumnsKey + QStringLiteral("colPT%1").arg(type.first), QStringLiteral("Visible"), visible,
+                       RegRoot::HKCU);
+        return visible == 1;
+    });
+}
+
+bool TfmMaterials::ShowsPrices() const
+{
+    if (dbgMaterials->isColumnShown(QStringLiteral("colAvgPrice")))
+        return true;
+    return std::any_of(m_priceTypes.cbegin(), m_priceTypes.cend(), [this](const auto &type) {
+        return dbgMaterials->isColumnShown(QStringLiteral("colPT%1").arg(type.first));
+    });
 }
 
 void TfmMaterials::FitNameColumn()
@@ -672,7 +715,23 @@ void TfmMaterials::DoExcel(QAbstractItemView *)
         return;
     const bool showExcel = chooser->ShowExcel();
     dialog.reset();
+    if (!m_pricesLoaded && !m_showsWebCatalog && exportsPrices())
+        loadPrices();
     ExportToExcel(dbgMaterials, ExpFields, showExcel);
+}
+
+bool TfmMaterials::exportsPrices() const
+{
+    return std::any_of(ExpFields.cbegin(), ExpFields.cend(), [](const ExportColumnItem &item) {
+        return item.exported && (item.name.startsWith(u"colPT") || item.name == u"colAvgPrice");
+    });
+}
+
+void TfmMaterials::loadPrices()
+{
+    m_pricesLoaded = true;
+    cdsMaterials->params().paramByName(u"getprices").setAsInteger(1);
+    DSRefresh(cdsMaterials, QStringLiteral("MATID"), 0, true, true);
 }
 
 void TfmMaterials::DoColParams()

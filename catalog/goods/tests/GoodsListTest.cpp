@@ -5,12 +5,15 @@
 #include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "core/session/ProfileValues.h"
+#include "server/PasswordHash.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -36,10 +39,14 @@ constexpr int Gloves = 302;
 constexpr int Retail = 1;
 constexpr int Wholesale = 2;
 
+constexpr int Viewer = 141;
+const QString ViewerPassword = QStringLiteral("viewer-secret");
+
 // Tools holds hand tools, which hold saws; garden stands alone. An old drill
 // is archived; two goods are in no group. Hammers sell wholesale at a fixed
 // 15.50 USD; the tools group marks retail up 30 %; chisels are never sold
-// retail. Rakes and chisels stand in for hammers.
+// retail. Rakes and chisels stand in for hammers. Hammers came in twice, at
+// 2.00 and at 4.00. A viewer may look at goods but not at prices.
 SeedBuilder knownRows()
 {
     SeedBuilder seed;
@@ -68,6 +75,12 @@ SeedBuilder knownRows()
     seed.row("matprices").with({{"matid", Chisel}, {"ptypeid", Retail}, {"onvalue", 50}, {"extratype", 0}, {"dis", 1}});
     seed.row("matchange").with({{"matid", Hammer}, {"changeid", Rake}});
     seed.row("matchange").with({{"matid", Hammer}, {"changeid", Chisel}});
+    seed.supplier(50, "Supplier");
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 50);
+    seed.position(501, 1, Hammer, 10, 2);
+    seed.position(502, 1, Hammer, 10, 4);
+    seed.user(Viewer, QStringLiteral("goods reader")).with(QStringLiteral("pass"), hashPassword(ViewerPassword));
+    seed.grant(Viewer, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }
 
@@ -161,6 +174,32 @@ TEST_F(GoodsList, PositionColumnOnlyForOneGroup)
     EXPECT_TRUE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
     list.DoRefresh(0, 2);
     EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
+}
+
+// ---- what the list keeps for its user
+
+TEST_F(GoodsList, KeepsTheDetailHeightAndThePriceColumnsTheUserLeft)
+{
+    int paneHeight = 0;
+    {
+        TfmMaterials &list = openOn(Tools, 1);
+        list.splMain->setSizes({300, 220});
+        paneHeight = list.pcMain->height();
+        ASSERT_NE(paneHeight, list.splMain->sizes().first());
+        list.dbgMaterials->setColumnShown(QStringLiteral("colPT2"), true);
+        list.dbgMaterials->setColumnPosition(QStringLiteral("colPT2"), 3);
+        list.dbgMaterials->header()->resizeSection(list.dbgMaterials->sectionOf(QStringLiteral("colPT2")), 111);
+        list.DoClose();
+    }
+    TfmMaterials &again = openOn(Tools, 1);
+    EXPECT_EQ(again.pcMain->height(), paneHeight);
+    EXPECT_TRUE(again.dbgMaterials->isColumnShown(QStringLiteral("colPT2")));
+    EXPECT_FALSE(again.dbgMaterials->isColumnShown(QStringLiteral("colPT1")));
+    EXPECT_EQ(again.dbgMaterials->columnPosition(QStringLiteral("colPT2")), 3);
+    EXPECT_EQ(again.dbgMaterials->header()->sectionSize(again.dbgMaterials->sectionOf(QStringLiteral("colPT2"))), 111);
+    // Shown at once, the column brings the prices with it.
+    ASSERT_TRUE(again.LocateRow(Hammer));
+    EXPECT_FALSE(again.cdsMaterials->fieldByName(u"PT2")->isNull());
 }
 
 // ---- rows and groups
@@ -415,16 +454,36 @@ TEST_F(GoodsList, ThePricePageMergesTypeGroupAndOwnRules)
     EXPECT_EQ(pricePage(Chisel), (QList<PricePageRow>{{Retail, 30, 2, 0}, {Wholesale, 10, 0, 1}}));
 }
 
+// Price columns start hidden; the rows get their prices once one is shown.
 TEST_F(GoodsList, PriceColumnsShowEachTypesPriceOfTheRow)
 {
     TfmMaterials &list = openOn(Tools, 1);
     ASSERT_TRUE(list.LocateRow(Hammer));
+    EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colPT2")));
+    EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->isNull());
+    list.dbgMaterials->setColumnShown(QStringLiteral("colPT2"), true);
+    list.dbgMaterials->WMNeedAdjust();
+    EXPECT_EQ(focusedId(list), Hammer);
     EXPECT_EQ(list.cdsMaterials->fieldByName(u"CurrPT2")->asString(), QStringLiteral("USD"));
     EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT2")->asString().startsWith(QStringLiteral("15.50")))
         << list.cdsMaterials->fieldByName(u"PT2")->asString().toStdString();
     ASSERT_TRUE(list.LocateRow(Chisel));
     EXPECT_TRUE(list.cdsMaterials->fieldByName(u"PT1")->isNull());
     EXPECT_EQ(list.dbgMaterials->columnCaption(QStringLiteral("colPT2")), QStringLiteral("Wholesale"));
+}
+
+TEST_F(GoodsList, TheAveragePurchasePriceIsWithheldFromAUserWhoMayNotSeePrices)
+{
+    const auto averageOfHammers = [this] {
+        TfmMaterials &list = openOn(Tools, 1);
+        list.dbgMaterials->setColumnShown(QStringLiteral("colAvgPrice"), true);
+        list.dbgMaterials->WMNeedAdjust();
+        EXPECT_TRUE(list.LocateRow(Hammer));
+        return list.cdsMaterials->fieldByName(u"AVGPRICE")->value();
+    };
+    EXPECT_DOUBLE_EQ(averageOfHammers().toDouble(), 3.0);
+    logInAs(QStringLiteral("goods reader"), ViewerPassword);
+    EXPECT_TRUE(averageOfHammers().isNull());
 }
 
 TEST_F(GoodsList, GoingToAnAnalogueInAnotherGroupSwitchesTheListAndTheTree)

@@ -4,6 +4,9 @@
 #include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "common/LangText.h"
+#include "core/trees/TreeList.h"
+#include "core/trees/kxTree.h"
+#include "core/trees/kxTreeNodeData.h"
 #include "server/PasswordHash.h"
 #include "shell/navtree/NavDragRecord.h"
 
@@ -168,6 +171,44 @@ TEST_F(GoodsMoving, PasteIsOfferedOnlyWhereTheListShowsOneGroup)
     list.DoRefresh(Rack, 1);
     list.aDrillDown->trigger();
     EXPECT_FALSE(list.aPaste->isVisible());
+}
+
+// ---- web-shop catalogue groups
+
+TEST_F(GoodsMoving, AWebCatalogueGroupShowsItsGoodsAndTakesPastedOnesWithoutMovingThem)
+{
+    TkxWoods woods(own());
+    TkxTree *catalog = woods.Add(QStringLiteral("WebShop_Groups_1"), ctoWebShops, 0);
+    TkxTreeNode *writing = catalog->AddChild(QStringLiteral("Writing"));
+    ASSERT_TRUE(catalog->Save(true)) << catalog->ErrorText().toStdString();
+    writing->FindData(305, -1, true)->setBool(true);
+    writing->FindData(304, -1, true)->setBool(false);
+    ASSERT_TRUE(writing->SaveData(-1, false)) << writing->ErrorText().toStdString();
+
+    TfmMaterials &list = open();
+    list.WebNodeResolver = [writing](int nodeId) { return nodeId == writing->ID() ? writing : nullptr; };
+    list.DoRefresh(writing->ID(), -2);
+    EXPECT_EQ(shownIds(list), QList<int>{305});
+    QApplication::clipboard()->setText(QStringLiteral("Tamvero:mat:303;304"));
+    list.UpdateActionList();
+    EXPECT_TRUE(list.aPaste->isVisible());
+    list.aPaste->trigger();
+    EXPECT_EQ(shownIds(list), (QList<int>{303, 304, 305}));
+    EXPECT_EQ(groupOf(303), Shelf);
+    EXPECT_EQ(groupOf(304), Shelf);
+
+    TkxWoods stored(own());
+    TkxTree *reread = stored.Add(QStringLiteral("WebShop_Groups_1"), ctoWebShops, 0);
+    ASSERT_TRUE(reread->LoadData(-1));
+    TkxTreeNode *storedWriting = reread->FindFirst(QStringLiteral("Writing"), true);
+    ASSERT_NE(storedWriting, nullptr);
+    for (const int id : {303, 304, 305})
+        EXPECT_TRUE(storedWriting->FindData(id, -1, false) && storedWriting->FindData(id, -1, false)->getBool()) << id;
+
+    // Any other node leaves the catalogue.
+    list.DoRefresh(Drawer, 1);
+    EXPECT_FALSE(list.ShowsWebCatalog());
+    EXPECT_EQ(list.GrpID, Drawer);
 }
 
 // ---- reordering

@@ -1,13 +1,17 @@
 -- right: TfmMaterials view
 -- The goods list. :grpid 0 lists every goods item, -1 the goods outside every
 -- group, a group id the goods of that group (with :drilldown 1 also those of
--- every group below it) after one row per direct subgroup (mtype 0, matid =
--- the subgroup's id). Archived goods only with :getarchived 1. prices (with
--- :getprices 1) holds one "ptypeid;value;kind" triple per price type that is
--- not switched off for the item, from its own rule, else its group's, else
--- the price type's: kind is the currency of a fixed price, "PPTYPE:extratype/
--- parent" for a price over another type, empty for a mark-up on the average
--- purchase price. avgprice is withheld from users without the right to see prices.
+-- every group below it) and one row per direct subgroup (mtype 0, matid = the
+-- subgroup's id). Archived goods only with :getarchived 1. With :getprices 1,
+-- prices holds one "ptypeid;value;kind" triple per price type that is not
+-- switched off for the item, from its own rule, else its group's, else the
+-- price type's (kind: the currency of a fixed price, "PPTYPE:extratype/parent"
+-- for a price over another type, empty for a mark-up on the average purchase
+-- price), and avgprice the average purchase price, withheld from users
+-- without the right to see prices.
+--
+-- The rows come in no particular order: the list orders them itself, which
+-- costs far less than a sort of the whole catalogue's rows here.
 with recursive
 shown (grpid) as (
   select g.grpid from matgroup g where g.grpid = :grpid and :drilldown = 1
@@ -21,59 +25,52 @@ seesprices (yes) as (
              1, 0)
   from rdb$database
 )
-select matid, mid, name, artikul, notes, grpid, shortname, mtype, wid, num, minreserv, cid, demandcat, barcode, producer,
-       weight, msize, cname, prices, archived, avgprice, cf1, cf2, cf3, cf4, cf5
-from (
-  select g.grpid as matid, cast(null as integer) as mid, g.name, cast(null as varchar(255)) as artikul,
-         cast(null as varchar(255)) as notes, g.pid as grpid, cast(null as varchar(20)) as shortname,
-         0 as mtype, cast(null as integer) as wid, cast(null as integer) as num,
-         cast(null as numeric(15, 4)) as minreserv, cast(null as integer) as cid, cast(null as smallint) as demandcat,
-         cast(null as varchar(128)) as barcode, cast(null as varchar(255)) as producer,
-         cast(null as numeric(15, 4)) as weight, cast(null as numeric(15, 4)) as msize,
-         cast(null as varchar(128)) as cname, cast(null as varchar(2048)) as prices, 0 as archived,
-         cast(null as double precision) as avgprice,
-         cast(null as integer) as cf1, cast(null as integer) as cf2, cast(null as integer) as cf3,
-         cast(null as integer) as cf4, cast(null as integer) as cf5,
-         0 as sortkind, upper(g.name) as sortname
-  from matgroup g
-  where g.pid = :grpid and g.grpid <> g.pid
-  union all
-  select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
-         1, m.wid, m.num, m.minreserv, m.cid, m.demandcat, m.barcode, m.producer, m.weight, m.msize,
-         c.name, iif(:getprices = 1, (
-           select list(pt.ptypeid || ';' ||
-                       coalesce(mp.onvalue, gp.onvalue, pt.onvalue, 0) || ';' ||
-                       case
-                         when coalesce(mp.extratype, gp.extratype, pt.extratype) = 1
-                           then coalesce((select cu.shortname from currency cu
-                                          where cu.currid = coalesce(mp.currid, gp.currid)), '')
-                         when coalesce(iif(mp.matid is null, iif(gp.grpid is null, pt.pptypeid, gp.pptypeid),
-                                           mp.pptypeid), 0) > 0
-                           then 'PPTYPE:' || coalesce(mp.extratype, gp.extratype, pt.extratype) || '/' ||
-                                iif(mp.matid is null, iif(gp.grpid is null, pt.pptypeid, gp.pptypeid), mp.pptypeid)
-                         else ''
-                       end, ';')
-           from pricetypes pt
-           left join matprices mp on mp.matid = m.matid and mp.ptypeid = pt.ptypeid
-           left join matgroupprices gp on gp.grpid = m.grpid and gp.ptypeid = pt.ptypeid
-           where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null),
-         coalesce(m.archived, 0),
-         iif(v.yes = 1, (
-           select sum(cast(d.price as double precision) * coalesce(d.onvalue, w.onvalue, 1) * d.amount) / nullif(sum(d.amount), 0)
-           from waybilldet d
-           join waybilllist w on w.wbillid = d.wbillid
-           where d.matid = m.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null),
-         m.cf1, m.cf2, m.cf3, m.cf4, m.cf5,
-         1, upper(m.name)
-  from materials m
-  join measures ms on ms.mid = m.mid
-  left join countries c on c.cid = m.cid
-  cross join seesprices v
-  where coalesce(m.deleted, 0) = 0
-    and (:getarchived = 1 or coalesce(m.archived, 0) = 0)
-    and (:grpid = 0
-         or (:grpid = -1 and m.grpid is null)
-         or (:grpid > 0 and :drilldown = 0 and m.grpid = :grpid)
-         or (:grpid > 0 and :drilldown = 1 and m.grpid in (select s.grpid from shown s)))
-) t
-order by t.sortkind, iif(:grpid > 0 and :drilldown = 0, t.num, null) nulls last, t.sortname, t.matid
+select g.grpid as matid, cast(null as integer) as mid, g.name, cast(null as varchar(255)) as artikul,
+       cast(null as varchar(255)) as notes, g.pid as grpid, cast(null as varchar(20)) as shortname,
+       0 as mtype, cast(null as integer) as wid, cast(null as integer) as num,
+       cast(null as numeric(18, 4)) as minreserv, cast(null as integer) as cid, cast(null as smallint) as demandcat,
+       cast(null as varchar(128)) as barcode, cast(null as varchar(255)) as producer,
+       cast(null as numeric(18, 4)) as weight, cast(null as numeric(18, 4)) as msize,
+       cast(null as varchar(255)) as cname, cast(null as varchar(2048)) as prices, 0 as archived,
+       cast(null as double precision) as avgprice,
+       cast(null as integer) as cf1, cast(null as integer) as cf2, cast(null as integer) as cf3,
+       cast(null as integer) as cf4, cast(null as integer) as cf5
+from matgroup g
+where g.pid = :grpid and g.grpid <> g.pid
+union all
+select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
+       1, m.wid, m.num, m.minreserv, m.cid, m.demandcat, m.barcode, m.producer, m.weight, m.msize,
+       c.name, iif(:getprices = 1, (
+         select cast(list(pt.ptypeid || ';' ||
+                     coalesce(mp.onvalue, gp.onvalue, pt.onvalue, 0) || ';' ||
+                     case
+                       when coalesce(mp.extratype, gp.extratype, pt.extratype) = 1
+                         then coalesce((select cu.shortname from currency cu
+                                        where cu.currid = coalesce(mp.currid, gp.currid)), '')
+                       when coalesce(iif(mp.matid is null, iif(gp.grpid is null, pt.pptypeid, gp.pptypeid),
+                                         mp.pptypeid), 0) > 0
+                         then 'PPTYPE:' || coalesce(mp.extratype, gp.extratype, pt.extratype) || '/' ||
+                              iif(mp.matid is null, iif(gp.grpid is null, pt.pptypeid, gp.pptypeid), mp.pptypeid)
+                       else ''
+                     end, ';') as varchar(2048))
+         from pricetypes pt
+         left join matprices mp on mp.matid = m.matid and mp.ptypeid = pt.ptypeid
+         left join matgroupprices gp on gp.grpid = m.grpid and gp.ptypeid = pt.ptypeid
+         where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null),
+       m.archived,
+       iif(:getprices = 1 and (select v.yes from seesprices v) = 1, (
+         select sum(cast(d.price as double precision) * coalesce(d.onvalue, w.onvalue, 1) * d.amount)
+                / nullif(sum(cast(d.amount as double precision)), 0)
+         from waybilldet d
+         join waybilllist w on w.wbillid = d.wbillid
+         where d.matid = m.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null),
+       m.cf1, m.cf2, m.cf3, m.cf4, m.cf5
+from materials m
+join measures ms on ms.mid = m.mid
+left join countries c on c.cid = m.cid
+where m.deleted = 0
+  and (:getarchived = 1 or m.archived = 0)
+  and (:grpid = 0
+       or (:grpid = -1 and m.grpid is null)
+       or (:grpid > 0 and :drilldown = 0 and m.grpid = :grpid)
+       or (:grpid > 0 and :drilldown = 1 and m.grpid in (select s.grpid from shown s)))

@@ -1,0 +1,573 @@
+// Measures the goods catalogue in the client on a large database: 100,000
+// goods in 500 groups (50 top groups of 9 subgroups each), three price types
+// with group and own price rules, 10 warehouses and 1,000,000 stock turns.
+// Offscreen, against a real server:
+//  - the goods list on the root (all goods) and the stock view of one
+//    warehouse, from the click on their navigation node to the rows shown
+//    (target: median under 1 s each), each then scrolled to its end and back;
+//  - a find by a prefix of the name in all goods and from a group, where the
+//    list finds on the server (target: under 200 ms);
+//  - a goods card created, given its item and shown (target: under 300 ms).
+//
+// Every goods item arrives once at every warehouse, at a price of its own
+// there: 1,000,000 incoming positions and turns behind the stock figures and
+// the average purchase prices; each warehouse shown holds all 100,000.
+//
+// Run by hand: bench_catalog [runs]. VT_BENCH_DB names a file that keeps the
+// generated database (about 3 minutes) for later runs.
+
+#include "bench/BenchDatabase.h"
+#include "catalog/Register.h"
+#include "catalog/card/EditMaterials.h"
+#include "catalog/goods/fMaterials.h"
+#include "catalog/stock/WMat.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ClientData.h"
+#include "core/session/ClientSession.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "platform/data/LocalTimeZone.h"
+#include "platform/fb/FbAttachment.h"
+#include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
+#include "shell/LastView.h"
+#include "shell/navigation/Register.h"
+#include "shell/navigation/frmCCMain.h"
+#include "shell/navtree/NavigationTree.h"
+#include "testsupport/TestServer.h"
+#include "testsupport/seed/SeedBuilder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int GoodsCount = 100000;
+constexpr int TopGroups = 50;
+constexpr int SubgroupsPerTop = 9;
+constexpr int GroupCount = TopGroups * (SubgroupsPerTop + 1);
+constexpr int WarehouseCount = 10;
+constexpr int ShownWarehouse = 3;
+// A group of the second top group, where the find runs on the server.
+constexpr int FindGroup = 201;
+
+constexpr int TreeID = 8;
+// The functions of the goods list and the stock view in every database.
+constexpr int GoodsFunction = 6;
+constexpr int StockFunction = 36;
+const QString GoodsNode = QStringLiteral("Goods");
+const QString StockNode = QStringLiteral("Stock");
+const QString ShownWarehouseName = QStringLiteral("W%1").arg(ShownWarehouse);
+
+// A navigation tree of one group node, which the window opens on and which
+// loads no frame, holding the goods list's and the stock view's nodes with
+// their generated levels (goods groups, warehouses).
+void addNavigationTree(SeedBuilder &seed)
+{
+    struct Node
+    {
+        int id;
+        QVariant funid;
+        int gtype;
+        int isgroup;
+        QString name;
+    };
+    const Node nodes[]{{3000, {}, 1, 1, QStringLiteral("Catalogue")},
+                       {3001, GoodsFunction, 21, 0, GoodsNode},
+                       {3002, StockFunction, 4, 0, StockNode}};
+    int num = 0;
+    for (const Node &node : nodes) {
+        seed.row(QStringLiteral("usertree"))
+            .with({{"treeid", TreeID}, {"id", node.id}, {"pid", 3000}, {"funid", node.funid}, {"gtype", node.gtype},
+                   {"isgroup", node.isgroup}, {"showintree", 1 - node.isgroup}, {"showexpanded", 1},
+                   {"visible", 1}, {"num", ++num}});
+        seed.row(QStringLiteral("usertreenames"))
+            .with({{"treeid", TreeID}, {"id", node.id}, {"langid", 1}, {"name", node.name}});
+    }
+}
+
+void fillReferenceData(fb::Attachment &db)
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Base", "BAS");
+    seed.currency(2, "Dollar", "USD");
+    seed.measure(1, "piece", "pc").with("def", 1);
+    seed.supplier(1, "Supplier");
+    for (int wid = 2; wid <= WarehouseCount; ++wid)
+        seed.warehouse(wid, QStringLiteral("W%1").arg(wid));
+    seed.priceType(1, "Retail", 25).with("num", 1);
+    seed.priceType(2, "Wholesale", 10).with("num", 2);
+    seed.priceTypeBelow(3, "Dealer", 5, 1).with("num", 3);
+    addNavigationTree(seed);
+    fb::runScript(db, seed.script());
+    execute(db, QStringLiteral("update profiles set treeid = %1").arg(TreeID));
+}
+
+// Groups, goods with their price rules, written in the engine. Inside the
+// blocks the variables are written :"name", which the statement layer does
+// not take for parameters. The names begin with a scrambled five-digit number,
+// so that a prefix of three digits finds about a hundred goods in all groups.
+const char *const fillCatalogue = R"(
+execute block ("tops" integer = :tops, "subs" integer = :subs, "goods" integer = :goods)
+as
+declare "t" integer = 1;
+declare "s" integer;
+declare "g" integer;
+declare "m" integer = 1;
+declare "groups" integer;
+begin
+  while ("t" <= "tops") do
+  begin
+    "g" = "t" * 100;
+    insert into matgroup (grpid, pid, name) values (:"g", :"g", 'Group ' || :"t");
+    insert into matgroupprices (grpid, ptypeid, onvalue, extratype) values (:"g", 1, 30, 0);
+    "s" = 1;
+    while ("s" <= "subs") do
+    begin
+      insert into matgroup (grpid, pid, name) values (:"g" + :"s", :"g", 'Group ' || :"t" || '.' || :"s");
+      "s" = "s" + 1;
+    end
+    "t" = "t" + 1;
+  end
+  "groups" = "tops" * ("subs" + 1);
+  while ("m" <= "goods") do
+  begin
+    "t" = mod("m", "tops") + 1;
+    "s" = mod("m" / "tops", "subs" + 1);
+    insert into materials (matid, name, artikul, mid, grpid, num, producer, barcode, weight, minreserv)
+    values (:"m", 'Goods ' || lpad(mod(:"m" * 7919, 100000), 5, '0') || ' ' || :"m", 'A-' || :"m", 1,
+            :"t" * 100 + :"s", :"m" / :"groups" + 1, 'Producer ' || mod(:"m", 37), lpad(:"m", 13, '0'), 1.5,
+            mod(:"m", 7));
+    if (mod("m", 10) = 0) then
+      insert into matprices (matid, ptypeid, onvalue, extratype, currid) values (:"m", 2, 12.5, 1, 2);
+    "m" = "m" + 1;
+  end
+end
+)";
+
+// One posted incoming waybill per warehouse bringing every goods item, with
+// its position's turn.
+const char *const fillWarehouse = R"(
+execute block ("w" integer = :w, "goods" integer = :goods, "arrival" timestamp = :arrival)
+as
+declare "m" integer = 1;
+declare "pos" integer;
+begin
+  insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked, currid)
+  values (:"w", 1, :"w", :"arrival", 1, 1, 1);
+  while ("m" <= "goods") do
+  begin
+    "pos" = "w" * 1000000 + "m";
+    insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue)
+    values (:"pos", :"w", :"m", :"w", 10 + mod(:"m", 13), 1 + mod(:"m" + :"w", 50), 1, 1);
+    insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+    values (:"pos", :"pos", :"m", :"w", 1, :"arrival", 10 + mod(:"m", 13));
+    "m" = "m" + 1;
+  end
+end
+)";
+
+void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const char16_t *, QVariant>> &values)
+{
+    fb::Transaction transaction(db);
+    fb::Statement statement(transaction, QString::fromLatin1(block));
+    TParams params = statement.params();
+    for (const auto &[name, value] : values)
+        params.paramByName(name).setValue(value);
+    statement.execute(params);
+    transaction.commit();
+}
+
+void fillDatabase(const QString &path)
+{
+    fb::ConnectParams params;
+    params.database = path;
+    fb::Attachment db = fb::Attachment::attach(params);
+    fillReferenceData(db);
+    runBlock(db, fillCatalogue, {{u"tops", TopGroups}, {u"subs", SubgroupsPerTop}, {u"goods", GoodsCount}});
+    switchStockBooking(db, false);
+    const QDateTime arrival = QDateTime::currentDateTime().addDays(-30);
+    for (int wid = 1; wid <= WarehouseCount; ++wid) {
+        runBlock(db, fillWarehouse, {{u"w", wid}, {u"goods", GoodsCount}, {u"arrival", arrival}});
+        std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
+    }
+    bookBatchesFromTurns(db);
+    db.detach();
+}
+
+// The database generated, or copied from the file VT_BENCH_DB names when it
+// exists there (and kept there when it does not).
+void prepareDatabase(const QString &path)
+{
+    const QString kept = qEnvironmentVariable("VT_BENCH_DB");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::remove(path);
+        if (!QFile::copy(kept, path))
+            throw std::runtime_error("the kept database could not be copied");
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    fillDatabase(path);
+    std::fprintf(stderr, "database filled in %.1f s\n", double(timer.elapsed()) / 1000);
+    if (!kept.isEmpty())
+        QFile::copy(path, kept);
+}
+
+// ---- the client
+
+void settle()
+{
+    QApplication::processEvents();
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QTreeWidgetItem *nodeOf(NavigationTree &tree, const QString &caption)
+{
+    for (QTreeWidgetItem *node : tree.NodesInIndexOrder()) {
+        if (node->text(0) == caption)
+            return node;
+    }
+    throw std::runtime_error("no navigation node " + caption.toStdString());
+}
+
+// A navigation window opened on the tree's group node, as the user finds it
+// before the click.
+std::unique_ptr<TfrmCCMain> openNavigationWindow()
+{
+    LastCurrNode() = 0;
+    auto window = std::make_unique<TfrmCCMain>();
+    window->resize(1400, 900);
+    window->SetOnDate(QDateTime::currentDateTime());
+    window->SetViewType(quint8(1));
+    window->show();
+    settle();
+    return window;
+}
+
+NavigationTree &treeOf(TfrmCCMain &window)
+{
+    return *window.findChild<NavigationTree *>(QStringLiteral("tlMain"));
+}
+
+int rowsOf(const TdnDBGrid &grid)
+{
+    return grid.model() ? grid.model()->rowCount() : 0;
+}
+
+// From the click on `node` to the rows of the frame it makes on the screen.
+double clickMs(NavigationTree &tree, QTreeWidgetItem *node)
+{
+    return elapsedMs([&] {
+        tree.setCurrentItem(node);
+        settle();
+    });
+}
+
+template<typename Frame>
+Frame &shownFrame(TfrmCCMain &window)
+{
+    auto *frame = dynamic_cast<Frame *>(window.CurrentFrame());
+    if (!frame)
+        throw std::runtime_error("the node showed no frame of the class asked for");
+    return *frame;
+}
+
+double scrollMs(TdnDBGrid &grid)
+{
+    return elapsedMs([&grid] {
+        grid.scrollToBottom();
+        settle();
+        grid.scrollToTop();
+        settle();
+    });
+}
+
+struct ListFigures
+{
+    double opening = 0;
+    double reloading = 0;
+    double scrolling = 0;
+    int rows = 0;
+};
+
+double reloadMs(TdnBaseFrame &frame)
+{
+    return elapsedMs([&frame] {
+        frame.DoRefresh(0, 0);
+        settle();
+    });
+}
+
+// Each run in a new window, so that the frame is made anew as on the first
+// click of a session.
+template<typename Frame>
+ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid)
+{
+    std::vector<double> opening, reloading, scrolling;
+    ListFigures figures;
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
+        NavigationTree &tree = treeOf(*window);
+        QTreeWidgetItem *parentNode = nodeOf(tree, parent);
+        tree.BuildPendingLevel(parentNode);
+        QTreeWidgetItem *node = caption == parent ? parentNode : nodeOf(tree, caption);
+        opening.push_back(clickMs(tree, node));
+        Frame &frame = shownFrame<Frame>(*window);
+        TdnDBGrid &shown = *(frame.*grid);
+        figures.rows = rowsOf(shown);
+        reloading.push_back(reloadMs(frame));
+        scrolling.push_back(scrollMs(shown));
+    }
+    figures.opening = medianOf(opening);
+    figures.reloading = medianOf(reloading);
+    figures.scrolling = medianOf(scrolling);
+    return figures;
+}
+
+struct FindFigures
+{
+    double inAllGoods = 0;
+    double fromGroup = 0;
+    int foundInAll = 0;
+};
+
+QString prefixOfRun(int run)
+{
+    return QStringLiteral("Goods %1").arg(1000 + run * 137, 5, 10, QLatin1Char('0')).left(9);
+}
+
+FindFigures measureFind(int runs)
+{
+    std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
+    NavigationTree &tree = treeOf(*window);
+    clickMs(tree, nodeOf(tree, GoodsNode));
+    auto &list = shownFrame<TfmMaterials>(*window);
+    const QString name = QStringLiteral("name");
+    const auto findMs = [&](const QString &prefix) {
+        return elapsedMs([&] {
+            list.DoFind(name, prefix, ltBeginsWith, true);
+            settle();
+        });
+    };
+    std::vector<double> inAll, fromGroup;
+    FindFigures figures;
+    for (int run = 0; run < runs; ++run) {
+        const QString prefix = prefixOfRun(run);
+        list.DoRefresh(0, 2);
+        inAll.push_back(findMs(prefix));
+        figures.foundInAll = rowsOf(*list.dbgMaterials);
+        list.DoFind(name, QString(), ltBeginsWith, true);
+        list.DoRefresh(FindGroup, 1);
+        fromGroup.push_back(findMs(prefix));
+        list.DoFind(name, QString(), ltBeginsWith, true);
+    }
+    figures.inAllGoods = medianOf(inAll);
+    figures.fromGroup = medianOf(fromGroup);
+    return figures;
+}
+
+// The goods list with its price columns shown, which read every row's prices
+// and average purchase price: all goods again after a group.
+double measurePricedList(int runs)
+{
+    std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
+    NavigationTree &tree = treeOf(*window);
+    clickMs(tree, nodeOf(tree, GoodsNode));
+    auto &list = shownFrame<TfmMaterials>(*window);
+    for (const QString &column : {QStringLiteral("colPT1"), QStringLiteral("colPT2"), QStringLiteral("colPT3")})
+        list.dbgMaterials->setColumnShown(column, true);
+    list.dbgMaterials->WMNeedAdjust();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        list.DoRefresh(FindGroup, 1);
+        times.push_back(elapsedMs([&list] {
+            list.DoRefresh(0, 2);
+            settle();
+        }));
+    }
+    return medianOf(times);
+}
+
+// The group the generator puts goods item `matid` in.
+int groupOf(int matid)
+{
+    return (matid % TopGroups + 1) * 100 + (matid / TopGroups) % (SubgroupsPerTop + 1);
+}
+
+double cardMs(int matid)
+{
+    return elapsedMs([matid] {
+        TfrmEditMaterials card;
+        card.SetGrpID(groupOf(matid));
+        card.SetParentName(QStringLiteral("fmMaterials"));
+        card.SetOnDate(QDateTime::currentDateTime());
+        card.setid(matid);
+        card.show();
+        settle();
+    });
+}
+
+double measureCard(int runs)
+{
+    cardMs(1);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(cardMs(1 + (run * 3331) % GoodsCount));
+    return medianOf(times);
+}
+
+// A list's provider alone, to tell the server's and the wire's share from the
+// frame's: the rows read into a client dataset as they come, or put in the
+// order the frame shows them in.
+struct ListProviderCall
+{
+    QString provider;
+    QList<std::pair<QString, QVariant>> params;
+    QString order;
+};
+
+TFieldType paramTypeOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: return TFieldType::Integer;
+    case QMetaType::QDateTime: return TFieldType::DateTime;
+    default: return TFieldType::String;
+    }
+}
+
+double providerMs(int runs, TdnSocketConnection &connection, const ListProviderCall &call, bool ordered)
+{
+    return medianMs(runs, [&] {
+        TdnClientDataSet rows;
+        rows.setConnection(&connection);
+        rows.setProviderName(call.provider);
+        for (const auto &[name, value] : call.params)
+            rows.params().createParam(paramTypeOf(value), name).setValue(value);
+        if (ordered)
+            rows.setIndexFieldNames(call.order);
+        rows.open();
+    });
+}
+
+const ListProviderCall goodsListCall{QStringLiteral("pMaterials_ListEx"),
+                                     {{QStringLiteral("grpid"), 0},
+                                      {QStringLiteral("drilldown"), 0},
+                                      {QStringLiteral("getprices"), 0},
+                                      {QStringLiteral("getarchived"), 0}},
+                                     QStringLiteral("NAME;MATID")};
+
+ListProviderCall stockViewCall()
+{
+    return {QStringLiteral("pWMat_ListNew"),
+            {{QStringLiteral("grpid"), 0},
+             {QStringLiteral("wid"), ShownWarehouse},
+             {QStringLiteral("kaid"), 0},
+             {QStringLiteral("ondate"), QDateTime(QDate::currentDate(), QTime(23, 59, 59))},
+             {QStringLiteral("getempty"), 0},
+             {QStringLiteral("showallmats"), 0},
+             {QStringLiteral("grp"), QString()}},
+            QStringLiteral("MATNAME")};
+}
+
+bool logIn(TdmData &data, quint16 port)
+{
+    data.SConnection().setPort(port);
+    if (Login(data.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+              QStringLiteral("127.0.0.1"), -1, false)
+        != lrDone)
+        return false;
+    InitProfile(data.SConnection());
+    return true;
+}
+
+void printFigure(const char *what, double ms, const char *target)
+{
+    std::printf("  %-46s %9.1f ms   %s\n", what, ms, target);
+}
+
+int runBench(int runs)
+{
+    TestServer server;
+    prepareDatabase(server.databasePath());
+    server.start(0);
+    ClientSession session;
+    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
+    if (!logIn(data, server.port())) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    RegisterCatalogForms(Forms());
+    InstallNavigationWindow();
+
+    const ListFigures goods = measureList(runs, GoodsNode, GoodsNode, &TfmMaterials::dbgMaterials);
+    const ListFigures stock = measureList(runs, StockNode, ShownWarehouseName, &TfmWMat::grdMain);
+    const double pricedGoods = measurePricedList(runs);
+    const FindFigures find = measureFind(runs);
+    const double card = measureCard(runs);
+    TdnSocketConnection &connection = data.SConnection();
+    const double goodsRows = providerMs(runs, connection, goodsListCall, false);
+    const double goodsOrdered = providerMs(runs, connection, goodsListCall, true);
+    const double stockRows = providerMs(runs, connection, stockViewCall(), false);
+    const double stockOrdered = providerMs(runs, connection, stockViewCall(), true);
+
+    std::printf("\n%d goods in %d groups, %d warehouses, %d turns; medians of %d runs:\n", GoodsCount, GroupCount,
+                WarehouseCount, GoodsCount * WarehouseCount, runs);
+    printFigure(qPrintable(QStringLiteral("goods list, all goods (%1 rows) shown").arg(goods.rows)), goods.opening,
+                "(target < 1000 ms)");
+    printFigure("  the shown list reloaded", goods.reloading, "");
+    printFigure("  reloaded with three price columns shown", pricedGoods, "");
+    printFigure("  its provider's rows read (server, wire)", goodsRows, "");
+    printFigure("  the same rows put in the list's order", goodsOrdered, "");
+    printFigure("goods list scrolled to the end and back", goods.scrolling, "");
+    printFigure(qPrintable(QStringLiteral("stock view of one warehouse (%1 rows) shown").arg(stock.rows)),
+                stock.opening, "(target < 1000 ms)");
+    printFigure("  the shown view reloaded", stock.reloading, "");
+    printFigure("  its provider's rows read (server, wire)", stockRows, "");
+    printFigure("  the same rows put in the view's order", stockOrdered, "");
+    printFigure("stock view scrolled to the end and back", stock.scrolling, "");
+    printFigure(qPrintable(QStringLiteral("find a name prefix in all goods (%1 rows)").arg(find.foundInAll)),
+                find.inAllGoods, "(target < 200 ms)");
+    printFigure("find a name prefix from a group (on the server)", find.fromGroup, "(target < 200 ms)");
+    printFigure("goods card created, set and shown", card, "(target < 300 ms)");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    fixLocalTimeZone();
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
+        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    QTemporaryDir home;
+    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
+
+    // Errors end the run here, so that the server stops with it.
+    try {
+        return runBench(runs);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
+}
