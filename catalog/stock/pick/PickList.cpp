@@ -1,0 +1,124 @@
+#include "catalog/stock/pick/PickList.h"
+
+#include "core/rules/Rounding.h"
+#include "platform/data/TField.h"
+#include "platform/data/TMemoryDataSet.h"
+
+namespace {
+
+// NDSCalc mode in which the price includes VAT.
+constexpr int PriceWithVAT = 1;
+
+QVariant nameOf(const TDataSet *names, const QString &keyField, const QVariant &key, const QString &nameField)
+{
+    if (!names || !names->isActive() || key.isNull())
+        return {};
+    return names->lookup(keyField, {key}, nameField);
+}
+
+} // namespace
+
+PickList::PickList(TMemoryDataSet &mdMats, const TDataSet *priceTypes, const TDataSet *warehouses)
+    : m_mdMats(mdMats), m_priceTypes(priceTypes), m_warehouses(warehouses)
+{
+}
+
+void PickList::create()
+{
+    if (!m_mdMats.findField(u"posid"))
+        defineFields();
+    m_mdMats.createDataSet();
+}
+
+void PickList::defineFields()
+{
+    m_mdMats.close();
+    m_mdMats.addField(QStringLiteral("matid"), TFieldType::Integer);
+    m_mdMats.addField(QStringLiteral("name"), TFieldType::String, 255);
+    m_mdMats.addField(QStringLiteral("amount"), TFieldType::Float);
+    m_mdMats.addField(QStringLiteral("price"), TFieldType::Float);
+    m_mdMats.addField(QStringLiteral("artikul"), TFieldType::String, 255);
+    m_mdMats.addField(QStringLiteral("mid"), TFieldType::Integer);
+    m_mdMats.addField(QStringLiteral("msrname"), TFieldType::String, 5);
+    m_mdMats.addField(QStringLiteral("producer"), TFieldType::String, 255);
+    m_mdMats.addField(QStringLiteral("barcode"), TFieldType::String, 64);
+    m_mdMats.addField(QStringLiteral("posid"), TFieldType::Integer);
+    m_mdMats.addField(QStringLiteral("ptypeid"), TFieldType::Integer);
+    m_mdMats.addField(QStringLiteral("discount"), TFieldType::Float);
+    m_mdMats.addField(QStringLiteral("wid"), TFieldType::Integer);
+    m_mdMats.addField(QStringLiteral("fullprice"), TFieldType::Float);
+    m_mdMats.addField(QStringLiteral("nds"), TFieldType::Float);
+    m_mdMats.addCalculatedField(QStringLiteral("ptypename"), TFieldType::String, 64);
+    m_mdMats.addCalculatedField(QStringLiteral("whname"), TFieldType::String, 64);
+    m_mdMats.addCalculatedField(QStringLiteral("summ"), TFieldType::Float);
+    m_mdMats.onCalcFields = [this](TDataSet &row) { calculateFields(row); };
+}
+
+int PickList::append(const Row &row)
+{
+    const int posid = nextPosID();
+    m_mdMats.append();
+    m_mdMats.fieldByName(u"posid")->setAsInteger(posid);
+    m_mdMats.fieldByName(u"matid")->setAsInteger(row.matid);
+    m_mdMats.fieldByName(u"ptypeid")->setAsInteger(row.ptypeid);
+    m_mdMats.fieldByName(u"name")->setValue(row.name);
+    m_mdMats.fieldByName(u"amount")->setAsFloat(row.amount);
+    m_mdMats.fieldByName(u"artikul")->setValue(row.artikul);
+    m_mdMats.fieldByName(u"msrname")->setValue(row.msrname.left(5));
+    m_mdMats.fieldByName(u"producer")->setValue(row.producer);
+    m_mdMats.fieldByName(u"barcode")->setValue(row.barcode);
+    m_mdMats.fieldByName(u"wid")->setAsInteger(row.wid);
+    m_mdMats.fieldByName(u"price")->setAsFloat(row.price);
+    m_mdMats.fieldByName(u"fullprice")->setAsFloat(row.fullprice);
+    m_mdMats.fieldByName(u"discount")->setAsFloat(row.discount);
+    m_mdMats.fieldByName(u"nds")->setAsFloat(row.nds);
+    m_mdMats.post();
+    return posid;
+}
+
+void PickList::remove(const QList<int> &posids)
+{
+    for (int posid : posids) {
+        if (m_mdMats.locate(QStringLiteral("posid"), {posid}))
+            m_mdMats.deleteRecord();
+    }
+}
+
+void PickList::setPrice(int posid, int ptypeid, double price)
+{
+    if (!m_mdMats.locate(QStringLiteral("posid"), {posid}))
+        return;
+    m_mdMats.edit();
+    m_mdMats.fieldByName(u"ptypeid")->setAsInteger(ptypeid);
+    m_mdMats.fieldByName(u"price")->setAsFloat(price);
+    m_mdMats.post();
+}
+
+// One above the highest running number: a count would give a deleted row's
+// successor's number again.
+int PickList::nextPosID() const
+{
+    const QVariant highest = m_mdMats.isEmpty() ? QVariant() : m_mdMats.max(u"posid");
+    return highest.isNull() ? 1 : highest.toInt() + 1;
+}
+
+void PickList::calculateFields(TDataSet &row) const
+{
+    row.fieldByName(u"ptypename")
+        ->setValue(nameOf(m_priceTypes, QStringLiteral("ptypeid"), row.fieldByName(u"ptypeid")->value(),
+                          QStringLiteral("name")));
+    row.fieldByName(u"whname")
+        ->setValue(nameOf(m_warehouses, QStringLiteral("wid"), row.fieldByName(u"wid")->value(),
+                          QStringLiteral("name")));
+    row.fieldByName(u"summ")->setAsFloat(PickRowSum(row.fieldByName(u"amount")->asFloat(),
+                                                     row.fieldByName(u"fullprice")->asFloat(),
+                                                     row.fieldByName(u"nds")->asFloat()));
+}
+
+double PickRowSum(double amount, double fullprice, double nds)
+{
+    double sum = 0;
+    double tax = 0;
+    NDSCalc(PriceWithVAT, sum, tax, amount, fullprice, nds);
+    return RoundToDigits(-2, sum + tax);
+}
