@@ -3,6 +3,7 @@
 #include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
+#include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterCatalogForms(FormRegistry &forms)
@@ -10,4 +11,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
     forms.add(FormInfo::of<TfrmMCList>(QStringLiteral("TfrmMCList")));
     forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
+    RegisterStockForms(forms);
 }

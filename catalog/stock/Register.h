@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// Adds the stock view to `forms`.
+void RegisterStockForms(FormRegistry &forms);

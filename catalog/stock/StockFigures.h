@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/rules/StockRests.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The figures of one goods row of the stock view, from what the server
+// answered for it and the temporary reservations that count for this client.
+// Empty values of the server count as 0; a figure that has no meaning for the
+// row stays empty.
+struct StockRowInput
+{
+    double remain = 0;                 // on hand
+    double rsv = 0;                    // reserved by stored documents
+    std::optional<double> minreserv;   // the item's minimum reserve
+    std::optional<double> ordered;     // expected from supplier orders
+    double orsv = 0;                   // the part of `ordered` already reserved
+    double tempReserved = 0;           // temporary reservations of the item
+};
+
+struct StockRowFigures
+{
+    double remain = 0;
+    double rsv = 0;
+    double reserved = 0;  // rsv with the temporary reservations
+    double free = 0;      // remain - reserved
+    std::optional<double> minrsvneeded;
+    std::optional<double> ordered;
+    double orsv = 0;
+    std::optional<double> ofree;  // ordered - orsv, only when ordered is known
+    double tremain = 0;           // remain + ordered
+    double trsv = 0;              // reserved + orsv
+    double tfree = 0;             // remain - reserved + ofree
+    double atWH = 0;              // remain - ordered
+    double freeTotal = 0;         // remain + ordered - reserved - orsv
+
+    bool operator==(const StockRowFigures &) const = default;
+};
+
+// Amounts are taken at `matPrecision` (negated decimals, as the profile keeps
+// them) before anything is computed from them.
+StockRowFigures ComputeStockRow(const StockRowInput &input, int matPrecision);
+
+// The amount of `reservations` of goods `matID`; `wid` above 0 counts only
+// that warehouse's.
+double TempReservedOf(const QList<TempReservation> &reservations, int matID, int wid);
+
+// What the main list of the stock view is asked for, from the state of the
+// frame and of the navigation node it shows.
+struct WMatListState
+{
+    int groupID = 0;         // the node's group id (negative: a warehouse node)
+    bool byWHouse = false;
+    bool groupsUnderWH = false;
+    bool drillDown = false;
+    int frameWID = 0;
+    bool showNull = false;   // show zero positions
+    bool showAllProgram = false;  // the program parameter WMatShowAll
+    int pickMode = 0;
+    int supplier = 0;        // the supplier filter, 0 = every supplier
+};
+
+struct WMatListParams
+{
+    int grpid = 0;
+    int wid = 0;
+    int kaid = 0;
+    int getempty = 0;
+    int showallmats = 0;
+    // The group whose subgroups go with it (grp); 0 = none.
+    int drillDownGroup = 0;
+    bool showNumbers = false;  // the position column is shown
+
+    bool operator==(const WMatListParams &) const = default;
+};
+
+WMatListParams MakeWMatListParams(const WMatListState &state);
+
+// The warehouse the temporary reservations of the main list are counted for:
+// the frame's warehouse in a tree by warehouse, else every one (0).
+int TempReservationWarehouse(bool byWHouse, int frameWID);
+
+// How a cell of the main grid looks beside its text.
+struct StockRowLook
+{
+    bool grey = false;       // nothing on hand
+    bool highlight = false;  // below the minimum reserve, with WMatHLNeeded on
+};
+
+StockRowLook LookOfStockRow(const StockRowFigures &figures, bool highlightNeeded);

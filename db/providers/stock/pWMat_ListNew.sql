@@ -1,0 +1,12 @@
+-- right: login
+-- The stock view's list: each goods item with its stock on :ondate at
+-- warehouse :wid (0: every warehouse the session user may work with), of
+-- group :grpid (0 or below: any) or of the groups listed in :grp (ids joined
+-- by ","), from partner :kaid when above 0; :getempty 1 adds items whose
+-- batches there are used up, :showallmats 1 every item of the groups. Prices
+-- are withheld from users without the right to see them.
+select v.matid, v.remain, v.rsv, v.matname, v.msrname, v.artikul, v.avgprice, v.num, v.barcode, v.country,
+       v.producer, v.minreserv, v.ordered, v.orsv, v.isserial, v.prices
+from sp_wmat_view(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
+                  cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
+                  cast(:session_userid as integer)) v
