@@ -10,7 +10,7 @@ namespace {
 // A stored rate of -1 marks goods that are not subject to VAT.
 constexpr double NotSubjectToVAT = -1;
 
-double vatOfDocument(PriceLookups &lookups, const DocPickContext &context, int matID)
+double vatOfDocument(PriceLookups &lookups, const DocContextRecord &context, int matID)
 {
     if (!context.entIsNdsPayer)
         return 0;
@@ -18,7 +18,7 @@ double vatOfDocument(PriceLookups &lookups, const DocPickContext &context, int m
     return rate == NotSubjectToVAT ? 0 : rate;
 }
 
-double lastSellingPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocPickContext &context,
+double lastSellingPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocContextRecord &context,
                         int matID, double vat)
 {
     const int partner = settings.autoPrice == 1 ? 0 : context.kaid;
@@ -27,7 +27,7 @@ double lastSellingPrice(PriceLookups &lookups, const FinalPriceSettings &setting
     return settings.priceType == 1 ? RemovePercent(price, vat) : price;
 }
 
-double priceOfType(PriceLookups &lookups, const FinalPriceSettings &settings, const DocPickContext &context,
+double priceOfType(PriceLookups &lookups, const FinalPriceSettings &settings, const DocContextRecord &context,
                    int matID, int ptypeID, double vat)
 {
     const MatPrices incoming = lookups.incomingPrices(matID);
@@ -87,7 +87,7 @@ FinalPriceSettings FinalPriceSettings::fromProfile()
     return settings;
 }
 
-FinalPrice GetFinalPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocPickContext &context,
+FinalPrice GetFinalPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocContextRecord &context,
                          int matID, int ptypeID)
 {
     FinalPrice result;

@@ -71,7 +71,7 @@ struct FinalPrice
 };
 
 // The price of goods matID of price type ptypeID in the document's currency.
-FinalPrice GetFinalPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocPickContext &context,
+FinalPrice GetFinalPrice(PriceLookups &lookups, const FinalPriceSettings &settings, const DocContextRecord &context,
                          int matID, int ptypeID);
 
 // The price before a discount of `discount` per cent that gave `price`. A

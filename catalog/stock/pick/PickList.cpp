@@ -25,33 +25,41 @@ PickList::PickList(TMemoryDataSet &mdMats, const TDataSet *priceTypes, const TDa
 
 void PickList::create()
 {
-    if (!m_mdMats.findField(u"posid"))
-        defineFields();
+    m_mdMats.close();
+    defineFields();
+    m_mdMats.onCalcFields = [this](TDataSet &row) { calculateFields(row); };
     m_mdMats.createDataSet();
 }
 
+// The fields a list made elsewhere lacks; those it has stay.
 void PickList::defineFields()
 {
-    m_mdMats.close();
-    m_mdMats.addField(QStringLiteral("matid"), TFieldType::Integer);
-    m_mdMats.addField(QStringLiteral("name"), TFieldType::String, 255);
-    m_mdMats.addField(QStringLiteral("amount"), TFieldType::Float);
-    m_mdMats.addField(QStringLiteral("price"), TFieldType::Float);
-    m_mdMats.addField(QStringLiteral("artikul"), TFieldType::String, 255);
-    m_mdMats.addField(QStringLiteral("mid"), TFieldType::Integer);
-    m_mdMats.addField(QStringLiteral("msrname"), TFieldType::String, 5);
-    m_mdMats.addField(QStringLiteral("producer"), TFieldType::String, 255);
-    m_mdMats.addField(QStringLiteral("barcode"), TFieldType::String, 64);
-    m_mdMats.addField(QStringLiteral("posid"), TFieldType::Integer);
-    m_mdMats.addField(QStringLiteral("ptypeid"), TFieldType::Integer);
-    m_mdMats.addField(QStringLiteral("discount"), TFieldType::Float);
-    m_mdMats.addField(QStringLiteral("wid"), TFieldType::Integer);
-    m_mdMats.addField(QStringLiteral("fullprice"), TFieldType::Float);
-    m_mdMats.addField(QStringLiteral("nds"), TFieldType::Float);
-    m_mdMats.addCalculatedField(QStringLiteral("ptypename"), TFieldType::String, 64);
-    m_mdMats.addCalculatedField(QStringLiteral("whname"), TFieldType::String, 64);
-    m_mdMats.addCalculatedField(QStringLiteral("summ"), TFieldType::Float);
-    m_mdMats.onCalcFields = [this](TDataSet &row) { calculateFields(row); };
+    const auto stored = [this](const char *name, TFieldType type, int size = 0) {
+        if (!m_mdMats.findField(QString::fromLatin1(name)))
+            m_mdMats.addField(QLatin1StringView(name), type, size);
+    };
+    const auto calculated = [this](const char *name, TFieldType type, int size = 0) {
+        if (!m_mdMats.findField(QString::fromLatin1(name)))
+            m_mdMats.addCalculatedField(QLatin1StringView(name), type, size);
+    };
+    stored("matid", TFieldType::Integer);
+    stored("name", TFieldType::String, 255);
+    stored("amount", TFieldType::Float);
+    stored("price", TFieldType::Float);
+    stored("artikul", TFieldType::String, 255);
+    stored("mid", TFieldType::Integer);
+    stored("msrname", TFieldType::String, 5);
+    stored("producer", TFieldType::String, 255);
+    stored("barcode", TFieldType::String, 64);
+    stored("posid", TFieldType::Integer);
+    stored("ptypeid", TFieldType::Integer);
+    stored("discount", TFieldType::Float);
+    stored("wid", TFieldType::Integer);
+    stored("fullprice", TFieldType::Float);
+    stored("nds", TFieldType::Float);
+    calculated("ptypename", TFieldType::String, 64);
+    calculated("whname", TFieldType::String, 64);
+    calculated("summ", TFieldType::Float);
 }
 
 int PickList::append(const Row &row)

@@ -84,7 +84,7 @@ TEST_P(FinalPriceMatrix, GivesThePriceBeforeAndAfterTheDiscount)
     settings.autoPrice = c.autoPrice;
     settings.priceType = c.priceType;
     settings.poType = c.poType;
-    DocPickContext context;
+    DocContextRecord context;
     context.kaid = Partner;
     context.rate = 1;
     context.entIsNdsPayer = c.vatPayer;
@@ -166,7 +166,7 @@ TEST(GetFinalPrice, AsksTheLastSaleToAnyoneOrToThePartnerAsTheParametersSay)
         KnownPrices prices = pricesOf([](KnownPrices &p) { p.lastOut = 10; });
         FinalPriceSettings settings;
         settings.autoPrice = c.autoPrice;
-        DocPickContext context;
+        DocContextRecord context;
         context.kaid = Partner;
         GetFinalPrice(prices, settings, context, Goods, PriceType);
         EXPECT_EQ(prices.askedPartner, c.partnerAsked) << "WBOutAutoPrice " << c.autoPrice;
@@ -184,7 +184,7 @@ TEST(GetFinalPrice, BuildsThePriceTypeOnTheAverageOrTheLastIncomingPrice)
         KnownPrices prices = pricesOf([](KnownPrices &) {});
         FinalPriceSettings settings;
         settings.poType = c.poType;
-        GetFinalPrice(prices, settings, DocPickContext{}, Goods, PriceType);
+        GetFinalPrice(prices, settings, DocContextRecord{}, Goods, PriceType);
         EXPECT_DOUBLE_EQ(prices.askedBase, c.base) << "potype " << c.poType;
     }
 }
@@ -198,7 +198,7 @@ TEST(GetFinalPrice, RoundsTheDiscountedPriceAsTheProfileSays)
     });
     FinalPriceSettings settings;
     settings.rounding = {PriceRounding::Up, 0, 1};
-    DocPickContext context;
+    DocContextRecord context;
     context.entIsNdsPayer = true;
     EXPECT_DOUBLE_EQ(GetFinalPrice(prices, settings, context, Goods, PriceType).price, 9.7) << "9.614 rounded up";
 }
