@@ -71,7 +71,7 @@ begin
                    iif(b.expected > 0, 0, b.reserved) as rsv,
                    iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
                    iif(b.expected > 0, b.reserved, 0) as orsv,
-                   iif(b.expected > 0, 0, (b.arrived - b.issued) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+                   iif(b.expected > 0, 0, cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
             from wmatbatch b
             join waybilldet d on d.posid = b.posid
             where b.openwid is not null and (:anywh or b.openwid = :awid)

@@ -186,6 +186,8 @@ void WMatPicker::openPriceTypes()
     types.fieldByName(u"onvalue")->setAsFloat(0);
     types.fieldByName(u"num")->setAsInteger(0);
     types.fieldByName(u"def")->setAsInteger(0);
+    types.fieldByName(u"extratype")->setAsInteger(0);
+    types.fieldByName(u"pptypeid")->setAsInteger(0);
     types.post();
 }
 
@@ -275,6 +277,8 @@ void WMatPicker::AddMatToDoc()
 
 int WMatPicker::defaultWarehouse() const
 {
+    if (!m_frame.cdsWH->isActive())
+        return 0;
     const QVariant wid = m_frame.cdsWH->lookup(QStringLiteral("def"), {1}, QStringLiteral("wid"));
     return wid.isNull() ? 0 : wid.toInt();
 }
