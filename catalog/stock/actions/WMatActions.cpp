@@ -112,6 +112,17 @@ void WMatActions::run(const std::function<void()> &work)
     }
 }
 
+void WMatActions::runThenRefresh(const std::function<void()> &work, const std::function<void()> &refresh)
+{
+    try {
+        work();
+    } catch (...) {
+        refresh();
+        throw;
+    }
+    refresh();
+}
+
 int WMatActions::TargetGoods() const
 {
     if (m_frame.grdMC->hasFocus())
@@ -201,7 +212,8 @@ void WMatActions::recalc(bool all)
     } else if (!all && m_frame.CurrentMatID() != 0) {
         items << RecalcItem{m_frame.CurrentMatID(), view.fieldByName(u"MATNAME")->asString()};
     }
-    {
+    // The list shows what the server holds now, also after an error.
+    runThenRefresh([&] {
         const std::unique_ptr<StockProgress> progress =
             all ? std::make_unique<StockProgress>(text("RecalcRemains") + QStringLiteral("..."), int(items.size()))
                 : nullptr;
@@ -211,8 +223,7 @@ void WMatActions::recalc(bool all)
                 progress->step();
             }
         });
-    }
-    m_frame.DoRefresh(0, 0);
+    }, [this] { m_frame.DoRefresh(0, 0); });
 }
 
 QList<ChosenBatch> WMatActions::chosenBatches() const
@@ -311,16 +322,16 @@ void WMatActions::orderMinRsv()
     }
     const SupplyRequestLine line{wid, text("NotEnough"), Profile().UserFullName, Profile().NDS};
     const int current = m_frame.CurrentMatID();
-    {
+    // Items ordered before an error stay ordered: the list shows them either way.
+    runThenRefresh([&] {
         StockProgress progress(text("OrderMinRsvCap"), int(rows.size()));
         view.disableControls();
-        const auto restore = qScopeGuard([&view] { view.enableControls(); });
+        const auto release = qScopeGuard([&view] { view.enableControls(); });
         OrderMinRsv(m_frame.Connection(), rows, line, [&progress](const QString &name) {
             progress.setText(name);
             progress.step();
         });
-    }
-    m_frame.RefreshView(current);
+    }, [this, current] { m_frame.RefreshView(current); });
 }
 
 void WMatActions::order()

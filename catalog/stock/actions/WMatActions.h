@@ -32,6 +32,8 @@ public:
 private:
     void connectCommands();
     void run(const std::function<void()> &work);
+    // `refresh` follows `work` also when work fails.
+    static void runThenRefresh(const std::function<void()> &work, const std::function<void()> &refresh);
     void showMatMove();
     void showMatRsv();
     void showMatInfo();

@@ -62,8 +62,33 @@ void PickList::defineFields()
     calculated("summ", TFieldType::Float);
 }
 
+void PickList::setTypedFields(const QStringList &names)
+{
+    m_typedFields = names;
+    lockUntypedFields(true);
+}
+
+void PickList::lockUntypedFields(bool locked)
+{
+    if (m_typedFields.isEmpty())
+        return;
+    for (TField *field : m_mdMats.fields())
+        field->setReadOnly(locked && !m_typedFields.contains(field->fieldName(), Qt::CaseInsensitive));
+}
+
+PickList::Unlocked::Unlocked(PickList &list) : m_list(list)
+{
+    m_list.lockUntypedFields(false);
+}
+
+PickList::Unlocked::~Unlocked()
+{
+    m_list.lockUntypedFields(true);
+}
+
 int PickList::append(const Row &row)
 {
+    const Unlocked writable(*this);
     const int posid = nextPosID();
     m_mdMats.append();
     m_mdMats.fieldByName(u"posid")->setAsInteger(posid);
@@ -94,6 +119,7 @@ void PickList::remove(const QList<int> &posids)
 
 void PickList::setPrice(int posid, int ptypeid, double price)
 {
+    const Unlocked writable(*this);
     if (!m_mdMats.locate(QStringLiteral("posid"), {posid}))
         return;
     m_mdMats.edit();

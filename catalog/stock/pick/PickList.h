@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TDataSet;
 class TMemoryDataSet;
@@ -44,9 +45,27 @@ public:
     // The price type of row `posid` and its price.
     void setPrice(int posid, int ptypeid, double price);
 
+    // Only these fields take what the user types into the list's grid; the
+    // list's own writes reach every field.
+    void setTypedFields(const QStringList &names);
+
     TMemoryDataSet &dataSet() { return m_mdMats; }
 
 private:
+    // While it lives, every field of the list can be written.
+    class Unlocked
+    {
+    public:
+        explicit Unlocked(PickList &list);
+        ~Unlocked();
+        Unlocked(const Unlocked &) = delete;
+        Unlocked &operator=(const Unlocked &) = delete;
+
+    private:
+        PickList &m_list;
+    };
+
+    void lockUntypedFields(bool locked);
     void defineFields();
     int nextPosID() const;
     void calculateFields(TDataSet &row) const;
@@ -54,6 +73,7 @@ private:
     TMemoryDataSet &m_mdMats;
     const TDataSet *m_priceTypes;
     const TDataSet *m_warehouses;
+    QStringList m_typedFields;  // empty: every field takes what is typed
 };
 
 // The sum of a pick row: amount at the full price with VAT included at `nds`

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QScopeGuard>
+#include <QAbstractItemDelegate>
 #include <cmath>
 
 namespace {
@@ -135,6 +136,7 @@ void WMatPicker::setUpListModes()
     pages.setCurrentWidget(m_frame.tsAdd);
     m_frame.CurPTypeID = m_frame.DocPickContext.ptypeid;
     showPickColumns();
+    allowEditing();
     openPriceTypes();
     buildPriceTypeMenu();
     DSRefresh(m_frame.cdsWH.get(), QStringLiteral("wid"), 0, true, true);
@@ -172,6 +174,31 @@ void WMatPicker::showPickColumns()
     for (const char *column : {"colSumm", "colPrice", "colPTypeName"})
         grid.setColumnShown(QLatin1StringView(column), priced);
     grid.FitColumn(QStringLiteral("colName"));
+}
+
+// The amount of a pick row can be typed, and its price in the priced modes: a
+// typed price makes the row priced by hand.
+void WMatPicker::allowEditing()
+{
+    QStringList typed{QStringLiteral("amount")};
+    if (isPricedPickMode(m_frame.StockPickMode))
+        typed << QStringLiteral("price");
+    m_list.setTypedFields(typed);
+    m_frame.grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                                     QAbstractItemView::SelectedClicked);
+    // Connected after the grid's own handler, which has written the value by now.
+    connect(m_frame.grdMats->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+        if (m_frame.grdMats->currentIndex().column() == m_frame.grdMats->sectionOf(QStringLiteral("colPrice")))
+            run([this] { pricedByHand(); });
+    });
+}
+
+void WMatPicker::pricedByHand()
+{
+    TMemoryDataSet &picked = *m_frame.mdMats;
+    if (picked.isEmpty() || picked.fieldByName(u"ptypeid")->asInteger() == 0)
+        return;
+    m_list.setPrice(picked.fieldByName(u"posid")->asInteger(), 0, picked.fieldByName(u"price")->asFloat());
 }
 
 // The price types with the by-hand entry, which the list's rows may name.

@@ -37,6 +37,8 @@ private:
     void setUp();
     void setUpListModes();
     void showPickColumns();
+    void allowEditing();
+    void pricedByHand();
     void openPriceTypes();
     void buildPriceTypeMenu();
     void mainRowActivated(bool byEnter);

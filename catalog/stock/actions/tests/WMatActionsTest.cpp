@@ -18,14 +18,15 @@ constexpr int Nut = 2;
 constexpr int MainWarehouse = 1;
 constexpr int ColdStore = 2;
 
-// Bolts: 10 at the main warehouse (batch 101), 7 at the cold store (103);
-// nuts: 5 at the main warehouse (102), all reserved by an unposted sale.
+// Bolts (a minimum reserve of 25): 10 at the main warehouse (batch 101), 7 at
+// the cold store (103); nuts: 5 at the main warehouse (102), all reserved by
+// an unposted sale.
 SeedBuilder actionRows()
 {
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
-    seed.goods(Bolt, "Bolt");
+    seed.goods(Bolt, "Bolt").with("minreserv", 25);
     seed.goods(Nut, "Nut");
     seed.warehouse(ColdStore, "Cold store");
     seed.supplier(20, "Supplier");
@@ -152,6 +153,30 @@ TEST_F(StockCommands, WritingOffAllStockOfTheWarehouseInViewAsksAndWritesOnePost
                                   "join waybilldet d on d.wbillid = w.wbillid where w.wtype = -5")),
               (QList<QStringList>{{"1", "1", "7", "2"}}));
     EXPECT_TRUE(shell.refreshes.contains(ScriptedShell::Refresh{QStringLiteral("TfmWriteOff"), 0, 0}));
+}
+
+TEST_F(StockCommands, OrderingUpToTheMinimumReservePutsTheShortfallOfTheListedGoodsOnTheSupplyRequest)
+{
+    open(warehouseNode(MainWarehouse));
+    frame->aOrderMinRsv->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select d.matid, d.wid, cast(d.amount as integer), a.notes from waybilldet d "
+                                  "join waybilldetap a on a.posid = d.posid where d.wbillid = -16")),
+              (QList<QStringList>{{"1", "1", "15", GetLangText(QStringLiteral("fmWMat"), QStringLiteral("NotEnough"))}}));
+}
+
+TEST_F(StockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
+{
+    auto corrupt = ProviderDataSet(*admin, QStringLiteral("pSQL"));
+    corrupt->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
+        .setValue(QStringLiteral("update wmatbatch set arrived = 100 where posid in (101, 102)"));
+    corrupt->execute();
+    open(warehouseNode(MainWarehouse));
+    frame->aRecalcAll->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select posid, cast(arrived as integer) from wmatbatch where posid in (101, 102) "
+                                  "order by posid")),
+              (QList<QStringList>{{"101", "10"}, {"102", "5"}}));
 }
 
 TEST_F(StockCommands, AnswerOtherThanYesWritesNothingOff)

@@ -8,7 +8,10 @@
 #include "core/session/ProfileValues.h"
 #include "platform/data/TMemoryDataSet.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -20,6 +23,7 @@ constexpr int MainWarehouse = 1;
 constexpr int ColdStore = 2;
 constexpr int Buyer = 30;
 constexpr int Retail = 2;
+constexpr int Wholesale = 3;
 constexpr int StockFrameKind = 7;
 
 // Bolts (VAT 20 %): 10 arrived at the main warehouse (batch 101), 1 of them
@@ -34,6 +38,7 @@ SeedBuilder pickRows()
     seed.goods(Nut, "Nut").with("nds", 20);
     seed.warehouse(ColdStore, "Cold store");
     seed.priceType(Retail, "Retail", 25);
+    seed.priceType(Wholesale, "Wholesale", 5);
     seed.supplier(20, "Supplier");
     seed.customer(Buyer, "Buyer");
     seed.partnerDiscount(Buyer, 10);
@@ -137,6 +142,29 @@ TEST_F(StockPicker, GoodsPickedForASaleArePricedForTheDocument)
     EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), QStringLiteral("Retail"));
     EXPECT_DOUBLE_EQ(row.fieldByName(u"amount")->asFloat(), Profile().docSettings(2).DefAmount);
     EXPECT_TRUE(frame->CanSelect());
+
+    // Types `value` into the cell of `column` as a user does, and confirms it.
+    const auto type = [&](const char *column, double value) {
+        TdnDBGrid &grid = *frame->grdMats;
+        const QModelIndex cell = grid.model()->index(0, grid.sectionOf(QString::fromLatin1(column)));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+        ASSERT_FALSE(editors.isEmpty()) << column;
+        QLineEdit *editor = editors.last();
+        editor->setText(QString::number(value));
+        emit grid.itemDelegate()->commitData(editor);
+        emit grid.itemDelegate()->closeEditor(editor);
+    };
+    type("colAmount", 4.5);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), Retail) << "a new amount keeps the price type";
+    type("colPrice", 95);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), 0) << "a typed price is a price by hand";
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), 95);
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"amount")->asFloat(), 4.5);
+    EXPECT_FALSE(frame->grdMats->model()->flags(frame->grdMats->model()->index(0, frame->grdMats->sectionOf(
+                     QStringLiteral("colName")))) & Qt::ItemIsEditable)
+        << "the goods stay what was picked";
 }
 
 TEST_F(StockPicker, RemovingAPickRowRemovesTheOneChosenAndTheDocumentGetsTheRest)
@@ -155,6 +183,38 @@ TEST_F(StockPicker, RemovingAPickRowRemovesTheOneChosenAndTheDocumentGetsTheRest
     EXPECT_TRUE(frame->SendPickAnswer(&document, StockFrameKind));
     EXPECT_EQ(document.names, (QStringList{"Bolt", "Nut"}));
     EXPECT_EQ(document.frameKind, StockFrameKind);
+}
+
+TEST_F(StockPicker, ChoosingAnotherPriceTypeRepricesTheListWhenTheUserAgrees)
+{
+    const struct
+    {
+        int answer;
+        int ptypeid;
+    } cases[] = {{mrNo, Retail}, {mrYes, Wholesale}};
+    for (const auto &c : cases) {
+        shell.onMessage = [&](const MessageDlgRequest &request) {
+            messages.append(request);
+            return c.answer;
+        };
+        open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+        add(Bolt);
+        TMemoryDataSet &row = *frame->mdMats;
+        const double retailPrice = row.fieldByName(u"price")->asFloat();
+
+        QAction *wholesale = frame->itmDefPT->findChild<QAction *>(QStringLiteral("itmPT%1").arg(Wholesale));
+        ASSERT_NE(wholesale, nullptr);
+        wholesale->trigger();
+
+        EXPECT_EQ(frame->CurPTypeID, Wholesale);
+        EXPECT_TRUE(frame->itmDefPT->title().endsWith(QStringLiteral("Wholesale")));
+        row.first();
+        EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), c.ptypeid);
+        if (c.ptypeid == Wholesale)
+            EXPECT_LT(row.fieldByName(u"price")->asFloat(), retailPrice);
+        else
+            EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), retailPrice);
+    }
 }
 
 TEST_F(StockPicker, AddingNeedsAWarehouseWhenSeveralCanBeChosenExceptForACustomerOrder)
