@@ -165,8 +165,13 @@ void WMatPicker::showPickColumns()
         {.name = QStringLiteral("colSumm"), .fieldName = QStringLiteral("summ"), .width = 90, .getText = price},
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 100},
     });
-    grid.setColumnCaption(QStringLiteral("colName"), langText("fmWMat", "Title"));
-    grid.setColumnCaption(QStringLiteral("colWHName"), langText("fmWMat", "SelectWH"));
+    grid.setColumnCaption(QStringLiteral("colNum"), text("PickNum"));
+    grid.setColumnCaption(QStringLiteral("colName"), text("Name"));
+    grid.setColumnCaption(QStringLiteral("colWHName"), text("PickWH"));
+    grid.setColumnCaption(QStringLiteral("colAmount"), text("PickAmount"));
+    grid.setColumnCaption(QStringLiteral("colMsrName"), text("Measure"));
+    grid.setColumnCaption(QStringLiteral("colSumm"), text("PickSumm"));
+    grid.setColumnCaption(QStringLiteral("colArtikul"), text("Artikul"));
     grid.setColumnCaption(QStringLiteral("colPrice"), langText("fmWaybill", "Price") + QStringLiteral(", ") +
                                                           m_frame.DocPickContext.currencyShortName);
     grid.setColumnCaption(QStringLiteral("colPTypeName"), langText("fmWMat", "CurrPT"));
