@@ -275,7 +275,8 @@ void TfmWMat::buildMainGrid()
                           .width = width, .getText = amount};
     };
     QList<GridColumn> columns{
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .tag = 2, .caption = QStringLiteral("#"),
+         .visible = false, .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("MATNAME"), .width = 250, .getText = padded},
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("MATID"), .tag = 0, .visible = false},
@@ -294,7 +295,7 @@ void TfmWMat::buildMainGrid()
          .width = 80, .getText = [](const QVariant &value, int) {
              if (!Profile().ShowPrices)
                  return notAvailable();
-             return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceColumnFormat);
+             return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceTrimFormat);
          }},
         column("colMinReserv", "minreserv", false),
         column("colMinRsvNeeded", "minrsvneeded", false),
@@ -595,7 +596,7 @@ void TfmWMat::SaveGrids()
 
 void TfmWMat::SetGrdMainWidth()
 {
-    writePriceColumns();
+    grdMain->FitColumn(QStringLiteral("colName"));
 }
 
 // ---- the main list's data -----------------------------------------------------
@@ -633,7 +634,7 @@ void TfmWMat::setViewParams()
                                                          QStringLiteral("grpid"), QStringLiteral("pid"),
                                                          list.drillDownGroup);
     params.createParam(TFieldType::String, QStringLiteral("grp")).setValue(drillDownList);
-    grdMain->setColumnShown(QStringLiteral("colNum"), list.showNumbers);
+    m_showNumbers = list.showNumbers;
 }
 
 int TfmWMat::filterSupplier() const
@@ -785,13 +786,14 @@ void TfmWMat::writePriceColumns() const
 void TfmWMat::mainLayoutChanged()
 {
     SetGrdMainWidth();
-    grdMain->FitColumn(QStringLiteral("colName"));
+    writePriceColumns();
 }
 
 // ---- after the main list opened -------------------------------------------------
 
 void TfmWMat::mainListOpened()
 {
+    grdMain->setColumnShown(QStringLiteral("colNum"), m_showNumbers);
     if (m_firstOpen)
         restorePriceColumnPositions();
     UpdateActionList();

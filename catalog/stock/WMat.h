@@ -167,8 +167,8 @@ public:
     void NotifyChanged() override;
     void SetCaptions() override;
     void UpdateActionList() override;
-    // Shows each band of the main grid while one of its columns other than
-    // its first is shown.
+    // Lets the name column of the main grid take the width the other shown
+    // columns leave.
     void SetGrdMainWidth();
 
     // IStockTreeFrame
@@ -198,6 +198,9 @@ public:
     int CurrentMatID() const;
     // The figures of the current main row.
     StockRowFigures CurrentFigures() const;
+    // The dataset rows selected in `grid` (grdMain, grdPrice, grdMats...),
+    // in the order the user selected them.
+    static QList<int> SelectedRows(const TdnDBGrid &grid);
     // The temporary reservations that count for this client, read again.
     void ReadTempReservations();
     // Every detail page is read again when it is shown next; the active one now.
@@ -297,5 +300,6 @@ private:
     TMemoryDataSet m_priceRow;
     QSet<QWidget *> m_stalePages;
     bool m_firstOpen = true;
+    bool m_showNumbers = false;  // the position column of the list last asked for
     QString m_title;
 };

@@ -14,6 +14,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
@@ -184,8 +185,8 @@ void TfmWMat::buildPricePage()
     };
     grdPrice->setColumns({
         {.name = QStringLiteral("colPosID"), .fieldName = QStringLiteral("POSID"), .tag = 0, .visible = false},
-        {.name = QStringLiteral("colWType"), .fieldName = QStringLiteral("WTYPE"), .tag = 2, .width = 24,
-         .getText = [](const QVariant &, int) { return QString(); }},
+        {.name = QStringLiteral("colWType"), .fieldName = QStringLiteral("WTYPE"), .tag = 2, .caption = QStringLiteral(" "),
+         .width = 24, .getText = [](const QVariant &, int) { return QString(); }},
         {.name = QStringLiteral("colDocNum"), .fieldName = QStringLiteral("DOCNUM"), .width = 80},
         {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ONDATE"), .width = 80,
          .getText = dateOf(QLocale::ShortFormat)},
@@ -200,7 +201,8 @@ void TfmWMat::buildPricePage()
         {.name = QStringLiteral("colNPrice"), .fieldName = QStringLiteral("pricebase"), .width = 90,
          .getText = [this](const QVariant &, int row) { return batchPriceText(QVariant(), row, true); }},
         {.name = QStringLiteral("colCurrency"), .fieldName = QStringLiteral("SHORTNAME"), .width = 50},
-        {.name = QStringLiteral("colOnValue"), .fieldName = QStringLiteral("ONVALUE"), .width = 60},
+        {.name = QStringLiteral("colOnValue"), .fieldName = QStringLiteral("ONVALUE"), .width = 60,
+         .getText = [](const QVariant &value, int) { return value.isNull() ? QString() : QLocale().toString(value.toDouble()); }},
         {.name = QStringLiteral("colWID"), .fieldName = QStringLiteral("WID"), .tag = 0, .visible = false},
         {.name = QStringLiteral("colGTD"), .fieldName = QStringLiteral("GTD"), .width = 100},
         {.name = QStringLiteral("colCertNum"), .fieldName = QStringLiteral("CERTNUM"), .width = 100},
@@ -223,8 +225,8 @@ void TfmWMat::buildOrderedPage()
     const auto amount = [this](const QVariant &value, int) { return amountText(value); };
     grdOrdered->setColumns({
         {.name = QStringLiteral("colPosID"), .fieldName = QStringLiteral("POSID"), .tag = 0, .visible = false},
-        {.name = QStringLiteral("colWType"), .fieldName = QStringLiteral("WTYPE"), .tag = 2, .width = 24,
-         .getText = [](const QVariant &, int) { return QString(); }},
+        {.name = QStringLiteral("colWType"), .fieldName = QStringLiteral("WTYPE"), .tag = 2, .caption = QStringLiteral(" "),
+         .width = 24, .getText = [](const QVariant &, int) { return QString(); }},
         {.name = QStringLiteral("colDocNum"), .fieldName = QStringLiteral("DOCNUM"), .width = 80,
          .getText = [this](const QVariant &value, int row) { return orderNumberText(value, row); }},
         {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ONDATE"), .width = 80,
@@ -473,6 +475,20 @@ void TfmWMat::showWHouseFooter()
     for (int row = 0; row < cdsWHouse->recordCount(); ++row)
         warehouses.insert(cdsWHouse->valueAt(row, wid).toInt());
     SingleWH = warehouses.size() <= 1;
+}
+
+QList<int> TfmWMat::SelectedRows(const TdnDBGrid &grid)
+{
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    QList<int> selected;
+    if (!rows)
+        return selected;
+    for (const QModelIndex &index : grid.selectionModel()->selection().indexes()) {
+        const int row = index.column() == 0 ? rows->dataSetRow(index) : -1;
+        if (row >= 0 && !selected.contains(row))
+            selected.append(row);
+    }
+    return selected;
 }
 
 // ---- texts of the detail grids --------------------------------------------------
@@ -764,8 +780,8 @@ void TfmWMat::setDetailGridCaptions()
         {"colSN", text("SN")},
         {"colPrice", text("Price")},
         {"colNPrice", text("NPrice")},
-        {"colCurrency", langText("fmWaybill", "Currency")},
-        {"colOnValue", langText("fmWaybill", "OnValue")},
+        {"colCurrency", text("Currency")},
+        {"colOnValue", text("Rate")},
         {"colGTD", langText("fmWaybill", "GTD")},
         {"colCertNum", langText("fmWaybill", "CertNum")},
         {"colCertDate", langText("fmWaybill", "CertDate")},

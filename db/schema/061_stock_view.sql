@@ -71,7 +71,8 @@ begin
                    iif(b.expected > 0, 0, b.reserved) as rsv,
                    iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
                    iif(b.expected > 0, b.reserved, 0) as orsv,
-                   iif(b.expected > 0, 0, cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+                   iif(b.expected > 0, 0e0, cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1))
+                     as onhandvalue
             from wmatbatch b
             join waybilldet d on d.posid = b.posid
             where b.openwid is not null and (:anywh or b.openwid = :awid)
@@ -112,7 +113,7 @@ begin
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
   for select m.matid, coalesce(s.remain, 0), coalesce(s.rsv, 0), m.name, ms.shortname, m.artikul,
              iif(:seesprices = 1 and s.remain > 0, s.onhandvalue / s.remain, null),
-             m.num, m.barcode, c.name, m.producer, m.minreserv, s.ordered, s.orsv, coalesce(m.serials, 0),
+             m.num, m.barcode, c.name, m.producer, m.minreserv, nullif(s.ordered, 0), s.orsv, coalesce(m.serials, 0),
              iif(:seesprices = 1, fn_mat_price_rules(m.matid, m.grpid), null)
       from (select v.matid, sum(v.remain) as remain, sum(v.rsv) as rsv, sum(v.ordered) as ordered,
                    sum(v.orsv) as orsv, sum(v.onhandvalue) as onhandvalue
@@ -132,7 +133,7 @@ begin
     exit;
   for select m.matid, coalesce(s.remain, 0), coalesce(s.rsv, 0), m.name, ms.shortname, m.artikul,
              iif(:seesprices = 1 and s.remain > 0, s.onhandvalue / s.remain, null),
-             m.num, m.barcode, c.name, m.producer, m.minreserv, s.ordered, s.orsv, coalesce(m.serials, 0),
+             m.num, m.barcode, c.name, m.producer, m.minreserv, nullif(s.ordered, 0), s.orsv, coalesce(m.serials, 0),
              iif(:seesprices = 1, fn_mat_price_rules(m.matid, m.grpid), null)
       from materials m
       left join (select v.matid, sum(v.remain) as remain, sum(v.rsv) as rsv, sum(v.ordered) as ordered,

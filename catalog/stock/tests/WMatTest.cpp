@@ -1,0 +1,339 @@
+// The stock view over a real server: what it lists for a node of the stock
+// tree, the figures of each row with the temporary reservations that count
+// for this client, the prices the server gives only to users who may see
+// them, the footer, the detail pages of the current item, find, locate and
+// the values the frame keeps between runs.
+
+#include "catalog/stock/tests/WMatFixture.h"
+
+#include "catalog/Register.h"
+#include "common/LangText.h"
+#include "common/RegistryValues.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ProfileValues.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/search/dnDataSource.h"
+#include "kit/widgets/dnPageControl.h"
+#include "server/PasswordHash.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int Nut = 1;
+constexpr int Washer = 2;
+constexpr int Bolt = 3;
+constexpr int Enamel = 4;
+constexpr int MainWarehouse = 1;
+constexpr int ColdStore = 2;
+constexpr int Fasteners = 10;
+constexpr int Bolts = 11;
+constexpr int Paint = 12;
+constexpr int Retail = 1;
+const QString ClerkPassword = QStringLiteral("clerk-secret");
+
+// Nuts: 10 arrived at the main warehouse at 2 (batch 101; 4 sold, 1 reserved
+// by an unposted sale, 3 more expected from a supplier order) and 7 at the
+// cold store (102). Washers: 2 at the main warehouse at 1 (103), with a fixed
+// retail price of 3.5. Bolts: 5 at the main warehouse at 4 (106), 2 more on
+// the supply request, which every database has. Enamel was
+// never in stock. Retail is 25 % over the purchase price. Nuts should never
+// fall below 10. The clerk may work with the cold store only and may not see
+// prices.
+SeedBuilder knownRows()
+{
+    constexpr int Supplier = 20;
+    constexpr int Buyer = 21;
+    constexpr int Clerk = 40;
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.measure(1, "piece", "pc");
+    seed.goodsGroup(Fasteners, "Fasteners");
+    seed.goodsGroup(Bolts, "Bolts", Fasteners);
+    seed.goodsGroup(Paint, "Paint");
+    seed.goods(Nut, "Nut", Fasteners).with("minreserv", 10);
+    seed.goods(Washer, "Washer", Fasteners);
+    seed.goods(Bolt, "Bolt", Bolts);
+    seed.goods(Enamel, "Enamel", Paint);
+    seed.warehouse(ColdStore, "Cold store");
+    seed.priceType(Retail, "Retail", 25);
+    seed.fixedPrice(Washer, Retail, 3.5, 1);
+    seed.supplier(Supplier, "Supplier");
+    seed.customer(Buyer, "Buyer");
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
+    seed.position(101, 1, Nut, 10, 2);
+    seed.position(102, 1, Nut, 7, 2).with("wid", ColdStore);
+    seed.position(103, 1, Washer, 2, 1);
+    seed.position(106, 1, Bolt, 5, 4);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Outgoing, "2024-03-02 10:00", Buyer);
+    seed.position(104, 2, Nut, 4, 5);
+    seed.issue(101, 104, 4);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-03 10:00", Buyer).with("checked", 0);
+    seed.position(105, 3, Nut, 1, 5);
+    seed.reserve(101, 105, 1);
+    seed.waybill(4, SeedBuilder::SupplierOrder, "2024-03-04 10:00", Supplier).with("checked", 0);
+    seed.position(107, 4, Nut, 3, 2);
+    seed.expectFromOrder(4);
+    seed.position(108, -16, Bolt, 2, 0);
+    seed.expectFromOrder(-16);
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.allowWarehouses(Clerk, {ColdStore});
+    return seed;
+}
+
+QString amount(double value)
+{
+    return QLocale().toString(value);
+}
+
+class StockView : public WMatTest
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+
+    static Node mainWarehouse() { return {.groupID = -MainWarehouse, .byWHouse = true, .frameWID = MainWarehouse}; }
+};
+
+TEST_F(StockView, ListsTheStockOfTheChosenWarehouseWithItsFigures)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    EXPECT_EQ(listed(), (QList<int>{Bolt, Nut, Washer})) << "by name; enamel was never in stock";
+    EXPECT_EQ(cell(Nut, "colName"), u" Nut");
+    EXPECT_EQ(cell(Nut, "colRemain"), amount(6));
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(1));
+    EXPECT_EQ(cell(Nut, "colFree"), amount(5));
+    EXPECT_EQ(cell(Nut, "colOrdered"), amount(3));
+    EXPECT_EQ(cell(Nut, "colOrdFree"), amount(3));
+    EXPECT_EQ(cell(Nut, "colTRemain"), amount(9));
+    EXPECT_EQ(cell(Nut, "colMinRsvNeeded"), amount(2)) << "6 on hand + 3 ordered - 1 reserved is 2 short of 10";
+    EXPECT_EQ(cell(Washer, "colOrdFree"), QString()) << "nothing ordered";
+    EXPECT_EQ(cell(Washer, "colMinRsvNeeded"), QString()) << "no minimum reserve";
+    EXPECT_EQ(shown.edTotal->text(), amount(13));
+    EXPECT_EQ(shown.edReserved->text(), amount(1));
+    EXPECT_EQ(shown.edFree->text(), amount(12));
+    EXPECT_FALSE(shown.grdMain->isColumnShown(QStringLiteral("colNum"))) << "no position numbers by warehouse";
+}
+
+TEST_F(StockView, CountsTheTemporaryReservationsOfThisClientAtTheShownWarehouse)
+{
+    logInAsAdmin();
+    reserve(own(), 101, Nut, MainWarehouse, false, 1.5);
+    reserve(*other, 101, Nut, MainWarehouse, false, 3);
+    reserve(*other, 102, Nut, ColdStore, true, 2);
+    reserve(*other, 103, Washer, MainWarehouse, true, 0.5);
+    TfmWMat &shown = open(mainWarehouse());
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(2.5))
+        << "this session's invisible one counts; another's invisible one and one at the cold store do not";
+    EXPECT_EQ(cell(Nut, "colFree"), amount(3.5));
+    EXPECT_EQ(cell(Washer, "colReserved"), amount(0.5)) << "another session's visible one counts";
+    EXPECT_EQ(shown.edReserved->text(), amount(3));
+    EXPECT_EQ(shown.edFree->text(), amount(10));
+
+    open({.groupID = Fasteners, .byWHouse = false});
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(4.5)) << "by group the reservations of every warehouse count";
+}
+
+struct NodeCase
+{
+    const char *name;
+    int groupID;
+    bool byWHouse;
+    bool groupsUnderWH;
+    int frameWID;
+    bool drillDown;
+    bool showNull;
+    QList<int> listed;
+};
+
+TEST_F(StockView, ListsWhatTheNodeAndTheSwitchesChoose)
+{
+    logInAsAdmin();
+    Profile().WMatShowAll = true;
+    const NodeCase cases[] = {
+        {"the root by group", 0, false, false, 0, false, false, {Bolt, Nut, Washer}},
+        {"a group", Fasteners, false, false, 0, false, false, {Nut, Washer}},
+        {"a group with its subgroups", Fasteners, false, false, 0, true, false, {Bolt, Nut, Washer}},
+        {"a group under a warehouse", Fasteners, true, true, ColdStore, false, false, {Nut}},
+        {"the cold store", -ColdStore, true, false, ColdStore, false, false, {Nut}},
+        {"every item of a group", Paint, false, false, 0, false, true, {Enamel}},
+    };
+    for (const NodeCase &c : cases) {
+        WMatTest::Node node{c.groupID, c.byWHouse, c.groupsUnderWH, c.frameWID, c.drillDown};
+        WriteToRegInt(QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat"), QStringLiteral("ShowEmptyPos"),
+                      c.showNull ? 1 : 0, RegRoot::HKCU);
+        open(node);
+        EXPECT_EQ(listed(), c.listed) << c.name;
+    }
+    EXPECT_EQ(cell(Enamel, "colRemain"), amount(0));
+}
+
+TEST_F(StockView, PositionNumbersShowByGroup)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = Fasteners, .byWHouse = false});
+    EXPECT_TRUE(shown.grdMain->isColumnShown(QStringLiteral("colNum")));
+    EXPECT_EQ(cellOf(*shown.grdMain, 1, "colNum"), u"2");
+}
+
+TEST_F(StockView, ShowsSellingPricesPerPriceType)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    ASSERT_GE(shown.grdMain->sectionOf(retail), 0);
+    EXPECT_EQ(shown.grdMain->columnCaption(retail), u"Retail");
+    EXPECT_FALSE(shown.grdMain->isColumnShown(retail)) << "hidden until the user shows it";
+    EXPECT_EQ(cell(Washer, "colPT1"), QLocale().toString(3.5, 'f', 2)) << "its own fixed price";
+    EXPECT_EQ(cell(Nut, "colPT1"), QLocale().toString(2.5, 'f', 2)) << "25 % over the purchase price of 2";
+    EXPECT_EQ(cell(Bolt, "colAvgPrice"), amount(4));
+}
+
+TEST_F(StockView, PriceColumnsTakeTheirStoredWidthAndVisibility)
+{
+    logInAsAdmin();
+    const QString key = QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat\\colPT%1").arg(Retail);
+    WriteToRegInt(key, QStringLiteral("Visible"), 1, RegRoot::HKCU);
+    WriteToRegInt(key, QStringLiteral("Width"), 123, RegRoot::HKCU);
+    TfmWMat &shown = open(mainWarehouse());
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    EXPECT_TRUE(shown.grdMain->isColumnShown(retail));
+    EXPECT_EQ(shown.grdMain->columnWidth(shown.grdMain->sectionOf(retail)), 123);
+
+    shown.grdMain->setColumnShown(retail, false);
+    emit shown.grdMain->needAdjust();
+    int visible = -1;
+    ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Visible"), visible, RegRoot::HKCU));
+    EXPECT_EQ(visible, 0) << "a change of the layout is written back";
+}
+
+TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)
+{
+    logInAs(QStringLiteral("clerk"), ClerkPassword);
+    ASSERT_FALSE(Profile().ShowPrices);
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    EXPECT_EQ(listed(), QList<int>{Nut}) << "the clerk sees the cold store only";
+    EXPECT_EQ(cell(Nut, "colRemain"), amount(7));
+    EXPECT_TRUE(shown.cdsView->fieldByName(u"AVGPRICE")->isNull()) << "the server sends no purchase price";
+    EXPECT_TRUE(shown.cdsView->fieldByName(u"prices")->isNull()) << "nor the price rules";
+    const QString na = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+    EXPECT_EQ(cell(Nut, "colAvgPrice"), na);
+    EXPECT_EQ(cell(Nut, "colPT1"), na);
+}
+
+TEST_F(StockView, DetailPagesFollowTheCurrentItem)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Nut}));
+    QTRY_COMPARE(shown.CurrentMatID(), Nut);
+    QTRY_VERIFY(shown.cdsWHouse->isActive());
+    QTRY_COMPARE(shown.cdsWHouse->recordCount(), 2);
+    EXPECT_EQ(cellOf(*shown.grdWHouse, 0, "colWHName"), u" Main warehouse");
+    EXPECT_EQ(shown.edWHTotal->text(), amount(13));
+    EXPECT_EQ(shown.edWHReserved->text(), amount(1));
+    EXPECT_FALSE(shown.SingleWH);
+
+    shown.pcMain->setCurrentWidget(shown.tsPrice);
+    ASSERT_TRUE(shown.cdsPrice->isActive());
+    ASSERT_TRUE(shown.cdsPrice->locate(QStringLiteral("POSID"), {101}));
+    const int batch = shown.cdsPrice->recNo() - 1;
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(5)) << "6 left, 1 of them reserved";
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(1));
+    EXPECT_TRUE(shown.aGotoDoc->isEnabled());
+
+    shown.pcMain->setCurrentWidget(shown.tsOrdered);
+    ASSERT_EQ(shown.cdsOrdered->recordCount(), 1);
+    EXPECT_EQ(shown.cdsOrdered->fieldByName(u"POSID")->asInteger(), 107);
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colAmount"), amount(3));
+
+    ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Washer}));
+    QTRY_COMPARE(shown.cdsOrdered->recordCount(), 0);
+
+    ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Bolt}));
+    QTRY_COMPARE(shown.cdsOrdered->recordCount(), 1);
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDocNum"), GetLangText(QStringLiteral("fmOrders"), QStringLiteral("Temp")))
+        << "the supply request";
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDate"), QString());
+    EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colAmount"), amount(2));
+}
+
+TEST_F(StockView, QuickRowChangesReadTheDetailsOnceForTheLastRow)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    QTRY_VERIFY(shown.cdsWHouse->isActive());
+    QSignalSpy reads(shown.cdsWHouse.get(), &TDataSet::afterOpen);
+    for (const int matid : {Nut, Washer, Bolt, Nut})
+        ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {matid}));
+    QTest::qWait(600);
+    EXPECT_EQ(reads.count(), 1);
+    EXPECT_EQ(shown.cdsWHouse->params().paramByName(u"matid").value().toInt(), Nut);
+}
+
+TEST_F(StockView, FindFiltersTheListAndTellsTheHostWhenNothingIsFound)
+{
+    logInAsAdmin();
+    Profile().FilterOnSearch = true;
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    QSignalSpy failed(&shown, &TfmBaseRef::WMSearchFailed);
+    shown.DoFind(QStringLiteral("MATNAME"), QStringLiteral("wa"), ltBeginsWith, true);
+    EXPECT_EQ(listed(), QList<int>{Washer});
+    EXPECT_EQ(shown.CurrentMatID(), Washer);
+    shown.DoFind(QStringLiteral("MATNAME"), QStringLiteral("zz"), ltBeginsWith, true);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(listed(), (QList<int>{Bolt, Nut, Washer})) << "the filter goes when nothing is found";
+}
+
+TEST_F(StockView, LocateSaysWhatItCannotFind)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    shown.DoLocate(Nut, 999);
+    EXPECT_EQ(shown.CurrentMatID(), Nut);
+    EXPECT_EQ(shown.pcMain->currentWidget(), shown.tsPrice) << "the batches page stays open";
+    shown.DoLocate(Bolt, 106);
+    EXPECT_EQ(shown.cdsPrice->fieldByName(u"POSID")->asInteger(), 106);
+    shown.DoLocate(Enamel, 0);
+    EXPECT_EQ(messageTexts(), (QStringList{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("PosNotFound")),
+                                           GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatNotFoundEx"))}));
+    EXPECT_EQ(shown.CurrentMatID(), Bolt) << "the current row stays";
+}
+
+TEST_F(StockView, KeepsItsSwitchesAndPageButNotAPickersPage)
+{
+    logInAsAdmin();
+    TfmWMat &first = open({.groupID = 0, .byWHouse = false});
+    first.aShowNull->trigger();
+    first.pcMain->setCurrentWidget(first.tsOrdered);
+    first.DoClose();
+    TfmWMat &second = open({.groupID = 0, .byWHouse = false});
+    EXPECT_TRUE(second.aShowNull->isChecked());
+    EXPECT_EQ(second.pcMain->currentWidget(), second.tsOrdered);
+
+    frame = std::make_unique<TfmWMat>();
+    frame->PickMode = true;
+    frame->setConnection(&own());
+    frame->DoOpen(QVariant());
+    frame->pcMain->setCurrentWidget(frame->tsWHouse);
+    frame->DoClose();
+    TfmWMat &third = open({.groupID = 0, .byWHouse = false});
+    EXPECT_EQ(third.pcMain->currentWidget(), third.tsOrdered) << "a picker leaves the stored page alone";
+}
+
+TEST(StockViewForms, TheCatalogueRegistersTheStockView)
+{
+    FormRegistry forms;
+    RegisterCatalogForms(forms);
+    const FormInfo *info = forms.find(QStringLiteral("TfmWMat"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->frameKind, 7);
+    const std::unique_ptr<TdnBaseFrame> frame = forms.create<TdnBaseFrame>(QStringLiteral("TfmWMat"));
+    EXPECT_NE(dynamic_cast<IStockTreeFrame *>(frame.get()), nullptr);
+    EXPECT_NE(dynamic_cast<IStockPickFrame *>(frame.get()), nullptr);
+}
+
+} // namespace
