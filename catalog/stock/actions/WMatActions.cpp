@@ -18,7 +18,6 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/model/DataSetRows.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TField.h"
 
@@ -47,19 +46,6 @@ int currentInt(const TDataSet &dataSet, QStringView field)
     if (!dataSet.isActive() || dataSet.isEmpty())
         return 0;
     return dataSet.fieldByName(field)->asInteger();
-}
-
-// The dataset rows chosen in `grid`, in the order they were chosen.
-QList<int> chosenRows(const TdnDBGrid &grid)
-{
-    QList<int> rows;
-    for (const QModelIndex &index : grid.selectionModel()->selectedRows()) {
-        const auto *model = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = model ? model->dataSetRow(index) : -1;
-        if (row >= 0)
-            rows << row;
-    }
-    return rows;
 }
 
 } // namespace
@@ -230,7 +216,7 @@ QList<ChosenBatch> WMatActions::chosenBatches() const
 {
     QList<ChosenBatch> batches;
     TDataSet &rows = *m_frame.cdsPrice;
-    for (int row : chosenRows(*m_frame.grdPrice)) {
+    for (int row : TfmWMat::SelectedRows(*m_frame.grdPrice)) {
         const TDataSet::RowReader reader(rows, row);
         batches << ChosenBatch{rows.fieldByName(u"POSID")->asInteger(), rows.fieldByName(u"WID")->asInteger(),
                                rows.fieldByName(u"REMAIN")->asFloat(), rows.fieldByName(u"reserved")->asFloat()};

@@ -11,7 +11,6 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/model/DataSetRows.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TField.h"
 
@@ -47,19 +46,6 @@ int currentInt(const TDataSet &dataSet, QStringView field)
     if (!dataSet.isActive() || dataSet.isEmpty())
         return 0;
     return dataSet.fieldByName(field)->asInteger();
-}
-
-// The dataset rows chosen in `grid`, in the order they were chosen.
-QList<int> chosenRows(const TdnDBGrid &grid)
-{
-    QList<int> rows;
-    for (const QModelIndex &index : grid.selectionModel()->selectedRows()) {
-        const auto *model = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = model ? model->dataSetRow(index) : -1;
-        if (row >= 0)
-            rows << row;
-    }
-    return rows;
 }
 
 bool invokeWhenPresent(QWidget *caller, const char *signature, const std::function<bool(QMetaMethod &)> &call)
@@ -264,7 +250,7 @@ void WMatPicker::AddMatToDoc()
         ShowMessageDlg(text("SelectWHErr"), mdkError, mdbOk);
         return;
     }
-    const QList<int> rows = chosenRows(*m_frame.grdMain);
+    const QList<int> rows = TfmWMat::SelectedRows(*m_frame.grdMain);
     TdnClientDataSet &view = *m_frame.cdsView;
     TMemoryDataSet &picked = *m_frame.mdMats;
     ServerPriceLookups lookups(m_frame.Connection());
@@ -344,7 +330,7 @@ void WMatPicker::DeleteChosen()
 {
     TMemoryDataSet &picked = *m_frame.mdMats;
     QList<int> posids;
-    for (int row : chosenRows(*m_frame.grdMats)) {
+    for (int row : TfmWMat::SelectedRows(*m_frame.grdMats)) {
         const TDataSet::RowReader reader(picked, row);
         posids << picked.fieldByName(u"posid")->asInteger();
     }
