@@ -163,7 +163,7 @@ void WMatActions::showMatInfo()
 
 void WMatActions::showMCList()
 {
-    const int goods = m_frame.CurrentMatID();
+    const int goods = TargetGoods();
     if (goods == 0)
         return;
     OpenClassDialog(QStringLiteral("TfrmMCList"),

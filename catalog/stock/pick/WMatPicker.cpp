@@ -179,8 +179,11 @@ void WMatPicker::allowEditing()
                                      QAbstractItemView::SelectedClicked);
     // Connected after the grid's own handler, which has written the value by now.
     connect(m_frame.grdMats->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
-        if (m_frame.grdMats->currentIndex().column() == m_frame.grdMats->sectionOf(QStringLiteral("colPrice")))
+        const int column = m_frame.grdMats->currentIndex().column();
+        if (column == m_frame.grdMats->sectionOf(QStringLiteral("colPrice")))
             run([this] { pricedByHand(); });
+        else if (column == m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
+            m_frame.grdMain->setFocus();  // ready for the next item
     });
 }
 
@@ -289,8 +292,21 @@ void WMatPicker::AddMatToDoc()
     m_frame.grdMats->FitColumn(QStringLiteral("colName"));
     showPage(m_frame.tsAdd);
     picked.last();
-    m_frame.grdMats->setFocus();
     m_frame.UpdateActionList();
+    focusAmountOfLastRow();
+}
+
+// Typing starts the amount's edit: an editor left open would take the cursor
+// of the rows added next.
+void WMatPicker::focusAmountOfLastRow()
+{
+    TdnDBGrid &grid = *m_frame.grdMats;
+    const QModelIndex amount =
+        grid.model()->index(grid.model()->rowCount() - 1, grid.sectionOf(QStringLiteral("colAmount")));
+    if (!amount.isValid())
+        return;
+    grid.setFocus();
+    grid.selectionModel()->setCurrentIndex(amount, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int WMatPicker::defaultWarehouse() const

@@ -49,6 +49,7 @@ private:
     void batchChosen(bool select);
     void orderedChosen();
     int defaultWarehouse() const;
+    void focusAmountOfLastRow();
     void selectItem();
     void showPage(QWidget *page);
     bool answer(QWidget *caller, int frameKind);
