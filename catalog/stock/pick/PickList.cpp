@@ -57,8 +57,8 @@ void PickList::defineFields()
     stored("wid", TFieldType::Integer);
     stored("fullprice", TFieldType::Float);
     stored("nds", TFieldType::Float);
-    calculated("ptypename", TFieldType::String, 64);
-    calculated("whname", TFieldType::String, 64);
+    stored("ptypename", TFieldType::String, 64);
+    stored("whname", TFieldType::String, 64);
     calculated("summ", TFieldType::Float);
 }
 
@@ -105,6 +105,7 @@ int PickList::append(const Row &row)
     m_mdMats.fieldByName(u"fullprice")->setAsFloat(row.fullprice);
     m_mdMats.fieldByName(u"discount")->setAsFloat(row.discount);
     m_mdMats.fieldByName(u"nds")->setAsFloat(row.nds);
+    nameCurrentRow();
     m_mdMats.post();
     return posid;
 }
@@ -125,7 +126,31 @@ void PickList::setPrice(int posid, int ptypeid, double price)
     m_mdMats.edit();
     m_mdMats.fieldByName(u"ptypeid")->setAsInteger(ptypeid);
     m_mdMats.fieldByName(u"price")->setAsFloat(price);
+    nameCurrentRow();
     m_mdMats.post();
+}
+
+void PickList::setWarehouse(int posid, int wid)
+{
+    const Unlocked writable(*this);
+    if (!m_mdMats.locate(QStringLiteral("posid"), {posid}))
+        return;
+    m_mdMats.edit();
+    m_mdMats.fieldByName(u"wid")->setAsInteger(wid);
+    nameCurrentRow();
+    m_mdMats.post();
+}
+
+// The names of the row's price type and warehouse are kept with the row, so
+// that the grid can offer them for choosing.
+void PickList::nameCurrentRow()
+{
+    m_mdMats.fieldByName(u"ptypename")
+        ->setValue(nameOf(m_priceTypes, QStringLiteral("ptypeid"), m_mdMats.fieldByName(u"ptypeid")->value(),
+                          QStringLiteral("name")));
+    m_mdMats.fieldByName(u"whname")
+        ->setValue(nameOf(m_warehouses, QStringLiteral("wid"), m_mdMats.fieldByName(u"wid")->value(),
+                          QStringLiteral("name")));
 }
 
 // One above the highest running number: a count would give a deleted row's
@@ -138,12 +163,6 @@ int PickList::nextPosID() const
 
 void PickList::calculateFields(TDataSet &row) const
 {
-    row.fieldByName(u"ptypename")
-        ->setValue(nameOf(m_priceTypes, QStringLiteral("ptypeid"), row.fieldByName(u"ptypeid")->value(),
-                          QStringLiteral("name")));
-    row.fieldByName(u"whname")
-        ->setValue(nameOf(m_warehouses, QStringLiteral("wid"), row.fieldByName(u"wid")->value(),
-                          QStringLiteral("name")));
     row.fieldByName(u"summ")->setAsFloat(PickRowSum(row.fieldByName(u"amount")->asFloat(),
                                                      row.fieldByName(u"fullprice")->asFloat(),
                                                      row.fieldByName(u"nds")->asFloat()));

@@ -44,6 +44,8 @@ public:
     void remove(const QList<int> &posids);
     // The price type of row `posid` and its price.
     void setPrice(int posid, int ptypeid, double price);
+    // The warehouse row `posid` takes its goods from.
+    void setWarehouse(int posid, int wid);
 
     // Only these fields take what the user types into the list's grid; the
     // list's own writes reach every field.
@@ -66,6 +68,7 @@ private:
     };
 
     void lockUntypedFields(bool locked);
+    void nameCurrentRow();
     void defineFields();
     int nextPosID() const;
     void calculateFields(TDataSet &row) const;

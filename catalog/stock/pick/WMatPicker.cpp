@@ -3,6 +3,7 @@
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/actions/StockProgress.h"
 #include "catalog/stock/pick/FinalPrice.h"
+#include "catalog/stock/pick/PickChoiceDelegate.h"
 #include "catalog/stock/pick/PickTypes.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -11,6 +12,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TField.h"
 
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QAbstractItemDelegate>
 #include <cmath>
 
@@ -172,8 +175,24 @@ void WMatPicker::showPickColumns()
 void WMatPicker::allowEditing()
 {
     QStringList typed{QStringLiteral("amount")};
-    if (isPricedPickMode(m_frame.StockPickMode))
-        typed << QStringLiteral("price");
+    TdnDBGrid &grid = *m_frame.grdMats;
+    if (isPricedPickMode(m_frame.StockPickMode)) {
+        typed << QStringLiteral("price") << QStringLiteral("ptypename") << QStringLiteral("whname");
+        grid.setItemDelegateForColumn(
+            grid.sectionOf(QStringLiteral("colPTypeName")),
+            new PickChoiceDelegate(*m_frame.cdsPriceTypes, QStringLiteral("ptypeid"), QStringLiteral("name"),
+                                   [this](const QModelIndex &cell, int ptypeid) {
+                                       run([this, cell, ptypeid] { priceTypeChosen(cell, ptypeid); });
+                                   },
+                                   this));
+        grid.setItemDelegateForColumn(
+            grid.sectionOf(QStringLiteral("colWHName")),
+            new PickChoiceDelegate(*m_frame.cdsWH, QStringLiteral("wid"), QStringLiteral("name"),
+                                   [this](const QModelIndex &cell, int wid) {
+                                       run([this, cell, wid] { m_list.setWarehouse(posidOf(cell), wid); });
+                                   },
+                                   this));
+    }
     m_list.setTypedFields(typed);
     m_frame.grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                                      QAbstractItemView::SelectedClicked);
@@ -184,6 +203,42 @@ void WMatPicker::allowEditing()
             run([this] { pricedByHand(); });
         else if (column == m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
             m_frame.grdMain->setFocus();  // ready for the next item
+    });
+}
+
+int WMatPicker::posidOf(const QModelIndex &cell) const
+{
+    const auto *rows = dynamic_cast<const DataSetRows *>(cell.model());
+    const int row = rows ? rows->dataSetRow(cell) : -1;
+    if (row < 0)
+        return 0;
+    const TDataSet::RowReader reader(*m_frame.mdMats, row);
+    return m_frame.mdMats->fieldByName(u"posid")->asInteger();
+}
+
+// Another price type reprices the row; the by-hand entry clears its price and
+// lets the user type one.
+void WMatPicker::priceTypeChosen(const QModelIndex &cell, int ptypeid)
+{
+    const int posid = posidOf(cell);
+    TMemoryDataSet &picked = *m_frame.mdMats;
+    if (!picked.locate(QStringLiteral("posid"), {posid}) || picked.fieldByName(u"ptypeid")->asInteger() == ptypeid)
+        return;
+    double price = 0;
+    if (ptypeid != 0) {
+        ServerPriceLookups lookups(m_frame.Connection());
+        price = GetFinalPrice(lookups, FinalPriceSettings::fromProfile(), m_frame.DocPickContext,
+                              picked.fieldByName(u"matid")->asInteger(), ptypeid)
+                    .price;
+    }
+    m_list.setPrice(posid, ptypeid, price);
+    if (ptypeid != 0)
+        return;
+    const QModelIndex priceCell = cell.siblingAtColumn(m_frame.grdMats->sectionOf(QStringLiteral("colPrice")));
+    // Once the choice's own editor has closed.
+    QTimer::singleShot(0, m_frame.grdMats, [grid = m_frame.grdMats, priceCell] {
+        grid->setCurrentIndex(priceCell);
+        grid->edit(priceCell);
     });
 }
 

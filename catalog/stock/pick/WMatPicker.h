@@ -39,6 +39,8 @@ private:
     void showPickColumns();
     void allowEditing();
     void pricedByHand();
+    int posidOf(const QModelIndex &cell) const;
+    void priceTypeChosen(const QModelIndex &cell, int ptypeid);
     void openPriceTypes();
     void buildPriceTypeMenu();
     void mainRowActivated(bool byEnter);

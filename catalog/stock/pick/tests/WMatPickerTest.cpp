@@ -10,6 +10,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -215,6 +216,44 @@ TEST_F(StockPicker, ChoosingAnotherPriceTypeRepricesTheListWhenTheUserAgrees)
         else
             EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), retailPrice);
     }
+}
+
+TEST_F(StockPicker, ARowsPriceTypeAndWarehouseAreChosenInItsCells)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    TMemoryDataSet &row = *frame->mdMats;
+    const double retailPrice = row.fieldByName(u"price")->asFloat();
+    TdnDBGrid &grid = *frame->grdMats;
+    // Opens the cell's drop-down and picks the entry of `key`, as a user does.
+    const auto choose = [&](const char *column, int key) {
+        const QModelIndex cell = grid.model()->index(0, grid.sectionOf(QString::fromLatin1(column)));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        const QList<QComboBox *> boxes = grid.findChildren<QComboBox *>(QStringLiteral("cbChoice"));
+        ASSERT_FALSE(boxes.isEmpty()) << column;
+        QComboBox *box = boxes.last();
+        box->setCurrentIndex(box->findData(key));
+        emit box->activated(box->currentIndex());
+        QCoreApplication::processEvents();
+        row.locate(QStringLiteral("posid"), {1});
+    };
+
+    choose("colPTypeName", Wholesale);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), Wholesale);
+    EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), QStringLiteral("Wholesale"));
+    EXPECT_LT(row.fieldByName(u"price")->asFloat(), retailPrice);
+
+    choose("colPTypeName", 0);
+    EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Manual")));
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), 0);
+    EXPECT_EQ(grid.currentIndex().column(), grid.sectionOf(QStringLiteral("colPrice")))
+        << "the price by hand is typed next";
+
+    choose("colWHName", ColdStore);
+    EXPECT_EQ(row.fieldByName(u"wid")->asInteger(), ColdStore);
+    EXPECT_EQ(row.fieldByName(u"whname")->asString(), QStringLiteral("Cold store"));
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), 0);
 }
 
 TEST_F(StockPicker, AddingNeedsAWarehouseWhenSeveralCanBeChosenExceptForACustomerOrder)
