@@ -4,7 +4,8 @@
 // warehouse shown holds all 100,000): from the frame's making to its rows
 // shown, offscreen (target: median under 1 s); a refresh of the shown list;
 // scrolling to the end and back; and the list provider alone, through the
-// server. Run by hand: bench_stock_view [runs].
+// server. Run by hand: bench_stock_view [runs]; VT_BENCH_DB names a file
+// that keeps the generated database between runs.
 
 #include "catalog/stock/WMat.h"
 #include "core/session/ClientData.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -175,13 +177,21 @@ int main(int argc, char **argv)
     qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
 
     TestServer server;
-    {
+    // VT_BENCH_DB keeps the generated database for later runs, which take it
+    // from there instead of generating it again.
+    const QString kept = qEnvironmentVariable("VT_BENCH_DB");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::remove(server.databasePath());
+        QFile::copy(kept, server.databasePath());
+    } else {
         fb::ConnectParams params;
         params.database = server.databasePath();
         fb::Attachment db = fb::Attachment::attach(params);
         fillReferenceData(db);
         fillStock(db);
         db.detach();
+        if (!kept.isEmpty())
+            QFile::copy(server.databasePath(), kept);
     }
     server.start(0);
     ClientSession session;

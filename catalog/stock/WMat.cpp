@@ -203,7 +203,8 @@ void TfmWMat::buildData()
 {
     cdsView->setObjectName(QStringLiteral("cdsView"));
     cdsView->setProviderName(QStringLiteral("pWMat_ListNew"));
-    for (const char *name : {"reserved", "free", "ofree", "tremain", "trsv", "tfree", "minrsvneeded", "atwh"})
+    // inway: nothing is known of goods on their way; the column stays empty.
+    for (const char *name : {"reserved", "free", "ofree", "tremain", "trsv", "tfree", "minrsvneeded", "atwh", "inway"})
         cdsView->addCalculatedField(QLatin1StringView(name), TFieldType::Float);
     cdsView->onCalcFields = [this](TDataSet &row) { calcViewRow(row); };
     cdsView->beforeOpen = [this](TDataSet &) { setViewParams(); };
@@ -290,6 +291,8 @@ void TfmWMat::buildMainGrid()
         GridColumn{.name = QStringLiteral("colAtWH"), .fieldName = QStringLiteral("atwh"), .tag = 2,
                    .visible = false, .width = 80, .getText = amount},
         column("colFree", "free", true),
+        GridColumn{.name = QStringLiteral("colInWay"), .fieldName = QStringLiteral("inway"), .tag = 2,
+                   .visible = false, .width = 80, .getText = amount},
         column("colReserved", "reserved", true),
         {.name = QStringLiteral("colAvgPrice"), .fieldName = QStringLiteral("AVGPRICE"), .visible = false,
          .width = 80, .getText = [](const QVariant &value, int) {

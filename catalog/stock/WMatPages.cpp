@@ -105,6 +105,13 @@ std::optional<Journal> journalOfBatch(int wtype)
     }
 }
 
+// Jumps are made by the main window; without one there is nowhere to go.
+void locateInJournal(int viewType, const QString &className, int id, int param)
+{
+    if (TfrmMain *main = frmMain())
+        main->ExecLocate(quint8(viewType), className, id, param);
+}
+
 } // namespace
 
 void TfmWMat::buildPages()
@@ -264,7 +271,8 @@ void TfmWMat::buildMCPage()
     const auto amount = [this](const QVariant &value, int) { return amountText(value); };
     const auto padded = [](const QVariant &value, int) { return QStringLiteral(" ") + value.toString(); };
     grdMC->setColumns({
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("matid"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("matid"), .tag = 2, .caption = QStringLiteral("#"),
+         .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 220, .getText = padded},
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 100,
@@ -302,7 +310,8 @@ void TfmWMat::buildPickPage()
     grdMats->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdMats->setAllowSorting(false);
     grdMats->setColumns({
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("posid"), .tag = 2, .width = 40,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("posid"), .tag = 2, .caption = QStringLiteral("#"),
+         .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 220},
         {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 80},
@@ -595,8 +604,8 @@ void TfmWMat::gotoDoc()
     const std::optional<Journal> journal = journalOfBatch(cdsPrice->fieldByName(u"WTYPE")->asInteger());
     if (!journal)
         return;
-    frmMain()->ExecLocate(quint8(journal->viewType), QLatin1StringView(journal->className),
-                          cdsPrice->fieldByName(u"DOCID")->asInteger(), cdsPrice->fieldByName(u"POSID")->asInteger());
+    locateInJournal(journal->viewType, QLatin1StringView(journal->className), cdsPrice->fieldByName(u"DOCID")->asInteger(),
+                    cdsPrice->fieldByName(u"POSID")->asInteger());
 }
 
 void TfmWMat::gotoOrder()
@@ -606,10 +615,10 @@ void TfmWMat::gotoOrder()
     const int docID = cdsOrdered->fieldByName(u"DOCID")->asInteger();
     switch (cdsOrdered->fieldByName(u"WTYPE")->asInteger()) {
     case 1:
-        frmMain()->ExecLocate(2, QStringLiteral("TfmWaybill"), docID, cdsOrdered->fieldByName(u"POSID")->asInteger());
+        locateInJournal(2, QStringLiteral("TfmWaybill"), docID, cdsOrdered->fieldByName(u"POSID")->asInteger());
         break;
     case 16:
-        frmMain()->ExecLocate(2, QStringLiteral("TfmOrders"), docID, 16);
+        locateInJournal(2, QStringLiteral("TfmOrders"), docID, 16);
         break;
     default:
         break;
@@ -654,6 +663,8 @@ void TfmWMat::FrameResize()
 {
     grdWHouse->FitColumn(QStringLiteral("colWHName"));
     grdPrice->FitColumn(QString(), {QStringLiteral("colWType")});
+    grdOrdered->FitColumn(QString(), {QStringLiteral("colWType")});
+    grdMC->FitColumn(QStringLiteral("colName"));
     SetGrdMainWidth();
     grdMats->FitColumn(QStringLiteral("colName"));
 }
@@ -813,9 +824,17 @@ void TfmWMat::setDetailGridCaptions()
         {"colProducer", langText("fmMaterials", "Producer")},
         {"colCountry", langText("fmMaterials", "Country")},
         {"colGrpName", langText("fmMaterials", "MatGroup")},
+        {"colNotes", text("Notes")},
     };
     for (const auto &[name, caption] : analogues)
         grdMC->setColumnCaption(QLatin1StringView(name), caption);
+    const auto optionsTitle = [](TdnDBGrid *grid, const QString &title) {
+        grid->OnGetOptionsTitle = [title](GridView &, QString &shown, QPixmap &) { shown = title; };
+    };
+    optionsTitle(grdPrice, pcMain->tabText(pcMain->indexOf(tsPrice)).trimmed());
+    optionsTitle(grdOrdered, text("Ordered"));
+    optionsTitle(grdMC, pcMain->tabText(pcMain->indexOf(tsMC)).trimmed());
+    optionsTitle(grdMats, langText("fmMaterials", "MatList"));
     grdMats->setColumnCaption(QStringLiteral("colName"), langText("fmMaterials", "Name"));
     grdMats->setColumnCaption(QStringLiteral("colAmount"), langText("fmWaybill", "Amount"));
     grdMats->setColumnCaption(QStringLiteral("colPrice"), langText("fmWaybill", "Price"));

@@ -4,6 +4,16 @@
 
 -- the turns after a past date, which the stock of that date takes back
 create index ix_wmatturn_date on wmatturn (ondate);
+-- the batches of an item, used up or not
+create index ix_wmatbatch_matid on wmatbatch (matid);
+
+/* The price rules of the goods groups that have rules of their own, for
+   the stock view's list while it is read. */
+create global temporary table wmat_view_grpprices (
+  grpid d_id not null,
+  prices varchar(500),
+  constraint pk_wmat_view_grpprices primary key (grpid)
+) on commit delete rows;
 
 set term ^ ;
 
@@ -23,7 +33,7 @@ end^
    group's, else the price type's; rule is the currency of a fixed price, or
    "PPTYPE:<extratype>/<parent>" for a price derived from another price type,
    or empty for a mark-up of value per cent on the average purchase price. */
-create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(4000) as
+create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
 begin
   return (select list(r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
                       case when r.fixed = 1 then coalesce(c.shortname, '')
@@ -47,106 +57,231 @@ begin
           where r.dis = 0);
 end^
 
-/* The stock of every goods item at warehouse awid (0: every warehouse user
-   auserid may work with) on aondate, one row per batch and date correction:
-   on hand (remain), reserved (rsv), expected from orders (ordered) and its
-   reserved part (orsv), and the purchase value of what is on hand (in the
-   base currency). Only batches that came from partner akaid when it is above
-   0. With agetempty 1 the used-up batches come too, with nothing. */
-create procedure sp_wmat_view_batches (aondate timestamp, awid integer, akaid integer, agetempty smallint,
-                                       auserid integer)
-returns (matid integer, remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
+/* The stock of goods amatid at warehouse awid (0: every warehouse user
+   auserid may work with) on aondate: on hand (remain), reserved (rsv),
+   expected from orders (ordered) and its reserved part (orsv), and the
+   purchase value of what is on hand (in the base currency). Only batches
+   that came from partner akaid when it is above 0. No row when it has no
+   batch there; with agetempty 1 a used-up batch counts, with nothing. */
+create procedure sp_wmat_view_item (aondate timestamp, amatid integer, awid integer, akaid integer,
+                                    agetempty smallint, auserid integer)
+returns (remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
          onhandvalue double precision) as
 declare anywh boolean;
 declare checkwh boolean;
 begin
   anywh = coalesce(awid, 0) <= 0;
   checkwh = auserid <> 0 and anywh;
-  if (auserid <> 0 and not anywh
-      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
-    exit;
-  for select f.matid, f.remain, f.rsv, f.ordered, f.orsv, f.onhandvalue
-      from (select b.posid, b.matid, b.wid,
-                   iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
-                   iif(b.expected > 0, 0, b.reserved) as rsv,
-                   iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
-                   iif(b.expected > 0, b.reserved, 0) as orsv,
-                   iif(b.expected > 0, 0e0, cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1))
-                     as onhandvalue
-            from wmatbatch b
-            join waybilldet d on d.posid = b.posid
-            where b.openwid is not null and (:anywh or b.openwid = :awid)
-            union all
-            select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
-                   iif(t.turntype = 3, -t.amount, 0), 0, 0
-            from wmatturn t
-            where t.ondate > :aondate and t.turntype in (1, 3, -1) and (:anywh or t.wid = :awid)
-            union all
-            select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
-            from wmatbatch b
-            where :agetempty = 1 and b.openwid is null and (:anywh or b.wid = :awid)) f
-      where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
-        and (coalesce(:akaid, 0) <= 0
-             or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
-                        where d.posid = f.posid and l.kaid = :akaid))
-      into :matid, :remain, :rsv, :ordered, :orsv, :onhandvalue do
+  select sum(f.remain), sum(f.rsv), sum(f.ordered), sum(f.orsv), sum(f.onhandvalue)
+  from (select b.posid, b.wid,
+               iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
+               iif(b.expected > 0, 0, b.reserved) as rsv,
+               iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
+               iif(b.expected > 0, b.reserved, 0) as orsv,
+               iif(b.expected > 0, 0e0,
+                   cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+        from wmatbatch b
+        join waybilldet d on d.posid = b.posid
+        where b.openmatid = :amatid and (:anywh or b.openwid = :awid)
+        union all
+        select t.posid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
+               iif(t.turntype = 3, -t.amount, 0), 0, 0
+        from wmatturn t
+        where t.matid = :amatid and t.ondate > :aondate and t.turntype in (1, 3, -1) and (:anywh or t.wid = :awid)
+        union all
+        select b.posid, b.wid, 0, 0, 0, 0, 0
+        from wmatbatch b
+        where :agetempty = 1 and b.matid = :amatid and b.openwid is null and (:anywh or b.wid = :awid)) f
+  where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
+    and (coalesce(:akaid, 0) <= 0
+         or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                    where d.posid = f.posid and l.kaid = :akaid))
+  having count(*) > 0
+  into :remain, :rsv, :ordered, :orsv, :onhandvalue;
+  if (row_count > 0) then
     suspend;
 end^
 
-/* The stock view's list (see sp_wmat_view_batches for the figures): one row
+/* The stock view's list (see sp_wmat_view_item for the figures): one row
    per goods item, with its stock summed, its average purchase price on hand,
-   and its selling-price rules (fn_mat_price_rules). Items of group agrpid
-   (0 or below: any group) or, when agrp is given, of the groups it lists
-   (ids joined by ","). Without agetempty only items with something on hand,
-   reserved or ordered; with ashowall every item of the groups. Prices are
-   withheld from users who may not see them. */
+   and its selling-price rules (fn_mat_price_rules): an item's own, else
+   those of its group, worked out once per group with rules, else those of
+   the price types, worked out once. Items of group agrpid (0 or below: any group) or,
+   when agrp is given, of the groups it lists (ids joined by ","). Without
+   agetempty only items with something on hand, reserved or ordered; with
+   ashowall every item of the groups. Prices are withheld from users who may
+   not see them.
+   The goods of a group are read one by one with their stock; all goods are
+   read in the order of their ids beside the stock of all of them, which
+   comes in the same order, so that neither is looked up row by row. */
 create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
                                ashowall smallint, agrp varchar(8000), auserid integer)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),
          artikul varchar(255), avgprice double precision, num integer, barcode varchar(128), country varchar(255),
          producer varchar(255), minreserv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
-         isserial smallint, prices varchar(4000)) as
+         isserial smallint, prices varchar(500)) as
 declare seesprices smallint;
 declare groups varchar(8010);
+declare typeprices varchar(500);
+declare grpid integer;
+declare mid integer;
+declare lastmid integer = -1;
+declare cid integer;
+declare lastcid integer = -1;
+declare hasown smallint;
+declare instock boolean;
+declare stockmatid integer = 0;
+declare stockremain numeric(18,4);
+declare stockrsv numeric(18,4);
+declare stockordered numeric(18,4);
+declare stockorsv numeric(18,4);
+declare stockvalue double precision;
+declare morestock boolean = true;
+declare ownmatid integer = 0;
+declare moreown boolean = true;
+declare bygroup boolean;
+declare lastgrpid integer = -1;
+declare grpprices varchar(500);
+declare fromwid integer;
+declare towid integer;
+declare checkwh boolean;
+/* The stock of all goods, in the order of their ids, as sp_wmat_view_item
+   gives that of one. The warehouses are a range, so that the batches and
+   turns are read through their warehouse indexes. */
+declare stock cursor for
+  (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
+          sum(f.onhandvalue) as onhandvalue
+   from (select b.posid, b.matid, b.wid,
+                iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
+                iif(b.expected > 0, 0, b.reserved) as rsv,
+                iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
+                iif(b.expected > 0, b.reserved, 0) as orsv,
+                iif(b.expected > 0, 0e0,
+                    cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+         from wmatbatch b
+         join waybilldet d on d.posid = b.posid
+         where b.openwid between :fromwid and :towid
+         union all
+         select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
+                iif(t.turntype = 3, -t.amount, 0), 0, 0
+         from wmatturn t
+         where t.ondate > :aondate and t.wid between :fromwid and :towid and t.turntype in (1, 3, -1)
+         union all
+         select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
+         from wmatbatch b
+         where (:agetempty = 1 or :ashowall = 1) and b.openwid is null and b.wid between :fromwid and :towid) f
+   where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
+     and (coalesce(:akaid, 0) <= 0
+          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                     where d.posid = f.posid and l.kaid = :akaid))
+   group by f.matid
+   order by f.matid);
+declare own cursor for (select distinct p.matid from matprices p order by p.matid);
 begin
   seesprices = fn_user_sees_prices(auserid);
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
-  for select m.matid, coalesce(s.remain, 0), coalesce(s.rsv, 0), m.name, ms.shortname, m.artikul,
-             iif(:seesprices = 1 and s.remain > 0, s.onhandvalue / s.remain, null),
-             m.num, m.barcode, c.name, m.producer, m.minreserv, nullif(s.ordered, 0), s.orsv, coalesce(m.serials, 0),
-             iif(:seesprices = 1, fn_mat_price_rules(m.matid, m.grpid), null)
-      from (select v.matid, sum(v.remain) as remain, sum(v.rsv) as rsv, sum(v.ordered) as ordered,
-                   sum(v.orsv) as orsv, sum(v.onhandvalue) as onhandvalue
-            from sp_wmat_view_batches(:aondate, :awid, :akaid, :agetempty, :auserid) v
-            group by v.matid) s
-      join materials m on m.matid = s.matid
-      left join measures ms on ms.mid = m.mid
-      left join countries c on c.cid = m.cid
-      where :ashowall = 0
-        and (s.remain <> 0 or s.rsv <> 0 or s.ordered <> 0 or :agetempty = 1)
-        and (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
-        and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
-      into :matid, :remain, :rsv, :matname, :msrname, :artikul, :avgprice, :num, :barcode, :country, :producer,
-           :minreserv, :ordered, :orsv, :isserial, :prices do
-    suspend;
-  if (ashowall = 0) then
+  bygroup = groups is not null or coalesce(agrpid, 0) > 0;
+  fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
+  towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
+  checkwh = auserid <> 0 and coalesce(awid, 0) <= 0;
+  if (auserid <> 0 and not checkwh
+      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
     exit;
-  for select m.matid, coalesce(s.remain, 0), coalesce(s.rsv, 0), m.name, ms.shortname, m.artikul,
-             iif(:seesprices = 1 and s.remain > 0, s.onhandvalue / s.remain, null),
-             m.num, m.barcode, c.name, m.producer, m.minreserv, nullif(s.ordered, 0), s.orsv, coalesce(m.serials, 0),
-             iif(:seesprices = 1, fn_mat_price_rules(m.matid, m.grpid), null)
+  if (seesprices = 1) then
+  begin
+    typeprices = fn_mat_price_rules(0, 0);
+    delete from wmat_view_grpprices;
+    insert into wmat_view_grpprices (grpid, prices)
+    select g.grpid, fn_mat_price_rules(0, g.grpid)
+    from matgroup g
+    where exists (select 1 from matgroupprices gp where gp.grpid = g.grpid);
+  end
+  if (not bygroup) then
+  begin
+    open stock;
+    open own;
+  end
+  for select m.matid, m.name, m.mid, m.artikul, m.num, m.barcode, m.cid, m.producer, m.minreserv,
+             coalesce(m.serials, 0), m.grpid
       from materials m
-      left join (select v.matid, sum(v.remain) as remain, sum(v.rsv) as rsv, sum(v.ordered) as ordered,
-                        sum(v.orsv) as orsv, sum(v.onhandvalue) as onhandvalue
-                 from sp_wmat_view_batches(:aondate, :awid, :akaid, 1, :auserid) v
-                 group by v.matid) s on s.matid = m.matid
-      left join measures ms on ms.mid = m.mid
-      left join countries c on c.cid = m.cid
       where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
         and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
-      into :matid, :remain, :rsv, :matname, :msrname, :artikul, :avgprice, :num, :barcode, :country, :producer,
-           :minreserv, :ordered, :orsv, :isserial, :prices do
+      order by m.matid
+      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid do
+  begin
+    instock = false;
+    if (bygroup) then
+    begin
+      select s.remain, s.rsv, s.ordered, s.orsv, s.onhandvalue
+      from sp_wmat_view_item(:aondate, :matid, :awid, :akaid, iif(:ashowall = 1, 1, :agetempty), :auserid) s
+      into :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+      instock = row_count > 0;
+      hasown = iif(exists (select 1 from matprices p where p.matid = :matid), 1, 0);
+    end
+    else
+    begin
+      while (morestock and stockmatid < matid) do
+      begin
+        fetch stock into :stockmatid, :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+        if (row_count = 0) then
+          morestock = false;
+      end
+      instock = morestock and stockmatid = matid;
+      while (moreown and ownmatid < matid) do
+      begin
+        fetch own into :ownmatid;
+        if (row_count = 0) then
+          moreown = false;
+      end
+      hasown = iif(moreown and ownmatid = matid, 1, 0);
+    end
+    if (instock and (stockremain <> 0 or stockrsv <> 0 or stockordered <> 0 or agetempty = 1)) then
+    begin
+      remain = stockremain;
+      rsv = stockrsv;
+      ordered = nullif(stockordered, 0);
+      orsv = stockorsv;
+      avgprice = iif(seesprices = 1 and stockremain > 0, stockvalue / stockremain, null);
+    end
+    else if (ashowall = 1) then
+    begin
+      remain = 0;
+      rsv = 0;
+      ordered = null;
+      orsv = null;
+      avgprice = null;
+    end
+    else
+      continue;
+    if (mid is distinct from lastmid) then
+    begin
+      msrname = (select ms.shortname from measures ms where ms.mid = :mid);
+      lastmid = mid;
+    end
+    if (cid is distinct from lastcid) then
+    begin
+      country = (select c.name from countries c where c.cid = :cid);
+      lastcid = cid;
+    end
+    prices = null;
+    if (seesprices = 1 and hasown = 1) then
+      prices = fn_mat_price_rules(matid, grpid);
+    else if (seesprices = 1) then
+    begin
+      if (grpid is distinct from lastgrpid) then
+      begin
+        grpprices = coalesce((select g.prices from wmat_view_grpprices g where g.grpid = :grpid), typeprices);
+        lastgrpid = grpid;
+      end
+      prices = grpprices;
+    end
     suspend;
+  end
+  if (not bygroup) then
+  begin
+    close stock;
+    close own;
+  end
 end^
 
 set term ; ^

@@ -1,6 +1,6 @@
 // Shows the stock view over a test server with sample rows, for a person to
-// look at: by group, or with "warehouse" the main warehouse's stock. Built,
-// not run by the tests.
+// look at: by group, or with "warehouse" the main warehouse's stock; "tsPrice",
+// "tsOrdered" or "tsMC" opens that detail page. Built, not run by the tests.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -88,8 +88,11 @@ int main(int argc, char **argv)
     frame.grdMain->setColumnShown(QStringLiteral("colMinRsvNeeded"), true);
     frame.grdMain->setColumnShown(QStringLiteral("colOrdered"), true);
     frame.grdMain->FitColumn(QStringLiteral("colName"));
-    if (app.arguments().contains(QStringLiteral("batches")))
-        frame.pcMain->setCurrentWidget(frame.tsPrice);
+    for (QWidget *page : {frame.tsPrice, frame.tsOrdered, frame.tsMC}) {
+        if (app.arguments().contains(page->objectName()))
+            frame.pcMain->setCurrentWidget(page);
+    }
+    frame.cdsView->locate(QStringLiteral("MATID"), {1});
     const int result = QApplication::exec();
     SetLangManager(nullptr);
     return result;

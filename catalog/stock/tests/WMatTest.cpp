@@ -12,6 +12,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "server/PasswordHash.h"
@@ -171,6 +172,23 @@ TEST_F(StockView, ListsWhatTheNodeAndTheSwitchesChoose)
     EXPECT_EQ(cell(Enamel, "colRemain"), amount(0));
 }
 
+TEST_F(StockView, ReadsAgainForTheChosenSupplierAndTheRoot)
+{
+    constexpr int Supplier = 20;
+    constexpr int Buyer = 21;
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    shown.DoRefresh(Buyer, 5);
+    EXPECT_EQ(shown.lcbKAgent->KeyValue(), Buyer);
+    EXPECT_TRUE(listed().isEmpty()) << "the buyer supplied nothing";
+    shown.DoRefresh(Supplier, 5);
+    EXPECT_EQ(listed(), (QList<int>{Bolt, Nut, Washer}));
+
+    shown.DoRefresh(0, 2);
+    EXPECT_EQ(shown.FrameWID, 0);
+    EXPECT_EQ(cell(Nut, "colRemain"), amount(13)) << "the root of the tree: every warehouse";
+}
+
 TEST_F(StockView, PositionNumbersShowByGroup)
 {
     logInAsAdmin();
@@ -222,6 +240,12 @@ TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)
     const QString na = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
     EXPECT_EQ(cell(Nut, "colAvgPrice"), na);
     EXPECT_EQ(cell(Nut, "colPT1"), na);
+
+    shown.pcMain->setCurrentWidget(shown.tsPrice);
+    ASSERT_EQ(shown.cdsPrice->recordCount(), 1);
+    EXPECT_TRUE(shown.cdsPrice->fieldByName(u"PRICE")->isNull()) << "nor the purchase price of a batch";
+    EXPECT_EQ(cellOf(*shown.grdPrice, 0, "colPrice"), na);
+    EXPECT_EQ(cellOf(*shown.grdPrice, 0, "colNPrice"), na);
 }
 
 TEST_F(StockView, DetailPagesFollowTheCurrentItem)
@@ -244,6 +268,8 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(5)) << "6 left, 1 of them reserved";
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(1));
     EXPECT_TRUE(shown.aGotoDoc->isEnabled());
+    shown.aGotoDoc->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << "without a main window there is no journal to go to";
 
     shown.pcMain->setCurrentWidget(shown.tsOrdered);
     ASSERT_EQ(shown.cdsOrdered->recordCount(), 1);
