@@ -225,6 +225,8 @@ signals:
     void WMSetParentCaption(const QString &caption);
     // The host's tree goes to warehouse `id`.
     void WMSetTreeItem(int id, int previous);
+    // A single pick is complete: the host confirms it.
+    void WMSelectItem();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

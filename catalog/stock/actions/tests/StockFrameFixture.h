@@ -1,0 +1,140 @@
+#pragma once
+
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/seed/SeedBuilder.h"
+
+#include "catalog/stock/WMat.h"
+#include "catalog/stock/actions/WMatActions.h"
+#include "catalog/stock/pick/WMatPicker.h"
+#include "common/ServerMethods.h"
+#include "core/data/ProviderCalls.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/dnPageControl.h"
+#include "platform/data/TField.h"
+
+#include <QItemSelectionModel>
+#include <memory>
+
+// The stock view with its picker and commands on a real server of its own,
+// made as a navigation window makes it on a node of the stock tree, logged in
+// as the administrator. Each test gets a fresh database: the commands write.
+class StockFrameTest : public ClientRuntimeTest
+{
+protected:
+    virtual SeedBuilder knownRows() const = 0;
+
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        loadClientTexts();
+        WMatPicker::Register();
+        WMatActions::Register();
+        server = std::make_unique<TestServer>();
+        server->runScript(knownRows().script());
+        server->start();
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
+                        -1, false),
+                  lrDone);
+        InitProfile(own());
+        admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        admin.reset();
+        dataModule.reset();
+        server.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+
+    // Where the frame stands and, for a picker, how it was opened.
+    struct Opening
+    {
+        int frameWID = 0;
+        bool byWHouse = true;
+        bool picker = false;
+        int pickMode = 0;
+        DocContextRecord context;
+    };
+
+    // A warehouse node of the tree by warehouse (0: its root), or the root of
+    // the goods tree.
+    static Opening warehouseNode(int wid)
+    {
+        Opening opening;
+        opening.frameWID = wid;
+        return opening;
+    }
+    static Opening goodsRoot()
+    {
+        Opening opening;
+        opening.byWHouse = false;
+        return opening;
+    }
+
+    TfmWMat &open(const Opening &opening)
+    {
+        frame = std::make_unique<TfmWMat>();
+        frame->setConnection(&own());
+        frame->PickMode = opening.picker;
+        frame->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        frame->SetByWarehouse(opening.byWHouse);
+        frame->SetWarehouseID(opening.frameWID);
+        if (opening.picker) {
+            frame->setAddMatMode(opening.pickMode);
+            frame->setDocContext(opening.context);
+        }
+        frame->DoRefresh(opening.byWHouse ? -opening.frameWID : 0, 1);
+        frame->DoOpen(QVariant());
+        frame->resize(900, 600);
+        frame->show();
+        frame->DoShow();
+        return *frame;
+    }
+
+    // Makes the rows of goods `matids` of the main list its chosen rows.
+    void chooseGoods(std::initializer_list<int> matids) { choose(*frame->grdMain, u"MATID", matids); }
+
+    static void choose(TdnDBGrid &grid, QStringView keyField, std::initializer_list<int> keys)
+    {
+        TDataSet &rows = *grid.dataSet();
+        const int key = rows.fieldByName(keyField)->index();
+        grid.selectionModel()->clearSelection();
+        for (int wanted : keys) {
+            for (int row = 0; row < rows.recordCount(); ++row) {
+                if (rows.valueAt(row, key).toInt() != wanted)
+                    continue;
+                const QModelIndex index = grid.model()->index(row, 0);
+                grid.selectionModel()->setCurrentIndex(
+                    index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+    }
+
+    // Rows of a query the administrator runs, as text.
+    QList<QStringList> rows(const QString &sql)
+    {
+        auto query = ProviderDataSet(*admin, QStringLiteral("pSQL"));
+        query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        query->open();
+        QList<QStringList> result;
+        for (query->first(); !query->eof(); query->next()) {
+            QStringList row;
+            for (TField *field : query->fields())
+                row << field->asString();
+            result << row;
+        }
+        return result;
+    }
+
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> admin;
+    std::unique_ptr<TfmWMat> frame;
+};

@@ -1,0 +1,296 @@
+// The stock view as a document's stock picker on a real server: goods picked
+// into the pick list at the document's prices, the row removed being the one
+// chosen, the list handed to the document, adding refused without a warehouse,
+// and a single pick of a batch.
+
+#include "catalog/stock/actions/tests/StockFrameFixture.h"
+
+#include "core/session/ProfileValues.h"
+#include "platform/data/TMemoryDataSet.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWidget>
+
+namespace {
+
+constexpr int Bolt = 1;
+constexpr int Nut = 2;
+constexpr int MainWarehouse = 1;
+constexpr int ColdStore = 2;
+constexpr int Buyer = 30;
+constexpr int Retail = 2;
+constexpr int Wholesale = 3;
+constexpr int StockFrameKind = 7;
+
+// Bolts (VAT 20 %): 10 arrived at the main warehouse (batch 101), 1 of them
+// sold to the buyer at 120; 7 at the cold store (103). Nuts: 5 at the main
+// warehouse (102). The buyer has a discount of 10 % on everything.
+SeedBuilder pickRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.measure(1, "piece", "pc");
+    seed.goods(Bolt, "Bolt").with("nds", 20);
+    seed.goods(Nut, "Nut").with("nds", 20);
+    seed.warehouse(ColdStore, "Cold store");
+    seed.priceType(Retail, "Retail", 25);
+    seed.priceType(Wholesale, "Wholesale", 5);
+    seed.supplier(20, "Supplier");
+    seed.customer(Buyer, "Buyer");
+    seed.partnerDiscount(Buyer, 10);
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 20);
+    seed.position(101, 1, Bolt, 10, 50);
+    seed.position(102, 1, Nut, 5, 10);
+    seed.position(103, 1, Bolt, 7, 50).with("wid", ColdStore);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Outgoing, "2024-03-10 10:00", Buyer);
+    seed.position(104, 2, Bolt, 1, 120);
+    seed.issue(101, 104, 1);
+    return seed;
+}
+
+// A document dialog as the picker answers it.
+class PickingDocument : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList names;
+    QList<int> single;
+    int frameKind = 0;
+
+public slots:
+    void WMPickList(TDataSet *rows, int kind)
+    {
+        frameKind = kind;
+        for (rows->first(); !rows->eof(); rows->next())
+            names << rows->fieldByName(u"name")->asString();
+    }
+    void WMPickResult(int posID, int matID, int wid, int kind)
+    {
+        single = {posID, matID, wid};
+        frameKind = kind;
+    }
+};
+
+class StockPicker : public StockFrameTest
+{
+protected:
+    SeedBuilder knownRows() const override { return pickRows(); }
+
+    DocContextRecord saleToTheBuyer() const
+    {
+        DocContextRecord context;
+        context.kaid = Buyer;
+        context.onDate = QDateTime(QDate(2024, 3, 31), QTime(9, 0));
+        context.ptypeid = Retail;
+        context.currencyShortName = QStringLiteral("UAH");
+        context.currid = 1;
+        context.rate = 1;
+        context.entIsNdsPayer = true;
+        return context;
+    }
+
+    Opening pickerFor(int mode, int wid) const
+    {
+        Opening opening;
+        opening.frameWID = wid;
+        opening.picker = true;
+        opening.pickMode = mode;
+        opening.context = saleToTheBuyer();
+        return opening;
+    }
+
+    void add(int matid)
+    {
+        chooseGoods({matid});
+        emit frame->MainRowActivated(false);
+    }
+
+    // Goods and running number of every pick-list row, in list order.
+    QList<std::pair<int, int>> picked() const
+    {
+        QList<std::pair<int, int>> list;
+        TMemoryDataSet &rows = *frame->mdMats;
+        for (rows.first(); !rows.eof(); rows.next())
+            list.append({rows.fieldByName(u"matid")->asInteger(), rows.fieldByName(u"posid")->asInteger()});
+        return list;
+    }
+};
+
+TEST_F(StockPicker, GoodsPickedForASaleArePricedForTheDocument)
+{
+    Profile().WBOutAutoPrice = 2;
+    Profile().WBOutPriceType = 1;
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    EXPECT_EQ(frame->pcMain->currentWidget(), frame->tsAdd);
+
+    add(Bolt);
+
+    ASSERT_EQ(frame->mdMats->recordCount(), 1) << messageTexts().join(u'\n').toStdString();
+    TMemoryDataSet &row = *frame->mdMats;
+    row.first();
+    EXPECT_EQ(row.fieldByName(u"matid")->asInteger(), Bolt);
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), 90) << "120 without its VAT, less the buyer's 10 %";
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"fullprice")->asFloat(), 100);
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"discount")->asFloat(), 10);
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"nds")->asFloat(), 20);
+    EXPECT_EQ(row.fieldByName(u"wid")->asInteger(), MainWarehouse);
+    EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), QStringLiteral("Retail"));
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"amount")->asFloat(), Profile().docSettings(2).DefAmount);
+    EXPECT_TRUE(frame->CanSelect());
+
+    // Types `value` into the cell of `column` as a user does, and confirms it.
+    const auto type = [&](const char *column, double value) {
+        TdnDBGrid &grid = *frame->grdMats;
+        const QModelIndex cell = grid.model()->index(0, grid.sectionOf(QString::fromLatin1(column)));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+        ASSERT_FALSE(editors.isEmpty()) << column;
+        QLineEdit *editor = editors.last();
+        editor->setText(QString::number(value));
+        emit grid.itemDelegate()->commitData(editor);
+        emit grid.itemDelegate()->closeEditor(editor);
+    };
+    type("colAmount", 4.5);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), Retail) << "a new amount keeps the price type";
+    type("colPrice", 95);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), 0) << "a typed price is a price by hand";
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), 95);
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"amount")->asFloat(), 4.5);
+    EXPECT_FALSE(frame->grdMats->model()->flags(frame->grdMats->model()->index(0, frame->grdMats->sectionOf(
+                     QStringLiteral("colName")))) & Qt::ItemIsEditable)
+        << "the goods stay what was picked";
+}
+
+TEST_F(StockPicker, RemovingAPickRowRemovesTheOneChosenAndTheDocumentGetsTheRest)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    add(Nut);
+    add(Bolt);
+    ASSERT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}, {Bolt, 3}}));
+
+    choose(*frame->grdMats, u"posid", {3});
+    frame->aMatsDel->trigger();
+    EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}}));
+
+    PickingDocument document;
+    EXPECT_TRUE(frame->SendPickAnswer(&document, StockFrameKind));
+    EXPECT_EQ(document.names, (QStringList{"Bolt", "Nut"}));
+    EXPECT_EQ(document.frameKind, StockFrameKind);
+}
+
+TEST_F(StockPicker, ChoosingAnotherPriceTypeRepricesTheListWhenTheUserAgrees)
+{
+    const struct
+    {
+        int answer;
+        int ptypeid;
+    } cases[] = {{mrNo, Retail}, {mrYes, Wholesale}};
+    for (const auto &c : cases) {
+        shell.onMessage = [&](const MessageDlgRequest &request) {
+            messages.append(request);
+            return c.answer;
+        };
+        open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+        add(Bolt);
+        TMemoryDataSet &row = *frame->mdMats;
+        const double retailPrice = row.fieldByName(u"price")->asFloat();
+
+        QAction *wholesale = frame->itmDefPT->findChild<QAction *>(QStringLiteral("itmPT%1").arg(Wholesale));
+        ASSERT_NE(wholesale, nullptr);
+        wholesale->trigger();
+
+        EXPECT_EQ(frame->CurPTypeID, Wholesale);
+        EXPECT_TRUE(frame->itmDefPT->title().endsWith(QStringLiteral("Wholesale")));
+        row.first();
+        EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), c.ptypeid);
+        if (c.ptypeid == Wholesale)
+            EXPECT_LT(row.fieldByName(u"price")->asFloat(), retailPrice);
+        else
+            EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), retailPrice);
+    }
+}
+
+TEST_F(StockPicker, ARowsPriceTypeAndWarehouseAreChosenInItsCells)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    TMemoryDataSet &row = *frame->mdMats;
+    const double retailPrice = row.fieldByName(u"price")->asFloat();
+    TdnDBGrid &grid = *frame->grdMats;
+    // Opens the cell's drop-down and picks the entry of `key`, as a user does.
+    const auto choose = [&](const char *column, int key) {
+        const QModelIndex cell = grid.model()->index(0, grid.sectionOf(QString::fromLatin1(column)));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        const QList<QComboBox *> boxes = grid.findChildren<QComboBox *>(QStringLiteral("cbChoice"));
+        ASSERT_FALSE(boxes.isEmpty()) << column;
+        QComboBox *box = boxes.last();
+        box->setCurrentIndex(box->findData(key));
+        emit box->activated(box->currentIndex());
+        QCoreApplication::processEvents();
+        row.locate(QStringLiteral("posid"), {1});
+    };
+
+    choose("colPTypeName", Wholesale);
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), Wholesale);
+    EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), QStringLiteral("Wholesale"));
+    EXPECT_LT(row.fieldByName(u"price")->asFloat(), retailPrice);
+
+    choose("colPTypeName", 0);
+    EXPECT_EQ(row.fieldByName(u"ptypename")->asString(), GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Manual")));
+    EXPECT_DOUBLE_EQ(row.fieldByName(u"price")->asFloat(), 0);
+    EXPECT_EQ(grid.currentIndex().column(), grid.sectionOf(QStringLiteral("colPrice")))
+        << "the price by hand is typed next";
+
+    choose("colWHName", ColdStore);
+    EXPECT_EQ(row.fieldByName(u"wid")->asInteger(), ColdStore);
+    EXPECT_EQ(row.fieldByName(u"whname")->asString(), QStringLiteral("Cold store"));
+    EXPECT_EQ(row.fieldByName(u"ptypeid")->asInteger(), 0);
+}
+
+TEST_F(StockPicker, AddingNeedsAWarehouseWhenSeveralCanBeChosenExceptForACustomerOrder)
+{
+    const struct
+    {
+        int mode;
+        int added;
+        bool refused;
+    } cases[] = {{spmOutgoingWaybill, 0, true}, {spmWriteOff, 0, true}, {spmCustomerOrder, 1, false}};
+    for (const auto &c : cases) {
+        messages.clear();
+        open(pickerFor(c.mode, 0));
+        add(Bolt);
+        EXPECT_EQ(frame->mdMats->recordCount(), c.added)
+            << "mode " << c.mode << " of " << frame->WHCount << " warehouses, listed " << frame->cdsView->recordCount()
+            << ": " << messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(messageTexts().contains(GetLangText(QStringLiteral("fmWMat"), QStringLiteral("SelectWHErr"))),
+                  c.refused)
+            << "mode " << c.mode;
+    }
+}
+
+TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWarehouse)
+{
+    open(pickerFor(spmMovementPosition, ColdStore));
+    EXPECT_EQ(frame->pcMain->currentWidget(), frame->tsPrice);
+    QSignalSpy selected(frame.get(), &TfmWMat::WMSelectItem);
+
+    add(Bolt);
+
+    EXPECT_EQ(selected.count(), 1);
+    PickingDocument document;
+    EXPECT_TRUE(frame->SendPickAnswer(&document, StockFrameKind));
+    EXPECT_EQ(document.single, (QList<int>{103, Bolt, ColdStore}));
+}
+
+} // namespace
+
+#include "WMatPickerTest.moc"
