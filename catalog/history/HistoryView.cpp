@@ -14,6 +14,7 @@
 #include "kit/forms/BaseDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnPeriod.h"
+#include "kit/search/vtPeriod.h"
 #include "kit/widgets/FormTools.h"
 #include "platform/data/TDataSource.h"
 
@@ -137,12 +138,24 @@ QBoxLayout *HistoryFilterRow(TdnPeriod &period, TdnDBLookupCombo &partner, QTool
     return row;
 }
 
-void SetFilterCaptions(QWidget &parent, const QString &partnerText, const QString &kindText)
+void SetFilterCaptions(TvtPeriod &period, TdnDBLookupCombo &partner, QWidget &parent, const QString &partnerText,
+                       const QString &kindText)
 {
+    partner.setDisplayEmpty(GetLangText(QStringLiteral("Common"), QStringLiteral("All")));
+    period.ApplyLang();
+    period.setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
     if (auto *label = parent.findChild<QLabel *>(QStringLiteral("lKAgent")))
         label->setText(partnerText);
     if (auto *label = parent.findChild<QLabel *>(QStringLiteral("lDocType")))
         label->setText(kindText);
+}
+
+void NameKinds(QComboBox &kinds, const QList<std::pair<QString, QVariant>> &names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        kinds.setItemText(i, names[i].first);
+        kinds.setItemData(i, names[i].second);
+    }
 }
 
 void SetUpPartnerLookup(TdnDBLookupCombo &partner, TDataSource &list, const QString &allText)

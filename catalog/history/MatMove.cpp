@@ -228,14 +228,8 @@ void TfrmMatMove::SetCaptions()
         {common("All"), QVariant()},         {options("WBIn"), dkWaybillIn},      {options("WBOut"), dkWaybillOut},
         {options("WBMove"), dkMovement},     {options("WBRest"), dkOpeningBalance}, {options("WriteOff"), dkWriteOff},
         {options("WBRetOut"), dkReturnOut},  {options("WBRetIn"), dkReturnIn}};
-    for (int i = 0; i < kinds.size(); ++i) {
-        cbDocType->setItemText(i, kinds[i].first);
-        cbDocType->setItemData(i, kinds[i].second);
-    }
-    lcbKAgent->setDisplayEmpty(common("All"));
-    prdMain->ApplyLang();
-    prdMain->setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
-    SetFilterCaptions(*panMain, text("KAgent"), text("DocType"));
+    NameKinds(*cbDocType, kinds);
+    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lAmountIn->setText(text("AmountIn") + u':');
     lSumIn->setText(text("OnSum") + u':');
     lAmountOut->setText(text("AmountOut") + u':');

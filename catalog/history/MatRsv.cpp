@@ -233,14 +233,8 @@ void TfrmMatRsv::SetCaptions()
                                                     {text("MoveMat"), dkMovement},
                                                     {text("TempRsv"), dkTempReservation},
                                                     {text("DocBill"), dkInvoice}};
-    for (int i = 0; i < kinds.size(); ++i) {
-        cbDocType->setItemText(i, kinds[i].first);
-        cbDocType->setItemData(i, kinds[i].second);
-    }
-    lcbKAgent->setDisplayEmpty(common("All"));
-    prdMain->ApplyLang();
-    prdMain->setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
-    SetFilterCaptions(*panMain, text("KAgent"), text("DocType"));
+    NameKinds(*cbDocType, kinds);
+    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lOnSum->setText(text("OnSum") + u':');
     lAmountAll->setText(text("AmountAll") + u':');
     grdMain->setColumnCaption(QStringLiteral("colType"), text("Doc"));
