@@ -8,6 +8,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ModalOpeners.h"
@@ -201,6 +202,22 @@ std::optional<GoodsTitle> ReadGoodsTitle(TdnSocketConnection &connection, int ma
     if (goods->isEmpty())
         return std::nullopt;
     return GoodsTitle{goods->fieldByName(u"name")->asString(), goods->fieldByName(u"shortname")->asString()};
+}
+
+HistorySubject ReadHistorySubject(TdnSocketConnection &connection, int matId, int filterWid, const QString &title,
+                                  const QString &warehouseLabel)
+{
+    HistorySubject subject;
+    QString warehouseText;
+    if (filterWid > 0) {
+        subject.warehouseName = WHName(connection, filterWid);
+        warehouseText = warehouseLabel + QStringLiteral(":  ") + subject.warehouseName;
+    }
+    subject.goods = ReadGoodsTitle(connection, matId);
+    if (subject.goods)
+        subject.caption = title + QStringLiteral(":  ") + subject.goods->name + QStringLiteral(" (")
+                          + subject.goods->measure + QStringLiteral(")   ") + warehouseText;
+    return subject;
 }
 
 QString ShownDate(const QVariant &value)

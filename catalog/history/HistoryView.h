@@ -80,3 +80,14 @@ struct GoodsTitle
     QString measure;
 };
 std::optional<GoodsTitle> ReadGoodsTitle(TdnSocketConnection &connection, int matId);
+
+// What a history dialog names: the warehouse shown (empty for every one), the
+// goods, and its caption, `title` followed by both.
+struct HistorySubject
+{
+    QString warehouseName;
+    std::optional<GoodsTitle> goods;  // nothing: unknown goods, and no caption
+    QString caption;
+};
+HistorySubject ReadHistorySubject(TdnSocketConnection &connection, int matId, int filterWid, const QString &title,
+                                  const QString &warehouseLabel);
