@@ -8,12 +8,14 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ModalOpeners.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnPeriod.h"
+#include "kit/search/vtPeriod.h"
 #include "kit/widgets/FormTools.h"
 #include "platform/data/TDataSource.h"
 
@@ -137,12 +139,24 @@ QBoxLayout *HistoryFilterRow(TdnPeriod &period, TdnDBLookupCombo &partner, QTool
     return row;
 }
 
-void SetFilterCaptions(QWidget &parent, const QString &partnerText, const QString &kindText)
+void SetFilterCaptions(TvtPeriod &period, TdnDBLookupCombo &partner, QWidget &parent, const QString &partnerText,
+                       const QString &kindText)
 {
+    partner.setDisplayEmpty(GetLangText(QStringLiteral("Common"), QStringLiteral("All")));
+    period.ApplyLang();
+    period.setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
     if (auto *label = parent.findChild<QLabel *>(QStringLiteral("lKAgent")))
         label->setText(partnerText);
     if (auto *label = parent.findChild<QLabel *>(QStringLiteral("lDocType")))
         label->setText(kindText);
+}
+
+void NameKinds(QComboBox &kinds, const QList<std::pair<QString, QVariant>> &names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        kinds.setItemText(i, names[i].first);
+        kinds.setItemData(i, names[i].second);
+    }
 }
 
 void SetUpPartnerLookup(TdnDBLookupCombo &partner, TDataSource &list, const QString &allText)
@@ -188,6 +202,22 @@ std::optional<GoodsTitle> ReadGoodsTitle(TdnSocketConnection &connection, int ma
     if (goods->isEmpty())
         return std::nullopt;
     return GoodsTitle{goods->fieldByName(u"name")->asString(), goods->fieldByName(u"shortname")->asString()};
+}
+
+HistorySubject ReadHistorySubject(TdnSocketConnection &connection, int matId, int filterWid, const QString &title,
+                                  const QString &warehouseLabel)
+{
+    HistorySubject subject;
+    QString warehouseText;
+    if (filterWid > 0) {
+        subject.warehouseName = WHName(connection, filterWid);
+        warehouseText = warehouseLabel + QStringLiteral(":  ") + subject.warehouseName;
+    }
+    subject.goods = ReadGoodsTitle(connection, matId);
+    if (subject.goods)
+        subject.caption = title + QStringLiteral(":  ") + subject.goods->name + QStringLiteral(" (")
+                          + subject.goods->measure + QStringLiteral(")   ") + warehouseText;
+    return subject;
 }
 
 QString ShownDate(const QVariant &value)

@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
+#include <utility>
 
 class QBoxLayout;
 class QComboBox;
@@ -16,6 +19,7 @@ class TdnClientDataSet;
 class TdnDBLookupCombo;
 class TdnPeriod;
 class TdnSocketConnection;
+class TvtPeriod;
 
 // What the movement history and the reservations dialogs share: their filter
 // row (period, partner with its picker, document kind), the goods they show,
@@ -36,7 +40,13 @@ QIcon ReservationGlyph();
 // "Document" with the kind box; the labels are lKAgent and lDocType.
 QBoxLayout *HistoryFilterRow(TdnPeriod &period, TdnDBLookupCombo &partner, QToolButton &partnerButton,
                              QComboBox &kinds, QWidget &parent);
-void SetFilterCaptions(QWidget &parent, const QString &partnerText, const QString &kindText);
+// The captions of that row in the current language: the period's, "All"
+// for no partner, and the two labels.
+void SetFilterCaptions(TvtPeriod &period, TdnDBLookupCombo &partner, QWidget &parent, const QString &partnerText,
+                       const QString &kindText);
+// Names the kind box's items, made empty beforehand, in turn: the text shown
+// and the kind it stands for (nothing: every kind).
+void NameKinds(QComboBox &kinds, const QList<std::pair<QString, QVariant>> &names);
 
 // The partner box over p_KAgentList: key kaid, list name, 0 (`allText`) for
 // all partners; the list is read when it first drops down.
@@ -70,3 +80,14 @@ struct GoodsTitle
     QString measure;
 };
 std::optional<GoodsTitle> ReadGoodsTitle(TdnSocketConnection &connection, int matId);
+
+// What a history dialog names: the warehouse shown (empty for every one), the
+// goods, and its caption, `title` followed by both.
+struct HistorySubject
+{
+    QString warehouseName;
+    std::optional<GoodsTitle> goods;  // nothing: unknown goods, and no caption
+    QString caption;
+};
+HistorySubject ReadHistorySubject(TdnSocketConnection &connection, int matId, int filterWid, const QString &title,
+                                  const QString &warehouseLabel);

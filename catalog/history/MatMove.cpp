@@ -7,7 +7,6 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
@@ -228,14 +227,8 @@ void TfrmMatMove::SetCaptions()
         {common("All"), QVariant()},         {options("WBIn"), dkWaybillIn},      {options("WBOut"), dkWaybillOut},
         {options("WBMove"), dkMovement},     {options("WBRest"), dkOpeningBalance}, {options("WriteOff"), dkWriteOff},
         {options("WBRetOut"), dkReturnOut},  {options("WBRetIn"), dkReturnIn}};
-    for (int i = 0; i < kinds.size(); ++i) {
-        cbDocType->setItemText(i, kinds[i].first);
-        cbDocType->setItemData(i, kinds[i].second);
-    }
-    lcbKAgent->setDisplayEmpty(common("All"));
-    prdMain->ApplyLang();
-    prdMain->setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
-    SetFilterCaptions(*panMain, text("KAgent"), text("DocType"));
+    NameKinds(*cbDocType, kinds);
+    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lAmountIn->setText(text("AmountIn") + u':');
     lSumIn->setText(text("OnSum") + u':');
     lAmountOut->setText(text("AmountOut") + u':');
@@ -269,20 +262,14 @@ void TfrmMatMove::SetOnDate(const QDateTime &date)
 void TfrmMatMove::setid(int id)
 {
     ID = id;
-    m_warehouseName.clear();
-    QString warehouseText;
-    if (FilterWID > 0) {
-        m_warehouseName = WHName(Connection(), FilterWID);
-        warehouseText = text("Title") + QStringLiteral(":  ") + m_warehouseName;
-    }
-    const std::optional<GoodsTitle> goods = ReadGoodsTitle(Connection(), ID);
-    if (!goods)
+    const HistorySubject subject = ReadHistorySubject(Connection(), ID, FilterWID, text("MatMoveEx"), text("Title"));
+    m_warehouseName = subject.warehouseName;
+    if (!subject.goods)
         return;
-    m_caption = text("MatMoveEx") + QStringLiteral(":  ") + goods->name + QStringLiteral(" (") + goods->measure
-                + QStringLiteral(")   ") + warehouseText;
+    m_caption = subject.caption;
     setWindowTitle(m_caption);
-    m_matName = goods->name;
-    m_measure = goods->measure;
+    m_matName = subject.goods->name;
+    m_measure = subject.goods->measure;
     refreshList();
 }
 

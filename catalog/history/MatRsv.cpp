@@ -233,14 +233,8 @@ void TfrmMatRsv::SetCaptions()
                                                     {text("MoveMat"), dkMovement},
                                                     {text("TempRsv"), dkTempReservation},
                                                     {text("DocBill"), dkInvoice}};
-    for (int i = 0; i < kinds.size(); ++i) {
-        cbDocType->setItemText(i, kinds[i].first);
-        cbDocType->setItemData(i, kinds[i].second);
-    }
-    lcbKAgent->setDisplayEmpty(common("All"));
-    prdMain->ApplyLang();
-    prdMain->setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
-    SetFilterCaptions(*panMain, text("KAgent"), text("DocType"));
+    NameKinds(*cbDocType, kinds);
+    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lOnSum->setText(text("OnSum") + u':');
     lAmountAll->setText(text("AmountAll") + u':');
     grdMain->setColumnCaption(QStringLiteral("colType"), text("Doc"));
@@ -269,20 +263,14 @@ void TfrmMatRsv::setid(int id)
 {
     ID = id;
     showEmptyState(id);
-    m_warehouseName.clear();
-    QString warehouseText;
-    if (FilterWID > 0) {
-        m_warehouseName = WHName(Connection(), FilterWID);
-        warehouseText = text("Title") + QStringLiteral(":  ") + m_warehouseName;
-    }
-    const std::optional<GoodsTitle> goods = ReadGoodsTitle(Connection(), ID);
-    if (!goods)
+    const HistorySubject subject = ReadHistorySubject(Connection(), ID, FilterWID, text("MatRsv"), text("Title"));
+    m_warehouseName = subject.warehouseName;
+    if (!subject.goods)
         return;
-    m_caption = text("MatRsv") + QStringLiteral(":  ") + goods->name + QStringLiteral(" (") + goods->measure
-                + QStringLiteral(")   ") + warehouseText;
+    m_caption = subject.caption;
     setWindowTitle(m_caption);
-    m_matName = goods->name;
-    m_measure = goods->measure;
+    m_matName = subject.goods->name;
+    m_measure = subject.goods->measure;
     refreshList();
 }
 

@@ -3,15 +3,12 @@
 // over a test server with sample rows, for a person to look at.
 // Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "common/ServerMethods.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -54,23 +51,10 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
-    dataModule.SConnection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 10});
+    look.connection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 10});
     std::unique_ptr<TBaseDlg> dialog;
     const QString shown = app.arguments().value(1);
     if (shown == u"analogues")
@@ -85,7 +69,5 @@ int main(int argc, char **argv)
     dialog->show();
     if (auto *card = qobject_cast<TfrmEditServices *>(dialog.get()); card && app.arguments().value(2) == u"notes")
         card->tvMain->setCurrentItem(card->tvMain->topLevelItem(1));
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

@@ -74,7 +74,6 @@ class MCList : public CatalogDialogTest<TfrmMCList>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
-    void logInAsAdmin() { logInAs(TestServer::AdminLogin, TestServer::AdminPassword); }
 
     TfrmMCList &open(int matid)
     {
@@ -85,11 +84,7 @@ protected:
         return *dialog;
     }
 
-    QString cellText(int row, const char *column)
-    {
-        const int section = dialog->grdMC->sectionOf(QString::fromLatin1(column));
-        return dialog->grdMC->model()->index(row, section).data().toString().trimmed();
-    }
+    QString cellText(int row, const char *column) const { return cellOf(*dialog->grdMC, row, column).trimmed(); }
     QList<Shown> shownRows()
     {
         TdnClientDataSet &rows = *dialog->cdsMC;
@@ -101,21 +96,15 @@ protected:
         }
         return shown;
     }
-    static void reserve(TdnSocketConnection &session, int posid, int matid, bool visible, double amount)
-    {
-        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, MainWarehouse, visible ? 1 : 0, amount})
-                      .toInt(),
-                  0);
-    }
 };
 
 TEST_F(MCList, ListsTheAnaloguesWithWhatIsFreeForThisClient)
 {
     logInAsAdmin();
-    reserve(*other, 101, Washer, true, 1);
-    reserve(*other, 103, Washer, false, 1);
-    reserve(own(), 103, Washer, false, 0.5);
-    reserve(own(), 102, Nut, true, 4);
+    reserve(*other, 101, Washer, MainWarehouse, true, 1);
+    reserve(*other, 103, Washer, MainWarehouse, false, 1);
+    reserve(own(), 103, Washer, MainWarehouse, false, 0.5);
+    reserve(own(), 102, Nut, MainWarehouse, true, 4);
     open(Nut);
     const QString five = QLocale().toString(5);
     const QString freeWashers = QLocale().toString(3.5);

@@ -95,20 +95,12 @@ protected:
                           rows.fieldByName(u"free")->asFloat(), rows.fieldByName(u"reserved")->asFloat()});
         return shown;
     }
-    QString cellText(int row, const char *column)
-    {
-        const int section = dialog->grdWHouse->sectionOf(QString::fromLatin1(column));
-        return dialog->grdWHouse->model()->index(row, section).data().toString();
-    }
-    static void reserve(TdnSocketConnection &session, int posid, int matid, int wid, bool visible, double amount)
-    {
-        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, wid, visible ? 1 : 0, amount}).toInt(), 0);
-    }
+    QString cellText(int row, const char *column) const { return cellOf(*dialog->grdWHouse, row, column); }
 };
 
 TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmRemainsAtWH &shown = open(Nut);
     EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 7, 0}}))
         << "by name, descending; the annex holds no nuts";
@@ -126,7 +118,7 @@ TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)
 
 TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     reserve(*other, 102, Nut, ColdStore, true, 2);
     reserve(*other, 101, Nut, MainWarehouse, false, 3);
     reserve(own(), 101, Nut, MainWarehouse, false, 1.5);
@@ -139,7 +131,7 @@ TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
 
 TEST_F(RemainsAtWH, ReservationsBeyondTheStockLeaveANegativeFreeAmount)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     reserve(*other, 103, Washer, MainWarehouse, true, 5);
     open(Washer);
     EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 2, -3, 5}}));

@@ -2,11 +2,8 @@
 // test server with sample rows, for a person to look at. Built, not run by
 // the tests: refbooks_look <list class> [properties|new].
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/forms/dnBaseFrame.h"
 #include "refbooks/Register.h"
@@ -55,22 +52,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString className = args.value(1, QStringLiteral("TfmMeasures"));
     const QString dialog = args.value(2);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     RegisterRefbookForms(Forms());
     QWidget window;
     window.resize(640, 360);
@@ -85,7 +69,5 @@ int main(int argc, char **argv)
         QAction *action = dialog == u"new" ? frame->aNew : frame->aProperties;
         QTimer::singleShot(300, action, &QAction::trigger);
     }
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

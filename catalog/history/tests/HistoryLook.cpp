@@ -2,14 +2,11 @@
 // ("rsv") of a goods item over a test server with sample rows, for a person
 // to look at. Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/history/MatMove.h"
 #include "catalog/history/MatRsv.h"
 #include "common/ServerMethods.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 
 #include <QApplication>
 
@@ -58,23 +55,10 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
-    dataModule.SConnection().callServer(ServerMethods::Rsv_Add, {101, 1, 1, 1, 4});
+    look.connection().callServer(ServerMethods::Rsv_Add, {101, 1, 1, 1, 4});
     std::unique_ptr<TBaseDlg> dialog;
     if (app.arguments().value(1) == u"rsv")
         dialog = std::make_unique<TfrmMatRsv>();
@@ -84,7 +68,5 @@ int main(int argc, char **argv)
     dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
     dialog->setid(1);
     dialog->show();
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

@@ -106,11 +106,7 @@ protected:
                           rows.fieldByName(u"REMAIN")->asFloat()});
         return shown;
     }
-    QString cellText(int row, const char *column)
-    {
-        const int section = dialog->grdMain->sectionOf(QString::fromLatin1(column));
-        return dialog->grdMain->model()->index(row, section).data().toString();
-    }
+    QString cellText(int row, const char *column) const { return cellOf(*dialog->grdMain, row, column); }
     // amountIn, sumIn, amountOut, sumOut, remain as the footer shows them.
     QStringList footer()
     {
@@ -125,7 +121,7 @@ protected:
 
 TEST_F(MatMove, ListsEveryMovementWithTheStockAfterIt)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &shown = open(Nut);
     EXPECT_EQ(shownRows(), (QList<Moved>{{"OB-5", 5, 5}, {"IN-1", 10, 15}, {"IN-1", 7, 22}, {"OUT-2", 4, 18},
                                          {"MV-3", 3, 18}, {"WO-4", 1, 17}, {"RET-6", 2, 19}}))
@@ -144,7 +140,7 @@ TEST_F(MatMove, ListsEveryMovementWithTheStockAfterIt)
 
 TEST_F(MatMove, OneWarehouseCountsAMovementOutOfItOrIntoIt)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     struct Case
     {
         int wid;
@@ -167,7 +163,7 @@ TEST_F(MatMove, OneWarehouseCountsAMovementOutOfItOrIntoIt)
 
 TEST_F(MatMove, TheKindBoxFiltersTheRowsAndGreysThePairItExcludes)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &shown = open(Nut);
     chooseKind(dkWriteOff);
     EXPECT_EQ(shownRows(), (QList<Moved>{{"WO-4", 1, 17}}));
@@ -188,7 +184,7 @@ TEST_F(MatMove, TheKindBoxFiltersTheRowsAndGreysThePairItExcludes)
 
 TEST_F(MatMove, ThePartnerAndThePeriodNarrowTheRowsButNotTheStockBeforeThem)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &shown = open(Nut);
     shown.WMRefresh(Buyer, 5);
     EXPECT_EQ(shown.lcbKAgent->KeyValue(), Buyer);
@@ -237,7 +233,7 @@ TEST_F(MatMove, AUserSeesOnlyTheMovementsAtTheWarehousesTheServerAllowsHim)
 
 TEST_F(MatMove, UnknownGoodsLoadNothingAndGoodsNeverMovedAnEmptyList)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &unknown = open(999);
     EXPECT_FALSE(unknown.cdsView->isActive());
     EXPECT_FALSE(unknown.aLocate->isEnabled());
@@ -249,7 +245,7 @@ TEST_F(MatMove, UnknownGoodsLoadNothingAndGoodsNeverMovedAnEmptyList)
 
 TEST_F(MatMove, JumpingToAWriteOffAsksForItsJournalAndCloses)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &shown = open(Nut);
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("NUM"), {QStringLiteral("WO-4")}));
     const int docid = shown.cdsView->fieldByName(u"DOCID")->asInteger();
@@ -263,7 +259,7 @@ TEST_F(MatMove, JumpingToAWriteOffAsksForItsJournalAndCloses)
 
 TEST_F(MatMove, PrintsTheListWithItsTotalsThroughTheShippedTemplate)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatMove &shown = open(Nut, MainWarehouse);
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("NUM"), {QStringLiteral("OUT-2")}));
     shown.aPrintMain->trigger();
@@ -279,7 +275,7 @@ TEST_F(MatMove, PrintsTheListWithItsTotalsThroughTheShippedTemplate)
 
 TEST_F(MatMove, OtherWindowsOpenBothDialogsByClassName)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     for (const char *className : {"TfrmMatMove", "TfrmMatRsv"}) {
         QStringList seen;
         ModalAnswererScope answer([&seen](QDialog &shownDialog) {

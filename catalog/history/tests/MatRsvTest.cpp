@@ -97,23 +97,19 @@ protected:
     {
         dialog->cbDocType->setCurrentIndex(dialog->cbDocType->findData(kind));
     }
-    static void reserve(TdnSocketConnection &session, int posid, int wid, bool visible, double amount)
-    {
-        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, Nut, wid, visible ? 1 : 0, amount}).toInt(), 0);
-    }
     // Another client's visible one in the cold store and invisible one in the
     // main warehouse; this client's invisible one in the main warehouse.
     void reserveTemporarily()
     {
-        reserve(*other, 102, ColdStore, true, 1.5);
-        reserve(*other, 101, MainWarehouse, false, 7);
-        reserve(own(), 101, MainWarehouse, false, 0.5);
+        reserve(*other, 102, Nut, ColdStore, true, 1.5);
+        reserve(*other, 101, Nut, MainWarehouse, false, 7);
+        reserve(own(), 101, Nut, MainWarehouse, false, 0.5);
     }
 };
 
 TEST_F(MatRsv, PositionsOfOneDocumentHangUnderItsRowAndCountOnce)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatRsv &shown = open(Nut);
     // the largest posid is 401: the sale's group is -403
     EXPECT_EQ(treeRows(), (QList<TreeRow>{{-403, -403, dkWaybillOut, 6}, {201, -403, dkWaybillOut, 1},
@@ -135,7 +131,7 @@ TEST_F(MatRsv, PositionsOfOneDocumentHangUnderItsRowAndCountOnce)
 
 TEST_F(MatRsv, TemporaryReservationsCountOnlyForThisClientAndAtTheWarehouseShown)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     reserveTemporarily();
     struct Case
     {
@@ -170,7 +166,7 @@ TEST_F(MatRsv, TemporaryReservationsCountOnlyForThisClientAndAtTheWarehouseShown
 
 TEST_F(MatRsv, TheKindBoxChoosesDocumentsOrTemporaryReservations)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     reserveTemporarily();
     TfrmMatRsv &shown = open(Nut);
     chooseKind(int(dkTempReservation));
@@ -188,7 +184,7 @@ TEST_F(MatRsv, TheKindBoxChoosesDocumentsOrTemporaryReservations)
 
 TEST_F(MatRsv, AnEmptyTreeSaysWhetherTheGoodsWereEverInStock)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     struct Case
     {
         int matid;
@@ -211,7 +207,7 @@ TEST_F(MatRsv, AnEmptyTreeSaysWhetherTheGoodsWereEverInStock)
 
 TEST_F(MatRsv, PrintsTheDocumentOfARowButNotOfATemporaryReservation)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     reserveTemporarily();
     TfrmMatRsv &shown = open(Nut);
     for (const int posid : {301, 401, 202}) {
@@ -227,7 +223,7 @@ TEST_F(MatRsv, PrintsTheDocumentOfARowButNotOfATemporaryReservation)
 
 TEST_F(MatRsv, PrintsTheTreeThroughTheShippedTemplate)
 {
-    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    logInAsAdmin();
     TfrmMatRsv &shown = open(Nut);
     ASSERT_TRUE(shown.mdMain->locate(QStringLiteral("posid"), {301}));
     shown.aPrintMain->trigger();

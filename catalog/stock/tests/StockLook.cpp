@@ -2,13 +2,10 @@
 // look at: by group, or with "warehouse" the main warehouse's stock; "tsPrice",
 // "tsOrdered" or "tsMC" opens that detail page. Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/stock/WMat.h"
 #include "common/ServerMethods.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/dnPageControl.h"
 
@@ -56,25 +53,12 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
-    dataModule.SConnection().callServer(ServerMethods::Rsv_Add, {102, 1, 2, 1, 10});
+    look.connection().callServer(ServerMethods::Rsv_Add, {102, 1, 2, 1, 10});
     TfmWMat frame;
-    frame.setConnection(&dataModule.SConnection());
+    frame.setConnection(&look.connection());
     frame.SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
     const bool byWarehouse = app.arguments().value(1) == u"warehouse";
     frame.SetByWarehouse(byWarehouse);
@@ -93,7 +77,5 @@ int main(int argc, char **argv)
             frame.pcMain->setCurrentWidget(page);
     }
     frame.cdsView->locate(QStringLiteral("MATID"), {1});
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

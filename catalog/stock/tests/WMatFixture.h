@@ -1,51 +1,23 @@
 #pragma once
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/stock/WMat.h"
-#include "common/ServerMethods.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
-#include "kit/grid/dnDBGrid.h"
 
 #include <QApplication>
 #include <memory>
 
-// The stock view on a shared real server, opened as its navigation window
-// opens it: the client's own session, a second administrator session for the
-// reservations of another client, and both sessions' reservations dropped
-// after each test.
-class WMatTest : public WithSharedTestServer<ClientRuntimeTest>
+// The stock view on the shared real server of the catalogue windows, opened
+// as its navigation window opens it, and closed before the sessions are
+// cleaned up.
+class WMatTest : public CatalogSessionsTest
 {
 protected:
-    void SetUp() override
-    {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-    }
     void TearDown() override
     {
         frame.reset();
-        other->callServer(ServerMethods::Rsv_Delete, {-1});
-        if (own().Connected())
-            own().callServer(ServerMethods::Rsv_Delete, {-1});
-        other.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        CatalogSessionsTest::TearDown();
     }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
-    void logInAs(const QString &login, const QString &password)
-    {
-        ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
-        InitProfile(own());
-    }
-    void logInAsAdmin() { logInAs(TestServer::AdminLogin, TestServer::AdminPassword); }
 
     // Where the frame's navigation node stands.
     struct Node
@@ -90,14 +62,6 @@ protected:
         return -1;
     }
 
-    static QString cellOf(const TdnDBGrid &grid, int row, const char *column)
-    {
-        const int section = grid.sectionOf(QString::fromLatin1(column));
-        if (row < 0 || section < 0)
-            return QStringLiteral("<none>");
-        return grid.model()->index(row, section).data().toString();
-    }
-
     // The goods ids of the main list, in its order.
     QList<int> listed() const
     {
@@ -109,12 +73,5 @@ protected:
         return ids;
     }
 
-    static void reserve(TdnSocketConnection &session, int posid, int matid, int wid, bool visible, double amount)
-    {
-        ASSERT_GT(session.callServer(ServerMethods::Rsv_Add, {posid, matid, wid, visible ? 1 : 0, amount}).toInt(), 0);
-    }
-
-    std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<TdnSocketConnection> other;
     std::unique_ptr<TfmWMat> frame;
 };

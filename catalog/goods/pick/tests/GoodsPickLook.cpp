@@ -3,8 +3,7 @@
 // goods picker a document opens, over a test server with sample rows, for a
 // person to look at. Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/Register.h"
 #include "catalog/goods/fMaterials.h"
@@ -14,7 +13,6 @@
 #include "shell/NavigationWindow.h"
 #include "shell/navigation/Register.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -75,22 +73,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool menu = app.arguments().value(1) == u"menu";
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     Profile().WBInAutoPrice = true;
     if (app.arguments().value(1) == u"picker") {
         InstallNavigationWindow();
@@ -103,7 +88,6 @@ int main(int argc, char **argv)
         context.currencyShortName = QStringLiteral("EUR");
         ShowModalGoods(nullptr, context);
         SetClientShell(nullptr);
-        SetLangManager(nullptr);
         return 0;
     }
     QWidget window;
@@ -139,7 +123,5 @@ int main(int argc, char **argv)
         selectRows(list, {3});
         list.AddMatToDoc();
     }
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/seed/SeedBuilder.h"
+
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+
+#include <QApplication>
+
+// What a look program needs before it shows its window: the staged client's
+// texts, a test server over `rows` and the administrator logged in to it with
+// the profile read. Create it after the QApplication; a look program keeps
+// only what it shows.
+class LookSession
+{
+public:
+    explicit LookSession(const SeedBuilder &rows)
+    {
+        m_texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
+        m_texts.setActive(true);
+        m_texts.setDefaultSection(QStringLiteral("Common"));
+        SetLangManager(&m_texts);
+        m_server.runScript(rows.script());
+        m_server.start(0);
+        m_dataModule = std::make_unique<TdmData>(m_session, stagedClientFolder());
+        connection().setPort(m_server.port());
+        m_loggedIn = Login(connection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                           QStringLiteral("127.0.0.1"), -1, false)
+            == lrDone;
+        if (m_loggedIn)
+            InitProfile(connection());
+    }
+    ~LookSession() { SetLangManager(nullptr); }
+    LookSession(const LookSession &) = delete;
+    LookSession &operator=(const LookSession &) = delete;
+
+    bool isLoggedIn() const { return m_loggedIn; }
+    TdnSocketConnection &connection() { return m_dataModule->SConnection(); }
+
+private:
+    ClientSession m_session;
+    TxLngManager m_texts;
+    TestServer m_server;
+    std::unique_ptr<TdmData> m_dataModule;
+    bool m_loggedIn = false;
+};
