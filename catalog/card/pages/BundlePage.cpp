@@ -189,7 +189,6 @@ void BundlePage::save(TdnSocketConnection &connection, int bundleid, bool isNew)
 void BundlePage::createPicker()
 {
     m_picker = new TfmTreeSelector(*m_connection, window());
-    m_picker->setObjectName(QStringLiteral("fmBundleSelector"));
     m_picker->SetProviderName(QStringLiteral("pMat_getBundleable"));
     m_picker->SetContextID(-1);
     m_picker->SetTreeMode(true);

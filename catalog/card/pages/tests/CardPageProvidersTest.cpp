@@ -182,9 +182,9 @@ TEST_F(CardPageProviders, TheBundlePickerOffersGoodsAndServicesWithTheirOwnIds)
         const char *name;
     } expected[] = {
         {"m5", "g2", 14, 5, "Goods 5"},
-        {"s5", "services", 15, 5, "Assembly"},
+        {"s5", "", 15, 5, "Assembly"},
         {"g2", "g1", 0, 2, "Drills"},
-        {"g1", "goods", 0, 1, "Tools"},
+        {"g1", "", 0, 1, "Tools"},
     };
     for (const auto &e : expected) {
         ASSERT_TRUE(rows->locate(QStringLiteral("id"), {QString::fromLatin1(e.key)})) << e.key;

@@ -1,12 +1,15 @@
 // Shows the goods card's pages over a test server with sample rows, for a
 // person to look at: "tax" (a group's taxes), "pictures", "analogues",
-// "analogue", "bundle" or "several" (two goods at once). Built, not run by the
+// "analogue", "bundle", "picker" (the bundle with its picker open) or
+// "several" (two goods at once). Built, not run by the
 // tests.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "catalog/card/pages/BundlePage.h"
+#include "catalog/card/pages/CardBundle.h"
 #include "catalog/card/pages/CardPages.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
@@ -94,7 +97,7 @@ int main(int argc, char **argv)
         card.cbType->setCurrentIndex(mkGroup);
         card.cbType->setEnabled(false);
     }
-    card.setid(group ? 11 : view == u"bundle" ? 4 : 1);
+    card.setid(group ? 11 : view == u"bundle" || view == u"picker" ? 4 : 1);
     if (view == u"several")
         card.SetIDs(QStringLiteral("1,2,3"));
     card.show();
@@ -103,10 +106,17 @@ int main(int argc, char **argv)
         const char *view;
         MatCardNode node;
     } pages[] = {{"tax", MatCardNode::Taxes}, {"pictures", MatCardNode::Images}, {"analogues", MatCardNode::Analogues},
-                 {"analogue", MatCardNode::Analogues}, {"bundle", MatCardNode::Bundle}};
+                 {"analogue", MatCardNode::Analogues}, {"bundle", MatCardNode::Bundle},
+                 {"picker", MatCardNode::Bundle}};
     for (const auto &page : pages) {
         if (view == QLatin1StringView(page.view))
             card.tvMain->setCurrentItem(card.Node(page.node));
+    }
+    if (view == u"picker") {
+        for (const auto &page : card.Pages()) {
+            if (auto *bundle = dynamic_cast<CardBundle *>(page.get()))
+                bundle->page()->aBundleAddExecute();
+        }
     }
     if (view == u"analogue")
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Analogues)->child(0));
