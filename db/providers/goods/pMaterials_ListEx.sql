@@ -18,6 +18,20 @@ shown (grpid) as (
   union all
   select c.grpid from matgroup c join shown s on c.pid = s.grpid where c.grpid <> c.pid
 ),
+picked (grpid) as (
+  select g.grpid from matgroup g where g.grpid = :grpid and :drilldown = 0
+  union all
+  select s.grpid from shown s
+),
+-- One branch per kind of list, so that a group's goods are read through the
+-- group index rather than by a scan of the whole catalogue.
+listed as (
+  select m.* from materials m where :grpid = 0
+  union all
+  select m.* from materials m where :grpid = -1 and m.grpid is null
+  union all
+  select m.* from picked p join materials m on m.grpid = p.grpid
+),
 seesprices (yes) as (
   select iif(cast(:session_userid as integer) = 0
                or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
@@ -65,12 +79,8 @@ select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
          join waybilllist w on w.wbillid = d.wbillid
          where d.matid = m.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null),
        m.cf1, m.cf2, m.cf3, m.cf4, m.cf5
-from materials m
+from listed m
 join measures ms on ms.mid = m.mid
 left join countries c on c.cid = m.cid
 where m.deleted = 0
   and (:getarchived = 1 or m.archived = 0)
-  and (:grpid = 0
-       or (:grpid = -1 and m.grpid is null)
-       or (:grpid > 0 and :drilldown = 0 and m.grpid = :grpid)
-       or (:grpid > 0 and :drilldown = 1 and m.grpid in (select s.grpid from shown s)))
