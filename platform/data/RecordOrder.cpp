@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <numeric>
+#include <string>
 
 namespace {
 
@@ -58,6 +60,47 @@ int compareDecimals(const QVariant &a, const QVariant &b)
         return compareUntyped(a, b);
     const auto order = a.value<Decimal>() <=> b.value<Decimal>();
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// The case folding of QString's case-insensitive compare, unit by unit: a low
+// surrogate stands for its whole folded code point. Comparing two folded texts
+// as plain sequences then orders them exactly as that compare does.
+std::u32string foldedForCompare(const QString &text)
+{
+    std::u32string folded;
+    folded.reserve(size_t(text.size()));
+    char16_t previous = 0;
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        const bool endsPair = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
+        folded.push_back(QChar::toCaseFolded(endsPair ? QChar::surrogateToUcs4(previous, unit) : char32_t(unit)));
+        previous = unit;
+    }
+    return folded;
+}
+
+// A key value of one row read for sorting; texts are folded once here.
+struct SortCell
+{
+    const QVariant *value;
+    std::u32string folded;
+    bool isFoldedText;
+};
+
+SortCell sortCellOf(const QVariant &value, TFieldType type)
+{
+    const bool isText = (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
+                        && value.typeId() == QMetaType::QString;
+    return SortCell{&value, isText ? foldedForCompare(stored<QString>(value)) : std::u32string(), isText};
+}
+
+int compareCells(const SortCell &a, const SortCell &b, TFieldType type)
+{
+    if (a.isFoldedText && b.isFoldedText) {
+        const int order = a.folded.compare(b.folded);
+        return int(order > 0) - int(order < 0);
+    }
+    return RecordOrder::compareValues(*a.value, *b.value, type);
 }
 
 } // namespace
@@ -119,4 +162,29 @@ int RecordOrder::compareValues(const QVariant &a, const QVariant &b, TFieldType 
     case TFieldType::Unknown: break;
     }
     return compareUntyped(a, b);
+}
+
+std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const DataRow *> &rows) const
+{
+    const size_t width = size_t(m_keys.size());
+    std::vector<SortCell> cells;
+    cells.reserve(rows.size() * width);
+    for (const DataRow *row : rows) {
+        for (const Key &key : m_keys)
+            cells.push_back(sortCellOf((*row)[key.field], key.type));
+    }
+    const auto compareRows = [&](qsizetype a, qsizetype b) {
+        for (size_t k = 0; k < width; ++k) {
+            const Key &key = m_keys[qsizetype(k)];
+            const int order = compareCells(cells[size_t(a) * width + k], cells[size_t(b) * width + k], key.type);
+            if (order != 0)
+                return key.descending ? -order : order;
+        }
+        return 0;
+    };
+    std::vector<qsizetype> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
+    return positions;
 }

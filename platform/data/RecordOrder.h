@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 // The order of a dataset's rows by a list of index field names such as
 // "Name;Price DESC": ascending unless a name carries the " DESC" suffix (any case).
@@ -30,6 +31,10 @@ public:
     bool readsFieldsFrom(qsizetype first) const;
     // Negative, zero or positive as `a` sorts before, with or after `b`.
     int compare(const DataRow &a, const DataRow &b) const;
+    // The indexes of `rows` in this order, the same order that `compare` gives,
+    // with equal rows in their input order. Each key is read (and a string folded)
+    // once per row rather than once per comparison.
+    std::vector<qsizetype> sortedPositions(const std::vector<const DataRow *> &rows) const;
 
     // Compares two values of a field of `type`, nulls first.
     static int compareValues(const QVariant &a, const QVariant &b, TFieldType type);

@@ -444,9 +444,28 @@ std::vector<TDataSet::StoredRow *> TDataSet::visibleRows()
         if (row && passesFilter(refTo(row.get())))
             rows.push_back(row.get());
     }
-    if (!m_order.isEmpty())
-        std::sort(rows.begin(), rows.end(), [this](StoredRow *a, StoredRow *b) { return rowLess(a, b); });
-    return rows;
+    return m_order.isEmpty() ? rows : sortedByOrder(rows);
+}
+
+// The same order as rowLess, with the keys read once per row; `rows` are in
+// storage order, so a stable sort keeps equal keys in storage order.
+std::vector<TDataSet::StoredRow *> TDataSet::sortedByOrder(const std::vector<StoredRow *> &rows) const
+{
+    if (rows.size() < 2)
+        return rows;
+    if (m_order.readsFieldsFrom(m_fieldDefs.size())) {
+        for (StoredRow *row : rows)
+            calculate(refTo(row));
+    }
+    std::vector<const DataRow *> values;
+    values.reserve(rows.size());
+    for (const StoredRow *row : rows)
+        values.push_back(&row->values);
+    std::vector<StoredRow *> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype position : m_order.sortedPositions(values))
+        sorted.push_back(rows[size_t(position)]);
+    return sorted;
 }
 
 // The current row stays current while it is visible; otherwise the first row is.

@@ -255,6 +255,7 @@ private:
     bool passesFilter(const RowRef &row);
     bool rowLess(StoredRow *a, StoredRow *b) const;
     std::vector<StoredRow *> visibleRows();
+    std::vector<StoredRow *> sortedByOrder(const std::vector<StoredRow *> &rows) const;
     void refreshView();
     template<typename T>
     void changeViewSetting(T &setting, T value);
