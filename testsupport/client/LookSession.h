@@ -9,19 +9,20 @@
 #include <QApplication>
 
 // What a look program needs before it shows its window: the staged client's
-// texts, a test server over `rows` and the administrator logged in to it with
-// the profile read. Create it after the QApplication; a look program keeps
-// only what it shows.
+// texts, a test server over `rows` (or a script) and the administrator logged
+// in to it with the profile read. Create it after the QApplication; a look
+// program keeps only what it shows.
 class LookSession
 {
 public:
-    explicit LookSession(const SeedBuilder &rows)
+    explicit LookSession(const SeedBuilder &rows) : LookSession(rows.script()) {}
+    explicit LookSession(const QString &script)
     {
         m_texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
         m_texts.setActive(true);
         m_texts.setDefaultSection(QStringLiteral("Common"));
         SetLangManager(&m_texts);
-        m_server.runScript(rows.script());
+        m_server.runScript(script);
         m_server.start(0);
         m_dataModule = std::make_unique<TdmData>(m_session, stagedClientFolder());
         connection().setPort(m_server.port());

@@ -3,14 +3,11 @@
 // "prices", "price", "taxes" or "group" its price grid, the editor of one price
 // type, its taxes, or a group. Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/card/EditMaterials.h"
 #include "catalog/card/Register.h"
 #include "kit/forms/FormRegistry.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,22 +42,9 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     const QString view = app.arguments().value(1);
     FormRegistry forms;
     RegisterCardForms(forms);
@@ -81,7 +65,5 @@ int main(int argc, char **argv)
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Prices)->child(2));
     else if (view == u"taxes")
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Taxes));
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

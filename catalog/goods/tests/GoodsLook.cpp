@@ -2,12 +2,9 @@
 // look at: all goods, or with "group" the tools group with its subgroup and
 // the price page. Built, not run by the tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/goods/fMaterials.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/dnPageControl.h"
 
@@ -51,22 +48,9 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     TfmMaterials list;
     list.resize(1000, 640);
     list.SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
@@ -82,7 +66,5 @@ int main(int argc, char **argv)
         list.LocateRow(101);
         list.pcMain->setCurrentWidget(list.tsPrice);
     }
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

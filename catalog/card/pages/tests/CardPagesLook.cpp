@@ -4,15 +4,12 @@
 // "several" (two goods at once). Built, not run by the
 // tests.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/card/EditMaterials.h"
 #include "catalog/card/pages/BundlePage.h"
 #include "catalog/card/pages/CardBundle.h"
 #include "catalog/card/pages/CardPages.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -70,22 +67,9 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script() + pictureSql(1, Qt::darkCyan, 3) + pictureSql(1, Qt::darkYellow, 0));
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows().script() + pictureSql(1, Qt::darkCyan, 3) + pictureSql(1, Qt::darkYellow, 0));
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     RegisterCardPages();
     const QString view = app.arguments().value(1);
     TfrmEditMaterials card;
@@ -120,7 +104,5 @@ int main(int argc, char **argv)
     }
     if (view == u"analogue")
         card.tvMain->setCurrentItem(card.Node(MatCardNode::Analogues)->child(0));
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }

@@ -2,13 +2,10 @@
 // list, over a test server with sample rows, for a person to look at. Built,
 // not run by the tests.
 
-#include "testsupport/client/ClientRuntimeFixture.h"
-#include "testsupport/seed/SeedBuilder.h"
+#include "testsupport/client/LookSession.h"
 
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/pick/WMatPicker.h"
-#include "core/session/LoginSession.h"
-#include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 
 #include <QApplication>
@@ -44,22 +41,9 @@ SeedBuilder sampleRows()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    SetLangManager(&texts);
-    TestServer server;
-    server.runScript(sampleRows().script());
-    server.start(0);
-    TdmData dataModule(session, stagedClientFolder());
-    dataModule.SConnection().setPort(server.port());
-    if (Login(dataModule.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
+    LookSession look(sampleRows());
+    if (!look.isLoggedIn())
         return 1;
-    InitProfile(dataModule.SConnection());
     WMatPicker::Register();
 
     DocContextRecord sale;
@@ -71,7 +55,7 @@ int main(int argc, char **argv)
     sale.rate = 1;
     sale.entIsNdsPayer = true;
     TfmWMat frame;
-    frame.setConnection(&dataModule.SConnection());
+    frame.setConnection(&look.connection());
     frame.PickMode = true;
     frame.SetOnDate(sale.onDate);
     frame.SetByWarehouse(true);
@@ -89,7 +73,5 @@ int main(int argc, char **argv)
                                                              QItemSelectionModel::Rows);
         emit frame.MainRowActivated(false);
     }
-    const int result = QApplication::exec();
-    SetLangManager(nullptr);
-    return result;
+    return QApplication::exec();
 }
