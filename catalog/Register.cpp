@@ -3,6 +3,7 @@
 #include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
+#include "catalog/history/Register.h"
 #include "catalog/goods/Register.h"
 #include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
@@ -12,6 +13,7 @@ void RegisterCatalogForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
     forms.add(FormInfo::of<TfrmMCList>(QStringLiteral("TfrmMCList")));
     forms.add(FormInfo::of<TfrmRemainsAtWH>(QStringLiteral("TfrmRemainsAtWH")));
+    RegisterHistoryForms(forms);
     RegisterGoodsForms(forms);
     RegisterStockForms(forms);
 }

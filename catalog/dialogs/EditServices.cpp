@@ -1,8 +1,13 @@
 #include "catalog/dialogs/EditServices.h"
 
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/ModalOpeners.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/widgets/FormTools.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -13,13 +18,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -27,12 +36,11 @@ namespace {
 
 const QString Section = QStringLiteral("fmServices");
 
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
+// The pick windows of the two references: frame kind, view type and frame.
+constexpr int GroupFrameKind = 27;
+constexpr int GroupViewType = 17;
+constexpr int MeasureFrameKind = 2;
+constexpr int MeasureViewType = 9;
 
 TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name)
 {
@@ -82,6 +90,18 @@ int defaultKey(const TDataSet &list, const QString &key)
     return list.lookup(QStringLiteral("def"), {1}, key).toInt();
 }
 
+// A picker with its reference button at its right.
+QWidget *withButton(QWidget *input, QToolButton *button)
+{
+    auto *row = new QWidget(input->parentWidget());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(input, 1);
+    layout->addWidget(button);
+    return row;
+}
+
 } // namespace
 
 TfrmEditServices::TfrmEditServices(QWidget *parent)
@@ -116,11 +136,24 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
     edParent = newGroupPicker(panGrp, "edParent", m_groups);
     edNotes = named(new QPlainTextEdit(panMain), "edNotes");
     edNotes->setTabChangesFocus(true);
-    edNotes->setFixedHeight(56);
+    edNotes->installEventFilter(this);
+    tvMain = named(new QTreeWidget(panMain), "tvMain");
+    pcMain = named(new QStackedWidget(panMain), "pcMain");
+    gbMain = named(new QGroupBox(pcMain), "gbMain");
+    aMIns = NewFormAction(this, QStringLiteral("aMIns"), QString());
+    aMIns->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    connect(aMIns, &QAction::triggered, this, [this] { openReference(m_activeReference); });
+    btnGroupRef = newReferenceButton(panSvc, "btnGroupRef", Reference::Groups);
+    btnParentRef = newReferenceButton(panGrp, "btnParentRef", Reference::Groups);
+    btnMeasureRef = newReferenceButton(panSvc, "btnMeasureRef", Reference::Measures);
+    connect(btnRate, &QPushButton::clicked, this, &TfrmEditServices::btnRateClick);
+    for (QWidget *picker : {static_cast<QWidget *>(edGroup), static_cast<QWidget *>(edParent),
+                            static_cast<QWidget *>(lcbMeasure)})
+        picker->installEventFilter(this);
     edName->setMaxLength(128);
     edArtikul->setMaxLength(128);
 
-    auto *layout = new QVBoxLayout(panMain);
+    auto *layout = new QVBoxLayout(gbMain);
     layout->setContentsMargins(10, 10, 10, 10);
     auto *head = newForm(nullptr);
     layout->addLayout(head);
@@ -135,8 +168,8 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
     addRow(head, "lArtikul", QStringLiteral("Artikul"), articleRow);
 
     auto *svc = newForm(panSvc);
-    addRow(svc, "lGroup", QStringLiteral("Group"), edGroup);
-    addRow(svc, "lMeasure", QStringLiteral("Measure"), lcbMeasure);
+    addRow(svc, "lGroup", QStringLiteral("Group"), withButton(edGroup, btnGroupRef));
+    addRow(svc, "lMeasure", QStringLiteral("Measure"), withButton(lcbMeasure, btnMeasureRef));
     auto *money = new QHBoxLayout;
     money->setContentsMargins(0, 0, 0, 0);
     money->addWidget(edPrice, 1);
@@ -153,13 +186,15 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
     auto *grp = newForm(panGrp);
     grp->addRow(rbNoDepend);
     grp->addRow(rbGrpDepend);
-    lParent = addRow(grp, "lParent", QStringLiteral("SubordToGrp"), edParent);
+    lParent = addRow(grp, "lParent", QStringLiteral("SubordToGrp"), withButton(edParent, btnParentRef));
     layout->addWidget(panGrp);
-
-    auto *notes = newForm(nullptr);
-    addRow(notes, "lNotes", QStringLiteral("Notes"), edNotes);
-    layout->addLayout(notes);
     layout->addStretch();
+
+    auto *notesPage = named(new QWidget(pcMain), "tsNotes");
+    auto *notes = new QVBoxLayout(notesPage);
+    notes->setContentsMargins(0, 0, 0, 0);
+    notes->addWidget(edNotes);
+    buildPages(gbMain, notesPage);
 
     for (QLineEdit *edit : {edName, edArtikul, static_cast<QLineEdit *>(edPrice), static_cast<QLineEdit *>(edNorm)})
         connect(edit, &QLineEdit::textEdited, this, &TfrmEditServices::DataModified);
@@ -191,10 +226,137 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
     normedChange();
     dependChange();
     SetCaptions();
-    resize(480, 420);
+    resize(640, 430);
 }
 
 TfrmEditServices::~TfrmEditServices() = default;
+
+void TfrmEditServices::buildPages(QWidget *mainPage, QWidget *notesPage)
+{
+    pcMain->addWidget(mainPage);
+    pcMain->addWidget(notesPage);
+    tvMain->setHeaderHidden(true);
+    tvMain->setRootIsDecorated(false);
+    tvMain->setFixedWidth(130);
+    tvMain->addTopLevelItems({new QTreeWidgetItem(tvMain), new QTreeWidgetItem(tvMain)});
+    tvMain->setCurrentItem(tvMain->topLevelItem(0));
+    connect(tvMain, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            pcMain->setCurrentIndex(tvMain->indexOfTopLevelItem(item));
+    });
+    auto *layout = new QHBoxLayout(panMain);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(tvMain);
+    layout->addWidget(pcMain, 1);
+}
+
+QToolButton *TfrmEditServices::newReferenceButton(QWidget *parent, const char *name, Reference reference)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setText(QStringLiteral("..."));
+    button->setFixedSize(22, 22);
+    connect(button, &QToolButton::clicked, this, [this, reference] { openReference(reference); });
+    return button;
+}
+
+// The focus in a picker makes its reference the one Ctrl+Ins opens; Ctrl+Up
+// in the notes goes back to the side tree, Ctrl+Down on to the next control.
+bool TfrmEditServices::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool entered = event->type() == QEvent::FocusIn;
+        if (watched == edGroup || watched == edParent)
+            m_activeReference = entered ? Reference::Groups : Reference::None;
+        else if (watched == lcbMeasure)
+            m_activeReference = entered ? Reference::Measures : Reference::None;
+    }
+    if (watched == edNotes && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool upOrDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        // Taken here, not by the dialog's own Ctrl+Up and Ctrl+Down.
+        if (event->type() == QEvent::ShortcutOverride && key->modifiers() == Qt::ControlModifier && upOrDown) {
+            event->accept();
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Up) {
+            tvMain->setCurrentItem(tvMain->topLevelItem(0));
+            tvMain->setFocus();
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TBaseDlg::eventFilter(watched, event);
+}
+
+void TfrmEditServices::showEvent(QShowEvent *event)
+{
+    TBaseDlg::showEvent(event);
+    if (edName->isEnabled())
+        edName->setFocus();
+    updateTitle();
+    Modified = false;
+    ActionListUpdate();
+}
+
+void TfrmEditServices::openReference(Reference reference)
+{
+    try {
+        if (reference == Reference::Groups) {
+            const int current = isGroup() ? edParent->KeyValue() : edGroup->KeyValue();
+            ShowModalRef(this, GroupFrameKind, GroupViewType, QStringLiteral("TfmSvcGroup"), OnDate, current, 0);
+        } else if (reference == Reference::Measures) {
+            ShowModalRef(this, MeasureFrameKind, MeasureViewType, QStringLiteral("TfmMeasures"), OnDate,
+                         lcbMeasure->KeyValue(), 0);
+        }
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromStdString(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditServices::WMRefresh(int id, int refreshCode)
+{
+    if (refreshCode == MeasureFrameKind) {
+        cdsMeasures->close();
+        cdsMeasures->open();
+        lcbMeasure->SetKeyValue(id);
+    } else if (refreshCode == GroupFrameKind) {
+        cdsGroups->close();
+        cdsGroups->open();
+        edGroup->SetKeyValue(id);
+        edParent->SetKeyValue(id);
+        m_parentText = edParent->text();
+    }
+}
+
+// The currency card in its rate mode, on the card's date: an existing rate
+// of that very date is changed, else a new one is added.
+void TfrmEditServices::btnRateClick()
+{
+    const int currid = lcbCurrency->KeyValue();
+    try {
+        const std::unique_ptr<TBaseDlg> currencyCard = Forms().create<TBaseDlg>(QStringLiteral("TfrmCurrencyEdit"));
+        currencyCard->setConnection(&Connection());
+        currencyCard->SetParentName(QStringLiteral("fmCurrency"));
+        currencyCard->SetOnDate(OnDate);
+        currencyCard->setid(currid);
+        const QVariant rateDate = cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("ondate"));
+        if (!rateDate.isNull() && rateDate.toDateTime().date() == OnDate.date())
+            currencyCard->SetSubID(cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("rateid")).toInt());
+        currencyCard->setProperty("RateOnly", true);
+        if (!QMetaObject::invokeMethod(currencyCard.get(), "SetInactive"))
+            throw std::logic_error("the currency card has no rate mode");
+        if (RunModal(*currencyCard) != mrOk)
+            return;
+        reopenCurrencies();
+        lcbCurrency->SetKeyValue(currid);
+        currencyChange();
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromStdString(e.what()), mdkError, mdbOk);
+    }
+}
 
 QLabel *TfrmEditServices::addRow(QFormLayout *form, const char *name, const QString &key, QWidget *input)
 {
@@ -245,6 +407,7 @@ void TfrmEditServices::setid(int id)
         m_typeLocked = !CopyMode;
     }
     cbType->setEnabled(CanModify && !m_typeLocked && cbType->isEnabled());
+    btnParentRef->setEnabled(rbGrpDepend->isChecked() && CanModify && !m_typeLocked);
     updateTitle();
     Modified = false;
     ActionListUpdate();
@@ -291,12 +454,13 @@ void TfrmEditServices::SetGrpID(int groupId)
 void TfrmEditServices::SetCaptions()
 {
     TBaseDlg::SetCaptions();
-    int labelWidth = 0;
-    for (const auto &[label, key] : std::as_const(m_labels)) {
+    for (const auto &[label, key] : std::as_const(m_labels))
         label->setText(GetLangText(Section, key) + u':');
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
+    normedChange();
     // The rows sit in several forms: one label width keeps their inputs in line.
+    int labelWidth = 0;
+    for (const auto &labelAndKey : std::as_const(m_labels))
+        labelWidth = std::max(labelWidth, labelAndKey.first->sizeHint().width());
     for (const auto &labelAndKey : std::as_const(m_labels))
         labelAndKey.first->setMinimumWidth(labelWidth);
     const int type = std::max(0, cbType->currentIndex());
@@ -311,6 +475,12 @@ void TfrmEditServices::SetCaptions()
     chbNormed->setText(GetLangText(Section, QStringLiteral("SvcNormed")));
     btnRate->setToolTip(GetLangText(Section, QStringLiteral("SetRate")));
     btnCopyName->setToolTip(GetLangText(Section, QStringLiteral("CopyName")));
+    btnGroupRef->setToolTip(GetLangText(Section, QStringLiteral("SvcGroupRef")));
+    btnParentRef->setToolTip(GetLangText(Section, QStringLiteral("SvcGroupRef")));
+    btnMeasureRef->setToolTip(GetLangText(Section, QStringLiteral("MeasuresRef")));
+    tvMain->topLevelItem(0)->setText(0, GetLangText(Section, QStringLiteral("MainInfoEx")));
+    tvMain->topLevelItem(1)->setText(0, GetLangText(Section, QStringLiteral("Notes")));
+    gbMain->setTitle(QStringLiteral(" ") + GetLangText(Section, QStringLiteral("MainInfo")) + QStringLiteral(" "));
     normedChange();
     updateTitle();
 }
@@ -337,6 +507,7 @@ void TfrmEditServices::dependChange()
     const bool depends = rbGrpDepend->isChecked();
     lParent->setEnabled(depends && CanModify);
     edParent->setEnabled(depends && CanModify);
+    btnParentRef->setEnabled(depends && CanModify && !m_typeLocked);
     if (depends) {
         edParent->setText(m_parentText);
     } else {
@@ -394,8 +565,10 @@ void TfrmEditServices::SetCanModify(bool value)
     CanModify = value;
     for (QWidget *input : std::initializer_list<QWidget *>{cbType, edName, edArtikul, btnCopyName, edGroup, lcbMeasure,
                                                            edPrice, lcbCurrency, btnRate, chbTransport, chbNormed, edNorm,
-                                                           rbGrpDepend, rbNoDepend, lParent, edParent, edNotes})
+                                                           rbGrpDepend, rbNoDepend, lParent, edParent, edNotes,
+                                                           btnGroupRef, btnParentRef, btnMeasureRef})
         input->setEnabled(value);
+    aMIns->setEnabled(value);
     if (value) {
         cbType->setEnabled(!m_typeLocked);
         dependChange();
@@ -451,6 +624,7 @@ bool TfrmEditServices::FormCloseQuery(int &modalResult)
 
 void TfrmEditServices::ClearInputs()
 {
+    tvMain->setCurrentItem(tvMain->topLevelItem(0));
     if (!CopyMode) {
         edName->clear();
         edArtikul->clear();

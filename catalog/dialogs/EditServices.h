@@ -5,12 +5,15 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QToolButton;
+class QTreeWidget;
 class TDataSet;
 class TDataSource;
 class TdnCalcEdit;
@@ -52,14 +55,28 @@ public:
     QRadioButton *rbNoDepend;
     TdnPopupTreeEdit *edParent;
     QPlainTextEdit *edNotes;
+    // The side tree: the parameters page and the notes page.
+    QTreeWidget *tvMain;
+    QStackedWidget *pcMain;
+    QGroupBox *gbMain;
+    // Opens the pick window of the reference the user is in (Ctrl+Ins): the
+    // service groups from a group picker, the measures from the measure picker.
+    QAction *aMIns;
+    QToolButton *btnGroupRef;
+    QToolButton *btnParentRef;
+    QToolButton *btnMeasureRef;
 
     bool CanModify = true;
 
     void setid(int id) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    void SetCanModify(bool value);
+    Q_INVOKABLE void SetCanModify(bool value);
     bool isGroup() const;
+
+public slots:
+    // A pick window's answer: a measure (2) or a service group (27) chosen.
+    void WMRefresh(int id, int refreshCode) override;
 
 signals:
     // A group was saved: its id and its parent (its own id at the top level).
@@ -70,8 +87,12 @@ protected:
     void WriteRecord(int id, bool isNew) override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The name takes the focus; nothing counts as changed yet.
+    void showEvent(QShowEvent *event) override;
 
 private:
+    enum class Reference { None, Groups, Measures };
     void openLists();
     void reopenCurrencies();
     void loadRecord(const TDataSet &record);
@@ -83,6 +104,10 @@ private:
     void normedChange();
     void currencyChange();
     void updateTitle();
+    void buildPages(QWidget *mainPage, QWidget *notesPage);
+    QToolButton *newReferenceButton(QWidget *parent, const char *name, Reference reference);
+    void openReference(Reference reference);
+    void btnRateClick();
     QLabel *addRow(QFormLayout *form, const char *name, const QString &key, QWidget *input);
 
     TdnClientDataSet *cdsGroups;
@@ -97,4 +122,6 @@ private:
     QList<std::pair<QLabel *, QString>> m_labels;
     QString m_parentText;
     bool m_typeLocked = false;
+    // The reference aMIns opens: that of the picker the focus is in.
+    Reference m_activeReference = Reference::None;
 };

@@ -8,10 +8,16 @@
 #include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
+#include "catalog/history/HistoryView.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/widgets/FormTools.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -48,6 +54,12 @@ QString blankBefore(const QVariant &value, int)
 
 TfrmMCList::TfrmMCList(QWidget *parent)
     : TBaseDlg(parent), edMat(new TvtMatSearchEdit(panMain)), grdMC(new TdnDBGrid(panMain)),
+      aMatInfo(NewFormAction(this, QStringLiteral("aMatInfo"), QString(), DocumentGlyph())),
+      aMatMove(NewFormAction(this, QStringLiteral("aMatMove"), QString(), MovementGlyph())),
+      aMatRsv(NewFormAction(this, QStringLiteral("aMatRsv"), QString(), ReservationGlyph())),
+      btnMatInfo(NewActionToolButton(panToolBar, QStringLiteral("btnMatInfo"), *aMatInfo)),
+      btnMatMove(NewActionToolButton(panToolBar, QStringLiteral("btnMatMove"), *aMatMove)),
+      btnMatRsv(NewActionToolButton(panToolBar, QStringLiteral("btnMatRsv"), *aMatRsv)),
       panMCNotDefine(new QLabel(panMain)), cdsMC(std::make_unique<TdnClientDataSet>())
 {
     setObjectName(QStringLiteral("frmMCList"));
@@ -83,6 +95,7 @@ TfrmMCList::TfrmMCList(QWidget *parent)
         column("colPrice", "PRICE", 140, [this](const QVariant &value, int row) { return priceText(value, row); }),
     });
     connect(grdMC, &QAbstractItemView::doubleClicked, btnOK, &QPushButton::click);
+    buildCommands();
 
     panMCNotDefine->setAlignment(Qt::AlignCenter);
     // The search edit places its parts itself and offers the layout no size.
@@ -118,6 +131,43 @@ void TfrmMCList::SetCaptions()
     grdMC->setColumnCaption(QStringLiteral("colFree"), text("Free"));
     grdMC->setColumnCaption(QStringLiteral("colReserved"), text("Reserved"));
     grdMC->setColumnCaption(QStringLiteral("colPrice"), text("LastInPrice"));
+    const auto waybill = [](const char *key) { return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key)); };
+    for (const auto &[action, key] : {std::pair{aMatInfo, "MatInfo"}, {aMatMove, "MoveInfo"}, {aMatRsv, "RsvInfo"}}) {
+        action->setText(waybill(key));
+        action->setToolTip(waybill(key));
+    }
+}
+
+void TfrmMCList::buildCommands()
+{
+    auto *tools = static_cast<QHBoxLayout *>(panToolBar->layout());
+    tools->insertWidget(0, btnMatInfo);
+    tools->insertWidget(1, btnMatMove);
+    tools->insertWidget(2, btnMatRsv);
+    aMatInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    aMatMove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    aMatRsv->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(aMatInfo, &QAction::triggered, this, [this] {
+        if (const int id = focusedAnalogue())
+            ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), id, OnDate,
+                                &Connection());
+    });
+    for (const auto &[action, className] : {std::pair{aMatMove, "TfrmMatMove"}, {aMatRsv, "TfrmMatRsv"}}) {
+        connect(action, &QAction::triggered, this, [this, className] {
+            if (const int id = focusedAnalogue())
+                ShowGoodsViewByClass(QString::fromLatin1(className), id, 0, OnDate, &Connection());
+        });
+    }
+    auto *menu = new QMenu(grdMC);
+    menu->addActions({aMatInfo, aMatMove, aMatRsv});
+    grdMC->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdMC, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &at) { menu->popup(grdMC->viewport()->mapToGlobal(at)); });
+}
+
+int TfrmMCList::focusedAnalogue() const
+{
+    return cdsMC->isActive() && !cdsMC->isEmpty() ? cdsMC->fieldByName(u"ID")->asInteger() : 0;
 }
 
 void TfrmMCList::SetID(int id)
@@ -190,6 +240,8 @@ void TfrmMCList::showListState()
     grdMC->setVisible(hasRows);
     panMCNotDefine->setVisible(!hasRows);
     aOK->setEnabled(hasRows);
+    for (QAction *command : {aMatInfo, aMatMove, aMatRsv})
+        command->setEnabled(hasRows);
 }
 
 void TfrmMCList::showEvent(QShowEvent *event)

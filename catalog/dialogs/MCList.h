@@ -6,6 +6,7 @@
 #include <memory>
 
 class QLabel;
+class QToolButton;
 class TDataSet;
 class TdnClientDataSet;
 class TdnDBGrid;
@@ -31,13 +32,21 @@ public:
     void SetID(int id);
     void setid(int id) override { SetID(id); }
     // Without it the goods can be changed and confirm reads "Select".
-    void SetCanModify(bool value);
+    Q_INVOKABLE void SetCanModify(bool value);
     bool CanModify() const { return m_canModify; }
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
 
     TvtMatSearchEdit *edMat;
     TdnDBGrid *grdMC;
+    // The goods card (read-only), the movement history and the reservations
+    // of the focused analogue, every warehouse.
+    QAction *aMatInfo;
+    QAction *aMatMove;
+    QAction *aMatRsv;
+    QToolButton *btnMatInfo;
+    QToolButton *btnMatMove;
+    QToolButton *btnMatRsv;
     QLabel *panMCNotDefine;
     // ID, NAME, ARTIKUL, MSRNAME, REMAIN, RSV, PRICE, SHORTNAME, CURRID,
     // ONVALUE, CURRDATE, and the calculated reserved (RSV with the temporary
@@ -52,6 +61,9 @@ private:
     void refreshList();
     void calcFields(TDataSet &row);
     void showListState();
+    void buildCommands();
+    // The focused analogue; 0 when the list is empty.
+    int focusedAnalogue() const;
     QString priceText(const QVariant &price, int row) const;
 
     bool m_canModify = true;

@@ -1,10 +1,12 @@
-// Shows the stock of a goods item per warehouse, or with "analogues" its
-// analogues, over a test server with sample rows, for a person to look at.
+// Shows the stock of a goods item per warehouse, with "analogues" its
+// analogues, or with "service" a service card ("notes": on its notes page),
+// over a test server with sample rows, for a person to look at.
 // Built, not run by the tests.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include "catalog/dialogs/EditServices.h"
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "common/ServerMethods.h"
@@ -12,6 +14,7 @@
 #include "core/session/SessionProfile.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 namespace {
 
@@ -38,6 +41,11 @@ SeedBuilder sampleRows()
     seed.waybill(2, SeedBuilder::Outgoing, "2024-03-03 10:00", 21).with("checked", 0);
     seed.position(104, 2, 1, 12, 5);
     seed.reserve(101, 104, 12);
+    seed.row(QStringLiteral("services")).with({{"svcid", 61}, {"pid", 61}, {"isgrp", 1}, {"name", QStringLiteral("Repairs")}});
+    seed.row(QStringLiteral("services")).with({{"svcid", 63}, {"pid", 61}, {"isgrp", 0}, {"name", QStringLiteral("Engine wash")},
+                                               {"artikul", QStringLiteral("EW-1")}, {"mid", 1}, {"price", 12.5},
+                                               {"currid", 1}, {"isnormed", 1}, {"norm", 1.5}, {"istransport", 0},
+                                               {"notes", QStringLiteral("Done on the lift in bay 2.")}});
     return seed;
 }
 
@@ -64,14 +72,19 @@ int main(int argc, char **argv)
     InitProfile(dataModule.SConnection());
     dataModule.SConnection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 10});
     std::unique_ptr<TBaseDlg> dialog;
-    if (app.arguments().value(1) == u"analogues")
+    const QString shown = app.arguments().value(1);
+    if (shown == u"analogues")
         dialog = std::make_unique<TfrmMCList>();
+    else if (shown == u"service")
+        dialog = std::make_unique<TfrmEditServices>();
     else
         dialog = std::make_unique<TfrmRemainsAtWH>();
-    dialog->SetParentName(QString());
+    dialog->SetParentName(shown == u"service" ? QStringLiteral("fmServices") : QString());
     dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
-    dialog->setid(1);
+    dialog->setid(shown == u"service" ? 63 : 1);
     dialog->show();
+    if (auto *card = qobject_cast<TfrmEditServices *>(dialog.get()); card && app.arguments().value(2) == u"notes")
+        card->tvMain->setCurrentItem(card->tvMain->topLevelItem(1));
     const int result = QApplication::exec();
     SetLangManager(nullptr);
     return result;

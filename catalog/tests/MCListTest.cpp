@@ -5,9 +5,13 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/dialogs/MCList.h"
+#include "catalog/history/Register.h"
+#include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/widgets/ModalRunner.h"
 #include "server/PasswordHash.h"
 
 #include <QLabel>
@@ -185,6 +189,39 @@ TEST_F(MCList, OnlyAnOpenerThatDoesNotSetCanModifyLetsTheUserChangeTheGoods)
         EXPECT_EQ(dialog->btnOK->text(), QString::fromUtf16(c.confirmText)) << c.canModify.value_or(-1);
         EXPECT_EQ(dialog->edMat->GetID(), Nut);
     }
+}
+
+TEST_F(MCList, ItsCommandsShowTheFocusedAnaloguesMovementsReservationsAndCard)
+{
+    logInAsAdmin();
+    if (!Forms().find(QStringLiteral("TfrmMatMove")))
+        RegisterHistoryForms(Forms());
+    TfrmMCList &shown = open(Nut);
+    ASSERT_TRUE(shown.cdsMC->locate(QStringLiteral("ID"), {Washer}));
+    for (QAction *command : {shown.aMatMove, shown.aMatRsv}) {
+        QStringList seen;
+        ModalAnswererScope answer([&seen](QDialog &opened) {
+            auto &view = dynamic_cast<TBaseDlg &>(opened);
+            seen << QString::fromLatin1(view.metaObject()->className()) << view.ParentName << QString::number(view.ID)
+                 << view.property("FilterWID").toString();
+        });
+        command->trigger();
+        EXPECT_EQ(seen.mid(1), (QStringList{"fmWMat", QString::number(Washer), "0"})) << seen.value(0).toStdString();
+    }
+
+    QStringList told;
+    SetMessageDlgHandler([&told](const MessageDlgRequest &request) {
+        told << request.text;
+        return int(mrOk);
+    });
+    shown.aMatInfo->trigger();
+    SetMessageDlgHandler(nullptr);
+    ASSERT_EQ(told.size(), 1) << "the goods card is not registered here";
+    EXPECT_TRUE(told[0].contains(u"TfrmEditMaterials")) << told[0].toStdString();
+
+    open(Bolt);
+    EXPECT_FALSE(dialog->aMatMove->isEnabled()) << "bolts have no analogues";
+    EXPECT_FALSE(dialog->aMatInfo->isEnabled());
 }
 
 } // namespace

@@ -8,21 +8,29 @@
 
 #include "catalog/dialogs/EditServices.h"
 #include "core/data/ProviderCalls.h"
+#include "core/session/ClientShell.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/dnPopupTreeEdit.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "refbooks/Register.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -233,6 +241,21 @@ TEST_F(ServiceCard, TheReadOnlyCardClosesOnConfirmWithoutSaving)
     EXPECT_TRUE(stored(Washing).startsWith(QStringLiteral("Washing|")));
 }
 
+TEST_F(ServiceCard, DocumentsOpenTheCardReadOnlyByClassName)
+{
+    if (!Forms().find(QStringLiteral("TfrmEditServices")))
+        Forms().add(FormInfo::of<TfrmEditServices>(QStringLiteral("TfrmEditServices")));
+    QStringList seen;
+    ModalAnswererScope answer([&seen](QDialog &opened) {
+        auto &shown = dynamic_cast<TfrmEditServices &>(opened);
+        seen << shown.edName->text() << QString::number(shown.CanModify) << QString::number(shown.btnCancel->isVisible())
+             << QString::number(shown.edPrice->isEnabled());
+    });
+    ShowReadOnlyByClass(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), Washing,
+                        QDateTime(QDate(2026, 7, 15), QTime()), connection.get());
+    EXPECT_EQ(seen, (QStringList{"Washing", "0", "0", "0"}));
+}
+
 TEST_F(ServiceCard, ASaveTheServerRefusesShowsItsReasonAndKeepsNothing)
 {
     connectAs(TestServer::ViewerLogin, TestServer::ViewerPassword);
@@ -247,6 +270,155 @@ TEST_F(ServiceCard, ASaveTheServerRefusesShowsItsReasonAndKeepsNothing)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_FALSE(messages.first().text.isEmpty());
     EXPECT_EQ(servicesNamed(QStringLiteral("Polishing")), 0);
+}
+
+// A pick window that picks `answer` at once, as the shell's navigation window
+// answers the card that opened it, and keeps what it was asked.
+class PickingWindow : public IPickWindow
+{
+public:
+    PickingWindow(int frameKind, int answer, QStringList &asked) : m_frameKind(frameKind), m_answer(answer), m_asked(asked) {}
+    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void SetOnDate(const QDateTime &date) override { m_asked.append(date.date().toString(Qt::ISODate)); }
+    void SetParam(int) override {}
+    void SetViewType(int viewType) override { m_asked.append(QStringLiteral("view %1").arg(viewType)); }
+    void SetID(int id) override { m_asked.append(QStringLiteral("on %1").arg(id)); }
+    IStockPickFrame *stockFrame() override { return nullptr; }
+    int showModal() override
+    {
+        QMetaObject::invokeMethod(m_caller, "WMRefresh", Q_ARG(int, m_answer), Q_ARG(int, m_frameKind));
+        return 1;
+    }
+
+private:
+    int m_frameKind;
+    int m_answer;
+    QStringList &m_asked;
+    QWidget *m_caller = nullptr;
+};
+
+class PickingShell : public ClientShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        asked.append(QStringLiteral("%1 %2").arg(frameKind).arg(section));
+        return std::make_unique<PickingWindow>(frameKind, answer, asked);
+    }
+
+    int answer = 0;
+    QStringList asked;
+};
+
+TEST_F(ServiceCard, TheReferenceButtonsAndCtrlInsPickAGroupOrAMeasure)
+{
+    PickingShell shell;
+    SetClientShell(&shell);
+    TfrmEditServices &dialog = open(Washing);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    struct Case
+    {
+        std::function<void()> ask;
+        int answer;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {[&] { QTest::mouseClick(dialog.btnGroupRef, Qt::LeftButton); },
+         Delivery,
+         {"27 TfmSvcGroup", "view 17", "2026-07-15", QStringLiteral("on %1").arg(Repairs)}},
+        {[&] { QTest::mouseClick(dialog.btnMeasureRef, Qt::LeftButton); },
+         Pieces,
+         {"2 TfmMeasures", "view 9", "2026-07-15", QStringLiteral("on %1").arg(Hours)}},
+        {[&] {
+             dialog.lcbMeasure->setFocus();
+             QTest::keyClick(dialog.lcbMeasure, Qt::Key_Insert, Qt::ControlModifier);
+         },
+         Hours,
+         {"2 TfmMeasures", "view 9", "2026-07-15", QStringLiteral("on %1").arg(Pieces)}},
+    };
+    for (const Case &c : cases) {
+        shell.asked.clear();
+        shell.answer = c.answer;
+        c.ask();
+        QStringList asked = shell.asked;
+        asked.sort();
+        QStringList expected = c.asked;
+        expected.sort();
+        EXPECT_EQ(asked, expected);
+    }
+    EXPECT_EQ(dialog.edGroup->KeyValue(), Delivery);
+    EXPECT_EQ(dialog.lcbMeasure->KeyValue(), Hours);
+    EXPECT_TRUE(dialog.Modified) << "the group changed";
+
+    dialog.SetCanModify(false);
+    EXPECT_FALSE(dialog.btnGroupRef->isEnabled());
+    EXPECT_FALSE(dialog.btnMeasureRef->isEnabled());
+    EXPECT_FALSE(dialog.aMIns->isEnabled());
+    SetClientShell(nullptr);
+}
+
+TEST_F(ServiceCard, TheSideTreeShowsTheParametersOrTheNotes)
+{
+    TfrmEditServices &dialog = open(Washing);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.tvMain->topLevelItem(0)->text(0), u"Main information");
+    EXPECT_EQ(dialog.pcMain->currentIndex(), 0);
+    dialog.tvMain->setCurrentItem(dialog.tvMain->topLevelItem(1));
+    EXPECT_EQ(dialog.pcMain->currentIndex(), 1);
+    EXPECT_TRUE(dialog.edNotes->isVisible());
+    dialog.edNotes->setFocus();
+    QTest::keyClick(dialog.edNotes, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(dialog.pcMain->currentIndex(), 0) << "Ctrl+Up goes back to the parameters";
+    EXPECT_TRUE(dialog.tvMain->hasFocus());
+}
+
+TEST_F(ServiceCard, TheRateButtonSetsTheRateOfTheCardsDateInTheCurrencyCard)
+{
+    if (!Forms().find(QStringLiteral("TfrmCurrencyEdit")))
+        RegisterRefbookForms(Forms());
+    struct Case
+    {
+        QDate cardDate;
+        int subId;      // the rate changed; 0: a new one on the card's date
+        QString typed;  // nothing: the user cancels
+        QString shown;  // the rate button afterwards
+    };
+    const Case cases[] = {
+        {QDate(2026, 6, 1), 72, QString(), QStringLiteral("10.2500")},
+        {QDate(2026, 8, 20), 0, QStringLiteral("11.5"), QStringLiteral("11.5000")},
+    };
+    for (const Case &c : cases) {
+        card = std::make_unique<TfrmEditServices>();
+        card->setConnection(connection.get());
+        card->SetParentName(QStringLiteral("fmServices"));
+        card->SetOnDate(QDateTime(c.cardDate, QTime(12, 0)));
+        card->setid(0);
+        card->lcbCurrency->SetKeyValue(Dollar);
+        card->show();
+        QStringList seen;
+        ModalAnswererScope answer([&](QDialog &opened) {
+            auto &currencyCard = dynamic_cast<TBaseDlg &>(opened);
+            seen << QString::fromLatin1(opened.metaObject()->className()) << currencyCard.ParentName
+                 << QString::number(currencyCard.ID) << QString::number(currencyCard.SubID)
+                 << opened.property("RateOnly").toString();
+            auto *rate = opened.findChild<QLineEdit *>(QStringLiteral("edRate"));
+            auto *name = opened.findChild<QLineEdit *>(QStringLiteral("edName"));
+            ASSERT_TRUE(rate && name);
+            EXPECT_TRUE(rate->isEnabled());
+            EXPECT_FALSE(name->isEnabled()) << "only the rate may change";
+            if (c.typed.isEmpty())
+                return;
+            typeInto(rate, c.typed);
+            QTest::mouseClick(opened.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(card->btnRate, Qt::LeftButton);
+        EXPECT_EQ(seen, (QStringList{"TfrmCurrencyEdit", "fmCurrency", QString::number(Dollar), QString::number(c.subId),
+                                     "true"}));
+        EXPECT_EQ(card->lcbCurrency->KeyValue(), Dollar);
+        EXPECT_EQ(card->btnRate->text(), c.shown) << c.cardDate.toString(Qt::ISODate).toStdString();
+    }
 }
 
 } // namespace

@@ -129,3 +129,39 @@ void ShowModalByClass(TBaseDlg &owner, const DialogClass &dialogClass, const QSt
     };
     OpenEditDialog(request);
 }
+
+void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, const QDateTime &onDate,
+                          TdnSocketConnection *connection)
+{
+    TDEBUG_SCOPE(openerTrace, OpenerUnit, "ShowGoodsViewByClass");
+    try {
+        const std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(className);
+        dialog->setConnection(connection ? connection : &ClientSession::current().connection());
+        dialog->SetParentName(QStringLiteral("fmWMat"));
+        dialog->SetOnDate(onDate);
+        dialog->setProperty("FilterWID", filterWid);
+        dialog->setid(matId);
+        RunModal(*dialog);
+    } catch (const std::exception &e) {
+        tellError(QString::fromStdString(e.what()));
+    }
+}
+
+void ShowReadOnlyByClass(const QString &className, const QString &parentName, int id, const QDateTime &onDate,
+                         TdnSocketConnection *connection)
+{
+    TDEBUG_SCOPE(openerTrace, OpenerUnit, "ShowReadOnlyByClass");
+    try {
+        const std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(className);
+        dialog->setConnection(connection ? connection : &ClientSession::current().connection());
+        dialog->SetParentName(parentName);
+        dialog->SetOnDate(onDate);
+        dialog->setid(id);
+        if (!QMetaObject::invokeMethod(dialog.get(), "SetCanModify", Q_ARG(bool, false)))
+            throw std::logic_error(
+                QStringLiteral("the form class %1 cannot be opened read-only").arg(className).toStdString());
+        RunModal(*dialog);
+    } catch (const std::exception &e) {
+        tellError(QString::fromStdString(e.what()));
+    }
+}

@@ -92,3 +92,20 @@ std::optional<int> OpenEditDialog(const DialogRequest &request);
 // owner's WMRefresh gets the id and `mode`.
 void ShowModalByClass(TBaseDlg &owner, const DialogClass &dialogClass, const QString &parentName, int id, int mode,
                       int groupId);
+
+// Opens a dialog that shows one goods item across documents (the movement
+// history "TfrmMatMove", the reservations "TfrmMatRsv") as every opener does:
+// SetParentName("fmWMat"), SetOnDate(onDate), its FilterWID property :=
+// `filterWid` (0: every warehouse), setid(matId), then runs it modally. What
+// fails (a class not registered, a failed load) is told to the user here.
+void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, const QDateTime &onDate,
+                          TdnSocketConnection *connection = nullptr);
+
+// Opens a dialog that only shows record `id` (the goods card "TfrmEditMaterials"
+// from a list of goods): SetParentName(parentName), SetOnDate(onDate),
+// setid(id), then its SetCanModify(false), which the class offers as a slot,
+// and runs it modally. A class without that slot is not shown, since it
+// would let the user change the record; that and every other failure is told
+// to the user here.
+void ShowReadOnlyByClass(const QString &className, const QString &parentName, int id, const QDateTime &onDate,
+                         TdnSocketConnection *connection = nullptr);

@@ -69,6 +69,10 @@ QVariant GridColumns::cell(const TField *field, int row, int role, const QVarian
     if (role == Qt::TextAlignmentRole && field && isNumber(*field))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     const GridColumn column = columnOf(field);
+    if (role == Qt::ForegroundRole && column.textColor.isValid())
+        return column.textColor;
+    if (role == Qt::BackgroundRole && column.background.isValid())
+        return column.background;
     const bool ownText = bool(column.getText);
     const bool image = bool(column.icon);
     if (!field || (!ownText && !image && role != CellValueRole))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -28,6 +29,10 @@ struct GridColumn
     std::function<QString(const QVariant &value, int row)> getText{};
     // Makes it an image column: the icon for the value, no text.
     std::function<QIcon(const QVariant &value)> icon{};
+    // The colours of its data cells; invalid: the grid's. A selected row shows
+    // the selection's colours whatever they are.
+    QColor textColor{};
+    QColor background{};
 };
 
 // The columns a grid declares, matched to a dataset's fields by field name.

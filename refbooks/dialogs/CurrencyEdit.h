@@ -20,6 +20,8 @@ class QDateEdit;
 class TfrmCurrencyEdit : public RefBookDialog
 {
     Q_OBJECT
+    // Openers in other subsystems reach the rate mode by class name.
+    Q_PROPERTY(bool RateOnly MEMBER RateOnly)
 public:
     explicit TfrmCurrencyEdit(QWidget *parent = nullptr);
 
@@ -48,7 +50,7 @@ public:
     // Loads rate `subId` and keeps its date.
     void SetSubID(int subId) override;
     // Only the rate and its inverse stay editable.
-    void SetInactive();
+    Q_INVOKABLE void SetInactive();
     void SetCaptions() override;
 
 protected:

@@ -447,15 +447,26 @@ void SeedBuilder::arriveReturned(int wbillid, std::initializer_list<ReturnedGood
     block(statements);
 }
 
+void SeedBuilder::move(int posid, int sourceid, double amount, int wbillid)
+{
+    block({turnStatement(posid, sourceid, -1, amount),
+           QStringLiteral("execute procedure sp_wmat_doc_arrivals(%1)").arg(wbillid)});
+}
+
 void SeedBuilder::turn(int posid, int sourceid, int turntype, double amount)
 {
-    statement(QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
-                             "select %1, d.posid, d.matid, d.wid, %2, w.ondate, %3 "
-                             "from waybilldet d join waybilllist w on w.wbillid = d.wbillid where d.posid = %4")
-                  .arg(posid)
-                  .arg(turntype)
-                  .arg(number(amount))
-                  .arg(sourceid));
+    statement(turnStatement(posid, sourceid, turntype, amount));
+}
+
+QString SeedBuilder::turnStatement(int posid, int sourceid, int turntype, double amount)
+{
+    return QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                          "select %1, d.posid, d.matid, d.wid, %2, w.ondate, %3 "
+                          "from waybilldet d join waybilllist w on w.wbillid = d.wbillid where d.posid = %4")
+        .arg(posid)
+        .arg(turntype)
+        .arg(number(amount))
+        .arg(sourceid);
 }
 
 // ---- users and rights

@@ -157,6 +157,10 @@ public:
     // Position `sourceid` takes (issue) or holds (reserve) `amount` of batch `posid`.
     void issue(int posid, int sourceid, double amount);
     void reserve(int posid, int sourceid, double amount);
+    // Position `sourceid` of posted movement `wbillid` takes `amount` of batch
+    // `posid`, and the movement's positions arrive at its destination: in one
+    // statement, since the database checks both together.
+    void move(int posid, int sourceid, double amount, int wbillid);
     // Return position `posid` gives back what sale position `outposid` took
     // from batch `batch`; position `dposid` of the same return is the batch
     // the goods come back as.
@@ -197,6 +201,7 @@ private:
     SeedRow &partner(int kaid, const QString &name, int ktype, int kakind);
     SeedRow &priceTypeDerived(int ptypeid, const QString &name, double percent, int parent, int extratype);
     void turn(int posid, int sourceid, int turntype, double amount);
+    static QString turnStatement(int posid, int sourceid, int turntype, double amount);
     void statement(const QString &sql);
     void block(const QStringList &statements);
     static QString sqlOf(const Entry &entry);

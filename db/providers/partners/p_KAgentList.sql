@@ -1,7 +1,6 @@
 -- right: login
--- Every partner that is not deleted, by name: the supplier choice of the
--- stock view's filter.
-select k.kaid, k.name
-from kagent k
-where coalesce(k.deleted, 0) = 0
-order by k.name
+-- Every partner that is not deleted, by name, for the partner filters of lists.
+select ka.kaid, ka.name
+from kagent ka
+where coalesce(ka.deleted, 0) = 0
+order by ka.name, ka.kaid

@@ -1,0 +1,528 @@
+#include "catalog/history/MatMove.h"
+
+#include "catalog/history/HistoryView.h"
+#include "common/LangText.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
+#include "core/rules/StockRests.h"
+#include "core/session/DisplayFormats.h"
+#include "core/session/DocumentPrint.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/ReportFiles.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtPeriod.h"
+#include "kit/widgets/FormTools.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
+#include "platform/report/Report.h"
+#include "shell/frmMain.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FormKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmMatMove");
+constexpr int KAgentFrameKind = 5;
+constexpr int KAgentViewType = 8;
+
+} // namespace
+
+TfrmMatMove::TfrmMatMove(QWidget *parent)
+    : TBaseDlg(parent), prdMain(named(new TvtPeriod(panMain), "prdMain")),
+      lcbKAgent(named(new TdnDBLookupCombo(panMain), "lcbKAgent")),
+      btnKagent(named(new QToolButton(panMain), "btnKagent")), cbDocType(named(new QComboBox(panMain), "cbDocType")),
+      grdMain(named(new TdnDBGrid(panMain), "grdMain")),
+      aPrintMain(NewFormAction(this, QStringLiteral("aPrintMain"), QString(), PrintGlyph())),
+      aPrintDoc(NewFormAction(this, QStringLiteral("aPrintDoc"), QString(), DocumentGlyph())),
+      aLocate(NewFormAction(this, QStringLiteral("aLocate"), QString(), JumpGlyph())),
+      aColOptions(NewFormAction(this, QStringLiteral("aColOptions"), QString())),
+      btnPrint(NewActionToolButton(panToolBar, QStringLiteral("btnPrint"), *aPrintMain)),
+      btnPrintDoc(NewActionToolButton(panToolBar, QStringLiteral("btnPrintDoc"), *aPrintDoc)),
+      btnLocate(NewActionToolButton(panToolBar, QStringLiteral("btnLocate"), *aLocate)),
+      cdsView(std::make_unique<TdnClientDataSet>()), cdsKAgent(std::make_unique<TdnClientDataSet>()),
+      m_kagentSource(new TDataSource(this))
+{
+    setObjectName(QStringLiteral("frmMatMove"));
+    FormStorage.Active = true;
+    cdsView->setObjectName(QStringLiteral("cdsView"));
+    cdsView->setProviderName(QStringLiteral("pWMat_GetMoveEx"));
+    cdsView->addCalculatedField(QStringLiteral("DOCTYPENAME"), TFieldType::String, 64);
+    cdsView->addCalculatedField(QStringLiteral("NPRICE"), TFieldType::Float);
+    cdsView->addCalculatedField(QStringLiteral("NCURRENCY"), TFieldType::String, 10);
+    cdsView->onCalcFields = [this](TDataSet &row) { calcFields(row); };
+    cdsKAgent->setObjectName(QStringLiteral("cdsKAgent"));
+    cdsKAgent->setProviderName(QStringLiteral("p_KAgentList"));
+    m_kagentSource->setDataSet(cdsKAgent.get());
+
+    buildFilters();
+    buildGrid();
+    buildFooter();
+    buildActions();
+
+    auto *layout = new QVBoxLayout(panMain);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(HistoryFilterRow(*prdMain, *lcbKAgent, *btnKagent, *cbDocType, *panMain));
+    layout->addWidget(grdMain, 1);
+    layout->addWidget(findChild<QWidget *>(QStringLiteral("panFooter")));
+    btnApply->hide();
+    resize(900, 560);
+    SetCaptions();
+    grdMain->loadLayout();
+    updateActions();
+}
+
+TfrmMatMove::~TfrmMatMove() = default;
+
+void TfrmMatMove::buildFilters()
+{
+    prdMain->setRegistryPath(FormKey);
+    connect(prdMain, &TdnPeriod::OnChange, this, &TfrmMatMove::filterChanged);
+    SetUpPartnerLookup(*lcbKAgent, *m_kagentSource, GetLangText(QStringLiteral("Common"), QStringLiteral("All")));
+    connect(lcbKAgent, &TdnDBLookupCombo::OnChange, this, &TfrmMatMove::filterChanged);
+    btnKagent->setText(QStringLiteral("..."));
+    connect(btnKagent, &QToolButton::clicked, this, &TfrmMatMove::btnKagentClick);
+    for (int i = 0; i < 8; ++i)
+        cbDocType->addItem(QString());
+    connect(cbDocType, &QComboBox::currentIndexChanged, this, [this] {
+        showSummary();
+        filterChanged();
+    });
+}
+
+void TfrmMatMove::buildGrid()
+{
+    grdMain->setLayoutOwner(objectName());
+    grdMain->setDataSet(cdsView.get());
+    grdMain->setKeyFieldName(QStringLiteral("POSID"));
+    grdMain->setAllowSorting(false);
+    const auto amount = [](const QVariant &value, int) { return ShownAmount(value); };
+    const auto price = [this](const QVariant &value, int row) { return priceText(value, row); };
+    grdMain->setColumns({
+        {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("POSID"), .visible = false},
+        {.name = QStringLiteral("colDocType"), .fieldName = QStringLiteral("WTYPE"), .caption = QStringLiteral(" "),
+         .width = 28,
+         .icon = [](const QVariant &value) { return docKindIcon(value.toInt()); }},
+        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("DOCTYPENAME"), .width = 130,
+         .textColor = KindNameColor},
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("NUM"), .width = 70},
+        {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ONDATE"), .width = 90,
+         .getText = [](const QVariant &value, int) { return ShownDate(value); }},
+        {.name = QStringLiteral("colKAgent"), .fieldName = QStringLiteral("KAGENTNAME"), .width = 150},
+        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("AMOUNT"), .width = 80, .getText = amount},
+        {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("PRICE"), .width = 90, .getText = price},
+        {.name = QStringLiteral("colCurrency"), .fieldName = QStringLiteral("SHORTNAME"), .width = 64},
+        {.name = QStringLiteral("colRate"), .fieldName = QStringLiteral("ONVALUE"), .visible = false},
+        {.name = QStringLiteral("colNPrice"), .fieldName = QStringLiteral("NPRICE"), .visible = false, .width = 90,
+         .getText = price},
+        {.name = QStringLiteral("colNCurrency"), .fieldName = QStringLiteral("NCURRENCY"), .visible = false,
+         .width = 50},
+        {.name = QStringLiteral("colWHouse"), .fieldName = QStringLiteral("FROMWH"), .width = 160,
+         .getText = [this](const QVariant &, int row) { return warehouseText(row); }},
+        {.name = QStringLiteral("colToWH"), .fieldName = QStringLiteral("TOWH"), .visible = false},
+        {.name = QStringLiteral("colFromWID"), .fieldName = QStringLiteral("FROMWID"), .visible = false},
+        {.name = QStringLiteral("colToWID"), .fieldName = QStringLiteral("TOWID"), .visible = false},
+        {.name = QStringLiteral("colRemain"), .fieldName = QStringLiteral("REMAIN"), .width = 80, .getText = amount,
+         .background = RemainColor},
+    });
+    grdMain->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &) { title = text("MatMoveEx"); };
+    connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!cdsView->isEmpty())
+            aPrintDoc->trigger();
+    });
+    connect(grdMain, &GridView::needAdjust, this, [this] { grdMain->FitColumn(QStringLiteral("colWHouse")); });
+    connect(cdsView.get(), &TDataSet::afterScroll, this, &TfrmMatMove::showFocusedPartner);
+}
+
+void TfrmMatMove::buildFooter()
+{
+    auto *footer = named(new QFrame(panMain), "panFooter");
+    auto *grid = new QGridLayout(footer);
+    grid->setContentsMargins(2, 4, 2, 2);
+    grid->setHorizontalSpacing(8);
+    const auto label = [footer](const char *name) { return named(new QLabel(footer), name); };
+    lAmountIn = label("lAmountIn");
+    stAmountIn = label("stAmountIn");
+    lSumIn = label("lSumIn");
+    stSumIn = label("stSumIn");
+    lAmountOut = label("lAmountOut");
+    stAmountOut = label("stAmountOut");
+    lSumOut = label("lSumOut");
+    stSumOut = label("stSumOut");
+    lRemain = label("lRemain");
+    stRemain = label("stRemain");
+    lKAgentRow = label("lKAgentRow");
+    stKAgentRow = label("stKAgentRow");
+    for (QLabel *value : {stAmountIn, stSumIn, stAmountOut, stSumOut, stRemain})
+        value->setMinimumWidth(110);
+    grid->addWidget(lAmountIn, 0, 0);
+    grid->addWidget(stAmountIn, 0, 1);
+    grid->addWidget(lSumIn, 0, 2);
+    grid->addWidget(stSumIn, 0, 3);
+    grid->addWidget(lAmountOut, 1, 0);
+    grid->addWidget(stAmountOut, 1, 1);
+    grid->addWidget(lSumOut, 1, 2);
+    grid->addWidget(stSumOut, 1, 3);
+    grid->addWidget(lRemain, 2, 0);
+    grid->addWidget(stRemain, 2, 1);
+    grid->addWidget(lKAgentRow, 0, 5);
+    grid->addWidget(stKAgentRow, 0, 6);
+    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(6, 2);
+}
+
+void TfrmMatMove::buildActions()
+{
+    auto *tools = static_cast<QHBoxLayout *>(panToolBar->layout());
+    tools->insertWidget(0, btnPrint);
+    tools->insertWidget(1, btnPrintDoc);
+    tools->insertWidget(2, btnLocate);
+    connect(aPrintMain, &QAction::triggered, this, &TfrmMatMove::aPrintMainExecute);
+    connect(aPrintDoc, &QAction::triggered, this, &TfrmMatMove::aPrintDocExecute);
+    connect(aLocate, &QAction::triggered, this, &TfrmMatMove::aLocateExecute);
+    connect(aColOptions, &QAction::triggered, grdMain, &GridView::ShowColOptions);
+    auto *menu = new QMenu(grdMain);
+    menu->addAction(aLocate);
+    menu->addSeparator();
+    menu->addAction(aPrintMain);
+    menu->addAction(aPrintDoc);
+    menu->addSeparator();
+    menu->addAction(aColOptions);
+    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdMain, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &at) { menu->popup(grdMain->viewport()->mapToGlobal(at)); });
+}
+
+QString TfrmMatMove::text(const char *key) const
+{
+    return GetLangText(ParentName, QString::fromLatin1(key));
+}
+
+void TfrmMatMove::SetCaptions()
+{
+    TBaseDlg::SetCaptions();
+    const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
+    const auto options = [](const char *key) {
+        return GetLangText(QStringLiteral("frmOptions"), QString::fromLatin1(key));
+    };
+    setWindowTitle(m_caption.isEmpty() ? text("MatMoveEx") : m_caption);
+    aColOptions->setText(common("ColOptions") + QStringLiteral("..."));
+    aPrintMain->setText(text("PrintMain"));
+    aPrintMain->setToolTip(common("PrintMain"));
+    aPrintDoc->setText(text("Doc"));
+    aPrintDoc->setToolTip(text("DocPreview"));
+    aLocate->setText(common("Jump"));
+    aLocate->setToolTip(common("Jump"));
+    const QList<std::pair<QString, QVariant>> kinds{
+        {common("All"), QVariant()},         {options("WBIn"), dkWaybillIn},      {options("WBOut"), dkWaybillOut},
+        {options("WBMove"), dkMovement},     {options("WBRest"), dkOpeningBalance}, {options("WriteOff"), dkWriteOff},
+        {options("WBRetOut"), dkReturnOut},  {options("WBRetIn"), dkReturnIn}};
+    for (int i = 0; i < kinds.size(); ++i) {
+        cbDocType->setItemText(i, kinds[i].first);
+        cbDocType->setItemData(i, kinds[i].second);
+    }
+    lcbKAgent->setDisplayEmpty(common("All"));
+    prdMain->ApplyLang();
+    prdMain->setCapFrom(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
+    SetFilterCaptions(*panMain, text("KAgent"), text("DocType"));
+    lAmountIn->setText(text("AmountIn") + u':');
+    lSumIn->setText(text("OnSum") + u':');
+    lAmountOut->setText(text("AmountOut") + u':');
+    lSumOut->setText(text("OnSum") + u':');
+    lRemain->setText(text("RemainEx") + u':');
+    grdMain->setColumnCaption(QStringLiteral("colType"), text("Doc"));
+    grdMain->setColumnCaption(QStringLiteral("colNum"), text("Num"));
+    grdMain->setColumnCaption(QStringLiteral("colOnDate"), text("Date"));
+    grdMain->setColumnCaption(QStringLiteral("colAmount"), text("Amount"));
+    grdMain->setColumnCaption(QStringLiteral("colWHouse"), text("Title"));
+    grdMain->setColumnCaption(QStringLiteral("colPrice"), text("InCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colCurrency"), text("Currency"));
+    grdMain->setColumnCaption(QStringLiteral("colNCurrency"), text("Currency"));
+    grdMain->setColumnCaption(QStringLiteral("colRate"), text("Rate"));
+    grdMain->setColumnCaption(QStringLiteral("colNPrice"), text("InNCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colKAgent"), GetLangText(QStringLiteral("fmWMat"), QStringLiteral("KAgent")));
+    grdMain->setColumnCaption(QStringLiteral("colRemain"),
+                              GetLangText(QStringLiteral("fmWMat"), QStringLiteral("CurrentRemain")));
+    showSummary();
+    showFocusedPartner();
+}
+
+void TfrmMatMove::SetOnDate(const QDateTime &date)
+{
+    TBaseDlg::SetOnDate(date);
+    cdsKAgent->setConnection(&Connection());
+    TakeWorkingDate(*prdMain, date);
+    m_initialised = true;
+}
+
+void TfrmMatMove::setid(int id)
+{
+    ID = id;
+    m_warehouseName.clear();
+    QString warehouseText;
+    if (FilterWID > 0) {
+        m_warehouseName = WHName(Connection(), FilterWID);
+        warehouseText = text("Title") + QStringLiteral(":  ") + m_warehouseName;
+    }
+    const std::optional<GoodsTitle> goods = ReadGoodsTitle(Connection(), ID);
+    if (!goods)
+        return;
+    m_caption = text("MatMoveEx") + QStringLiteral(":  ") + goods->name + QStringLiteral(" (") + goods->measure
+                + QStringLiteral(")   ") + warehouseText;
+    setWindowTitle(m_caption);
+    m_matName = goods->name;
+    m_measure = goods->measure;
+    refreshList();
+}
+
+void TfrmMatMove::setViewParams()
+{
+    cdsView->setConnection(&Connection());
+    TParams &params = cdsView->params();
+    params.clear();
+    params.createParam(TFieldType::Integer, QStringLiteral("matid")).setValue(ID);
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(periodFromBound(prdMain->FromDate));
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(periodToBound(prdMain->ToDate));
+    params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(lcbKAgent->KeyValue());
+    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(chosenKind());
+    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(FilterWID >= 1 ? FilterWID : 0);
+}
+
+void TfrmMatMove::refreshList()
+{
+    setViewParams();
+    DSRefresh(cdsView.get(), QStringLiteral("POSID"));
+    grdMain->FitColumn(QStringLiteral("colWHouse"));
+    CalcSummary();
+    updateActions();
+}
+
+void TfrmMatMove::filterChanged()
+{
+    if (m_initialised && ID != 0)
+        refreshList();
+}
+
+int TfrmMatMove::chosenKind() const
+{
+    return cbDocType->currentData().isValid() ? cbDocType->currentData().toInt() : 0;
+}
+
+void TfrmMatMove::calcFields(TDataSet &row)
+{
+    row.fieldByName(u"DOCTYPENAME")
+        ->setValue(DocKindName(row.fieldByName(u"WTYPE")->asInteger()));
+    const TField *price = row.fieldByName(u"PRICE");
+    row.fieldByName(u"NPRICE")->setValue(
+        price->isNull() ? QVariant()
+                        : QVariant(RoundToDigits(PriceDecimals, row.fieldByName(u"ONVALUE")->asFloat() * price->asFloat())));
+    row.fieldByName(u"NCURRENCY")->setValue(Profile().BaseCurrShortName);
+}
+
+// From the rows' values, never from their texts: a purchase whose price the
+// user may not see still counts its amount.
+void TfrmMatMove::CalcSummary()
+{
+    m_summary = {};
+    if (cdsView->isActive()) {
+        const int digits = Profile().MatPrecision;
+        const TBookmark place = cdsView->bookmark();
+        cdsView->disableControls();
+        for (cdsView->first(); !cdsView->eof(); cdsView->next()) {
+            const MoveDirection direction = classifyMovement(
+                cdsView->fieldByName(u"WTYPE")->asInteger(), FilterWID, cdsView->fieldByName(u"FROMWID")->asInteger(),
+                cdsView->fieldByName(u"TOWID")->asInteger());
+            if (direction == MoveDirection::NotCounted)
+                continue;
+            const double amount = RoundToDigits(digits, cdsView->fieldByName(u"AMOUNT")->asFloat());
+            const double sum = RoundToDigits(-2, cdsView->fieldByName(u"NPRICE")->asFloat() * amount);
+            if (direction == MoveDirection::Incoming) {
+                m_summary.amountIn += amount;
+                m_summary.sumIn += sum;
+            } else {
+                m_summary.amountOut += amount;
+                m_summary.sumOut += sum;
+            }
+        }
+        if (cdsView->bookmarkValid(place))
+            cdsView->gotoBookmark(place);
+        cdsView->enableControls();
+    }
+    showSummary();
+}
+
+void TfrmMatMove::showSummary()
+{
+    const MoveFooterPairs pairs = enabledFooterPairs(chosenKind());
+    const QString currency = QStringLiteral(" ") + Profile().BaseCurrShortName;
+    const auto money = [&currency](double sum) { return formatNumber(sum, QStringLiteral(",0.00")) + currency; };
+    for (QLabel *label : {lAmountIn, lSumIn})
+        label->setEnabled(pairs.incoming);
+    for (QLabel *label : {lAmountOut, lSumOut})
+        label->setEnabled(pairs.outgoing);
+    const QString naText = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+    stAmountIn->setText(pairs.incoming ? amountText(m_summary.amountIn) : QString());
+    stSumIn->setText(pairs.incoming ? (Profile().ShowPrices ? money(m_summary.sumIn) : naText) : QString());
+    stAmountOut->setText(pairs.outgoing ? amountText(m_summary.amountOut) : QString());
+    stSumOut->setText(pairs.outgoing ? money(m_summary.sumOut) : QString());
+    stRemain->setText(amountText(m_summary.amountIn - m_summary.amountOut));
+    for (QLabel *value : {stAmountIn, stSumIn, stAmountOut, stSumOut, stRemain})
+        value->setStyleSheet(QStringLiteral("color: maroon"));
+}
+
+void TfrmMatMove::showFocusedPartner()
+{
+    const bool hasRow = cdsView->isActive() && !cdsView->isEmpty();
+    const int wtype = hasRow ? cdsView->fieldByName(u"WTYPE")->asInteger() : 0;
+    lKAgentRow->setText(text(wtype == dkWaybillIn ? "Supplier" : "Client") + u':');
+    stKAgentRow->setText(hasRow ? cdsView->fieldByName(u"KAGENTNAME")->asString() : QString());
+}
+
+void TfrmMatMove::updateActions()
+{
+    const bool hasRows = cdsView->isActive() && !cdsView->isEmpty();
+    aPrintMain->setEnabled(Profile().ShowPrices);
+    aPrintDoc->setEnabled(hasRows);
+    aLocate->setEnabled(hasRows);
+}
+
+QString TfrmMatMove::amountText(double amount) const
+{
+    return ShownAmount(amount) + QStringLiteral(" ") + m_measure;
+}
+
+QVariant TfrmMatMove::rowValue(int row, QStringView field) const
+{
+    const TField *found = cdsView->findField(field);
+    return found ? cdsView->valueAt(row, found->index()) : QVariant();
+}
+
+QString TfrmMatMove::priceText(const QVariant &price, int row) const
+{
+    if (rowValue(row, u"WTYPE").toInt() == dkWaybillIn && !Profile().ShowPrices)
+        return GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+    return price.isNull() ? QString() : formatNumber(price.toDouble(), CurrentDisplayFormats().PriceFormat);
+}
+
+QString TfrmMatMove::warehouseText(int row) const
+{
+    const QString to = rowValue(row, u"TOWH").toString();
+    const QString from = rowValue(row, u"FROMWH").toString();
+    return to.isEmpty() ? from : from + QStringLiteral(" -> ") + to;
+}
+
+void TfrmMatMove::WMRefresh(int id, int refreshCode)
+{
+    if (refreshCode != KAgentFrameKind)
+        return;
+    SelectPartner(*lcbKAgent, *cdsKAgent, Connection(), id);
+}
+
+void TfrmMatMove::btnKagentClick()
+{
+    RunPartnerPicker(*this, KAgentFrameKind, KAgentViewType, lcbKAgent->KeyValue());
+}
+
+void TfrmMatMove::aPrintMainExecute()
+{
+    if (!Profile().ShowPrices)
+        return;
+    report::Report report;
+    bindReport(report);
+    const TBookmark place = cdsView->bookmark();
+    panMain->setEnabled(false);
+    ShowRep(report, QStringLiteral("MatMove.frf"), true, true);
+    panMain->setEnabled(true);
+    if (cdsView->isActive() && cdsView->bookmarkValid(place))
+        cdsView->gotoBookmark(place);
+}
+
+void TfrmMatMove::bindReport(report::Report &report)
+{
+    report.setMainDataSet(cdsView.get());
+    report.setValueCallback([this](const QString &name) -> std::optional<QVariant> {
+        QVariant value = reportValue(name.toLower());
+        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+    });
+}
+
+QVariant TfrmMatMove::reportValue(const QString &name) const
+{
+    if (name == u"basecurrname")
+        return Profile().BaseCurrShortName;
+    if (name == u"wname")
+        return FilterWID != 0 ? m_warehouseName : GetLangText(QStringLiteral("Common"), QStringLiteral("All"));
+    if (name == u"matname")
+        return m_matName;
+    if (name == u"measure")
+        return m_measure;
+    if (name == u"fromdate")
+        return printedDate(prdMain->FromDate, true);
+    if (name == u"todate")
+        return printedDate(prdMain->ToDate, false);
+    if (name == u"amountin")
+        return stAmountIn->text().trimmed();
+    if (name == u"amountout")
+        return stAmountOut->text().trimmed();
+    if (name == u"totalin")
+        return stSumIn->text().trimmed();
+    if (name == u"totalout")
+        return stSumOut->text().trimmed();
+    if (name == u"personname" || name == u"received" || name == u"att")
+        return QString();
+    return {};
+}
+
+void TfrmMatMove::aPrintDocExecute()
+{
+    if (!cdsView->isActive() || cdsView->isEmpty())
+        return;
+    const std::optional<int> kind = movementReportKind(cdsView->fieldByName(u"WTYPE")->asInteger(), Profile().ShowPrices);
+    if (kind)
+        PrintDocument(*kind, cdsView->fieldByName(u"WBILLID")->asInteger());
+}
+
+// The main window jumps after the dialog is gone.
+void TfrmMatMove::aLocateExecute()
+{
+    if (!cdsView->isActive() || cdsView->isEmpty())
+        return;
+    const JournalTarget target = journalOf(cdsView->fieldByName(u"WTYPE")->asInteger());
+    const int docid = cdsView->fieldByName(u"DOCID")->asInteger();
+    emit LocateRequest(target.viewType, target.className, docid, 0);
+    if (TfrmMain *main = frmMain()) {
+        QMetaObject::invokeMethod(
+            main, [main = QPointer<TfrmMain>(main), target, docid] {
+                if (main)
+                    main->ExecLocate(target.viewType, target.className, docid, 0);
+            },
+            Qt::QueuedConnection);
+    }
+    reject();
+}
+
+void TfrmMatMove::done(int modalResult)
+{
+    prdMain->SaveToRegistry();
+    grdMain->saveLayout();
+    TBaseDlg::done(modalResult);
+}
+
+// After the layout has given the grid its new width.
+void TfrmMatMove::resizeEvent(QResizeEvent *event)
+{
+    TBaseDlg::resizeEvent(event);
+    QMetaObject::invokeMethod(
+        grdMain, [grid = grdMain] { grid->FitColumn(QStringLiteral("colWHouse")); }, Qt::QueuedConnection);
+}

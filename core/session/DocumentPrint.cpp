@@ -1,0 +1,28 @@
+#include "core/session/DocumentPrint.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+
+namespace {
+
+DocumentPrinter &installedPrinter()
+{
+    static DocumentPrinter printer;
+    return printer;
+}
+
+} // namespace
+
+void SetDocumentPrinter(DocumentPrinter printer)
+{
+    installedPrinter() = std::move(printer);
+}
+
+void PrintDocument(int repKind, int wbillid)
+{
+    if (const DocumentPrinter &printer = installedPrinter()) {
+        printer(repKind, wbillid);
+        return;
+    }
+    ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")), mdkInformation, mdbOk);
+}
