@@ -12,7 +12,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/session/ClientShell.h"
-#include "kit/forms/BaseDlg.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/forms/ExportDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/ExportToExcel.h"
@@ -657,28 +657,14 @@ void TfmMaterials::gotoAnalog()
 void TfmMaterials::showAnalogueCard()
 {
     const int id = focusedAnalogue();
-    if (id == 0)
-        return;
-    std::unique_ptr<TBaseDlg> card = Forms().create<TBaseDlg>(QStringLiteral("TfrmEditMaterials"));
-    card->SetParentName(Section);
-    card->SetOnDate(OnDate);
-    card->setid(id);
-    // The card's read-only switch is its own: it is called by name.
-    if (card->metaObject()->indexOfMethod("SetCanModify(bool)") >= 0)
-        QMetaObject::invokeMethod(card.get(), "SetCanModify", Q_ARG(bool, false));
-    RunModal(*card);
+    if (id != 0)
+        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), Section, id, OnDate, &Connection());
 }
 
 void TfmMaterials::ShowGoodsHistory(const QString &dialogClass, int matId)
 {
-    if (matId <= 0)
-        return;
-    std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(dialogClass);
-    dialog->SetParentName(QStringLiteral("fmWMat"));
-    dialog->SetOnDate(OnDate);
-    dialog->setProperty("FilterWID", 0);
-    dialog->setid(matId);
-    RunModal(*dialog);
+    if (matId > 0)
+        ShowGoodsViewByClass(dialogClass, matId, 0, OnDate, &Connection());
 }
 
 // ---- export
