@@ -18,13 +18,10 @@ public:
     explicit LookSession(const SeedBuilder &rows) : LookSession(rows.script()) {}
     explicit LookSession(const QString &script)
     {
-        m_texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-        m_texts.setActive(true);
-        m_texts.setDefaultSection(QStringLiteral("Common"));
-        SetLangManager(&m_texts);
         m_server.runScript(script);
         m_server.start(0);
         m_dataModule = std::make_unique<TdmData>(m_session, stagedClientFolder());
+        showLanguageAsked();
         connection().setPort(m_server.port());
         m_loggedIn = Login(connection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
                            QStringLiteral("127.0.0.1"), -1, false)
@@ -32,7 +29,6 @@ public:
         if (m_loggedIn)
             InitProfile(connection());
     }
-    ~LookSession() { SetLangManager(nullptr); }
     LookSession(const LookSession &) = delete;
     LookSession &operator=(const LookSession &) = delete;
 
@@ -40,8 +36,16 @@ public:
     TdnSocketConnection &connection() { return m_dataModule->SConnection(); }
 
 private:
+    // VT_LOOK_LANG picks the language by its index in lng.ini (0 English).
+    void showLanguageAsked()
+    {
+        bool isIndex = false;
+        const int index = qEnvironmentVariableIntValue("VT_LOOK_LANG", &isIndex);
+        if (isIndex)
+            m_dataModule->Lng().setActiveLngIndex(index);
+    }
+
     ClientSession m_session;
-    TxLngManager m_texts;
     TestServer m_server;
     std::unique_ptr<TdmData> m_dataModule;
     bool m_loggedIn = false;
