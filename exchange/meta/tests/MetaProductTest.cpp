@@ -3,13 +3,19 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/trees/kxTree.h"
 #include "exchange/meta/MetaProduct.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -237,7 +243,7 @@ QString catalogue(TkxTreeNode &top)
                            QStringLiteral("%1%2:%3=%4")
                                .arg(owner)
                                .arg(value->CID())
-                               .arg(value->dataType() == ctInt ? u'i' : u't')
+                               .arg(value->dataType() == ctInt ? QStringLiteral("i") : QStringLiteral("t"))
                                .arg(value->value().toString())});
         }
         std::sort(values.begin(), values.end());
@@ -366,6 +372,67 @@ INSTANTIATE_TEST_SUITE_P(
                    {{QStringLiteral("English"), -1, {{0, 1, QStringLiteral("About")}, {0, 2, QStringLiteral("Top")}}, {}}},
                    1,
                    QString()}));
+
+TEST_F(MetaProductOnServer, ALanguageListOfEveryShopIsReadForTheShopOfTheCatalogue)
+{
+    constexpr int OtherShop = 3;
+    TkxTree list(*session, treeName(QStringLiteral("_langs")), ctoWebShops, -1);
+    for (const Language &language : ShopLanguages) {
+        TkxTreeNode *node = list.AddChild(language.name, language.id);
+        node->AddChild(language.shortName);
+        node->AddData(OtherShop, 0)->setInt(language.offered ? 0 : 1);
+        node->AddData(ShopID, 0)->setInt(language.offered ? 1 : 0);
+    }
+    save(list);
+    const auto everyShop = reload(list, -1);
+    TkxTree tree(*session, QStringLiteral("WebShop_Groups_%1").arg(ShopID), ctoWebShops, -1);
+    build(tree, {QStringLiteral("Kitchen"), 1972, SoundGroup,
+                 {{QStringLiteral("Deutsch"), -2, soundLanguage(QStringLiteral("Küche"))}}});
+
+    EXPECT_EQ(MetaProduct::FixGroupNodes(tree, *everyShop), 1);
+    EXPECT_EQ(catalogue(tree), SoundKitchen + u'\n' + DefaultEnglish);
+}
+
+// The messages of a log file, without their time stamps.
+QStringList loggedMessages(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList messages;
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: "));
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        messages << QString(line).remove(stamp);
+    return messages;
+}
+
+TEST_F(MetaProductOnServer, TheRepairLogsWhatItRemovesAndFixes)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("repair.log"));
+    SetLogFile(log);
+    const auto languages = languageList(ShopLanguages);
+    TkxTree tree(*session, QStringLiteral("WebShop_Groups_") + treeName(QString()), ctoWebShops, -1);
+    build(tree, {QStringLiteral("Kitchen"), 1972, {{0, 0, 5}, {0, 1, QStringLiteral("Kettles")}}});
+    build(tree, {QStringLiteral("English"), -1, {{0, 1, QStringLiteral("About")}, {0, 2, QStringLiteral("Top")}}});
+    build(tree, {QStringLiteral("Garden"), 1972, {{0, 0, 0}, {0, 1, 4}, {0, 3, QStringLiteral("stray")}}});
+
+    EXPECT_EQ(MetaProduct::FixGroupNodes(tree, *languages), 3);
+    const QStringList messages = loggedMessages(log);
+    const auto logged = [&messages](const QString &start, const QString &part) {
+        return std::any_of(messages.begin(), messages.end(), [&](const QString &message) {
+            return message.startsWith(start) && message.contains(part);
+        });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode: node master (probably) data too corrupted: Class TkxTreeNode:"),
+                       QStringLiteral("Name: \"Kitchen\"")))
+        << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode: node lang (probably) data too corrupted: Class TkxTreeNode:"),
+                       QStringLiteral("Name: \"English\"")));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/ChopData: removing: Class TkxTreeNodeData:"), QString()));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/FixTxtata: fixing: bad data: Class TkxTreeNodeData:"), QString()));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/FixIntData: fixing: missing data cid: 2"), QString()));
+}
 
 struct DeleteCase
 {
