@@ -28,7 +28,8 @@ const QList<SkeletonBranch> &commonBranches()
 {
     static const QList<SkeletonBranch> branches = {
         {QStringLiteral("Post"), {}},
-        {QStringLiteral("Marketing"), {QStringLiteral("PriceCategory"), QStringLiteral("isSpecial"), QStringLiteral("RetailPrice")}},
+        {QStringLiteral("Marketing"),
+         {QStringLiteral("PriceCategory"), QStringLiteral("isSpecial"), QStringLiteral("RetailPrice")}},
         {QStringLiteral("CustomBuilds"), {}},
     };
     return branches;
@@ -38,7 +39,8 @@ const QList<SkeletonBranch> &languageBranches()
 {
     static const QList<SkeletonBranch> branches = {
         {QStringLiteral("Alias"), {QStringLiteral("Customalias")}},
-        {QStringLiteral("Main"), {QStringLiteral("Name"), QStringLiteral("Sdescr"), QStringLiteral("Ldescr"), QStringLiteral("Details")}},
+        {QStringLiteral("Main"),
+         {QStringLiteral("Name"), QStringLiteral("Sdescr"), QStringLiteral("Ldescr"), QStringLiteral("Details")}},
         {QStringLiteral("Meta"), {QStringLiteral("Mtitle"), QStringLiteral("Mkeyw"), QStringLiteral("Mdescr")}},
     };
     return branches;
