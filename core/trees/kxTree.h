@@ -65,6 +65,10 @@ public:
     TkxTreeNode *FirstNode() override;
     // The server's last error as a sentence.
     QString GetServerError() const;
+    // Set by the catalogue repair when it changed the tree: such a tree is
+    // then saved anew as a whole. 0 until set.
+    int RepairMark() const { return m_repairMark; }
+    void setRepairMark(int mark) { m_repairMark = mark; }
 
     QString GetDescription() const override;
     void LoadFromStrings() override;
@@ -119,6 +123,7 @@ private:
     TdnClientDataSet *m_dataSet = nullptr;
     QMetaObject::Connection m_transactionWatch;
     std::vector<SweepRequest> m_sweepsAtCommit;
+    int m_repairMark = 0;
 };
 
 // The trace unit "kxTree" of the tree classes: registered when the program
