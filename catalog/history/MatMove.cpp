@@ -137,9 +137,7 @@ void TfrmMatMove::buildActions()
     menu->addAction(aPrintDoc);
     menu->addSeparator();
     menu->addAction(aColOptions);
-    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMain, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(grdMain->viewport()->mapToGlobal(at)); });
+    grdMain->setPopupMenu(menu);
 }
 
 void TfrmMatMove::SetCaptions()

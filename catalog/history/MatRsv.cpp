@@ -153,9 +153,7 @@ void TfrmMatRsv::buildActions()
     menu->addAction(aRefresh);
     menu->addSeparator();
     menu->addAction(aColOptions);
-    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMain, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(grdMain->viewport()->mapToGlobal(at)); });
+    grdMain->setPopupMenu(menu);
 }
 
 void TfrmMatRsv::SetCaptions()
