@@ -160,9 +160,7 @@ void TfrmMCList::buildCommands()
     }
     auto *menu = new QMenu(grdMC);
     menu->addActions({aMatInfo, aMatMove, aMatRsv});
-    grdMC->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMC, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(grdMC->viewport()->mapToGlobal(at)); });
+    grdMC->setPopupMenu(menu);
 }
 
 int TfrmMCList::focusedAnalogue() const

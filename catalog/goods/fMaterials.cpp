@@ -158,14 +158,12 @@ void TfmMaterials::setUpListGrid()
     dbgMaterials->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgMaterials->setKeyFieldName(KeyField);
     dbgMaterials->setLayoutOwner(QStringLiteral("TfmMaterials"));
-    dbgMaterials->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgMaterials->setItemDelegate(new MaterialsGridDelegate(*this, dbgMaterials));
     dbgMaterials->setColumns(listColumns());
     dbgMaterials->setDataSet(cdsMaterials);
     connect(dbgMaterials, &QAbstractItemView::doubleClicked, this,
             [this] { runReporting([this] { dbgMaterialsDblClick(); }); });
-    connect(dbgMaterials, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { pmMain->popup(dbgMaterials->viewport()->mapToGlobal(position)); });
+    dbgMaterials->setPopupMenu(pmMain);
     connect(dbgMaterials->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const int count = int(dbgMaterials->selectionModel()->selectedRows().size());
         if (count == m_selectedCount)

@@ -253,9 +253,6 @@ void TfmMaterials::setUpAnalogueGrid()
     });
     grdMC->setKeyFieldName(QStringLiteral("id"));
     grdMC->setDataSet(cdsMC);
-    grdMC->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMC, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { pmMC->popup(grdMC->viewport()->mapToGlobal(position)); });
     connect(grdMC, &QAbstractItemView::doubleClicked, this, [this] {
         if (cdsMC->isActive() && !cdsMC->isEmpty())
             aGotoAnalog->trigger();
@@ -273,6 +270,7 @@ void TfmMaterials::createAnalogueMenu()
     pmMC->addAction(aGotoAnalog);
     pmMC->addSeparator();
     pmMC->addAction(aMCColParams);
+    grdMC->setPopupMenu(pmMC);
     const auto on = [this](QAction *action, std::function<void()> work) {
         connect(action, &QAction::triggered, this, [this, work = std::move(work)] { runReporting(work); });
     };

@@ -3,21 +3,15 @@
 #include "catalog/history/HistoryView.h"
 #include "common/LangText.h"
 #include "core/data/DataSetHelpers.h"
-#include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
-#include "core/session/ReportFiles.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnDBLookupCombo.h"
-#include "kit/search/vtPeriod.h"
 #include "kit/widgets/FormTools.h"
-#include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
-#include "platform/report/Report.h"
 #include "shell/frmMain.h"
 
 #include <QComboBox>
@@ -26,56 +20,24 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-namespace {
-
-const QString FormKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmMatMove");
-constexpr int KAgentFrameKind = 5;
-constexpr int KAgentViewType = 8;
-
-} // namespace
 
 TfrmMatMove::TfrmMatMove(QWidget *parent)
-    : TBaseDlg(parent), prdMain(named(new TvtPeriod(panMain), "prdMain")),
-      lcbKAgent(named(new TdnDBLookupCombo(panMain), "lcbKAgent")),
-      btnKagent(named(new QToolButton(panMain), "btnKagent")), cbDocType(named(new QComboBox(panMain), "cbDocType")),
+    : HistoryDialog(QStringLiteral("frmMatMove"), "MatMoveEx", 8, parent),
       grdMain(named(new TdnDBGrid(panMain), "grdMain")),
-      aPrintMain(NewFormAction(this, QStringLiteral("aPrintMain"), QString(), PrintGlyph())),
-      aPrintDoc(NewFormAction(this, QStringLiteral("aPrintDoc"), QString(), DocumentGlyph())),
       aLocate(NewFormAction(this, QStringLiteral("aLocate"), QString(), JumpGlyph())),
-      aColOptions(NewFormAction(this, QStringLiteral("aColOptions"), QString())),
-      btnPrint(NewActionToolButton(panToolBar, QStringLiteral("btnPrint"), *aPrintMain)),
-      btnPrintDoc(NewActionToolButton(panToolBar, QStringLiteral("btnPrintDoc"), *aPrintDoc)),
-      btnLocate(NewActionToolButton(panToolBar, QStringLiteral("btnLocate"), *aLocate)),
-      cdsView(std::make_unique<TdnClientDataSet>()), cdsKAgent(std::make_unique<TdnClientDataSet>()),
-      m_kagentSource(new TDataSource(this))
+      btnLocate(NewActionToolButton(panToolBar, QStringLiteral("btnLocate"), *aLocate))
 {
-    setObjectName(QStringLiteral("frmMatMove"));
-    FormStorage.Active = true;
-    cdsView->setObjectName(QStringLiteral("cdsView"));
     cdsView->setProviderName(QStringLiteral("pWMat_GetMoveEx"));
     cdsView->addCalculatedField(QStringLiteral("DOCTYPENAME"), TFieldType::String, 64);
     cdsView->addCalculatedField(QStringLiteral("NPRICE"), TFieldType::Float);
     cdsView->addCalculatedField(QStringLiteral("NCURRENCY"), TFieldType::String, 10);
     cdsView->onCalcFields = [this](TDataSet &row) { calcFields(row); };
-    cdsKAgent->setObjectName(QStringLiteral("cdsKAgent"));
-    cdsKAgent->setProviderName(QStringLiteral("p_KAgentList"));
-    m_kagentSource->setDataSet(cdsKAgent.get());
+    connect(cbDocType, &QComboBox::currentIndexChanged, this, &TfrmMatMove::showSummary);
 
-    buildFilters();
     buildGrid();
-    buildFooter();
     buildActions();
-
-    auto *layout = new QVBoxLayout(panMain);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(HistoryFilterRow(*prdMain, *lcbKAgent, *btnKagent, *cbDocType, *panMain));
-    layout->addWidget(grdMain, 1);
-    layout->addWidget(findChild<QWidget *>(QStringLiteral("panFooter")));
-    btnApply->hide();
+    layOut({grdMain}, *buildFooter());
     resize(900, 560);
     SetCaptions();
     grdMain->loadLayout();
@@ -84,25 +46,9 @@ TfrmMatMove::TfrmMatMove(QWidget *parent)
 
 TfrmMatMove::~TfrmMatMove() = default;
 
-void TfrmMatMove::buildFilters()
-{
-    prdMain->setRegistryPath(FormKey);
-    connect(prdMain, &TdnPeriod::OnChange, this, &TfrmMatMove::filterChanged);
-    SetUpPartnerLookup(*lcbKAgent, *m_kagentSource, GetLangText(QStringLiteral("Common"), QStringLiteral("All")));
-    connect(lcbKAgent, &TdnDBLookupCombo::OnChange, this, &TfrmMatMove::filterChanged);
-    btnKagent->setText(QStringLiteral("..."));
-    connect(btnKagent, &QToolButton::clicked, this, &TfrmMatMove::btnKagentClick);
-    for (int i = 0; i < 8; ++i)
-        cbDocType->addItem(QString());
-    connect(cbDocType, &QComboBox::currentIndexChanged, this, [this] {
-        showSummary();
-        filterChanged();
-    });
-}
-
 void TfrmMatMove::buildGrid()
 {
-    grdMain->setLayoutOwner(objectName());
+    setUpList(*grdMain, *cdsView);
     grdMain->setDataSet(cdsView.get());
     grdMain->setKeyFieldName(QStringLiteral("POSID"));
     grdMain->setAllowSorting(false);
@@ -136,15 +82,11 @@ void TfrmMatMove::buildGrid()
          .background = RemainColor},
     });
     grdMain->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &) { title = text("MatMoveEx"); };
-    connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!cdsView->isEmpty())
-            aPrintDoc->trigger();
-    });
     connect(grdMain, &GridView::needAdjust, this, [this] { grdMain->FitColumn(QStringLiteral("colWHouse")); });
     connect(cdsView.get(), &TDataSet::afterScroll, this, &TfrmMatMove::showFocusedPartner);
 }
 
-void TfrmMatMove::buildFooter()
+QWidget *TfrmMatMove::buildFooter()
 {
     auto *footer = named(new QFrame(panMain), "panFooter");
     auto *grid = new QGridLayout(footer);
@@ -179,18 +121,15 @@ void TfrmMatMove::buildFooter()
     grid->addWidget(stKAgentRow, 0, 6);
     grid->setColumnStretch(4, 1);
     grid->setColumnStretch(6, 2);
+    return footer;
 }
 
 void TfrmMatMove::buildActions()
 {
-    auto *tools = static_cast<QHBoxLayout *>(panToolBar->layout());
-    tools->insertWidget(0, btnPrint);
-    tools->insertWidget(1, btnPrintDoc);
-    tools->insertWidget(2, btnLocate);
+    static_cast<QHBoxLayout *>(panToolBar->layout())->insertWidget(2, btnLocate);
     connect(aPrintMain, &QAction::triggered, this, &TfrmMatMove::aPrintMainExecute);
     connect(aPrintDoc, &QAction::triggered, this, &TfrmMatMove::aPrintDocExecute);
     connect(aLocate, &QAction::triggered, this, &TfrmMatMove::aLocateExecute);
-    connect(aColOptions, &QAction::triggered, grdMain, &GridView::ShowColOptions);
     auto *menu = new QMenu(grdMain);
     menu->addAction(aLocate);
     menu->addSeparator();
@@ -198,52 +137,28 @@ void TfrmMatMove::buildActions()
     menu->addAction(aPrintDoc);
     menu->addSeparator();
     menu->addAction(aColOptions);
-    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMain, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(grdMain->viewport()->mapToGlobal(at)); });
-}
-
-QString TfrmMatMove::text(const char *key) const
-{
-    return GetLangText(ParentName, QString::fromLatin1(key));
+    grdMain->setPopupMenu(menu);
 }
 
 void TfrmMatMove::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
-    const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
+    HistoryDialog::SetCaptions();
     const auto options = [](const char *key) {
         return GetLangText(QStringLiteral("frmOptions"), QString::fromLatin1(key));
     };
-    setWindowTitle(m_caption.isEmpty() ? text("MatMoveEx") : m_caption);
-    aColOptions->setText(common("ColOptions") + QStringLiteral("..."));
     aPrintMain->setText(text("PrintMain"));
-    aPrintMain->setToolTip(common("PrintMain"));
-    aPrintDoc->setText(text("Doc"));
-    aPrintDoc->setToolTip(text("DocPreview"));
-    aLocate->setText(common("Jump"));
-    aLocate->setToolTip(common("Jump"));
+    aLocate->setText(commonText("Jump"));
+    aLocate->setToolTip(commonText("Jump"));
     const QList<std::pair<QString, QVariant>> kinds{
-        {common("All"), QVariant()},         {options("WBIn"), dkWaybillIn},      {options("WBOut"), dkWaybillOut},
-        {options("WBMove"), dkMovement},     {options("WBRest"), dkOpeningBalance}, {options("WriteOff"), dkWriteOff},
-        {options("WBRetOut"), dkReturnOut},  {options("WBRetIn"), dkReturnIn}};
+        {commonText("All"), QVariant()},    {options("WBIn"), dkWaybillIn},        {options("WBOut"), dkWaybillOut},
+        {options("WBMove"), dkMovement},    {options("WBRest"), dkOpeningBalance}, {options("WriteOff"), dkWriteOff},
+        {options("WBRetOut"), dkReturnOut}, {options("WBRetIn"), dkReturnIn}};
     NameKinds(*cbDocType, kinds);
-    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lAmountIn->setText(text("AmountIn") + u':');
     lSumIn->setText(text("OnSum") + u':');
     lAmountOut->setText(text("AmountOut") + u':');
     lSumOut->setText(text("OnSum") + u':');
     lRemain->setText(text("RemainEx") + u':');
-    grdMain->setColumnCaption(QStringLiteral("colType"), text("Doc"));
-    grdMain->setColumnCaption(QStringLiteral("colNum"), text("Num"));
-    grdMain->setColumnCaption(QStringLiteral("colOnDate"), text("Date"));
-    grdMain->setColumnCaption(QStringLiteral("colAmount"), text("Amount"));
-    grdMain->setColumnCaption(QStringLiteral("colWHouse"), text("Title"));
-    grdMain->setColumnCaption(QStringLiteral("colPrice"), text("InCurr"));
-    grdMain->setColumnCaption(QStringLiteral("colCurrency"), text("Currency"));
-    grdMain->setColumnCaption(QStringLiteral("colNCurrency"), text("Currency"));
-    grdMain->setColumnCaption(QStringLiteral("colRate"), text("Rate"));
-    grdMain->setColumnCaption(QStringLiteral("colNPrice"), text("InNCurr"));
     grdMain->setColumnCaption(QStringLiteral("colKAgent"), GetLangText(QStringLiteral("fmWMat"), QStringLiteral("KAgent")));
     grdMain->setColumnCaption(QStringLiteral("colRemain"),
                               GetLangText(QStringLiteral("fmWMat"), QStringLiteral("CurrentRemain")));
@@ -253,57 +168,17 @@ void TfrmMatMove::SetCaptions()
 
 void TfrmMatMove::SetOnDate(const QDateTime &date)
 {
-    TBaseDlg::SetOnDate(date);
-    cdsKAgent->setConnection(&Connection());
-    TakeWorkingDate(*prdMain, date);
-    m_initialised = true;
-}
-
-void TfrmMatMove::setid(int id)
-{
-    ID = id;
-    const HistorySubject subject = ReadHistorySubject(Connection(), ID, FilterWID, text("MatMoveEx"), text("Title"));
-    m_warehouseName = subject.warehouseName;
-    if (!subject.goods)
-        return;
-    m_caption = subject.caption;
-    setWindowTitle(m_caption);
-    m_matName = subject.goods->name;
-    m_measure = subject.goods->measure;
-    refreshList();
-}
-
-void TfrmMatMove::setViewParams()
-{
-    cdsView->setConnection(&Connection());
-    TParams &params = cdsView->params();
-    params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("matid")).setValue(ID);
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(periodFromBound(prdMain->FromDate));
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(periodToBound(prdMain->ToDate));
-    params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(lcbKAgent->KeyValue());
-    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(chosenKind());
-    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(FilterWID >= 1 ? FilterWID : 0);
+    HistoryDialog::SetOnDate(date);
+    reloadsOnFilterChange = true;
 }
 
 void TfrmMatMove::refreshList()
 {
-    setViewParams();
+    setViewParams(chosenKind().value_or(0));
     DSRefresh(cdsView.get(), QStringLiteral("POSID"));
     grdMain->FitColumn(QStringLiteral("colWHouse"));
     CalcSummary();
     updateActions();
-}
-
-void TfrmMatMove::filterChanged()
-{
-    if (m_initialised && ID != 0)
-        refreshList();
-}
-
-int TfrmMatMove::chosenKind() const
-{
-    return cbDocType->currentData().isValid() ? cbDocType->currentData().toInt() : 0;
 }
 
 void TfrmMatMove::calcFields(TDataSet &row)
@@ -351,14 +226,14 @@ void TfrmMatMove::CalcSummary()
 
 void TfrmMatMove::showSummary()
 {
-    const MoveFooterPairs pairs = enabledFooterPairs(chosenKind());
+    const MoveFooterPairs pairs = enabledFooterPairs(chosenKind().value_or(0));
     const QString currency = QStringLiteral(" ") + Profile().BaseCurrShortName;
     const auto money = [&currency](double sum) { return formatNumber(sum, QStringLiteral(",0.00")) + currency; };
     for (QLabel *label : {lAmountIn, lSumIn})
         label->setEnabled(pairs.incoming);
     for (QLabel *label : {lAmountOut, lSumOut})
         label->setEnabled(pairs.outgoing);
-    const QString naText = GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+    const QString naText = commonText("NA");
     stAmountIn->setText(pairs.incoming ? amountText(m_summary.amountIn) : QString());
     stSumIn->setText(pairs.incoming ? (Profile().ShowPrices ? money(m_summary.sumIn) : naText) : QString());
     stAmountOut->setText(pairs.outgoing ? amountText(m_summary.amountOut) : QString());
@@ -384,21 +259,10 @@ void TfrmMatMove::updateActions()
     aLocate->setEnabled(hasRows);
 }
 
-QString TfrmMatMove::amountText(double amount) const
-{
-    return ShownAmount(amount) + QStringLiteral(" ") + m_measure;
-}
-
-QVariant TfrmMatMove::rowValue(int row, QStringView field) const
-{
-    const TField *found = cdsView->findField(field);
-    return found ? cdsView->valueAt(row, found->index()) : QVariant();
-}
-
 QString TfrmMatMove::priceText(const QVariant &price, int row) const
 {
     if (rowValue(row, u"WTYPE").toInt() == dkWaybillIn && !Profile().ShowPrices)
-        return GetLangText(QStringLiteral("Common"), QStringLiteral("NA"));
+        return commonText("NA");
     return price.isNull() ? QString() : formatNumber(price.toDouble(), CurrentDisplayFormats().PriceFormat);
 }
 
@@ -409,55 +273,17 @@ QString TfrmMatMove::warehouseText(int row) const
     return to.isEmpty() ? from : from + QStringLiteral(" -> ") + to;
 }
 
-void TfrmMatMove::WMRefresh(int id, int refreshCode)
-{
-    if (refreshCode != KAgentFrameKind)
-        return;
-    SelectPartner(*lcbKAgent, *cdsKAgent, Connection(), id);
-}
-
-void TfrmMatMove::btnKagentClick()
-{
-    RunPartnerPicker(*this, KAgentFrameKind, KAgentViewType, lcbKAgent->KeyValue());
-}
-
 void TfrmMatMove::aPrintMainExecute()
 {
     if (!Profile().ShowPrices)
         return;
-    report::Report report;
-    bindReport(report);
-    const TBookmark place = cdsView->bookmark();
     panMain->setEnabled(false);
-    ShowRep(report, QStringLiteral("MatMove.frf"), true, true);
+    printList(QStringLiteral("MatMove.frf"));
     panMain->setEnabled(true);
-    if (cdsView->isActive() && cdsView->bookmarkValid(place))
-        cdsView->gotoBookmark(place);
-}
-
-void TfrmMatMove::bindReport(report::Report &report)
-{
-    report.setMainDataSet(cdsView.get());
-    report.setValueCallback([this](const QString &name) -> std::optional<QVariant> {
-        QVariant value = reportValue(name.toLower());
-        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
-    });
 }
 
 QVariant TfrmMatMove::reportValue(const QString &name) const
 {
-    if (name == u"basecurrname")
-        return Profile().BaseCurrShortName;
-    if (name == u"wname")
-        return FilterWID != 0 ? m_warehouseName : GetLangText(QStringLiteral("Common"), QStringLiteral("All"));
-    if (name == u"matname")
-        return m_matName;
-    if (name == u"measure")
-        return m_measure;
-    if (name == u"fromdate")
-        return printedDate(prdMain->FromDate, true);
-    if (name == u"todate")
-        return printedDate(prdMain->ToDate, false);
     if (name == u"amountin")
         return stAmountIn->text().trimmed();
     if (name == u"amountout")
@@ -466,9 +292,7 @@ QVariant TfrmMatMove::reportValue(const QString &name) const
         return stSumIn->text().trimmed();
     if (name == u"totalout")
         return stSumOut->text().trimmed();
-    if (name == u"personname" || name == u"received" || name == u"att")
-        return QString();
-    return {};
+    return HistoryDialog::reportValue(name);
 }
 
 void TfrmMatMove::aPrintDocExecute()
@@ -497,13 +321,6 @@ void TfrmMatMove::aLocateExecute()
             Qt::QueuedConnection);
     }
     reject();
-}
-
-void TfrmMatMove::done(int modalResult)
-{
-    prdMain->SaveToRegistry();
-    grdMain->saveLayout();
-    TBaseDlg::done(modalResult);
 }
 
 // After the layout has given the grid its new width.

@@ -11,29 +11,17 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
-#include "core/session/ReportFiles.h"
 #include "kit/grid/dnDBTreeList.h"
-#include "kit/search/dnDBLookupCombo.h"
-#include "kit/search/vtPeriod.h"
 #include "kit/widgets/FormTools.h"
-#include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "platform/report/Report.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString FormKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmMatRsv");
-constexpr int KAgentFrameKind = 5;
-constexpr int KAgentViewType = 8;
 // A position inside a document group shows its kind's second picture.
 constexpr int InGroupPicture = 1000;
 
@@ -55,30 +43,15 @@ const MemoryField TreeFields[] = {
 } // namespace
 
 TfrmMatRsv::TfrmMatRsv(QWidget *parent)
-    : TBaseDlg(parent), prdMain(named(new TvtPeriod(panMain), "prdMain")),
-      lcbKAgent(named(new TdnDBLookupCombo(panMain), "lcbKAgent")),
-      btnKagent(named(new QToolButton(panMain), "btnKagent")), cbDocType(named(new QComboBox(panMain), "cbDocType")),
+    : HistoryDialog(QStringLiteral("frmMatRsv"), "MatRsv", 5, parent),
       grdMain(named(new TdnDBTreeList(panMain), "grdMain")), panEmpty(named(new QLabel(panMain), "panEmpty")),
       aRefresh(NewFormAction(this, QStringLiteral("aRefresh"), QString())),
-      aPrintMain(NewFormAction(this, QStringLiteral("aPrintMain"), QString(), PrintGlyph())),
-      aPrintDoc(NewFormAction(this, QStringLiteral("aPrintDoc"), QString(), DocumentGlyph())),
-      aColOptions(NewFormAction(this, QStringLiteral("aColOptions"), QString())),
-      btnPrint(NewActionToolButton(panToolBar, QStringLiteral("btnPrint"), *aPrintMain)),
-      btnPrintDoc(NewActionToolButton(panToolBar, QStringLiteral("btnPrintDoc"), *aPrintDoc)),
-      cdsView(std::make_unique<TdnClientDataSet>()), cdsKAgent(std::make_unique<TdnClientDataSet>()),
-      cdsWHouse(std::make_unique<TdnClientDataSet>()), mdMain(std::make_unique<TMemoryDataSet>()),
-      m_kagentSource(new TDataSource(this))
+      cdsWHouse(std::make_unique<TdnClientDataSet>()), mdMain(std::make_unique<TMemoryDataSet>())
 {
-    setObjectName(QStringLiteral("frmMatRsv"));
-    FormStorage.Active = true;
-    m_setUp = true;
-    cdsView->setObjectName(QStringLiteral("cdsView"));
+    reloadsOnFilterChange = true;
     cdsView->setProviderName(QStringLiteral("pWMat_GetRsv"));
-    cdsKAgent->setObjectName(QStringLiteral("cdsKAgent"));
-    cdsKAgent->setProviderName(QStringLiteral("p_KAgentList"));
     cdsWHouse->setObjectName(QStringLiteral("cdsWHouse"));
     cdsWHouse->setProviderName(QStringLiteral("pWHouse_List"));
-    m_kagentSource->setDataSet(cdsKAgent.get());
     mdMain->setObjectName(QStringLiteral("mdMain"));
     for (const MemoryField &field : TreeFields)
         mdMain->addField(QString::fromLatin1(field.name), field.type, field.size);
@@ -89,30 +62,12 @@ TfrmMatRsv::TfrmMatRsv(QWidget *parent)
     mdMain->onCalcFields = [this](TDataSet &row) { calcFields(row); };
     mdMain->createDataSet();
 
-    prdMain->setRegistryPath(FormKey);
-    connect(prdMain, &TdnPeriod::OnChange, this, &TfrmMatRsv::filterChanged);
-    SetUpPartnerLookup(*lcbKAgent, *m_kagentSource, GetLangText(QStringLiteral("Common"), QStringLiteral("All")));
-    connect(lcbKAgent, &TdnDBLookupCombo::OnChange, this, &TfrmMatRsv::filterChanged);
-    btnKagent->setText(QStringLiteral("..."));
-    connect(btnKagent, &QToolButton::clicked, this,
-            [this] { RunPartnerPicker(*this, KAgentFrameKind, KAgentViewType, lcbKAgent->KeyValue()); });
-    for (int i = 0; i < 5; ++i)
-        cbDocType->addItem(QString());
-    connect(cbDocType, &QComboBox::currentIndexChanged, this, &TfrmMatRsv::filterChanged);
     buildTree();
-    buildFooter();
     buildActions();
-
     panEmpty->setAlignment(Qt::AlignCenter);
     panEmpty->setWordWrap(true);
     panEmpty->hide();
-    auto *layout = new QVBoxLayout(panMain);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(HistoryFilterRow(*prdMain, *lcbKAgent, *btnKagent, *cbDocType, *panMain));
-    layout->addWidget(grdMain, 1);
-    layout->addWidget(panEmpty, 1);
-    layout->addWidget(findChild<QWidget *>(QStringLiteral("panFooter")));
-    btnApply->hide();
+    layOut({grdMain, panEmpty}, *buildFooter());
     resize(960, 540);
     SetCaptions();
     grdMain->loadLayout();
@@ -123,7 +78,7 @@ TfrmMatRsv::~TfrmMatRsv() = default;
 
 void TfrmMatRsv::buildTree()
 {
-    grdMain->setLayoutOwner(objectName());
+    setUpList(*grdMain, *mdMain);
     grdMain->setDataSet(mdMain.get(), QStringLiteral("rowid"), QStringLiteral("pid"));
     grdMain->setKeyFieldName(QStringLiteral("rowid"));
     const auto amount = [](const QVariant &value, int) { return ShownAmount(value); };
@@ -161,13 +116,9 @@ void TfrmMatRsv::buildTree()
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) {
         title = GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatRsv"));
     };
-    connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!mdMain->isEmpty())
-            aPrintDoc->trigger();
-    });
 }
 
-void TfrmMatRsv::buildFooter()
+QWidget *TfrmMatRsv::buildFooter()
 {
     auto *footer = named(new QFrame(panMain), "panFooter");
     auto *row = new QHBoxLayout(footer);
@@ -186,17 +137,14 @@ void TfrmMatRsv::buildFooter()
     row->addWidget(lOnSum);
     row->addWidget(stOnSum);
     row->addStretch(1);
+    return footer;
 }
 
 void TfrmMatRsv::buildActions()
 {
-    auto *tools = static_cast<QHBoxLayout *>(panToolBar->layout());
-    tools->insertWidget(0, btnPrint);
-    tools->insertWidget(1, btnPrintDoc);
     connect(aRefresh, &QAction::triggered, this, &TfrmMatRsv::refreshList);
     connect(aPrintMain, &QAction::triggered, this, &TfrmMatRsv::aPrintMainExecute);
     connect(aPrintDoc, &QAction::triggered, this, &TfrmMatRsv::aPrintDocExecute);
-    connect(aColOptions, &QAction::triggered, grdMain, &GridView::ShowColOptions);
     auto *menu = new QMenu(grdMain);
     auto *print = menu->addMenu(QString());
     print->setObjectName(QStringLiteral("mnuPrint"));
@@ -205,73 +153,32 @@ void TfrmMatRsv::buildActions()
     menu->addAction(aRefresh);
     menu->addSeparator();
     menu->addAction(aColOptions);
-    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMain, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(grdMain->viewport()->mapToGlobal(at)); });
-}
-
-QString TfrmMatRsv::text(const char *key) const
-{
-    return GetLangText(ParentName, QString::fromLatin1(key));
+    grdMain->setPopupMenu(menu);
 }
 
 void TfrmMatRsv::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
-    const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
-    setWindowTitle(m_caption.isEmpty() ? text("MatRsv") : m_caption);
-    aRefresh->setText(common("Refresh"));
-    aColOptions->setText(common("ColOptions") + QStringLiteral("..."));
+    HistoryDialog::SetCaptions();
+    aRefresh->setText(commonText("Refresh"));
     if (auto *print = findChild<QMenu *>(QStringLiteral("mnuPrint")))
-        print->setTitle(common("Print"));
+        print->setTitle(commonText("Print"));
     aPrintMain->setText(text("PrintRsv"));
-    aPrintMain->setToolTip(common("PrintMain"));
-    aPrintDoc->setText(text("Doc"));
-    aPrintDoc->setToolTip(text("DocPreview"));
-    const QList<std::pair<QString, QVariant>> kinds{{common("All"), QVariant()},
+    const QList<std::pair<QString, QVariant>> kinds{{commonText("All"), QVariant()},
                                                     {text("DocOut"), dkWaybillOut},
                                                     {text("MoveMat"), dkMovement},
                                                     {text("TempRsv"), dkTempReservation},
                                                     {text("DocBill"), dkInvoice}};
     NameKinds(*cbDocType, kinds);
-    SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     lOnSum->setText(text("OnSum") + u':');
     lAmountAll->setText(text("AmountAll") + u':');
-    grdMain->setColumnCaption(QStringLiteral("colType"), text("Doc"));
-    grdMain->setColumnCaption(QStringLiteral("colNum"), text("Num"));
-    grdMain->setColumnCaption(QStringLiteral("colOnDate"), text("Date"));
-    grdMain->setColumnCaption(QStringLiteral("colAmount"), text("Amount"));
-    grdMain->setColumnCaption(QStringLiteral("colWHouse"), text("Title"));
-    grdMain->setColumnCaption(QStringLiteral("colPrice"), text("InCurr"));
-    grdMain->setColumnCaption(QStringLiteral("colCurrency"), text("Currency"));
-    grdMain->setColumnCaption(QStringLiteral("colNCurrency"), text("Currency"));
-    grdMain->setColumnCaption(QStringLiteral("colRate"), text("Rate"));
     grdMain->setColumnCaption(QStringLiteral("colKAName"), GetLangText(QStringLiteral("fmWMat"), QStringLiteral("KAgent")));
-    grdMain->setColumnCaption(QStringLiteral("colNPrice"), text("InNCurr"));
     panEmpty->setText(text(m_neverInStock ? "NoMat" : "EmptyRsv") + QStringLiteral("\r\n\r\n"));
-    m_setUp = true;
-}
-
-void TfrmMatRsv::SetOnDate(const QDateTime &date)
-{
-    TBaseDlg::SetOnDate(date);
-    cdsKAgent->setConnection(&Connection());
-    TakeWorkingDate(*prdMain, date);
 }
 
 void TfrmMatRsv::setid(int id)
 {
-    ID = id;
     showEmptyState(id);
-    const HistorySubject subject = ReadHistorySubject(Connection(), ID, FilterWID, text("MatRsv"), text("Title"));
-    m_warehouseName = subject.warehouseName;
-    if (!subject.goods)
-        return;
-    m_caption = subject.caption;
-    setWindowTitle(m_caption);
-    m_matName = subject.goods->name;
-    m_measure = subject.goods->measure;
-    refreshList();
+    HistoryDialog::setid(id);
 }
 
 // Whether the goods are reserved at all, and else whether they were ever in
@@ -292,40 +199,15 @@ void TfrmMatRsv::showEmptyState(int matId)
     panEmpty->setText(text(m_neverInStock ? "NoMat" : "EmptyRsv") + QStringLiteral("\r\n\r\n"));
 }
 
-void TfrmMatRsv::setViewParams()
-{
-    cdsView->setConnection(&Connection());
-    TParams &params = cdsView->params();
-    params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("matid")).setValue(ID);
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(periodFromBound(prdMain->FromDate));
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(periodToBound(prdMain->ToDate));
-    params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(lcbKAgent->KeyValue());
-    const std::optional<int> kind = chosenKind();
-    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(kind ? QVariant(*kind) : QVariant());
-    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(FilterWID > 0 ? FilterWID : 0);
-}
-
 void TfrmMatRsv::refreshList()
 {
-    setViewParams();
+    const std::optional<int> kind = chosenKind();
+    setViewParams(kind ? QVariant(*kind) : QVariant());
     cdsView->close();
     cdsView->open();
     BuildRsv();
     CalcSummary();
     updateActions();
-}
-
-void TfrmMatRsv::filterChanged()
-{
-    if (m_setUp && ID != 0)
-        refreshList();
-}
-
-std::optional<int> TfrmMatRsv::chosenKind() const
-{
-    const QVariant kind = cbDocType->currentData();
-    return kind.isValid() ? std::optional<int>(kind.toInt()) : std::nullopt;
 }
 
 void TfrmMatRsv::BuildRsv()
@@ -421,42 +303,11 @@ void TfrmMatRsv::updateActions()
     aPrintDoc->setEnabled(hasRows);
 }
 
-QString TfrmMatRsv::amountText(double amount) const
-{
-    return ShownAmount(amount) + QStringLiteral(" ") + m_measure;
-}
-
-QVariant TfrmMatRsv::rowValue(int row, QStringView field) const
-{
-    const TField *found = mdMain->findField(field);
-    return found ? mdMain->valueAt(row, found->index()) : QVariant();
-}
-
-void TfrmMatRsv::WMRefresh(int id, int refreshCode)
-{
-    if (refreshCode == KAgentFrameKind)
-        SelectPartner(*lcbKAgent, *cdsKAgent, Connection(), id);
-}
-
 void TfrmMatRsv::aPrintMainExecute()
 {
     if (mdMain->isEmpty())
         return;
-    report::Report report;
-    bindReport(report);
-    const TBookmark place = mdMain->bookmark();
-    ShowRep(report, QStringLiteral("MatRsv.frf"), true, true);
-    if (mdMain->bookmarkValid(place))
-        mdMain->gotoBookmark(place);
-}
-
-void TfrmMatRsv::bindReport(report::Report &report)
-{
-    report.setMainDataSet(mdMain.get());
-    report.setValueCallback([this](const QString &name) -> std::optional<QVariant> {
-        QVariant value = reportValue(name.toLower());
-        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
-    });
+    printList(QStringLiteral("MatRsv.frf"));
 }
 
 QVariant TfrmMatRsv::reportValue(const QString &name) const
@@ -471,13 +322,6 @@ QVariant TfrmMatRsv::reportValue(const QString &name) const
         {QStringLiteral("entmfo"), ent.BankCode},
         {QStringLiteral("entokpo"), ent.OKPO},
         {QStringLiteral("docsumm"), MoneyToStr(0)},
-        {QStringLiteral("basecurrname"), Profile().BaseCurrShortName},
-        {QStringLiteral("wname"),
-         FilterWID != 0 ? m_warehouseName : GetLangText(QStringLiteral("Common"), QStringLiteral("All"))},
-        {QStringLiteral("matname"), m_matName},
-        {QStringLiteral("measure"), m_measure},
-        {QStringLiteral("fromdate"), printedDate(prdMain->FromDate, true)},
-        {QStringLiteral("todate"), printedDate(prdMain->ToDate, false)},
         {QStringLiteral("amountin"), stAmountAll->text().trimmed()},
         {QStringLiteral("totalin"), stOnSum->text().trimmed()},
     };
@@ -485,9 +329,8 @@ QVariant TfrmMatRsv::reportValue(const QString &name) const
         return *found;
     static const QStringList empty{QStringLiteral("kaphone"),   QStringLiteral("kaaddr"),   QStringLiteral("docnum"),
                                    QStringLiteral("whouseout"), QStringLiteral("whousein"), QStringLiteral("personout"),
-                                   QStringLiteral("personin"),  QStringLiteral("personname"), QStringLiteral("received"),
-                                   QStringLiteral("att"),       QStringLiteral("docdate")};
-    return empty.contains(name) ? QVariant(QString()) : QVariant();
+                                   QStringLiteral("personin"),  QStringLiteral("docdate")};
+    return empty.contains(name) ? QVariant(QString()) : HistoryDialog::reportValue(name);
 }
 
 void TfrmMatRsv::aPrintDocExecute()
@@ -499,9 +342,3 @@ void TfrmMatRsv::aPrintDocExecute()
         PrintDocument(*kind, mdMain->fieldByName(u"wbillid")->asInteger());
 }
 
-void TfrmMatRsv::done(int modalResult)
-{
-    prdMain->SaveToRegistry();
-    grdMain->saveLayout();
-    TBaseDlg::done(modalResult);
-}

@@ -418,8 +418,7 @@ void TfmWMat::connectSignals()
 {
     grdMain->disconnect(this);
     connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] { emit MainRowActivated(false); });
-    connect(grdMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { pmMain->popup(grdMain->viewport()->mapToGlobal(position)); });
+    grdMain->setPopupMenu(pmMain);
     connect(grdMain, &GridView::needAdjust, this, [this] { runReporting([this] { mainLayoutChanged(); }); });
     connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, [this] { runReporting([this] { mainRowChanged(); }); });
     connect(cdsView, &TDataSet::afterOpen, this, [this] { runReporting([this] { mainListOpened(); }); });

@@ -64,7 +64,6 @@ TdnDBGrid *newGrid(const char *name, const QString &keyField)
     grid->setKeyFieldName(keyField);
     grid->setLayoutOwner(QStringLiteral("TfmWMat"));
     grid->setFrameShape(QFrame::NoFrame);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
 }
 
@@ -340,14 +339,10 @@ void TfmWMat::connectPages()
     connect(cdsWHouse.get(), &TDataSet::afterOpen, this, [this] { runReporting([this] { showWHouseFooter(); }); });
     connect(cdsPrice.get(), &TDataSet::afterOpen, this, [this] { UpdateActionList(); });
     connect(cdsOrdered.get(), &TDataSet::afterOpen, this, [this] { UpdateActionList(); });
-    const auto popupOf = [this](TdnDBGrid *grid, QMenu *menu) {
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid, menu](const QPoint &position) { menu->popup(grid->viewport()->mapToGlobal(position)); });
-    };
-    popupOf(grdPrice, pmPrice);
-    popupOf(grdOrdered, pmOrdered);
-    popupOf(grdMC, pmMC);
-    popupOf(grdMats, pmMats);
+    grdPrice->setPopupMenu(pmPrice);
+    grdOrdered->setPopupMenu(pmOrdered);
+    grdMC->setPopupMenu(pmMC);
+    grdMats->setPopupMenu(pmMats);
 }
 
 // ---- following the current row --------------------------------------------------

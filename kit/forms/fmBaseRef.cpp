@@ -99,7 +99,6 @@ TfmBaseRef::TfmBaseRef(QWidget *parent)
     grdMain->setDataSet(cdsMain);
     grdMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdMain->setFrameShape(QFrame::NoFrame);
-    grdMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connectGrid();
     srcMain->setObjectName(QStringLiteral("srcMain"));
     srcMain->SetChangeDelay(250);
@@ -135,8 +134,7 @@ void TfmBaseRef::layOut()
 void TfmBaseRef::connectGrid()
 {
     connect(grdMain, &QAbstractItemView::doubleClicked, this, [this] { runReporting([this] { grdMainDblClick(); }); });
-    connect(grdMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { pmMain->popup(grdMain->viewport()->mapToGlobal(position)); });
+    grdMain->setPopupMenu(pmMain);
     connect(grdMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const int count = selectedCount();
         if (count == m_selectedCount)

@@ -9,6 +9,8 @@
 #include "kit/style/TColor.h"
 #include "kit/widgets/ModalRunner.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -323,4 +325,25 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
     QTreeView::scrollTo(index, hint);
     if (selectionBehavior() == QAbstractItemView::SelectRows)
         horizontalScrollBar()->setValue(across);
+}
+
+void GridView::setPopupMenu(QMenu *menu)
+{
+    m_popupMenu = menu;
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+QMenu *GridView::popupMenu() const
+{
+    return m_popupMenu;
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_popupMenu) {
+        QTreeView::contextMenuEvent(event);
+        return;
+    }
+    m_popupMenu->popup(event->globalPos());
+    event->accept();
 }

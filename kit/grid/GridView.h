@@ -11,6 +11,7 @@
 
 class DataSetCursorLink;
 class GridHeader;
+class QMenu;
 
 // What the table grid and the tree list share: a view over a dataset model
 // whose current row and the dataset's cursor follow each other, with named
@@ -76,6 +77,15 @@ public:
     // Runs the column options dialog on this grid.
     void ShowColOptions();
 
+    // Popup menu -------------------------------------------------------------
+    // The menu a right click (or the menu key) on the rows pops up; none for
+    // nullptr. The grid does not own it, and forgets it when it is deleted.
+    // The grid shows it itself, not through a signal its owner connects, so
+    // an owner that drops its connections to the grid keeps its menu, and
+    // setting the same menu again never shows it twice.
+    void setPopupMenu(QMenu *menu);
+    QMenu *popupMenu() const;
+
     // Selecting whole rows, the grid only scrolls up and down to show one.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
@@ -94,6 +104,7 @@ protected:
     void setDataModel(QAbstractItemModel *model);
     GridHeader *gridHeader() const { return m_header; }
     void reportError(const QString &message);
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
     // What a grid keeps in its layout besides the columns.
     virtual void storeLayoutExtras(GridLayout &layout) const;
@@ -113,4 +124,5 @@ private:
     QString m_keyFieldName;
     QString m_layoutOwner;
     std::optional<GridLayout> m_storedLayout;
+    QPointer<QMenu> m_popupMenu;
 };

@@ -226,9 +226,7 @@ void TfmMaterials::setUpPickList()
     pmMats->addAction(aMatsDel);
     pmMats->addSeparator();
     pmMats->addAction(aMatsColOptions);
-    grdMats->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdMats, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { pmMats->popup(grdMats->viewport()->mapToGlobal(position)); });
+    grdMats->setPopupMenu(pmMats);
     aMatsDel->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     aMatsDel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const auto on = [this](QAction *action, std::function<void()> work) {

@@ -139,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshCase{"GoodsSavedElsewhere", Rake, Garden + 10, Garden, {Rake, Spade}, {{Garden, -1}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The analogues' menu is made after their grid: the grid must still get it.
+TEST_F(GoodsList, EachGridPopsUpItsOwnMenu)
+{
+    const TfmMaterials &list = open();
+    EXPECT_EQ(list.dbgMaterials->popupMenu(), list.pmMain);
+    EXPECT_EQ(list.grdMC->popupMenu(), list.pmMC);
+    EXPECT_EQ(list.grdMats->popupMenu(), list.pmMats);
+    EXPECT_NE(list.pmMC, nullptr);
+}
+
 TEST_F(GoodsList, GoodsSavedInTheShownGroupStayInItAndAreFocused)
 {
     TfmMaterials &list = openOn(Tools, 1);

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -298,6 +301,74 @@ TEST_F(DBGrid, ACaptionFromTheLanguageTextsLeavesTheLayoutAsItIs)
     EXPECT_EQ(grid.columnCaption(QStringLiteral("colName")), QStringLiteral("Goods"));
     EXPECT_EQ(grid.columnNames(), order);
     EXPECT_FALSE(grid.isColumnShown(QStringLiteral("colGroup")));
+}
+
+// What a right click on the rows sends the grid; where it was, in global coordinates.
+QPoint rightClickOnRows(const TdnDBGrid &grid)
+{
+    const QPoint at = grid.visualRect(grid.model()->index(1, 1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &event);
+    return event.globalPos();
+}
+
+void closePopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+TEST_F(DBGrid, ARightClickOnTheRowsPopsTheMenuUpWhereTheUserClicked)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Refresh"));
+    grid.setPopupMenu(&menu);
+    const QPoint at = rightClickOnRows(grid);
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu);
+    EXPECT_EQ(menu.pos(), at);
+    closePopups();
+}
+
+// A list frame that drops its connections to the grid to wire it anew keeps
+// the menu, and wiring the same menu again does not show it twice.
+TEST_F(DBGrid, ThePopupMenuOutlivesTheOwnersConnectionsAndShowsOnce)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Refresh"));
+    QObject owner;
+    QObject::connect(&grid, &GridView::needAdjust, &owner, [] {});
+    grid.setPopupMenu(&menu);
+    grid.disconnect(&owner);
+    grid.setPopupMenu(&menu);
+    const QSignalSpy shown(&menu, &QMenu::aboutToShow);
+    rightClickOnRows(grid);
+    EXPECT_EQ(QApplication::activePopupWidget(), &menu);
+    EXPECT_EQ(shown.count(), 1);
+    closePopups();
+}
+
+TEST_F(DBGrid, AnotherMenuNoneOrADeletedOneReplacesThePopupMenu)
+{
+    auto first = std::make_unique<QMenu>();
+    first->addAction(QStringLiteral("Refresh"));
+    QMenu second;
+    second.addAction(QStringLiteral("Print"));
+    grid.setPopupMenu(first.get());
+    grid.setPopupMenu(&second);
+    rightClickOnRows(grid);
+    EXPECT_EQ(QApplication::activePopupWidget(), &second);
+    EXPECT_FALSE(first->isVisible());
+    closePopups();
+
+    grid.setPopupMenu(nullptr);
+    rightClickOnRows(grid);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    grid.setPopupMenu(first.get());
+    first.reset();
+    EXPECT_EQ(grid.popupMenu(), nullptr);
+    rightClickOnRows(grid);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // out of the archive and the user decides whether to go on; goods come out of
 // the archive whatever their stock.
 
-#include "catalog/goods/edit/tests/GoodsEditFixture.h"
+#include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "catalog/goods/edit/GoodsArchive.h"
 
@@ -35,13 +35,13 @@ SeedBuilder knownRows()
     return seed;
 }
 
-class GoodsArchive : public GoodsEditTest
+class GoodsArchive : public GoodsServerTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
-        GoodsEditTest::SetUp();
+        GoodsServerTest::SetUp();
         run(QStringLiteral("update materials set archived = iif(matid in (%1, %2), 1, 0)").arg(Rivet).arg(Pin));
     }
 

@@ -3,7 +3,7 @@
 // free goods go with their pictures and web-shop values; subgroup rows are
 // never taken for goods.
 
-#include "catalog/goods/edit/tests/GoodsEditFixture.h"
+#include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "catalog/goods/edit/GoodsDelete.h"
 #include "platform/rpc/RpcError.h"
@@ -99,7 +99,7 @@ const Referenced referencedGoods[] = {
     {"InThreeDocuments", InThreeDocuments, 3},
 };
 
-class GoodsDelete : public GoodsEditTest
+class GoodsDelete : public GoodsServerTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }

@@ -2,7 +2,7 @@
 // list's actions: archive and delete reload the list and tell the other
 // lists, the card gets the rows of the list, the popup follows the current row.
 
-#include "catalog/goods/edit/tests/GoodsListFixture.h"
+#include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "common/MessageDlg.h"
 #include "core/trees/kxTree.h"
@@ -52,34 +52,7 @@ SeedBuilder knownRows()
     return seed;
 }
 
-QStringList cardCalls;
-
-// Stands in for the goods card, which another library builds.
-class StandInCard : public TBaseDlg
-{
-    Q_OBJECT
-public:
-    StandInCard()
-    {
-        cbType = new QComboBox(this);
-        cbType->setObjectName(QStringLiteral("cbType"));
-        cbType->addItems({QStringLiteral("Goods"), QStringLiteral("Group")});
-    }
-    void SetParentName(const QString &name) override { cardCalls << QStringLiteral("SetParentName ") + name; }
-    void SetGrpID(int groupId) override { cardCalls << QStringLiteral("SetGrpID %1").arg(groupId); }
-    void setid(int id) override
-    {
-        cardCalls << QStringLiteral("setid %1 kind %2%3")
-                         .arg(id)
-                         .arg(cbType->currentIndex())
-                         .arg(cbType->isEnabled() ? QString() : QStringLiteral(" fixed"));
-    }
-    void SetIDs(const QString &ids) override { cardCalls << QStringLiteral("SetIDs ") + ids; }
-
-    QComboBox *cbType;
-};
-
-class MaterialsEditing : public GoodsListCommandsTest
+class MaterialsEditing : public GoodsListTest
 {
 protected:
     static void SetUpTestSuite()
@@ -90,22 +63,8 @@ protected:
     }
     void SetUp() override
     {
-        GoodsListCommandsTest::SetUp();
+        GoodsListTest::SetUp();
         cardCalls.clear();
-    }
-
-    int countOf(const QString &sql)
-    {
-        auto query = ProviderDataSet(own(), QStringLiteral("pSQL"));
-        query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        query->open();
-        return query->field(0)->asInteger();
-    }
-    void run(const QString &sql)
-    {
-        auto statement = ProviderDataSet(own(), QStringLiteral("pSQL"));
-        statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        statement->execute();
     }
 };
 
@@ -203,8 +162,8 @@ TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
     shown.aDel->trigger();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?")});
     EXPECT_EQ(shownIds(), QList<int>{Washer});
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from materials where matid = %1").arg(Bolt)), 1);
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from ctint where ctnodeid = 61")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from materials where matid = %1").arg(Bolt)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ctint where ctnodeid = 61")), 1);
     run(QStringLiteral("insert into ctint (id, ctnodeid, ownerid, cid, data) values (1, 61, %1, -1, 1)").arg(Bolt));
 }
 
@@ -214,6 +173,7 @@ TEST_F(MaterialsEditing, ANewGroupOpensTheCardAsAGroupOfTheShownGroup)
     const ModalAnswererScope answer([](QDialog &card) { card.done(mrCancel); });
     QTest::keyClick(shown.dbgMaterials, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(cardCalls, (QStringList{QStringLiteral("SetGrpID 30"), QStringLiteral("SetParentName fmMaterials"),
+                                      QStringLiteral("SetOnDate 2024-03-10T12:00:00"),
                                       QStringLiteral("setid 0 kind 1 fixed")}));
 }
 
@@ -223,7 +183,7 @@ TEST_F(MaterialsEditing, PropertiesOfSeveralGoodsHandTheCardTheFocusedOneAndAllT
     selectIds({Fasteners, Bolt, Washer});
     const ModalAnswererScope answer([](QDialog &card) { card.done(mrCancel); });
     shown.aProperties->trigger();
-    EXPECT_EQ(cardCalls.mid(2), (QStringList{QStringLiteral("setid 2 kind 0"), QStringLiteral("SetIDs 1,2")}));
+    EXPECT_EQ(cardCalls.mid(3), (QStringList{QStringLiteral("setid 2 kind -1"), QStringLiteral("SetIDs 1,2")}));
 }
 
 TEST_F(MaterialsEditing, PropertiesOfASubgroupRowOpenNoCard)
@@ -260,4 +220,3 @@ TEST_F(MaterialsEditing, TheWebShopMenuHasThreeInertCommandsPerShopAndHidesWitho
 
 } // namespace
 
-#include "MaterialsEditingTest.moc"

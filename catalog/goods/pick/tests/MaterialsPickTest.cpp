@@ -2,7 +2,7 @@
 // only the pick list, fills it from the list as the user picks, and hands it
 // over whole when confirmed; without a document it answers the goods chosen.
 
-#include "catalog/goods/edit/tests/GoodsListFixture.h"
+#include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "catalog/goods/pick/PickListData.h"
 #include "kit/widgets/dnPageControl.h"
@@ -56,12 +56,7 @@ SeedBuilder knownRows()
 
 DocContextRecord incomingInEuro()
 {
-    DocContextRecord context;
-    context.onDate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
-    context.currid = 2;
-    context.currencyShortName = QStringLiteral("EUR");
-    context.nds = 20;
-    return context;
+    return documentIn(2, QStringLiteral("EUR"));
 }
 
 // The opener of a pick window: what it was answered.
@@ -87,13 +82,13 @@ public slots:
     }
 };
 
-class MaterialsPick : public GoodsListCommandsTest
+class MaterialsPick : public GoodsListTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
-        GoodsListCommandsTest::SetUp();
+        GoodsListTest::SetUp();
         Profile().WBInAutoPrice = true;
         Profile().WBInAutoPriceType = 0;
         Profile().docSettings(1).DefAmount = 1;

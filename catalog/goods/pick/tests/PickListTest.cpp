@@ -2,9 +2,7 @@
 // picked, priced on a real server in the document's currency, numbered so that
 // no two lines share a number, and removed by their numbers.
 
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "catalog/goods/pick/AddGoodsToPickList.h"
 #include "catalog/goods/pick/PickListData.h"
@@ -41,10 +39,7 @@ SeedBuilder knownRows()
 
 GoodsListRow listRow(int matid, const QString &name, int mtype = GoodsListRow::GoodsKind, bool archived = false)
 {
-    GoodsListRow row;
-    row.matid = matid;
-    row.name = name;
-    row.mtype = mtype;
+    GoodsListRow row = goodsRow(matid, name, mtype);
     row.archived = archived;
     row.mid = 1;
     row.shortName = QStringLiteral("pc");
@@ -56,34 +51,17 @@ GoodsListRow listRow(int matid, const QString &name, int mtype = GoodsListRow::G
     return row;
 }
 
-class PickList : public WithSharedTestServer<ClientRuntimeTest>
+class PickList : public GoodsServerTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(knownRows()); }
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        connection = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        GoodsServerTest::SetUp();
         Profile().WBInAutoPrice = true;
         Profile().WBInAutoPriceType = 0;
         Profile().docSettings(1).DefAmount = 3;
         CreatePickList(mdMats);
-    }
-    void TearDown() override
-    {
-        connection.reset();
-        ClientRuntimeTest::TearDown();
-    }
-
-    static DocContextRecord documentIn(int currid, const QString &shortName)
-    {
-        DocContextRecord context;
-        context.onDate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
-        context.currid = currid;
-        context.currencyShortName = shortName;
-        context.nds = 20;
-        return context;
     }
     static GoodsPickLine line(int posid, int matid, double price)
     {
@@ -91,7 +69,6 @@ protected:
         return {matid, row.name, 3, price, row.artikul, 1, QStringLiteral("pc"), row.producer, row.barcode, posid};
     }
 
-    std::unique_ptr<TdnSocketConnection> connection;
     TMemoryDataSet mdMats;
 };
 
@@ -114,7 +91,7 @@ class PickingInACurrency : public PickList, public ::testing::WithParamInterface
 TEST_P(PickingInACurrency, AddsALineForEveryGoodsItemPickedPricedInTheDocumentsCurrency)
 {
     const Currency &currency = GetParam();
-    const QList<int> added = AddGoodsToPickList(*connection, documentIn(currency.currid, QString::fromLatin1(currency.name)),
+    const QList<int> added = AddGoodsToPickList(*admin, documentIn(currency.currid, QString::fromLatin1(currency.name)),
                                                 {listRow(Nut, QStringLiteral("Nut")), listRow(Bolt, QStringLiteral("Bolt")),
                                                  listRow(Nut, QStringLiteral("Nut"))},
                                                 mdMats);
@@ -154,7 +131,7 @@ TEST_P(PickingProgress, IsShownOnlyForMoreThanOneRowAndHiddenAfterwards)
     ShowCounter counter;
     program.progress().installEventFilter(&counter);
     const QList<GoodsListRow> selected(rows, listRow(Nut, QStringLiteral("Nut")));
-    AddGoodsToPickList(*connection, documentIn(Hryvnia, QStringLiteral("UAH")), selected, mdMats);
+    AddGoodsToPickList(*admin, documentIn(Hryvnia, QStringLiteral("UAH")), selected, mdMats);
     EXPECT_EQ(counter.shown > 0, shown);
     EXPECT_FALSE(program.progress().isVisible());
     SetClientShell(&shell);
@@ -167,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PickingProgress,
 TEST_F(PickList, SubgroupRowsAndArchivedGoodsAreLeftOut)
 {
     const QList<int> added = AddGoodsToPickList(
-        *connection, documentIn(Hryvnia, QStringLiteral("UAH")),
+        *admin, documentIn(Hryvnia, QStringLiteral("UAH")),
         {listRow(7, QStringLiteral("Hardware"), 0), listRow(Bolt, QStringLiteral("Bolt"), 1, true),
          listRow(Nut, QStringLiteral("Nut"))},
         mdMats);
@@ -178,7 +155,7 @@ TEST_F(PickList, SubgroupRowsAndArchivedGoodsAreLeftOut)
 TEST_F(PickList, WithoutAutomaticPricesTheLinesHaveNoPrice)
 {
     Profile().WBInAutoPrice = false;
-    AddGoodsToPickList(*connection, documentIn(Hryvnia, QStringLiteral("UAH")), {listRow(Nut, QStringLiteral("Nut"))},
+    AddGoodsToPickList(*admin, documentIn(Hryvnia, QStringLiteral("UAH")), {listRow(Nut, QStringLiteral("Nut"))},
                        mdMats);
     EXPECT_EQ(PickLines(mdMats), QList<GoodsPickLine>{line(1, Nut, 0)});
 }
