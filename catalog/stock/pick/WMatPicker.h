@@ -38,6 +38,7 @@ private:
     void setUpListModes();
     void showPickColumns();
     void allowEditing();
+    void allowDragging();
     void pricedByHand();
     int posidOf(const QModelIndex &cell) const;
     void priceTypeChosen(const QModelIndex &cell, int ptypeid);
@@ -58,4 +59,5 @@ private:
 
     TfmWMat &m_frame;
     PickList m_list;
+    bool m_dragging = false;
 };

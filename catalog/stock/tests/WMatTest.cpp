@@ -226,6 +226,24 @@ TEST_F(StockView, PriceColumnsTakeTheirStoredWidthAndVisibility)
     int visible = -1;
     ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Visible"), visible, RegRoot::HKCU));
     EXPECT_EQ(visible, 0) << "a change of the layout is written back";
+    int width = 0;
+    ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Width"), width, RegRoot::HKCU));
+    EXPECT_EQ(width, 123) << "a hidden column keeps the width it was last shown at";
+
+    TfmWMat &again = open(mainWarehouse());
+    again.grdMain->setColumnShown(retail, true);
+    EXPECT_EQ(again.grdMain->columnWidth(again.grdMain->sectionOf(retail)), 123);
+}
+
+TEST_F(StockView, APriceColumnWithoutAStoredWidthComesUpAtItsDefaultWidth)
+{
+    logInAsAdmin();
+    const QString key = QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat\\colPT%1").arg(Retail);
+    WriteToRegInt(key, QStringLiteral("Visible"), 1, RegRoot::HKCU);
+    WriteToRegInt(key, QStringLiteral("Width"), 0, RegRoot::HKCU);
+    TfmWMat &shown = open(mainWarehouse());
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    EXPECT_EQ(shown.grdMain->columnWidth(shown.grdMain->sectionOf(retail)), 70);
 }
 
 TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)

@@ -1,0 +1,22 @@
+#include "catalog/stock/pick/PickListLook.h"
+
+#include <QAbstractItemView>
+
+void PickListCellLook(QStyleOptionViewItem &option)
+{
+    const auto *grid = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!grid)
+        return;
+    const QModelIndex current = grid->currentIndex();
+    const bool focusedRow = current.isValid() && option.index.row() == current.row();
+    if (focusedRow && option.index.column() == current.column())
+        return;
+    const QColor text = option.palette.color(QPalette::WindowText);
+    option.palette.setColor(QPalette::Text, text);
+    option.palette.setColor(QPalette::HighlightedText, text);
+    if (focusedRow && !(option.index.flags() & Qt::ItemIsEditable)) {
+        option.backgroundBrush = option.palette.highlight();
+        return;
+    }
+    option.palette.setColor(QPalette::Highlight, QColor::fromRgb(PickChosenRowColor));
+}
