@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QScopeGuard>
@@ -210,6 +211,8 @@ void WMatPicker::allowEditing()
                                    this));
     }
     m_list.setTypedFields(typed);
+    m_frame.grdMats->removeEventFilter(this);
+    m_frame.grdMats->installEventFilter(this);
     m_frame.grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                                      QAbstractItemView::SelectedClicked);
     // Connected after the grid's own handler, which has written the value by now.
@@ -220,6 +223,18 @@ void WMatPicker::allowEditing()
         else if (column == m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
             m_frame.grdMain->setFocus();  // ready for the next item
     });
+}
+
+bool WMatPicker::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
+    if (!enter || m_frame.grdMats->currentIndex().column() != m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
+        return false;
+    m_frame.grdMain->setFocus();
+    return true;
 }
 
 int WMatPicker::posidOf(const QModelIndex &cell) const

@@ -32,6 +32,10 @@ public:
     void DeleteChosen();
     void ChoosePriceType(int ptypeid);
 
+protected:
+    // Enter in the amount column, typed or not, goes back to the main list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void run(const std::function<void()> &work);
     void setUp();

@@ -2,21 +2,24 @@
 // tree, the figures of each row with the temporary reservations that count
 // for this client, the prices the server gives only to users who may see
 // them, the footer, the detail pages of the current item, find, locate and
-// the values the frame keeps between runs.
+// the values the frame keeps between runs, and the band captions.
 
 #include "catalog/stock/tests/WMatFixture.h"
 
 #include "catalog/Register.h"
+#include "catalog/stock/WMatBandHeader.h"
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "server/PasswordHash.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -244,6 +247,41 @@ TEST_F(StockView, APriceColumnWithoutAStoredWidthComesUpAtItsDefaultWidth)
     TfmWMat &shown = open(mainWarehouse());
     const QString retail = QStringLiteral("colPT%1").arg(Retail);
     EXPECT_EQ(shown.grdMain->columnWidth(shown.grdMain->sectionOf(retail)), 70);
+}
+
+// The main list's bands, left to right, as the band captions show them.
+QList<int> bandsShown(const TfmWMat &frame)
+{
+    QList<int> bands;
+    for (const WMatBandHeader::Span &span : frame.hdrBands->Spans())
+        bands.append(span.band);
+    return bands;
+}
+
+TEST_F(StockView, EachBandIsCaptionedOverItsShownColumns)
+{
+    enum { Goods, Remains, MinimumReserve, Ordered, RemainsWithOrdered };
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    GridView &grid = *shown.grdMain;
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains}));
+    const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+    const int nameSection = grid.sectionOf(QStringLiteral("colName"));
+    EXPECT_EQ(spans[0].left, grid.header()->sectionViewportPosition(nameSection));
+    EXPECT_EQ(spans[1].left, spans[0].left + spans[0].width) << "the bands meet";
+    EXPECT_EQ(spans[1].left + spans[1].width, grid.header()->length());
+
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    for (const char *column : {"colMinRsvNeeded", "colTRsv"})
+        grid.setColumnShown(QLatin1StringView(column), true);
+    grid.setColumnShown(retail, true);
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains, MinimumReserve, RemainsWithOrdered}))
+        << "a price column stands in the goods band";
+
+    grid.setColumnPosition(retail, int(grid.columnNames().size()) - 1);
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains, MinimumReserve, RemainsWithOrdered, Goods}))
+        << "a column moved out of its band takes its caption along";
+    EXPECT_EQ(shown.hdrBands->height(), grid.header()->height());
 }
 
 TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)

@@ -358,6 +358,26 @@ TEST_F(StockPicker, GoodsDraggedOntoThePickListAreAddedAndRowsDraggedBackAreTake
     EXPECT_TRUE(frame->aMatsDel->isEnabled());
 }
 
+TEST_F(StockPicker, EnterInTheAmountGoesBackToTheMainListForTheNextGoods)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    TdnDBGrid &picks = *frame->grdMats;
+    ASSERT_EQ(picks.currentIndex().column(), picks.sectionOf(QStringLiteral("colAmount")));
+
+    QTest::keyClicks(&picks, QStringLiteral("4"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "typing opens the amount";
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(frame->grdMain->hasFocus());
+    frame->mdMats->first();
+    EXPECT_DOUBLE_EQ(frame->mdMats->fieldByName(u"amount")->asFloat(), 4);
+
+    picks.setFocus();
+    QTest::keyClick(&picks, Qt::Key_Return);
+    EXPECT_TRUE(frame->grdMain->hasFocus()) << "also without typing";
+}
+
 TEST_F(StockPicker, DroppingNeedsAWarehouseAsAddingDoes)
 {
     open(pickerFor(spmOutgoingWaybill, 0));
