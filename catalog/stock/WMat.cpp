@@ -98,22 +98,34 @@ void setOptional(TDataSet &row, QStringView name, const std::optional<double> &v
         field->clear();
 }
 
-// The bands of the main list's columns: goods, remains at the warehouse,
-// minimum reserve, ordered, remains with ordered.
+// The bands of the main list's columns, in order: goods, remains at the
+// warehouse, minimum reserve, ordered, remains with ordered.
+const QList<QStringList> &bandColumns()
+{
+    static const QList<QStringList> bands{
+        {QStringLiteral("colNum"), QStringLiteral("colName"), QStringLiteral("colID"), QStringLiteral("colArtikul"),
+         QStringLiteral("colBarCode"), QStringLiteral("colProducer"), QStringLiteral("colCountry"),
+         QStringLiteral("colMeasure")},
+        {QStringLiteral("colRemain"), QStringLiteral("colAtWH"), QStringLiteral("colFree"), QStringLiteral("colReserved"),
+         QStringLiteral("colInWay"), QStringLiteral("colAvgPrice")},
+        {QStringLiteral("colMinReserv"), QStringLiteral("colMinRsvNeeded")},
+        {QStringLiteral("colOrdered"), QStringLiteral("colOrdRsv"), QStringLiteral("colOrdFree")},
+        {QStringLiteral("colTRemain"), QStringLiteral("colTFree"), QStringLiteral("colTRsv")},
+    };
+    return bands;
+}
+
+// The price columns are goods columns.
 int bandOfColumn(const QString &column)
 {
-    static const QHash<QString, int> bands{
-        {QStringLiteral("colNum"), 0},       {QStringLiteral("colName"), 0},        {QStringLiteral("colID"), 0},
-        {QStringLiteral("colArtikul"), 0},   {QStringLiteral("colBarCode"), 0},     {QStringLiteral("colProducer"), 0},
-        {QStringLiteral("colCountry"), 0},   {QStringLiteral("colMeasure"), 0},     {QStringLiteral("colRemain"), 1},
-        {QStringLiteral("colAtWH"), 1},      {QStringLiteral("colFree"), 1},        {QStringLiteral("colReserved"), 1},
-        {QStringLiteral("colInWay"), 1},     {QStringLiteral("colAvgPrice"), 1},    {QStringLiteral("colMinReserv"), 2},
-        {QStringLiteral("colMinRsvNeeded"), 2}, {QStringLiteral("colOrdered"), 3},  {QStringLiteral("colOrdRsv"), 3},
-        {QStringLiteral("colOrdFree"), 3},   {QStringLiteral("colTRemain"), 4},     {QStringLiteral("colTFree"), 4},
-        {QStringLiteral("colTRsv"), 4}};
     if (column.startsWith(u"colPT") || column.startsWith(u"colCurrPT"))
         return 0;
-    return bands.value(column, -1);
+    const QList<QStringList> &bands = bandColumns();
+    for (qsizetype band = 0; band < bands.size(); ++band) {
+        if (bands[band].contains(column))
+            return int(band);
+    }
+    return -1;
 }
 
 QString priceColumnKey(const QString &ptypeID)

@@ -82,6 +82,7 @@ WMatPicker::WMatPicker(TfmWMat &frame)
     connect(m_frame.grdPrice, &QAbstractItemView::clicked, this, [this] { run([this] { batchChosen(false); }); });
     connect(m_frame.grdPrice, &QAbstractItemView::doubleClicked, this, [this] { run([this] { batchChosen(true); }); });
     connect(m_frame.grdOrdered, &QAbstractItemView::doubleClicked, this, [this] { run([this] { orderedChosen(); }); });
+    m_frame.grdMats->installEventFilter(this);
 }
 
 void WMatPicker::Register()
@@ -211,8 +212,6 @@ void WMatPicker::allowEditing()
                                    this));
     }
     m_list.setTypedFields(typed);
-    m_frame.grdMats->removeEventFilter(this);
-    m_frame.grdMats->installEventFilter(this);
     m_frame.grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                                      QAbstractItemView::SelectedClicked);
     // Connected after the grid's own handler, which has written the value by now.
