@@ -456,8 +456,10 @@ TEST_F(StockPicker, ThePickListShowsItsChosenRowsGreyAndTheCellBeingWorkedOnHigh
     const CellPaint focusedCell = paintOf(image, grid, 1, "colAmount");
     EXPECT_FALSE(near(focusedCell.background, grey));
     EXPECT_GT(focusedCell.lightPixels, 0) << "the cell being worked on keeps the highlight's text colour";
-    EXPECT_TRUE(near(paintOf(image, grid, 1, "colName").background, focusedCell.background))
+    const CellPaint readOnly = paintOf(image, grid, 1, "colName");
+    EXPECT_TRUE(near(readOnly.background, focusedCell.background))
         << "a cell of the focused row that cannot be typed into is highlighted";
+    EXPECT_GT(readOnly.lightPixels, 0) << "and its text stays legible";
     EXPECT_EQ(paintOf(image, grid, 1, "colPrice").background, grey) << "one that can is not";
     const CellPaint chosen = paintOf(image, grid, 0, "colName");
     EXPECT_EQ(chosen.background, grey);
