@@ -1,8 +1,8 @@
 // The stock view as a document's stock picker on a real server: goods picked
 // into the pick list at the document's prices, the row removed being the one
 // chosen, the list handed to the document, adding refused without a warehouse,
-// goods dragged between the lists, the pick list's colours, and a single pick
-// of a batch.
+// goods dragged between the lists, the pick list's colours, the note on how
+// goods get onto the list, and a single pick of a batch.
 
 #include "catalog/stock/actions/tests/StockFrameFixture.h"
 
@@ -376,6 +376,24 @@ TEST_F(StockPicker, EnterInTheAmountGoesBackToTheMainListForTheNextGoods)
     picks.setFocus();
     QTest::keyClick(&picks, Qt::Key_Return);
     EXPECT_TRUE(frame->grdMain->hasFocus()) << "also without typing";
+}
+
+TEST_F(StockPicker, APickerOfAListTellsHowGoodsGetOntoTheList)
+{
+    const struct
+    {
+        int mode;
+        bool told;
+    } cases[] = {{spmMovementPosition, false}, {spmOutgoingWaybill, true}, {spmCustomerOrder, true}};
+    for (const auto &c : cases) {
+        messages.clear();
+        open(pickerFor(c.mode, MainWarehouse));
+        frame->DoShowModal();
+        QTest::qWait(400);
+        EXPECT_EQ(messageTexts().contains(GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("MatsNote"))),
+                  c.told)
+            << "mode " << c.mode;
+    }
 }
 
 TEST_F(StockPicker, DroppingNeedsAWarehouseAsAddingDoes)
