@@ -396,6 +396,24 @@ TEST_F(StockPicker, APickerOfAListTellsHowGoodsGetOntoTheList)
     }
 }
 
+TEST_F(StockPicker, OnlyASaleOrAnInvoicePricesItsPickList)
+{
+    const struct
+    {
+        int mode;
+        bool priced;
+    } cases[] = {{spmOutgoingWaybill, true}, {spmCustomerInvoice, true}, {spmWriteOff, false}, {spmCustomerOrder, false}};
+    for (const auto &c : cases) {
+        open(pickerFor(c.mode, MainWarehouse));
+        for (const char *column : {"colPrice", "colSumm", "colPTypeName"}) {
+            const QString name = QString::fromLatin1(column);
+            EXPECT_EQ(frame->grdMats->isColumnShown(name), c.priced) << column << " in mode " << c.mode;
+            EXPECT_EQ(frame->grdMats->columnTag(name) == 1, c.priced)
+                << column << " offered in the column options in mode " << c.mode;
+        }
+    }
+}
+
 TEST_F(StockPicker, DroppingNeedsAWarehouseAsAddingDoes)
 {
     open(pickerFor(spmOutgoingWaybill, 0));
