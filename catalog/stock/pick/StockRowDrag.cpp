@@ -40,12 +40,14 @@ bool StockRowDrag::eventFilter(QObject *, QEvent *event)
         m_pressed = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
                     m_grid.indexAt(mouse->position().toPoint()).isValid();
         m_pressPosition = mouse->position().toPoint();
+        m_dragging = false;
         return false;
     }
     case QEvent::MouseButtonRelease:
         m_pressed = false;
-        // The release that ends a drag is the drag's: the grid would take it
-        // for a click on the row and choose that row alone.
+        // The release that ends a drag is the drag's, where the platform lets
+        // it through: the grid would take it for a click on the row and
+        // choose that row alone.
         return std::exchange(m_dragging, false);
     case QEvent::MouseMove:
         return mouseMoved(*static_cast<QMouseEvent *>(event));

@@ -358,6 +358,22 @@ TEST_F(StockPicker, GoodsDraggedOntoThePickListAreAddedAndRowsDraggedBackAreTake
     EXPECT_TRUE(frame->aMatsDel->isEnabled());
 }
 
+TEST_F(StockPicker, AfterADragWhoseEndThePlatformKeptAClickIsAClick)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    chooseGoods({Bolt, Nut});
+    TdnDBGrid &grid = *frame->grdMain;
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    const QPoint onRow = grid.visualRect(rows->indexOfDataSetRow(0, grid.sectionOf(QStringLiteral("colName")))).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseMove(grid.viewport(), onRow + QPoint(0, 3 * QApplication::startDragDistance()));
+    ASSERT_NE(grid.findChild<QDrag *>(), nullptr);
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1) << "a click on a chosen row chooses it alone";
+}
+
 TEST_F(StockPicker, EnterInTheAmountGoesBackToTheMainListForTheNextGoods)
 {
     open(pickerFor(spmOutgoingWaybill, MainWarehouse));
