@@ -1,7 +1,9 @@
 #include "catalog/stock/WMat.h"
 
+#include "catalog/stock/WMatBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "core/data/BusyCursor.h"
@@ -22,12 +24,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +49,7 @@ constexpr int StockViewType = 5;
 constexpr int StockFrameKind = 7;
 constexpr int DefaultPriceColumnWidth = 70;
 constexpr int RowChangeDelay = 250;
+constexpr int ShowModalNoteDelay = 250;
 
 std::vector<TfmWMat::Extension> &extensions()
 {
@@ -93,6 +98,36 @@ void setOptional(TDataSet &row, QStringView name, const std::optional<double> &v
         field->clear();
 }
 
+// The bands of the main list's columns, in order: goods, remains at the
+// warehouse, minimum reserve, ordered, remains with ordered.
+const QList<QStringList> &bandColumns()
+{
+    static const QList<QStringList> bands{
+        {QStringLiteral("colNum"), QStringLiteral("colName"), QStringLiteral("colID"), QStringLiteral("colArtikul"),
+         QStringLiteral("colBarCode"), QStringLiteral("colProducer"), QStringLiteral("colCountry"),
+         QStringLiteral("colMeasure")},
+        {QStringLiteral("colRemain"), QStringLiteral("colAtWH"), QStringLiteral("colFree"), QStringLiteral("colReserved"),
+         QStringLiteral("colInWay"), QStringLiteral("colAvgPrice")},
+        {QStringLiteral("colMinReserv"), QStringLiteral("colMinRsvNeeded")},
+        {QStringLiteral("colOrdered"), QStringLiteral("colOrdRsv"), QStringLiteral("colOrdFree")},
+        {QStringLiteral("colTRemain"), QStringLiteral("colTFree"), QStringLiteral("colTRsv")},
+    };
+    return bands;
+}
+
+// The price columns are goods columns.
+int bandOfColumn(const QString &column)
+{
+    if (column.startsWith(u"colPT") || column.startsWith(u"colCurrPT"))
+        return 0;
+    const QList<QStringList> &bands = bandColumns();
+    for (qsizetype band = 0; band < bands.size(); ++band) {
+        if (bands[band].contains(column))
+            return int(band);
+    }
+    return -1;
+}
+
 QString priceColumnKey(const QString &ptypeID)
 {
     return FrameKey + QStringLiteral("\\colPT") + ptypeID;
@@ -126,6 +161,7 @@ TfmWMat::TfmWMat(QWidget *parent)
     buildActions();
     buildData();
     buildMainGrid();
+    buildBands();
     buildFilterPanel();
     buildFooter();
     buildPages();
@@ -316,6 +352,9 @@ void TfmWMat::buildMainGrid()
     grdMain->setKeyFieldName(KeyField);
     grdMain->setLayoutOwner(QStringLiteral("TfmWMat"));
     SetWMatGridLook(*grdMain, [](const TDataSet &rows, int row, const QString &column, QStyleOptionViewItem &option) {
+        // The prices come as text, and stand right as every figure does.
+        if (column.startsWith(u"colPT"))
+            option.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         if (option.state & QStyle::State_Selected)
             return;
         StockRowFigures figures;
@@ -335,6 +374,22 @@ void TfmWMat::buildMainGrid()
         if (!reservedField.isEmpty() && RowFloat(rows, row, reservedField) > 0)
             option.palette.setColor(QPalette::Text, Qt::red);
     });
+}
+
+// The band captions stand right above the main list's header.
+void TfmWMat::buildBands()
+{
+    auto *framed = static_cast<QGridLayout *>(tsMainList->layout());
+    framed->removeWidget(grdMain);
+    auto *banded = new QWidget(tsMainList);
+    banded->setObjectName(QStringLiteral("panBanded"));
+    hdrBands = new WMatBandHeader(*grdMain, bandOfColumn, banded);
+    auto *column = new QVBoxLayout(banded);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(hdrBands);
+    column->addWidget(grdMain);
+    framed->addWidget(banded, 1, 1);
 }
 
 void TfmWMat::buildFilterPanel()
@@ -451,7 +506,19 @@ void TfmWMat::DoOpen(const QVariant &param)
     pcMain->setCurrentIndex(0);
     TfmBaseRef::DoOpen(param);
     restoreStoredState();
+    stripeGrids();
     FrameResize();
+}
+
+// The rows of every list of the view are striped in the user's colour.
+void TfmWMat::stripeGrids()
+{
+    const QColor stripe = fromTColor(TColor(Profile().OddColor));
+    for (TdnDBGrid *grid : {grdMain, grdWHouse, grdPrice, grdOrdered, grdMC, grdMats}) {
+        QPalette colours = grid->palette();
+        colours.setColor(QPalette::AlternateBase, stripe);
+        grid->setPalette(colours);
+    }
 }
 
 void TfmWMat::DoShow()
@@ -467,6 +534,14 @@ void TfmWMat::DoShow()
     FrameResize();
     if (IsPickerWindow())
         emit ShownInPicker();
+}
+
+void TfmWMat::WMVeltoShowModal()
+{
+    QTimer::singleShot(ShowModalNoteDelay, this, [this] {
+        if (StockPickMode > spmMovementPosition)
+            ShowMessageDlg(langText("fmMaterials", "MatsNote"), mdkInformation, mdbOk, QStringLiteral("MatsNote"), true);
+    });
 }
 
 void TfmWMat::DoRefresh(int id, int kind)
@@ -736,6 +811,7 @@ void TfmWMat::buildPriceColumns()
     m_priceRow.addField(QStringLiteral("avgprice"), TFieldType::Float);
     const bool wasOpen = cdsView->isActive();
     cdsView->close();
+    QList<GridColumn> prices;
     for (cdsPT->first(); !cdsPT->eof(); cdsPT->next()) {
         const QString id = QString::number(cdsPT->fieldByName(u"ptypeid")->asInteger());
         m_priceTypeIDs.append(id);
@@ -744,19 +820,27 @@ void TfmWMat::buildPriceColumns()
             if (!cdsView->findField(prefix + id))
                 cdsView->addCalculatedField(prefix + id, TFieldType::String, 24);
         }
-        columns.append({.name = QStringLiteral("colCurrPT") + id, .fieldName = QStringLiteral("CurrPT") + id,
+        prices.append({.name = QStringLiteral("colCurrPT") + id, .fieldName = QStringLiteral("CurrPT") + id,
                         .tag = 0, .visible = false});
         int width = DefaultPriceColumnWidth;
         int visible = 0;
-        ReadFromRegInt(priceColumnKey(id), QStringLiteral("Width"), width, RegRoot::HKCU);
+        // A width of 0 is a hidden column's, never one the user chose.
+        if (!ReadFromRegInt(priceColumnKey(id), QStringLiteral("Width"), width, RegRoot::HKCU) || width <= 0)
+            width = DefaultPriceColumnWidth;
         ReadFromRegInt(priceColumnKey(id), QStringLiteral("Visible"), visible, RegRoot::HKCU);
-        columns.append({.name = QStringLiteral("colPT") + id, .fieldName = QStringLiteral("PT") + id,
+        prices.append({.name = QStringLiteral("colPT") + id, .fieldName = QStringLiteral("PT") + id,
                         .caption = cdsPT->fieldByName(u"name")->asString(), .visible = visible == 1,
                         .width = std::max(width, 30), .getText = [](const QVariant &value, int) {
                             return Profile().ShowPrices ? value.toString() : notAvailable();
                         }});
     }
     m_priceRow.createDataSet();
+    // The prices close the goods band, unless the user has put them elsewhere.
+    const auto measure = std::find_if(columns.cbegin(), columns.cend(),
+                                      [](const GridColumn &column) { return column.name == u"colMeasure"; });
+    qsizetype place = measure == columns.cend() ? columns.size() : measure - columns.cbegin() + 1;
+    for (const GridColumn &price : std::as_const(prices))
+        columns.insert(place++, price);
     grdMain->setColumns(columns);
     if (wasOpen)
         cdsView->open();
@@ -778,10 +862,12 @@ void TfmWMat::writePriceColumns() const
         const int section = grdMain->sectionOf(column);
         if (section < 0)
             continue;
-        WriteToRegInt(priceColumnKey(id), QStringLiteral("Width"), grdMain->columnWidth(section), RegRoot::HKCU);
+        const bool shown = grdMain->isColumnShown(column);
+        // A hidden column has no width: it keeps the one it was last shown at.
+        if (shown)
+            WriteToRegInt(priceColumnKey(id), QStringLiteral("Width"), grdMain->columnWidth(section), RegRoot::HKCU);
         WriteToRegInt(priceColumnKey(id), QStringLiteral("Index"), grdMain->columnPosition(column), RegRoot::HKCU);
-        WriteToRegInt(priceColumnKey(id), QStringLiteral("Visible"), grdMain->isColumnShown(column) ? 1 : 0,
-                      RegRoot::HKCU);
+        WriteToRegInt(priceColumnKey(id), QStringLiteral("Visible"), shown ? 1 : 0, RegRoot::HKCU);
     }
 }
 

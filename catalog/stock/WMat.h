@@ -19,6 +19,7 @@ class QMenu;
 class QSplitter;
 class QToolButton;
 class TdnDBLookupCombo;
+class WMatBandHeader;
 
 // What a single pick of the stock view answers: the batch or ordered
 // position (0: none), the goods item and its warehouse.
@@ -84,6 +85,7 @@ public:
     std::unique_ptr<TMemoryDataSet> mdMats;
 
     // ---- controls -----------------------------------------------------------
+    WMatBandHeader *hdrBands;  // the band captions of grdMain
     QFrame *panFilter;
     QLabel *lKAgent;
     TdnDBLookupCombo *lcbKAgent;
@@ -167,6 +169,9 @@ public:
     void NotifyChanged() override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    // A moment after the window has opened, a picker of a list tells how
+    // goods get onto the list (unless the user asked not to be told again).
+    void WMVeltoShowModal() override;
     // Lets the name column of the main grid take the width the other shown
     // columns leave.
     void SetGrdMainWidth();
@@ -241,6 +246,7 @@ private:
 
     void buildData();
     void buildMainGrid();
+    void buildBands();
     void buildFilterPanel();
     void buildFooter();
     void buildPages();
@@ -254,6 +260,7 @@ private:
     void connectPages();
 
     void showPeriod();
+    void stripeGrids();
     void setViewParams();
     int filterSupplier() const;
     StockRowFigures figuresOf(const TDataSet &row) const;

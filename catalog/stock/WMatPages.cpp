@@ -2,7 +2,9 @@
 // commands.
 #include "catalog/stock/WMat.h"
 
+#include "catalog/stock/WMatBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
+#include "catalog/stock/pick/PickListLook.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
@@ -319,6 +321,9 @@ void TfmWMat::buildPickPage()
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 100},
     });
     grdMats->setDataSet(mdMats.get());
+    SetWMatGridLook(*grdMats, [](const TDataSet &, int, const QString &, QStyleOptionViewItem &option) {
+        PickListCellLook(option);
+    });
     tsAdd = newPage("tsAdd", grdMats);
 }
 
@@ -743,6 +748,7 @@ void TfmWMat::SetCaptions()
 
 void TfmWMat::setMainGridCaptions()
 {
+    hdrBands->setCaptions({text("Mat"), text("Remain"), text("MatReserv"), text("Ordered"), text("RemOrd")});
     const std::initializer_list<std::pair<const char *, QString>> captions{
         {"colName", text("Name")},
         {"colArtikul", text("Artikul")},

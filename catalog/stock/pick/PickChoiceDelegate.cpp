@@ -1,5 +1,6 @@
 #include "catalog/stock/pick/PickChoiceDelegate.h"
 
+#include "catalog/stock/pick/PickListLook.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 
@@ -7,7 +8,7 @@
 
 PickChoiceDelegate::PickChoiceDelegate(const TDataSet &choices, const QString &keyField, const QString &nameField,
                                        Chosen chosen, QObject *parent)
-    : QStyledItemDelegate(parent), m_choices(choices), m_keyField(keyField), m_nameField(nameField),
+    : GridItemDelegate(parent), m_choices(choices), m_keyField(keyField), m_nameField(nameField),
       m_chosen(std::move(chosen))
 {
 }
@@ -40,4 +41,10 @@ void PickChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *, con
     const auto *box = static_cast<QComboBox *>(editor);
     if (box->currentIndex() >= 0)
         m_chosen(index, box->currentData().toInt());
+}
+
+void PickChoiceDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    GridItemDelegate::initStyleOption(option, index);
+    PickListCellLook(*option);
 }

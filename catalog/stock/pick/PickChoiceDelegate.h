@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "kit/grid/GridItemDelegate.h"
+
 #include <functional>
 
 class TDataSet;
@@ -8,8 +9,9 @@ class TDataSet;
 // The editor of a pick-list cell that names a record of another list (the
 // row's price type, its warehouse): a drop-down of that list's names. The
 // choice is handed to `chosen` with the grid's row and the chosen key instead
-// of being written as text; the edit ends as soon as something is chosen.
-class PickChoiceDelegate : public QStyledItemDelegate
+// of being written as text; the edit ends as soon as something is chosen. The
+// cell is drawn as every cell of the pick list.
+class PickChoiceDelegate : public GridItemDelegate
 {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     const TDataSet &m_choices;

@@ -5,6 +5,7 @@
 #include "catalog/stock/pick/FinalPrice.h"
 #include "catalog/stock/pick/PickChoiceDelegate.h"
 #include "catalog/stock/pick/PickTypes.h"
+#include "catalog/stock/pick/StockRowDrag.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QScopeGuard>
@@ -80,6 +82,7 @@ WMatPicker::WMatPicker(TfmWMat &frame)
     connect(m_frame.grdPrice, &QAbstractItemView::clicked, this, [this] { run([this] { batchChosen(false); }); });
     connect(m_frame.grdPrice, &QAbstractItemView::doubleClicked, this, [this] { run([this] { batchChosen(true); }); });
     connect(m_frame.grdOrdered, &QAbstractItemView::doubleClicked, this, [this] { run([this] { orderedChosen(); }); });
+    m_frame.grdMats->installEventFilter(this);
 }
 
 void WMatPicker::Register()
@@ -130,7 +133,19 @@ void WMatPicker::setUpListModes()
     buildPriceTypeMenu();
     DSRefresh(m_frame.cdsWH.get(), QStringLiteral("wid"), 0, true, true);
     m_frame.WHCount = m_frame.cdsWH->recordCount();
+    allowDragging();
     m_frame.UpdateActionList();
+}
+
+// Main rows dropped on the pick list are added to it; pick rows dropped on
+// the main list are taken off it.
+void WMatPicker::allowDragging()
+{
+    if (m_dragging)
+        return;
+    m_dragging = true;
+    new StockRowDrag(*m_frame.grdMats, *m_frame.grdMain, m_frame.FrameKind, [this] { run([this] { AddMatToDoc(); }); });
+    new StockRowDrag(*m_frame.grdMain, *m_frame.grdMats, m_frame.FrameKind, [this] { run([this] { DeleteChosen(); }); });
 }
 
 void WMatPicker::showPickColumns()
@@ -142,6 +157,9 @@ void WMatPicker::showPickColumns()
     const auto price = [](const QVariant &value, int) {
         return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceFormat);
     };
+    // Only sales and invoices are priced here; elsewhere the price columns are not offered.
+    const bool priced = isPricedPickMode(m_frame.StockPickMode);
+    const int priceTag = priced ? 1 : 0;
     grid.setColumns({
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("posid"), .tag = 2, .width = 40,
          .getText = [](const QVariant &, int row) { return row < 0 ? QString() : QString::number(row + 1); }},
@@ -149,9 +167,12 @@ void WMatPicker::showPickColumns()
         {.name = QStringLiteral("colWHName"), .fieldName = QStringLiteral("whname"), .width = 110},
         {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 80, .getText = amount},
         {.name = QStringLiteral("colMsrName"), .fieldName = QStringLiteral("msrname"), .width = 50},
-        {.name = QStringLiteral("colPTypeName"), .fieldName = QStringLiteral("ptypename"), .width = 100},
-        {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .width = 90, .getText = price},
-        {.name = QStringLiteral("colSumm"), .fieldName = QStringLiteral("summ"), .width = 90, .getText = price},
+        {.name = QStringLiteral("colPTypeName"), .fieldName = QStringLiteral("ptypename"), .tag = priceTag,
+         .visible = priced, .width = 100},
+        {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .tag = priceTag, .visible = priced,
+         .width = 90, .getText = price},
+        {.name = QStringLiteral("colSumm"), .fieldName = QStringLiteral("summ"), .tag = priceTag, .visible = priced,
+         .width = 90, .getText = price},
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 100},
     });
     grid.setColumnCaption(QStringLiteral("colNum"), text("PickNum"));
@@ -164,9 +185,6 @@ void WMatPicker::showPickColumns()
     grid.setColumnCaption(QStringLiteral("colPrice"), langText("fmWaybill", "Price") + QStringLiteral(", ") +
                                                           m_frame.DocPickContext.currencyShortName);
     grid.setColumnCaption(QStringLiteral("colPTypeName"), langText("fmWMat", "CurrPT"));
-    const bool priced = isPricedPickMode(m_frame.StockPickMode);
-    for (const char *column : {"colSumm", "colPrice", "colPTypeName"})
-        grid.setColumnShown(QLatin1StringView(column), priced);
     grid.FitColumn(QStringLiteral("colName"));
 }
 
@@ -204,6 +222,18 @@ void WMatPicker::allowEditing()
         else if (column == m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
             m_frame.grdMain->setFocus();  // ready for the next item
     });
+}
+
+bool WMatPicker::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
+    if (!enter || m_frame.grdMats->currentIndex().column() != m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
+        return false;
+    m_frame.grdMain->setFocus();
+    return true;
 }
 
 int WMatPicker::posidOf(const QModelIndex &cell) const
@@ -413,7 +443,10 @@ void WMatPicker::DeleteChosen()
         const auto release = qScopeGuard([&picked] { picked.enableControls(); });
         m_list.remove(posids);
     }
-    m_frame.grdMats->clearSelection();
+    TdnDBGrid &grid = *m_frame.grdMats;
+    grid.clearSelection();
+    if (grid.currentIndex().isValid())
+        grid.selectionModel()->select(grid.currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_frame.UpdateActionList();
 }
 

@@ -32,12 +32,17 @@ public:
     void DeleteChosen();
     void ChoosePriceType(int ptypeid);
 
+protected:
+    // Enter in the amount column, typed or not, goes back to the main list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void run(const std::function<void()> &work);
     void setUp();
     void setUpListModes();
     void showPickColumns();
     void allowEditing();
+    void allowDragging();
     void pricedByHand();
     int posidOf(const QModelIndex &cell) const;
     void priceTypeChosen(const QModelIndex &cell, int ptypeid);
@@ -58,4 +63,5 @@ private:
 
     TfmWMat &m_frame;
     PickList m_list;
+    bool m_dragging = false;
 };

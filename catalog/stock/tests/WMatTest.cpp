@@ -2,21 +2,24 @@
 // tree, the figures of each row with the temporary reservations that count
 // for this client, the prices the server gives only to users who may see
 // them, the footer, the detail pages of the current item, find, locate and
-// the values the frame keeps between runs.
+// the values the frame keeps between runs, and the band captions.
 
 #include "catalog/stock/tests/WMatFixture.h"
 
 #include "catalog/Register.h"
+#include "catalog/stock/WMatBandHeader.h"
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "server/PasswordHash.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -226,6 +229,59 @@ TEST_F(StockView, PriceColumnsTakeTheirStoredWidthAndVisibility)
     int visible = -1;
     ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Visible"), visible, RegRoot::HKCU));
     EXPECT_EQ(visible, 0) << "a change of the layout is written back";
+    int width = 0;
+    ASSERT_TRUE(ReadFromRegInt(key, QStringLiteral("Width"), width, RegRoot::HKCU));
+    EXPECT_EQ(width, 123) << "a hidden column keeps the width it was last shown at";
+
+    TfmWMat &again = open(mainWarehouse());
+    again.grdMain->setColumnShown(retail, true);
+    EXPECT_EQ(again.grdMain->columnWidth(again.grdMain->sectionOf(retail)), 123);
+}
+
+TEST_F(StockView, APriceColumnWithoutAStoredWidthComesUpAtItsDefaultWidth)
+{
+    logInAsAdmin();
+    const QString key = QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat\\colPT%1").arg(Retail);
+    WriteToRegInt(key, QStringLiteral("Visible"), 1, RegRoot::HKCU);
+    WriteToRegInt(key, QStringLiteral("Width"), 0, RegRoot::HKCU);
+    TfmWMat &shown = open(mainWarehouse());
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    EXPECT_EQ(shown.grdMain->columnWidth(shown.grdMain->sectionOf(retail)), 70);
+}
+
+// The main list's bands, left to right, as the band captions show them.
+QList<int> bandsShown(const TfmWMat &frame)
+{
+    QList<int> bands;
+    for (const WMatBandHeader::Span &span : frame.hdrBands->Spans())
+        bands.append(span.band);
+    return bands;
+}
+
+TEST_F(StockView, EachBandIsCaptionedOverItsShownColumns)
+{
+    enum { Goods, Remains, MinimumReserve, Ordered, RemainsWithOrdered };
+    logInAsAdmin();
+    TfmWMat &shown = open(mainWarehouse());
+    GridView &grid = *shown.grdMain;
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains}));
+    const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+    const int nameSection = grid.sectionOf(QStringLiteral("colName"));
+    EXPECT_EQ(spans[0].left, grid.header()->sectionViewportPosition(nameSection));
+    EXPECT_EQ(spans[1].left, spans[0].left + spans[0].width) << "the bands meet";
+    EXPECT_EQ(spans[1].left + spans[1].width, grid.header()->length());
+
+    const QString retail = QStringLiteral("colPT%1").arg(Retail);
+    for (const char *column : {"colMinRsvNeeded", "colTRsv"})
+        grid.setColumnShown(QLatin1StringView(column), true);
+    grid.setColumnShown(retail, true);
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains, MinimumReserve, RemainsWithOrdered}))
+        << "a price column stands in the goods band";
+
+    grid.setColumnPosition(retail, int(grid.columnNames().size()) - 1);
+    EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains, MinimumReserve, RemainsWithOrdered, Goods}))
+        << "a column moved out of its band takes its caption along";
+    EXPECT_EQ(shown.hdrBands->height(), grid.header()->height());
 }
 
 TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)

@@ -1,16 +1,28 @@
 // The stock view as a document's stock picker on a real server: goods picked
 // into the pick list at the document's prices, the row removed being the one
 // chosen, the list handed to the document, adding refused without a warehouse,
-// and a single pick of a batch.
+// goods dragged between the lists, the pick list's colours, the note on how
+// goods get onto the list, and a single pick of a batch.
 
 #include "catalog/stock/actions/tests/StockFrameFixture.h"
 
+#include "catalog/stock/pick/PickListLook.h"
+#include "catalog/stock/pick/PickTypes.h"
 #include "core/session/ProfileValues.h"
+#include "kit/model/DataSetRows.h"
+#include "kit/style/TColor.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "shell/navtree/NavDragRecord.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHash>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -275,6 +287,243 @@ TEST_F(StockPicker, AddingNeedsAWarehouseWhenSeveralCanBeChosenExceptForACustome
                   c.refused)
             << "mode " << c.mode;
     }
+}
+
+// Drops `record` on the middle of `grid`'s rows as the end of a drag does;
+// answers whether the grid took it.
+bool dropOn(TdnDBGrid &grid, const GoodsDragRecord &record)
+{
+    std::unique_ptr<QMimeData> data(record.toMimeData());
+    const QPoint middle = grid.viewport()->rect().center();
+    QDragEnterEvent enter(middle, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &enter);
+    QDropEvent drop(middle, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &drop);
+    QCoreApplication::processEvents();
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+// What pressing on a row and moving the mouse with the button held, as a
+// user starting a drag does, has started, and how many rows were chosen then.
+struct DragStart
+{
+    QDrag *drag = nullptr;
+    qsizetype chosenRows = 0;
+};
+
+DragStart dragFrom(TdnDBGrid &grid, int row)
+{
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    const QPoint start = grid.visualRect(rows->indexOfDataSetRow(row, grid.sectionOf(QStringLiteral("colName")))).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(grid.viewport(), start + QPoint(0, 3 * QApplication::startDragDistance()));
+    const DragStart started{grid.findChild<QDrag *>(), grid.selectionModel()->selectedRows().size()};
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    return started;
+}
+
+GoodsDragRecord rowsOf(const TdnDBGrid &grid)
+{
+    GoodsDragRecord record;
+    record.SourceGrid = grid.objectName();
+    record.FrameKind = StockFrameKind;
+    return record;
+}
+
+TEST_F(StockPicker, GoodsDraggedOntoThePickListAreAddedAndRowsDraggedBackAreTakenOff)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    chooseGoods({Bolt, Nut});
+
+    const DragStart started = dragFrom(*frame->grdMain, frame->cdsView->recordCount() - 1);
+    ASSERT_NE(started.drag, nullptr) << "pressing on a chosen row and moving drags";
+    EXPECT_EQ(started.chosenRows, 2) << "every chosen row goes along";
+    const std::optional<GoodsDragRecord> dragged = GoodsDragRecord::fromMimeData(started.drag->mimeData());
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->Caption, QStringLiteral("2 ") + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("MatREx")));
+
+    EXPECT_TRUE(dropOn(*frame->grdMats, *dragged));
+    EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}}));
+    EXPECT_FALSE(dropOn(*frame->grdMain, *dragged)) << "the main list does not take its own rows";
+
+    GoodsDragRecord otherList = *dragged;
+    otherList.SourceGrid = QStringLiteral("dbgMaterials");
+    EXPECT_FALSE(dropOn(*frame->grdMats, otherList));
+    EXPECT_EQ(frame->mdMats->recordCount(), 2) << "only the main list's rows are added";
+
+    choose(*frame->grdMats, u"posid", {1});
+    EXPECT_TRUE(dropOn(*frame->grdMain, rowsOf(*frame->grdMats)));
+    EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Nut, 2}}));
+    EXPECT_EQ(frame->grdMats->selectionModel()->selectedRows().size(), 1) << "the focused row is chosen again";
+    EXPECT_TRUE(frame->aMatsDel->isEnabled());
+}
+
+TEST_F(StockPicker, AfterADragWhoseEndThePlatformKeptAClickIsAClick)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    chooseGoods({Bolt, Nut});
+    TdnDBGrid &grid = *frame->grdMain;
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    const QPoint onRow = grid.visualRect(rows->indexOfDataSetRow(0, grid.sectionOf(QStringLiteral("colName")))).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseMove(grid.viewport(), onRow + QPoint(0, 3 * QApplication::startDragDistance()));
+    ASSERT_NE(grid.findChild<QDrag *>(), nullptr);
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1) << "a click on a chosen row chooses it alone";
+}
+
+TEST_F(StockPicker, EnterInTheAmountGoesBackToTheMainListForTheNextGoods)
+{
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    TdnDBGrid &picks = *frame->grdMats;
+    ASSERT_EQ(picks.currentIndex().column(), picks.sectionOf(QStringLiteral("colAmount")));
+
+    QTest::keyClicks(&picks, QStringLiteral("4"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "typing opens the amount";
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(frame->grdMain->hasFocus());
+    frame->mdMats->first();
+    EXPECT_DOUBLE_EQ(frame->mdMats->fieldByName(u"amount")->asFloat(), 4);
+
+    picks.setFocus();
+    QTest::keyClick(&picks, Qt::Key_Return);
+    EXPECT_TRUE(frame->grdMain->hasFocus()) << "also without typing";
+}
+
+TEST_F(StockPicker, APickerOfAListTellsHowGoodsGetOntoTheList)
+{
+    const struct
+    {
+        int mode;
+        bool told;
+    } cases[] = {{spmMovementPosition, false}, {spmOutgoingWaybill, true}, {spmCustomerOrder, true}};
+    for (const auto &c : cases) {
+        messages.clear();
+        open(pickerFor(c.mode, MainWarehouse));
+        frame->DoShowModal();
+        QTest::qWait(400);
+        EXPECT_EQ(messageTexts().contains(GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("MatsNote"))),
+                  c.told)
+            << "mode " << c.mode;
+    }
+}
+
+TEST_F(StockPicker, OnlyASaleOrAnInvoicePricesItsPickList)
+{
+    const struct
+    {
+        int mode;
+        bool priced;
+    } cases[] = {{spmOutgoingWaybill, true}, {spmCustomerInvoice, true}, {spmWriteOff, false}, {spmCustomerOrder, false}};
+    for (const auto &c : cases) {
+        open(pickerFor(c.mode, MainWarehouse));
+        for (const char *column : {"colPrice", "colSumm", "colPTypeName"}) {
+            const QString name = QString::fromLatin1(column);
+            EXPECT_EQ(frame->grdMats->isColumnShown(name), c.priced) << column << " in mode " << c.mode;
+            EXPECT_EQ(frame->grdMats->columnTag(name) == 1, c.priced)
+                << column << " offered in the column options in mode " << c.mode;
+        }
+    }
+}
+
+TEST_F(StockPicker, DroppingNeedsAWarehouseAsAddingDoes)
+{
+    open(pickerFor(spmOutgoingWaybill, 0));
+    chooseGoods({Bolt});
+    dropOn(*frame->grdMats, rowsOf(*frame->grdMain));
+    EXPECT_EQ(frame->mdMats->recordCount(), 0);
+    EXPECT_TRUE(messageTexts().contains(GetLangText(QStringLiteral("fmWMat"), QStringLiteral("SelectWHErr"))));
+}
+
+TEST_F(StockPicker, OnlyAPickerOfAListDragsTheMainRows)
+{
+    for (const int mode : {int(spmNone), int(spmMovementPosition)}) {
+        open(pickerFor(mode, MainWarehouse));
+        chooseGoods({Bolt});
+        EXPECT_EQ(dragFrom(*frame->grdMain, 0).drag, nullptr) << "mode " << mode;
+    }
+}
+
+// How a cell is painted: the colour most of it has, and how many of its
+// pixels are much lighter than that (light text on a dark ground).
+struct CellPaint
+{
+    QColor background;
+    int lightPixels = 0;
+};
+
+CellPaint paintOf(const QImage &image, const TdnDBGrid &grid, int row, const char *column)
+{
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    const QRect cell = grid.visualRect(rows->indexOfDataSetRow(row, grid.sectionOf(QLatin1StringView(column))));
+    QHash<QRgb, int> counts;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    CellPaint paint;
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(most))
+            most = it.key();
+    }
+    paint.background = QColor::fromRgb(most);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (QColor::fromRgb(it.key()).lightness() > paint.background.lightness() + 60)
+            paint.lightPixels += it.value();
+    }
+    return paint;
+}
+
+// The style may shade a colour a little from top to bottom.
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+TEST_F(StockPicker, ThePickListShowsItsChosenRowsGreyAndTheCellBeingWorkedOnHighlighted)
+{
+    Profile().OddColor = 0x00FFFF;
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    add(Bolt);
+    add(Nut);
+    TdnDBGrid &grid = *frame->grdMats;
+    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
+    const auto focus = [&](int row, const char *column) {
+        grid.selectionModel()->setCurrentIndex(rows->indexOfDataSetRow(row, grid.sectionOf(QLatin1StringView(column))),
+                                               QItemSelectionModel::NoUpdate);
+    };
+    const QColor grey = QColor::fromRgb(PickChosenRowColor);
+    const QColor stripe = fromTColor(TColor(Profile().OddColor));
+    // Enter in the amount has taken the user back to the main list.
+    frame->grdMain->setFocus();
+
+    grid.selectAll();
+    focus(1, "colAmount");
+    QImage image = grid.viewport()->grab().toImage();
+    const CellPaint focusedCell = paintOf(image, grid, 1, "colAmount");
+    EXPECT_FALSE(near(focusedCell.background, grey));
+    EXPECT_GT(focusedCell.lightPixels, 0) << "the cell being worked on keeps the highlight's text colour";
+    const CellPaint readOnly = paintOf(image, grid, 1, "colName");
+    EXPECT_TRUE(near(readOnly.background, focusedCell.background))
+        << "a cell of the focused row that cannot be typed into is highlighted";
+    EXPECT_GT(readOnly.lightPixels, 0) << "and its text stays legible";
+    EXPECT_EQ(paintOf(image, grid, 1, "colPrice").background, grey) << "one that can is not";
+    const CellPaint chosen = paintOf(image, grid, 0, "colName");
+    EXPECT_EQ(chosen.background, grey);
+    EXPECT_EQ(chosen.lightPixels, 0) << "a chosen row's text keeps the window-text colour";
+    EXPECT_EQ(paintOf(image, grid, 0, "colAmount").background, grey);
+
+    grid.clearSelection();
+    focus(0, "colAmount");
+    image = grid.viewport()->grab().toImage();
+    EXPECT_EQ(paintOf(image, grid, 1, "colName").background, stripe) << "the user's stripe colour";
+    EXPECT_TRUE(near(paintOf(image, grid, 0, "colName").background, focusedCell.background));
+    EXPECT_FALSE(near(paintOf(image, grid, 0, "colPrice").background, focusedCell.background));
 }
 
 TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWarehouse)

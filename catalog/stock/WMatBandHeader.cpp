@@ -1,0 +1,76 @@
+#include "catalog/stock/WMatBandHeader.h"
+
+#include "kit/grid/GridHeader.h"
+#include "kit/grid/GridView.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &)> bandOf, QWidget *parent)
+    : QWidget(parent), m_grid(grid), m_bandOf(std::move(bandOf))
+{
+    setObjectName(QStringLiteral("hdrBands"));
+    setFixedHeight(m_grid.header()->sizeHint().height());
+    // Whatever moves the columns (a resize, a move, a column shown or hidden,
+    // a scroll sideways) repaints the grid's header.
+    m_grid.header()->installEventFilter(this);
+}
+
+void WMatBandHeader::setCaptions(const QStringList &captions)
+{
+    m_captions = captions;
+    update();
+}
+
+bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        setFixedHeight(m_grid.header()->height());
+    if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
+        update();
+    return false;
+}
+
+QList<WMatBandHeader::Span> WMatBandHeader::Spans() const
+{
+    const QHeaderView &header = *m_grid.header();
+    QList<Span> spans;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int section = header.logicalIndex(visual);
+        if (header.isSectionHidden(section))
+            continue;
+        const int band = m_bandOf(m_grid.columnName(section));
+        const int left = header.sectionViewportPosition(section);
+        const int width = header.sectionSize(section);
+        if (!spans.isEmpty() && spans.last().band == band && spans.last().left + spans.last().width == left)
+            spans.last().width += width;
+        else
+            spans.append({band, left, width});
+    }
+    return spans;
+}
+
+void WMatBandHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QHeaderView &header = *m_grid.header();
+    // Where the grid's header starts, in this widget's coordinates.
+    const int origin = header.mapTo(&m_grid, QPoint()).x() + m_grid.mapTo(window(), QPoint()).x() -
+                       mapTo(window(), QPoint()).x();
+    QStyleOptionHeader option;
+    option.initFrom(this);
+    option.textAlignment = Qt::AlignCenter;
+    int end = 0;
+    for (const Span &span : Spans()) {
+        option.rect = QRect(origin + span.left, 0, span.width, height());
+        constexpr int Margin = 8;
+        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - Margin);
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        end = option.rect.right() + 1;
+    }
+    if (end < width()) {
+        option.rect = QRect(end, 0, width() - end, height());
+        style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, this);
+    }
+}
