@@ -122,6 +122,21 @@ bool hasNewNodes(TkxTree &tree)
     return false;
 }
 
+// Whether a save of `owner`'s values would write anything.
+bool holdsChangesOf(TkxTree &tree, int owner)
+{
+    for (TkxTreeNode *node = &tree; node; node = node->NextNode()) {
+        for (int index = 0; index < node->getDataCount(); ++index) {
+            const TkxTreeNodeData *value = node->getData(index);
+            const bool written = value->isDeleted() ? !value->isNew()
+                                                    : value->isModified() && value->dataType() != ctNone;
+            if (value->OwnerID() == owner && written)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A membership that is not set is not stored.
 void dropFalseMemberships(TkxTree &tree, int owner)
 {
@@ -625,6 +640,8 @@ void CardWeb::SaveItemData(const MatCardSave &save)
 
 void CardWeb::saveValues(TkxTree &tree, int id)
 {
+    if (!holdsChangesOf(tree, id))
+        return;
     // Values are written for stored nodes only: a branch of the web
     // properties made for a new language is stored first.
     if (hasNewNodes(tree) && !tree.Save(true))

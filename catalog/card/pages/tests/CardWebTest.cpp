@@ -24,10 +24,12 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -48,6 +50,8 @@ constexpr int Broken = 4;
 constexpr int Entrant = 43;
 const QString EntrantPassword = QStringLiteral("entrant-secret");
 const QString Catalogue = QStringLiteral("WebShop_Groups_%1");
+// The ids of the language values by which a shop publishes in a language.
+const QString PublishingOffers = QStringLiteral("1, 2, 5, 6");
 
 SeedBuilder webRows()
 {
@@ -79,6 +83,7 @@ SeedBuilder webRows()
     node(902, "English", 901, 0, 0);
     node(903, "ESP", 900, 1, 4);
     node(904, "Spanish", 903, 0, 0);
+    // The values 1 get the ids listed in PublishingOffers.
     int valueId = 1;
     const auto offers = [&](int language, int shop, int offered) {
         seed.row("ctint").with({{"id", valueId++}, {"ctnodeid", language}, {"ownerid", shop}, {"cid", 0}, {"data", offered}});
@@ -312,8 +317,7 @@ TEST_F(CardWebPage, WithoutAPublishingShopTheWebNodeIsRemoved)
     const auto setOffers = [this](int offered) {
         auto sql = ProviderDataSet(*other, QStringLiteral("pSQL"));
         sql->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
-            .setValue(QStringLiteral("update ctint set data = %1 where ctnodeid in (901, 903) and ownerid in (1, 3, 4)")
-                          .arg(offered));
+            .setValue(QStringLiteral("update ctint set data = %1 where id in (%2)").arg(offered).arg(PublishingOffers));
         sql->execute();
     };
     setOffers(0);
@@ -347,16 +351,21 @@ TEST_F(CardWebPage, TheWebNameGivesTheAliasUnlessTheAliasIsTheUsersOwn)
         QString name;
         QString alias;
     } cases[] = {
-        {QStringLiteral("Red Wine 0.7 l"), QStringLiteral("Red_Wine_0_7_l")},
         {QStringLiteral("Красное вино"), QStringLiteral("_")},
+        {QStringLiteral("Vino tinto"), QStringLiteral("Vino_tinto")},
     };
     openNew(QStringLiteral("Rioja"), QStringLiteral("R-1"));
     focusLanguage(QStringLiteral("Corner shop"), 0);
     for (const auto &c : cases) {
-        typeInto(page().edWWWProdName, c.name);
+        typeInto(page().edWWWProdName, QString());
+        // Key clicks carry Latin letters only; other letters come as a
+        // keyboard of that alphabet puts them in.
+        page().edWWWProdName->insert(c.name);
         EXPECT_EQ(page().edWWWAlias->text(), c.alias) << c.name.toStdString();
         EXPECT_FALSE(page().edWWWAlias->isEnabled());
     }
+    typeInto(page().edWWWProdName, QStringLiteral("Red Wine 0.7 l"));
+    EXPECT_EQ(page().edWWWAlias->text(), u"Red_Wine_0_7_l");
     page().cbWWWCustomAlias->setChecked(true);
     EXPECT_TRUE(page().edWWWAlias->isEnabled());
     typeInto(page().edWWWAlias, QStringLiteral("rioja"));
@@ -388,6 +397,7 @@ TEST_F(CardWebPage, TheAliasAndItsSwitchShownAreThoseOfTheFocusedLanguage)
 TEST_F(CardWebPage, APostedShopWithMissingDataBlocksTheSaveAndSaysWhatIsMissing)
 {
     TfrmEditMaterials &card = openNew(QStringLiteral("Malbec"), QStringLiteral("MB-1"));
+    messages.clear();
     focusLanguage(QStringLiteral("Corner shop"), 0);
     page().cbWWWPost->setChecked(true);
     typeInto(page().edWWWProdName, QStringLiteral("Malbec"));
@@ -411,6 +421,7 @@ TEST_F(CardWebPage, APostedShopWithMissingDataBlocksTheSaveAndSaysWhatIsMissing)
 TEST_F(CardWebPage, AShopThatDoesNotPostTheItemIsNotChecked)
 {
     TfrmEditMaterials &card = openNew(QStringLiteral("Syrah"), QStringLiteral("SY-1"));
+    messages.clear();
     focusLanguage(QStringLiteral("Corner shop"), 0);
     confirm();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
