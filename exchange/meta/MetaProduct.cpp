@@ -28,7 +28,8 @@ const QList<SkeletonBranch> &commonBranches()
 {
     static const QList<SkeletonBranch> branches = {
         {QStringLiteral("Post"), {}},
-        {QStringLiteral("Marketing"), {QStringLiteral("PriceCategory"), QStringLiteral("isSpecial"), QStringLiteral("RetailPrice")}},
+        {QStringLiteral("Marketing"),
+         {QStringLiteral("PriceCategory"), QStringLiteral("isSpecial"), QStringLiteral("RetailPrice")}},
         {QStringLiteral("CustomBuilds"), {}},
     };
     return branches;
@@ -38,7 +39,8 @@ const QList<SkeletonBranch> &languageBranches()
 {
     static const QList<SkeletonBranch> branches = {
         {QStringLiteral("Alias"), {QStringLiteral("Customalias")}},
-        {QStringLiteral("Main"), {QStringLiteral("Name"), QStringLiteral("Sdescr"), QStringLiteral("Ldescr"), QStringLiteral("Details")}},
+        {QStringLiteral("Main"),
+         {QStringLiteral("Name"), QStringLiteral("Sdescr"), QStringLiteral("Ldescr"), QStringLiteral("Details")}},
         {QStringLiteral("Meta"), {QStringLiteral("Mtitle"), QStringLiteral("Mkeyw"), QStringLiteral("Mdescr")}},
     };
     return branches;
@@ -85,10 +87,22 @@ QString shortName(const TkxTreeNode &language)
     return language.getItemsCount() > 0 ? language.getItems(0)->Name() : QString();
 }
 
-// The language's first value is its value for the shop whose values are loaded.
-bool isOffered(const TkxTreeNode &language)
+// The shop whose catalogue the tree is, from its name; -1 for another tree.
+int shopOfCatalogue(const TkxTree *tree)
 {
-    const TkxTreeNodeData *value = language.getData(0);
+    static const QString prefix = QStringLiteral("WebShop_Groups_");
+    bool ok = false;
+    const int shopID = tree && tree->Name().startsWith(prefix) ? tree->Name().mid(prefix.size()).toInt(&ok) : -1;
+    return ok ? shopID : -1;
+}
+
+// Whether the shop offers the language: its value of the shop when the list
+// holds the values of several shops, else the language's first value.
+bool isOffered(TkxTreeNode &language, int shopID)
+{
+    const TkxTreeNodeData *value = language.FindData(shopID, 0, false);
+    if (!value)
+        value = language.getData(0);
     return value && value->getInt() != 0;
 }
 
@@ -162,10 +176,11 @@ TkxTreeNode *languageOf(const TkxTreeNode &node, const TkxTree &languages)
 
 bool fixGroupLanguages(TkxTreeNode &node, const TkxTree &languages)
 {
+    const int shopID = shopOfCatalogue(node.Tree());
     bool repaired = false;
-    for (const TkxTreeNode *language : languageNodes(languages)) {
+    for (TkxTreeNode *language : languageNodes(languages)) {
         TkxTreeNode *child = childNamed(node, language->Name());
-        if (!isOffered(*language)) {
+        if (!isOffered(*language, shopID)) {
             if (child) {
                 child->Delete();
                 repaired = true;

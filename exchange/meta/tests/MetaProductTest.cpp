@@ -3,14 +3,19 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/trees/kxTree.h"
 #include "exchange/meta/MetaProduct.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -26,20 +31,25 @@ struct Language
     bool offered;
 };
 
-// The names of the nodes, one per line, indented by depth.
-QString outline(TkxTreeNode &top)
+// One line per node that is not deleted, indented by its depth.
+QString describeTree(TkxTreeNode &top, const std::function<QString(TkxTreeNode &)> &lineOf)
 {
     QStringList lines;
     std::function<void(TkxTreeNode &, int)> walk = [&](TkxTreeNode &node, int depth) {
         if (node.isDeleted())
             return;
-        lines << QString(depth * 2, u' ') + node.Name();
+        lines << QString(depth * 2, u' ') + lineOf(node);
         for (int i = 0; i < node.getItemsCount(); ++i)
             walk(*node.getItems(i), depth + 1);
     };
     for (int i = 0; i < top.getItemsCount(); ++i)
         walk(*top.getItems(i), 0);
     return lines.join(u'\n');
+}
+
+QString outline(TkxTreeNode &top)
+{
+    return describeTree(top, [](TkxTreeNode &node) { return node.Name(); });
 }
 
 // The names of the nodes not yet stored, or changed since.
@@ -219,39 +229,27 @@ void build(TkxTreeNode &parent, const NodeShape &shape)
         build(*node, child);
 }
 
-// Every node that is not deleted with its position and its values: "cid:i=…"
-// or "cid:t=…" for owner 0, led by "owner/" for other owners, in that order.
+// Every node with its position and its values: "cid:i=…" or "cid:t=…" for
+// owner 0, led by "owner/" for other owners, in that order.
 QString catalogue(TkxTreeNode &top)
 {
-    QStringList lines;
-    std::function<void(TkxTreeNode &, int)> walk = [&](TkxTreeNode &node, int depth) {
-        if (node.isDeleted())
-            return;
+    return describeTree(top, [](TkxTreeNode &node) {
         QList<std::pair<std::pair<int, int>, QString>> values;
         for (int i = 0; i < node.getDataCount(); ++i) {
             const TkxTreeNodeData *value = node.getData(i);
             if (value->isDeleted() || value->dataType() == ctNone)
                 continue;
             const QString owner = value->OwnerID() == 0 ? QString() : QStringLiteral("%1/").arg(value->OwnerID());
-            values.append({{value->OwnerID(), value->CID()},
-                           QStringLiteral("%1%2:%3=%4")
-                               .arg(owner)
-                               .arg(value->CID())
-                               .arg(value->dataType() == ctInt ? u'i' : u't')
-                               .arg(value->value().toString())});
+            const QString type = value->dataType() == ctInt ? QStringLiteral("i") : QStringLiteral("t");
+            const QString text = QStringLiteral("%1%2:%3=").arg(owner).arg(value->CID()).arg(type);
+            values.append({{value->OwnerID(), value->CID()}, text + value->value().toString()});
         }
         std::sort(values.begin(), values.end());
         QStringList texts;
         for (const auto &value : std::as_const(values))
             texts << value.second;
-        lines << QStringLiteral("%1%2 pos=%3 [%4]").arg(QString(depth * 2, u' '), node.Name()).arg(node.Pos()).arg(
-            texts.join(u' '));
-        for (int i = 0; i < node.getItemsCount(); ++i)
-            walk(*node.getItems(i), depth + 1);
-    };
-    for (int i = 0; i < top.getItemsCount(); ++i)
-        walk(*top.getItems(i), 0);
-    return lines.join(u'\n');
+        return QStringLiteral("%1 pos=%2 [%3]").arg(node.Name()).arg(node.Pos()).arg(texts.join(u' '));
+    });
 }
 
 const QList<Language> ShopLanguages = {{QStringLiteral("English"), 1, QStringLiteral("en"), true},
@@ -352,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                      SoundGroup + QList<Value>{{0, 1, QStringLiteral("second")}, {0, 3, QStringLiteral("stray")},
                                                {Kettle, 0, 1}, {Kettle, 0, 2}, {Teapot, 9, 1}},
                      {{QStringLiteral("English"), -1,
-                       soundLanguage(QStringLiteral("Kitchen")) + QList<Value>{{0, 9, 1}, {0, 2, QStringLiteral("x")}}}}}},
+                       soundLanguage(QStringLiteral("Kitchen"))
+                           + QList<Value>{{0, 9, 1}, {0, 2, QStringLiteral("x")}}}}}},
                    1,
                    QStringLiteral("Kitchen pos=1972 [0:i=0 1:t=Kettles 2:i=3 501/0:i=1]\n") + SoundEnglish},
         RepairCase{"LanguageValuesOfTheWrongTypeTakeTheirDefaults",
@@ -363,9 +362,71 @@ INSTANTIATE_TEST_SUITE_P(
                    SoundKitchen + u'\n' + QStringLiteral("  English pos=-1 [0:i=1 1:t=About 2:t=Kitchen 3:t= 4:t= "
                                                         "5:t= 6:t= 7:i=0 8:t=]")},
         RepairCase{"ALanguageNodeWithoutStateAndTooFewValuesIsDeleted",
-                   {{QStringLiteral("English"), -1, {{0, 1, QStringLiteral("About")}, {0, 2, QStringLiteral("Top")}}, {}}},
+                   {{QStringLiteral("English"), -1,
+                     {{0, 1, QStringLiteral("About")}, {0, 2, QStringLiteral("Top")}}}},
                    1,
                    QString()}));
+
+TEST_F(MetaProductOnServer, ALanguageListOfEveryShopIsReadForTheShopOfTheCatalogue)
+{
+    constexpr int OtherShop = 3;
+    TkxTree list(*session, treeName(QStringLiteral("_langs")), ctoWebShops, -1);
+    for (const Language &language : ShopLanguages) {
+        TkxTreeNode *node = list.AddChild(language.name, language.id);
+        node->AddChild(language.shortName);
+        node->AddData(OtherShop, 0)->setInt(language.offered ? 0 : 1);
+        node->AddData(ShopID, 0)->setInt(language.offered ? 1 : 0);
+    }
+    save(list);
+    const auto everyShop = reload(list, -1);
+    TkxTree tree(*session, QStringLiteral("WebShop_Groups_%1").arg(ShopID), ctoWebShops, -1);
+    build(tree, {QStringLiteral("Kitchen"), 1972, SoundGroup,
+                 {{QStringLiteral("Deutsch"), -2, soundLanguage(QStringLiteral("Küche"))}}});
+
+    EXPECT_EQ(MetaProduct::FixGroupNodes(tree, *everyShop), 1);
+    EXPECT_EQ(catalogue(tree), SoundKitchen + u'\n' + DefaultEnglish);
+}
+
+// The messages of a log file, without their time stamps.
+QStringList loggedMessages(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList messages;
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: "));
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        messages << QString(line).remove(stamp);
+    return messages;
+}
+
+TEST_F(MetaProductOnServer, TheRepairLogsWhatItRemovesAndFixes)
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("repair.log"));
+    SetLogFile(log);
+    const auto languages = languageList(ShopLanguages);
+    TkxTree tree(*session, QStringLiteral("WebShop_Groups_") + treeName(QString()), ctoWebShops, -1);
+    build(tree, {QStringLiteral("Kitchen"), 1972, {{0, 0, 5}, {0, 1, QStringLiteral("Kettles")}}});
+    build(tree, {QStringLiteral("English"), -1, {{0, 1, QStringLiteral("About")}, {0, 2, QStringLiteral("Top")}}});
+    build(tree, {QStringLiteral("Garden"), 1972, {{0, 0, 0}, {0, 1, 4}, {0, 3, QStringLiteral("stray")}}});
+
+    EXPECT_EQ(MetaProduct::FixGroupNodes(tree, *languages), 3);
+    const QStringList messages = loggedMessages(log);
+    const auto logged = [&messages](const QString &start, const QString &part) {
+        return std::any_of(messages.begin(), messages.end(), [&](const QString &message) {
+            return message.startsWith(start) && message.contains(part);
+        });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode: node master (probably) data too corrupted: Class TkxTreeNode:"),
+                       QStringLiteral("Name: \"Kitchen\"")))
+        << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode: node lang (probably) data too corrupted: Class TkxTreeNode:"),
+                       QStringLiteral("Name: \"English\"")));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/ChopData: removing: Class TkxTreeNodeData:"), QString()));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/FixTxtata: fixing: bad data: Class TkxTreeNodeData:"), QString()));
+    EXPECT_TRUE(logged(QStringLiteral("FixGroupNode/FixIntData: fixing: missing data cid: 2"), QString()));
+}
 
 struct DeleteCase
 {
@@ -404,7 +465,10 @@ protected:
                                       "(select count(*) from cttext where ownerid = %1) from rdb$database")
                            .arg(matid));
     }
-    int goodsRows(int matid) { return countOf(QStringLiteral("select count(*) from materials where matid = %1").arg(matid)); }
+    int goodsRows(int matid)
+    {
+        return countOf(QStringLiteral("select count(*) from materials where matid = %1").arg(matid));
+    }
     int pictures(int matid)
     {
         return countOf(QStringLiteral("select count(*) from blobs where ownerid = %1 and ownertype = 1000").arg(matid));
