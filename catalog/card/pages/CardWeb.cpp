@@ -355,7 +355,9 @@ void CardWeb::LoadWebPage(int shop)
 {
     QTreeWidgetItem *language = card().tvMain->currentItem();
     m_shop = shop;
-    m_page->gbWWW->setTitle(u' ' + language->parent()->text(ncCaption) + u'/' + language->text(ncCaption) + u' ');
+    // A shop named "A & B" must not turn into a shortcut.
+    const QString caption = language->parent()->text(ncCaption) + u'/' + language->text(ncCaption);
+    m_page->gbWWW->setTitle(u' ' + QString(caption).replace(u'&', QStringLiteral("&&")) + u' ');
     ensureItemValues();
     {
         const QScopedValueRollback quiet(m_quiet, true);

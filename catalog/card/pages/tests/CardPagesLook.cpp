@@ -93,15 +93,17 @@ void storeCatalogue(TdnSocketConnection &connection)
         return node;
     };
     TkxTreeNode *fasteners = group(tree, "Fasteners");
-    group(*fasteners, "Nuts");
+    TkxTreeNode *nuts = group(*fasteners, "Nuts");
     group(*fasteners, "Bolts");
     group(*fasteners, "Washers");
     group(tree, "Tools");
     group(tree, "Sale");
     TkxTree languages(connection, QStringLiteral("WebShopsLangList"), ctoWebShops, 1);
     MetaProduct::FixGroupNodes(tree, languages);
+    // The hex nut M8 is in the shop's nuts.
+    nuts->FindData(1, -1, true)->setBool(true);
     tree.Save(true);
-    tree.SaveData(0, true);
+    tree.SaveData(-1, true);
 }
 
 } // namespace
