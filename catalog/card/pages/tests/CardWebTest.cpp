@@ -528,6 +528,30 @@ TEST_F(CardWebPage, AFailedSaveOfANewItemKeepsItsWebValuesAndTheNextConfirmStore
     EXPECT_EQ(rows->field(0)->asInteger(), 2) << "the web name of each language, once";
 }
 
+TEST_F(CardWebPage, AfterApplyOnAStoredItemItsMembershipsAreReadAgainAndStoredOnce)
+{
+    open(Cognac);
+    focusLanguage(QStringLiteral("Corner shop"), 0);
+    toggleGroup(QStringLiteral("Spirits"));
+    QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(storedGroups(Cognac), (QStringList{QStringLiteral("Spirits")})) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(valuesInCatalogues(Cognac), 0) << "the save dropped them";
+
+    toggleGroup(QStringLiteral("Wine"));
+    focusLanguage(QStringLiteral("Corner shop"), 1);
+    EXPECT_EQ(WebPage::imageOf(groupItem(QStringLiteral("Spirits"))), WebPage::MemberImage);
+    EXPECT_EQ(WebPage::imageOf(groupItem(QStringLiteral("Wine"))), WebPage::MemberImage);
+    confirm();
+    ASSERT_FALSE(dialog->isVisible()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(storedGroups(Cognac), (QStringList{QStringLiteral("Wine"), QStringLiteral("Spirits")}));
+    auto rows = ProviderDataSet(*other, QStringLiteral("pSQL"));
+    rows->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
+        .setValue(QStringLiteral("select count(*) from ctint where ownerid = %1 and cid is null").arg(Cognac));
+    rows->open();
+    EXPECT_EQ(rows->field(0)->asInteger(), 2) << "one row per membership";
+}
+
 // ---- cancelling
 
 TEST_F(CardWebPage, CancellingANewItemStoresNothingAndLeavesNothingInTheCatalogues)
