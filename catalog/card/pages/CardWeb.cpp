@@ -3,6 +3,7 @@
 #include "catalog/card/EditMaterials.h"
 #include "catalog/card/pages/WebPage.h"
 #include "catalog/card/pages/WebRules.h"
+#include "catalog/card/pages/WebTreeValues.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
@@ -29,8 +30,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <limits>
 #include <stdexcept>
+
+using namespace WebTreeValues;
 
 namespace {
 
@@ -41,114 +43,37 @@ constexpr int AllOwners = -1;
 // The owners of a new item's values: in the web properties and in the catalogues.
 constexpr int NewItemValues = 0;
 constexpr int NewItemMember = -1;
-// The column of a membership; the catalogue's own values are owner 0, column 0.
-constexpr int MembershipColumn = -1;
 
-// A language node's name: its first child's; the node's own when it has none.
-QString languageName(const TkxTreeNode &language)
+// The texts the page shows.
+WebRules::WebTexts shownTexts(const WebPage &p)
 {
-    const TkxTreeNode *name = language.getItems(0);
-    return name ? name->Name() : language.Name();
+    return {p.edWWWProdName->text(),     p.edWWWShortDescr->text(),    p.memoWWWDescr->toPlainText(),
+            p.memoWWWDetails->toPlainText(), p.edWWWMetaTitle->text(), p.edWWWMEtaKeywords->text(),
+            p.memoWWWMETADescr->toPlainText()};
 }
 
-// A catalogue node that is a group's text in one language, not a group.
-bool isLanguageNode(TkxTreeNode &node)
+void setText(QLineEdit *edit, const QString &text)
 {
-    const TkxTreeNodeData *own = node.FindData(0, 0, false);
-    try {
-        return own && own->getInt() != 0;
-    } catch (const std::exception &) {
-        return false;
-    }
+    if (edit->text() != text)
+        edit->setText(text);
 }
 
-// A value of the same type and content as `original`.
-void copyValue(TkxTreeNodeData &copy, const TkxTreeNodeData &original)
+void setText(QPlainTextEdit *memo, const QString &text)
 {
-    switch (original.dataType()) {
-    case ctInt:
-        copy.setInt(original.value().toInt());
-        break;
-    case ctNumeric:
-        copy.setNumeric(original.value().toDouble());
-        break;
-    case ctDouble:
-        copy.setDouble(original.value().toDouble());
-        break;
-    case ctText:
-        copy.setTxt(original.value().toString());
-        break;
-    default:
-        break;
-    }
+    if (memo->toPlainText() != text)
+        memo->setPlainText(text);
 }
 
-// Gives owner `to` a new value like each of owner `from`'s. The originals stay:
-// moving them would move the stored rows of the item copied as well.
-void copyValues(TkxTree &tree, int from, int to)
+// Each input whose text the rule changed shows it, and its value takes it.
+void showTexts(WebPage &p, const WebRules::WebTexts &texts)
 {
-    for (TkxTreeNode *node = &tree; node; node = node->NextNode()) {
-        std::vector<const TkxTreeNodeData *> originals;
-        for (int index = 0; index < node->getDataCount(); ++index) {
-            const TkxTreeNodeData *value = node->getData(index);
-            if (value->OwnerID() == from && !value->isDeleted())
-                originals.push_back(value);
-        }
-        for (const TkxTreeNodeData *original : originals)
-            copyValue(*node->AddData(to, original->CID()), *original);
-    }
-}
-
-// Frees the values of `owner` in memory, writing nothing. ClearData frees
-// every owner's for a negative owner: the new item's (-1) are first given an
-// owner that no goods item has.
-void dropValuesOf(TkxTree &tree, int owner)
-{
-    if (owner >= 0) {
-        tree.ClearData(owner, true);
-        return;
-    }
-    constexpr int DroppedOwner = std::numeric_limits<int>::max();
-    tree.ChangeOID(owner, DroppedOwner);
-    tree.ClearData(DroppedOwner, true);
-}
-
-bool hasNewNodes(TkxTree &tree)
-{
-    for (TkxTreeNode *node = &tree; node; node = node->NextNode()) {
-        if (node->isNew() && !node->isDeleted())
-            return true;
-    }
-    return false;
-}
-
-// Whether a save of `owner`'s values would write anything.
-bool holdsChangesOf(TkxTree &tree, int owner)
-{
-    for (TkxTreeNode *node = &tree; node; node = node->NextNode()) {
-        for (int index = 0; index < node->getDataCount(); ++index) {
-            const TkxTreeNodeData *value = node->getData(index);
-            const bool written = value->isDeleted() ? !value->isNew()
-                                                    : value->isModified() && value->dataType() != ctNone;
-            if (value->OwnerID() == owner && written)
-                return true;
-        }
-    }
-    return false;
-}
-
-// A membership that is not set is not stored.
-void dropFalseMemberships(TkxTree &tree, int owner)
-{
-    for (TkxTreeNode *node = tree.FirstNode(); node; node = node->NextNode()) {
-        TkxTreeNodeData *membership = node->FindData(owner, MembershipColumn, false);
-        try {
-            if (membership && !membership->getBool())
-                membership->Delete();
-        } catch (const std::exception &) {
-            membership->Delete();
-        }
-    }
+    setText(p.edWWWProdName, texts.name);
+    setText(p.edWWWShortDescr, texts.shortDescr);
+    setText(p.memoWWWDescr, texts.descr);
+    setText(p.memoWWWDetails, texts.details);
+    setText(p.edWWWMetaTitle, texts.metaTitle);
+    setText(p.edWWWMEtaKeywords, texts.metaKeywords);
+    setText(p.memoWWWMETADescr, texts.metaDescr);
 }
 
 } // namespace
@@ -506,41 +431,6 @@ bool CardWeb::hasMembership(TkxTree &groups) const
 }
 
 // ---- filling empty texts
-
-namespace {
-
-WebRules::WebTexts shownTexts(const WebPage &p)
-{
-    return {p.edWWWProdName->text(),     p.edWWWShortDescr->text(),    p.memoWWWDescr->toPlainText(),
-            p.memoWWWDetails->toPlainText(), p.edWWWMetaTitle->text(), p.edWWWMEtaKeywords->text(),
-            p.memoWWWMETADescr->toPlainText()};
-}
-
-void setText(QLineEdit *edit, const QString &text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
-void setText(QPlainTextEdit *memo, const QString &text)
-{
-    if (memo->toPlainText() != text)
-        memo->setPlainText(text);
-}
-
-// Each input whose text the rule changed shows it, and its value takes it.
-void showTexts(WebPage &p, const WebRules::WebTexts &texts)
-{
-    setText(p.edWWWProdName, texts.name);
-    setText(p.edWWWShortDescr, texts.shortDescr);
-    setText(p.memoWWWDescr, texts.descr);
-    setText(p.memoWWWDetails, texts.details);
-    setText(p.edWWWMetaTitle, texts.metaTitle);
-    setText(p.edWWWMEtaKeywords, texts.metaKeywords);
-    setText(p.memoWWWMETADescr, texts.metaDescr);
-}
-
-} // namespace
 
 void CardWeb::butWWWcopyDownClick()
 {
