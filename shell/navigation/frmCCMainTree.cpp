@@ -14,7 +14,7 @@
 #include "core/session/SessionProfile.h"
 #include "core/objects/vtFunctionBuffer.h"
 #include "core/objects/vtFunctionItem.h"
-#include "core/trees/TreeList.h"
+#include "core/trees/WebTrees.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnSpeedButton.h"
@@ -88,19 +88,6 @@ bool locatesInAnyNode(const QString &className)
     return classes.contains(className);
 }
 
-// The web-catalogue trees of the program, on the session's connection; a new
-// connection (another session) gets trees of its own.
-TkxWoods &programWebTrees(TdnSocketConnection &connection)
-{
-    static std::unique_ptr<TkxWoods> woods;
-    static TdnSocketConnection *woodsConnection = nullptr;
-    if (!woods || woodsConnection != &connection) {
-        woods = std::make_unique<TkxWoods>(connection);
-        woodsConnection = &connection;
-    }
-    return *woods;
-}
-
 } // namespace
 
 void TfrmCCMain::setUpTree()
@@ -141,7 +128,7 @@ void TfrmCCMain::openWebTrees()
 {
     if (Profile().UserID < 0)
         return;
-    tlMain->setWebTrees(&programWebTrees(ClientSession::current().connection()));
+    tlMain->setWebTrees(&ProgramWebTrees(ClientSession::current().connection()));
 }
 
 void TfrmCCMain::setTreeCaptions()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // What the web page derives from what the user typed.
@@ -37,5 +38,41 @@ struct CardTexts
 void copyDown(WebTexts &texts);
 // Blank texts are made from the card's own, then copyDown.
 void copyFromMain(WebTexts &texts, const CardTexts &card);
+
+// What a language of a posted shop lacks of the texts a shop needs.
+struct LanguageGaps
+{
+    QString language;
+    bool name = false;
+    bool alias = false;
+    bool shortDescr = false;
+    bool descr = false;
+};
+
+// What a shop that posts the item lacks.
+struct ShopGaps
+{
+    QString shop;
+    bool priceCategory = false;
+    QList<LanguageGaps> languages;
+    bool groups = false;   // the item is in none of the shop's catalogue groups
+};
+
+// The captions the report names the missing data by: the web node and the
+// labels of the inputs and of the groups tab.
+struct GapCaptions
+{
+    QString web;
+    QString priceCategory;
+    QString name;
+    QString alias;
+    QString shortDescr;
+    QString descr;
+    QString groups;
+};
+
+// One line per shop that lacks anything: "<web>: <shop> (<what>, <what>...)";
+// empty when nothing is missing.
+QString missingDataReport(const QList<ShopGaps> &shops, const GapCaptions &captions);
 
 } // namespace WebRules

@@ -267,4 +267,38 @@ TEST(WebTexts, BlankTextsAreFilledAndTypedOnesKept)
     EXPECT_EQ(texts.metaDescr, u"Drill");
 }
 
+TEST(WebCheck, TheReportNamesWhatEachPostingShopLacks)
+{
+    const WebRules::GapCaptions captions{QStringLiteral("Web"),   QStringLiteral("Price category"),
+                                         QStringLiteral("Name"),  QStringLiteral("Alias"),
+                                         QStringLiteral("Short"), QStringLiteral("Long"),
+                                         QStringLiteral("Groups")};
+    using Gaps = WebRules::ShopGaps;
+    const WebRules::LanguageGaps complete{QStringLiteral("English")};
+    const struct
+    {
+        const char *what;
+        QList<Gaps> shops;
+        QString report;
+    } cases[] = {
+        {"nothing missing", {Gaps{QStringLiteral("A"), false, {complete}, false}}, QString()},
+        {"no shop posts", {}, QString()},
+        {"price category and groups",
+         {Gaps{QStringLiteral("A"), true, {complete}, true}},
+         QStringLiteral("Web: A (Price category, Groups)")},
+        {"texts per language, in the order of the languages",
+         {Gaps{QStringLiteral("A"),
+               false,
+               {{QStringLiteral("English"), false, true, false, true}, {QStringLiteral("Spanish"), true, false, true, false}},
+               false}},
+         QStringLiteral("Web: A (English/Alias, English/Long, Spanish/Name, Spanish/Short)")},
+        {"one line per shop that lacks anything",
+         {Gaps{QStringLiteral("A"), true, {}, false}, Gaps{QStringLiteral("B"), false, {complete}, false},
+          Gaps{QStringLiteral("C"), false, {}, true}},
+         QStringLiteral("Web: A (Price category)\nWeb: C (Groups)")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WebRules::missingDataReport(c.shops, captions), c.report) << c.what;
+}
+
 } // namespace

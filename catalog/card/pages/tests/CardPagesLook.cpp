@@ -1,8 +1,8 @@
 // Shows the goods card's pages over a test server with sample rows, for a
 // person to look at: "tax" (a group's taxes), "pictures", "analogues",
-// "analogue", "bundle", "picker" (the bundle with its picker open) or
-// "several" (two goods at once). Built, not run by the
-// tests.
+// "analogue", "bundle", "picker" (the bundle with its picker open),
+// "several" (two goods at once), or "web", "marketing" and "groups" (the
+// tabs of the web page). Built, not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -10,12 +10,20 @@
 #include "catalog/card/pages/BundlePage.h"
 #include "catalog/card/pages/CardBundle.h"
 #include "catalog/card/pages/CardPages.h"
+#include "catalog/card/pages/CardWeb.h"
+#include "catalog/card/pages/WebPage.h"
+#include "core/trees/kxTree.h"
+#include "core/trees/kxTreeNodeData.h"
+#include "exchange/meta/MetaProduct.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -56,10 +64,46 @@ SeedBuilder sampleRows()
     seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 2}, {"notes", QStringLiteral("wider thread")}});
     seed.row(QStringLiteral("matchange")).with({{"matid", 1}, {"changeid", 3}});
     seed.row(QStringLiteral("services")).with({{"svcid", 1}, {"name", QStringLiteral("Assembly")}, {"mid", 1}, {"isgrp", 0}});
+    seed.row(QStringLiteral("webshops")).with({{"id", 1}, {"name", QStringLiteral("Bolt & Nut online")}});
+    const auto language = [&seed](int id, const QString &name, int parent, int pos, int data) {
+        seed.row(QStringLiteral("customtree"))
+            .with({{"id", id}, {"treeid", 900}, {"ownertype", 1001}, {"name", name}, {"pos", pos}, {"data", data}})
+            .with("parentid", parent ? QVariant(parent) : QVariant());
+    };
+    language(900, QStringLiteral("WebShopsLangList"), 0, 0, 0);
+    language(901, QStringLiteral("ENG"), 900, 0, 3);
+    language(902, QStringLiteral("English"), 901, 0, 0);
+    language(903, QStringLiteral("UKR"), 900, 1, 2);
+    language(904, QStringLiteral("Ukrainian"), 903, 0, 0);
+    seed.row(QStringLiteral("ctint")).with({{"id", 1}, {"ctnodeid", 901}, {"ownerid", 1}, {"cid", 0}, {"data", 1}});
+    seed.row(QStringLiteral("ctint")).with({{"id", 2}, {"ctnodeid", 903}, {"ownerid", 1}, {"cid", 0}, {"data", 1}});
     seed.bundlePart(4, 1, 1, 20);
     seed.bundlePart(4, 2, 2, 10);
     seed.row(QStringLiteral("matkits")).with({{"bundleid", 4}, {"pos", 3}, {"svcid", 1}, {"quantity", 1}});
     return seed;
+}
+
+// The shop's catalogue, as the web shop editor stores it.
+void storeCatalogue(TdnSocketConnection &connection)
+{
+    TkxTree tree(connection, QStringLiteral("WebShop_Groups_1"), ctoWebShops, 0);
+    const auto group = [](TkxTreeNode &parent, const char *name) {
+        TkxTreeNode *node = parent.AddChild(QString::fromUtf8(name));
+        node->FindData(0, 0, true)->setInt(0);
+        return node;
+    };
+    TkxTreeNode *fasteners = group(tree, "Fasteners");
+    TkxTreeNode *nuts = group(*fasteners, "Nuts");
+    group(*fasteners, "Bolts");
+    group(*fasteners, "Washers");
+    group(tree, "Tools");
+    group(tree, "Sale");
+    TkxTree languages(connection, QStringLiteral("WebShopsLangList"), ctoWebShops, 1);
+    MetaProduct::FixGroupNodes(tree, languages);
+    // The hex nut M8 is in the shop's nuts.
+    nuts->FindData(1, -1, true)->setBool(true);
+    tree.Save(true);
+    tree.SaveData(-1, true);
 }
 
 } // namespace
@@ -70,6 +114,7 @@ int main(int argc, char **argv)
     LookSession look(sampleRows().script() + pictureSql(1, Qt::darkCyan, 3) + pictureSql(1, Qt::darkYellow, 0));
     if (!look.isLoggedIn())
         return 1;
+    storeCatalogue(look.connection());
     RegisterCardPages();
     const QString view = app.arguments().value(1);
     TfrmEditMaterials card;
@@ -100,6 +145,18 @@ int main(int argc, char **argv)
         for (const auto &page : card.Pages()) {
             if (auto *bundle = dynamic_cast<CardBundle *>(page.get()))
                 bundle->page()->aBundleAddExecute();
+        }
+    }
+    const QStringList webTabs{QStringLiteral("web"), QStringLiteral("marketing"), QStringLiteral("groups")};
+    if (webTabs.contains(view)) {
+        card.tvMain->setCurrentItem(card.Node(MatCardNode::Web));
+        for (const auto &page : card.Pages()) {
+            if (auto *web = dynamic_cast<CardWeb *>(page.get())) {
+                web->page()->edWWWProdName->setText(QStringLiteral("Hex nut M8, zinc plated"));
+                web->btnWWWCopyFromMainClick();
+                web->page()->cbWWWPost->setChecked(true);
+                web->page()->pcWWW->setCurrentIndex(int(webTabs.indexOf(view)));
+            }
         }
     }
     if (view == u"analogue")
