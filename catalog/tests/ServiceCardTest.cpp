@@ -5,6 +5,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/UserInput.h"
 
 #include "catalog/dialogs/EditServices.h"
 #include "core/data/ProviderCalls.h"
@@ -59,15 +60,6 @@ SeedBuilder serviceRows()
     seed.grant(0, QStringLiteral("TfmServices"), 0);
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmServices"), SeedBuilder::View);
     return seed;
-}
-
-// Types `text` into `edit` as a user does, replacing what it held.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 class ServiceCard : public WithSharedTestServer<ClientRuntimeTest>

@@ -20,6 +20,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "server/PasswordHash.h"
+#include "testsupport/client/UserInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -131,15 +132,6 @@ QString textOf(const TField *field)
 void clickBox(QAbstractButton *box)
 {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-// Types `text` into `edit` as a user does, replacing what it held.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // A page unit that records what the card asks of it, and can refuse the save

@@ -13,6 +13,7 @@
 #include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/UserInput.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -60,17 +61,6 @@ SeedBuilder knownRows()
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
-}
-
-QByteArray jpegOf(QColor color)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 class CardPages : public SharedTestServer

@@ -25,6 +25,7 @@
 #include "kit/widgets/xBarCode.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "server/PasswordHash.h"
+#include "testsupport/client/UserInput.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -87,25 +88,6 @@ SeedBuilder cardRows()
     seed.row("ctint").with({{"id", 1}, {"ctnodeid", 901}, {"ownerid", 1}, {"cid", 0}, {"data", 1}});
     seed.row("ctint").with({{"id", 2}, {"ctnodeid", 903}, {"ownerid", 1}, {"cid", 0}, {"data", 0}});
     return seed;
-}
-
-QByteArray jpeg()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 template<typename Unit>
@@ -284,7 +266,7 @@ TEST_F(CardUnits, AFailedSaveOfANewBundleKeepsNothingAndTheNextConfirmStoresItOn
     TfrmEditMaterials &card = open(0, Tools, mkBundle);
     typeInto(card.edName, QStringLiteral("Paint set"));
     typeInto(card.edArtikul, QStringLiteral("PS-1"));
-    unitOf<CardPictures>(card).page()->kxImgList1->AddImageFromStream(jpeg(), -1);
+    unitOf<CardPictures>(card).page()->kxImgList1->AddImageFromStream(jpegOf(Qt::darkCyan), -1);
     BundlePage &bundle = *unitOf<CardBundle>(card).page();
     bundle.aBundleAddExecute();
     ASSERT_TRUE(bundle.picker()->mdMain.locate(QStringLiteral("id"), {QStringLiteral("m%1").arg(Brush)}));

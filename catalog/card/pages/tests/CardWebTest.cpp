@@ -20,6 +20,7 @@
 #include "exchange/meta/MetaProduct.h"
 #include "kit/widgets/kxImgList.h"
 #include "server/PasswordHash.h"
+#include "testsupport/client/UserInput.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -129,25 +130,6 @@ void storeDamagedCatalogue(TdnSocketConnection &connection, int shop)
     tree.AddChild(QStringLiteral("Damaged"))->FindData(0, 0, true)->setInt(5);
     ASSERT_TRUE(tree.Save(true));
     ASSERT_TRUE(tree.SaveData(0, true));
-}
-
-QByteArray jpeg()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 class CardWebPage : public CatalogDialogTest<TfrmEditMaterials>
@@ -499,7 +481,7 @@ TEST_F(CardWebPage, AFailedSaveOfANewItemKeepsItsWebValuesAndTheNextConfirmStore
     // save fails after the web values are written.
     for (const auto &unit : card.Pages()) {
         if (auto *pictures = dynamic_cast<CardPictures *>(unit.get()))
-            pictures->page()->kxImgList1->AddImageFromStream(jpeg(), -1);
+            pictures->page()->kxImgList1->AddImageFromStream(jpegOf(Qt::darkRed), -1);
     }
     confirm();
     ASSERT_FALSE(messages.isEmpty());
