@@ -162,9 +162,10 @@ declare fromempty integer = 1;
 declare toempty integer = 0;
 declare checkwh boolean;
 /* The stock of all goods, in the order of their ids, as sp_wmat_view_item
-   gives that of one. The warehouses are a range, so that the batches and
-   turns are read through their warehouse indexes; so are the used-up batches'
-   ids, an empty range unless they count. */
+   gives that of one. The warehouses are a range, so that the open batches are
+   read through their warehouse index; the turns after aondate are read
+   through their date index, not all the turns of the warehouses; the used-up
+   batches through a range of their ids, empty unless they count. */
 declare stock cursor for
   (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
           sum(f.onhandvalue) as onhandvalue
@@ -181,7 +182,7 @@ declare stock cursor for
          select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
                 iif(t.turntype = 3, -t.amount, 0), 0, 0
          from wmatturn t
-         where t.ondate > :aondate and t.wid between :fromwid and :towid and t.turntype in (1, 3, -1)
+         where t.ondate > :aondate and t.wid + 0 between :fromwid and :towid and t.turntype in (1, 3, -1)
          union all
          select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
          from wmatbatch b
