@@ -11,6 +11,14 @@ create index ix_wmatbatch_matid on wmatbatch (matid);
    stock view works out the value on hand from the batches alone. */
 alter table wmatbatch add price d_price, add onvalue d_rate;
 
+/* Batches whose position's price or rate the transaction changed: they take
+   the new ones when it commits, under the lock that the commit takes on the
+   batches it changed, in the one order of every commit. */
+create global temporary table wmat_repriced (
+  posid d_id not null,
+  constraint pk_wmat_repriced primary key (posid)
+) on commit delete rows;
+
 /* The price rules of the goods groups that have rules of their own, for
    the stock view's list while it is read. */
 create global temporary table wmat_view_grpprices (
@@ -27,9 +35,28 @@ begin
 end^
 
 create trigger trg_waybilldet_batch_price for waybilldet active after update position 6 as
+declare matid integer;
+declare wid integer;
 begin
-  if (old.price is distinct from new.price or old.onvalue is distinct from new.onvalue) then
-    update wmatbatch b set b.price = new.price, b.onvalue = new.onvalue where b.posid = new.posid;
+  if (old.price is not distinct from new.price and old.onvalue is not distinct from new.onvalue) then
+    exit;
+  select b.matid, b.wid from wmatbatch b where b.posid = new.posid into :matid, :wid;
+  if (row_count = 0) then
+    exit;
+  update or insert into wmat_repriced (posid) values (new.posid) matching (posid);
+  if (not exists (select 1 from wmat_touched t where t.posid = new.posid)) then
+    insert into wmat_touched (posid, matid, wid) values (new.posid, :matid, :wid);
+end^
+
+-- after the batches are settled and locked
+create trigger trg_wmat_commit_price active on transaction commit position 1 as
+declare posid integer;
+begin
+  for select r.posid from wmat_repriced r into :posid do
+    update wmatbatch b
+    set b.price = (select d.price from waybilldet d where d.posid = :posid),
+        b.onvalue = (select d.onvalue from waybilldet d where d.posid = :posid)
+    where b.posid = :posid;
 end^
 
 /* Whether user auserid may see purchase prices: the administrator (0) always,
@@ -129,7 +156,7 @@ end^
    The goods of a group are read one by one with their stock; all goods are
    read in the order of their ids beside the stock of all of them and the list
    of goods with rules of their own, which come in the same order, so that
-   none of them is looked up row by row. */
+   neither is looked up row by row; the rules of their groups come with them. */
 create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
                                ashowall smallint, agrp varchar(8000), auserid integer)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),

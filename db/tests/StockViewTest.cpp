@@ -397,4 +397,27 @@ TEST_F(StockView, ThePurchasePriceOfABatchFollowsItsPosition)
     EXPECT_NEAR(*store[Hammer].avgprice, (18 * 1.2 + 5 * 4.75 * 2) / 23, 1e-9);
 }
 
+// A changed purchase price reaches its batch when the transaction commits,
+// under the lock the commit takes on the batches it changed: a sale from the
+// batch meanwhile finds it unlocked.
+TEST_F(StockView, ARepricedBatchIsLockedOnlyWhenItsTransactionCommits)
+{
+    fb::Transaction repricing(m_db);
+    run(repricing, QStringLiteral("update waybilldet set price = 9 where posid = 23"));
+    fb::Attachment second = attach();
+    QString saleError;
+    try {
+        fb::Transaction sale(second, fb::Isolation::ReadCommitted, 0);
+        document(sale, 9, -1, Day3, Customer, 1);
+        position(sale, 91, 9, 1, Store, Hammer);
+        turn(sale, 23, 91, -1, 1, Store, Day3, Hammer);
+        sale.commit();
+    } catch (const fb::Error &e) {
+        saleError = e.message();
+    }
+    EXPECT_TRUE(saleError.isEmpty()) << saleError.toStdString();
+    repricing.commit();
+    expectSameRows({.name = "repriced after a sale", .wid = Store});
+}
+
 } // namespace
