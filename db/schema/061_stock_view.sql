@@ -29,11 +29,13 @@ create global temporary table wmat_view_grpprices (
 
 set term ^ ;
 
+-- a batch row made by a commit takes its position's price and rate as they are then
 create trigger trg_wmatbatch_price for wmatbatch active before insert position 1 as
 begin
   select d.price, d.onvalue from waybilldet d where d.posid = new.posid into new.price, new.onvalue;
 end^
 
+-- a batch whose position's price or rate changes counts among the batches the commit changes
 create trigger trg_waybilldet_batch_price for waybilldet active after update position 6 as
 declare matid integer;
 declare wid integer;
