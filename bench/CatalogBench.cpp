@@ -8,6 +8,8 @@
 //  - a find by a prefix of the name in all goods and from a group, where the
 //    list finds on the server (target: under 200 ms);
 //  - a goods card created, given its item and shown (target: under 300 ms).
+// The stock view's procedure is also timed alone in the engine, before the
+// server opens the database.
 //
 // Every goods item arrives once at every warehouse, at a price of its own
 // there: 1,000,000 incoming positions and turns behind the stock figures and
@@ -487,6 +489,27 @@ ListProviderCall stockViewCall()
             QStringLiteral("MATNAME")};
 }
 
+// The stock view's procedure alone in the engine, on the database before the
+// server opens it: the engine's share of the provider's time.
+double stockProcedureMs(int runs, const QString &path)
+{
+    fb::ConnectParams params;
+    params.database = path;
+    fb::Attachment db = fb::Attachment::attach(params);
+    const QString sql = QStringLiteral("select count(*) from sp_wmat_view(:ondate, 0, %1, 0, 0, 0, '', 0)")
+                            .arg(ShownWarehouse);
+    TParams values;
+    values.createParam(TFieldType::DateTime, QStringLiteral("ondate"))
+        .setValue(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    const double ms = medianMs(runs, [&] {
+        fb::Transaction transaction(db);
+        fb::Statement(transaction, sql).execute(values);
+        transaction.commit();
+    });
+    db.detach();
+    return ms;
+}
+
 bool logIn(TdmData &data, quint16 port)
 {
     data.SConnection().setPort(port);
@@ -507,6 +530,7 @@ int runBench(int runs)
 {
     TestServer server;
     prepareDatabase(server.databasePath());
+    const double stockProcedure = stockProcedureMs(runs, server.databasePath());
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
@@ -542,6 +566,7 @@ int runBench(int runs)
     printFigure("  the shown view reloaded", stock.reloading, "");
     printFigure("  its provider's rows read (server, wire)", stockRows, "");
     printFigure("  the same rows put in the view's order", stockOrdered, "");
+    printFigure("  its procedure alone in the engine", stockProcedure, "");
     printFigure("stock view scrolled to the end and back", stock.scrolling, "");
     printFigure(qPrintable(QStringLiteral("find a name prefix in all goods (%1 rows)").arg(find.foundInAll)),
                 find.inAllGoods, "(target < 200 ms)");

@@ -7,6 +7,18 @@ create index ix_wmatturn_date on wmatturn (ondate);
 -- the batches of an item, used up or not
 create index ix_wmatbatch_matid on wmatbatch (matid);
 
+/* A batch keeps the purchase price and rate of its position, so that the
+   stock view works out the value on hand from the batches alone. */
+alter table wmatbatch add price d_price, add onvalue d_rate;
+
+/* Batches whose position's price or rate the transaction changed: they take
+   the new ones when it commits, under the lock that the commit takes on the
+   batches it changed, in the one order of every commit. */
+create global temporary table wmat_repriced (
+  posid d_id not null,
+  constraint pk_wmat_repriced primary key (posid)
+) on commit delete rows;
+
 /* The price rules of the goods groups that have rules of their own, for
    the stock view's list while it is read. */
 create global temporary table wmat_view_grpprices (
@@ -16,6 +28,38 @@ create global temporary table wmat_view_grpprices (
 ) on commit delete rows;
 
 set term ^ ;
+
+-- a batch row made by a commit takes its position's price and rate as they are then
+create trigger trg_wmatbatch_price for wmatbatch active before insert position 1 as
+begin
+  select d.price, d.onvalue from waybilldet d where d.posid = new.posid into new.price, new.onvalue;
+end^
+
+-- a batch whose position's price or rate changes counts among the batches the commit changes
+create trigger trg_waybilldet_batch_price for waybilldet active after update position 6 as
+declare matid integer;
+declare wid integer;
+begin
+  if (old.price is not distinct from new.price and old.onvalue is not distinct from new.onvalue) then
+    exit;
+  select b.matid, b.wid from wmatbatch b where b.posid = new.posid into :matid, :wid;
+  if (row_count = 0) then
+    exit;
+  update or insert into wmat_repriced (posid) values (new.posid) matching (posid);
+  if (not exists (select 1 from wmat_touched t where t.posid = new.posid)) then
+    insert into wmat_touched (posid, matid, wid) values (new.posid, :matid, :wid);
+end^
+
+-- after the batches are settled and locked
+create trigger trg_wmat_commit_price active on transaction commit position 1 as
+declare posid integer;
+begin
+  for select r.posid from wmat_repriced r into :posid do
+    update wmatbatch b
+    set b.price = (select d.price from waybilldet d where d.posid = :posid),
+        b.onvalue = (select d.onvalue from waybilldet d where d.posid = :posid)
+    where b.posid = :posid;
+end^
 
 /* Whether user auserid may see purchase prices: the administrator (0) always,
    others with the view right of function f_ShowPrices. */
@@ -79,9 +123,8 @@ begin
                iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
                iif(b.expected > 0, b.reserved, 0) as orsv,
                iif(b.expected > 0, 0e0,
-                   cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+                   cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)) as onhandvalue
         from wmatbatch b
-        join waybilldet d on d.posid = b.posid
         where b.openmatid = :amatid and (:anywh or b.openwid = :awid)
         union all
         select t.posid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
@@ -91,7 +134,8 @@ begin
         union all
         select b.posid, b.wid, 0, 0, 0, 0, 0
         from wmatbatch b
-        where :agetempty = 1 and b.matid = :amatid and b.openwid is null and (:anywh or b.wid = :awid)) f
+        -- used-up batches through the item's index, not through the open batches' one
+        where :agetempty = 1 and b.matid = :amatid and b.openwid + 0 is null and (:anywh or b.wid = :awid)) f
   where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
     and (coalesce(:akaid, 0) <= 0
          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
@@ -112,8 +156,9 @@ end^
    ashowall every item of the groups. Prices are withheld from users who may
    not see them.
    The goods of a group are read one by one with their stock; all goods are
-   read in the order of their ids beside the stock of all of them, which
-   comes in the same order, so that neither is looked up row by row. */
+   read in the order of their ids beside the stock of all of them and the list
+   of goods with rules of their own, which come in the same order, so that
+   neither is looked up row by row; the rules of their groups come with them. */
 create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
                                ashowall smallint, agrp varchar(8000), auserid integer)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),
@@ -128,7 +173,6 @@ declare mid integer;
 declare lastmid integer = -1;
 declare cid integer;
 declare lastcid integer = -1;
-declare hasown smallint;
 declare instock boolean;
 declare stockmatid integer = 0;
 declare stockremain numeric(18,4);
@@ -140,14 +184,17 @@ declare morestock boolean = true;
 declare ownmatid integer = 0;
 declare moreown boolean = true;
 declare bygroup boolean;
-declare lastgrpid integer = -1;
 declare grpprices varchar(500);
 declare fromwid integer;
 declare towid integer;
+declare fromempty integer = 1;
+declare toempty integer = 0;
 declare checkwh boolean;
 /* The stock of all goods, in the order of their ids, as sp_wmat_view_item
-   gives that of one. The warehouses are a range, so that the batches and
-   turns are read through their warehouse indexes. */
+   gives that of one. The warehouses are a range, so that the open batches are
+   read through their warehouse index; the turns after aondate are read
+   through their date index, not all the turns of the warehouses; the used-up
+   batches through a range of their ids, empty unless they count. */
 declare stock cursor for
   (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
           sum(f.onhandvalue) as onhandvalue
@@ -157,19 +204,19 @@ declare stock cursor for
                 iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
                 iif(b.expected > 0, b.reserved, 0) as orsv,
                 iif(b.expected > 0, 0e0,
-                    cast(b.arrived - b.issued as double precision) * d.price * coalesce(d.onvalue, 1)) as onhandvalue
+                    cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)) as onhandvalue
          from wmatbatch b
-         join waybilldet d on d.posid = b.posid
          where b.openwid between :fromwid and :towid
          union all
          select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
                 iif(t.turntype = 3, -t.amount, 0), 0, 0
          from wmatturn t
-         where t.ondate > :aondate and t.wid between :fromwid and :towid and t.turntype in (1, 3, -1)
+         where t.ondate > :aondate and t.wid + 0 between :fromwid and :towid and t.turntype in (1, 3, -1)
          union all
          select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
          from wmatbatch b
-         where (:agetempty = 1 or :ashowall = 1) and b.openwid is null and b.wid between :fromwid and :towid) f
+         where b.posid between :fromempty and :toempty and b.openwid + 0 is null
+           and b.wid between :fromwid and :towid) f
    where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
      and (coalesce(:akaid, 0) <= 0
           or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
@@ -183,6 +230,8 @@ begin
   bygroup = groups is not null or coalesce(agrpid, 0) > 0;
   fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
   towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
+  if (agetempty = 1 or ashowall = 1) then
+    toempty = 2147483647;
   checkwh = auserid <> 0 and coalesce(awid, 0) <= 0;
   if (auserid <> 0 and not checkwh
       and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
@@ -197,26 +246,24 @@ begin
     where exists (select 1 from matgroupprices gp where gp.grpid = g.grpid);
   end
   if (not bygroup) then
-  begin
     open stock;
-    open own;
-  end
+  open own;
   for select m.matid, m.name, m.mid, m.artikul, m.num, m.barcode, m.cid, m.producer, m.minreserv,
-             coalesce(m.serials, 0), m.grpid
+             coalesce(m.serials, 0), m.grpid, coalesce(gp.prices, :typeprices)
       from materials m
+      left join wmat_view_grpprices gp on gp.grpid = m.grpid
       where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
         and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
       order by m.matid
-      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid do
+      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid,
+           :grpprices do
   begin
-    instock = false;
     if (bygroup) then
     begin
       select s.remain, s.rsv, s.ordered, s.orsv, s.onhandvalue
       from sp_wmat_view_item(:aondate, :matid, :awid, :akaid, iif(:ashowall = 1, 1, :agetempty), :auserid) s
       into :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
       instock = row_count > 0;
-      hasown = iif(exists (select 1 from matprices p where p.matid = :matid), 1, 0);
     end
     else
     begin
@@ -227,13 +274,6 @@ begin
           morestock = false;
       end
       instock = morestock and stockmatid = matid;
-      while (moreown and ownmatid < matid) do
-      begin
-        fetch own into :ownmatid;
-        if (row_count = 0) then
-          moreown = false;
-      end
-      hasown = iif(moreown and ownmatid = matid, 1, 0);
     end
     if (instock and (stockremain <> 0 or stockrsv <> 0 or stockordered <> 0 or agetempty = 1)) then
     begin
@@ -264,24 +304,24 @@ begin
       lastcid = cid;
     end
     prices = null;
-    if (seesprices = 1 and hasown = 1) then
-      prices = fn_mat_price_rules(matid, grpid);
-    else if (seesprices = 1) then
+    if (seesprices = 1) then
     begin
-      if (grpid is distinct from lastgrpid) then
+      while (moreown and ownmatid < matid) do
       begin
-        grpprices = coalesce((select g.prices from wmat_view_grpprices g where g.grpid = :grpid), typeprices);
-        lastgrpid = grpid;
+        fetch own into :ownmatid;
+        if (row_count = 0) then
+          moreown = false;
       end
-      prices = grpprices;
+      if (moreown and ownmatid = matid) then
+        prices = fn_mat_price_rules(matid, grpid);
+      else
+        prices = grpprices;
     end
     suspend;
   end
   if (not bygroup) then
-  begin
     close stock;
-    close own;
-  end
+  close own;
 end^
 
 set term ; ^
