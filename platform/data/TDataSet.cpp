@@ -10,7 +10,7 @@ struct TDataSet::StoredRow
 {
     quint64 id;
     qsizetype position;       // index in storage order
-    DataRow values;           // the stored fields, then the calculated ones
+    DataRow values;           // the stored fields, then the calculated ones once calculated
     quint64 calculatedAt = 0; // the calculation stamp its calculated values belong to
 };
 
@@ -167,7 +167,6 @@ TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
             if (!valueFits(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale))
                 values[i] = coerceValue(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale);
         }
-        values.resize(qsizetype(m_fields.size()));
         stored.push_back(std::make_unique<StoredRow>(StoredRow{m_nextRowId++, qsizetype(stored.size()), std::move(values)}));
     }
     return stored;
@@ -377,6 +376,9 @@ void TDataSet::calculate(const RowRef &row) const
     } else if (std::exchange(m_bufferCalculated, true)) {
         return;
     }
+    // A row gets room for its calculated values when first calculated: most
+    // rows of a long list never are.
+    row.values->resize(qsizetype(m_fields.size()));
     for (qsizetype i = m_fieldDefs.size(); i < row.values->size(); ++i)
         (*row.values)[i] = QVariant();
     if (!onCalcFields)
