@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -64,43 +65,38 @@ int compareDecimals(const QVariant &a, const QVariant &b)
 
 // The case folding of QString's case-insensitive compare, unit by unit: a low
 // surrogate stands for its whole folded code point. Comparing two folded texts
-// as plain sequences then orders them exactly as that compare does.
-std::u32string foldedForCompare(const QString &text)
+// as plain sequences then orders them exactly as that compare does. The units
+// go to the end of `folded`; ASCII, the most of most texts, folds without the
+// table.
+void appendFoldedForCompare(const QString &text, std::u32string &folded)
 {
-    std::u32string folded;
-    folded.reserve(size_t(text.size()));
     char16_t previous = 0;
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
-        const bool endsPair = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
-        folded.push_back(QChar::toCaseFolded(endsPair ? QChar::surrogateToUcs4(previous, unit) : char32_t(unit)));
+        if (unit < 0x80) {
+            folded.push_back(unit >= u'A' && unit <= u'Z' ? char32_t(unit + (u'a' - u'A')) : char32_t(unit));
+        } else {
+            const bool endsPair = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
+            folded.push_back(QChar::toCaseFolded(endsPair ? QChar::surrogateToUcs4(previous, unit) : char32_t(unit)));
+        }
         previous = unit;
     }
-    return folded;
 }
 
-// A key value of one row read for sorting; texts are folded once here.
+// A key value of one row read for sorting; a text is folded once, into the
+// shared buffer of all folded texts, at `start` for `length` units.
 struct SortCell
 {
     const QVariant *value;
-    std::u32string folded;
+    size_t start;
+    size_t length;
     bool isFoldedText;
 };
 
-SortCell sortCellOf(const QVariant &value, TFieldType type)
+bool isSortedAsText(const QVariant &value, TFieldType type)
 {
-    const bool isText = (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
-                        && value.typeId() == QMetaType::QString;
-    return SortCell{&value, isText ? foldedForCompare(stored<QString>(value)) : std::u32string(), isText};
-}
-
-int compareCells(const SortCell &a, const SortCell &b, TFieldType type)
-{
-    if (a.isFoldedText && b.isFoldedText) {
-        const int order = a.folded.compare(b.folded);
-        return int(order > 0) - int(order < 0);
-    }
-    return RecordOrder::compareValues(*a.value, *b.value, type);
+    return (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
+           && value.typeId() == QMetaType::QString;
 }
 
 } // namespace
@@ -169,10 +165,25 @@ std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const Data
     const size_t width = size_t(m_keys.size());
     std::vector<SortCell> cells;
     cells.reserve(rows.size() * width);
+    std::u32string folded;
     for (const DataRow *row : rows) {
-        for (const Key &key : m_keys)
-            cells.push_back(sortCellOf((*row)[key.field], key.type));
+        for (const Key &key : m_keys) {
+            const QVariant &value = (*row)[key.field];
+            const bool isText = isSortedAsText(value, key.type);
+            const size_t start = folded.size();
+            if (isText)
+                appendFoldedForCompare(stored<QString>(value), folded);
+            cells.push_back(SortCell{&value, start, folded.size() - start, isText});
+        }
     }
+    const std::u32string_view texts(folded);
+    const auto compareCells = [&](const SortCell &a, const SortCell &b, TFieldType type) {
+        if (a.isFoldedText && b.isFoldedText) {
+            const int order = texts.substr(a.start, a.length).compare(texts.substr(b.start, b.length));
+            return int(order > 0) - int(order < 0);
+        }
+        return compareValues(*a.value, *b.value, type);
+    };
     const auto compareRows = [&](qsizetype a, qsizetype b) {
         for (size_t k = 0; k < width; ++k) {
             const Key &key = m_keys[qsizetype(k)];
