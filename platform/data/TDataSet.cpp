@@ -35,6 +35,10 @@ struct LocateKey
 
 bool keyMatches(const QVariant &stored, const LocateKey &key, LocateOptions options)
 {
+    // The common key, an integer id, is compared in place.
+    if (key.type == TFieldType::Integer && stored.typeId() == QMetaType::Int && key.value.typeId() == QMetaType::Int
+        && !stored.isNull() && !key.value.isNull())
+        return *static_cast<const int *>(stored.constData()) == *static_cast<const int *>(key.value.constData());
     if (isNullValue(key.value) || isNullValue(stored))
         return isNullValue(key.value) && isNullValue(stored);
     if (!holdsText(key.type))
