@@ -13,8 +13,11 @@
 -- The rows come in no particular order: the list orders them itself, which
 -- costs far less than a sort of the whole catalogue's rows here. The rows are
 -- gathered under one union only, so that each passes one copy: the subgroup
--- rows, all goods by a plain scan, or the goods of the picked groups through
--- the group index (a null group stands for the goods outside every group).
+-- rows, all goods, or the goods of the picked groups through the group index
+-- (a null group stands for the goods outside every group). All goods are read
+-- measure by measure through the measure index ("+ 0" keeps the measures from
+-- being looked up once per item), which also makes the branch cost nothing
+-- when a group is shown: the test of :grpid is made once per measure.
 with recursive
 shown (grpid) as (
   select g.grpid from matgroup g where g.grpid = :grpid and :drilldown = 1
@@ -43,22 +46,24 @@ listed as (
          cast(null as varchar(255)) as producer, cast(null as numeric(18, 4)) as weight,
          cast(null as numeric(18, 4)) as msize, 0 as archived, cast(null as integer) as cf1,
          cast(null as integer) as cf2, cast(null as integer) as cf3, cast(null as integer) as cf4,
-         cast(null as integer) as cf5
+         cast(null as integer) as cf5, cast(null as varchar(20)) as shortname
   from matgroup g
   where g.pid = :grpid and g.grpid <> g.pid
   union all
   select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, 1, m.wid, m.num, m.minreserv, m.cid, m.demandcat,
-         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5
+         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5, ms.shortname
   from materials m
+  join measures ms on ms.mid + 0 = m.mid
   where :grpid = 0 and m.deleted = 0 and (:getarchived = 1 or m.archived = 0)
   union all
   select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, 1, m.wid, m.num, m.minreserv, m.cid, m.demandcat,
-         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5
+         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5, ms.shortname
   from picked p
   join materials m on m.grpid is not distinct from p.grpid
+  join measures ms on ms.mid = m.mid
   where m.deleted = 0 and (:getarchived = 1 or m.archived = 0)
 )
-select l.matid, l.mid, l.name, l.artikul, l.notes, l.grpid, ms.shortname, l.mtype, l.wid, l.num, l.minreserv, l.cid,
+select l.matid, l.mid, l.name, l.artikul, l.notes, l.grpid, l.shortname, l.mtype, l.wid, l.num, l.minreserv, l.cid,
        l.demandcat, l.barcode, l.producer, l.weight, l.msize, cast(c.name as varchar(255)) as cname,
        iif(:getprices = 1 and l.mtype = 1, (
          select cast(list(pt.ptypeid || ';' ||
@@ -86,5 +91,4 @@ select l.matid, l.mid, l.name, l.artikul, l.notes, l.grpid, ms.shortname, l.mtyp
          where d.matid = l.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null) as avgprice,
        l.cf1, l.cf2, l.cf3, l.cf4, l.cf5
 from listed l
-left join measures ms on ms.mid = l.mid
 left join countries c on c.cid = l.cid
