@@ -5,9 +5,13 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -97,6 +101,53 @@ bool isSortedAsText(const QVariant &value, TFieldType type)
 {
     return (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
            && value.typeId() == QMetaType::QString;
+}
+
+// A long list is sorted in runs by several threads, and the runs are merged,
+// also side by side; a merge puts equal rows of the earlier run first, so the
+// order is as stable as that of one sort.
+constexpr size_t MinRowsPerSortRun = 16384;
+constexpr size_t MaxSortThreads = 4;
+
+template<typename Less>
+void stableSortInRuns(std::vector<qsizetype> &positions, Less less)
+{
+    const size_t threads = std::min<size_t>(MaxSortThreads, std::thread::hardware_concurrency());
+    if (threads < 2 || positions.size() < 2 * MinRowsPerSortRun) {
+        std::stable_sort(positions.begin(), positions.end(), less);
+        return;
+    }
+    const auto at = [&positions](size_t index) { return positions.begin() + qsizetype(index); };
+    const size_t runLength = std::max(MinRowsPerSortRun, (positions.size() + threads - 1) / threads);
+    std::vector<size_t> bounds;
+    for (size_t start = 0; start < positions.size(); start += runLength)
+        bounds.push_back(start);
+    bounds.push_back(positions.size());
+    const auto sideBySide = [](const std::vector<std::function<void()>> &tasks) {
+        std::vector<std::future<void>> others;
+        for (size_t i = 1; i < tasks.size(); ++i)
+            others.push_back(std::async(std::launch::async, tasks[i]));
+        tasks.front()();
+        for (std::future<void> &other : others)
+            other.get();
+    };
+    std::vector<std::function<void()>> sorts;
+    for (size_t run = 0; run + 1 < bounds.size(); ++run)
+        sorts.push_back([&, run] { std::stable_sort(at(bounds[run]), at(bounds[run + 1]), less); });
+    sideBySide(sorts);
+    while (bounds.size() > 2) {
+        std::vector<std::function<void()>> merges;
+        std::vector<size_t> merged;
+        size_t run = 0;
+        for (; run + 2 < bounds.size(); run += 2) {
+            merges.push_back([&, run] { std::inplace_merge(at(bounds[run]), at(bounds[run + 1]), at(bounds[run + 2]), less); });
+            merged.push_back(bounds[run]);
+        }
+        for (; run < bounds.size(); ++run)
+            merged.push_back(bounds[run]);
+        sideBySide(merges);
+        bounds = std::move(merged);
+    }
 }
 
 } // namespace
@@ -195,7 +246,6 @@ std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const Data
     };
     std::vector<qsizetype> positions(rows.size());
     std::iota(positions.begin(), positions.end(), qsizetype(0));
-    std::stable_sort(positions.begin(), positions.end(),
-                     [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
+    stableSortInRuns(positions, [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
     return positions;
 }
