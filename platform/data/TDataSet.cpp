@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 struct TDataSet::StoredRow
 {
@@ -407,7 +408,7 @@ const QVariant &TDataSet::visibleValue(qsizetype position, qsizetype field) cons
     StoredRow *row = m_view[size_t(position)];
     if (isCalculated(field))
         calculate(refTo(row, position));
-    return row->values[field];
+    return std::as_const(row->values)[field];
 }
 
 void TDataSet::refreshCalculatedFields()
