@@ -103,38 +103,45 @@ bool isSortedAsText(const QVariant &value, TFieldType type)
            && value.typeId() == QMetaType::QString;
 }
 
-// A long list is sorted in runs by several threads, and the runs are merged,
-// also side by side; a merge puts equal rows of the earlier run first, so the
-// order is as stable as that of one sort.
+// A long list is read and sorted in runs by several threads, and the runs are
+// merged, also side by side; a merge puts equal rows of the earlier run first,
+// so the order is as stable as that of one sort.
 constexpr size_t MinRowsPerSortRun = 16384;
 constexpr size_t MaxSortThreads = 4;
 
-template<typename Less>
-void stableSortInRuns(std::vector<qsizetype> &positions, Less less)
+// Where the runs of `count` rows begin, followed by `count`; one run when the
+// rows are few or the machine runs one thread.
+std::vector<size_t> runBoundsOf(size_t count)
 {
     const size_t threads = std::min<size_t>(MaxSortThreads, std::thread::hardware_concurrency());
-    if (threads < 2 || positions.size() < 2 * MinRowsPerSortRun) {
-        std::stable_sort(positions.begin(), positions.end(), less);
-        return;
-    }
-    const auto at = [&positions](size_t index) { return positions.begin() + qsizetype(index); };
-    const size_t runLength = std::max(MinRowsPerSortRun, (positions.size() + threads - 1) / threads);
+    const bool isLong = threads > 1 && count >= 2 * MinRowsPerSortRun;
+    const size_t runLength = isLong ? std::max(MinRowsPerSortRun, (count + threads - 1) / threads) : count;
     std::vector<size_t> bounds;
-    for (size_t start = 0; start < positions.size(); start += runLength)
+    for (size_t start = 0; start < count; start += runLength)
         bounds.push_back(start);
-    bounds.push_back(positions.size());
-    const auto sideBySide = [](const std::vector<std::function<void()>> &tasks) {
-        std::vector<std::future<void>> others;
-        for (size_t i = 1; i < tasks.size(); ++i)
-            others.push_back(std::async(std::launch::async, tasks[i]));
+    bounds.push_back(count);
+    return bounds;
+}
+
+void runSideBySide(const std::vector<std::function<void()>> &tasks)
+{
+    std::vector<std::future<void>> others;
+    for (size_t i = 1; i < tasks.size(); ++i)
+        others.push_back(std::async(std::launch::async, tasks[i]));
+    if (!tasks.empty())
         tasks.front()();
-        for (std::future<void> &other : others)
-            other.get();
-    };
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+template<typename Less>
+void stableSortInRuns(std::vector<qsizetype> &positions, std::vector<size_t> bounds, Less less)
+{
+    const auto at = [&positions](size_t index) { return positions.begin() + qsizetype(index); };
     std::vector<std::function<void()>> sorts;
     for (size_t run = 0; run + 1 < bounds.size(); ++run)
         sorts.push_back([&, run] { std::stable_sort(at(bounds[run]), at(bounds[run + 1]), less); });
-    sideBySide(sorts);
+    runSideBySide(sorts);
     while (bounds.size() > 2) {
         std::vector<std::function<void()>> merges;
         std::vector<size_t> merged;
@@ -145,7 +152,7 @@ void stableSortInRuns(std::vector<qsizetype> &positions, Less less)
         }
         for (; run < bounds.size(); ++run)
             merged.push_back(bounds[run]);
-        sideBySide(merges);
+        runSideBySide(merges);
         bounds = std::move(merged);
     }
 }
@@ -214,18 +221,35 @@ int RecordOrder::compareValues(const QVariant &a, const QVariant &b, TFieldType 
 std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const DataRow *> &rows) const
 {
     const size_t width = size_t(m_keys.size());
-    std::vector<SortCell> cells;
-    cells.reserve(rows.size() * width);
-    std::u32string folded;
-    for (const DataRow *row : rows) {
-        for (const Key &key : m_keys) {
-            const QVariant &value = (*row)[key.field];
-            const bool isText = isSortedAsText(value, key.type);
-            const size_t start = folded.size();
-            if (isText)
-                appendFoldedForCompare(stored<QString>(value), folded);
-            cells.push_back(SortCell{&value, start, folded.size() - start, isText});
-        }
+    const std::vector<size_t> bounds = runBoundsOf(rows.size());
+    std::vector<SortCell> cells(rows.size() * width);
+    // Each run folds its texts into a buffer of its own; the buffers are then
+    // joined into one, in run order.
+    std::vector<std::u32string> runTexts(bounds.size() - 1);
+    std::vector<std::function<void()>> readings;
+    for (size_t run = 0; run + 1 < bounds.size(); ++run) {
+        readings.push_back([&, run] {
+            std::u32string &texts = runTexts[run];
+            for (size_t row = bounds[run]; row < bounds[run + 1]; ++row) {
+                for (size_t k = 0; k < width; ++k) {
+                    const Key &key = m_keys[qsizetype(k)];
+                    const QVariant &value = (*rows[row])[key.field];
+                    const bool isText = isSortedAsText(value, key.type);
+                    const size_t start = texts.size();
+                    if (isText)
+                        appendFoldedForCompare(stored<QString>(value), texts);
+                    cells[row * width + k] = SortCell{&value, start, texts.size() - start, isText};
+                }
+            }
+        });
+    }
+    runSideBySide(readings);
+    std::u32string folded = runTexts.empty() ? std::u32string() : std::move(runTexts.front());
+    for (size_t run = 1; run < runTexts.size(); ++run) {
+        const size_t base = folded.size();
+        folded += runTexts[run];
+        for (size_t cell = bounds[run] * width; cell < bounds[run + 1] * width; ++cell)
+            cells[cell].start += base;
     }
     const std::u32string_view texts(folded);
     const auto compareCells = [&](const SortCell &a, const SortCell &b, TFieldType type) {
@@ -246,6 +270,6 @@ std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const Data
     };
     std::vector<qsizetype> positions(rows.size());
     std::iota(positions.begin(), positions.end(), qsizetype(0));
-    stableSortInRuns(positions, [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
+    stableSortInRuns(positions, bounds, [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
     return positions;
 }
