@@ -15,6 +15,43 @@ namespace {
 // a reopened packet brings.
 QString keyText(const QVariant &key) { return key.toString(); }
 
+bool isIntegerKey(const QVariant &key)
+{
+    switch (key.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return true;
+    default: return false;
+    }
+}
+
+// The keys of a selection, to be found among many rows: an integer key of a
+// row is looked up as the number its text reads, without making the text.
+class KeySet
+{
+public:
+    explicit KeySet(const QVariantList &keys)
+    {
+        for (const QVariant &key : keys) {
+            const QString text = keyText(key);
+            m_texts.insert(text);
+            bool isNumber = false;
+            const qlonglong number = text.toLongLong(&isNumber);
+            if (isNumber && QString::number(number) == text)
+                m_numbers.insert(number);
+        }
+    }
+
+    bool contains(const QVariant &key) const
+    {
+        return isIntegerKey(key) ? m_numbers.contains(key.toLongLong()) : m_texts.contains(keyText(key));
+    }
+
+private:
+    QSet<QString> m_texts;
+    QSet<qlonglong> m_numbers;
+};
+
 } // namespace
 
 DataSetCursorLink::DataSetCursorLink(QItemSelectionModel *selection, QObject *parent)
@@ -188,15 +225,15 @@ void DataSetCursorLink::rememberSelectedKeys()
 
 QItemSelection DataSetCursorLink::rowsWithKeys(const QVariantList &keys) const
 {
-    if (keys.isEmpty())
+    const TDataSet *ds = dataSet();
+    const TField *key = ds && !m_keyFieldName.isEmpty() ? ds->findField(m_keyFieldName) : nullptr;
+    if (keys.isEmpty() || !key)
         return QItemSelection();
-    QSet<QString> wanted;
-    for (const QVariant &key : keys)
-        wanted.insert(keyText(key));
+    const KeySet wanted(keys);
     QItemSelection rows;
-    const int count = dataSet()->recordCount();
+    const int count = ds->recordCount();
     for (int row = 0; row < count; ++row) {
-        if (wanted.contains(keyText(keyOfRow(row)))) {
+        if (wanted.contains(ds->valueAt(row, key->index()))) {
             const QModelIndex item = m_rows->indexOfDataSetRow(row, 0);
             rows.select(item, item);
         }

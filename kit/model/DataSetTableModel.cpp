@@ -3,6 +3,8 @@
 #include "platform/data/RecordOrder.h"
 #include "platform/data/TDataSet.h"
 
+#include <utility>
+
 int DataSetTableModel::PendingChange::dataSetRowOf(int modelRow) const
 {
     switch (kind) {
@@ -135,10 +137,12 @@ void DataSetTableModel::resetRows()
     m_columns.update();
     m_rowCount = m_columns.isActive() ? dataSet()->recordCount() : 0;
     endResetModel();
+    m_changeFollowsReset = true;
 }
 
 void DataSetTableModel::insertRow(int row)
 {
+    m_changeFollowsReset = false;
     m_pending = {PendingChange::Insert, row, row};
     beginInsertRows(QModelIndex(), row, row);
     ++m_rowCount;
@@ -148,6 +152,7 @@ void DataSetTableModel::insertRow(int row)
 
 void DataSetTableModel::removeRow(int row)
 {
+    m_changeFollowsReset = false;
     m_pending = {PendingChange::Remove, row, row};
     beginRemoveRows(QModelIndex(), row, row);
     --m_rowCount;
@@ -157,6 +162,7 @@ void DataSetTableModel::removeRow(int row)
 
 void DataSetTableModel::moveRow(int from, int to)
 {
+    m_changeFollowsReset = false;
     m_pending = {PendingChange::Move, from, to};
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     m_pending = {};
@@ -165,18 +171,22 @@ void DataSetTableModel::moveRow(int from, int to)
 
 void DataSetTableModel::refreshRow(int row)
 {
+    m_changeFollowsReset = false;
     if (row >= 0 && row < m_rowCount && m_columns.count() > 0)
         emit dataChanged(index(row, 0), index(row, m_columns.count() - 1));
 }
 
 void DataSetTableModel::refreshAll()
 {
+    if (std::exchange(m_changeFollowsReset, false))
+        return;
     if (m_rowCount > 0 && m_columns.count() > 0)
         emit dataChanged(index(0, 0), index(m_rowCount - 1, m_columns.count() - 1));
 }
 
 void DataSetTableModel::updateColumns()
 {
+    m_changeFollowsReset = false;
     if (!m_columns.isUpToDate()) {
         beginResetModel();
         m_columns.update();

@@ -66,4 +66,8 @@ private:
     DataSetColumns m_columns;
     int m_rowCount = 0;
     PendingChange m_pending;
+    // The dataset follows a reset of its rows with a change of all of them,
+    // which tells the views nothing new and costs a tree view a walk over
+    // every row.
+    bool m_changeFollowsReset = false;
 };

@@ -5,8 +5,13 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,43 +69,92 @@ int compareDecimals(const QVariant &a, const QVariant &b)
 
 // The case folding of QString's case-insensitive compare, unit by unit: a low
 // surrogate stands for its whole folded code point. Comparing two folded texts
-// as plain sequences then orders them exactly as that compare does.
-std::u32string foldedForCompare(const QString &text)
+// as plain sequences then orders them exactly as that compare does. The units
+// go to the end of `folded`; ASCII, the most of most texts, folds without the
+// table.
+void appendFoldedForCompare(const QString &text, std::u32string &folded)
 {
-    std::u32string folded;
-    folded.reserve(size_t(text.size()));
     char16_t previous = 0;
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
-        const bool endsPair = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
-        folded.push_back(QChar::toCaseFolded(endsPair ? QChar::surrogateToUcs4(previous, unit) : char32_t(unit)));
+        if (unit < 0x80) {
+            folded.push_back(unit >= u'A' && unit <= u'Z' ? char32_t(unit + (u'a' - u'A')) : char32_t(unit));
+        } else {
+            const bool endsPair = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
+            folded.push_back(QChar::toCaseFolded(endsPair ? QChar::surrogateToUcs4(previous, unit) : char32_t(unit)));
+        }
         previous = unit;
     }
-    return folded;
 }
 
-// A key value of one row read for sorting; texts are folded once here.
+// A key value of one row read for sorting; a text is folded once, into the
+// shared buffer of all folded texts, at `start` for `length` units.
 struct SortCell
 {
     const QVariant *value;
-    std::u32string folded;
+    size_t start;
+    size_t length;
     bool isFoldedText;
 };
 
-SortCell sortCellOf(const QVariant &value, TFieldType type)
+bool isSortedAsText(const QVariant &value, TFieldType type)
 {
-    const bool isText = (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
-                        && value.typeId() == QMetaType::QString;
-    return SortCell{&value, isText ? foldedForCompare(stored<QString>(value)) : std::u32string(), isText};
+    return (type == TFieldType::String || type == TFieldType::Memo) && !isNull(value)
+           && value.typeId() == QMetaType::QString;
 }
 
-int compareCells(const SortCell &a, const SortCell &b, TFieldType type)
+// A long list is read and sorted in runs by several threads, and the runs are
+// merged, also side by side; a merge puts equal rows of the earlier run first,
+// so the order is as stable as that of one sort.
+constexpr size_t MinRowsPerSortRun = 16384;
+constexpr size_t MaxSortThreads = 4;
+
+// Where the runs of `count` rows begin, followed by `count`; one run when the
+// rows are few or the machine runs one thread.
+std::vector<size_t> runBoundsOf(size_t count)
 {
-    if (a.isFoldedText && b.isFoldedText) {
-        const int order = a.folded.compare(b.folded);
-        return int(order > 0) - int(order < 0);
+    const size_t threads = std::min<size_t>(MaxSortThreads, std::thread::hardware_concurrency());
+    const bool isLong = threads > 1 && count >= 2 * MinRowsPerSortRun;
+    const size_t runLength = isLong ? std::max(MinRowsPerSortRun, (count + threads - 1) / threads) : count;
+    std::vector<size_t> bounds;
+    for (size_t start = 0; start < count; start += runLength)
+        bounds.push_back(start);
+    bounds.push_back(count);
+    return bounds;
+}
+
+void runSideBySide(const std::vector<std::function<void()>> &tasks)
+{
+    std::vector<std::future<void>> others;
+    for (size_t i = 1; i < tasks.size(); ++i)
+        others.push_back(std::async(std::launch::async, tasks[i]));
+    if (!tasks.empty())
+        tasks.front()();
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+template<typename Less>
+void stableSortInRuns(std::vector<qsizetype> &positions, std::vector<size_t> bounds, Less less)
+{
+    const auto at = [&positions](size_t index) { return positions.begin() + qsizetype(index); };
+    std::vector<std::function<void()>> sorts;
+    for (size_t run = 0; run + 1 < bounds.size(); ++run)
+        sorts.push_back([&, run] { std::stable_sort(at(bounds[run]), at(bounds[run + 1]), less); });
+    runSideBySide(sorts);
+    while (bounds.size() > 2) {
+        std::vector<std::function<void()>> merges;
+        std::vector<size_t> merged;
+        size_t run = 0;
+        for (; run + 2 < bounds.size(); run += 2) {
+            merges.push_back([&, run] { std::inplace_merge(at(bounds[run]), at(bounds[run + 1]), at(bounds[run + 2]), less); });
+            merged.push_back(bounds[run]);
+        }
+        for (; run < bounds.size(); ++run)
+            merged.push_back(bounds[run]);
+        runSideBySide(merges);
+        bounds = std::move(merged);
     }
-    return RecordOrder::compareValues(*a.value, *b.value, type);
 }
 
 } // namespace
@@ -167,12 +221,44 @@ int RecordOrder::compareValues(const QVariant &a, const QVariant &b, TFieldType 
 std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const DataRow *> &rows) const
 {
     const size_t width = size_t(m_keys.size());
-    std::vector<SortCell> cells;
-    cells.reserve(rows.size() * width);
-    for (const DataRow *row : rows) {
-        for (const Key &key : m_keys)
-            cells.push_back(sortCellOf((*row)[key.field], key.type));
+    const std::vector<size_t> bounds = runBoundsOf(rows.size());
+    std::vector<SortCell> cells(rows.size() * width);
+    // Each run folds its texts into a buffer of its own; the buffers are then
+    // joined into one, in run order.
+    std::vector<std::u32string> runTexts(bounds.size() - 1);
+    std::vector<std::function<void()>> readings;
+    for (size_t run = 0; run + 1 < bounds.size(); ++run) {
+        readings.push_back([&, run] {
+            std::u32string &texts = runTexts[run];
+            for (size_t row = bounds[run]; row < bounds[run + 1]; ++row) {
+                for (size_t k = 0; k < width; ++k) {
+                    const Key &key = m_keys[qsizetype(k)];
+                    const QVariant &value = (*rows[row])[key.field];
+                    const bool isText = isSortedAsText(value, key.type);
+                    const size_t start = texts.size();
+                    if (isText)
+                        appendFoldedForCompare(stored<QString>(value), texts);
+                    cells[row * width + k] = SortCell{&value, start, texts.size() - start, isText};
+                }
+            }
+        });
     }
+    runSideBySide(readings);
+    std::u32string folded = runTexts.empty() ? std::u32string() : std::move(runTexts.front());
+    for (size_t run = 1; run < runTexts.size(); ++run) {
+        const size_t base = folded.size();
+        folded += runTexts[run];
+        for (size_t cell = bounds[run] * width; cell < bounds[run + 1] * width; ++cell)
+            cells[cell].start += base;
+    }
+    const std::u32string_view texts(folded);
+    const auto compareCells = [&](const SortCell &a, const SortCell &b, TFieldType type) {
+        if (a.isFoldedText && b.isFoldedText) {
+            const int order = texts.substr(a.start, a.length).compare(texts.substr(b.start, b.length));
+            return int(order > 0) - int(order < 0);
+        }
+        return compareValues(*a.value, *b.value, type);
+    };
     const auto compareRows = [&](qsizetype a, qsizetype b) {
         for (size_t k = 0; k < width; ++k) {
             const Key &key = m_keys[qsizetype(k)];
@@ -184,7 +270,6 @@ std::vector<qsizetype> RecordOrder::sortedPositions(const std::vector<const Data
     };
     std::vector<qsizetype> positions(rows.size());
     std::iota(positions.begin(), positions.end(), qsizetype(0));
-    std::stable_sort(positions.begin(), positions.end(),
-                     [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
+    stableSortInRuns(positions, bounds, [&](qsizetype a, qsizetype b) { return compareRows(a, b) < 0; });
     return positions;
 }

@@ -5,12 +5,13 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 struct TDataSet::StoredRow
 {
     quint64 id;
     qsizetype position;       // index in storage order
-    DataRow values;           // the stored fields, then the calculated ones
+    DataRow values;           // the stored fields, then the calculated ones once calculated
     quint64 calculatedAt = 0; // the calculation stamp its calculated values belong to
 };
 
@@ -35,6 +36,10 @@ struct LocateKey
 
 bool keyMatches(const QVariant &stored, const LocateKey &key, LocateOptions options)
 {
+    // The common key, an integer id, is compared in place.
+    if (key.type == TFieldType::Integer && stored.typeId() == QMetaType::Int && key.value.typeId() == QMetaType::Int
+        && !stored.isNull() && !key.value.isNull())
+        return *static_cast<const int *>(stored.constData()) == *static_cast<const int *>(key.value.constData());
     if (isNullValue(key.value) || isNullValue(stored))
         return isNullValue(key.value) && isNullValue(stored);
     if (!holdsText(key.type))
@@ -167,7 +172,6 @@ TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
             if (!valueFits(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale))
                 values[i] = coerceValue(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale);
         }
-        values.resize(qsizetype(m_fields.size()));
         stored.push_back(std::make_unique<StoredRow>(StoredRow{m_nextRowId++, qsizetype(stored.size()), std::move(values)}));
     }
     return stored;
@@ -377,6 +381,9 @@ void TDataSet::calculate(const RowRef &row) const
     } else if (std::exchange(m_bufferCalculated, true)) {
         return;
     }
+    // A row gets room for its calculated values when first calculated: most
+    // rows of a long list never are.
+    row.values->resize(qsizetype(m_fields.size()));
     for (qsizetype i = m_fieldDefs.size(); i < row.values->size(); ++i)
         (*row.values)[i] = QVariant();
     if (!onCalcFields)
@@ -401,7 +408,7 @@ const QVariant &TDataSet::visibleValue(qsizetype position, qsizetype field) cons
     StoredRow *row = m_view[size_t(position)];
     if (isCalculated(field))
         calculate(refTo(row, position));
-    return row->values[field];
+    return std::as_const(row->values)[field];
 }
 
 void TDataSet::refreshCalculatedFields()

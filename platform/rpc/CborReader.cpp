@@ -52,6 +52,14 @@ CborReader::CborReader(const QByteArray &bytes)
 {
 }
 
+CborReader::CborReader(const QByteArray &bytes, qsizetype offset, quint64 items)
+    : CborReader(bytes)
+{
+    Q_ASSERT(offset >= 0 && offset <= m_bytes.size());
+    m_pos = m_begin + offset;
+    m_container = Container{items, false};
+}
+
 void CborReader::failMalformed(const QString &reason) const
 {
     throw RemoteError(ErrorCategory::Protocol,
@@ -157,6 +165,49 @@ void CborReader::leaveContainer()
     m_container = m_outerContainers.last();
     m_outerContainers.removeLast();
     m_isHeadRead = false;
+}
+
+void CborReader::skip(int maxDepth)
+{
+    switch (type()) {
+    case Array:
+    case Map:
+        if (maxDepth <= 0)
+            failMalformed(QStringLiteral("nesting too deep"));
+        enterContainer();
+        while (hasNext())
+            skip(maxDepth - 1);
+        leaveContainer();
+        return;
+    case ByteString:
+    case TextString:
+        readString(m_type, [](const char *, qsizetype) {});
+        return;
+    case Tag:
+        next();
+        skip(maxDepth);
+        return;
+    case None:
+        failMalformed(QStringLiteral("an item is missing"));
+    default:
+        next();
+        return;
+    }
+}
+
+void CborReader::skipTo(qsizetype offset, quint64 items)
+{
+    Q_ASSERT(!m_container.isIndefinite && items <= m_container.itemsLeft);
+    m_pos = m_begin + offset;
+    m_container.itemsLeft -= items;
+    m_isHeadRead = false;
+}
+
+std::optional<quint64> CborReader::itemsLeft() const
+{
+    if (m_container.isIndefinite)
+        return std::nullopt;
+    return m_container.itemsLeft;
 }
 
 QString CborReader::readText()

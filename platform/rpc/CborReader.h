@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <limits>
+#include <optional>
 
 namespace rpc {
 
@@ -31,6 +32,9 @@ public:
     };
 
     explicit CborReader(const QByteArray &bytes);
+    // Reads `items` items of a container of definite length whose first item
+    // starts at byte `offset` of `bytes`, as a reader of the whole input would.
+    CborReader(const QByteArray &bytes, qsizetype offset, quint64 items);
 
     // Refuses the input once more than `count` items have been read from it.
     void setMaxItems(quint64 count) { m_itemsAllowed = count; }
@@ -65,9 +69,20 @@ public:
     void enterContainer();
     // Only once no items are left.
     void leaveContainer();
+    // Steps over the current item, whatever it holds, without reading what it
+    // means: texts are not checked, only the structure. Nesting deeper than
+    // `maxDepth` more levels is refused.
+    void skip(int maxDepth);
+    // Takes `items` items of the container being read as read, continuing at byte
+    // `offset`: another reader has read them.
+    void skipTo(qsizetype offset, quint64 items);
+    // The items left in the container being read; that of a container of
+    // indefinite length is not known.
+    std::optional<quint64> itemsLeft() const;
     QString readText();
     QByteArray readBytes();
 
+    const QByteArray &bytes() const { return m_bytes; }
     qsizetype offset() const { return m_pos - m_begin; }
     bool atEnd() const { return m_pos == m_end; }
 

@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace rpc {
 
@@ -22,6 +25,9 @@ constexpr quint64 NullValue = 22;
 // Room is made ahead for at most this many items of an array, so that hostile lengths
 // at every level of nesting cannot take much memory; longer arrays grow as they arrive.
 constexpr quint64 MaxReservedItems = 1024;
+// A packet of at least twice this many rows is read by several threads.
+constexpr quint64 MinRowsPerThread = 4096;
+constexpr quint64 MaxReadingThreads = 4;
 
 const char *typeDescription(CborReader::Type type)
 {
@@ -319,9 +325,76 @@ QList<DataRow> ValueReader::readRows()
 {
     QList<DataRow> rows;
     rows.reserve(enterArray("the rows of a data packet"));
-    while (m_reader.hasNext())
-        rows.append(readList("a row"));
+    if (!readRowsInParallel(rows)) {
+        while (m_reader.hasNext())
+            rows.append(readList("a row"));
+    }
     leaveContainer("the rows of a data packet");
+    return rows;
+}
+
+// The rows of a long packet are read by several threads, a run of rows each;
+// the runs are found by stepping over the rows first, which costs far less
+// than reading them. Answers false, having read nothing, when the rows are
+// few, when items are counted or when anything fails: the rows are then read
+// in order, so that an error is the one that reading meets first.
+bool ValueReader::readRowsInParallel(QList<DataRow> &rows)
+{
+    const std::optional<quint64> count = m_reader.itemsLeft();
+    const quint64 threads = std::min<quint64>(MaxReadingThreads, std::thread::hardware_concurrency());
+    if (m_itemsLimited || !count || threads < 2 || *count < 2 * MinRowsPerThread)
+        return false;
+    const quint64 rowsPerRun = std::max<quint64>(MinRowsPerThread, (*count + threads - 1) / threads);
+    struct Run
+    {
+        qsizetype offset;
+        quint64 rows;
+    };
+    std::vector<Run> runs;
+    qsizetype end = 0;
+    try {
+        CborReader scanner(m_reader.bytes(), m_reader.offset(), *count);
+        for (quint64 row = 0; row < *count; ++row) {
+            if (row % rowsPerRun == 0)
+                runs.push_back({scanner.offset(), std::min(rowsPerRun, *count - row)});
+            scanner.skip(wire::MaxNesting - m_depth);
+        }
+        end = scanner.offset();
+    } catch (const RemoteError &) {
+        return false;
+    }
+    std::vector<std::future<QList<DataRow>>> others;
+    for (size_t i = 1; i < runs.size(); ++i)
+        others.push_back(std::async(std::launch::async, [this, run = runs[i]] { return readRowRun(run.offset, run.rows); }));
+    std::vector<QList<DataRow>> parts;
+    bool isRead = true;
+    try {
+        parts.push_back(readRowRun(runs[0].offset, runs[0].rows));
+    } catch (const std::exception &) {
+        isRead = false;
+    }
+    for (std::future<QList<DataRow>> &other : others) {
+        try {
+            parts.push_back(other.get());
+        } catch (const std::exception &) {
+            isRead = false;
+        }
+    }
+    if (!isRead)
+        return false;
+    for (QList<DataRow> &part : parts)
+        rows.append(std::move(part));
+    m_reader.skipTo(end, *count);
+    return true;
+}
+
+QList<DataRow> ValueReader::readRowRun(qsizetype offset, quint64 count) const
+{
+    ValueReader reader(m_reader.bytes(), offset, count, m_depth);
+    QList<DataRow> rows;
+    rows.reserve(qsizetype(count));
+    while (reader.m_reader.hasNext())
+        rows.append(reader.readList("a row"));
     return rows;
 }
 

@@ -22,7 +22,11 @@ class ValueReader
 public:
     explicit ValueReader(const QByteArray &cbor) : m_reader(cbor) {}
 
-    void setMaxItems(quint64 count) { m_reader.setMaxItems(count); }
+    void setMaxItems(quint64 count)
+    {
+        m_reader.setMaxItems(count);
+        m_itemsLimited = true;
+    }
 
     QVariant readValue();
     QString readText(const char *what);
@@ -39,6 +43,13 @@ public:
     [[noreturn]] void fail(const QString &message) const;
 
 private:
+    // Reads the `items` items of a run of a container, from byte `offset` at
+    // nesting `depth`.
+    ValueReader(const QByteArray &cbor, qsizetype offset, quint64 items, int depth)
+        : m_reader(cbor, offset, items), m_depth(depth)
+    {
+    }
+
     qsizetype enterArray(const char *what);
     void enterMap(const char *what);
     void enterContainer();
@@ -59,11 +70,14 @@ private:
     DataPacket readDataPacket();
     FieldDef readFieldDef();
     QList<QVariantList> readRows();
+    bool readRowsInParallel(QList<QVariantList> &rows);
+    QList<QVariantList> readRowRun(qsizetype offset, quint64 count) const;
     TParams readParams();
     TParam readParam();
 
     CborReader m_reader;
     int m_depth = 0;
+    bool m_itemsLimited = false;
 };
 
 template <typename ReadEntry>

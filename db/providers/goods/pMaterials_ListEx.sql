@@ -11,7 +11,13 @@
 -- without the right to see prices.
 --
 -- The rows come in no particular order: the list orders them itself, which
--- costs far less than a sort of the whole catalogue's rows here.
+-- costs far less than a sort of the whole catalogue's rows here. The rows are
+-- gathered under one union only, so that each passes one copy: the subgroup
+-- rows, all goods, or the goods of the picked groups through the group index
+-- (a null group stands for the goods outside every group). All goods are read
+-- measure by measure through the measure index ("+ 0" keeps the measures from
+-- being looked up once per item), which also makes the branch cost nothing
+-- when a group is shown: the test of :grpid is made once per measure.
 with recursive
 shown (grpid) as (
   select g.grpid from matgroup g where g.grpid = :grpid and :drilldown = 1
@@ -19,18 +25,11 @@ shown (grpid) as (
   select c.grpid from matgroup c join shown s on c.pid = s.grpid where c.grpid <> c.pid
 ),
 picked (grpid) as (
+  select cast(null as integer) from rdb$database where :grpid = -1
+  union all
   select g.grpid from matgroup g where g.grpid = :grpid and :drilldown = 0
   union all
   select s.grpid from shown s
-),
--- One branch per kind of list, so that a group's goods are read through the
--- group index rather than by a scan of the whole catalogue.
-listed as (
-  select m.* from materials m where :grpid = 0
-  union all
-  select m.* from materials m where :grpid = -1 and m.grpid is null
-  union all
-  select m.* from picked p join materials m on m.grpid = p.grpid
 ),
 seesprices (yes) as (
   select iif(cast(:session_userid as integer) = 0
@@ -38,23 +37,35 @@ seesprices (yes) as (
                           where ua.userid = :session_userid and f.classname = 'f_ShowPrices' and ua.canview = 1),
              1, 0)
   from rdb$database
+),
+listed as (
+  select g.grpid as matid, cast(null as integer) as mid, g.name, cast(null as varchar(255)) as artikul,
+         cast(null as varchar(255)) as notes, g.pid as grpid, 0 as mtype, cast(null as integer) as wid,
+         cast(null as integer) as num, cast(null as numeric(18, 4)) as minreserv, cast(null as integer) as cid,
+         cast(null as smallint) as demandcat, cast(null as varchar(128)) as barcode,
+         cast(null as varchar(255)) as producer, cast(null as numeric(18, 4)) as weight,
+         cast(null as numeric(18, 4)) as msize, 0 as archived, cast(null as integer) as cf1,
+         cast(null as integer) as cf2, cast(null as integer) as cf3, cast(null as integer) as cf4,
+         cast(null as integer) as cf5, cast(null as varchar(20)) as shortname
+  from matgroup g
+  where g.pid = :grpid and g.grpid <> g.pid
+  union all
+  select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, 1, m.wid, m.num, m.minreserv, m.cid, m.demandcat,
+         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5, ms.shortname
+  from materials m
+  join measures ms on ms.mid + 0 = m.mid
+  where :grpid = 0 and m.deleted = 0 and (:getarchived = 1 or m.archived = 0)
+  union all
+  select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, 1, m.wid, m.num, m.minreserv, m.cid, m.demandcat,
+         m.barcode, m.producer, m.weight, m.msize, m.archived, m.cf1, m.cf2, m.cf3, m.cf4, m.cf5, ms.shortname
+  from picked p
+  join materials m on m.grpid is not distinct from p.grpid
+  join measures ms on ms.mid = m.mid
+  where m.deleted = 0 and (:getarchived = 1 or m.archived = 0)
 )
-select g.grpid as matid, cast(null as integer) as mid, g.name, cast(null as varchar(255)) as artikul,
-       cast(null as varchar(255)) as notes, g.pid as grpid, cast(null as varchar(20)) as shortname,
-       0 as mtype, cast(null as integer) as wid, cast(null as integer) as num,
-       cast(null as numeric(18, 4)) as minreserv, cast(null as integer) as cid, cast(null as smallint) as demandcat,
-       cast(null as varchar(128)) as barcode, cast(null as varchar(255)) as producer,
-       cast(null as numeric(18, 4)) as weight, cast(null as numeric(18, 4)) as msize,
-       cast(null as varchar(255)) as cname, cast(null as varchar(2048)) as prices, 0 as archived,
-       cast(null as double precision) as avgprice,
-       cast(null as integer) as cf1, cast(null as integer) as cf2, cast(null as integer) as cf3,
-       cast(null as integer) as cf4, cast(null as integer) as cf5
-from matgroup g
-where g.pid = :grpid and g.grpid <> g.pid
-union all
-select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
-       1, m.wid, m.num, m.minreserv, m.cid, m.demandcat, m.barcode, m.producer, m.weight, m.msize,
-       c.name, iif(:getprices = 1, (
+select l.matid, l.mid, l.name, l.artikul, l.notes, l.grpid, l.shortname, l.mtype, l.wid, l.num, l.minreserv, l.cid,
+       l.demandcat, l.barcode, l.producer, l.weight, l.msize, cast(c.name as varchar(255)) as cname,
+       iif(:getprices = 1 and l.mtype = 1, (
          select cast(list(pt.ptypeid || ';' ||
                      coalesce(mp.onvalue, gp.onvalue, pt.onvalue, 0) || ';' ||
                      case
@@ -68,19 +79,16 @@ select m.matid, m.mid, m.name, m.artikul, m.notes, m.grpid, ms.shortname,
                        else ''
                      end, ';') as varchar(2048))
          from pricetypes pt
-         left join matprices mp on mp.matid = m.matid and mp.ptypeid = pt.ptypeid
-         left join matgroupprices gp on gp.grpid = m.grpid and gp.ptypeid = pt.ptypeid
-         where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null),
-       m.archived,
-       iif(:getprices = 1 and (select v.yes from seesprices v) = 1, (
+         left join matprices mp on mp.matid = l.matid and mp.ptypeid = pt.ptypeid
+         left join matgroupprices gp on gp.grpid = l.grpid and gp.ptypeid = pt.ptypeid
+         where pt.deleted = 0 and coalesce(mp.dis, 0) = 0), null) as prices,
+       l.archived,
+       iif(:getprices = 1 and l.mtype = 1 and (select v.yes from seesprices v) = 1, (
          select sum(cast(d.price as double precision) * coalesce(d.onvalue, w.onvalue, 1) * d.amount)
                 / nullif(sum(cast(d.amount as double precision)), 0)
          from waybilldet d
          join waybilllist w on w.wbillid = d.wbillid
-         where d.matid = m.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null),
-       m.cf1, m.cf2, m.cf3, m.cf4, m.cf5
-from listed m
-join measures ms on ms.mid = m.mid
-left join countries c on c.cid = m.cid
-where m.deleted = 0
-  and (:getarchived = 1 or m.archived = 0)
+         where d.matid = l.matid and w.wtype in (1, 5) and w.checked = 1 and w.deleted = 0), null) as avgprice,
+       l.cf1, l.cf2, l.cf3, l.cf4, l.cf5
+from listed l
+left join countries c on c.cid = l.cid

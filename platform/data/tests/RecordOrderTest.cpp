@@ -86,6 +86,17 @@ TEST_P(SortedPositionsTest, SortingAllRowsGivesThePairwiseOrder)
     EXPECT_EQ(order.sortedPositions(pointersTo(rows)), pairwiseOrder(order, rows));
 }
 
+// Enough rows for a sort in runs merged afterwards, with every tie repeated
+// across the runs: the order must still be the stable one.
+TEST_P(SortedPositionsTest, SortingManyRowsInRunsGivesThePairwiseOrder)
+{
+    QList<DataRow> rows;
+    for (int copy = 0; copy < 1500; ++copy)
+        rows += mixedRows();
+    const RecordOrder order(QString::fromLatin1(GetParam()), mixedFields());
+    EXPECT_EQ(order.sortedPositions(pointersTo(rows)), pairwiseOrder(order, rows));
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexFieldNames, SortedPositionsTest,
                          ::testing::Values("name", "name DESC", "note", "price;name", "day DESC;name", "qty",
                                            "id DESC", "name;day;qty DESC", "stamp;id", "serial DESC;note",

@@ -5,9 +5,11 @@
 #include "platform/data/TParams.h"
 #include "platform/rpc/RpcError.h"
 #include "platform/rpc/ValueCodec.h"
+#include "platform/rpc/ValueReader.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using namespace rpc;
@@ -321,5 +323,103 @@ INSTANTIATE_TEST_SUITE_P(DatesOutsideTheYears, OutOfRangeEncoding,
                          ::testing::Values(QDate(-1, 12, 31), QDate(10000, 1, 1),
                                            QDateTime(QDate(-1, 12, 31), QTime(23, 59, 59, 999)),
                                            QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
+
+// ---- long packets, whose rows are read in runs by several threads
+
+// Rows enough for several runs, each row of every field type with values that
+// vary from row to row: nulls, empty and long texts, non-Latin texts, negative
+// numbers, extreme dates and blobs.
+DataPacket longPacketOfEveryFieldType(int rowCount)
+{
+    DataPacket packet = packetOfEveryFieldType();
+    packet.rows.clear();
+    const QString longText = QString(3000, QChar(u'ж'));
+    for (int row = 0; row < rowCount; ++row) {
+        DataRow cells(packet.fields.size());
+        if (row % 7 != 0) {
+            cells[0] = row % 2 ? QVariant(QStringLiteral("any %1").arg(row)) : QVariant(row);
+            cells[1] = row % 3 == 0;
+            cells[2] = row % 5 ? -row : std::numeric_limits<int>::min();
+            cells[3] = row % 11 ? qlonglong(row) << 33 : std::numeric_limits<qlonglong>::min();
+            cells[4] = -row / 8.0;
+            cells[5] = decimal(-qint64(row) * 12345, 4);
+            cells[6] = row % 13 ? QStringLiteral("Молоко %1 № \U0001D11E").arg(row) : QString();
+            cells[7] = row % 1000 == 1 ? longText : QStringLiteral("line %1\nline 2").arg(row);
+            cells[8] = row % 17 ? QByteArray::number(row) + QByteArray("\x00\xff", 2) : QByteArray();
+            cells[9] = row % 2 ? QDate(1, 1, 1).addDays(row) : QDate(9999, 12, 31).addDays(-row);
+            cells[10] = QTime::fromMSecsSinceStartOfDay(row * 997);
+            cells[11] = QDateTime(QDate(1899, 12, 30).addDays(row), QTime(12 + row % 10, 59, 59, 999));
+        }
+        packet.rows.append(cells);
+    }
+    return packet;
+}
+
+// Items are counted while reading a request: such a reader reads rows in order.
+QVariant readInOrder(const QByteArray &cbor)
+{
+    ValueReader reader(cbor);
+    reader.setMaxItems(std::numeric_limits<quint64>::max());
+    const QVariant value = reader.readValue();
+    reader.finish();
+    return value;
+}
+
+QString errorOf(const std::function<QVariant()> &read)
+{
+    try {
+        read();
+    } catch (const RemoteError &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
+TEST(DataPacketCodec, ALongPacketComesBackRowForRowWithItsTypes)
+{
+    for (const int rowCount : {8191, 8192, 20001}) {
+        const QVariant packet = QVariant::fromValue(longPacketOfEveryFieldType(rowCount));
+        const QByteArray cbor = encodeValue(packet);
+        const QVariant decoded = decodeValue(cbor);
+        ASSERT_EQ(decoded.value<DataPacket>().rows.size(), rowCount);
+        expectSameValue(decoded, packet);
+        expectSameValue(decoded, readInOrder(cbor));
+    }
+}
+
+// Every damaged packet fails with the error that reading the rows in order
+// meets first, wherever the damage lies among the runs.
+TEST(DataPacketCodec, ADamagedLongPacketFailsWithTheFirstErrorInRowOrder)
+{
+    const QByteArray cbor = encodeValue(QVariant::fromValue(longPacketOfEveryFieldType(20000)));
+    const auto textOfRow = [&](int row) { return cbor.indexOf(QStringLiteral("line %1\n").arg(row).toUtf8()); };
+    // A byte that no UTF-8 text may hold.
+    const auto withBadText = [&](QByteArray bytes, QList<int> rows) {
+        for (const int row : rows)
+            bytes[textOfRow(row)] = char(0xff);
+        return bytes;
+    };
+    // A row of eleven cells in place of twelve: the array head of the row is changed.
+    const auto withShortRow = [&](QByteArray bytes, int row) {
+        const qsizetype text = bytes.lastIndexOf(QStringLiteral("any %1").arg(row).toUtf8());
+        const qsizetype head = bytes.lastIndexOf(char(0x8c), text);
+        bytes[head] = char(0x8b);
+        return bytes;
+    };
+    const QList<std::pair<const char *, QByteArray>> damaged{
+        {"bad text in one run", withBadText(cbor, {12002})},
+        {"bad texts in the first and the last run", withBadText(cbor, {3, 19998})},
+        {"bad texts in two runs, later first", withBadText(cbor, {16003, 6004})},
+        {"cut short", cbor.first(cbor.size() - 10)},
+        {"cut short after a bad text", withBadText(cbor, {9005}).first(cbor.size() - 10)},
+        {"a short row", withShortRow(cbor, 15003)},
+        {"a short row after a bad text", withShortRow(withBadText(cbor, {2006}), 15003)},
+    };
+    for (const auto &[name, bytes] : damaged) {
+        const QString inOrder = errorOf([&] { return readInOrder(bytes); });
+        ASSERT_NE(inOrder, QStringLiteral("no error")) << name;
+        EXPECT_EQ(errorOf([&] { return decodeValue(bytes); }), inOrder) << name;
+    }
+}
 
 } // namespace
