@@ -123,8 +123,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         CentredPictureDelegate::initStyleOption(option, index);
-        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = rows ? rows->dataSetRow(index) : -1;
+        const int row = DataSetRowOf(index);
         if (row < 0 || row >= m_tree.count())
             return;
         const int gtype = m_tree.node(row).gtype;

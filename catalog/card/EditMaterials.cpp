@@ -185,8 +185,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         GridItemDelegate::initStyleOption(option, index);
-        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = rows ? rows->dataSetRow(index) : -1;
+        const int row = DataSetRowOf(index);
         if (row < 0 || (option->state & QStyle::State_Selected))
             return;
         const TDataSet::RowReader reader(m_prices, row);

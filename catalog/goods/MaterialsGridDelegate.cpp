@@ -36,9 +36,8 @@ void MaterialsGridDelegate::initStyleOption(QStyleOptionViewItem *option, const 
 
 bool MaterialsGridDelegate::isArchived(const QModelIndex &index) const
 {
-    const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
     const TdnClientDataSet &goods = *m_list.cdsMaterials;
-    const int row = rows ? rows->dataSetRow(index) : -1;
+    const int row = DataSetRowOf(index);
     if (row < 0 || !goods.isActive())
         return false;
     const TField *archived = goods.findField(u"ARCHIVED");

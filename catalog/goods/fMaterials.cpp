@@ -491,17 +491,25 @@ void TfmMaterials::showCount()
 
 // ---- rows and selection
 
-QList<TfmMaterials::Row> TfmMaterials::SelectedRows() const
+QList<int> TfmMaterials::SelectedDataSetRows() const
 {
-    QList<Row> rows;
+    QList<int> rows;
     const auto *model = dynamic_cast<const DataSetRows *>(dbgMaterials->model());
     if (!model || !cdsMaterials->isActive())
         return rows;
     for (const QModelIndex &index : dbgMaterials->selectionModel()->selectedRows()) {
         const int row = model->dataSetRow(index);
         if (row >= 0)
-            rows.append(rowAt(row));
+            rows.append(row);
     }
+    return rows;
+}
+
+QList<TfmMaterials::Row> TfmMaterials::SelectedRows() const
+{
+    QList<Row> rows;
+    for (const int row : SelectedDataSetRows())
+        rows.append(rowAt(row));
     return rows;
 }
 

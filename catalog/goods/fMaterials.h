@@ -284,6 +284,9 @@ private:
     void findOnServer(const QString &fieldName, const QString &text, quint8 locateType);
     void findInList(const QString &fieldName, const QString &text, quint8 locateType, bool forward);
     void filterList(const QString &fieldName, const QString &text, quint8 locateType);
+    // Takes `text` as the find text; an empty one ends the find (true).
+    bool findEnded(const QString &text);
+    void showNotFound();
     void setListFiltered(bool filtered);
 
     // Moving goods.

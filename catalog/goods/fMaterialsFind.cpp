@@ -58,17 +58,11 @@ void TfmMaterials::findOnServer(const QString &fieldName, const QString &text, q
         if (!text.isEmpty())
             cdsFind->open();
     }
-    SetFindStr(text);
-    if (text.isEmpty()) {
-        setListFiltered(false);
-        FindParams.LastFound.clear();
-        showCount();
+    if (findEnded(text))
         return;
-    }
     FindParams.NotFound = cdsFind->eof();
     if (FindParams.NotFound) {
-        setListFiltered(false);
-        emit WMSearchFailed();
+        showNotFound();
         return;
     }
     const int matId = cdsFind->fieldByName(u"matid")->asInteger();
@@ -97,18 +91,12 @@ void TfmMaterials::findInList(const QString &fieldName, const QString &text, qui
         filterList(fieldName, text, locateType);
         FoundIndex = -1;
     }
-    SetFindStr(text);
-    if (text.isEmpty()) {
-        setListFiltered(false);
-        FindParams.LastFound.clear();
-        showCount();
+    if (findEnded(text))
         return;
-    }
     const QModelIndex found = FindNode(dbgMaterials, fieldName, text, locateType, FoundIndex, forward);
     if (!found.isValid()) {
         FindParams.NotFound = true;
-        setListFiltered(false);
-        emit WMSearchFailed();
+        showNotFound();
         return;
     }
     FoundIndex = found.row();
@@ -117,6 +105,23 @@ void TfmMaterials::findInList(const QString &fieldName, const QString &text, qui
     dbgMaterials->selectionModel()->setCurrentIndex(found,
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     FindParams.LastFound = FindStr.left(FrameFindParams::MaxTextLength);
+}
+
+bool TfmMaterials::findEnded(const QString &text)
+{
+    SetFindStr(text);
+    if (!text.isEmpty())
+        return false;
+    setListFiltered(false);
+    FindParams.LastFound.clear();
+    showCount();
+    return true;
+}
+
+void TfmMaterials::showNotFound()
+{
+    setListFiltered(false);
+    emit WMSearchFailed();
 }
 
 void TfmMaterials::filterList(const QString &fieldName, const QString &text, quint8 locateType)

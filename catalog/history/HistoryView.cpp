@@ -25,26 +25,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QToolButton>
-
-namespace {
-
-QIcon painted(const std::function<void(QPainter &)> &paint)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 QIcon PrintGlyph()
 {
-    return painted([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QColor(80, 80, 80));
         p.setBrush(QColor(250, 250, 250));
         p.drawRect(QRectF(4.5, 1.5, 7, 5));
@@ -59,7 +44,7 @@ QIcon PrintGlyph()
 
 QIcon DocumentGlyph()
 {
-    return painted([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QColor(70, 90, 130));
         p.setBrush(QColor(252, 252, 245));
         QPainterPath sheet;
@@ -78,7 +63,7 @@ QIcon DocumentGlyph()
 
 QIcon JumpGlyph()
 {
-    return painted([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QPen(QColor(40, 110, 190), 2));
         p.drawLine(QPointF(2, 8), QPointF(12, 8));
         p.drawLine(QPointF(8.5, 4), QPointF(12.5, 8));
@@ -88,7 +73,7 @@ QIcon JumpGlyph()
 
 QIcon MovementGlyph()
 {
-    return painted([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QPen(QColor(40, 140, 60), 2));
         p.drawLine(QPointF(2, 5), QPointF(12, 5));
         p.drawLine(QPointF(9, 2), QPointF(12, 5));
@@ -100,7 +85,7 @@ QIcon MovementGlyph()
 
 QIcon ReservationGlyph()
 {
-    return painted([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QColor(130, 90, 20));
         p.setBrush(QColor(240, 200, 90));
         QPainterPath tag;

@@ -2,6 +2,7 @@
 
 #include "catalog/stock/WMatBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
+#include "catalog/stock/WMatText.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
@@ -40,7 +41,8 @@ namespace {
 bool wmatTrace = false;
 const int WMatUnit = RegisterUnit(QStringLiteral("WMat"), wmatTrace, QStringLiteral("the stock view"));
 
-const QString Section = QStringLiteral("fmWMat");
+using WMatText::text;
+using WMatText::langText;
 const QString FrameKey = QStringLiteral("Software\\Fenwald\\Dorna\\fmWMat");
 const QString ShowEmptyPosValue = QStringLiteral("ShowEmptyPos");
 const QString ShowNullPosValue = QStringLiteral("ShowNullPos");
@@ -55,16 +57,6 @@ std::vector<TfmWMat::Extension> &extensions()
 {
     static std::vector<TfmWMat::Extension> registered;
     return registered;
-}
-
-QString text(const char *key)
-{
-    return GetLangText(Section, QLatin1StringView(key));
-}
-
-QString langText(const char *section, const char *key)
-{
-    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
 
 QString notAvailable()

@@ -17,8 +17,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         GridItemDelegate::initStyleOption(option, index);
-        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = rows ? rows->dataSetRow(index) : -1;
+        const int row = DataSetRowOf(index);
         const TDataSet *dataSet = m_grid.dataSet();
         if (row < 0 || !dataSet)
             return;

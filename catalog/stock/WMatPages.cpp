@@ -4,6 +4,7 @@
 
 #include "catalog/stock/WMatBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
+#include "catalog/stock/WMatText.h"
 #include "catalog/stock/pick/PickListLook.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -34,17 +35,8 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmWMat");
-
-QString text(const char *key)
-{
-    return GetLangText(Section, QLatin1StringView(key));
-}
-
-QString langText(const char *section, const char *key)
-{
-    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
-}
+using WMatText::text;
+using WMatText::langText;
 
 QWidget *newPage(const char *name, QWidget *content, QWidget *below = nullptr)
 {

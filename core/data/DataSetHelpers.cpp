@@ -60,18 +60,6 @@ private:
     const TBookmark m_row;
 };
 
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(TDataSet &dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
-    ~ControlsDisabled() { m_dataSet.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    TDataSet &m_dataSet;
-};
-
 std::optional<Decimal> decimalOfText(QString text)
 {
     text = text.trimmed();

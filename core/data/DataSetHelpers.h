@@ -1,17 +1,31 @@
 #pragma once
 
+#include "platform/data/TDataSet.h"
+
 #include <QChar>
 #include <QString>
 #include <QVariant>
 
 class QFont;
-class TDataSet;
 class TMemoryDataSet;
 
 // The helper library's routines trace under the unit "dnFun", registered when
 // the program starts.
 extern bool dnFunTraceOn;
 extern const int dnFunTraceUnit;
+
+// Bound controls see nothing of what is done to the dataset while it lives.
+class ControlsDisabled
+{
+public:
+    explicit ControlsDisabled(TDataSet &dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
+    ~ControlsDisabled() { m_dataSet.enableControls(); }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    TDataSet &m_dataSet;
+};
 
 // Walks over the rows of a dataset. Each walk remembers the current row, goes
 // through the visible rows from the first and comes back to the remembered row,

@@ -17,3 +17,10 @@ public:
     // The item of a dataset row in `column`; invalid when the model has no such row.
     virtual QModelIndex indexOfDataSetRow(int row, int column) const = 0;
 };
+
+// The dataset row of an item of a DataSetRows model; -1 for none or another model.
+inline int DataSetRowOf(const QModelIndex &index)
+{
+    const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
+    return rows ? rows->dataSetRow(index) : -1;
+}

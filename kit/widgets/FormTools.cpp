@@ -7,13 +7,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
-#include <functional>
 
 namespace {
 
 constexpr int GlyphSize = 16;
 
-QIcon paintedGlyph(const std::function<void(QPainter &)> &paint)
+} // namespace
+
+QIcon PaintedGlyph(const std::function<void(QPainter &)> &paint)
 {
     QPixmap pixmap(GlyphSize, GlyphSize);
     pixmap.fill(Qt::transparent);
@@ -23,11 +24,9 @@ QIcon paintedGlyph(const std::function<void(QPainter &)> &paint)
     return QIcon(pixmap);
 }
 
-} // namespace
-
 QIcon LockGlyph()
 {
-    return paintedGlyph([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QPen(QColor(90, 90, 90), 2));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
@@ -45,7 +44,7 @@ QIcon LockGlyph()
 
 QIcon SendErrMessageGlyph()
 {
-    return paintedGlyph([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QPen(QColor(70, 90, 130), 1));
         p.setBrush(QColor(250, 250, 240));
         p.drawRect(QRectF(1.5, 4.5, 13, 9));
@@ -66,7 +65,7 @@ QIcon SendErrMessageGlyph()
 
 QIcon HelpGlyph()
 {
-    return paintedGlyph([](QPainter &p) {
+    return PaintedGlyph([](QPainter &p) {
         p.setPen(QPen(QColor(20, 70, 150), 1));
         p.setBrush(QColor(50, 120, 210));
         p.drawEllipse(QRectF(0.5, 0.5, 15, 15));

@@ -3,7 +3,10 @@
 #include <QIcon>
 #include <QLatin1StringView>
 
+#include <functional>
+
 class QAbstractButton;
+class QPainter;
 class QAction;
 class QPushButton;
 class QSize;
@@ -18,6 +21,9 @@ class QWidget;
 QIcon LockGlyph();
 QIcon SendErrMessageGlyph();
 QIcon HelpGlyph();
+
+// A 16-pixel glyph drawn by `paint` on a transparent, antialiased canvas.
+QIcon PaintedGlyph(const std::function<void(QPainter &)> &paint);
 
 // The side of the dialogs' tool buttons, in pixels.
 constexpr int ToolButtonSize = 23;

@@ -51,8 +51,7 @@ protected:
             option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         if (option->state & QStyle::State_Selected)
             return;
-        const auto *rows = dynamic_cast<const DataSetRows *>(index.model());
-        const int row = rows ? rows->dataSetRow(index) : -1;
+        const int row = DataSetRowOf(index);
         if (row < 0)
             return;
         const QColor color = m_colorOf(row, column);

@@ -14,11 +14,9 @@
 #include "core/session/ListRefresh.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/model/DataSetRows.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
 #include <QMenu>
 
 namespace {
@@ -106,20 +104,6 @@ int idAfterDelete(const TfmMaterials &list)
 }
 
 } // namespace
-
-QList<int> TfmMaterials::SelectedDataSetRows() const
-{
-    QList<int> rows;
-    const auto *model = dynamic_cast<const DataSetRows *>(dbgMaterials->model());
-    if (!model || !cdsMaterials->isActive())
-        return rows;
-    for (const QModelIndex &index : dbgMaterials->selectionModel()->selectedRows()) {
-        const int row = model->dataSetRow(index);
-        if (row >= 0)
-            rows.append(row);
-    }
-    return rows;
-}
 
 void TfmMaterials::setUpEditing()
 {

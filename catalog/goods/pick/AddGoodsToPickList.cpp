@@ -3,6 +3,7 @@
 #include "catalog/goods/edit/StepProgress.h"
 #include "catalog/goods/pick/PickListData.h"
 #include "common/LangText.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/rules/Prices.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -21,19 +22,6 @@ QString commonText(const QString &key)
 {
     return GetLangText(QStringLiteral("Common"), key);
 }
-
-// The pick list's grid stays as it is while the loop changes the rows.
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(TDataSet &dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
-    ~ControlsDisabled() { m_dataSet.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    TDataSet &m_dataSet;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "catalog/stock/actions/WMatActions.h"
 
 #include "catalog/stock/WMat.h"
+#include "catalog/stock/WMatText.h"
 #include "catalog/stock/actions/ClassDialog.h"
 #include "catalog/stock/actions/OrderMinRsv.h"
 #include "catalog/stock/actions/RecalcRemains.h"
@@ -8,6 +9,7 @@
 #include "catalog/stock/actions/WriteOffAll.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
@@ -24,29 +26,13 @@
 #include <QAction>
 #include <QDialog>
 #include <QItemSelectionModel>
-#include <QScopeGuard>
 
 namespace {
 
-const QString Section = QStringLiteral("fmWMat");
-
-QString text(const char *key)
-{
-    return GetLangText(Section, QLatin1StringView(key));
-}
-
-QString langText(const char *section, const char *key)
-{
-    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
-}
-
-// The current row's integer field of a dataset, 0 when it has none.
-int currentInt(const TDataSet &dataSet, QStringView field)
-{
-    if (!dataSet.isActive() || dataSet.isEmpty())
-        return 0;
-    return dataSet.fieldByName(field)->asInteger();
-}
+using WMatText::Section;
+using WMatText::text;
+using WMatText::langText;
+using WMatText::currentInt;
 
 } // namespace
 
@@ -311,8 +297,7 @@ void WMatActions::orderMinRsv()
     // Items ordered before an error stay ordered: the list shows them either way.
     runThenRefresh([&] {
         StockProgress progress(text("OrderMinRsvCap"), int(rows.size()));
-        view.disableControls();
-        const auto release = qScopeGuard([&view] { view.enableControls(); });
+        const ControlsDisabled frozen(view);
         OrderMinRsv(m_frame.Connection(), rows, line, [&progress](const QString &name) {
             progress.setText(name);
             progress.step();

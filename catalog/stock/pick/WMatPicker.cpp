@@ -1,6 +1,7 @@
 #include "catalog/stock/pick/WMatPicker.h"
 
 #include "catalog/stock/WMat.h"
+#include "catalog/stock/WMatText.h"
 #include "catalog/stock/actions/StockProgress.h"
 #include "catalog/stock/pick/FinalPrice.h"
 #include "catalog/stock/pick/PickChoiceDelegate.h"
@@ -8,6 +9,7 @@
 #include "catalog/stock/pick/StockRowDrag.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
@@ -30,28 +32,13 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmWMat");
+using WMatText::text;
+using WMatText::langText;
+using WMatText::currentInt;
 // The profile's document type whose default amount a picked row starts with.
 constexpr int OutgoingWaybillDocType = 2;
 // What is free below this is rounding left over, not stock.
 constexpr double NothingFree = 0.000001;
-
-QString text(const char *key)
-{
-    return GetLangText(Section, QLatin1StringView(key));
-}
-
-QString langText(const char *section, const char *key)
-{
-    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
-}
-
-int currentInt(const TDataSet &dataSet, QStringView field)
-{
-    if (!dataSet.isActive() || dataSet.isEmpty())
-        return 0;
-    return dataSet.fieldByName(field)->asInteger();
-}
 
 bool invokeWhenPresent(QWidget *caller, const char *signature, const std::function<bool(QMetaMethod &)> &call)
 {
@@ -347,8 +334,7 @@ void WMatPicker::AddMatToDoc()
     const double amount = Profile().docSettings(OutgoingWaybillDocType).DefAmount;
     {
         StockProgress progress(langText("Common", "Executing"), int(rows.size()));
-        picked.disableControls();
-        const auto release = qScopeGuard([&picked] { picked.enableControls(); });
+        const ControlsDisabled frozen(picked);
         for (int row : rows) {
             PickList::Row added;
             {
@@ -439,8 +425,7 @@ void WMatPicker::DeleteChosen()
         const std::unique_ptr<StockProgress> progress =
             posids.size() > 1 ? std::make_unique<StockProgress>(langText("Common", "Deleting"), int(posids.size()))
                               : nullptr;
-        picked.disableControls();
-        const auto release = qScopeGuard([&picked] { picked.enableControls(); });
+        const ControlsDisabled frozen(picked);
         m_list.remove(posids);
     }
     TdnDBGrid &grid = *m_frame.grdMats;
