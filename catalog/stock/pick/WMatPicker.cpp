@@ -181,34 +181,40 @@ void WMatPicker::allowEditing()
 {
     QStringList typed{QStringLiteral("amount")};
     TdnDBGrid &grid = *m_frame.grdMats;
-    if (isPricedPickMode(m_frame.StockPickMode)) {
+    const bool priced = isPricedPickMode(m_frame.StockPickMode);
+    if (priced) {
         typed << QStringLiteral("price") << QStringLiteral("ptypename") << QStringLiteral("whname");
-        grid.setItemDelegateForColumn(
-            grid.sectionOf(QStringLiteral("colPTypeName")),
-            new PickChoiceDelegate(*m_frame.cdsPriceTypes, QStringLiteral("ptypeid"), QStringLiteral("name"),
-                                   [this](const QModelIndex &cell, int ptypeid) {
-                                       run([this, cell, ptypeid] { priceTypeChosen(cell, ptypeid); });
-                                   },
-                                   this));
-        grid.setItemDelegateForColumn(
-            grid.sectionOf(QStringLiteral("colWHName")),
-            new PickChoiceDelegate(*m_frame.cdsWH, QStringLiteral("wid"), QStringLiteral("name"),
-                                   [this](const QModelIndex &cell, int wid) {
-                                       run([this, cell, wid] { m_list.setWarehouse(posidOf(cell), wid); });
-                                   },
-                                   this));
+        makeChoiceDelegates();
     }
+    grid.setItemDelegateForColumn(grid.sectionOf(QStringLiteral("colPTypeName")),
+                                  priced ? m_priceTypeChoice : nullptr);
+    grid.setItemDelegateForColumn(grid.sectionOf(QStringLiteral("colWHName")), priced ? m_warehouseChoice : nullptr);
     m_list.setTypedFields(typed);
-    m_frame.grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                                     QAbstractItemView::SelectedClicked);
+    grid.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                         QAbstractItemView::SelectedClicked);
     // Connected after the grid's own handler, which has written the value by now.
-    connect(m_frame.grdMats->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
+    disconnect(m_commitWatch);
+    m_commitWatch = connect(grid.itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] {
         const int column = m_frame.grdMats->currentIndex().column();
         if (column == m_frame.grdMats->sectionOf(QStringLiteral("colPrice")))
             run([this] { pricedByHand(); });
         else if (column == m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
             m_frame.grdMain->setFocus();  // ready for the next item
     });
+}
+
+void WMatPicker::makeChoiceDelegates()
+{
+    if (m_priceTypeChoice)
+        return;
+    m_priceTypeChoice = new PickChoiceDelegate(
+        *m_frame.cdsPriceTypes, QStringLiteral("ptypeid"), QStringLiteral("name"),
+        [this](const QModelIndex &cell, int ptypeid) { run([this, cell, ptypeid] { priceTypeChosen(cell, ptypeid); }); },
+        this);
+    m_warehouseChoice = new PickChoiceDelegate(
+        *m_frame.cdsWH, QStringLiteral("wid"), QStringLiteral("name"),
+        [this](const QModelIndex &cell, int wid) { run([this, cell, wid] { m_list.setWarehouse(posidOf(cell), wid); }); },
+        this);
 }
 
 bool WMatPicker::eventFilter(QObject *, QEvent *event)

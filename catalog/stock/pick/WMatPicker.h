@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractItemDelegate;
 class QModelIndex;
 class TfmWMat;
 
@@ -42,6 +43,7 @@ private:
     void setUpListModes();
     void showPickColumns();
     void allowEditing();
+    void makeChoiceDelegates();
     void allowDragging();
     void pricedByHand();
     int posidOf(const QModelIndex &cell) const;
@@ -64,4 +66,8 @@ private:
     TfmWMat &m_frame;
     PickList m_list;
     bool m_dragging = false;
+    // Made once; a picker shown again reuses them.
+    QAbstractItemDelegate *m_priceTypeChoice = nullptr;
+    QAbstractItemDelegate *m_warehouseChoice = nullptr;
+    QMetaObject::Connection m_commitWatch;
 };
