@@ -33,15 +33,13 @@ QString framed(const QString &text)
 // A check box's mark, ticked for a member.
 QIcon membershipIcon(const QWidget &view, bool member)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.rect = pixmap.rect();
-    option.state = QStyle::State_Enabled | (member ? QStyle::State_On : QStyle::State_Off);
-    view.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, &view);
-    return QIcon(pixmap);
+    return PaintedGlyph([&view, member](QPainter &painter) {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = painter.window();
+        option.state = QStyle::State_Enabled | (member ? QStyle::State_On : QStyle::State_Off);
+        view.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, &painter, &view);
+    });
 }
 
 QPlainTextEdit *newMemo(QWidget *parent, const char *name)
