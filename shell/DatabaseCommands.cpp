@@ -21,8 +21,6 @@ const int CommandsUnit = RegisterUnit(QStringLiteral("DatabaseCommands"), comman
 
 const QString MainSection = QStringLiteral("frmMain");
 const QString CommonSection = QStringLiteral("Common");
-// The progress of a server task shows the seconds it runs, up to a minute.
-constexpr int ElapsedSteps = 60;
 // New databases are made with this administrator.
 const QString NewDBAdministrator = QStringLiteral("admin");
 
@@ -36,22 +34,11 @@ QString commonText(const char *key)
     return GetLangText(CommonSection, QLatin1StringView(key));
 }
 
-// The progress window while a server task runs; hidden however the task ends.
-class ProgressShown
-{
-public:
-    explicit ProgressShown(const QString &text) { clientShell().showProgress(text, ElapsedSteps); }
-    ~ProgressShown() { clientShell().hideProgress(); }
-    ProgressShown(const ProgressShown &) = delete;
-    ProgressShown &operator=(const ProgressShown &) = delete;
-};
-
 // Runs a maintenance call of the server that answers 0 for success.
 int runServerTask(TdnSocketConnection &connection, const char *progressKey, QLatin1StringView method,
                   const QVariantList &args)
 {
-    const ProgressShown progress(mainText(progressKey));
-    return connection.callServer(method, args).toInt();
+    return CallServerTask(connection, mainText(progressKey), method, args).toInt();
 }
 
 void tellFailure(TdnSocketConnection &connection, const char *key)

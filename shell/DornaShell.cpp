@@ -19,7 +19,15 @@ std::optional<QString> askPassword(PasswordDialog::Purpose purpose, const QStrin
 
 } // namespace
 
-DornaShell::DornaShell(const QString &programFolder) : m_programFolder(programFolder) {}
+DornaShell::DornaShell(const QString &programFolder) : m_programFolder(programFolder)
+{
+    SetCallWaitWatcher(&m_inputHold);
+}
+
+DornaShell::~DornaShell()
+{
+    SetCallWaitWatcher(nullptr);
+}
 
 int DornaShell::execLoginDialog(TdnSocketConnection &connection, int loginType)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/InputHold.h"
 #include "shell/MainWindowShell.h"
 #include "shell/Progress.h"
 
@@ -10,11 +11,14 @@
 // first time, the program's message box and the progress window; and, through
 // MainWindowShell, the main window's answers (refreshes, caption, history).
 // One method per question; what the shell does not answer yet keeps the
-// core's cautious default. It owns the program's one progress window.
+// core's cautious default. It owns the program's one progress window, and
+// for its life holds the windows' input back while a call waits for the
+// server (InputHold), but for the progress window's.
 class DornaShell : public MainWindowShell
 {
 public:
     explicit DornaShell(const QString &programFolder);
+    ~DornaShell() override;
 
     TfrmProgress &progress() { return m_progress; }
 
@@ -40,4 +44,5 @@ public:
 private:
     QString m_programFolder;
     TfrmProgress m_progress;
+    InputHold m_inputHold{&m_progress};
 };

@@ -13,8 +13,9 @@ class QPushButton;
 // The one progress window of the client. A long operation shows it, sets its
 // caption, text and bar while it works and hides it at the end; ProgressScope
 // does both for a scope. While it is shown the program's other windows take no
-// input, but no modal loop runs: the caller goes on with its work and lets
-// pending events run between its steps. The user cannot close it.
+// input, but no modal loop runs: the caller goes on with its work, and the
+// window repaints and its clock runs while the work's calls wait for the
+// server. The user cannot close it.
 //
 // Start runs a clock: every second the text line shows the time gone by before
 // the text, and the bar moves one step up to its maximum, for work whose steps

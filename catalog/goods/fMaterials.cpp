@@ -313,7 +313,8 @@ void TfmMaterials::DoShow()
     UpdateActionList();
     pcMain->setCurrentIndex(0);
     RebuildWebShopMenu();
-    QCoreApplication::processEvents();
+    // The frame gets its size from its window's layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     applyStoredPaneHeight();
     DoRefresh(0, 0);
     SelectFocusedRow();

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -87,7 +86,6 @@ void TfmMaterials::pasteInto(const QList<int> &ids)
             return;
         }
         aRefresh->trigger();
-        QCoreApplication::processEvents();
     }
 }
 

@@ -24,7 +24,6 @@
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -516,7 +515,6 @@ void TfmWMat::stripeGrids()
 void TfmWMat::DoShow()
 {
     TDEBUG_SCOPE(wmatTrace, WMatUnit, "TfmWMat.DoShow");
-    QCoreApplication::processEvents();
     const BusyCursor busy(true);
     const auto shown = qScopeGuard([this] { Shown = true; });
     DoShowFilter();

@@ -5,23 +5,24 @@
 #include "common/ServerMethods.h"
 #include "core/data/KnownServers.h"
 #include "platform/rpc/Fingerprint.h"
-#include "platform/rpc/RpcServer.h"
+#include "platform/rpc/RpcError.h"
 
 #include <QHostInfo>
 #include <QMetaMethod>
-#include <QThread>
 
 namespace {
 
 const QString ClientKey = QStringLiteral("Software\\Fenwald\\Dorna");
+// Gives a server left for another a moment to see the socket go.
+constexpr int HostChangePauseMs = 1000;
 
 // Calls that run a database maintenance task on the server, which may take hours.
 bool isLongCall(const QString &method)
 {
     namespace M = ServerMethods;
-    static const QList<QLatin1StringView> longCalls{M::db_Backup, M::db_Restore, M::db_Repair,     M::db_UpdateStat,
-                                                    M::db_Copy,   M::db_DoUpdate, M::db_ExecScript, M::NewDB,
-                                                    M::db_SetDialect, M::sql_Script};
+    static const QList<QLatin1StringView> longCalls{M::db_Backup, M::db_Restore,    M::db_Repair,     M::db_UpdateStat,
+                                                    M::db_Copy,   M::db_DoUpdate,   M::db_ExecScript, M::NewDB,
+                                                    M::db_Create, M::db_SetDialect, M::sql_Script};
     return longCalls.contains(method);
 }
 
@@ -32,11 +33,13 @@ QString commonText(const char *name)
 
 } // namespace
 
-TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent), m_client(std::make_unique<rpc::Client>())
+TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent)
 {
-    m_keepAlive.setInterval(KeepAliveMs);
-    connect(&m_keepAlive, &QTimer::timeout, this, &TdnSocketConnection::CheckConnection);
-    m_client->setCertificateCheck([this](const QSslCertificate &certificate) { checkServerCertificate(certificate); });
+    m_link.setCertificateCheck([this](const QSslCertificate &certificate) { checkServerCertificate(certificate); });
+    connect(&m_link, &ServerLink::lost, this, [this] {
+        connectionLost();
+        emit LossConnect();
+    });
     readSelfAddress();
     readCallTimeOuts();
 }
@@ -70,7 +73,7 @@ void TdnSocketConnection::readCallTimeOuts()
 
 void TdnSocketConnection::setEncryptLoopback(bool encrypt)
 {
-    m_client->setEncryptLoopback(encrypt);
+    m_link.setEncryptLoopback(encrypt);
 }
 
 // As SSH does with host keys: the first certificate of a server is the one it
@@ -96,7 +99,7 @@ int TdnSocketConnection::timeOutOf(const QString &method) const
 
 bool TdnSocketConnection::Connected() const
 {
-    return m_client->isConnected();
+    return m_link.isConnected();
 }
 
 void TdnSocketConnection::setConnected(bool connected)
@@ -115,8 +118,8 @@ void TdnSocketConnection::DoConnect()
 {
     if (Connected())
         return;
-    m_client->connectToHost(m_host, m_port);
-    m_keepAlive.start();
+    m_link.setKeepAlive({ServerMethods::Clnt_Check, KeepAliveMs, m_callTimeOutMs});
+    m_link.connectToHost(m_host, m_port);
     if (m_dbConnectAtOnce)
         setDBConnected(true);
 }
@@ -125,8 +128,7 @@ void TdnSocketConnection::DoDisconnect()
 {
     setDBConnected(false);
     LastConnectCode = 0;
-    m_keepAlive.stop();
-    m_client->disconnectFromHost();
+    m_link.disconnectFromHost();
 }
 
 void TdnSocketConnection::setDBConnected(bool connected)
@@ -154,8 +156,7 @@ void TdnSocketConnection::setHost(const QString &host)
         return;
     if (Connected()) {
         DoDisconnect();
-        // Give the old server a moment to see the socket go.
-        QThread::msleep(1000);
+        m_link.pause(HostChangePauseMs);
     }
     m_host = host;
 }
@@ -279,7 +280,7 @@ void TdnSocketConnection::CheckConnection()
     if (!Connected())
         return;
     try {
-        m_client->call(ServerMethods::Clnt_Check, {}, m_callTimeOutMs);
+        m_link.call(ServerMethods::Clnt_Check, {}, m_callTimeOutMs);
     } catch (const std::exception &) {
         connectionLost();
         emit LossConnect();
@@ -288,7 +289,6 @@ void TdnSocketConnection::CheckConnection()
 
 void TdnSocketConnection::connectionLost()
 {
-    m_keepAlive.stop();
     // The failed call may have closed the socket already; the rest of the
     // disconnect must happen all the same.
     DoDisconnect();
@@ -300,7 +300,7 @@ QVariant TdnSocketConnection::callServer(const QString &method, const QVariantLi
         throw rpc::TransportError(QStringLiteral("not connected to the application server"));
     rpc::Answer answer;
     try {
-        answer = m_client->call(method, args, timeOutOf(method));
+        answer = m_link.call(method, args, timeOutOf(method));
     } catch (const rpc::TransportError &) {
         // A session in use loses its server as the keep-alive would; the
         // caller hears of the failure first.

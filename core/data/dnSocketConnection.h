@@ -1,18 +1,13 @@
 #pragma once
 
+#include "core/data/ServerLink.h"
 #include "platform/data/IAppServer.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
-#include <memory>
 
 class QSslCertificate;
-
-namespace rpc {
-class Client;
-}
 
 // The client's connection to the application server: the socket, a database
 // connection on top of it, a keep-alive that notices a lost server, the login
@@ -24,6 +19,10 @@ class Client;
 // is then remembered (KnownServers); a server that shows another certificate
 // later is refused. Every call has a time limit; a call that gets no answer in
 // time closes the connection as a lost server does.
+//
+// The socket lives on a thread of its own (ServerLink): a call still returns
+// its result to its caller, but the caller's windows repaint and its timers
+// tick while it waits, and the keep-alive runs there between calls.
 class TdnSocketConnection : public QObject, public IAppServer
 {
     Q_OBJECT
@@ -98,7 +97,8 @@ public:
     TParams AS_GetMacros(const QString &providerName, QVariant &ownerData);
     void AS_SetMacros(const QString &providerName, const TParams &macros);
 
-    // The keep-alive: a server that no longer answers closes the connection.
+    // The keep-alive's check, made at once: a server that no longer answers
+    // closes the connection.
     void CheckConnection();
 
 signals:
@@ -126,13 +126,12 @@ private:
     void readCallTimeOuts();
     void checkServerCertificate(const QSslCertificate &certificate);
     int timeOutOf(const QString &method) const;
-    // The server is gone: the keep-alive stops and the connection closes.
+    // The server is gone: the connection closes.
     void connectionLost();
     // Runs the calls that end the outermost transaction and tells how it ended.
     bool endTransaction(const std::function<bool()> &calls);
 
-    std::unique_ptr<rpc::Client> m_client;
-    QTimer m_keepAlive;
+    ServerLink m_link;
     int m_dbId = -1;
     bool m_dbConnected = false;
     bool m_dbConnectAtOnce = true;

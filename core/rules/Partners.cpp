@@ -12,7 +12,6 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <memory>
 #include <stdexcept>
@@ -169,7 +168,6 @@ void DoRecalcKASaldo(TdnSocketConnection &connection, int kaID, const QString &c
                                 {{QStringLiteral("kaid"), kaID}, {QStringLiteral("ondate"), fromDate}});
         });
     }
-    QCoreApplication::processEvents();
     if (!showProgress)
         return;
     if (OperLogEnabled())
@@ -232,7 +230,6 @@ bool CheckDocDate(const QDateTime &date)
         const QString dateText = QLocale().toString(date.date(), QLocale::ShortFormat);
         accepted = askYesNo(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FutureDocDate")).arg(dateText));
     }
-    QCoreApplication::processEvents();
     return accepted;
 }
 

@@ -7,7 +7,6 @@
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "common/VersionInfo.h"
-#include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
@@ -208,8 +207,9 @@ void TdmData::offerUpgrade(const QString &dbVersion)
     bool upgraded = false;
     if (backUpBeforeUpgrade()) {
         // The server upgrades the session's database with nobody else on it.
-        const BusyCursor cursor;
-        upgraded = m_connection.callServer(ServerMethods::db_DoUpdate, {ClientVersion()}).toInt() == 0;
+        upgraded = CallServerTask(m_connection, commonText("Upgrading"), ServerMethods::db_DoUpdate, {ClientVersion()})
+                       .toInt()
+                   == 0;
     }
     if (!upgraded) {
         ShowMessageDlg(commonText("UpdateFailed") + GetServerLastError(m_connection), mdkError, mdbOk, QString(), false,
@@ -228,7 +228,8 @@ bool TdmData::backUpBeforeUpgrade()
     if (!name)
         return true;
     const QString file = name->endsWith(BackupExtension, Qt::CaseInsensitive) ? *name : *name + BackupExtension;
-    if (m_connection.callServer(ServerMethods::db_Backup, {file, m_connection.DBID()}).toInt() == 0) {
+    const QString progressText = GetLangText(QStringLiteral("frmMain"), QStringLiteral("Backuping"));
+    if (CallServerTask(m_connection, progressText, ServerMethods::db_Backup, {file, m_connection.DBID()}).toInt() == 0) {
         ShowMessageDlg(commonText("BackupSuccess"), mdkInformation, mdbOk);
         return true;
     }

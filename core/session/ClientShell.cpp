@@ -1,12 +1,14 @@
 #include "core/session/ClientShell.h"
 
 #include "common/Trace.h"
+#include "core/data/dnSocketConnection.h"
 
 #include <QCoreApplication>
 
 namespace {
 
 ClientShell *installed = nullptr;
+constexpr int ElapsedSteps = 60;
 
 } // namespace
 
@@ -84,6 +86,23 @@ bool ClientShell::isReplayingHistory()
 void ClientShell::terminate()
 {
     QCoreApplication::exit(1);
+}
+
+ProgressShown::ProgressShown(const QString &text)
+{
+    clientShell().showProgress(text, ElapsedSteps);
+}
+
+ProgressShown::~ProgressShown()
+{
+    clientShell().hideProgress();
+}
+
+QVariant CallServerTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
+                        const QVariantList &args)
+{
+    const ProgressShown progress(progressText);
+    return connection.callServer(method, args);
 }
 
 void SetClientShell(ClientShell *shell)

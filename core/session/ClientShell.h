@@ -4,6 +4,7 @@
 #include "core/session/ModalOpeners.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,24 @@ public:
     // Ends the program: after a failed upgrade, or when the screen stays locked.
     virtual void terminate();
 };
+
+// The shell's progress window while a long task of the server runs: `text`
+// after the time gone by, and the bar moving a step a second up to a minute.
+// Such a task cannot be stopped once sent, so the window offers no button.
+// Hidden however the scope ends.
+class ProgressShown
+{
+public:
+    explicit ProgressShown(const QString &text);
+    ~ProgressShown();
+    ProgressShown(const ProgressShown &) = delete;
+    ProgressShown &operator=(const ProgressShown &) = delete;
+};
+
+// Calls `method`, a long task of the server (backup, restore, upgrade, a
+// script, a new database), with the progress window shown while it runs.
+QVariant CallServerTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
+                        const QVariantList &args);
 
 // Installs the shell's implementation, which from then on also shows the
 // program's message boxes; nullptr goes back to the defaults. The caller keeps

@@ -47,7 +47,6 @@ void showAgain(const QList<QPointer<QWidget>> &windows)
 void RefreshFun(const QString &className, int id)
 {
     TDEBUG_SCOPE(refreshTrace, RefreshUnit, "ListRefresh.RefreshFun");
-    QCoreApplication::processEvents();
     clientShell().ExecRefresh(className, id, 0);
 }
 

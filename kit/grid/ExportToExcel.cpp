@@ -3,7 +3,6 @@
 #include "common/LangText.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QProgressDialog>
@@ -29,13 +28,13 @@ void SetExportFileChooser(ExportFileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
+// The window is modal: a new value also lets it paint and take its Cancel.
 bool ExportProgress(QProgressDialog &progress, int row, const QString &text)
 {
-    progress.setValue(row + 1);
     // The exporter's text is empty; the file's name stays on show then.
     if (!text.isEmpty() && progress.labelText() != text)
         progress.setLabelText(text);
-    QCoreApplication::processEvents();
+    progress.setValue(row + 1);
     return !progress.wasCanceled();
 }
 
@@ -55,7 +54,6 @@ void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, boo
     const bool finished =
         ExportGrid(grid, columns, path, [&](int row, const QString &text) { return ExportProgress(progress, row, text); });
     progress.close();
-    QCoreApplication::processEvents();
     if (finished && openAfter)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

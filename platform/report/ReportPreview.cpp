@@ -357,11 +357,11 @@ bool showPreview(Report &report, QWidget *parent, const PreviewTexts &texts)
     PreparedReport prepared;
     try {
         prepared = report.prepare([&](int rows) {
-            // Keep the window alive without paying for it on every row.
+            // Keep the window alive without paying for it on every row: the
+            // window is modal, so a new value lets it paint and take its Cancel.
             if (sinceEvents.elapsed() >= 50) {
-                progress.setValue(rows % 100);
                 progress.setLabelText(texts.preparing);
-                QCoreApplication::processEvents();
+                progress.setValue(rows % 100);
                 sinceEvents.restart();
             }
             return !progress.wasCanceled();

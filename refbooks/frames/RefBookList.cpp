@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -100,7 +99,6 @@ public:
         if (!m_window || !m_perRow)
             return;
         m_window->StepIt();
-        QCoreApplication::processEvents();
     }
 
 private:

@@ -247,7 +247,6 @@ void TfrmCCMain::showFunctionNode(QTreeWidgetItem *node)
                 made.DoRefresh(0, 0);
             else if (made.ClassName() == FinanceFrame)
                 made.DoRefresh(0, -info.ID);
-            QCoreApplication::processEvents();
         });
     }
     if (frame) {

@@ -21,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -747,8 +746,9 @@ bool TfrmStartWiz::registerExistingDatabase()
 bool TfrmStartWiz::createNewDatabase()
 {
     const QString password = edAdminPass->text();
-    const int dbid = SConn->callServer(ServerMethods::db_Create, {trimmed(edDBName), trimmed(edDBPath),
-                                                                  chbDBDef->isChecked() ? 1 : 0, password})
+    const int dbid = CallServerTask(*SConn, GetLangText(QStringLiteral("Common"), QStringLiteral("CreatingDB")),
+                                    ServerMethods::db_Create,
+                                    {trimmed(edDBName), trimmed(edDBPath), chbDBDef->isChecked() ? 1 : 0, password})
                          .toInt();
     if (dbid == ServerMethods::ndFileExists) {
         DBFileExists = true;
@@ -1046,12 +1046,15 @@ void TfrmStartWiz::DoMoveData()
     DataMove move(source.get(), *secondaryConn, cbDB->currentData().toInt(), NewDBID);
     move.setNoteText(text("new_wb_note") + u' ' + cbDB->currentText());
     move.setTaxRate(Profile().NDS);
-    QString error = move.run(choices, [this](const QString &captionKey, bool counts) {
-        lProgressName->setText(GetLangText(Section, captionKey));
-        if (counts)
-            pbMove->setValue(pbMove->value() + 1);
-        QCoreApplication::processEvents();
-    });
+    QString error;
+    {
+        const ProgressShown progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Copying")));
+        error = move.run(choices, [this](const QString &captionKey, bool counts) {
+            lProgressName->setText(GetLangText(Section, captionKey));
+            if (counts)
+                pbMove->setValue(pbMove->value() + 1);
+        });
+    }
     try {
         keepAdministratorPassword();
     } catch (const std::exception &e) {

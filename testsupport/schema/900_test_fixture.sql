@@ -34,6 +34,20 @@ create table vt_bench_rows (
   note varchar(200)
 );
 
+/* Answers `answer` after `ms` milliseconds: a server that is slow on purpose. */
+set term ^;
+create procedure vt_test_wait (ms integer, answer integer) returns (answered integer)
+as
+  declare started timestamp;
+begin
+  started = cast('now' as timestamp);
+  while (datediff(millisecond from started to cast('now' as timestamp)) < ms) do
+    answered = null;
+  answered = answer;
+  suspend;
+end^
+set term ;^
+
 insert into vt_test_items (id, name, price, ondate) values (1, 'first', 12.5, '2024-03-01');
 insert into vt_test_items (id, name, price, ondate) values (2, 'second', 0.125, '2024-03-02');
 insert into vt_test_items (id, name, price, ondate) values (3, 'third', 1000, '2024-03-03');

@@ -7,6 +7,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/ClientShell.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -191,7 +192,8 @@ bool TfrmEditDB::createDatabase()
     const QString fileName = edDBPath->text().trimmed();
     const int def = chbDefault->isChecked() ? 1 : 0;
     int newId = -1;
-    if (Connection().callServer(ServerMethods::NewDB, {fileName, 0}).toInt() != 0) {
+    const QString progressText = GetLangText(QStringLiteral("Common"), QStringLiteral("CreatingDB"));
+    if (CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, 0}).toInt() != 0) {
         newId = Connection().callServer(ServerMethods::AddDB, {0, edName->text(), def, 1}).toInt();
         if (newId > 0
             && Connection()

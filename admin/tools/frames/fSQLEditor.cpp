@@ -6,6 +6,7 @@
 #include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/ClientShell.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
@@ -13,7 +14,6 @@
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -163,8 +163,7 @@ void TfmSQLEditor::runScript(const QString &sql)
     if (ShowMessageDlg(text("ScriptConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     showResult(u' ' + text("ScriptExecuting") + QStringLiteral("..."));
-    QApplication::processEvents();
-    const QString answer = Connection().callServer(ServerMethods::sql_Script, {sql}).toString();
+    const QString answer = CallServerTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
     if (answer.isEmpty()) {
         pcResult->setCurrentWidget(tsRes);
         showResult(u' ' + text("ScriptSuccess"));

@@ -3,7 +3,6 @@
 #include "core/session/ClientShell.h"
 #include "shell/DornaShell.h"
 
-#include <QCoreApplication>
 
 StepProgress::StepProgress(const QString &caption, int count, bool shown)
 {
@@ -34,5 +33,4 @@ void StepProgress::step()
 {
     if (m_window)
         m_window->StepIt();
-    QCoreApplication::processEvents();
 }

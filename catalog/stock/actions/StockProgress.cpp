@@ -4,7 +4,6 @@
 #include "shell/DornaShell.h"
 #include "shell/Progress.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -21,7 +20,6 @@ StockProgress::StockProgress(const QString &caption, int steps, bool withDetail)
     m_window->Stop();
     if (withDetail)
         m_window->ShowDetail();
-    QCoreApplication::processEvents();
 }
 
 StockProgress::~StockProgress()
@@ -41,7 +39,6 @@ void StockProgress::step()
     if (!m_window)
         return;
     m_window->StepIt();
-    QCoreApplication::processEvents();
 }
 
 void StockProgress::startDetail(const QString &text, int steps)
@@ -59,5 +56,4 @@ void StockProgress::stepDetail(const QString &text)
         return;
     m_window->SetDetailText(text);
     m_window->pbDet->setValue(m_window->pbDet->value() + 1);
-    QCoreApplication::processEvents();
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+// While a call of the client waits for the server, the program's event loop
+// runs: windows repaint and timers tick. What the windows need meanwhile (the
+// user's input held back, a busy cursor) is the shell's to install; without
+// it nothing else happens.
+class CallWaitWatcher
+{
+public:
+    virtual ~CallWaitWatcher() = default;
+    // The first of the calls that wait at once begins to wait.
+    virtual void waitBegins() = 0;
+    // The last of them has its answer.
+    virtual void waitEnds() = 0;
+};
+
+// The caller keeps the watcher alive while it is installed; nullptr removes it.
+void SetCallWaitWatcher(CallWaitWatcher *watcher);
+
+// One call waiting, for its scope; waits nest.
+class CallWaitScope
+{
+public:
+    CallWaitScope();
+    ~CallWaitScope();
+    CallWaitScope(const CallWaitScope &) = delete;
+    CallWaitScope &operator=(const CallWaitScope &) = delete;
+
+private:
+    CallWaitWatcher *const m_watcher;
+};

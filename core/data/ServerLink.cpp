@@ -1,0 +1,228 @@
+#include "core/data/ServerLink.h"
+
+#include "core/data/CallWait.h"
+#include "platform/rpc/RpcServer.h"
+
+#include <QEventLoop>
+#include <QSslCertificate>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+// A job and its outcome, shared by the caller and the link's thread.
+struct ServerLink::Job
+{
+    std::function<void(rpc::Client &client)> work;
+    std::exception_ptr error;
+    // The caller's loop; touched on the caller's thread only.
+    QEventLoop *loop = nullptr;
+
+    bool isDone()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+    void markDone()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+    }
+    void waitDone()
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_done; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+};
+
+// Lives on the link's thread and owns the client there.
+class ServerLink::Worker : public QObject
+{
+public:
+    explicit Worker(ServerLink &link) : m_link(link)
+    {
+        connect(&m_keepAliveTimer, &QTimer::timeout, this, [this] { keepAlive(); });
+    }
+
+    void execute(const std::shared_ptr<Job> &job)
+    {
+        try {
+            job->work(client());
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        // A call is as good a sign of life as the keep-alive.
+        if (!client().isConnected())
+            m_keepAliveTimer.stop();
+        else if (m_keepAliveTimer.isActive())
+            m_keepAliveTimer.start();
+        job->markDone();
+        QMetaObject::invokeMethod(
+            &m_link,
+            [job] {
+                if (job->loop)
+                    job->loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void startKeepAlive(const KeepAlive &keepAlive, int connectionNumber)
+    {
+        m_keepAlive = keepAlive;
+        m_connectionNumber = connectionNumber;
+        m_keepAliveTimer.start(keepAlive.intervalMs);
+    }
+
+    void stopKeepAlive() { m_keepAliveTimer.stop(); }
+
+private:
+    // Made on this thread, where its socket must live.
+    rpc::Client &client()
+    {
+        if (!m_client)
+            m_client = std::make_unique<rpc::Client>();
+        return *m_client;
+    }
+
+    // A connection that closed by itself between calls is as lost as one
+    // whose server does not answer.
+    void keepAlive()
+    {
+        try {
+            if (!client().isConnected())
+                throw rpc::TransportError(QStringLiteral("Not connected"));
+            client().call(m_keepAlive.method, {}, m_keepAlive.timeoutMs);
+        } catch (...) {
+            client().disconnectFromHost();
+            m_keepAliveTimer.stop();
+            QMetaObject::invokeMethod(
+                &m_link, [link = &m_link, number = m_connectionNumber] { link->serverLost(number); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    ServerLink &m_link;
+    std::unique_ptr<rpc::Client> m_client;
+    QTimer m_keepAliveTimer{this};
+    KeepAlive m_keepAlive;
+    int m_connectionNumber = 0;
+};
+
+ServerLink::ServerLink(QObject *parent) : QObject(parent), m_worker(new Worker(*this))
+{
+    m_thread.setObjectName(QStringLiteral("ServerLink"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+ServerLink::~ServerLink()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+// The certificate is judged here, not on the link's thread, so that a question
+// to the user never holds that thread; no call goes out before it is accepted.
+void ServerLink::connectToHost(const QString &host, quint16 port)
+{
+    m_isConnected = false;
+    const int number = ++m_connectionNumber;
+    const bool encrypt = m_encryptLoopback;
+    const bool hasCheck = bool(m_certificateCheck);
+    QSslCertificate certificate;
+    bool isEncrypted = false;
+    Worker *worker = m_worker;
+    run([&, worker](rpc::Client &client) {
+        worker->stopKeepAlive();
+        client.setEncryptLoopback(encrypt);
+        client.setCertificateCheck(hasCheck ? rpc::Client::CertificateCheck(
+                                                  [&certificate](const QSslCertificate &shown) { certificate = shown; })
+                                            : rpc::Client::CertificateCheck());
+        client.connectToHost(host, port);
+        isEncrypted = client.isEncrypted();
+    });
+    if (isEncrypted) {
+        try {
+            m_certificateCheck(certificate);
+        } catch (...) {
+            disconnectFromHost();
+            throw;
+        }
+    }
+    m_isConnected = true;
+    const KeepAlive keepAlive = m_keepAlive;
+    run([worker, keepAlive, number](rpc::Client &) { worker->startKeepAlive(keepAlive, number); });
+}
+
+void ServerLink::disconnectFromHost()
+{
+    m_isConnected = false;
+    Worker *worker = m_worker;
+    run([worker](rpc::Client &client) {
+        worker->stopKeepAlive();
+        client.disconnectFromHost();
+    });
+}
+
+rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, int timeoutMs)
+{
+    if (!m_isConnected)
+        throw rpc::TransportError(QStringLiteral("Not connected"));
+    rpc::Answer answer;
+    try {
+        run([&](rpc::Client &client) { answer = client.call(method, args, timeoutMs); });
+    } catch (const rpc::TransportError &) {
+        m_isConnected = false;
+        throw;
+    }
+    return answer;
+}
+
+void ServerLink::pause(int ms)
+{
+    run([ms](rpc::Client &) { QThread::msleep(ms); });
+}
+
+void ServerLink::run(std::function<void(rpc::Client &client)> work)
+{
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->execute(job); }, Qt::QueuedConnection);
+    waitFor(*job);
+    if (job->error)
+        std::rethrow_exception(job->error);
+}
+
+// Nested waits end in the order of their answers: a finished outer wait's
+// loop quits once the inner ones have returned to it.
+void ServerLink::waitFor(Job &job)
+{
+    const CallWaitScope waiting;
+    {
+        QEventLoop loop;
+        job.loop = &loop;
+        while (!job.isDone()) {
+            // A loop that cannot run any more (the program is ending) answers -1.
+            if (loop.exec() < 0)
+                break;
+        }
+        job.loop = nullptr;
+    }
+    job.waitDone();
+}
+
+void ServerLink::serverLost(int connectionNumber)
+{
+    if (connectionNumber != m_connectionNumber || !m_isConnected)
+        return;
+    m_isConnected = false;
+    emit lost();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/rpc/Message.h"
+
+#include <QObject>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+class QSslCertificate;
+
+namespace rpc {
+class Client;
+}
+
+// The socket of a client connection (TLS and frames included) on a thread of
+// its own, so that waiting for the server never stops the program's windows.
+// Every operation is a job that thread runs in the order the jobs were asked
+// for. The caller gets the outcome as a return value or as the job's exception
+// once the job is done, and waits meanwhile in a local event loop: windows
+// repaint, timers tick, and a call made from them queues behind the calls
+// before it and waits for its own answer. Between jobs the thread sends the
+// keep-alive call, and reports a server that stopped answering it by `lost`.
+class ServerLink : public QObject
+{
+    Q_OBJECT
+public:
+    // Throws rpc::TransportError to refuse the server's certificate; asked on
+    // the thread of this object.
+    using CertificateCheck = std::function<void(const QSslCertificate &certificate)>;
+
+    struct KeepAlive
+    {
+        QString method;
+        int intervalMs = 0;
+        int timeoutMs = 0;
+    };
+
+    explicit ServerLink(QObject *parent = nullptr);
+    // Waits for the job that runs, if any.
+    ~ServerLink() override;
+
+    // These apply from the next connect on.
+    void setCertificateCheck(CertificateCheck check) { m_certificateCheck = std::move(check); }
+    void setEncryptLoopback(bool encrypt) { m_encryptLoopback = encrypt; }
+    void setKeepAlive(const KeepAlive &keepAlive) { m_keepAlive = keepAlive; }
+
+    // Throws rpc::TransportError when the server cannot be reached.
+    void connectToHost(const QString &host, quint16 port);
+    void disconnectFromHost();
+    // Whether the connection was open after the last job, and not found lost since.
+    bool isConnected() const { return m_isConnected; }
+    // Throws rpc::TransportError (the connection is closed then) or rpc::RemoteError.
+    rpc::Answer call(const QString &method, const QVariantList &args, int timeoutMs);
+    // Waits `ms` milliseconds in turn with the calls.
+    void pause(int ms);
+
+signals:
+    // The keep-alive call failed; the connection is closed.
+    void lost();
+
+private:
+    class Worker;
+    struct Job;
+
+    // Runs `work` on the link's thread after the jobs before it and waits for it.
+    void run(std::function<void(rpc::Client &client)> work);
+    void waitFor(Job &job);
+    void checkCertificate(const QSslCertificate &certificate);
+    void serverLost(int connectionNumber);
+
+    QThread m_thread;
+    Worker *m_worker;
+    CertificateCheck m_certificateCheck;
+    bool m_encryptLoopback = false;
+    KeepAlive m_keepAlive;
+    bool m_isConnected = false;
+    // Tells a loss report of an earlier connection from one of the current.
+    int m_connectionNumber = 0;
+};

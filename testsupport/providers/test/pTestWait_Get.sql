@@ -1,0 +1,2 @@
+-- right: login
+select answered from vt_test_wait(:ms, :answer)
