@@ -3,6 +3,7 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
@@ -41,6 +42,33 @@ void bookBatchesFromTurns(fb::Attachment &db)
                                "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
     switchStockBooking(db, true);
     execute(db, QStringLiteral("execute procedure sp_update_stat"));
+}
+
+void fillBenchRows(const QString &database, int rowCount)
+{
+    fb::ConnectParams params;
+    params.database = database;
+    fb::Attachment db = fb::Attachment::attach(params);
+    fb::Transaction transaction(db);
+    fb::Statement insert(transaction, QStringLiteral(
+        "insert into vt_bench_rows (id, code, name, amount, price, rate, ondate, created, flag, note) "
+        "values (:id, :code, :name, :amount, :price, :rate, :ondate, :created, :flag, :note)"));
+    TParams values = insert.params();
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    for (int id = 1; id <= rowCount; ++id) {
+        values.paramByName(u"id").setValue(id);
+        values.paramByName(u"code").setValue(QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')));
+        values.paramByName(u"name").setValue(QStringLiteral("Goods item number %1 of the list").arg(id));
+        values.paramByName(u"amount").setValue(QVariant::fromValue(Decimal(id * 125, 4)));
+        values.paramByName(u"price").setValue(QVariant::fromValue(Decimal(99990 + id, 2)));
+        values.paramByName(u"rate").setValue(1.0 + id / 1000.0);
+        values.paramByName(u"ondate").setValue(start.date().addDays(id % 365));
+        values.paramByName(u"created").setValue(start.addSecs(id * 61));
+        values.paramByName(u"flag").setValue(id % 2);
+        values.paramByName(u"note").setValue(id % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(id)));
+        insert.execute(values);
+    }
+    transaction.commit();
 }
 
 double medianOf(std::vector<double> times)

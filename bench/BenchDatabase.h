@@ -21,5 +21,9 @@ void switchStockBooking(fb::Attachment &db, bool active);
 // and refreshes the index statistics.
 void bookBatchesFromTurns(fb::Attachment &db);
 
+// Fills the test table vt_bench_rows of the database file `database` with
+// `rowCount` rows of ten columns of mixed types.
+void fillBenchRows(const QString &database, int rowCount);
+
 double medianOf(std::vector<double> times);
 double medianMs(int runs, const std::function<void()> &run);

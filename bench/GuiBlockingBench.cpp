@@ -8,10 +8,8 @@
 // A real server on a temporary database. Run by hand: bench_gui_blocking.
 
 #include "ClientSessionBench.h"
+#include "bench/BenchDatabase.h"
 #include "platform/data/LocalTimeZone.h"
-#include "platform/fb/FbAttachment.h"
-#include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,26 +23,6 @@ namespace {
 
 constexpr int RowCount = 10000;
 constexpr int Runs = 11;
-
-void fillRows(const QString &database)
-{
-    fb::ConnectParams params;
-    params.database = database;
-    fb::Attachment db = fb::Attachment::attach(params);
-    fb::Transaction transaction(db);
-    fb::Statement insert(transaction, QStringLiteral("insert into vt_bench_rows (id, code, name, amount, note) "
-                                                     "values (:id, :code, :name, :amount, :note)"));
-    TParams values = insert.params();
-    for (int id = 1; id <= RowCount; ++id) {
-        values.paramByName(u"id").setValue(id);
-        values.paramByName(u"code").setValue(QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')));
-        values.paramByName(u"name").setValue(QStringLiteral("Goods item number %1 of the list").arg(id));
-        values.paramByName(u"amount").setValue(QVariant::fromValue(Decimal(id * 125, 4)));
-        values.paramByName(u"note").setValue(QStringLiteral("note %1").arg(id));
-        insert.execute(values);
-    }
-    transaction.commit();
-}
 
 struct Figure
 {
@@ -71,12 +49,6 @@ Figure measure(const std::function<void()> &call)
     return {double(longest), double(whole.elapsed())};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void report(const char *what, const std::vector<Figure> &figures)
 {
     std::vector<double> gaps;
@@ -87,7 +59,7 @@ void report(const char *what, const std::vector<Figure> &figures)
     }
     std::printf("%-28s longest block: median %5.1f ms, worst %5.1f ms (target under 50 ms); the call itself: "
                 "median %7.1f ms\n",
-                what, median(gaps), *std::max_element(gaps.begin(), gaps.end()), median(calls));
+                what, medianOf(gaps), *std::max_element(gaps.begin(), gaps.end()), medianOf(calls));
 }
 
 } // namespace
@@ -101,7 +73,7 @@ int main(int argc, char **argv)
     const QTemporaryDir settings;
     keepBenchSettingsApart(settings);
     TestServer server;
-    fillRows(server.databasePath());
+    fillBenchRows(server.databasePath(), RowCount);
     server.start(0);
     auto connection = benchLogIn(server);
 

@@ -6,6 +6,7 @@
 // the dataset table model and shown in a table view (offscreen), round trip
 // included.
 
+#include "bench/BenchDatabase.h"
 #include "ClientSessionBench.h"
 #include "kit/model/DataSetTableModel.h"
 #include "platform/data/LocalTimeZone.h"
@@ -34,33 +35,6 @@ const QString ListSql = QStringLiteral(
     "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows order by id");
 const QString GetSql = QStringLiteral(
     "select id, code, name, amount, price, rate, ondate, created, flag, note from vt_bench_rows where id = :id");
-
-void fillRows(const QString &database, int rowCount)
-{
-    fb::ConnectParams params;
-    params.database = database;
-    fb::Attachment db = fb::Attachment::attach(params);
-    fb::Transaction transaction(db);
-    fb::Statement insert(transaction, QStringLiteral(
-        "insert into vt_bench_rows (id, code, name, amount, price, rate, ondate, created, flag, note) "
-        "values (:id, :code, :name, :amount, :price, :rate, :ondate, :created, :flag, :note)"));
-    TParams values = insert.params();
-    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
-    for (int id = 1; id <= rowCount; ++id) {
-        values.paramByName(u"id").setValue(id);
-        values.paramByName(u"code").setValue(QStringLiteral("C%1").arg(id, 6, 10, QChar(u'0')));
-        values.paramByName(u"name").setValue(QStringLiteral("Goods item number %1 of the list").arg(id));
-        values.paramByName(u"amount").setValue(QVariant::fromValue(Decimal(id * 125, 4)));
-        values.paramByName(u"price").setValue(QVariant::fromValue(Decimal(99990 + id, 2)));
-        values.paramByName(u"rate").setValue(1.0 + id / 1000.0);
-        values.paramByName(u"ondate").setValue(start.date().addDays(id % 365));
-        values.paramByName(u"created").setValue(start.addSecs(id * 61));
-        values.paramByName(u"flag").setValue(id % 2);
-        values.paramByName(u"note").setValue(id % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(id)));
-        insert.execute(values);
-    }
-    transaction.commit();
-}
 
 double median(std::vector<double> times)
 {
@@ -140,10 +114,10 @@ int main(int argc, char **argv)
     const QTemporaryDir settings;
     keepBenchSettingsApart(settings);
     TestServer server;
-    fillRows(server.databasePath(), RowCount);
+    fillBenchRows(server.databasePath(), RowCount);
     const QString modelDatabase = QStringLiteral("model.gdb");
     const int modelDbid = server.addDatabase(modelDatabase, QStringLiteral("Model figure"));
-    fillRows(server.userDbPath(modelDatabase), ModelRowCount);
+    fillBenchRows(server.userDbPath(modelDatabase), ModelRowCount);
     // The engine opens a database file for one process at a time: the direct
     // queries read a copy.
     QTemporaryDir copyDir;
