@@ -1,5 +1,6 @@
 #include "bench/BenchDatabase.h"
 
+#include "platform/data/Decimal.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 

@@ -201,8 +201,9 @@ void ServerLink::run(std::function<void(rpc::Client &client)> work)
         std::rethrow_exception(job->error);
 }
 
-// Nested waits end in the order of their answers: a finished outer wait's
-// loop quits once the inner ones have returned to it.
+// A wait nested in another (a call made by a timer that ticked meanwhile)
+// returns first; an outer wait whose answer came earlier returns once the
+// inner ones have returned to it.
 void ServerLink::waitFor(Job &job)
 {
     const CallWaitScope waiting;
