@@ -207,9 +207,9 @@ void TdmData::offerUpgrade(const QString &dbVersion)
     bool upgraded = false;
     if (backUpBeforeUpgrade()) {
         // The server upgrades the session's database with nobody else on it.
-        upgraded = CallServerTask(m_connection, commonText("Upgrading"), ServerMethods::db_DoUpdate, {ClientVersion()})
-                       .toInt()
-                   == 0;
+        const QVariant result =
+            CallServerTask(m_connection, commonText("Upgrading"), ServerMethods::db_DoUpdate, {ClientVersion()});
+        upgraded = result.toInt() == 0;
     }
     if (!upgraded) {
         ShowMessageDlg(commonText("UpdateFailed") + GetServerLastError(m_connection), mdkError, mdbOk, QString(), false,
@@ -229,7 +229,8 @@ bool TdmData::backUpBeforeUpgrade()
         return true;
     const QString file = name->endsWith(BackupExtension, Qt::CaseInsensitive) ? *name : *name + BackupExtension;
     const QString progressText = GetLangText(QStringLiteral("frmMain"), QStringLiteral("Backuping"));
-    if (CallServerTask(m_connection, progressText, ServerMethods::db_Backup, {file, m_connection.DBID()}).toInt() == 0) {
+    const QVariantList args{file, m_connection.DBID()};
+    if (CallServerTask(m_connection, progressText, ServerMethods::db_Backup, args).toInt() == 0) {
         ShowMessageDlg(commonText("BackupSuccess"), mdkInformation, mdbOk);
         return true;
     }

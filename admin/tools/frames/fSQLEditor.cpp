@@ -163,7 +163,8 @@ void TfmSQLEditor::runScript(const QString &sql)
     if (ShowMessageDlg(text("ScriptConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     showResult(u' ' + text("ScriptExecuting") + QStringLiteral("..."));
-    const QString answer = CallServerTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
+    const QString answer =
+        CallServerTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
     if (answer.isEmpty()) {
         pcResult->setCurrentWidget(tsRes);
         showResult(u' ' + text("ScriptSuccess"));
