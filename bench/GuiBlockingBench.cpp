@@ -3,7 +3,9 @@
 // a 1 ms timer on that thread, during a provider call of 10,000 rows opened
 // into a dataset as a form opens it, and during a backup of the database
 // (target: under 50 ms each). Each call's own duration is printed beside it:
-// a client that waited on its socket on that thread was blocked as long.
+// a client that waited on its socket on that thread was blocked as long. The
+// same figure of the event loop without a call shows what the machine's own
+// load makes of the gaps.
 //
 // A real server on a temporary database. Run by hand: bench_gui_blocking.
 
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +26,9 @@ namespace {
 
 constexpr int RowCount = 10000;
 constexpr int Runs = 11;
+// As long as a large provider call takes: what the machine's load alone
+// makes of the gaps between ticks.
+constexpr int IdleMs = 300;
 
 struct Figure
 {
@@ -77,9 +83,15 @@ int main(int argc, char **argv)
     server.start(0);
     auto connection = benchLogIn(server);
 
+    std::vector<Figure> idle;
     std::vector<Figure> provider;
     std::vector<Figure> backup;
     for (int run = 0; run < Runs; ++run) {
+        idle.push_back(measure([] {
+            QEventLoop loop;
+            QTimer::singleShot(IdleMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
         provider.push_back(measure([&] {
             if (openProvider(*connection, QStringLiteral("pTestBench_List"), 0) != RowCount)
                 std::fprintf(stderr, "the provider did not answer %d rows\n", RowCount);
@@ -91,6 +103,7 @@ int main(int argc, char **argv)
         }));
     }
     std::printf("The main thread while the client waits for the server, %d runs each:\n", Runs);
+    report("no call (the machine's own)", idle);
     report("provider call, 10,000 rows", provider);
     report("database backup", backup);
     return 0;
