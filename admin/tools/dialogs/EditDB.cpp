@@ -192,7 +192,7 @@ bool TfrmEditDB::createDatabase()
     const QString fileName = edDBPath->text().trimmed();
     const int def = chbDefault->isChecked() ? 1 : 0;
     int newId = -1;
-    const QString progressText = GetLangText(QStringLiteral("Common"), QStringLiteral("CreatingDB"));
+    const QString progressText = AdminText(QStringLiteral("Common"), "CreatingDB");
     if (CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, 0}).toInt() != 0) {
         newId = Connection().callServer(ServerMethods::AddDB, {0, edName->text(), def, 1}).toInt();
         if (newId > 0
