@@ -72,10 +72,12 @@ TEST_F(StockWindow, TheStockFrameReportingAWarehouseMovesTheTreeWithoutReloading
     click(node(QStringLiteral("Stock")));
     RecordingFrame *frame = current();
     ASSERT_NE(frame, nullptr);
+    // The window's activation catches the frame up first, as it does once shown.
+    QCoreApplication::processEvents();
     frameCalls().clear();
     emit frame->WMSetTreeItem(72, 0);
     EXPECT_EQ(pathOfSelection(), (QStringList{QStringLiteral("Stock"), QStringLiteral("South")}));
-    EXPECT_TRUE(frameCalls().isEmpty());
+    EXPECT_TRUE(frameCalls().isEmpty()) << frameCalls().join(u',').toStdString();
     EXPECT_EQ(current(), frame);
 }
 
