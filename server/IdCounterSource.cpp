@@ -20,6 +20,7 @@ const QList<KeyColumn> counterKeys{
     {QStringLiteral("disccardgrp"), QStringLiteral("grpid")},
     {QStringLiteral("disccards"), QStringLiteral("cardid")},
     {QStringLiteral("equiptype"), QStringLiteral("etypeid")},
+    {QStringLiteral("expprofile"), QStringLiteral("expid")},
     {QStringLiteral("kaaddr"), QStringLiteral("addrid")},
     {QStringLiteral("kagent"), QStringLiteral("kaid")},
     {QStringLiteral("materials"), QStringLiteral("matid")},

@@ -4,6 +4,7 @@
 #include "admin/Register.h"
 #include "admin/tools/Register.h"
 #include "catalog/Register.h"
+#include "exchange/Register.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "refbooks/Register.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     RegisterSettingsForms(Forms());
     RegisterRefbookForms(Forms());
     RegisterCatalogForms(Forms());
+    RegisterExchangeForms(Forms());
     RegisterAdminForms(Forms());
     RegisterAdminToolForms(Forms());
     DornaProgram program;

@@ -40,8 +40,6 @@ QVariant GridColumns::header(const TField *field, int role, const QVariant &bene
         return column.tag;
     case ColumnFieldRole:
         return column.fieldName;
-    case ColumnFormatRole:
-        return field ? exportFormatOf(*field) : QString();
     default:
         return beneath;
     }
@@ -75,7 +73,7 @@ QVariant GridColumns::cell(const TField *field, int row, int role, const QVarian
         return column.background;
     const bool ownText = bool(column.getText);
     const bool image = bool(column.icon);
-    if (!field || (!ownText && !image && role != CellValueRole))
+    if (!field || (!ownText && !image))
         return beneath;
     QVariant value;
     try {
@@ -88,16 +86,7 @@ QVariant GridColumns::cell(const TField *field, int row, int role, const QVarian
         return image ? QVariant() : QVariant(column.getText(value, row));
     case Qt::DecorationRole:
         return image ? QVariant(column.icon(value)) : beneath;
-    case CellValueRole:
-        return ownText ? QVariant(column.getText(value, row)) : (image ? QVariant() : value);
     default:
         return beneath;
     }
-}
-
-QString exportFormatOf(const TField &field)
-{
-    if (field.dataType() != TFieldType::Decimal)
-        return QString();
-    return field.scale() > 0 ? QStringLiteral(",0.") + QString(field.scale(), u'0') : QStringLiteral(",0");
 }

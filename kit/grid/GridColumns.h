@@ -51,16 +51,12 @@ public:
     GridColumn columnOf(const TField *field) const;
 
     // Header data of the section showing `field`, over the answer of the model
-    // beneath (the field's display label): caption, name, Tag, field name, format.
+    // beneath (the field's display label): caption, name, Tag, field name.
     QVariant header(const TField *field, int role, const QVariant &beneath) const;
     // Cell data of `field` in dataset row `row`, over the answer of the model
-    // beneath: the column's own text or icon, and the value for export.
+    // beneath: the column's own text or icon.
     QVariant cell(const TField *field, int row, int role, const QVariant &beneath) const;
 
 private:
     QList<GridColumn> m_columns;
 };
-
-// The display format a spreadsheet gets for a field's values: grouped digits at
-// the field's scale for decimals, the date format for dates; empty otherwise.
-QString exportFormatOf(const TField &field);

@@ -6,6 +6,7 @@
 #include <QModelIndexList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 
@@ -24,6 +25,10 @@ using ExportColumnList = QList<ExportColumnItem>;
 // The columns the grid shows, in the order it shows them, all exported.
 ExportColumnList ExportColumnsShown(const QAbstractItemView *grid);
 
+// The caption of the grid's column `name`, which heads it in the file;
+// nothing when the grid has no such column.
+std::optional<QString> ExportColumnCaption(const QAbstractItemView *grid, const QString &name);
+
 // Called after each row with its number (from 0) and a text; false stops the export.
 using ExportProgressHook = std::function<bool(int row, const QString &text)>;
 
@@ -34,13 +39,8 @@ QModelIndexList ExportedRows(const QAbstractItemView *grid);
 
 // Writes the grid's rows (ExportedRows) to a one-sheet workbook at `path`: a
 // header row of the exported columns' captions, then one row per grid row,
-// numbers and dates as typed cells in the column's format; a grid's own model
-// gives the stored values (CellValueRole), other models their display values.
-// False when the hook stopped it (no file is left); throws sheet::SheetError
-// when writing fails or a list item names no column of the grid.
+// every cell as text, numbers and dates too: the value as the grid has it,
+// trimmed. False when the hook stopped it (no file is left); throws
+// sheet::SheetError when writing fails or a list item names no column of the grid.
 bool ExportGrid(const QAbstractItemView *grid, const ExportColumnList &columns, const QString &path,
                 const ExportProgressHook &progress = {});
-
-// The display format of the report engine's notation (",0.00", "dd.MM.yyyy")
-// in the spreadsheet's ("#,##0.00", "dd.mm.yyyy").
-QString SpreadsheetNumberFormat(const QString &displayFormat, bool forDates);

@@ -8,8 +8,6 @@ enum GridColumnRole {
     // The column's name, by which layouts and export lists name it (colMatName);
     // without one the caption stands for it.
     ColumnNameRole = Qt::UserRole + 0x100,
-    // The display format of its values: ",0.00" for numbers, "dd.MM.yyyy" for dates.
-    ColumnFormatRole,
     // The column's Tag: 0 internal, 1 the user may hide or show it (and it is
     // exported by default), 2 and above listed in the column options but fixed.
     ColumnTagRole,
@@ -21,7 +19,4 @@ enum GridColumnRole {
 enum GridCellRole {
     // True on a group row, which stands for no dataset row.
     GroupRowRole = Qt::UserRole + 0x200,
-    // The value a spreadsheet gets: the stored value, or the shown text where a
-    // column shows its own text for it.
-    CellValueRole,
 };

@@ -244,7 +244,7 @@ QVariant GroupingModel::data(const QModelIndex &index, int role) const
     const QModelIndex source = sourceIndexOf(index);
     if (!source.isValid())
         return QVariant();
-    const QVariant beneath = role == CellValueRole ? QVariant() : source.data(role);
+    const QVariant beneath = source.data(role);
     return m_columns->cell(m_source->fieldAt(index.column()), m_source->dataSetRow(source), role, beneath);
 }
 

@@ -27,7 +27,7 @@ QVariant TreeColumnsModel::data(const QModelIndex &index, int role) const
 {
     if (role == GroupRowRole)
         return false;
-    const QVariant beneath = role == CellValueRole ? QVariant() : QIdentityProxyModel::data(index, role);
+    const QVariant beneath = QIdentityProxyModel::data(index, role);
     if (!index.isValid())
         return beneath;
     return m_columns->cell(m_fields.field(index.column()), dataSetRow(index), role, beneath);

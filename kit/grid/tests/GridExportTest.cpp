@@ -1,5 +1,7 @@
+#include "ShopGoods.h"
 #include "kit/grid/ExportToExcel.h"
 #include "kit/grid/GridExport.h"
+#include "kit/grid/dnDBGrid.h"
 
 #include "platform/data/Decimal.h"
 #include "platform/sheet/SheetError.h"
@@ -7,6 +9,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -31,8 +34,6 @@ protected:
             model.setHeaderData(column, Qt::Horizontal, captions[column]);
             model.setHeaderData(column, Qt::Horizontal, names[column], ColumnNameRole);
         }
-        model.setHeaderData(2, Qt::Horizontal, QStringLiteral(",0.00"), ColumnFormatRole);
-        model.setHeaderData(4, Qt::Horizontal, QStringLiteral("dd.MM.yyyy"), ColumnFormatRole);
         model.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight), Qt::TextAlignmentRole);
         addRow(1, QStringLiteral("  Hammer  "), QVariant::fromValue(Decimal(1250, 2)), 3, QDate(2024, 1, 15));
         addRow(2, QStringLiteral("Nails"), QVariant::fromValue(Decimal(5, 2)), 1000, QDate(2024, 2, 29));
@@ -63,7 +64,7 @@ protected:
     QTableView table;
 };
 
-TEST_F(GridExport, WritesTheShownColumnsInTheirOrderWithTypedCells)
+TEST_F(GridExport, WritesTheShownColumnsInTheirOrderAsTrimmedTexts)
 {
     const ExportColumnList shown = ExportColumnsShown(&table);
     EXPECT_EQ(shown, (ExportColumnList{{QStringLiteral("colAmount"), true}, {QStringLiteral("colName"), true},
@@ -78,9 +79,11 @@ TEST_F(GridExport, WritesTheShownColumnsInTheirOrderWithTypedCells)
     const sheet::Sheet sheet = exported(QStringLiteral("goods.xlsx"));
     ASSERT_EQ(sheet.rows.size(), 4);
     EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("Amount"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Arrived")}));
-    EXPECT_EQ(sheet.rows[1], (QVariantList{3.0, QStringLiteral("Hammer"), 12.5, QDate(2024, 1, 15)}));
-    EXPECT_EQ(sheet.rows[2], (QVariantList{1000.0, QStringLiteral("Nails"), 0.05, QDate(2024, 2, 29)}));
-    EXPECT_EQ(sheet.rows[3], (QVariantList{1.5, QStringLiteral("Saw")}));
+    EXPECT_EQ(sheet.rows[1], (QVariantList{QStringLiteral("3"), QStringLiteral("Hammer"), QStringLiteral("12.50"),
+                                           QStringLiteral("2024-01-15")}));
+    EXPECT_EQ(sheet.rows[2], (QVariantList{QStringLiteral("1000"), QStringLiteral("Nails"), QStringLiteral("0.05"),
+                                           QStringLiteral("2024-02-29")}));
+    EXPECT_EQ(sheet.rows[3], (QVariantList{QStringLiteral("1.5"), QStringLiteral("Saw")}));
 }
 
 TEST_F(GridExport, FollowsTheListsChoiceOfColumns)
@@ -89,7 +92,7 @@ TEST_F(GridExport, FollowsTheListsChoiceOfColumns)
     ASSERT_TRUE(ExportGrid(&table, chosen, folder.filePath(QStringLiteral("chosen.xlsx"))));
     const sheet::Sheet sheet = exported(QStringLiteral("chosen.xlsx"));
     EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("Arrived"), QStringLiteral("Id")}));
-    EXPECT_EQ(sheet.rows[2], (QVariantList{QDate(2024, 2, 29), 2.0}));
+    EXPECT_EQ(sheet.rows[2], (QVariantList{QStringLiteral("2024-02-29"), QStringLiteral("2")}));
     // Every column switched off: the header row is empty, and so is the sheet.
     ASSERT_TRUE(ExportGrid(&table, {{QStringLiteral("colName"), false}}, folder.filePath(QStringLiteral("none.xlsx"))));
     EXPECT_TRUE(exported(QStringLiteral("none.xlsx")).rows.isEmpty());
@@ -110,6 +113,33 @@ TEST_F(GridExport, ExportsOnlyTheTopLevelRowsOfATree)
     ASSERT_TRUE(ExportGrid(&view, ExportColumnsShown(&view), folder.filePath(QStringLiteral("tree.xlsx"))));
     const sheet::Sheet sheet = exported(QStringLiteral("tree.xlsx"));
     EXPECT_EQ(sheet.rows, (QList<QVariantList>{{QStringLiteral("Group")}, {QStringLiteral("Tools")}, {QStringLiteral("Paint")}}));
+}
+
+// A list of the client: its dataset's decimals and dates become text cells
+// holding what the list shows, and a list without rows gives its header alone.
+TEST_F(GridExport, AListsNumbersAndDatesArriveAsTheTextsItShows)
+{
+    ShopGoods goods;
+    goods.set(1, u"name", QStringLiteral(" Hammer  "));
+    TdnDBGrid list;
+    list.setColumns(ShopGoods::columns());
+    list.setDataSet(&goods.dataSet);
+    const ExportColumnList columns{{QStringLiteral("colName"), true}, {QStringLiteral("colPrice"), true},
+                                   {QStringLiteral("colArrived"), true}};
+    ASSERT_TRUE(ExportGrid(&list, columns, folder.filePath(QStringLiteral("list.xlsx"))));
+    const sheet::Sheet sheet = exported(QStringLiteral("list.xlsx"));
+    ASSERT_EQ(sheet.rows.size(), 6);
+    EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Arrived")}));
+    const QString shownDate = list.model()->index(0, list.sectionOf(QStringLiteral("colArrived"))).data().toString();
+    EXPECT_EQ(shownDate, QLocale().toString(QDate(2024, 3, 3), QLocale::ShortFormat));
+    EXPECT_EQ(sheet.rows[1], (QVariantList{QStringLiteral("Hammer"), QStringLiteral("12.50"), shownDate}));
+    for (const QVariant &cell : sheet.rows[1])
+        EXPECT_EQ(cell.typeId(), QMetaType::QString) << cell.toString().toStdString();
+
+    goods.load({});
+    ASSERT_TRUE(ExportGrid(&list, columns, folder.filePath(QStringLiteral("empty.xlsx"))));
+    EXPECT_EQ(exported(QStringLiteral("empty.xlsx")).rows,
+              (QList<QVariantList>{{QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Arrived")}}));
 }
 
 TEST_F(GridExport, AStoppedExportLeavesNoFile)
@@ -133,23 +163,6 @@ TEST_F(GridExport, AsksForTheFileAndWritesItAsXlsx)
     ExportToExcel(&table, ExportColumnsShown(&table), false);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
     SetExportFileChooser({});
-}
-
-TEST(SpreadsheetNumberFormats, TranslateTheDisplayFormats)
-{
-    const struct
-    {
-        const char *display;
-        bool dates;
-        const char *expected;
-    } cases[] = {
-        {",0.00", false, "#,##0.00"}, {",0.##", false, "#,##0.##"}, {",0.", false, "#,##0"}, {"#,##0.000", false, "#,##0.000"},
-        {"0.00", false, "0.00"},      {"", false, ""},              {"dd.MM.yyyy", true, "dd.mm.yyyy"},
-        {"dd.MM.yyyy HH:mm", true, "dd.mm.yyyy hh:mm"},           {"", true, "dd.mm.yyyy"},
-    };
-    for (const auto &format : cases)
-        EXPECT_EQ(SpreadsheetNumberFormat(QString::fromUtf8(format.display), format.dates), QString::fromUtf8(format.expected))
-            << format.display;
 }
 
 } // namespace

@@ -137,12 +137,21 @@ TEST_F(GroupedServerList, ExportsItsRowsGroupAfterGroupInTheShownColumns)
     }));
     EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3, 4}));
     const sheet::Sheet sheet = sheet::readWorkbook(path).sheets.front();
-    EXPECT_EQ(sheet.rows, (QList<QVariantList>{{QStringLiteral("Price"), QStringLiteral("Name")},
-                                                {12.5, QStringLiteral("first")},
-                                                {7.25, QStringLiteral("fourth")},
-                                                {0.125, QStringLiteral("second")},
-                                                {2.0, QStringLiteral("fifth")},
-                                                {1000.0, QStringLiteral("third")}}));
+    // Every cell is the text the grid shows.
+    QList<QStringList> texts;
+    for (const QVariantList &row : sheet.rows) {
+        texts.append(QStringList());
+        for (const QVariant &cell : row) {
+            EXPECT_EQ(cell.typeId(), QMetaType::QString) << cell.toString().toStdString();
+            texts.last().append(cell.toString());
+        }
+    }
+    EXPECT_EQ(texts, (QList<QStringList>{{QStringLiteral("Price"), QStringLiteral("Name")},
+                                         {QStringLiteral("12.5000"), QStringLiteral("first")},
+                                         {QStringLiteral("7.2500"), QStringLiteral("fourth")},
+                                         {QStringLiteral("0.1250"), QStringLiteral("second")},
+                                         {QStringLiteral("2.0000"), QStringLiteral("fifth")},
+                                         {QStringLiteral("1000.0000"), QStringLiteral("third")}}));
 }
 
 } // namespace

@@ -139,7 +139,6 @@ TEST_F(Grouping, ColumnsCarryTheGridsNamesTagsAndCaptions)
         EXPECT_EQ(model.headerData(section(c.field), Qt::Horizontal).toString(), c.caption);
         EXPECT_EQ(model.headerData(section(c.field), Qt::Horizontal, Qt::ToolTipRole).toString(), c.caption);
     }
-    EXPECT_EQ(model.headerData(section(u"price"), Qt::Horizontal, ColumnFormatRole).toString(), QStringLiteral(",0.00"));
 }
 
 // Grouped, rows that come, go or change group rebuild the groups; an edit that
