@@ -138,9 +138,9 @@ void TestServer::runScript(const QString &script, const QString &database) const
     attachment.detach();
 }
 
-int TestServer::addDatabase(const QString &fileName, const QString &description)
+int TestServer::addDatabase(const QString &fileName, const QString &description, const QString &source)
 {
-    copyFile(templateDatabase(), userDbPath(fileName));
+    copyFile(source.isEmpty() ? templateDatabase() : source, userDbPath(fileName));
     prepareDatabase(userDbPath(fileName));
     const int dbid = m_databases.last().dbid + 1;
     m_databases.append({dbid, description, userDbPath(fileName)});

@@ -67,9 +67,10 @@ public:
     // address unless a test needs another.
     void setListenAddress(const QString &address) { m_listenAddress = address; }
 
-    // Registers one more database, a copy of the test template in the userdb
-    // folder with the same users, before the server starts. Answers its id.
-    int addDatabase(const QString &fileName, const QString &description);
+    // Registers one more database, a copy of the test template (or of the
+    // database file `source`) in the userdb folder, whose administrator and
+    // viewer get the test passwords, before the server starts. Answers its id.
+    int addDatabase(const QString &fileName, const QString &description, const QString &source = QString());
     QString userDbPath(const QString &fileName) const;
 
     // The staged folders of the build.

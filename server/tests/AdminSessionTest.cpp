@@ -2,10 +2,7 @@
 // server with four registered databases: the first (the copies' source), a
 // copy target, one for backups and upgrades, and one whose file is missing.
 
-#include "platform/data/DataPacket.h"
-#include "platform/data/TParams.h"
-#include "platform/rpc/RpcServer.h"
-#include "testsupport/TestServer.h"
+#include "testsupport/WireCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace wire;
 
 constexpr int Source = 1;
 
@@ -62,47 +61,15 @@ protected:
         server = nullptr;
     }
 
-    static std::unique_ptr<rpc::Client> logIn(const QString &login, const QString &password, int dbid)
-    {
-        auto c = std::make_unique<rpc::Client>();
-        c->connectToHost(QStringLiteral("127.0.0.1"), server->port());
-        c->call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("admin-test"), QVariant()});
-        EXPECT_GE(c->call(QStringLiteral("CheckLogin"), {login, password, dbid, 0}).result.toInt(), 0);
-        return c;
-    }
-
     static std::unique_ptr<rpc::Client> admin(int dbid = Source)
     {
-        return logIn(TestServer::AdminLogin, TestServer::AdminPassword, dbid);
+        return wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, dbid, QStringLiteral("admin-test"));
     }
 
     static std::unique_ptr<rpc::Client> viewer(int dbid = Source)
     {
-        return logIn(TestServer::ViewerLogin, TestServer::ViewerPassword, dbid);
-    }
-
-    static QVariant call(rpc::Client &c, const QString &method, const QVariantList &args = {})
-    {
-        return c.call(method, args).result;
-    }
-
-    static QString lastError(rpc::Client &c) { return call(c, QStringLiteral("stat_lastError")).toString(); }
-
-    static DataPacket select(rpc::Client &c, const QString &sql)
-    {
-        TParams macros;
-        macros.createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        call(c, QStringLiteral("AS_SetMacros"), {QStringLiteral("pSQL"), QVariant::fromValue(macros)});
-        return call(c, QStringLiteral("AS_GetRecords"),
-                    {QStringLiteral("pSQL"), -1, 0, QString(), QVariant::fromValue(TParams()), QVariant()})
-            .value<DataPacket>();
-    }
-
-    static QVariant scalar(rpc::Client &c, const QString &sql) { return select(c, sql).rows.value(0).value(0); }
-
-    static void script(rpc::Client &c, const QString &text)
-    {
-        EXPECT_EQ(call(c, QStringLiteral("db_ExecScript"), {text}).toString(), QString()) << text.toStdString();
+        return wire::logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword, dbid,
+                           QStringLiteral("admin-test"));
     }
 
     static QString copy(rpc::Client &c, int from, int to, const QString &tables, int copyType,

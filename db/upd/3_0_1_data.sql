@@ -1,0 +1,1 @@
+drop exception e_upgrade_too_old;
