@@ -128,6 +128,8 @@ QList<SchemaQuery> navigationQueries()
 // A node of the navigation tree whose English caption the administrator changed.
 constexpr int RenamedNode = 20;
 const QString RenamedCaption = QStringLiteral("Paperwork");
+// The function of the stock view, on which the user of stock_rows.sql is given a right.
+constexpr int StockViewFunction = 36;
 // The Spanish caption of the stock root as the first builds with the tree had it.
 constexpr int StockRoot = 40;
 const QString FirstStockCaption = QStringLiteral("Existencias");
@@ -397,8 +399,8 @@ TEST_F(DatabaseUpgrade, TheOldestDatabaseGetsTheTemplatesSchemaAndKeepsItsRows)
 
 // The databases of the last build before the upgrade steps have every change
 // of the steps already, and carry the same version as the oldest: the steps
-// add nothing twice and keep the captions the administrator gave, while a
-// caption of the first builds with the tree becomes today's.
+// add nothing twice and keep the rights and the captions the administrator
+// gave, while a caption of the first builds with the tree becomes today's.
 TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
 {
     auto c = admin(LastBuild);
@@ -406,11 +408,13 @@ TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
     script(*c, readFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
     script(*c, QStringLiteral("update usertreenames set name = '%1' where treeid = 1 and id = %2 and langid = 1;"
                               "update usertreenames set name = '%3' where treeid = 1 and id = %4 and langid = 4;"
-                              "update commonparams set ver = '%5'")
+                              "insert into useraccess (userid, funid, canview) values (7, %5, 1);"
+                              "update commonparams set ver = '%6'")
                    .arg(RenamedCaption)
                    .arg(RenamedNode)
                    .arg(FirstStockCaption)
                    .arg(StockRoot)
+                   .arg(StockViewFunction)
                    .arg(EarlyBuildsVersion));
 
     upgrade(*c, ProgramVersion);
@@ -427,6 +431,8 @@ TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
     EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
     expectTheStockOfTheTurns(*c);
     expectTheUserAndTheDocuments(*c);
+    EXPECT_EQ(scalar(*c, QStringLiteral("select list(funid) from useraccess where userid = 7 and canview = 1")).toString(),
+              QString::number(StockViewFunction));
 }
 
 TEST_F(DatabaseUpgrade, ADatabaseMadeBeforeStockWasKeptPerBatchIsRefusedUnchanged)

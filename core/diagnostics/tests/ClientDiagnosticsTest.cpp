@@ -129,7 +129,8 @@ TEST_F(ServerDiagnostics, ALoggedInServerTellsItsSystemAndNeverItsLog)
 {
     const auto connection = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     const QString text = GetTechInfo(*connection);
-    EXPECT_TRUE(text.contains(CrLf + QStringLiteral("Server {") + CrLf + QStringLiteral("    Server 3.0.0 Sys Info:")))
+    EXPECT_TRUE(
+        text.contains(CrLf + QStringLiteral("Server {") + CrLf + QStringLiteral("    Server " VT_VERSION " Sys Info:")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("SysInfo {"))) << "the server told its system";
     EXPECT_FALSE(text.contains(QStringLiteral("Server log")));

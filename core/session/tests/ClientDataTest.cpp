@@ -165,8 +165,8 @@ TEST_F(DataModule, MakesItsPartsProgramWideWhileItExists)
         EXPECT_EQ(LangManager(), &dataModule.Lng());
         ASSERT_NE(CountryRules(), nullptr);
         EXPECT_GT(CountryRules()->GetCount(), 200);
-        EXPECT_EQ(ClientVersion(), u"3.0.0");
-        EXPECT_EQ(ClientVersionFull(), u"3.0.0.0");
+        EXPECT_EQ(ClientVersion(), QStringLiteral(VT_VERSION));
+        EXPECT_EQ(ClientVersionFull(), QStringLiteral(VT_VERSION ".0"));
         EXPECT_EQ(GetLangText(QStringLiteral("frmLogin"), QStringLiteral("Err_InvalidUser")),
                   u"Unknown user or wrong password.");
         EXPECT_EQ(dataModule.reportDictionary().Ents().connection(), &dataModule.SConnection());
@@ -271,7 +271,7 @@ using VersionCheckOnServer = DataModuleOnServer;
 
 TEST_F(VersionCheckOnServer, AnEqualVersionSaysNothing)
 {
-    startWithDatabaseVersion("3.0.0");
+    startWithDatabaseVersion(VT_VERSION);
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(shell.upgradeQuestions.isEmpty());
@@ -311,8 +311,9 @@ TEST_F(VersionCheckOnServer, DecliningTheUpgradeGoesOnWithTheOlderDatabase)
     startWithDatabaseVersion("2.50.50");
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
     EXPECT_EQ(shell.upgradeQuestions,
-              QStringList{QStringLiteral("This program (version 3.0.0) is newer than the database. Upgrade the "
-                                         "database now?")});
+              QStringList{QStringLiteral("This program (version %1) is newer than the database. Upgrade the "
+                                         "database now?")
+                              .arg(QStringLiteral(VT_VERSION))});
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(shell.terminations, 0);
     EXPECT_EQ(databaseVersion(), u"2.50.50");
@@ -325,9 +326,10 @@ TEST_F(VersionCheckOnServer, AnAcceptedUpgradeBacksUpAndUpgradesOnTheServer)
     shell.backupName = QStringLiteral("before-upgrade");
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("The backup has been made."),
-                                           QStringLiteral("The database has been upgraded to version 3.0.0.")}));
+                                           QStringLiteral("The database has been upgraded to version %1.")
+                                               .arg(QStringLiteral(VT_VERSION))}));
     EXPECT_EQ(shell.terminations, 0);
-    EXPECT_EQ(databaseVersion(), u"3.0.0");
+    EXPECT_EQ(databaseVersion(), QStringLiteral(VT_VERSION));
     EXPECT_TRUE(QFile::exists(QDir(server.home()).filePath(QStringLiteral("backup/before-upgrade.fbk"))))
         << server.log().toStdString();
 }
@@ -362,7 +364,7 @@ TEST_F(DataModuleOnServer, TheCurrentEnterpriseGivesItsRequisitesAndTheWindowCap
 
 TEST_F(DataModuleOnServer, TheReportDictionaryIsTheAdministrators)
 {
-    startWithDatabaseVersion("3.0.0");
+    startWithDatabaseVersion(VT_VERSION);
     ASSERT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrDone);
     ReportDictionary &dictionary = dataModule->reportDictionary();
     for (TdnClientDataSet *dataSet : {&dictionary.Ents(), &dictionary.EntRel(), &dictionary.Attrs()}) {
