@@ -371,6 +371,11 @@ TEST_F(AdminToolsWindows, TheBinRestoresTheSelectedRecord)
 TEST_F(AdminToolsWindows, ARestoredRecordIsShownInItsListWhenTheUserAsks)
 {
     auto &bin = show<TfmRecycleBin>();
+    // The suite's cases share the bin: the first measure still in it.
+    const QList<QString> names = columnTexts(*bin.grdMain, QStringLiteral("colName"));
+    ASSERT_FALSE(names.isEmpty());
+    const int restored = names.first().section(u' ', -1).toInt();
+    ASSERT_GT(restored, 0) << names.first().toStdString();
     bin.grdMain->selectionModel()->select(bin.grdMain->model()->index(0, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     bin.UpdateActionList();
@@ -379,7 +384,7 @@ TEST_F(AdminToolsWindows, ARestoredRecordIsShownInItsListWhenTheUserAsks)
     bin.aRestore->trigger();
     ASSERT_EQ(shell.locations.size(), 1);
     EXPECT_EQ(shell.locations.first().className, u"TfmMeasures");
-    EXPECT_EQ(shell.locations.first().id, 61);
+    EXPECT_EQ(shell.locations.first().id, restored);
 }
 
 TEST_F(AdminToolsWindows, TheBinsMacroFollowsTheSectionAndTheFilters)
