@@ -10,11 +10,11 @@
 void RegisterAdminForms(FormRegistry &forms)
 {
     const FormInfo infos[] = {
-        FormInfo::of<TfmUsers>(QStringLiteral("TfmUsers")),
+        FormInfo::list<TfmUsers>(QStringLiteral("TfmUsers")),
         FormInfo::of<TfrmUsersEdit>(QStringLiteral("TfrmUsersEdit")),
-        FormInfo::of<TfmUserGroups>(QStringLiteral("TfmUserGroups")),
+        FormInfo::list<TfmUserGroups>(QStringLiteral("TfmUserGroups")),
         FormInfo::of<TfrmUserGroupsEdit>(QStringLiteral("TfrmUserGroupsEdit")),
-        FormInfo::of<TfmUserMonitor>(QStringLiteral("TfmUserMonitor")),
+        FormInfo::list<TfmUserMonitor>(QStringLiteral("TfmUserMonitor")),
     };
     // A program started again in the same process finds them registered.
     for (const FormInfo &info : infos) {

@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         return 1;
     }
     InitProfile(data.SConnection());
-    Forms().add(FormInfo::of<TfmWhouse>(QStringLiteral("TfmWhouse"), 1));
+    Forms().add(FormInfo::list<TfmWhouse>(QStringLiteral("TfmWhouse"), {.kind = fkWarehouses}));
     InstallNavigationWindow();
 
     TfrmCCMain window;

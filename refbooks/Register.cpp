@@ -28,9 +28,9 @@
 namespace {
 
 template<typename Frame>
-FormInfo list(const QString &className, int frameKind, const QString &section, const QString &captionKey)
+FormInfo list(const QString &className, FrameTraits traits, const QString &section, const QString &captionKey)
 {
-    FormInfo info = FormInfo::of<Frame>(className, frameKind);
+    FormInfo info = FormInfo::list<Frame>(className, std::move(traits));
     info.captionSection = section;
     info.captionKey = captionKey;
     return info;
@@ -40,23 +40,24 @@ FormInfo list(const QString &className, int frameKind, const QString &section, c
 
 void RegisterRefbookForms(FormRegistry &forms)
 {
-    forms.add(list<TfmMeasures>(QStringLiteral("TfmMeasures"), 2, QStringLiteral("fmMeasures"),
-                                QStringLiteral("TitleMeasure")));
-    forms.add(list<TfmAccountType>(QStringLiteral("TfmAccountType"), 9, QStringLiteral("fmAccountType"),
-                                   QStringLiteral("TitleAccountType")));
-    forms.add(list<TfmCashDesks>(QStringLiteral("TfmCashDesks"), 29, QStringLiteral("fmCashDesks"),
+    forms.add(list<TfmMeasures>(QStringLiteral("TfmMeasures"), {.kind = fkMeasures, .changeCodes = {cnMeasures}},
+                                QStringLiteral("fmMeasures"), QStringLiteral("TitleMeasure")));
+    forms.add(list<TfmAccountType>(QStringLiteral("TfmAccountType"),
+                                   {.kind = fkAccountTypes, .changeCodes = {cnAccountTypes}},
+                                   QStringLiteral("fmAccountType"), QStringLiteral("TitleAccountType")));
+    forms.add(list<TfmCashDesks>(QStringLiteral("TfmCashDesks"), {.kind = fkCashDesks}, QStringLiteral("fmCashDesks"),
                                  QStringLiteral("Title")));
-    forms.add(list<TfmChargeType>(QStringLiteral("TfmChargeType"), 23, QStringLiteral("fmChargeType"),
-                                  QStringLiteral("Title")));
-    forms.add(list<TfmCountries>(QStringLiteral("TfmCountries"), 11, QStringLiteral("fmCountries"),
-                                 QStringLiteral("Title")));
-    forms.add(list<TfmWhouse>(QStringLiteral("TfmWhouse"), 1, QStringLiteral("fmWhouse"),
-                              QStringLiteral("TitleWHouse")));
-    forms.add(list<TfmPriceTypes>(QStringLiteral("TfmPriceTypes"), 10, QStringLiteral("fmPriceTypes"),
-                                  QStringLiteral("Title")));
-    forms.add(list<TfmTaxes>(QStringLiteral("TfmTaxes"), 40, QStringLiteral("fmTaxes"), QStringLiteral("Title")));
-    forms.add(list<TfmEqType>(QStringLiteral("TfmEqType"), 0, QStringLiteral("fmEqType"),
-                              QStringLiteral("TitleEqType")));
+    forms.add(list<TfmChargeType>(QStringLiteral("TfmChargeType"), {.kind = fkChargeTypes},
+                                  QStringLiteral("fmChargeType"), QStringLiteral("Title")));
+    forms.add(list<TfmCountries>(QStringLiteral("TfmCountries"), {.kind = fkCountries, .changeCodes = {cnCountries}},
+                                 QStringLiteral("fmCountries"), QStringLiteral("Title")));
+    forms.add(list<TfmWhouse>(QStringLiteral("TfmWhouse"), {.kind = fkWarehouses, .changeCodes = {cnWarehouses}},
+                              QStringLiteral("fmWhouse"), QStringLiteral("TitleWHouse")));
+    forms.add(list<TfmPriceTypes>(QStringLiteral("TfmPriceTypes"), {.kind = fkPriceTypes, .changeCodes = {cnPriceTypes}},
+                                  QStringLiteral("fmPriceTypes"), QStringLiteral("Title")));
+    forms.add(list<TfmTaxes>(QStringLiteral("TfmTaxes"), {.kind = fkTaxes}, QStringLiteral("fmTaxes"),
+                             QStringLiteral("Title")));
+    forms.add(list<TfmEqType>(QStringLiteral("TfmEqType"), {}, QStringLiteral("fmEqType"), QStringLiteral("TitleEqType")));
 
     forms.add(FormInfo::of<TfrmEditMeasure>(QStringLiteral("TfrmEditMeasure")));
     forms.add(FormInfo::of<TfrmEditAccountType>(QStringLiteral("TfrmEditAccountType")));
@@ -68,9 +69,12 @@ void RegisterRefbookForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditTaxes>(QStringLiteral("TfrmEditTaxes")));
     forms.add(FormInfo::of<TfrmEditEqType>(QStringLiteral("TfrmEditEqType")));
 
-    forms.add(list<TfmCurrency>(QStringLiteral("TfmCurrency"), 0, QStringLiteral("fmCurrency"),
-                                QStringLiteral("TitleCurrency")));
-    forms.add(list<TfmBank>(QStringLiteral("TfmBank"), 6, QStringLiteral("fmBank"), QStringLiteral("TitleBank")));
+    // The currencies open on their rates' page.
+    forms.add(list<TfmCurrency>(QStringLiteral("TfmCurrency"),
+                                {.openParam = 1, .changeCodes = {cnCurrencies}, .treeLevel = TreeLevel::Currencies},
+                                QStringLiteral("fmCurrency"), QStringLiteral("TitleCurrency")));
+    forms.add(list<TfmBank>(QStringLiteral("TfmBank"), {.kind = fkBanks, .changeCodes = {cnBanks}},
+                            QStringLiteral("fmBank"), QStringLiteral("TitleBank")));
     forms.add(FormInfo::of<TfrmCurrencyEdit>(QStringLiteral("TfrmCurrencyEdit")));
     forms.add(FormInfo::of<TfrmEditBank>(QStringLiteral("TfrmEditBank")));
     forms.add(FormInfo::of<TfrmBankPersonsEdit>(QStringLiteral("TfrmBankPersonsEdit")));

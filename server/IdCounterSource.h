@@ -12,14 +12,14 @@ struct KeyColumn
 };
 
 // Where an id counter takes its keys from: the key columns that share it (goods
-// and service positions share one id space) and the statement that reads the
-// greatest key stored in them.
+// and service positions share one id space, see db/tables/TableKeys.tsv) and
+// the statement that reads the greatest key stored in them.
 struct IdCounterSource
 {
     QString counter;
     QList<KeyColumn> columns;
 
-    // Built from the fixed names above only; answers one row with one value.
+    // Built from the names of the table keys only; answers one row with one value.
     QString greatestKeyStatement() const;
 };
 

@@ -10,9 +10,11 @@
 #include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ReportWindow.h"
 #include "shell/DornaShell.h"
 #include "shell/LastView.h"
 #include "shell/ProgramValues.h"
@@ -67,6 +69,7 @@ bool DornaProgram::start(const QStringList &arguments)
     // The shell shows the program's messages from the first language settings on.
     m_shell = std::make_unique<DornaShell>(m_programFolder);
     SetClientShell(m_shell.get());
+    SetReportPreview(ShowReportWindow);
     if (!applyCommandLine(ParseCommandLine(arguments)))
         return false;
     // InitRes loads the language settings first: loading them a second time

@@ -9,6 +9,18 @@ void MainWindowShell::ExecRefresh(const QString &className, int wParam, int lPar
         main->ExecRefresh(className, wParam, lParam);
 }
 
+void MainWindowShell::ExecLocate(quint8 viewType, const QString &className, int id, int param)
+{
+    if (TfrmMain *main = frmMain())
+        main->ExecLocate(viewType, className, id, param);
+}
+
+void MainWindowShell::reloadSession()
+{
+    if (TfrmMain *main = frmMain())
+        QMetaObject::invokeMethod(main, [main] { main->ReloadSession(); }, Qt::QueuedConnection);
+}
+
 void MainWindowShell::setMainCaption(const QString &)
 {
     // The window keeps the product's title; the enterprise the caption names

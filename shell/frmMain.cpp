@@ -147,6 +147,14 @@ bool isRegistered(const QString &className)
     return Forms().find(className) != nullptr;
 }
 
+// The class of the form that another part of the program opens by the main
+// window's `command`; empty while there is none.
+QString commandForm(const QAction &command)
+{
+    const FormInfo *form = Forms().formOfCommand(command.objectName());
+    return form ? form->className : QString();
+}
+
 } // namespace
 
 TfrmMain *frmMain()
@@ -260,7 +268,7 @@ void TfrmMain::createCommands()
         connect(action, &QAction::triggered, this, [this, work] { runReporting(work); });
     };
     command(aExit, [this] { close(); });
-    command(aExcelImport, [this] { runRegisteredDialog(QStringLiteral("TfrmExImportWiz")); });
+    command(aExcelImport, [this] { runRegisteredDialog(commandForm(*aExcelImport)); });
     command(aOptions, [this] { runRegisteredDialog(QStringLiteral("TfrmOptions")); });
     command(aAbout, [this] { runRegisteredDialog(QStringLiteral("TfrmAbout")); });
     command(aHelp, [] { ShowHelpTopic(QString()); });
@@ -281,6 +289,8 @@ void TfrmMain::createMenus()
 
     mnuFile = newMenu(this, "mnuFile", QStringLiteral("File"));
     mnuDB = newMenu(this, "mnuDB", QStringLiteral("Database"));
+    // A command whose window this build lacks says so in its tooltip.
+    mnuFile->setToolTipsVisible(true);
     mnuFile->addAction(aExcelImport);
     mnuFile->addMenu(mnuDB);
     mnuDB->addActions({aUpdateStat, aBackupDB, aRestoreDB, aNewDB});
@@ -649,7 +659,7 @@ void TfrmMain::SetBtnStates()
     }
     aOptions->setEnabled(isRegistered(QStringLiteral("TfrmOptions"))
                          && GetUserAccessByClass(QStringLiteral("TfrmOptions"), arView));
-    aExcelImport->setEnabled(isAdministrator() && isRegistered(QStringLiteral("TfrmExImportWiz")));
+    EnableFormCommand(*aExcelImport, isAdministrator(), commandForm(*aExcelImport));
     for (QAction *command : {aRestoreDB, aBackupDB, aUpdateStat})
         command->setEnabled(isAdministrator());
     aNewDB->setEnabled(isAdministrator() && HasStartWizard());
@@ -884,7 +894,8 @@ void TfrmMain::entItemClick(QAction *item)
         }
         MakeDefaultEnt(connection(), item->data().toInt());
         RefreshEnts();
-        ExecRefresh(QStringLiteral("TfmKAgent"), 0, 0);
+        for (const auto &[className, tag] : Forms().refreshedAfter(ClientNotice::DefaultEnterprise))
+            ExecRefresh(className, 0, 0);
         RefreshStatusBar();
         if (Profile().MEViewType == 1)
             RefreshMultiEnts();
@@ -894,11 +905,8 @@ void TfrmMain::entItemClick(QAction *item)
 void TfrmMain::RefreshMultiEnts()
 {
     // The document lists that show the current enterprise's documents only.
-    const QList<std::pair<QString, int>> lists{{QStringLiteral("TfmWaybillOut"), 0},
-                                               {QStringLiteral("TfmAccOut"), 0},
-                                               {QStringLiteral("TfmOrders"), -16}};
     NavigationWindow *active = ActiveNavigationWindow();
-    for (const auto &[className, tag] : lists) {
+    for (const auto &[className, tag] : Forms().refreshedAfter(ClientNotice::EnterpriseDocuments)) {
         if (!active || !active->RefreshCurrentFrameOf(className, tag))
             RefreshFun(className, tag);
     }

@@ -40,8 +40,9 @@ void TfmUserGroups::DoDelete()
     if (ShowMessageDlg(GetLangText(Section, QStringLiteral("DelConfirm")), mdkWarning, mdbYes | mdbNo) == mrYes) {
         try {
             const int id = GetIDForUpdate();
+            const std::optional<TableKey> table = RecordTable();
             RunInTransaction(Connection(), [&] {
-                if (!DeleteData(Connection(), QStringLiteral("usergroups"), id))
+                if (!table || !DeleteData(Connection(), table->table, id))
                     throw std::runtime_error(GetLangText(Section, QStringLiteral("DeleteError")).toStdString());
             });
             LocateAfterDel();

@@ -11,10 +11,10 @@
 
 void RegisterAdminToolForms(FormRegistry &forms)
 {
-    forms.add(FormInfo::of<TfmOperLog>(QStringLiteral("TfmOperLog")));
-    forms.add(FormInfo::of<TfmRecycleBin>(QStringLiteral("TfmRecycleBin")));
-    forms.add(FormInfo::of<TfmDB>(QStringLiteral("TfmDB"), 9));
-    forms.add(FormInfo::of<TfmSQLEditor>(QStringLiteral("TfmSQLEditor")));
+    forms.add(FormInfo::list<TfmOperLog>(QStringLiteral("TfmOperLog")));
+    forms.add(FormInfo::list<TfmRecycleBin>(QStringLiteral("TfmRecycleBin")));
+    forms.add(FormInfo::list<TfmDB>(QStringLiteral("TfmDB"), {.kind = fkDatabases}));
+    forms.add(FormInfo::list<TfmSQLEditor>(QStringLiteral("TfmSQLEditor")));
     forms.add(FormInfo::of<TfrmOperProps>(QStringLiteral("TfrmOperProps")));
     forms.add(FormInfo::of<TfrmOperHistory>(QStringLiteral("TfrmOperHistory")));
     forms.add(FormInfo::of<TfrmEditDB>(QStringLiteral("TfrmEditDB")));

@@ -63,10 +63,10 @@ struct RefList
     int viewType;
     const char *className;
 };
-constexpr RefList WarehouseList{1, 7, "TfmWHouse"};
-constexpr RefList MeasureList{2, 9, "TfmMeasures"};
-constexpr RefList GroupList{3, 12, "TfmMatGroup"};
-constexpr RefList CountryList{11, 14, "TfmCountries"};
+constexpr RefList WarehouseList{fkWarehouses, 7, "TfmWHouse"};
+constexpr RefList MeasureList{fkMeasures, 9, "TfmMeasures"};
+constexpr RefList GroupList{fkGoodsGroups, 12, "TfmMatGroup"};
+constexpr RefList CountryList{fkCountries, 14, "TfmCountries"};
 
 struct TopNode
 {

@@ -179,7 +179,7 @@ public:
     void SetCaptions() override;
     // Invokable by name, so that a window that opens the card by its class
     // name (ShowModalByClass) can make it read-only without linking to it.
-    Q_INVOKABLE void SetCanModify(bool value);
+    void SetCanModify(bool value) override;
 
     // Card state the page units read.
     bool IsGoods() const;          // goods or bundle (kinds 0 and 2)

@@ -5,6 +5,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ModalOpeners.h"
+#include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
@@ -37,9 +38,7 @@ namespace {
 const QString Section = QStringLiteral("fmServices");
 
 // The pick windows of the two references: frame kind, view type and frame.
-constexpr int GroupFrameKind = 27;
 constexpr int GroupViewType = 17;
-constexpr int MeasureFrameKind = 2;
 constexpr int MeasureViewType = 9;
 
 TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name)
@@ -306,9 +305,9 @@ void TfrmEditServices::openReference(Reference reference)
     try {
         if (reference == Reference::Groups) {
             const int current = isGroup() ? edParent->KeyValue() : edGroup->KeyValue();
-            ShowModalRef(this, GroupFrameKind, GroupViewType, QStringLiteral("TfmSvcGroup"), OnDate, current, 0);
+            ShowModalRef(this, fkServiceGroups, GroupViewType, QStringLiteral("TfmSvcGroup"), OnDate, current, 0);
         } else if (reference == Reference::Measures) {
-            ShowModalRef(this, MeasureFrameKind, MeasureViewType, QStringLiteral("TfmMeasures"), OnDate,
+            ShowModalRef(this, fkMeasures, MeasureViewType, QStringLiteral("TfmMeasures"), OnDate,
                          lcbMeasure->KeyValue(), 0);
         }
     } catch (const std::exception &e) {
@@ -318,11 +317,11 @@ void TfrmEditServices::openReference(Reference reference)
 
 void TfrmEditServices::WMRefresh(int id, int refreshCode)
 {
-    if (refreshCode == MeasureFrameKind) {
+    if (refreshCode == fkMeasures) {
         cdsMeasures->close();
         cdsMeasures->open();
         lcbMeasure->SetKeyValue(id);
-    } else if (refreshCode == GroupFrameKind) {
+    } else if (refreshCode == fkServiceGroups) {
         cdsGroups->close();
         cdsGroups->open();
         edGroup->SetKeyValue(id);
@@ -345,9 +344,10 @@ void TfrmEditServices::btnRateClick()
         const QVariant rateDate = cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("ondate"));
         if (!rateDate.isNull() && rateDate.toDateTime().date() == OnDate.date())
             currencyCard->SetSubID(cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("rateid")).toInt());
-        currencyCard->setProperty("RateOnly", true);
-        if (!QMetaObject::invokeMethod(currencyCard.get(), "SetInactive"))
+        auto *rateCard = dynamic_cast<ICurrencyRateCard *>(currencyCard.get());
+        if (!rateCard)
             throw std::logic_error("the currency card has no rate mode");
+        rateCard->SetRateOnly();
         if (RunModal(*currencyCard) != mrOk)
             return;
         reopenCurrencies();

@@ -71,7 +71,7 @@ public:
     void setid(int id) override;
     void SetGrpID(int groupId) override;
     void SetCaptions() override;
-    Q_INVOKABLE void SetCanModify(bool value);
+    void SetCanModify(bool value) override;
     bool isGroup() const;
 
 public slots:

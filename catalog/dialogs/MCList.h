@@ -32,7 +32,7 @@ public:
     void SetID(int id);
     void setid(int id) override { SetID(id); }
     // Without it the goods can be changed and confirm reads "Select".
-    Q_INVOKABLE void SetCanModify(bool value);
+    void SetCanModify(bool value) override;
     bool CanModify() const { return m_canModify; }
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;

@@ -5,5 +5,13 @@
 
 void RegisterGoodsForms(FormRegistry &forms)
 {
-    forms.add(FormInfo::of<TfmMaterials>(QStringLiteral("TfmMaterials"), TfmMaterials::FrameKindGoods));
+    FormInfo goods = FormInfo::list<TfmMaterials>(QStringLiteral("TfmMaterials"),
+                                                  {.kind = fkGoods,
+                                                   .tagless = true,
+                                                   .changeCodes = {cnGoods},
+                                                   .treeLevel = TreeLevel::GoodsGroups,
+                                                   .groupDialog = QStringLiteral("TfrmEditMaterials"),
+                                                   .locatesInAnyNode = true});
+    goods.captionSection = QStringLiteral("fmMaterials");
+    forms.add(goods);
 }

@@ -21,7 +21,6 @@
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "shell/navtree/NavigationTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,29 +67,13 @@ QString commonText(const QString &key)
     return GetLangText(Common, key);
 }
 
-// The web-catalogue node of the navigation tree in the frame's window.
-TkxTreeNode *hostWebNode(const QWidget &frame, int nodeId)
-{
-    QWidget *window = frame.window();
-    if (!window)
-        return nullptr;
-    for (NavigationTree *tree : window->findChildren<NavigationTree *>()) {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            const TTreeItemInfo *info = NavigationTree::ItemInfo(*it);
-            if (info && info->Kind == nkWebCatalogGroup && info->ID == nodeId)
-                return info->WebNode;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TfmMaterials::TfmMaterials(QWidget *parent)
     : TdnBaseFrame(parent)
 {
     setObjectName(Section);
-    WebNodeResolver = [this](int nodeId) { return hostWebNode(*this, nodeId); };
+    WebNodeResolver = [this](int nodeId) { return Host() ? Host()->WebCatalogGroup(nodeId) : nullptr; };
     createDataSets();
     createLayout();
     createDetailPages();
@@ -264,7 +247,6 @@ void TfmMaterials::DoOpen(const QVariant &param)
     TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoOpen");
     for (TdnClientDataSet *dataSet : {cdsMaterials, cdsMatGroup, cdsWHouse, cdsFind, cdsPriceTypes, cdsMC})
         dataSet->setConnection(&Connection());
-    FrameKind = FrameKindGoods;
     DlgClass = dialogClassOf(QStringLiteral("TfrmEditMaterials"));
     TdnBaseFrame::DoOpen(param);
     dbgMaterials->setColumnShown(QStringLiteral("colNum"), ShowsOneGroup());
@@ -344,6 +326,12 @@ void TfmMaterials::SetCaptions()
 
 // ---- loading
 
+void TfmMaterials::DoFunctionNode(int, bool made)
+{
+    if (!made)
+        DoRefresh(0, 2);
+}
+
 void TfmMaterials::DoRefresh(int id, int mode)
 {
     TDEBUG_SCOPE(goodsTrace, GoodsUnit, "TfmMaterials.DoRefresh");
@@ -395,7 +383,11 @@ QString TfmMaterials::listOrder() const
 void TfmMaterials::leaveWebCatalog()
 {
     m_showsWebCatalog = false;
-    m_webNode = nullptr;
+}
+
+TkxTreeNode *TfmMaterials::WebCatalogNode() const
+{
+    return m_showsWebCatalog && WebNodeResolver ? WebNodeResolver(m_webNodeId) : nullptr;
 }
 
 void TfmMaterials::ReloadList(int id)
@@ -436,8 +428,6 @@ void TfmMaterials::prepareListQuery()
     params.clear();
     cdsMaterials->Macros().clear();
     if (m_showsWebCatalog) {
-        // The tree may have read its catalogues again: the node is looked up anew.
-        m_webNode = WebNodeResolver ? WebNodeResolver(m_webNodeId) : nullptr;
         cdsMaterials->setProviderName(WebCatalogProvider);
         cdsMaterials->Macros().createParam(TFieldType::String, QStringLiteral("grp")).setAsString(webCatalogIds());
     } else {
@@ -458,9 +448,10 @@ void TfmMaterials::prepareListQuery()
 QString TfmMaterials::webCatalogIds() const
 {
     QStringList ids;
-    if (m_webNode && m_webNode->LoadData(-1, false)) {
-        for (int index = 0; index < m_webNode->getDataCount(); ++index) {
-            const TkxTreeNodeData *value = m_webNode->getData(index);
+    TkxTreeNode *group = WebCatalogNode();
+    if (group && group->LoadData(-1, false)) {
+        for (int index = 0; index < group->getDataCount(); ++index) {
+            const TkxTreeNodeData *value = group->getData(index);
             if (!value->isDeleted() && value->OwnerID() > 0 && value->getBool())
                 ids.append(QString::number(value->OwnerID()));
         }

@@ -50,7 +50,6 @@ class TfmMaterials : public TdnBaseFrame, public IPickAnswerFrame, public IGoods
 public:
     // The row kinds of MTYPE.
     static constexpr int GoodsRowType = 1;
-    static constexpr int FrameKindGoods = 4;
     // The goods card's refresh mode after saving goods: its group id plus this.
     static constexpr int GroupSavedBase = 10;
 
@@ -132,9 +131,10 @@ public:
     QList<int> SelectedDataSetRows() const;
     // The focused row; nothing on an empty list.
     std::optional<Row> FocusedRow() const;
-    // The catalogue group shown instead of a goods group, or null.
-    TkxTreeNode *WebCatalogNode() const { return m_webNode; }
-    bool ShowsWebCatalog() const { return m_webNode != nullptr; }
+    // The catalogue group shown instead of a goods group, or null; looked up
+    // anew each time, since the host's tree may have read its catalogues again.
+    TkxTreeNode *WebCatalogNode() const;
+    bool ShowsWebCatalog() const { return WebCatalogNode() != nullptr; }
     // The position column (and with it reordering and paste) belongs to one group.
     bool ShowsOneGroup() const;
     // The session user may change goods: move them and change their order.
@@ -146,7 +146,7 @@ public:
     // Lines of the pick list are selected.
     bool PickListHasSelection() const;
     // The catalogue node that a web-catalogue node id of the navigation tree
-    // stands for; by default looked up in the tree of the frame's window.
+    // stands for; by default the one the frame's host knows.
     std::function<TkxTreeNode *(int nodeId)> WebNodeResolver;
 
     // Reloads the list standing on `id` (0: the current row), keeping the
@@ -179,6 +179,8 @@ public:
     void DoShow() override;
     void SetCaptions() override;
     void DoRefresh(int id, int mode) override;
+    // Shown again for its node: all goods.
+    void DoFunctionNode(int nodeId, bool made) override;
     void UpdateActionList() override;
     int GetIDForUpdate() override;
     void SetCurrentID(int id) override;
@@ -223,17 +225,8 @@ public:
     // IGoodsPickFrame: the pick list becomes the only page below the list.
     void setDocContext(const DocContextRecord &context) override;
 
-public slots:
     // The host after a tree drag-and-drop: stands on goods `id` alone.
-    void WMLocateID(int id);
-
-signals:
-    void WMSetParentCaption(const QString &caption);
-    void WMSetNewCaption(const QString &newCaption, const QString &newGroupCaption);
-    // The host selects the tree item of group `id`; `previous` -1: none.
-    void WMSetTreeItem(int id, int previous);
-    void WMSelectItem();
-    void WMSearchFailed();
+    void WMLocateID(int id) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -308,7 +301,6 @@ private:
     void showAnalogueCard();
     int focusedAnalogue() const;
 
-    TkxTreeNode *m_webNode = nullptr;
     int m_webNodeId = 0;
     bool m_showsWebCatalog = false;
     int m_selectedCount = 0;

@@ -76,10 +76,11 @@ void TfmMaterials::pasteInto(const QList<int> &ids)
 {
     for (const int id : ids) {
         if (m_showsWebCatalog) {
-            if (!m_webNode)
+            TkxTreeNode *group = WebCatalogNode();
+            if (!group)
                 throw std::runtime_error("the web-shop catalogue group is not loaded");
-            m_webNode->FindData(id, -1, true)->setBool(true);
-            m_webNode->SaveData(-1, false);
+            group->FindData(id, -1, true)->setBool(true);
+            group->SaveData(-1, false);
         } else if (SetNewMatParent(Connection(), id, GrpID) != pcDone) {
             clientShell().hideProgress();
             ShowMessageDlg(QStringLiteral("Error!"), mdkError, mdbOk);
@@ -106,7 +107,7 @@ GoodsDragRecord TfmMaterials::dragRecord() const
                                       : QString::number(rows.size()) + QLatin1Char(' ') +
                                             GetLangText(Section, QStringLiteral("MatREx"));
     record.SourceGrid = dbgMaterials->objectName();
-    record.FrameKind = FrameKindGoods;
+    record.FrameKind = fkGoods;
     for (const Row &row : rows)
         record.Rows.append({row.MatID, row.Name});
     return record;

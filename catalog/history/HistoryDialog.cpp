@@ -4,6 +4,7 @@
 #include "catalog/history/HistoryView.h"
 #include "common/LangText.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "kit/grid/GridView.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int KAgentFrameKind = 5;
 constexpr int KAgentViewType = 8;
 
 } // namespace
@@ -182,13 +182,13 @@ QVariant HistoryDialog::rowValue(int row, QStringView field) const
 
 void HistoryDialog::WMRefresh(int id, int refreshCode)
 {
-    if (refreshCode == KAgentFrameKind)
+    if (refreshCode == fkPartners)
         SelectPartner(*lcbKAgent, *cdsKAgent, Connection(), id);
 }
 
 void HistoryDialog::btnKagentClick()
 {
-    RunPartnerPicker(*this, KAgentFrameKind, KAgentViewType, lcbKAgent->KeyValue());
+    RunPartnerPicker(*this, fkPartners, KAgentViewType, lcbKAgent->KeyValue());
 }
 
 void HistoryDialog::printList(const QString &templateName)

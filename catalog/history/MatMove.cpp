@@ -6,20 +6,21 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
 #include "platform/data/TField.h"
-#include "shell/frmMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 TfrmMatMove::TfrmMatMove(QWidget *parent)
@@ -312,14 +313,7 @@ void TfrmMatMove::aLocateExecute()
     const JournalTarget target = journalOf(cdsView->fieldByName(u"WTYPE")->asInteger());
     const int docid = cdsView->fieldByName(u"DOCID")->asInteger();
     emit LocateRequest(target.viewType, target.className, docid, 0);
-    if (TfrmMain *main = frmMain()) {
-        QMetaObject::invokeMethod(
-            main, [main = QPointer<TfrmMain>(main), target, docid] {
-                if (main)
-                    main->ExecLocate(target.viewType, target.className, docid, 0);
-            },
-            Qt::QueuedConnection);
-    }
+    QTimer::singleShot(0, qApp, [target, docid] { clientShell().ExecLocate(target.viewType, target.className, docid, 0); });
     reject();
 }
 

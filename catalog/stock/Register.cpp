@@ -7,7 +7,11 @@
 
 void RegisterStockForms(FormRegistry &forms)
 {
-    forms.add(FormInfo::of<TfmWMat>(QStringLiteral("TfmWMat"), 7));
+    forms.add(FormInfo::list<TfmWMat>(QStringLiteral("TfmWMat"), {.kind = fkStock,
+                                                                  .tagless = true,
+                                                                  .changeCodes = {cnStock},
+                                                                  .treeLevel = TreeLevel::Stock,
+                                                                  .locatesInAnyNode = true}));
     WMatPicker::Register();
     WMatActions::Register();
 }

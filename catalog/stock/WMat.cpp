@@ -47,7 +47,6 @@ const QString ShowEmptyPosValue = QStringLiteral("ShowEmptyPos");
 const QString ShowNullPosValue = QStringLiteral("ShowNullPos");
 const QString ActivePageValue = QStringLiteral("ActivePage");
 constexpr int StockViewType = 5;
-constexpr int StockFrameKind = 7;
 constexpr int DefaultPriceColumnWidth = 70;
 constexpr int RowChangeDelay = 250;
 constexpr int ShowModalNoteDelay = 250;
@@ -147,7 +146,6 @@ TfmWMat::TfmWMat(QWidget *parent)
 {
     setObjectName(QStringLiteral("fmWMat"));
     setWindowTitle(QStringLiteral("Stock"));
-    FrameKind = StockFrameKind;
     KeyField = QStringLiteral("MATID");
     buildActions();
     buildData();
@@ -216,6 +214,8 @@ void TfmWMat::buildActions()
         auto *menu = new QMenu(this);
         menu->setObjectName(QLatin1StringView(name));
         menu->addActions(actions);
+        // A command whose window this build lacks says so in its tooltip.
+        menu->setToolTipsVisible(true);
         return menu;
     };
     pmPrice = popup("pmPrice", {aMatMove, aMatRsv, aMatInfo, aGotoDoc, aCreateAccOut, aCreateWBOut, aCreateWBMove,
@@ -489,7 +489,6 @@ void TfmWMat::DoOpen(const QVariant &param)
 {
     TDEBUG_SCOPE(wmatTrace, WMatUnit, "TfmWMat.DoOpen");
     showPeriod();
-    FrameKind = StockFrameKind;
     for (TdnClientDataSet *dataSet : {cdsRsv_Temp.get(), cdsPT.get(), cdsKAgent.get(), cdsWHouse.get(), cdsPrice.get(),
                                       cdsOrdered.get(), cdsPriceTypes.get(), cdsWH.get()})
         dataSet->setConnection(&Connection());
@@ -557,6 +556,22 @@ void TfmWMat::DoRefresh(int id, int kind)
     const bool keepsRow = kind == RefreshReservations || kind == RefreshGroup || kind == RefreshRoot ||
                           kind == RefreshSupplier;
     RefreshView(keepsRow ? 0 : id);
+}
+
+void TfmWMat::DoFunctionNode(int, bool made)
+{
+    if (!made)
+        DoRefresh(0, RefreshRoot);
+}
+
+void TfmWMat::DoLevelNode(int id, GeneratedNode node, bool made)
+{
+    if (made)
+        TfmBaseRef::DoLevelNode(id, node, made);
+    else if (id < 1)
+        DoRefresh(id, 3);
+    else
+        DoRefresh(node == GeneratedNode::Warehouse ? 0 : id, RefreshGroup);
 }
 
 void TfmWMat::RefreshView(int matID)
@@ -927,7 +942,7 @@ QString TfmWMat::amountText(const QVariant &value) const
 
 void TfmWMat::pickSupplier()
 {
-    ShowModalRef(this, SupplierFrameKind, SupplierViewType, QStringLiteral("TfmKAgent"), OnDate, lcbKAgent->KeyValue(), 0);
+    ShowModalRef(this, fkPartners, SupplierViewType, QStringLiteral("TfmKAgent"), OnDate, lcbKAgent->KeyValue(), 0);
 }
 
 void TfmWMat::lockSupplierFilter(int supplierId)

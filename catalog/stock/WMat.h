@@ -163,6 +163,10 @@ public:
     void DoOpen(const QVariant &param) override;
     void DoShow() override;
     void DoRefresh(int id, int kind) override;
+    // Shown again for its node: the whole stock, as the tree's mode says.
+    void DoFunctionNode(int nodeId, bool made) override;
+    // Shown again for a warehouse: its whole stock; for a group: the group.
+    void DoLevelNode(int id, GeneratedNode node, bool made) override;
     void DoSetFocus() override;
     void DoShowFilter() override;
     void DoLocate(int id) override;
@@ -226,12 +230,6 @@ signals:
     void ShownInPicker();
     // The host's find found an item while the pick list is shown.
     void FoundForPickList();
-    // The host shows `caption` as its title.
-    void WMSetParentCaption(const QString &caption);
-    // The host's tree goes to warehouse `id`.
-    void WMSetTreeItem(int id, int previous);
-    // A single pick is complete: the host confirms it.
-    void WMSelectItem();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -241,7 +239,6 @@ private:
     // DoRefresh kinds.
     enum RefreshKind { RefreshGroup = 1, RefreshRoot = 2, RefreshSupplier = 5, RefreshReservations = -16 };
     static constexpr int SupplyRequestID = -16;
-    static constexpr int SupplierFrameKind = 5;
     static constexpr int SupplierViewType = 8;
 
     void buildData();

@@ -5,6 +5,7 @@
 #include "catalog/stock/WMatBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
 #include "catalog/stock/WMatText.h"
+#include "catalog/stock/actions/DocFromBatches.h"
 #include "catalog/stock/pick/PickListLook.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -16,12 +17,12 @@
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -101,8 +102,7 @@ std::optional<Journal> journalOfBatch(int wtype)
 // Jumps are made by the main window; without one there is nowhere to go.
 void locateInJournal(int viewType, const QString &className, int id, int param)
 {
-    if (TfrmMain *main = frmMain())
-        main->ExecLocate(quint8(viewType), className, id, param);
+    clientShell().ExecLocate(quint8(viewType), className, id, param);
 }
 
 } // namespace
@@ -672,8 +672,14 @@ void TfmWMat::UpdateActionList()
     for (QAction *onGoods : {aMatMove, aMatRsv, aMatInfo, aShowMCList})
         onGoods->setEnabled(hasGoods);
     const bool hasBatches = cdsPrice->isActive() && !cdsPrice->isEmpty() && !IsPickerWindow();
-    for (QAction *onBatches : {aGotoDoc, aCreateAccOut, aCreateWBOut, aCreateWBMove, aCreateWriteOff})
-        onBatches->setEnabled(hasBatches);
+    aGotoDoc->setEnabled(hasBatches);
+    const std::pair<QAction *, BatchDocument> documents[]{{aCreateAccOut, BatchDocument::AccOut},
+                                                          {aCreateWBOut, BatchDocument::WaybillOut},
+                                                          {aCreateWBMove, BatchDocument::WaybillMove},
+                                                          {aCreateWriteOff, BatchDocument::WriteOff}};
+    for (const auto &[command, document] : documents)
+        EnableFormCommand(*command, hasBatches, dialogOf(document).className);
+    EnableFormCommand(*aOrder, true, orderDialogClass());
     aGotoOrder->setEnabled(cdsOrdered->isActive() && !cdsOrdered->isEmpty() && !IsPickerWindow());
     aMatsDel->setEnabled(!grdMats->selectionModel()->selectedRows().isEmpty());
     if (StockPickMode > spmMovementPosition)

@@ -11,6 +11,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/session/ClientShell.h"
 #include "core/data/dnClientDataSet.h"
+#include "kit/forms/CurrencyRateCard.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -394,7 +395,7 @@ TEST_F(ServiceCard, TheRateButtonSetsTheRateOfTheCardsDateInTheCurrencyCard)
             auto &currencyCard = dynamic_cast<TBaseDlg &>(opened);
             seen << QString::fromLatin1(opened.metaObject()->className()) << currencyCard.ParentName
                  << QString::number(currencyCard.ID) << QString::number(currencyCard.SubID)
-                 << opened.property("RateOnly").toString();
+                 << QVariant(dynamic_cast<ICurrencyRateCard &>(opened).IsRateOnly()).toString();
             auto *rate = opened.findChild<QLineEdit *>(QStringLiteral("edRate"));
             auto *name = opened.findChild<QLineEdit *>(QStringLiteral("edName"));
             ASSERT_TRUE(rate && name);

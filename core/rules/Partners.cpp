@@ -23,7 +23,6 @@ bool partnerTrace = false;
 const int PartnerUnit = RegisterUnit(QStringLiteral("PartnerFun"), partnerTrace,
                                      QStringLiteral("partners, own enterprises, balances and document dates"));
 
-constexpr int FinancesFrameKind = 32;
 constexpr int FinancesViewType = 18;
 
 bool operLogEnabled = true;
@@ -278,5 +277,5 @@ void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate)
 void ShowFinance(QWidget *owner, int id, const QDateTime &date)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.ShowFinance");
-    ShowModalRef(owner, FinancesFrameKind, FinancesViewType, QStringLiteral("fmFinance"), date, id, 0);
+    ShowModalRef(owner, fkFinances, FinancesViewType, QStringLiteral("fmFinance"), date, id, 0);
 }

@@ -71,6 +71,10 @@ void ClientShell::hideProgress() {}
 
 void ClientShell::ExecRefresh(const QString &, int, int) {}
 
+void ClientShell::ExecLocate(quint8, const QString &, int, int) {}
+
+void ClientShell::reloadSession() {}
+
 void ClientShell::setMainCaption(const QString &) {}
 
 TvtFunctionBuffer *ClientShell::historyBuffer()

@@ -61,6 +61,14 @@ public:
     // The main window's refresh of lists of class `className` in every
     // navigation window ("WH": the warehouse trees), see RefreshFun.
     virtual void ExecRefresh(const QString &className, int wParam, int lParam);
+    // The main window goes to the section of `viewType` (when it is one) and
+    // its navigation window to the node of `className` (of group type `param`
+    // where that tells nodes apart), standing on record `id`.
+    virtual void ExecLocate(quint8 viewType, const QString &className, int id, int param);
+    // Once the current event is over, the main window reloads the profile and
+    // its windows, as after a login to another database (which frees the
+    // frames, the caller's too).
+    virtual void reloadSession();
     virtual void setMainCaption(const QString &caption);
     // The main window's history of the lists opened; nullptr while there is
     // no main window.

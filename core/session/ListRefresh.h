@@ -3,11 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
-class TdnSocketConnection;
-
 // After a save, every open list of the changed kind is refreshed, whichever
-// navigation window holds it; and the user can lock the screen without
-// closing the program. The main window does the refreshing (ClientShell).
+// navigation window holds it. The main window does the refreshing (ClientShell).
 
 // Refreshes, in every navigation window, the lists of class `className`
 // ("WH": the warehouse trees); `id` is the saved object's.
@@ -18,7 +15,3 @@ void RefreshLog();
 // code throws std::invalid_argument "Unknown code for processCommand(): <code>",
 // and command 0 without its id throws as well.
 void processCommand(int code, const QVariantList &params);
-
-// Hides the program's windows until the session user's password, checked by
-// the server, unlocks the screen; ends the program when the user gives up.
-void LockScreen(TdnSocketConnection &connection);

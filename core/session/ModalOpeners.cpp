@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int StockFrameKind = 7;
-constexpr int GoodsFrameKind = 4;
 constexpr int GoodsPickView = 6;
 constexpr int StockByWarehouseView = 5;
 
@@ -69,7 +67,7 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalWH");
     const std::unique_ptr<IPickWindow> picker =
-        preparedPicker(owner, StockFrameKind, StockByWarehouseView, QStringLiteral("TfmWMat"), date, param);
+        preparedPicker(owner, fkStock, StockByWarehouseView, QStringLiteral("TfmWMat"), date, param);
     IStockPickFrame *frame = picker->stockFrame();
     if (!frame)
         throw std::logic_error("the stock picker shows no stock view");
@@ -84,7 +82,7 @@ int ShowModalGoods(QWidget *owner, const DocContextRecord &context)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalGoods");
     const std::unique_ptr<IPickWindow> picker =
-        preparedPicker(owner, GoodsFrameKind, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, 0);
+        preparedPicker(owner, fkGoods, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, 0);
     IGoodsPickFrame *frame = picker->goodsFrame();
     if (!frame)
         throw std::logic_error("the goods picker shows no goods list");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/session/GoodsPick.h"
 
 #include <QDateTime>

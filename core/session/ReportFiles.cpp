@@ -9,7 +9,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -41,15 +40,6 @@ QLocale localeOfReportLanguage(const QString &code)
     if (code == u"ESP")
         return QLocale(QLocale::Spanish, QLocale::Spain);
     return QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
-void previewInWindow(report::Report &report)
-{
-    try {
-        report::showPreview(report, QApplication::activeWindow(), PreviewTexts());
-    } catch (const report::ReportError &error) {
-        ShowMessageDlg(error.message(), mdkError, mdbOk);
-    }
 }
 
 // A name of one file of a folder: no separator, no way up.
@@ -108,32 +98,6 @@ void SetReportPreview(std::function<void(report::Report &)> preview)
     reportPreview() = std::move(preview);
 }
 
-report::PreviewTexts PreviewTexts()
-{
-    const auto text = [](const char *key) { return GetLangText(QStringLiteral("Preview"), QString::fromLatin1(key)); };
-    report::PreviewTexts texts;
-    texts.title = text("Title");
-    texts.firstPage = text("FirstPage");
-    texts.priorPage = text("PriorPage");
-    texts.nextPage = text("NextPage");
-    texts.lastPage = text("LastPage");
-    texts.pageOf = text("PageOf");
-    texts.pageWidth = text("PageWidth");
-    texts.wholePage = text("WholePage");
-    texts.find = text("Find");
-    texts.notFound = text("NotFound");
-    texts.print = text("Print");
-    texts.exportPdf = text("ExportPdf");
-    texts.save = text("Save");
-    texts.open = text("Open");
-    texts.close = text("Close");
-    texts.preparing = text("Preparing");
-    texts.cancel = GetLangText(QStringLiteral("Common"), QStringLiteral("Cancel"));
-    texts.pdfFiles = text("PdfFiles");
-    texts.preparedReports = text("PreparedReports");
-    return texts;
-}
-
 bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing)
 {
     TDEBUG_SCOPE(filesTrace, FilesUnit, "qmFun.ShowRep");
@@ -159,7 +123,7 @@ bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool 
         if (reportPreview())
             reportPreview()(report);
         else
-            previewInWindow(report);
+            WriteToLog(QStringLiteral("ShowRep: no preview to show %1").arg(path));
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/report/ReportPreview.h"
-
 #include <QCoreApplication>
 #include <QString>
 #include <QUrl>
@@ -11,13 +9,10 @@ namespace report {
 class Report;
 }
 
-// Shows a loaded report. By default the engine's modal preview, which prepares
-// it with progress and returns when the user closes it; tests put their own
-// in its place (an empty one restores the default).
+// Shows a loaded report. The program installs its preview window at start
+// (ShowReportWindow, kit/widgets/ReportWindow.h); tests put their own in its
+// place. While none is installed a report is not shown, only logged.
 void SetReportPreview(std::function<void(report::Report &report)> preview);
-
-// The preview's texts in the interface language.
-report::PreviewTexts PreviewTexts();
 
 // Loads the template `fileName` from the reports folder of the report language
 // into `report` (found whatever the letter case of its name) and, with showIt,

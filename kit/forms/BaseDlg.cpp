@@ -9,6 +9,7 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ScreenLock.h"
 
 #include <QAction>
 #include <QFrame>
@@ -85,6 +86,14 @@ void TBaseDlg::SetSubID(int subId)
 void TBaseDlg::SetGrpID(int groupId)
 {
     GrpID = groupId;
+}
+
+void TBaseDlg::SetCanModify(bool value)
+{
+    if (!value)
+        throw std::logic_error(QStringLiteral("the form class %1 cannot be opened read-only")
+                                   .arg(QLatin1StringView(metaObject()->className()))
+                                   .toStdString());
 }
 
 bool TBaseDlg::CheckModified()

@@ -72,6 +72,11 @@ public:
     virtual void SetOnDate(const QDateTime &date);
     virtual void SetSubID(int subId);
     virtual void SetGrpID(int groupId);
+    // Whether the user may change what the dialog shows; a dialog opened to
+    // show a record only is told false after setid. Here a dialog that cannot
+    // show a record without letting the user change it refuses false
+    // (std::logic_error).
+    virtual void SetCanModify(bool value);
     // True when the user, asked, wants to save what changed; never asks when
     // nothing changed or the user does not own the record.
     virtual bool CheckModified();

@@ -157,9 +157,7 @@ void ShowReadOnlyByClass(const QString &className, const QString &parentName, in
         dialog->SetParentName(parentName);
         dialog->SetOnDate(onDate);
         dialog->setid(id);
-        if (!QMetaObject::invokeMethod(dialog.get(), "SetCanModify", Q_ARG(bool, false)))
-            throw std::logic_error(
-                QStringLiteral("the form class %1 cannot be opened read-only").arg(className).toStdString());
+        dialog->SetCanModify(false);
         RunModal(*dialog);
     } catch (const std::exception &e) {
         tellError(QString::fromStdString(e.what()));

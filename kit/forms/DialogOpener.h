@@ -103,9 +103,8 @@ void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, co
 
 // Opens a dialog that only shows record `id` (the goods card "TfrmEditMaterials"
 // from a list of goods): SetParentName(parentName), SetOnDate(onDate),
-// setid(id), then its SetCanModify(false), which the class offers as a slot,
-// and runs it modally. A class without that slot is not shown, since it
-// would let the user change the record; that and every other failure is told
-// to the user here.
+// setid(id), then its SetCanModify(false), and runs it modally. A class that
+// refuses it is not shown, since it would let the user change the record;
+// that and every other failure is told to the user here.
 void ShowReadOnlyByClass(const QString &className, const QString &parentName, int id, const QDateTime &onDate,
                          TdnSocketConnection *connection = nullptr);

@@ -2,6 +2,8 @@
 
 #include "common/LangText.h"
 
+#include <QAction>
+
 QString FormInfo::Caption() const
 {
     return captionKey.isEmpty() ? QString() : GetLangText(captionSection, captionKey);
@@ -38,8 +40,60 @@ QStringList FormRegistry::classNames() const
     return names;
 }
 
+const FrameTraits *FormRegistry::frameTraits(const QString &className) const
+{
+    const FormInfo *found = find(className);
+    return found && found->frame ? &*found->frame : nullptr;
+}
+
+TreeLevel FormRegistry::treeLevelOf(const QString &className) const
+{
+    const FrameTraits *traits = frameTraits(className);
+    return traits ? traits->treeLevel : TreeLevel::None;
+}
+
+QString FormRegistry::frameClassOf(const QString &className) const
+{
+    for (const FormInfo &form : m_forms) {
+        if (form.frame && form.frame->aliases.contains(className))
+            return form.className;
+    }
+    return className;
+}
+
+QList<std::pair<QString, int>> FormRegistry::refreshedAfter(ClientNotice notice) const
+{
+    QList<std::pair<QString, int>> lists;
+    for (const QString &name : classNames()) {
+        const FrameTraits *traits = frameTraits(name);
+        if (!traits)
+            continue;
+        for (const NoticeRefresh &refresh : traits->notices) {
+            if (refresh.notice == notice)
+                lists.append({name, refresh.tag});
+        }
+    }
+    return lists;
+}
+
+const FormInfo *FormRegistry::formOfCommand(const QString &command) const
+{
+    for (const FormInfo &form : m_forms) {
+        if (!command.isEmpty() && form.mainCommand == command)
+            return &form;
+    }
+    return nullptr;
+}
+
 FormRegistry &Forms()
 {
     static FormRegistry forms;
     return forms;
+}
+
+void EnableFormCommand(QAction &action, bool enabled, const QString &className, const FormRegistry &forms)
+{
+    const bool inBuild = forms.find(className) != nullptr;
+    action.setEnabled(enabled && inBuild);
+    action.setToolTip(inBuild ? QString() : GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
 }

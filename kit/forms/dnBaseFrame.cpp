@@ -182,6 +182,11 @@ int TdnBaseFrame::FunctionID() const
     return UserAccess().lookup(QStringLiteral("classname"), {RightsClass()}, QStringLiteral("funid")).toInt();
 }
 
+std::optional<TableKey> TdnBaseFrame::RecordTable() const
+{
+    return OwnTableKey(RightsClass());
+}
+
 QString TdnBaseFrame::ClassName() const
 {
     return QString::fromLatin1(metaObject()->className());
@@ -431,6 +436,10 @@ void TdnBaseFrame::DoLocate(int) {}
 void TdnBaseFrame::DoOpen(const QVariant &)
 {
     TDEBUG_SCOPE(frameTrace, FrameUnit, "TdnBaseFrame.DoOpen");
+    if (FrameKind == fkNone) {
+        if (const FormInfo *info = Forms().find(ClassName()))
+            FrameKind = info->FrameKind();
+    }
     FindFields.clear();
     FoundList.clear();
     ExpFields.clear();
@@ -507,6 +516,52 @@ void TdnBaseFrame::NotifyChanged()
 }
 
 void TdnBaseFrame::SelectRecord() {}
+
+void TdnBaseFrame::DoFunctionNode(int, bool made)
+{
+    if (!made)
+        DoActivate();
+}
+
+void TdnBaseFrame::DoLevelNode(int id, GeneratedNode node, bool made)
+{
+    if (made && id < 1) {
+        DoRefresh(id, 3);
+        return;
+    }
+    switch (node) {
+    case GeneratedNode::CashDesk:
+        DoRefresh(id, -1);
+        return;
+    case GeneratedNode::Account:
+    case GeneratedNode::WebCatalogGroup:
+        DoRefresh(id, -2);
+        return;
+    case GeneratedNode::Warehouse:
+        if (made) {
+            DoRefresh(-id, 1);
+            return;
+        }
+        break;
+    case GeneratedNode::Group:
+        break;
+    }
+    DoRefresh(id, id < 1 ? 3 : 1);
+}
+
+PrintMenu TdnBaseFrame::PrintCommandMenu() const
+{
+    return PrintMenu::None;
+}
+
+bool TdnBaseFrame::ChecksByMenu() const
+{
+    return false;
+}
+
+void TdnBaseFrame::DoRecordBinned() {}
+
+void TdnBaseFrame::WMLocateID(int) {}
 
 void TdnBaseFrame::SetCaptions()
 {

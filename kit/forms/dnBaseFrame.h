@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/session/SessionProfile.h"
+#include "db/tables/TableKeys.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/vtFrameList.h"
 #include "kit/grid/GridExport.h"
@@ -20,6 +22,7 @@ class QKeyEvent;
 class QMenu;
 class TBaseDlg;
 class TdnSocketConnection;
+class TkxTreeNode;
 
 // The bits of the button-state word a list frame reports to its host: which
 // of the host's commands the frame offers now.
@@ -52,6 +55,37 @@ struct FindField
     bool operator==(const FindField &) const = default;
 };
 
+// A currency the currencies list renamed, added or removed: the host mirrors
+// it under the currencies node (WMAddTreeItem).
+struct TTreeItemRec
+{
+    enum Kind { Rename = 1, Add = 2, Remove = 3 };
+
+    int ID = 0;
+    QString ShortName;  // up to 64 characters
+    QString Name;       // up to 128 characters
+    int Kind = Rename;
+};
+Q_DECLARE_METATYPE(TTreeItemRec)
+
+// What a frame asks of the navigation window that shows it (its host), which
+// the shell implements.
+class IFrameHost
+{
+public:
+    virtual ~IFrameHost() = default;
+    // The web-shop catalogue group behind the node `nodeId` of the host's
+    // tree; nullptr when the tree has none.
+    virtual TkxTreeNode *WebCatalogGroup(int nodeId) const = 0;
+};
+
+// A node of a level the host's tree builds from business data.
+enum class GeneratedNode { Group, Warehouse, CashDesk, Account, WebCatalogGroup };
+
+// The menu the host's print command opens for the frame: none (the command
+// prints at once), the frame's own, or one of the host's.
+enum class PrintMenu { None, Frame, PaymentOrders, MovementForms };
+
 // What the host's find panel shows of the frame's find.
 struct FrameFindParams
 {
@@ -82,9 +116,14 @@ struct FrameFindParams
 //
 // The host makes the frame by its class name, sets FunID, the view type,
 // PickMode, the working date, the tag and DrillDown, calls DoSomething when its
-// window is in the normal state, then DoOpen. A descendant sets DlgClass,
-// FrameKind and DocLock, then calls the DoOpen it overrides, then opens its
-// data. It sets its actions' enabled state and then calls UpdateActionList;
+// window is in the normal state, then DoOpen. A descendant sets DlgClass and
+// DocLock, then calls the DoOpen it overrides, then opens its data; the base's
+// DoOpen gives a frame that set no FrameKind the kind the form registry names
+// for its class. What the host does with a frame when its node is selected, when
+// the user prints or posts, and when a record went to the recycle bin, the
+// frame answers through the hooks below (DoFunctionNode, DoLevelNode,
+// PrintCommandMenu, ChecksByMenu, DoRecordBinned); the host never asks for its
+// class. What the frame tells the host goes as the signals below. It sets its actions' enabled state and then calls UpdateActionList;
 // what the base switched off only while the frame was not current is on again
 // when the frame is enabled. The frame's actions (the widget's actions()) that
 // are on take their keys first while the focus is inside the frame. Edit
@@ -141,13 +180,16 @@ public:
     int FunID = 0;           // the function of the navigation node
     bool PickMode = false;   // shown in a modal pick window
     bool NeedRefresh = false;  // refresh at the next activation
-    int FrameKind = 0;       // the document kind of locks and pick answers
+    int FrameKind = fkNone;  // the document kind of locks and pick answers (FrameKindCode)
 
     // The connection the frame's data and locks go through: the session's,
     // unless another was given before DoOpen.
     TdnSocketConnection &Connection() const;
     void setConnection(TdnSocketConnection *connection) { m_connection = connection; }
     void setTag(int tag) { m_tag = tag; }
+    // The window that shows the frame; it outlives the frames it holds.
+    void setHost(IFrameHost *host) { m_host = host; }
+    IFrameHost *Host() const { return m_host; }
     // The caption the main window's history and the export show.
     QString Caption() const { return windowTitle(); }
     // The class the user's rights are kept under: the one the form registry
@@ -155,6 +197,9 @@ public:
     QString RightsClass() const;
     // The id of the rights class's function; 0 when the rights do not know it.
     int FunctionID() const;
+    // The table of the frame's records: its rights class's own table, which the
+    // generic delete removes rows from and new keys are taken for.
+    std::optional<TableKey> RecordTable() const;
 
     // IListFrame
     QWidget *widget() override { return this; }
@@ -239,6 +284,26 @@ public:
     virtual void NotifyChanged();
     // A pick closed with the confirm button.
     virtual void SelectRecord();
+    // The host shows the frame for its function node `nodeId`: a frame it has
+    // just made (`made`, after DoUp and before DoShow; nothing here), or the
+    // frame it made before (after DoUp and DoRefreshFindParams; here DoActivate).
+    virtual void DoFunctionNode(int nodeId, bool made);
+    // The host shows the frame for node `id` of a generated level, a frame it
+    // has just made when `made`. Here the refresh every list gets: (id, 3) for
+    // a new frame and an id below 1, (id, -1) for a cash desk, (id, -2) for an
+    // account or a catalogue group, (-id, 1) for a warehouse of a new frame,
+    // otherwise (id, 3) for an id below 1 and (id, 1) for the others.
+    virtual void DoLevelNode(int id, GeneratedNode node, bool made);
+    // The menu the host's print command opens; none here.
+    virtual PrintMenu PrintCommandMenu() const;
+    // Whether the host's post command opens the frame's menu (DoCheckPopup)
+    // rather than posting (DoCheck(0)); no here.
+    virtual bool ChecksByMenu() const;
+    // A record of some list of the host went to the recycle bin; nothing here.
+    virtual void DoRecordBinned();
+    // The host moved rows dropped from the frame onto its tree: the frame
+    // stands on record `id` alone; nothing here.
+    virtual void WMLocateID(int id);
     // Captions and hints of the actions, then the find parameters to the host.
     void SetCaptions() override;
     // The record and its detail row in the current history entry.
@@ -270,6 +335,21 @@ signals:
     // A record was deleted: recycle-bin lists refresh when shown next.
     void WMRefreshBin();
     void WMSetFindParams(const QList<FindField> &fields, const FrameFindParams &params);
+    // The user chose the current record (a double click or Enter): a picker
+    // confirms it.
+    void WMSelectItem();
+    // A find found nothing: the host's find edit tells the user.
+    void WMSearchFailed();
+    // The caption of a picker's window.
+    void WMSetParentCaption(const QString &caption);
+    // The captions of the host's add and add-group commands.
+    void WMSetNewCaption(const QString &newCaption, const QString &newGroupCaption);
+    // The host selects the tree node of record `id` in the frame's level;
+    // `previous` the record shown before (-1: none).
+    void WMSetTreeItem(int id, int previous);
+    void WMAddTreeItem(const TTreeItemRec &item);
+    // A picker passes `value` on to its opener (WMDelete(value, frame kind)).
+    void WMDelete(int value);
 
 protected:
     // The settings key of the frame.
@@ -298,6 +378,7 @@ private:
     QAction *actionOfKey(const QKeyEvent &event) const;
 
     TdnSocketConnection *m_connection = nullptr;
+    IFrameHost *m_host = nullptr;
     int m_tag = 0;
     // Actions the base switched off only because the frame was not current.
     QSet<QAction *> m_offWhileDisabled;

@@ -70,12 +70,6 @@ public:
     // Selects the focused row alone.
     void SelectFocusedNode();
 
-signals:
-    // A pick window's answer: the user chose CurrentID.
-    void WMSelectItem();
-    // The find found nothing.
-    void WMSearchFailed();
-
 protected:
     void grdMainDblClick();
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,9 +4,9 @@
 #include "common/MessageDlg.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
-#include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ScreenLock.h"
 
 #include <QAction>
 #include <QFrame>

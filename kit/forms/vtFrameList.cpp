@@ -1,21 +1,13 @@
 #include "kit/forms/vtFrameList.h"
 
+#include "kit/forms/FormRegistry.h"
+
 #include <QWidget>
 #include <algorithm>
 
-namespace {
+TvtFrameList::TvtFrameList(QObject *parent) : TvtFrameList(parent, Forms()) {}
 
-// Frames that one navigation window holds once, whatever their tag.
-bool isFoundByNameAlone(const QString &className)
-{
-    static const QStringList names{QStringLiteral("TfmWMat"), QStringLiteral("TfmMaterials"),
-                                   QStringLiteral("TfmKAgent"), QStringLiteral("TfmFinance")};
-    return names.contains(className);
-}
-
-} // namespace
-
-TvtFrameList::TvtFrameList(QObject *parent) : QObject(parent) {}
+TvtFrameList::TvtFrameList(QObject *parent, const FormRegistry &forms) : QObject(parent), m_forms(forms) {}
 
 TvtFrameList::~TvtFrameList()
 {
@@ -106,7 +98,8 @@ void TvtFrameList::Clear()
 
 IListFrame *TvtFrameList::frameOf(const QString &className, int tag) const
 {
-    const bool byName = isFoundByNameAlone(className);
+    const FrameTraits *traits = m_forms.frameTraits(className);
+    const bool byName = traits && traits->tagless;
     for (IListFrame *frame : m_frames) {
         if (frame->ClassName() == className && (byName || frame->Tag() == tag))
             return frame;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class FormRegistry;
 class QWidget;
 
 // What the frame list asks of a list frame (the list frame base implements
@@ -30,14 +31,14 @@ public:
 
 // The list frames a navigation window has made, so that each is made once and
 // shown again when the user comes back to its node. A frame is found by its
-// class name and tag; the goods, stock, partners and finance frames by their
-// class name alone. At most one frame is current: the only one enabled and
-// visible.
+// class name and tag; a frame that `forms` names tagless by its class name
+// alone. At most one frame is current: the only one enabled and visible.
 class TvtFrameList : public QObject
 {
     Q_OBJECT
 public:
     explicit TvtFrameList(QObject *parent = nullptr);
+    TvtFrameList(QObject *parent, const FormRegistry &forms);
     // FreeFrames.
     ~TvtFrameList() override;
 
@@ -71,6 +72,7 @@ private:
     // Makes the frame of the class and tag current (an empty name: none).
     void SelectFrame(const QString &className, int tag);
 
+    const FormRegistry &m_forms;
     QList<IListFrame *> m_frames;
     IListFrame *m_current = nullptr;
     QString m_currentClassName;

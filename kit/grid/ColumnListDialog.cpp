@@ -4,12 +4,12 @@
 #include "common/MessageDlg.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
-#include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
 #include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetColumns.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ScreenLock.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtContract.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -11,8 +12,8 @@ class TvtContractSearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int SupplierContractsFrameKind = 38;
-    static constexpr int CustomerContractsFrameKind = 39;
+    static constexpr int SupplierContractsFrameKind = fkSupplierContracts;
+    static constexpr int CustomerContractsFrameKind = fkCustomerContracts;
     static constexpr int SupplierContract = 8;
     static constexpr int CustomerContract = -8;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtDiscCard.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -8,7 +9,7 @@ class TvtDiscCardSearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int CardsFrameKind = 43;
+    static constexpr int CardsFrameKind = fkDiscountCards;
     static constexpr int CardsViewType = 27;
 
     explicit TvtDiscCardSearchEdit(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtKAgent.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -10,8 +11,8 @@ class TvtKASearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int PartnersFrameKind = 5;
-    static constexpr int OwnFirmsFrameKind = 41;
+    static constexpr int PartnersFrameKind = fkPartners;
+    static constexpr int OwnFirmsFrameKind = fkOwnEnterprises;
     static constexpr int PartnersViewType = 8;
 
     explicit TvtKASearchEdit(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtOrder.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -11,8 +12,8 @@ class TvtOrderSearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int SupplierOrdersFrameKind = 44;
-    static constexpr int CustomerOrdersFrameKind = 45;
+    static constexpr int SupplierOrdersFrameKind = fkSupplierOrders;
+    static constexpr int CustomerOrdersFrameKind = fkCustomerOrders;
     static constexpr int SupplierOrder = 16;
     static constexpr int CustomerOrder = -16;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtPayDoc.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -9,8 +10,8 @@ class TvtPayDocSearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int IncomingFrameKind = 20;
-    static constexpr int OutgoingFrameKind = 21;
+    static constexpr int IncomingFrameKind = fkIncomingPayments;
+    static constexpr int OutgoingFrameKind = fkOutgoingPayments;
     static constexpr int IncomingViewType = 26;
     static constexpr int OutgoingViewType = 25;
 

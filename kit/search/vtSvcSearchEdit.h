@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "kit/search/vtSearchEdit.h"
 
 // Services by name or article.
@@ -7,7 +8,7 @@ class TvtSvcSearchEdit : public TvtSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int ServicesFrameKind = 26;
+    static constexpr int ServicesFrameKind = fkServices;
     static constexpr int ServicesViewType = 16;
 
     struct Values

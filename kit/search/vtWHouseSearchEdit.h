@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
 #include "core/objects/vtWarehouse.h"
 #include "kit/search/ObjectSearchEdit.h"
 
@@ -9,7 +10,7 @@ class TvtWHouseSearchEdit : public ObjectSearchEdit
 {
     Q_OBJECT
 public:
-    static constexpr int WarehousesFrameKind = 1;
+    static constexpr int WarehousesFrameKind = fkWarehouses;
     static constexpr int WarehousesViewType = 7;
 
     explicit TvtWHouseSearchEdit(QWidget *parent = nullptr);

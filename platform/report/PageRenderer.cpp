@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <optional>
 
 namespace report {
@@ -204,15 +203,15 @@ private:
     std::optional<QFontMetricsF> m_textMetrics;
 };
 
-QPageLayout layoutOf(const PreparedPage &page)
+} // namespace
+
+QPageLayout pageLayoutOf(const PreparedPage &page)
 {
     const QSizeF size = page.paperSize;
     const bool landscape = size.width() > size.height();
     return QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
-
-} // namespace
 
 void paintPage(QPainter &painter, const PreparedPage &page, const QLocale &locale)
 {
@@ -247,48 +246,19 @@ void exportPdf(const PreparedReport &report, const QString &path, const QLocale 
     QPdfWriter writer(path);
     writer.setResolution(int(ReferenceDpi));
     writer.setTitle(report.title);
-    writer.setPageLayout(layoutOf(report.pages.front()));
+    writer.setPageLayout(pageLayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Cannot write \"%1\"").arg(QFileInfo(path).absoluteFilePath()));
     for (size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(layoutOf(report.pages[i]));
+            writer.setPageLayout(pageLayoutOf(report.pages[i]));
             writer.newPage();
         }
         paintPage(painter, report.pages[i], locale);
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("Cannot write \"%1\"").arg(QFileInfo(path).absoluteFilePath()));
-}
-
-void printReport(const PreparedReport &report, QPrinter &printer, const QLocale &locale)
-{
-    if (report.pages.empty())
-        return;
-    const int pageCount = int(report.pages.size());
-    const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
-    const int from = ranged ? std::clamp(printer.fromPage(), 1, pageCount) : 1;
-    const int to = ranged ? std::clamp(printer.toPage() > 0 ? printer.toPage() : pageCount, from, pageCount) : pageCount;
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(report.pages[size_t(from - 1)]));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer \"%1\" cannot be used").arg(printer.printerName()));
-    bool first = true;
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int number = from; number <= to; ++number) {
-            const PreparedPage &page = report.pages[size_t(number - 1)];
-            if (!first) {
-                printer.setPageLayout(layoutOf(page));
-                printer.newPage();
-            }
-            paintPage(painter, page, locale);
-            first = false;
-        }
-    }
-    painter.end();
 }
 
 } // namespace report

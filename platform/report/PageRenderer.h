@@ -4,9 +4,8 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
-
-class QPrinter;
 
 namespace report {
 
@@ -20,8 +19,7 @@ QImage renderPage(const PreparedPage &page, double dpi, const QLocale &locale = 
 // Throws ReportError when the file cannot be written or there is nothing to write.
 void exportPdf(const PreparedReport &report, const QString &path, const QLocale &locale = QLocale());
 
-// Prints the printer's page range (all pages when it has none) in its number of
-// copies.
-void printReport(const PreparedReport &report, QPrinter &printer, const QLocale &locale = QLocale());
+// The paper size and orientation of the page, without margins.
+QPageLayout pageLayoutOf(const PreparedPage &page);
 
 } // namespace report

@@ -156,6 +156,12 @@ void TfrmCurrencyEdit::SetInactive()
         input->setEnabled(false);
 }
 
+void TfrmCurrencyEdit::SetRateOnly()
+{
+    RateOnly = true;
+    SetInactive();
+}
+
 void TfrmCurrencyEdit::SetCaptions()
 {
     RefBookDialog::SetCaptions();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/forms/CurrencyRateCard.h"
 #include "refbooks/dialogs/RefBookDialog.h"
 
 class QDateEdit;
@@ -12,16 +13,14 @@ class QDateEdit;
 // The first currency of an empty book becomes the base; a base currency stays
 // the base here, another currency takes the flag over. A copy is a new currency
 // with the source's names. Openers that want the rate of a currency on a date
-// open the card in rate mode (SetInactive, RateOnly), where only the rate can
-// be changed.
+// open the card in rate mode (SetRateOnly), where only the rate can be
+// changed.
 //
 // The opener is told the saved currency with code 2 when it was new, 1 when it
 // existed; saving the base currency also sets the session's base currency.
-class TfrmCurrencyEdit : public RefBookDialog
+class TfrmCurrencyEdit : public RefBookDialog, public ICurrencyRateCard
 {
     Q_OBJECT
-    // Openers in other subsystems reach the rate mode by class name.
-    Q_PROPERTY(bool RateOnly MEMBER RateOnly)
 public:
     explicit TfrmCurrencyEdit(QWidget *parent = nullptr);
 
@@ -50,7 +49,10 @@ public:
     // Loads rate `subId` and keeps its date.
     void SetSubID(int subId) override;
     // Only the rate and its inverse stay editable.
-    Q_INVOKABLE void SetInactive();
+    void SetInactive();
+    // ICurrencyRateCard
+    void SetRateOnly() override;
+    bool IsRateOnly() const override { return RateOnly; }
     void SetCaptions() override;
 
 protected:

@@ -146,7 +146,6 @@ void RefBookList::SetCurrentID(int id)
 
 void RefBookList::DoOpen(const QVariant &param)
 {
-    FrameKind = m_setup.frameKind;
     DlgClass = dialogClassOf(m_setup.dialogClass);
     TfmBaseRef::DoOpen(param);
 }
@@ -335,13 +334,16 @@ void RefBookList::deleteRows(const QList<DoomedRow> &rows)
 int RefBookList::deleteRow(const DoomedRow &row, bool isDefault)
 {
     TdnSocketConnection &connection = Connection();
+    const std::optional<TableKey> table = RecordTable();
+    if (!table || !table->isDeletable())
+        throw std::logic_error(QStringLiteral("%1 names no table it deletes from").arg(ClassName()).toStdString());
     int movedTo = 0;
     RunInTransaction(connection, [&] {
-        if (m_setup.deleteKeyColumn.isEmpty()) {
-            if (!DeleteData(connection, m_setup.deleteTable, row.key))
+        if (!m_setup.deleteNamesKey) {
+            if (!DeleteData(connection, table->table, row.key))
                 throw std::runtime_error(commonText("DeleteError").toStdString());
         } else {
-            DeleteDataEx(connection, m_setup.deleteTable, m_setup.deleteKeyColumn, row.key);
+            DeleteDataEx(connection, table->table, table->key, row.key);
         }
         if (isDefault && hasDefault())
             movedTo = moveDefault();

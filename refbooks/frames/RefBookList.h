@@ -16,7 +16,6 @@ struct RefBookListSetup
     // The key of cdsMain: the record edited, refreshed and located, and the
     // parameter name of the default move.
     QString keyField{};
-    int frameKind = 0;
     // The edit dialog's class in the form registry.
     QString dialogClass{};
     QString listProvider{};
@@ -32,11 +31,10 @@ struct RefBookListSetup
     // The key of a find field's caption (in the frame's own section) and the field.
     QList<std::pair<QString, QString>> findKeys{};
 
-    // The table the generic delete removes rows from.
-    QString deleteTable{};
-    // Set: the rows are deleted naming this key column, and a refusal tells
-    // the server's reason; empty: a refusal says only that it failed.
-    QString deleteKeyColumn{};
+    // The rows are deleted (from the book's table, see RecordTable) naming
+    // its key column, and a refusal tells the server's reason; unset: a
+    // refusal says only that it failed.
+    bool deleteNamesKey = false;
     // The progress window shows each row's name and steps once per row.
     bool progressPerRow = false;
     // The lowest key (first field) and the provider that makes a key the

@@ -37,7 +37,6 @@ QLabel *newValueLabel(QWidget *parent, const char *name)
 
 TfmBank::TfmBank(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("bankid"),
-                   .frameKind = 6,
                    .dialogClass = QStringLiteral("TfrmEditBank"),
                    .listProvider = QStringLiteral("pBanks_List"),
                    .captionSection = Section,
@@ -48,7 +47,6 @@ TfmBank::TfmBank(QWidget *parent)
                                   {QStringLiteral("colWWW"), QStringLiteral("WWW")}},
                    .findKeys = {{QStringLiteral("Name"), QStringLiteral("name")},
                                 {bankCodeCaptionKey(), QStringLiteral("mfo")}},
-                   .deleteTable = QStringLiteral("banks"),
                    .progressPerRow = true},
                   parent),
       pcDetail(new QTabWidget(this)), tsAddress(new QWidget), tsContacts(new QWidget),

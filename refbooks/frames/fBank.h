@@ -37,9 +37,6 @@ public:
     // Re-reads the current detail page when the bank changed since it was read.
     void RefreshDetail();
 
-signals:
-    void WMSetParentCaption(const QString &caption);
-
 protected:
     QColor textColor(int row, const QString &column) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;

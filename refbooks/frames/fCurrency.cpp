@@ -81,7 +81,6 @@ TfmCurrency::TfmCurrency(QWidget *parent)
                                   {QStringLiteral("colRepFracName"), QStringLiteral("RepFracName")}},
                    .findKeys = {{QStringLiteral("Name"), QStringLiteral("name")},
                                 {QStringLiteral("ShortName"), QStringLiteral("shortname")}},
-                   .deleteTable = QStringLiteral("currency"),
                    .minProvider = QStringLiteral("pCurrency_Min"),
                    .setDef1Provider = QStringLiteral("pCurrency_SetDef1")},
                   parent),

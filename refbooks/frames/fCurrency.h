@@ -1,7 +1,6 @@
 #pragma once
 
 #include "refbooks/frames/RefBookList.h"
-#include "shell/navigation/NavigationFrames.h"
 
 class TdnClientDataSet;
 
@@ -53,13 +52,6 @@ public:
     void DoRefresh(int id, int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
-
-signals:
-    void WMSetParentCaption(const QString &caption);
-    // The window selects the item of currency `id`.
-    void WMSetTreeItem(int id, int previous);
-    // The window renames, adds or removes the item of a currency.
-    void WMAddTreeItem(const TTreeItemRec &item);
 
 protected:
     void standOnShownRow() override;

@@ -4,13 +4,11 @@
 
 TfmAccountType::TfmAccountType(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("TypeID"),
-                   .frameKind = 9,
                    .dialogClass = QStringLiteral("TfrmEditAccountType"),
                    .listProvider = QStringLiteral("pAccountType_List"),
                    .titleKey = QStringLiteral("TitleAccountType"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("accounttype"),
                    .progressPerRow = true,
                    .minProvider = QStringLiteral("pAccountType_Min"),
                    .setDef1Provider = QStringLiteral("pAccountType_SetDef1")},

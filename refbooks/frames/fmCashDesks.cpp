@@ -12,13 +12,11 @@ constexpr int CashDeskNodeRefresh = 29;
 
 TfmCashDesks::TfmCashDesks(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("CashID"),
-                   .frameKind = 29,
                    .dialogClass = QStringLiteral("TfrmEditCashDesk"),
                    .listProvider = QStringLiteral("pCashDesks_List"),
                    .titleKey = QStringLiteral("Title"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("cashdesks"),
                    .progressPerRow = true,
                    .minProvider = QStringLiteral("pCashDesks_Min"),
                    .setDef1Provider = QStringLiteral("pCashDesks_SetDef1")},

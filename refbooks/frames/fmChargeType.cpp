@@ -11,13 +11,11 @@ constexpr int FixedChargeType = 1;
 
 TfmChargeType::TfmChargeType(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("CTypeID"),
-                   .frameKind = 23,
                    .dialogClass = QStringLiteral("TfrmEditChargeType"),
                    .listProvider = QStringLiteral("pChargeType_List"),
                    .titleKey = QStringLiteral("Title"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("chargetype"),
                    .progressPerRow = true},
                   parent)
 {

@@ -4,15 +4,13 @@
 
 TfmCountries::TfmCountries(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("cid"),
-                   .frameKind = 11,
                    .dialogClass = QStringLiteral("TfrmEditCountry"),
                    .listProvider = QStringLiteral("pCountries_List"),
                    .titleKey = QStringLiteral("Title"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")},
                                   {QStringLiteral("colShortName"), QStringLiteral("ShortName")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")},
-                                {QStringLiteral("ShortNameD"), QStringLiteral("shortname")}},
-                   .deleteTable = QStringLiteral("countries")},
+                                {QStringLiteral("ShortNameD"), QStringLiteral("shortname")}}},
                   parent)
 {
     setObjectName(QStringLiteral("fmCountries"));

@@ -10,7 +10,6 @@ TfmEqType::TfmEqType(QWidget *parent)
                    .fitColumn = QStringLiteral("NAME"),
                    .columnKeys = {{QStringLiteral("NAME"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("Name"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("equiptype"),
                    .minProvider = QStringLiteral("pEqType_Min"),
                    .setDef1Provider = QStringLiteral("pEqType_SetDef1")},
                   parent)

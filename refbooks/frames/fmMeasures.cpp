@@ -4,7 +4,6 @@
 
 TfmMeasures::TfmMeasures(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("mid"),
-                   .frameKind = 2,
                    .dialogClass = QStringLiteral("TfrmEditMeasure"),
                    .listProvider = QStringLiteral("pMeasures_List"),
                    .titleKey = QStringLiteral("TitleMeasure"),
@@ -13,7 +12,6 @@ TfmMeasures::TfmMeasures(QWidget *parent)
                                   {QStringLiteral("colName"), QStringLiteral("Name")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")},
                                 {QStringLiteral("ShortNameD"), QStringLiteral("shortname")}},
-                   .deleteTable = QStringLiteral("measures"),
                    .minProvider = QStringLiteral("pMeasures_Min"),
                    .setDef1Provider = QStringLiteral("pMeasures_SetDef1")},
                   parent)

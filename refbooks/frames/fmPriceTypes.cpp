@@ -9,7 +9,6 @@
 
 TfmPriceTypes::TfmPriceTypes(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("ptypeid"),
-                   .frameKind = 10,
                    .dialogClass = QStringLiteral("TfrmEditPriceTypes"),
                    .listProvider = QStringLiteral("pPriceTypes_List"),
                    .titleKey = QStringLiteral("Title"),
@@ -19,7 +18,6 @@ TfmPriceTypes::TfmPriceTypes(QWidget *parent)
                                   {QStringLiteral("colExtraDisc"), QStringLiteral("Type")},
                                   {QStringLiteral("colExtra"), QStringLiteral("ExtraDisc")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("pricetypes"),
                    .minProvider = QStringLiteral("pPriceTypes_Min"),
                    .setDef1Provider = QStringLiteral("pPriceTypes_SetDef1")},
                   parent)

@@ -27,7 +27,6 @@ QString taxTypeText(const QVariant &taxType)
 
 TfmTaxes::TfmTaxes(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("TaxID"),
-                   .frameKind = 40,
                    .dialogClass = QStringLiteral("TfrmEditTaxes"),
                    .listProvider = QStringLiteral("pTaxes_List"),
                    .captionSection = TaxesSection,
@@ -37,8 +36,7 @@ TfmTaxes::TfmTaxes(QWidget *parent)
                                   {QStringLiteral("colType"), QStringLiteral("Type")},
                                   {QStringLiteral("colRate"), QStringLiteral("Rate")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")}},
-                   .deleteTable = QStringLiteral("taxes"),
-                   .deleteKeyColumn = QStringLiteral("taxid"),
+                   .deleteNamesKey = true,
                    .progressPerRow = true},
                   parent)
 {

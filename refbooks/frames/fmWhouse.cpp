@@ -6,7 +6,6 @@
 
 TfmWhouse::TfmWhouse(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("wid"),
-                   .frameKind = 1,
                    .dialogClass = QStringLiteral("TfrmEditWHouse"),
                    .listProvider = QStringLiteral("pWHouse_List"),
                    .titleKey = QStringLiteral("TitleWHouse"),
@@ -15,8 +14,7 @@ TfmWhouse::TfmWhouse(QWidget *parent)
                                   {QStringLiteral("colNotes"), QStringLiteral("Notes")}},
                    .findKeys = {{QStringLiteral("NameD"), QStringLiteral("name")},
                                 {QStringLiteral("AdrD"), QStringLiteral("addr")}},
-                   .deleteTable = QStringLiteral("warehouse"),
-                   .deleteKeyColumn = QStringLiteral("wid"),
+                   .deleteNamesKey = true,
                    .minProvider = QStringLiteral("pWHouse_Min"),
                    .setDef1Provider = QStringLiteral("pWHouse_SetDef1")},
                   parent)

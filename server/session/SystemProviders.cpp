@@ -2,10 +2,10 @@
 
 #include "common/TxMutex.h"
 #include "db/format/ProviderHeader.h"
+#include "db/tables/TableKeys.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcError.h"
-#include "server/DeletableTables.h"
 #include "server/session/ProviderRunner.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
@@ -68,7 +68,7 @@ void SystemProviders::deleteData(const TParams &params)
     const TParam *id = params.findParam(u"id");
     const TParam *key = params.findParam(u"keyname");
     const QString tableName = table ? table->asString() : QString();
-    const std::optional<DeletableTable> target = deletableTable(tableName);
+    const std::optional<TableKey> target = DeletableTableKey(tableName.trimmed());
     const bool keyMatches = !key || key->asString().compare(target ? target->key : QString(), Qt::CaseInsensitive) == 0;
     if (!target || !keyMatches || !id || id->isNull())
         throw rpc::RemoteError(rpc::ErrorCategory::BadArguments,

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QMetaType>
-#include <QString>
-
 class QWidget;
 
 // What the navigation window asks of the frames that need more of it than
@@ -37,16 +34,3 @@ public:
     virtual void SetGroupsUnderWarehouses(bool shown) = 0;
     virtual void SetWarehouseID(int wid) = 0;
 };
-
-// A currency the currencies list renamed, added or removed: the window
-// mirrors it under the currencies node (WMAddTreeItem).
-struct TTreeItemRec
-{
-    enum Kind { Rename = 1, Add = 2, Remove = 3 };
-
-    int ID = 0;
-    QString ShortName;  // up to 64 characters
-    QString Name;       // up to 128 characters
-    int Kind = Rename;
-};
-Q_DECLARE_METATYPE(TTreeItemRec)

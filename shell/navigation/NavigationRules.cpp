@@ -2,78 +2,8 @@
 
 #include "kit/forms/dnBaseFrame.h"
 
-#include <QHash>
+#include <QList>
 #include <QSet>
-#include <QStringList>
-
-namespace {
-
-const QString ReportCentre = QStringLiteral("TfmAllReports");
-
-const QSet<QString> &frameClassNames()
-{
-    static const QSet<QString> names{
-        QStringLiteral("TfmMeasures"),    QStringLiteral("TfmCurrency"),    QStringLiteral("TfmTaxWB"),
-        QStringLiteral("TfmOrders"),      QStringLiteral("TfmInvoices"),    QStringLiteral("TfmDiscCards"),
-        QStringLiteral("TfmTaxes"),       QStringLiteral("TfmWBReestr"),    QStringLiteral("TfmMoneyMove"),
-        QStringLiteral("TfmContr"),       QStringLiteral("TfmServices"),    QStringLiteral("TfmMatGroup"),
-        QStringLiteral("TfmFinance"),     QStringLiteral("TfmCashDesks"),   QStringLiteral("TfmSvcGroup"),
-        QStringLiteral("TfmEqType"),      QStringLiteral("TfmBank"),        QStringLiteral("TfmCountries"),
-        QStringLiteral("TfmPriceList"),   QStringLiteral("TfmChargeType"),  ReportCentre,
-        QStringLiteral("f_RepKA"),        QStringLiteral("f_RepWH"),        QStringLiteral("f_RepSvc"),
-        QStringLiteral("f_RepContr"),     QStringLiteral("TfmWriteOff"),    QStringLiteral("TfmWaybillMov"),
-        QStringLiteral("TfmMaterials"),   QStringLiteral("TfmKAgent"),      QStringLiteral("TfmWaybill"),
-        QStringLiteral("TfmInventory"),   QStringLiteral("TfmWBRest"),      QStringLiteral("TfmAccOut"),
-        QStringLiteral("TfmWaybillOut"),  QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmAccountType"),
-        QStringLiteral("TfmPriceTypes"),  QStringLiteral("TfmWMat"),        QStringLiteral("TfmWhouse"),
-        QStringLiteral("TfmOperLog"),     QStringLiteral("TfmUsers"),       QStringLiteral("TfmSQLEditor"),
-        QStringLiteral("TfmUserGroups"),  QStringLiteral("TfmRecycleBin"),  QStringLiteral("TfmUserMonitor"),
-        QStringLiteral("TfmDB"),          QStringLiteral("TfmDCG"),         QStringLiteral("TfmWBReturnOut"),
-        QStringLiteral("TfmWBReturnIn"),  QStringLiteral("TfmWebShops"),    QStringLiteral("TfmBundles"),
-    };
-    return names;
-}
-
-bool isReportPseudoName(const QString &className)
-{
-    return className.startsWith(QStringLiteral("f_Rep"));
-}
-
-} // namespace
-
-bool IsFrameClassName(const QString &className)
-{
-    return frameClassNames().contains(className);
-}
-
-QString FrameClassFor(const QString &className)
-{
-    return isReportPseudoName(className) ? ReportCentre : className;
-}
-
-bool IsTaglessFrameClass(const QString &className)
-{
-    static const QSet<QString> names{QStringLiteral("TfmWMat"), QStringLiteral("TfmMaterials"),
-                                     QStringLiteral("TfmKAgent"), QStringLiteral("TfmFinance")};
-    return names.contains(className);
-}
-
-int OpenParamOf(const QString &frameClass)
-{
-    return frameClass == u"TfmCurrency" ? 1 : 0;
-}
-
-QString FrameClassOfChange(int code)
-{
-    static const QHash<int, QString> classes{
-        {1, QStringLiteral("TfmMeasures")},   {2, QStringLiteral("TfmAccountType")}, {3, QStringLiteral("TfmWhouse")},
-        {4, QStringLiteral("TfmBank")},       {5, QStringLiteral("TfmMaterials")},   {6, QStringLiteral("TfmKAgent")},
-        {7, QStringLiteral("TfmCurrency")},   {8, QStringLiteral("TfmWMat")},        {9, QStringLiteral("TfmWaybill")},
-        {10, QStringLiteral("TfmPayDoc")},    {11, QStringLiteral("TfmPayDoc")},     {12, QStringLiteral("TfmPriceTypes")},
-        {13, QStringLiteral("TfmCountries")},
-    };
-    return classes.value(code);
-}
 
 std::optional<QSize> PickerSize(quint8 viewType, int screenWidth)
 {

@@ -5,11 +5,9 @@
 #include <optional>
 
 // The fixed rules of the navigation window that depend on nothing but their
-// arguments: which frame class a node's class name makes, which lists a change
-// notice touches, how a picker is sized, which panels a view shows.
-
-// The pick modes that keep the tree on one partner kind.
-enum NavigationPickMode : quint8 { pmEmployees = 8, pmOwnEnterprises = 41 };
+// arguments: how a picker is sized, which panels a view shows, how the find
+// criteria map to the frames' match modes. What the window does with a frame
+// class comes from the form registry.
 
 // The view types the window itself tells apart.
 enum NavigationViewType : quint8 {
@@ -20,21 +18,6 @@ enum NavigationViewType : quint8 {
 
 // What the tree-item refresh of a change asks for (the low byte counts).
 enum TreeItemRefreshCode : quint8 { trCashDesks = 29, trEntAccounts = 30, trWebShop = 48 };
-
-// The class names of the window's frame table, in no particular order; the
-// report pseudo names are in it as well.
-bool IsFrameClassName(const QString &className);
-// The frame class that shows `className`: the report centre for the report
-// pseudo names, the name itself otherwise.
-QString FrameClassFor(const QString &className);
-// The frames a window holds once, whatever the group type of their node.
-bool IsTaglessFrameClass(const QString &className);
-// The parameter of a new frame's DoOpen.
-int OpenParamOf(const QString &frameClass);
-
-// The frame class whose cached frames a change notice of `code` refreshes;
-// empty for a code that names none.
-QString FrameClassOfChange(int code);
 
 // The size a picker of `viewType` takes on a screen `screenWidth` pixels wide;
 // nothing when it keeps its size.

@@ -10,13 +10,13 @@
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
 #include "core/session/KeyboardLanguage.h"
-#include "core/session/ListRefresh.h"
 #include "shell/LastView.h"
 #include "shell/navigation/NavigationRules.h"
 #include "shell/navigation/NavigationValues.h"
 #include "shell/navtree/NavigationTree.h"
 #include "kit/forms/FormColors.h"
 #include "kit/widgets/ImageList.h"
+#include "kit/widgets/ScreenLock.h"
 #include "kit/widgets/dnSpeedButton.h"
 
 #include <QAction>
@@ -600,8 +600,8 @@ void TfrmCCMain::SetCaptions()
     caption(aWBMovPrintW, QStringLiteral("fmWaybill"), "WBMovPrintW");
     caption(aWBMovPrintPT, QStringLiteral("fmWaybill"), "WBMovPrintPT");
     caption(aWBMovPrintTorg13, QStringLiteral("fmWaybill"), "WBMovPrintTorg13");
-    if (!m_missingClass.isEmpty())
-        showMissingFramePage(m_missingClass);
+    if (!txtNoFrame->isHidden())
+        showMissingCaption();
     tlMain->SetCaptions();
     setTreeCaptions();
     FrameList->SetCaptions();
@@ -685,7 +685,7 @@ void TfrmCCMain::showEvent(QShowEvent *event)
     aReconnect->setVisible(!IsPicker());
     TdnBaseFrame *frame = CurrentFrame();
     if (IsPicker()) {
-        if (!frame || (frame->FrameKind != pmEmployees && frame->FrameKind != pmOwnEnterprises))
+        if (!frame || (frame->FrameKind != fkEmployees && frame->FrameKind != fkOwnEnterprises))
             edFind2->setFocus();
     } else if (frame) {
         frame->DoShowModal();
@@ -726,7 +726,7 @@ void TfrmCCMain::aCheckExecute()
     TdnBaseFrame *frame = CurrentFrame();
     if (!frame)
         return;
-    if (frame->ClassName() == u"TfmContr")
+    if (frame->ChecksByMenu())
         frame->DoCheckPopup();
     else
         frame->DoCheck(0);
@@ -737,18 +737,22 @@ void TfrmCCMain::aPrintExecute()
     TdnBaseFrame *frame = CurrentFrame();
     if (!frame)
         return;
-    const QString className = frame->ClassName();
     const QPoint below = btnPrint->mapToGlobal(QPoint(0, btnPrint->height()));
-    if (className == u"TfmPayDoc") {
-        aPrintPayOrder->setVisible(frame->Tag() == 207);
-        aPrintInCashOrder->setVisible(frame->Tag() == 206);
-        pmPayDoc->popup(below);
-    } else if (className == u"TfmWaybillMov") {
-        pmWBMov->popup(below);
-    } else if (className == u"TfmWaybillOut" || className == u"TfmAccOut" || className == u"TfmContr") {
-        frame->DoPrintPopup();
-    } else {
+    switch (frame->PrintCommandMenu()) {
+    case PrintMenu::None:
         frame->DoPrint(0);
+        break;
+    case PrintMenu::Frame:
+        frame->DoPrintPopup();
+        break;
+    case PrintMenu::PaymentOrders:
+        aPrintPayOrder->setVisible(frame->Tag() == gtOutgoingPayments);
+        aPrintInCashOrder->setVisible(frame->Tag() == gtIncomingPayments);
+        pmPayDoc->popup(below);
+        break;
+    case PrintMenu::MovementForms:
+        pmWBMov->popup(below);
+        break;
     }
 }
 

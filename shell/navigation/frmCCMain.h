@@ -38,25 +38,25 @@ class TkxWoods;
 // the modal picker that lists open to let the user choose a record.
 //
 // Frames are made by their class name through the form registry, once per
-// class name and group type, and kept in FrameList for the window's life. A
-// node whose frame class is not registered in this build shows a page that
-// says so. The window's toolbar forwards its commands to the current frame,
-// which tells the window through its button-state word (WMChangeBState)
+// class name and group type, and kept in FrameList for the window's life; what
+// the window does with a frame class (its open parameter, whether it is held
+// once, the change notices and the tree level it follows) comes from its
+// traits in the registry, and what a frame does when its node is selected, when
+// the user prints or posts, from the frame's hooks (TdnBaseFrame). A node whose
+// frame class is not registered in this build shows a page that says so,
+// naming the node. The window's toolbar forwards its commands to the current
+// frame, which tells the window through its button-state word (WMChangeBState)
 // which ones it offers; the find panels take the frame's find fields from
 // WMSetFindParams and forward the finds to the frame.
 //
-// What frames tell the window comes as their signals, connected when the
-// frame is made: the base frame's WMChangeBState, WMSetFindParams and
-// WMRefreshBin, and, from the frames that have them, the signals of the same
-// names as the window's slots below: WMSelectItem(), WMSearchFailed(),
-// WMSetParentCaption(QString), WMSetNewCaption(QString,QString),
-// WMSetTreeItem(int,int), WMAddTreeItem(TTreeItemRec), WMDelete(int).
+// What frames tell the window comes as the base frame's signals, connected
+// when the frame is made to the window's slots of the same names.
 //
 // A picker (made with a pick mode) answers its opener when it closes with
 // Select: the opener's slot WMRefresh(int id, int frameKind) gets the current
 // frame's id, unless the frame answers by itself (IPickAnswerFrame). The
 // opener's WMDelete(int, int) gets the window's WMDelete.
-class TfrmCCMain : public NavigationWindow, public IPickWindow
+class TfrmCCMain : public NavigationWindow, public IPickWindow, public IFrameHost
 {
     Q_OBJECT
 public:
@@ -209,9 +209,12 @@ public:
     IGoodsPickFrame *goodsFrame() override;
     int showModal() override;
 
-    // Makes the frame of `className` (a frame class or a report pseudo name)
-    // with cache key `tag`, set up for this window; nullptr when the name has
-    // no frame class.
+    // IFrameHost
+    TkxTreeNode *WebCatalogGroup(int nodeId) const override;
+
+    // Makes the frame of the registered frame class `className` with cache key
+    // `tag`, set up for this window; nullptr for an empty name, and for a class
+    // this build has no frame for, after showing the page that says so.
     virtual TdnBaseFrame *LoadFrame(const QString &className, int tag);
 
     // Recomputes the states of the frame commands from ButtonState.
@@ -291,8 +294,10 @@ private:
     TdnBaseFrame *showNewFrame(const QString &className, int tag, const std::function<void(TdnBaseFrame &)> &refresh);
     void setStockValues(TdnBaseFrame &frame, QTreeWidgetItem *node);
     void tellActivity(const TdnBaseFrame &frame);
-    void stopUserMonitor();
-    void startUserMonitor();
+    // The current frame stops and starts the work it does while shown (the
+    // active-user list's refresh).
+    void stopFrameProcess();
+    void startFrameProcess();
     void setFramePanelVisible(bool visible);
     void lvGroupDblClick(QListWidgetItem *item);
     void aDirUpExecute();
@@ -305,7 +310,11 @@ private:
     void locateRowInFrame(int id);
 
     void connectFrame(TdnBaseFrame &frame);
-    void showMissingFramePage(const QString &className);
+    QList<TdnBaseFrame *> cachedFrames() const;
+    // The page saying that the list of the node captioned `caption` is not
+    // in this build, in place of a frame.
+    void showMissingFramePage(const QString &className, const QString &caption);
+    void showMissingCaption();
     void showFramePage();
     void addFrame(TdnBaseFrame *frame);
 
@@ -340,7 +349,7 @@ private:
     bool m_watchesSubWindow = false;
     quint8 m_viewType = 0;
     QPointer<QWidget> CallerHandle;
-    QString m_missingClass;
+    QString m_missingCaption;
     QTreeWidgetItem *PrevNode = nullptr;
     QTreeWidgetItem *m_selectedNode = nullptr;
     std::optional<int> m_selectedNodeID;

@@ -16,23 +16,6 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QMetaMethod>
-
-namespace {
-
-// Connects the frame's signal of `signature` to the window's slot of the same
-// signature, when the frame has that signal.
-void connectWhenPresent(TdnBaseFrame &frame, const char *signature, TfrmCCMain &window)
-{
-    const QByteArray normalized = QMetaObject::normalizedSignature(signature);
-    const int signal = frame.metaObject()->indexOfSignal(normalized.constData());
-    if (signal < 0)
-        return;
-    const int slot = window.metaObject()->indexOfSlot(normalized.constData());
-    QObject::connect(&frame, frame.metaObject()->method(signal), &window, window.metaObject()->method(slot));
-}
-
-} // namespace
 
 TdnBaseFrame *TfrmCCMain::CurrentFrame() const
 {
@@ -43,31 +26,42 @@ TdnBaseFrame *TfrmCCMain::CurrentFrame() const
 TdnBaseFrame *TfrmCCMain::LoadFrame(const QString &className, int tag)
 {
     const BusyCursor busy;
-    if (!IsFrameClassName(className))
+    if (className.isEmpty())
         return nullptr;
-    const QString frameClass = FrameClassFor(className);
-    if (!Forms().find(frameClass)) {
-        showMissingFramePage(frameClass);
+    QTreeWidgetItem *node = tlMain->currentItem();
+    const FrameTraits *traits = Forms().frameTraits(className);
+    if (!traits) {
+        showMissingFramePage(className, node ? node->text(0) : QString());
         return nullptr;
     }
-    std::unique_ptr<TdnBaseFrame> frame = Forms().create<TdnBaseFrame>(frameClass);
-    QTreeWidgetItem *node = tlMain->currentItem();
+    std::unique_ptr<TdnBaseFrame> frame = Forms().create<TdnBaseFrame>(className);
     const TTreeItemInfo *info = NavigationTree::ItemInfo(node);
     connectFrame(*frame);
+    frame->setHost(this);
     frame->FunID = info ? info->FunID : 0;
     frame->SetViewType(m_viewType);
     frame->PickMode = IsPicker();
     frame->SetOnDate(OnDate);
-    if (PickMode == pmEmployees)
+    if (PickMode == fkEmployees)
         tag = 100;
-    else if (PickMode == pmOwnEnterprises)
+    else if (PickMode == fkOwnEnterprises)
         tag = 101;
     frame->setTag(tag);
     frame->DrillDown = aDrillDown->isChecked();
     if (IsPicker())
         frame->DoSomething();
-    frame->DoOpen(OpenParamOf(frameClass));
+    frame->DoOpen(traits->openParam);
     return frame.release();
+}
+
+TkxTreeNode *TfrmCCMain::WebCatalogGroup(int nodeId) const
+{
+    for (QTreeWidgetItem *node : tlMain->NodesInIndexOrder()) {
+        const TTreeItemInfo *info = NavigationTree::ItemInfo(node);
+        if (info && info->Kind == nkWebCatalogGroup && info->ID == nodeId)
+            return info->WebNode;
+    }
+    return nullptr;
 }
 
 void TfrmCCMain::connectFrame(TdnBaseFrame &frame)
@@ -79,10 +73,13 @@ void TfrmCCMain::connectFrame(TdnBaseFrame &frame)
     });
     connect(&frame, &TdnBaseFrame::WMSetFindParams, this, &TfrmCCMain::WMSetFindParams);
     connect(&frame, &TdnBaseFrame::WMRefreshBin, this, &TfrmCCMain::WMRefreshBin);
-    for (const char *signature : {"WMSelectItem()", "WMSearchFailed()", "WMSetParentCaption(QString)",
-                                  "WMSetNewCaption(QString,QString)", "WMSetTreeItem(int,int)",
-                                  "WMAddTreeItem(TTreeItemRec)", "WMDelete(int)"})
-        connectWhenPresent(frame, signature, *this);
+    connect(&frame, &TdnBaseFrame::WMSelectItem, this, &TfrmCCMain::WMSelectItem);
+    connect(&frame, &TdnBaseFrame::WMSearchFailed, this, &TfrmCCMain::WMSearchFailed);
+    connect(&frame, &TdnBaseFrame::WMSetParentCaption, this, &TfrmCCMain::WMSetParentCaption);
+    connect(&frame, &TdnBaseFrame::WMSetNewCaption, this, &TfrmCCMain::WMSetNewCaption);
+    connect(&frame, &TdnBaseFrame::WMSetTreeItem, this, &TfrmCCMain::WMSetTreeItem);
+    connect(&frame, &TdnBaseFrame::WMAddTreeItem, this, &TfrmCCMain::WMAddTreeItem);
+    connect(&frame, &TdnBaseFrame::WMDelete, this, &TfrmCCMain::WMDelete);
 }
 
 void TfrmCCMain::addFrame(TdnBaseFrame *frame)
@@ -95,22 +92,26 @@ void TfrmCCMain::addFrame(TdnBaseFrame *frame)
     showFramePage();
 }
 
-void TfrmCCMain::showMissingFramePage(const QString &className)
+void TfrmCCMain::showMissingFramePage(const QString &className, const QString &caption)
 {
-    m_missingClass = className;
     WriteToLog(QStringLiteral("! TfrmCCMain: no frame class %1 in this build").arg(className));
+    m_missingCaption = caption;
     // The frame shown so far steps back as another frame's would.
     if (TdnBaseFrame *shown = CurrentFrame())
         shown->setEnabled(false);
     FrameList->ShowFrame(QString(), 0);
-    txtNoFrame->setText(GetLangText(QStringLiteral("TfrmCCMain"), QStringLiteral("NoFrameClass")).arg(className));
+    showMissingCaption();
     txtNoFrame->show();
     ButtonState = 0;
 }
 
+void TfrmCCMain::showMissingCaption()
+{
+    txtNoFrame->setText(GetLangText(QStringLiteral("TfrmCCMain"), QStringLiteral("NoFrameClass")).arg(m_missingCaption));
+}
+
 void TfrmCCMain::showFramePage()
 {
-    m_missingClass.clear();
     txtNoFrame->hide();
 }
 
@@ -118,7 +119,8 @@ bool TfrmCCMain::isCached(const QString &className, int tag) const
 {
     if (FrameList->FrameExists(className, tag))
         return true;
-    if (!IsTaglessFrameClass(className))
+    const FrameTraits *traits = Forms().frameTraits(className);
+    if (!traits || !traits->tagless)
         return false;
     for (int index = 0; index < FrameList->GetCount(); ++index) {
         if (FrameList->GetFrame(index)->ClassName() == className)
@@ -180,7 +182,8 @@ void TfrmCCMain::UpdActions()
     sepPrint->setVisible(aPrint->isVisible() || aExcel->isVisible());
     sepDyn->setVisible(aDynamic->isVisible());
     const TdnBaseFrame *frame = CurrentFrame();
-    btnShowGrp->setEnabled(aByWHouse->isChecked() && frameShown && frame && frame->ClassName() == u"TfmWMat");
+    btnShowGrp->setEnabled(aByWHouse->isChecked() && frameShown && frame
+                           && Forms().treeLevelOf(frame->ClassName()) == TreeLevel::Stock);
     const bool bottomFind = aFind->isEnabled() && ShowsBottomFindPanel(m_viewType, IsPicker());
     panFindBottom->setVisible(bottomFind);
     sepFindBottom->setVisible(bottomFind);
@@ -216,27 +219,28 @@ void TfrmCCMain::SetParam(int param)
         frame->SetParam(param);
 }
 
+QList<TdnBaseFrame *> TfrmCCMain::cachedFrames() const
+{
+    QList<TdnBaseFrame *> frames;
+    for (int index = 0; index < FrameList->GetCount(); ++index)
+        frames.append(static_cast<TdnBaseFrame *>(FrameList->GetFrame(index)->widget()));
+    return frames;
+}
+
 void TfrmCCMain::WMRefreshBin()
 {
-    for (int index = 0; index < FrameList->GetCount(); ++index) {
-        auto *frame = static_cast<TdnBaseFrame *>(FrameList->GetFrame(index)->widget());
-        if (frame->ClassName() == u"TfmRecycleBin")
-            frame->NeedRefresh = true;
-    }
+    for (TdnBaseFrame *frame : cachedFrames())
+        frame->DoRecordBinned();
 }
 
 void TfrmCCMain::WMCallBack(int sourceSessionId, int code)
 {
-    const QString frameClass = FrameClassOfChange(code);
-    if (frameClass.isEmpty())
-        return;
     const TdmData *data = dmData();
     if (data && sourceSessionId == data->ClientID())
         return;
-    const QByteArray className = frameClass.toLatin1();
-    for (int index = 0; index < FrameList->GetCount(); ++index) {
-        auto *frame = static_cast<TdnBaseFrame *>(FrameList->GetFrame(index)->widget());
-        if (frame->inherits(className.constData()))
+    for (TdnBaseFrame *frame : cachedFrames()) {
+        const FrameTraits *traits = Forms().frameTraits(frame->ClassName());
+        if (traits && traits->changeCodes.contains(ChangeNotifyCode(code)))
             frame->DoRefresh(0, 0);
     }
 }
@@ -267,9 +271,7 @@ void TfrmCCMain::locateRowInFrame(int id)
     TdnBaseFrame *frame = CurrentFrame();
     if (!frame || id == 0)
         return;
-    // The frame's answer to a row dropped onto the tree, where it has one.
-    if (frame->metaObject()->indexOfSlot("WMLocateID(int)") >= 0)
-        QMetaObject::invokeMethod(frame, "WMLocateID", Q_ARG(int, id));
+    frame->WMLocateID(id);
 }
 
 void TfrmCCMain::runNewGroup(const QString &frameClass)

@@ -10,6 +10,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
 #include "core/session/ProfileValues.h"
+#include "kit/forms/FormRegistry.h"
 #include "shell/frmMain.h"
 #include "shell/navigation/NavigationRules.h"
 #include "shell/navtree/NavigationTree.h"
@@ -42,9 +43,9 @@ void TfrmCCMain::WMSetTreeItem(int id, int previous)
     const TTreeItemInfo *info = infoOf(node);
     if (!info)
         return;
-    const QString &className = info->ClassName;
     const bool noPrevious = Finding || previous == -1;
-    if (className == u"TfmCurrency") {
+    switch (Forms().treeLevelOf(info->ClassName)) {
+    case TreeLevel::Currencies:
         if (node->childCount() == 0)
             return;
         if (NavigationTree::HasPendingLevel(node)) {
@@ -52,19 +53,30 @@ void TfrmCCMain::WMSetTreeItem(int id, int previous)
             node->setExpanded(true);
         }
         tlMain->SetTreeItem(node, id, true);
-    } else if (className == u"TfmMaterials") {
+        break;
+    case TreeLevel::GoodsGroups:
         tlMain->LocateMatGroup(node, id, noPrevious ? 0 : previous, true);
-    } else if (className == u"TfmServices") {
+        break;
+    case TreeLevel::ServiceGroups:
         tlMain->LocateSvcGroup(node, id, noPrevious ? 0 : previous, !noPrevious);
-    } else if (className == u"TfmDiscCards") {
+        break;
+    case TreeLevel::CardGroups:
         tlMain->LocateDiscGroup(node, id, noPrevious ? 0 : previous, !noPrevious);
-    } else if (className == u"TfmWMat") {
+        break;
+    case TreeLevel::Stock:
         if (aByGroup->isChecked())
             tlMain->LocateMatGroup(node, id, -1, false);
         else
             tlMain->LocateWHouse(node, id);
-    } else if (const TTreeItemInfo *parent = infoOf(node->parent()); parent && parent->ClassName == u"TfmKAgent") {
-        tlMain->LocateKAgent(node, id);
+        break;
+    case TreeLevel::PartnerKinds:
+        break;
+    case TreeLevel::None:
+        // A partner kind: the kinds of the partners list.
+        if (const TTreeItemInfo *parent = infoOf(node->parent());
+            parent && Forms().treeLevelOf(parent->ClassName) == TreeLevel::PartnerKinds)
+            tlMain->LocateKAgent(node, id);
+        break;
     }
 }
 
@@ -77,7 +89,7 @@ void TfrmCCMain::WMAddTreeItem(const TTreeItemRec &item)
     const bool onCurrency = selectedInfo->Kind == nkCurrency;
     QTreeWidgetItem *currencies = onCurrency ? selected->parent() : selected;
     const TTreeItemInfo *currenciesInfo = infoOf(currencies);
-    if (!currenciesInfo || (!onCurrency && currenciesInfo->ClassName != u"TfmCurrency"))
+    if (!currenciesInfo || (!onCurrency && Forms().treeLevelOf(currenciesInfo->ClassName) != TreeLevel::Currencies))
         return;
     switch (item.Kind) {
     case TTreeItemRec::Rename: {

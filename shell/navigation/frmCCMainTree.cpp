@@ -34,11 +34,6 @@
 
 namespace {
 
-const QString UserMonitor = QStringLiteral("TfmUserMonitor");
-const QString StockFrame = QStringLiteral("TfmWMat");
-const QString FinanceFrame = QStringLiteral("TfmFinance");
-const QString PartnersFrame = QStringLiteral("TfmKAgent");
-
 // The partner kinds that the employee and own-enterprise pickers stay on.
 constexpr int EmployeesKindID = 4;
 constexpr int OwnEnterprisesKindID = 5;
@@ -79,13 +74,20 @@ bool isGeneratedKind(int kind)
     }
 }
 
-// The lists whose records carry the group type the window was asked for.
-bool locatesInAnyNode(const QString &className)
+GeneratedNode generatedNodeOf(int kind)
 {
-    static const QStringList classes{QStringLiteral("TfmWMat"),       QStringLiteral("TfmWaybill"),
-                                     QStringLiteral("TfmWBRest"),     QStringLiteral("TfmWaybillMov"),
-                                     QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmMaterials")};
-    return classes.contains(className);
+    switch (kind) {
+    case nkWarehouse:
+        return GeneratedNode::Warehouse;
+    case nkCashDesk:
+        return GeneratedNode::CashDesk;
+    case nkEntAccount:
+        return GeneratedNode::Account;
+    case nkWebCatalogGroup:
+        return GeneratedNode::WebCatalogGroup;
+    default:
+        return GeneratedNode::Group;
+    }
 }
 
 } // namespace
@@ -141,9 +143,9 @@ void TfrmCCMain::setTreeCaptions()
 
 bool TfrmCCMain::tlMainChanging(QTreeWidgetItem *node)
 {
-    if (PickMode == pmEmployees && m_selectedNodeID == EmployeesKindID)
+    if (PickMode == fkEmployees && m_selectedNodeID == EmployeesKindID)
         return false;
-    if (PickMode == pmOwnEnterprises && m_selectedNodeID == OwnEnterprisesKindID)
+    if (PickMode == fkOwnEnterprises && m_selectedNodeID == OwnEnterprisesKindID)
         return false;
     if (m_viewType == nvStock && Param > 0 && node == tlMain->topLevelItem(0))
         return false;
@@ -192,15 +194,15 @@ void TfrmCCMain::showSettingsDialog()
         tlMain->selectQuietly(PrevNode);
 }
 
-void TfrmCCMain::stopUserMonitor()
+void TfrmCCMain::stopFrameProcess()
 {
-    if (TdnBaseFrame *frame = CurrentFrame(); frame && frame->ClassName() == UserMonitor)
+    if (TdnBaseFrame *frame = CurrentFrame())
         frame->StopProcess();
 }
 
-void TfrmCCMain::startUserMonitor()
+void TfrmCCMain::startFrameProcess()
 {
-    if (TdnBaseFrame *frame = CurrentFrame(); frame && frame->ClassName() == UserMonitor)
+    if (TdnBaseFrame *frame = CurrentFrame())
         frame->StartProcess();
 }
 
@@ -219,46 +221,31 @@ void TfrmCCMain::tellActivity(const TdnBaseFrame &frame)
 void TfrmCCMain::showFunctionNode(QTreeWidgetItem *node)
 {
     const TTreeItemInfo &info = *infoOf(node);
-    stopUserMonitor();
+    stopFrameProcess();
     setFramePanelVisible(true);
     TdnBaseFrame *frame = showCachedFrame(info.ClassName, info.GType);
     if (frame) {
         frame->DoUp();
         frame->DoRefreshFindParams();
-        const QString className = frame->ClassName();
-        if (className == FinanceFrame)
-            frame->DoRefresh(0, -info.ID);
-        if (className == StockFrame) {
-            setStockValues(*frame, nullptr);
-            frame->DoRefresh(0, 2);
-        } else if (className == u"TfmMaterials" || className == u"TfmServices" || className == u"TfmDiscCards") {
-            frame->DoRefresh(0, 2);
-        } else if (className == PartnersFrame) {
-            frame->DoRefresh(1, 1);
-        } else {
-            frame->DoActivate();
-        }
+        setStockValues(*frame, nullptr);
+        frame->DoFunctionNode(info.ID, false);
     } else {
         frame = showNewFrame(info.ClassName, info.GType, [this, &info](TdnBaseFrame &made) {
-            if (made.ClassName() == StockFrame)
-                setStockValues(made, nullptr);
+            setStockValues(made, nullptr);
             made.DoUp();
-            if (made.ClassName() == PartnersFrame)
-                made.DoRefresh(0, 0);
-            else if (made.ClassName() == FinanceFrame)
-                made.DoRefresh(0, -info.ID);
+            made.DoFunctionNode(info.ID, true);
         });
     }
     if (frame) {
         tellActivity(*frame);
-        startUserMonitor();
+        startFrameProcess();
     }
 }
 
 void TfrmCCMain::showOnceNode(QTreeWidgetItem *node)
 {
     const TTreeItemInfo &info = *infoOf(node);
-    stopUserMonitor();
+    stopFrameProcess();
     const auto refresh = [&info](TdnBaseFrame &frame) {
         if (info.ID < 1)
             frame.DoRefresh(info.ID, 3);
@@ -286,7 +273,7 @@ void TfrmCCMain::showCurrencyNode(QTreeWidgetItem *node)
     const TTreeItemInfo *parent = infoOf(node->parent());
     if (!parent)
         return;
-    stopUserMonitor();
+    stopFrameProcess();
     // The rates of the currency: the list frame base's detail refresh takes
     // the currency as the frame's current id.
     const auto showRates = [&info](TdnBaseFrame &frame) {
@@ -329,9 +316,9 @@ void TfrmCCMain::showGeneratedNode(QTreeWidgetItem *node)
     const QString frameClass = parent ? parent->ClassName : info.ClassName;
     if (frameClass.isEmpty())
         return;
-    stopUserMonitor();
+    stopFrameProcess();
     const int id = info.ID;
-    const int kind = info.Kind;
+    const GeneratedNode kind = generatedNodeOf(info.Kind);
     TdnBaseFrame *frame = nullptr;
     if (isCached(frameClass, info.GType)) {
         FrameList->ShowFrameByName(frameClass);
@@ -340,37 +327,13 @@ void TfrmCCMain::showGeneratedNode(QTreeWidgetItem *node)
         if (!frame)
             return;
         frame->DoRefreshFindParams();
-        if (frame->ClassName() == StockFrame) {
-            setStockValues(*frame, node);
-            if (id < 1)
-                frame->DoRefresh(id, 3);
-            else if (kind == nkWarehouse)
-                frame->DoRefresh(0, 1);
-            else
-                frame->DoRefresh(id, 1);
-        } else if (kind == nkCashDesk) {
-            frame->DoRefresh(id, -1);
-        } else if (kind == nkEntAccount || kind == nkWebCatalogGroup) {
-            frame->DoRefresh(id, -2);
-        } else {
-            frame->DoRefresh(id, id < 1 ? 3 : 1);
-        }
+        setStockValues(*frame, node);
+        frame->DoLevelNode(id, kind, false);
     } else {
         frame = showNewFrame(frameClass, info.GType, [this, node, id, kind](TdnBaseFrame &made) {
-            if (id < 1) {
-                made.DoRefresh(id, 3);
-                return;
-            }
-            if (made.ClassName() == StockFrame)
+            if (id >= 1)
                 setStockValues(made, node);
-            if (kind == nkWebCatalogGroup || kind == nkEntAccount)
-                made.DoRefresh(id, -2);
-            else if (kind == nkWarehouse)
-                made.DoRefresh(-id, 1);
-            else if (kind == nkCashDesk)
-                made.DoRefresh(id, -1);
-            else
-                made.DoRefresh(id, 1);
+            made.DoLevelNode(id, kind, true);
         });
     }
     if (frame)
@@ -440,7 +403,7 @@ void TfrmCCMain::UpdTreeActions()
 {
     QTreeWidgetItem *selected = tlMain->currentItem();
     const TTreeItemInfo *info = infoOf(selected);
-    const bool staysOnKind = PickMode == pmEmployees || PickMode == pmOwnEnterprises;
+    const bool staysOnKind = PickMode == fkEmployees || PickMode == fkOwnEnterprises;
     aDirUp->setEnabled(selected && selected->parent() && !staysOnKind);
     aView->setEnabled(!lvGroup->isHidden());
     updateSelectState();
@@ -481,7 +444,7 @@ void TfrmCCMain::SetViewType(quint8 viewType)
 // partner kind of the employee and own-enterprise pickers.
 void TfrmCCMain::selectFirstPositions()
 {
-    const bool staysOnKind = PickMode == pmEmployees || PickMode == pmOwnEnterprises;
+    const bool staysOnKind = PickMode == fkEmployees || PickMode == fkOwnEnterprises;
     const QList<QTreeWidgetItem *> nodes = tlMain->NodesInIndexOrder();
     if (!staysOnKind && LastCurrNode() != 0) {
         for (QTreeWidgetItem *node : nodes) {
@@ -526,9 +489,9 @@ void TfrmCCMain::selectFirstPositions()
         tlMain->LocateMatGroup(nodes.first(), LastMatID(), -1, false);
     }
     const QList<QTreeWidgetItem *> built = tlMain->NodesInIndexOrder();
-    if (PickMode == pmEmployees && built.size() > 3)
+    if (PickMode == fkEmployees && built.size() > 3)
         tlMain->selectQuietly(built.at(3));
-    else if (PickMode == pmOwnEnterprises && built.size() > 4)
+    else if (PickMode == fkOwnEnterprises && built.size() > 4)
         tlMain->selectQuietly(built.at(4));
 }
 
@@ -578,12 +541,11 @@ void TfrmCCMain::ExecRefresh(const QString &className, int wParam, int lParam)
         WMRefreshTreeItem(wParam, lParam);
     if (m_viewType == nvFinances && wParam == -1) {
         refreshEntAccountsLevel();
-    } else if (m_viewType == nvStock && className == StockFrame && wParam == -1) {
+    } else if (m_viewType == nvStock && Forms().treeLevelOf(className) == TreeLevel::Stock && wParam == -1) {
         if (aByWHouse->isChecked())
             refreshStockLevel();
     } else {
-        for (int index = 0; index < FrameList->GetCount(); ++index) {
-            auto *frame = static_cast<TdnBaseFrame *>(FrameList->GetFrame(index)->widget());
+        for (TdnBaseFrame *frame : cachedFrames()) {
             if (frame->ClassName() == className)
                 frame->NeedRefresh = true;
         }
@@ -629,7 +591,8 @@ void TfrmCCMain::ExecLocate(const QString &className, int id, int param)
     const TvtFunctionItem *entry = history ? history->GetCurrent() : nullptr;
     const bool historyBehind =
         FrameList->CurrentClassName() == className && entry && entry->ClassName() != className;
-    const int gtype = param != 0 && !locatesInAnyNode(className) ? param : 0;
+    const FrameTraits *traits = Forms().frameTraits(className);
+    const int gtype = param != 0 && !(traits && traits->locatesInAnyNode) ? param : 0;
     QTreeWidgetItem *node = tlMain->FindClassNode(className, gtype);
     if (!node)
         return;

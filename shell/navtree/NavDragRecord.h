@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/FrameKinds.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -12,9 +14,6 @@ class QMimeData;
 // frame's grid. Travels as a typed value in the drag's mime data.
 struct GoodsDragRecord
 {
-    // The frame kinds of the services and discount-card lists.
-    static constexpr int ServicesFrameKind = 26;
-    static constexpr int DiscCardsFrameKind = 43;
     // The goods grid is told by its component name.
     static inline const QString GoodsGridName = QStringLiteral("dbgMaterials");
 
@@ -33,7 +32,7 @@ struct GoodsDragRecord
     int Position = 0;
     // The object name of the grid the rows come from.
     QString SourceGrid;
-    int FrameKind = 0;
+    int FrameKind = fkNone;  // FrameKindCode
     QList<Row> Rows;
 
     bool isGoods() const { return SourceGrid == GoodsGridName; }

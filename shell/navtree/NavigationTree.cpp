@@ -11,6 +11,7 @@
 #include "core/session/SessionProfile.h"
 #include "core/trees/TreeList.h"
 #include "core/trees/kxTree.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ImageList.h"
 #include "platform/data/TField.h"
 
@@ -40,14 +41,6 @@ public:
     std::unique_ptr<TTreeItemInfo> info;
 };
 
-const QString CurrencyClass = QStringLiteral("TfmCurrency");
-const QString PartnersClass = QStringLiteral("TfmKAgent");
-const QString GoodsClass = QStringLiteral("TfmMaterials");
-const QString ServicesClass = QStringLiteral("TfmServices");
-const QString CardsClass = QStringLiteral("TfmDiscCards");
-const QString StockClass = QStringLiteral("TfmWMat");
-const QString ReportsClass = QStringLiteral("TfmAllReports");
-
 // Fixed function ids of the generated levels.
 constexpr int CurrencyFunction = 3;
 constexpr int GoodsFunction = 6;
@@ -64,14 +57,6 @@ constexpr int CardGroupImage = 185;
 constexpr int AccountImage = 23;
 
 const QString WebShopTreePrefix = QStringLiteral("WebShop_Groups_");
-
-bool isReportPseudoName(const QString &className)
-{
-    static const QSet<QString> names{QStringLiteral("f_RepKA"),   QStringLiteral("f_RepWH"),
-                                     QStringLiteral("f_RepFin"),  QStringLiteral("f_RepDocs"),
-                                     QStringLiteral("f_RepSvc"),  QStringLiteral("f_RepContr")};
-    return names.contains(className);
-}
 
 QString functionClassName(int funid)
 {
@@ -388,7 +373,7 @@ void NavigationTree::fillServerRecord(TTreeItemInfo &info, const NodeRow &row) c
     info.DisabledIndex = row.disabledindex;
     if (row.funid) {
         info.OrigClassName = functionClassName(*row.funid);
-        info.ClassName = isReportPseudoName(info.OrigClassName) ? ReportsClass : info.OrigClassName;
+        info.ClassName = Forms().frameClassOf(info.OrigClassName);
     }
     info.Kind = row.isgroup;
     info.ShowInTree = row.showintree;
@@ -423,10 +408,7 @@ void NavigationTree::buildServerLevel(QTreeWidgetItem *node)
             m_cashDesksNode = child;
         if (row.id == tnEntAccounts)
             m_entAccountsNode = child;
-        if (info.ClassName == ServicesClass)
-            m_servicesNode = child;
-        if (info.ClassName == CardsClass)
-            m_cardsNode = child;
+        keepLevelRoot(child, info);
         if (row.gtype == gtStockRoot)
             m_mainNode = child;
         if (row.showexpanded == 1 && info.CanView)
@@ -443,10 +425,7 @@ void NavigationTree::buildRootLevel()
         TTreeItemInfo info;
         fillServerRecord(info, row);
         QTreeWidgetItem *root = AddNode(nullptr, row.name, info, getsPlaceholder(info));
-        if (info.ClassName == ServicesClass)
-            m_servicesNode = root;
-        if (info.ClassName == CardsClass)
-            m_cardsNode = root;
+        keepLevelRoot(root, info);
         if (rules.isMainRoot(row))
             m_mainNode = root;
         if (rules.expandsRoot(row, info.CanView))
@@ -479,31 +458,55 @@ void NavigationTree::addExtraMainRoot(const NodeRow &row)
     AddNode(nullptr, info.Name, info, false);
 }
 
+void NavigationTree::keepLevelRoot(QTreeWidgetItem *node, const TTreeItemInfo &info)
+{
+    const TreeLevel level = Forms().treeLevelOf(info.ClassName);
+    if (level == TreeLevel::ServiceGroups)
+        m_servicesNode = node;
+    if (level == TreeLevel::CardGroups)
+        m_cardsNode = node;
+}
+
 bool NavigationTree::buildGeneratedLevel(QTreeWidgetItem *node)
 {
     const TTreeItemInfo *info = ItemInfo(node);
     if (!info)
         return false;
-    const QString &cls = info->ClassName;
-    if (info->Kind == nkWebShop || info->Kind == nkWebCatalogGroup)
+    if (info->Kind == nkWebShop || info->Kind == nkWebCatalogGroup) {
         GetWebCatalogLevel(node);
-    else if (cls == CurrencyClass)
+        return true;
+    }
+    switch (Forms().treeLevelOf(info->ClassName)) {
+    case TreeLevel::Currencies:
         GetCurrencyLevel(node);
-    else if (cls == PartnersClass)
+        return true;
+    case TreeLevel::PartnerKinds:
         GetKAgentLevel(node);
-    else if (cls == GoodsClass)
+        return true;
+    case TreeLevel::GoodsGroups:
         GetMatGroupLevel(node, nkGoodsGroup);
-    else if (cls == ServicesClass)
+        return true;
+    case TreeLevel::ServiceGroups:
         GetSvcGroupLevel(node);
-    else if (cls == CardsClass)
+        return true;
+    case TreeLevel::CardGroups:
         GetDCGroupLevel(node);
-    else if (cls == StockClass
-             && (m_stockMode == StockTreeMode::ByGroup
-                 || (m_groupsUnderWarehouses && info->Kind == nkWarehouse) || info->Kind == nkStockGoodsGroup))
-        GetMatGroupLevel(node, nkStockGoodsGroup);
-    else if (cls == StockClass && isServerNode(*info))
-        GetWHouseLevel(node);
-    else if (isServerNode(*info) && info->ID == tnCashDesks)
+        return true;
+    case TreeLevel::Stock:
+        if (m_stockMode == StockTreeMode::ByGroup || (m_groupsUnderWarehouses && info->Kind == nkWarehouse)
+            || info->Kind == nkStockGoodsGroup) {
+            GetMatGroupLevel(node, nkStockGoodsGroup);
+            return true;
+        }
+        if (isServerNode(*info)) {
+            GetWHouseLevel(node);
+            return true;
+        }
+        break;
+    case TreeLevel::None:
+        break;
+    }
+    if (isServerNode(*info) && info->ID == tnCashDesks)
         GetCashDeskLevel(node);
     else if (isServerNode(*info) && info->ID == tnEntAccounts)
         GetEntAccLevel(node);
@@ -928,7 +931,8 @@ QTreeWidgetItem *NavigationTree::findGroupNode(int kind, int id) const
 
 int NavigationTree::goodsGroupKind() const
 {
-    const bool goodsFrame = !m_picker && m_currentFrameClass && m_currentFrameClass() == GoodsClass;
+    const bool goodsFrame =
+        !m_picker && m_currentFrameClass && Forms().treeLevelOf(m_currentFrameClass()) == TreeLevel::GoodsGroups;
     return goodsFrame || (m_picker && m_viewType == 6) ? nkGoodsGroup : nkStockGoodsGroup;
 }
 

@@ -66,7 +66,7 @@ public:
     // The program's web-catalogue trees; not owned; none: web shops show no catalogue.
     void setWebTrees(TkxWoods *webTrees);
     // The class of the frame the window shows now; goods groups are located in
-    // the goods frame's kind when it is TfmMaterials.
+    // the goods list's kind when it is the frame of the goods groups' level.
     void setCurrentFrameClass(std::function<QString()> currentFrameClass);
     // Asked before the selection moves to `node`; false keeps the selection.
     // Nodes the user may not view are refused before the guard is asked.
@@ -235,6 +235,8 @@ private:
     void removeChildren(QTreeWidgetItem *node);
     void forgetNode(QTreeWidgetItem *node);
     void updateNodeLook(QTreeWidgetItem *node);
+    // Remembers `node` when it is the root of the service or card groups.
+    void keepLevelRoot(QTreeWidgetItem *node, const TTreeItemInfo &info);
     bool buildGeneratedLevel(QTreeWidgetItem *node);
     void buildServerLevel(QTreeWidgetItem *node);
     void buildRootLevel();

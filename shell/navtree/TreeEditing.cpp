@@ -9,6 +9,7 @@
 #include "core/session/ClientShell.h"
 #include "core/trees/kxTree.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/NavigationTree.h"
 #include "platform/data/TField.h"
@@ -32,9 +33,6 @@ bool editingTrace = false;
 const int EditingUnit = RegisterUnit(QStringLiteral("TreeEditing"), editingTrace,
                                     QStringLiteral("editing groups in the navigation tree"));
 
-const QString GoodsClass = QStringLiteral("TfmMaterials");
-const QString ServicesClass = QStringLiteral("TfmServices");
-const QString CardsClass = QStringLiteral("TfmDiscCards");
 const QString OptionsClass = QStringLiteral("TfrmOptions");
 const QString TreeSection = QStringLiteral("TfrmCCMain");
 const QString TreeNodeMimeType = QStringLiteral("application/x-velto-tree-node");
@@ -199,13 +197,15 @@ void NavigationTree::createActions()
     QAction *webCatSeparator = newMenu->addSeparator();
     webCatSeparator->setObjectName(QStringLiteral("sepNewWebCat"));
     QAction *grpNew = action("aTreeGrpNew");
-    connect(grpNew, &QAction::triggered, this, [this] {
-        const TTreeItemInfo *info = ItemInfo(currentItem());
-        emit newGroupRequested(info && info->ClassName == ServicesClass ? ServicesClass : GoodsClass);
-    });
+    // The list of the node's level makes the group, as its own command does.
+    const auto newGroup = [this] {
+        if (const TTreeItemInfo *info = ItemInfo(currentItem()))
+            emit newGroupRequested(info->ClassName);
+    };
+    connect(grpNew, &QAction::triggered, this, newGroup);
     newMenu->addAction(grpNew);
     QAction *dcGroupNew = action("aNewDCGroup");
-    connect(dcGroupNew, &QAction::triggered, this, [this] { emit newGroupRequested(CardsClass); });
+    connect(dcGroupNew, &QAction::triggered, this, newGroup);
     newMenu->addAction(dcGroupNew);
     m_pmTree->addAction(treeNew);
 
@@ -514,15 +514,15 @@ void NavigationTree::aTreePropsExecute()
     const TTreeItemInfo *info = ItemInfo(currentItem());
     if (!info || (info->Kind != nkGoodsGroup && info->Kind != nkCardGroup))
         return;
-    const bool goods = info->Kind == nkGoodsGroup;
-    const QString dialogClass = goods ? QStringLiteral("TfrmEditMaterials") : QStringLiteral("TfrmEditDiscCards");
-    if (!Forms().find(dialogClass))
+    const FormInfo *list = Forms().find(info->ClassName);
+    if (!list || !list->frame || !Forms().find(list->frame->groupDialog))
         return;
     DialogRequest request;
-    request.dialogClass = dialogClassOf(dialogClass);
+    request.dialogClass = dialogClassOf(list->frame->groupDialog);
     request.action = faProperties;
     request.id = info->ID;
-    request.parentName = goods ? QStringLiteral("fmMaterials") : QStringLiteral("fmDiscCards");
+    // The dialog's opener is the list, named as the section of its texts.
+    request.parentName = list->captionSection;
     request.onDate = m_onDate.isValid() ? m_onDate : QDateTime::currentDateTime();
     request.connection = &connection();
     const int kind = info->Kind;
@@ -595,15 +595,16 @@ bool NavigationTree::CanDropNode(QTreeWidgetItem *dragged, QTreeWidgetItem *targ
     struct GroupRule
     {
         int kind;
-        const QString &className;
+        TreeLevel level;
     };
-    for (const GroupRule &rule : {GroupRule{nkGoodsGroup, GoodsClass}, GroupRule{nkServiceGroup, ServicesClass},
-                                  GroupRule{nkCardGroup, CardsClass}}) {
+    for (const GroupRule &rule : {GroupRule{nkGoodsGroup, TreeLevel::GoodsGroups},
+                                  GroupRule{nkServiceGroup, TreeLevel::ServiceGroups},
+                                  GroupRule{nkCardGroup, TreeLevel::CardGroups}}) {
         if (d->Kind != rule.kind)
             continue;
         if ((rule.kind == nkGoodsGroup && d->ID == -1) || target == dragged->parent())
             return false;
-        return (t->Kind == rule.kind && t->ID > 0) || (t->ID != -1 && t->ClassName == rule.className);
+        return (t->Kind == rule.kind && t->ID > 0) || (t->ID != -1 && Forms().treeLevelOf(t->ClassName) == rule.level);
     }
     return false;
 }
@@ -615,28 +616,30 @@ bool NavigationTree::CanDropRecord(const GoodsDragRecord &record, QTreeWidgetIte
         return false;
     if (record.isGoods())
         return t->Kind == nkWebCatalogGroup || (t->Kind == nkGoodsGroup && t->ID != -1 && t->ID != 0);
-    const int groupKind = record.FrameKind == GoodsDragRecord::ServicesFrameKind    ? nkServiceGroup
-                          : record.FrameKind == GoodsDragRecord::DiscCardsFrameKind ? nkCardGroup
-                                                                                    : 0;
+    const int groupKind = record.FrameKind == fkServices        ? nkServiceGroup
+                          : record.FrameKind == fkDiscountCards ? nkCardGroup
+                                                                : 0;
     return groupKind != 0 && t->Kind == groupKind && t->ID != record.SourceGroupID && t->ID != -1 && !record.IsGroup;
 }
 
 int NavigationTree::moveGroup(const TTreeItemInfo &dragged, QTreeWidgetItem *target)
 {
     const TTreeItemInfo &t = *ItemInfo(target);
-    if (t.ClassName == GoodsClass) {
+    switch (Forms().treeLevelOf(t.ClassName)) {
+    case TreeLevel::GoodsGroups:
         if (t.Kind == nkWebShop || t.Kind == nkWebCatalogGroup) {
             const bool moved = dragged.WebNode && t.WebNode && dragged.WebNode->setParentNode(t.WebNode)
                                && dragged.WebNode->Save(false);
             return moved ? pcDone : pcFailed;
         }
         return SetNewMatGroupParent(connection(), dragged.ID, t.Kind == nkGoodsGroup ? t.ID : dragged.ID);
-    }
-    if (t.ClassName == CardsClass)
+    case TreeLevel::CardGroups:
         return SetNewDCGParent(connection(), dragged.ID, t.Kind == nkCardGroup ? t.ID : dragged.ID);
-    if (t.ClassName == ServicesClass)
+    case TreeLevel::ServiceGroups:
         return SetNewSvcGroupParent(connection(), dragged.ID, t.Kind == nkServiceGroup ? t.ID : dragged.ID);
-    return pcFailed;
+    default:
+        return pcFailed;
+    }
 }
 
 void NavigationTree::DropNode(QTreeWidgetItem *dragged, QTreeWidgetItem *target)
@@ -666,7 +669,7 @@ int NavigationTree::moveRow(const GoodsDragRecord &record, int rowId, QTreeWidge
         }
         return SetNewMatParent(connection(), rowId, t.Kind == nkGoodsGroup ? t.ID : 0);
     }
-    if (record.FrameKind == GoodsDragRecord::ServicesFrameKind)
+    if (record.FrameKind == fkServices)
         return SetNewSvcGroupParent(connection(), rowId, t.Kind == nkServiceGroup ? t.ID : 0);
     return SetNewDCParent(connection(), rowId, t.Kind == nkCardGroup ? t.ID : 0);
 }
@@ -682,10 +685,10 @@ void NavigationTree::DropRecord(const GoodsDragRecord &record, QTreeWidgetItem *
     const QString targetText = bracketed(target->text(0));
     if (record.isGoods() && !catalogTarget && !confirmed(TreeSection, QStringLiteral("OkToMoveMatEx"), source, targetText))
         return;
-    if (record.FrameKind == GoodsDragRecord::ServicesFrameKind && !record.isGoods()
+    if (record.FrameKind == fkServices && !record.isGoods()
         && !confirmed(QStringLiteral("fmServices"), QStringLiteral("OkToMoveSvc"), source, targetText))
         return;
-    if (record.FrameKind == GoodsDragRecord::DiscCardsFrameKind && !record.isGoods()
+    if (record.FrameKind == fkDiscountCards && !record.isGoods()
         && !confirmed(QStringLiteral("fmDiscCards"), QStringLiteral("OkToMoveGrp"), source, targetText))
         return;
     BuildPendingLevel(target);

@@ -11,6 +11,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/LangSettings.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
 #include "shell/settings/OptionsDocKinds.h"
 
 #include <QSettings>
@@ -20,6 +21,8 @@
 namespace {
 
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
+// The tree level of the own enterprise's accounts, rebuilt after a save.
+constexpr int EntAccountsLevel = 30;
 
 using ProfileRead = QVariant (*)(const ProfileValues &);
 
@@ -445,7 +448,9 @@ bool ApplyOptions(const OptionsState &shown, const OptionsState &edited, const Q
     writeSwitches(session);
     InitAmountFormat();
     InitPriceFormats();
-    clientShell().ExecRefresh(QStringLiteral("TfmFinance"), 0, 30);
+    clientShell().ExecRefresh(QString(), 0, EntAccountsLevel);
+    for (const auto &[className, tag] : Forms().refreshedAfter(ClientNotice::OptionsSaved))
+        clientShell().ExecRefresh(className, 0, 0);
     // The program folder may be read-only: the file is written only for a change.
     return !fontsDiffer(shown.profile, edited.profile) || writeFonts(session, clientIniFile);
 }

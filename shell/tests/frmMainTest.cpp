@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/LangText.h"
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
@@ -35,6 +36,12 @@ class TestOptionsDialog : public QDialog
     Q_OBJECT
 };
 
+// The spreadsheet import another part brings for the main window's command.
+class TestImportWizard : public QDialog
+{
+    Q_OBJECT
+};
+
 class MainWindow : public WithSharedTestServer<MainWindowTest>
 {
 protected:
@@ -46,6 +53,22 @@ protected:
         startSharedServer(seed);
         if (!Forms().find(QStringLiteral("TfrmOptions")))
             Forms().add(FormInfo::of<TestOptionsDialog>(QStringLiteral("TfrmOptions")));
+        registerEnterpriseLists();
+    }
+
+    // The partners follow the current enterprise, and so do the customer
+    // orders when only its documents are shown.
+    static void registerEnterpriseLists()
+    {
+        if (Forms().find(QStringLiteral("TfmKAgent")))
+            return;
+        const auto list = [](const char *className, NoticeRefresh refresh) {
+            Forms().add({.className = QString::fromLatin1(className),
+                         .create = [] { return std::make_unique<QWidget>(); },
+                         .frame = FrameTraits{.notices = {refresh}}});
+        };
+        list("TfmKAgent", {ClientNotice::DefaultEnterprise});
+        list("TfmOrders", {ClientNotice::EnterpriseDocuments, -16});
     }
 
     void logInAsAdministrator() { logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
@@ -311,6 +334,18 @@ TEST_F(MainWindow, AnotherOwnEnterpriseBecomesTheCurrentOne)
     items[0]->trigger();
 }
 
+TEST_F(MainWindow, ListsOfTheCurrentEnterprisesDocumentsFollowAnotherEnterprise)
+{
+    logInAsAdministrator();
+    openMainWindow();
+    mainWindow->OpenSection(vtDocs);
+    Profile().MEViewType = 1;
+    mainWindow->smEnt->actions()[1]->trigger();
+    EXPECT_TRUE(windows().first()->calls.contains(u"RefreshCurrentFrameOf TfmOrders -16"));
+    EXPECT_TRUE(shell.refreshes.contains({QStringLiteral("TfmOrders"), -16, 0})) << "refreshed when shown next";
+    mainWindow->smEnt->actions()[0]->trigger();
+}
+
 // ---- the language
 
 TEST_F(MainWindow, AnotherLanguageRetranslatesTheWindowAndItsSections)
@@ -346,6 +381,25 @@ TEST_F(MainWindow, TheSettingsCommandRunsTheRegisteredSettingsDialog)
     mainWindow->aOptions->trigger();
     EXPECT_TRUE(shown.endsWith(u"TestOptionsDialog")) << shown.toStdString();
     EXPECT_FALSE(mainWindow->aAbout->isEnabled()) << "no about box is registered";
+}
+
+TEST_F(MainWindow, TheImportCommandSaysWhyItIsOffUntilAPartBringsItsWizard)
+{
+    logInAsAdministrator();
+    openMainWindow();
+    EXPECT_FALSE(mainWindow->aExcelImport->isEnabled());
+    EXPECT_EQ(mainWindow->aExcelImport->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
+
+    FormInfo wizard = FormInfo::of<TestImportWizard>(QStringLiteral("TestImportWizard"));
+    wizard.mainCommand = QStringLiteral("aExcelImport");
+    Forms().add(wizard);
+    mainWindow->SetBtnStates();
+    EXPECT_TRUE(mainWindow->aExcelImport->isEnabled());
+    EXPECT_NE(mainWindow->aExcelImport->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
+    QString shown;
+    const ModalAnswererScope answerer([&](QDialog &dialog) { shown = QString::fromLatin1(dialog.metaObject()->className()); });
+    mainWindow->aExcelImport->trigger();
+    EXPECT_TRUE(shown.endsWith(u"TestImportWizard")) << shown.toStdString();
 }
 
 // ---- the debug menu

@@ -67,6 +67,16 @@ public:
         bool operator==(const Refresh &) const = default;
     };
     QList<Refresh> refreshes;
+    struct Location
+    {
+        quint8 viewType;
+        QString className;
+        int id;
+        int param;
+        bool operator==(const Location &) const = default;
+    };
+    QList<Location> locations;
+    int sessionReloads = 0;
     QStringList captions;
     int terminations = 0;
 
@@ -114,6 +124,11 @@ public:
     {
         refreshes.append({className, wParam, lParam});
     }
+    void ExecLocate(quint8 viewType, const QString &className, int id, int param) override
+    {
+        locations.append({viewType, className, id, param});
+    }
+    void reloadSession() override { ++sessionReloads; }
     void setMainCaption(const QString &caption) override { captions.append(caption); }
     int messageDlg(const MessageDlgRequest &request) override
     {

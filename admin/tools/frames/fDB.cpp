@@ -12,7 +12,6 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +20,6 @@ namespace {
 
 const QString Section = QStringLiteral("fmDB");
 const QString DataSourceName = QStringLiteral("Data Source");
-constexpr int FrameKindDB = 9;
 constexpr int CurrColumnWidth = 60;
 
 QString text(const char *key)
@@ -101,7 +99,6 @@ bool TfmDB::currentIsDefault() const
 
 void TfmDB::DoOpen(const QVariant &param)
 {
-    FrameKind = FrameKindDB;
     DlgClass = dialogClassOf(QStringLiteral("TfrmEditDB"));
     FittedListFrame::DoOpen(param);
 }
@@ -170,8 +167,7 @@ void TfmDB::aReconnectExecute()
         Profile().UserID = -1;
         if (ShowLoginResult(connection, Login(connection, ltUser, login, *password, host, *dbid, false)) == lrDone) {
             // The reload frees the frames of the window, this one too: it runs once this call is over.
-            if (TfrmMain *main = frmMain())
-                QMetaObject::invokeMethod(main, [main] { main->ReloadSession(); }, Qt::QueuedConnection);
+            clientShell().reloadSession();
             return;
         }
     }

@@ -10,7 +10,6 @@
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -187,6 +186,11 @@ void TfmRecycleBin::DoHelp()
 
 void TfmRecycleBin::NotifyChanged() {}
 
+void TfmRecycleBin::DoRecordBinned()
+{
+    NeedRefresh = true;
+}
+
 // A double click in the list restores.
 void TfmRecycleBin::DoProperties()
 {
@@ -350,8 +354,8 @@ void TfmRecycleBin::aRestoreExecute()
         return;
     const bool jump = selected.size() == 1 && aLocateAfterRestore->isChecked();
     RestoreItems(false, false);
-    if (jump && frmMain())
-        frmMain()->ExecLocate(ViewType, selected.first().className, selected.first().delId, selected.first().gtype);
+    if (jump)
+        clientShell().ExecLocate(ViewType, selected.first().className, selected.first().delId, selected.first().gtype);
 }
 
 void TfmRecycleBin::aRestoreAllExecute()

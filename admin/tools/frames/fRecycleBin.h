@@ -40,6 +40,8 @@ public:
     void DoDelete() override;
     void DoHelp() override;
     void DoRefresh(int id, int param) override;
+    // A record went to the bin: the list reads it when shown next.
+    void DoRecordBinned() override;
     void NotifyChanged() override;
     void DoProperties() override;
     void SetCaptions() override;

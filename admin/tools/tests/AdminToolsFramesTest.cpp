@@ -368,6 +368,25 @@ TEST_F(AdminToolsWindows, TheBinRestoresTheSelectedRecord)
     EXPECT_EQ(deleted->fields().first()->asInteger(), 0);
 }
 
+TEST_F(AdminToolsWindows, ARestoredRecordIsShownInItsListWhenTheUserAsks)
+{
+    auto &bin = show<TfmRecycleBin>();
+    // The suite's cases share the bin: the first measure still in it.
+    const QList<QString> names = columnTexts(*bin.grdMain, QStringLiteral("colName"));
+    ASSERT_FALSE(names.isEmpty());
+    const int restored = names.first().section(u' ', -1).toInt();
+    ASSERT_GT(restored, 0) << names.first().toStdString();
+    bin.grdMain->selectionModel()->select(bin.grdMain->model()->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bin.UpdateActionList();
+    answerMessages(mrYes);
+    bin.aLocateAfterRestore->setChecked(true);
+    bin.aRestore->trigger();
+    ASSERT_EQ(shell.locations.size(), 1);
+    EXPECT_EQ(shell.locations.first().className, u"TfmMeasures");
+    EXPECT_EQ(shell.locations.first().id, restored);
+}
+
 TEST_F(AdminToolsWindows, TheBinsMacroFollowsTheSectionAndTheFilters)
 {
     auto &bin = show<TfmRecycleBin>();
@@ -432,6 +451,7 @@ TEST_F(AdminToolsWindows, ReconnectLogsTheUserInToTheChosenDatabase)
     EXPECT_EQ(shell.reconnectQuestions, 1);
     EXPECT_EQ(dataModule->SConnection().DBID(), second);
     EXPECT_EQ(Profile().UserID, 0);
+    EXPECT_EQ(shell.sessionReloads, 1) << "the main window reloads the session";
     list.DoRefresh(0, 0);
     ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("dbid"), {second}));
     list.UpdateActionList();

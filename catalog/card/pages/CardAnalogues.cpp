@@ -5,6 +5,7 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/FrameKinds.h"
 #include "kit/grid/GridColumns.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtMatSearchEdit.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int GoodsListFrameKind = 4;
 
 QString framed(const QString &text)
 {
@@ -295,7 +295,7 @@ void CardAnalogues::showCurrentRow()
 
 bool CardAnalogues::PickAnswered(int id, int frameKind)
 {
-    if (frameKind != GoodsListFrameKind)
+    if (frameKind != fkGoods)
         return false;
     edMCMat->SetID(id);
     return true;

@@ -767,7 +767,8 @@ TEST_F(GoodsCard, TheReadOnlyCardClosesOnConfirmWithoutTheServer)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Hammer, HandTools);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&card, "SetCanModify", Q_ARG(bool, false))) << "as an opener by class name does";
+    // As an opener by class name does, through the dialog base.
+    static_cast<TBaseDlg &>(card).SetCanModify(false);
     EXPECT_FALSE(card.btnApply->isVisible());
     EXPECT_FALSE(card.btnCancel->isVisible());
     for (QWidget *input : std::initializer_list<QWidget *>{card.edName, card.edArtikul, card.lcbMeasure, card.lcbParent,

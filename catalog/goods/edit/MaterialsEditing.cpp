@@ -11,10 +11,10 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/ClientShell.h"
 #include "core/session/ListRefresh.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -117,8 +117,8 @@ void TfmMaterials::setUpEditing()
     on(aMatRsv, [this] { showHistoryOfCurrent(*this, QStringLiteral("TfrmMatRsv")); });
     on(aFindAtWH, [this] {
         const GoodsListRow current = currentRow(*this);
-        if (TfrmMain *main = frmMain(); main && current.isGoods())
-            main->ExecLocate(StockView, QStringLiteral("TfmWMat"), current.matid, 0);
+        if (current.isGoods())
+            clientShell().ExecLocate(StockView, QStringLiteral("TfmWMat"), current.matid, 0);
     });
     WebShopMenu->menuAction()->setVisible(false);
     pmMain->addAction(aPatternInsert);

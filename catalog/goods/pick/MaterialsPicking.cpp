@@ -138,7 +138,7 @@ private:
         GoodsDragRecord record;
         record.Caption = QString::number(count) + u' ' + text(Section, QStringLiteral("MatREx"));
         record.SourceGrid = m_list.grdMats->objectName();
-        record.FrameKind = TfmMaterials::FrameKindGoods;
+        record.FrameKind = fkGoods;
         auto *drag = new QDrag(m_list.grdMats);
         drag->setMimeData(record.toMimeData());
         drag->exec(Qt::MoveAction);

@@ -7,11 +7,13 @@
 
 #include "catalog/tests/CatalogDialogFixture.h"
 
+#include "catalog/goods/Register.h"
 #include "catalog/goods/edit/GoodsListRows.h"
 #include "catalog/goods/fMaterials.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/widgets/ModalRunner.h"
@@ -93,8 +95,16 @@ protected:
     }
     TdnSocketConnection &database() override { return own(); }
 
+    // The list takes its kind from the registry.
+    static void registerGoodsList()
+    {
+        if (!Forms().find(QStringLiteral("TfmMaterials")))
+            RegisterGoodsForms(Forms());
+    }
+
     TfmMaterials &open()
     {
+        registerGoodsList();
         dialog = std::make_unique<TfmMaterials>();
         dialog->setConnection(&own());
         dialog->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
@@ -118,6 +128,7 @@ protected:
     TfmMaterials &showList(int group, bool pickWindow = false,
                            const std::optional<DocContextRecord> &context = std::nullopt)
     {
+        registerGoodsList();
         dialog = std::make_unique<TfmMaterials>();
         TfmMaterials &list = *dialog;
         list.setConnection(&own());

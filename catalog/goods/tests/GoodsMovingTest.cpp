@@ -86,7 +86,7 @@ protected:
         record.SourceGroupID = list.GrpID;
         record.Position = int(shownIds(list).indexOf(ids.last())) + 1;
         record.SourceGrid = QStringLiteral("dbgMaterials");
-        record.FrameKind = TfmMaterials::FrameKindGoods;
+        record.FrameKind = fkGoods;
         for (const int id : ids)
             record.Rows.append({id, QString()});
         return record;

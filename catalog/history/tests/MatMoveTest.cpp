@@ -255,6 +255,9 @@ TEST_F(MatMove, JumpingToAWriteOffAsksForItsJournalAndCloses)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QVariantList{quint8(5), QStringLiteral("TfmWriteOff"), docid, 0}));
     EXPECT_FALSE(shown.isVisible());
+    EXPECT_TRUE(shell.locations.isEmpty()) << "the main window jumps once the dialog is gone";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.locations, (QList<ScriptedShell::Location>{{5, QStringLiteral("TfmWriteOff"), docid, 0}}));
 }
 
 TEST_F(MatMove, PrintsTheListWithItsTotalsThroughTheShippedTemplate)

@@ -29,6 +29,8 @@ bool callDialogBase(QWidget &form, const DialogCall &call)
         dialog->SetOnDate(call.value.toDateTime());
     else if (call.name == "setid")
         dialog->setid(call.value.toInt());
+    else if (call.name == "SetCanModify")
+        dialog->SetCanModify(call.value.toBool());
     else
         return false;
     return true;

@@ -29,6 +29,11 @@ BatchDocumentDialog dialogOf(BatchDocument document)
     return {};
 }
 
+QString orderDialogClass()
+{
+    return QStringLiteral("TfrmEditOrderTmp");
+}
+
 BatchListResult batchListFor(BatchDocument document, const QList<ChosenBatch> &chosen)
 {
     BatchListResult result;

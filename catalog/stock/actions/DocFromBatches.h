@@ -16,6 +16,8 @@ struct BatchDocumentDialog
     QString parentName;
 };
 BatchDocumentDialog dialogOf(BatchDocument document);
+// The class of the supply-request dialog that orders the current goods item.
+QString orderDialogClass();
 
 // A chosen batch row as the batches page shows it.
 struct ChosenBatch

@@ -307,7 +307,7 @@ void WMatActions::orderMinRsv()
 
 void WMatActions::order()
 {
-    OpenClassDialog(QStringLiteral("TfrmEditOrderTmp"),
+    OpenClassDialog(orderDialogClass(),
                     {DialogCall::method("setid", 0), DialogCall::method("SetMatID", m_frame.CurrentMatID())},
                     &m_frame);
 }

@@ -2,7 +2,9 @@
 
 #include "catalog/tests/CatalogDialogFixture.h"
 
+#include "catalog/stock/Register.h"
 #include "catalog/stock/WMat.h"
+#include "kit/forms/FormRegistry.h"
 
 #include <QApplication>
 #include <memory>
@@ -33,6 +35,9 @@ protected:
     // window does with a node of the stock tree.
     TfmWMat &open(const Node &node, const QDateTime &date = QDateTime(QDate(2024, 3, 31), QTime(9, 0)))
     {
+        // The frame takes its kind from the registry.
+        if (!Forms().find(QStringLiteral("TfmWMat")))
+            RegisterStockForms(Forms());
         frame = std::make_unique<TfmWMat>();
         frame->setConnection(&own());
         frame->SetOnDate(date);

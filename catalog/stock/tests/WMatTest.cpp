@@ -412,7 +412,7 @@ TEST(StockViewForms, TheCatalogueRegistersTheStockView)
     RegisterCatalogForms(forms);
     const FormInfo *info = forms.find(QStringLiteral("TfmWMat"));
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->frameKind, 7);
+    EXPECT_EQ(info->FrameKind(), fkStock);
     const std::unique_ptr<TdnBaseFrame> frame = forms.create<TdnBaseFrame>(QStringLiteral("TfmWMat"));
     EXPECT_NE(dynamic_cast<IStockTreeFrame *>(frame.get()), nullptr);
     EXPECT_NE(dynamic_cast<IStockPickFrame *>(frame.get()), nullptr);

@@ -288,14 +288,15 @@ TEST_F(Opener, TheRegistryMakesFormsByClassName)
 {
     FormRegistry forms;
     forms.add(FormInfo::of<TfrmEditPlain>(QStringLiteral("TfrmEditPlain")));
-    FormInfo list = FormInfo::of<TfmPlainList>(QStringLiteral("TfmPlainList"), 22);
+    FormInfo list = FormInfo::list<TfmPlainList>(QStringLiteral("TfmPlainList"), {.kind = fkPriceLists});
     list.rightsClass = QStringLiteral("TfmPriceList");
     list.captionSection = QStringLiteral("Common");
     list.captionKey = QStringLiteral("Excel");
     forms.add(list);
 
     EXPECT_EQ(forms.classNames(), (QStringList{QStringLiteral("TfmPlainList"), QStringLiteral("TfrmEditPlain")}));
-    EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).frameKind, 22);
+    EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).FrameKind(), fkPriceLists);
+    EXPECT_EQ(forms.info(QStringLiteral("TfrmEditPlain")).FrameKind(), fkNone) << "a dialog is no list";
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).RightsClass(), u"TfmPriceList");
     EXPECT_EQ(forms.info(QStringLiteral("TfrmEditPlain")).RightsClass(), u"TfrmEditPlain");
     EXPECT_EQ(forms.info(QStringLiteral("TfmPlainList")).Caption(),

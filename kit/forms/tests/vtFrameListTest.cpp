@@ -3,6 +3,8 @@
 
 #include "kit/forms/vtFrameList.h"
 
+#include "kit/forms/FormRegistry.h"
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
@@ -43,7 +45,13 @@ private:
 class FrameList : public ::testing::Test
 {
 protected:
-    FrameList() { host.show(); }
+    FrameList()
+    {
+        forms.add({.className = QStringLiteral("TfmMaterials"),
+                   .create = [] { return std::make_unique<QWidget>(); },
+                   .frame = FrameTraits{.tagless = true}});
+        host.show();
+    }
 
     TestFrame *frame(const QString &className, int tag = 0)
     {
@@ -51,9 +59,10 @@ protected:
     }
     bool isShown(TestFrame *frame) const { return frame->isVisibleTo(&host); }
 
+    FormRegistry forms;
     QWidget host;
     QStringList log;
-    TvtFrameList list;
+    TvtFrameList list{nullptr, forms};
 };
 
 TEST_F(FrameList, HoldsAFrameOncePerClassAndTag)
@@ -97,7 +106,7 @@ TEST_F(FrameList, ShowingAFrameMakesItTheOnlyEnabledAndShownOne)
     EXPECT_TRUE(log.isEmpty()) << "the current frame again";
 }
 
-TEST_F(FrameList, SomeFramesAreFoundByClassNameAlone)
+TEST_F(FrameList, FramesTheRegistryNamesTaglessAreFoundByClassNameAlone)
 {
     TestFrame *goods = frame(QStringLiteral("TfmMaterials"));
     list.AddFrame(frame(QStringLiteral("TfmMeasures")), true);

@@ -3,6 +3,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportPrinting.h"
 
 #include <QBuffer>
 #include <QPrinter>

@@ -2,8 +2,8 @@
 // are answered later each time without stopping the window, and too many end
 // the session; only the button ends the work.
 
-#include "core/session/ListRefresh.h"
 #include "core/session/LoginSession.h"
+#include "kit/widgets/ScreenLock.h"
 #include "shell/lock/Lock.h"
 #include "shell/lock/tests/LockFixture.h"
 #include "testsupport/client/WebTestSettings.h"

@@ -64,7 +64,10 @@ public:
     }
     void DoExcel(QAbstractItemView *) override { record(QStringLiteral("DoExcel")); }
     void DoPrint(int param) override { record(QStringLiteral("DoPrint %1").arg(param)); }
+    void DoPrintPopup() override { record(QStringLiteral("DoPrintPopup")); }
     void DoCheck(int) override { record(QStringLiteral("DoCheck")); }
+    void DoCheckPopup() override { record(QStringLiteral("DoCheckPopup")); }
+    void DoRecordBinned() override { record(QStringLiteral("DoRecordBinned")); }
     void DoDynamic() override { record(QStringLiteral("DoDynamic")); }
     void DoDrillDown() override { record(QStringLiteral("DoDrillDown")); }
     void DoLocate(int id) override { record(QStringLiteral("DoLocate %1").arg(id)); }
@@ -90,13 +93,6 @@ public:
         emit WMSetFindParams(fields, params);
     }
 
-signals:
-    void WMSelectItem();
-    void WMSearchFailed();
-    void WMSetParentCaption(const QString &caption);
-    void WMSetTreeItem(int id, int previous);
-
-public:
     void record(const QString &call) { frameCalls().append(QStringLiteral("%1/%2 %3").arg(ClassName()).arg(Tag()).arg(call)); }
 };
 
@@ -209,57 +205,48 @@ inline QString navigationScript()
 class TfmMeasures : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmMeasures() { FrameKind = 2; }
 };
 
 class TfmWhouse : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmWhouse() { FrameKind = 1; }
 };
 
 class TfmCountries : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmCountries() { FrameKind = 11; }
 };
 
 class TfmUserMonitor : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmUserMonitor() { FrameKind = 0; }
 };
 
 class TfmKAgent : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmKAgent() { FrameKind = 5; }
 };
 
+// The payments print through the window's menu of their orders.
 class TfmPayDoc : public RecordingFrame
 {
     Q_OBJECT
 public:
-    TfmPayDoc() { FrameKind = 20; }
+    PrintMenu PrintCommandMenu() const override { return PrintMenu::PaymentOrders; }
 };
 
+// The contracts post and print through menus of their own.
 class TfmContr : public RecordingFrame
 {
     Q_OBJECT
 public:
-    TfmContr() { FrameKind = 38; }
+    PrintMenu PrintCommandMenu() const override { return PrintMenu::Frame; }
+    bool ChecksByMenu() const override { return true; }
 };
 
 class TfmWMat : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmWMat() { FrameKind = 7; }
 };
 
 // The services list opened for a document: it answers a picker with its pick
@@ -268,7 +255,6 @@ class TfmServices : public RecordingFrame, public IPickAnswerFrame
 {
     Q_OBJECT
 public:
-    TfmServices() { FrameKind = 26; }
 
     bool HasOwnSelectRule() const override { return ownSelectRule; }
     bool CanSelect() const override { return canSelect; }
@@ -289,11 +275,6 @@ public:
 class TfmCurrency : public RecordingFrame
 {
     Q_OBJECT
-public:
-    TfmCurrency() { FrameKind = 12; }
-
-signals:
-    void WMAddTreeItem(const TTreeItemRec &item);
 };
 
 
@@ -312,16 +293,21 @@ protected:
     {
         if (Forms().find(QStringLiteral("TfmMeasures")))
             return;
-        Forms().add(FormInfo::of<TfmMeasures>(QStringLiteral("TfmMeasures"), 2));
-        Forms().add(FormInfo::of<TfmWhouse>(QStringLiteral("TfmWhouse"), 1));
-        Forms().add(FormInfo::of<TfmCountries>(QStringLiteral("TfmCountries"), 11));
-        Forms().add(FormInfo::of<TfmUserMonitor>(QStringLiteral("TfmUserMonitor")));
-        Forms().add(FormInfo::of<TfmKAgent>(QStringLiteral("TfmKAgent"), 5));
-        Forms().add(FormInfo::of<TfmPayDoc>(QStringLiteral("TfmPayDoc"), 20));
-        Forms().add(FormInfo::of<TfmContr>(QStringLiteral("TfmContr"), 38));
-        Forms().add(FormInfo::of<TfmCurrency>(QStringLiteral("TfmCurrency"), 12));
-        Forms().add(FormInfo::of<TfmWMat>(QStringLiteral("TfmWMat"), 7));
-        Forms().add(FormInfo::of<TfmServices>(QStringLiteral("TfmServices"), 26));
+        Forms().add(FormInfo::list<TfmMeasures>(QStringLiteral("TfmMeasures"), {.kind = fkMeasures}));
+        Forms().add(FormInfo::list<TfmWhouse>(QStringLiteral("TfmWhouse"), {.kind = fkWarehouses}));
+        Forms().add(FormInfo::list<TfmCountries>(QStringLiteral("TfmCountries"),
+                                                 {.kind = fkCountries, .changeCodes = {cnCountries}}));
+        Forms().add(FormInfo::list<TfmUserMonitor>(QStringLiteral("TfmUserMonitor")));
+        Forms().add(FormInfo::list<TfmKAgent>(
+            QStringLiteral("TfmKAgent"), {.kind = fkPartners, .tagless = true, .treeLevel = TreeLevel::PartnerKinds}));
+        Forms().add(FormInfo::list<TfmPayDoc>(QStringLiteral("TfmPayDoc"), {.kind = fkIncomingPayments}));
+        Forms().add(FormInfo::list<TfmContr>(QStringLiteral("TfmContr"), {.kind = fkSupplierContracts}));
+        Forms().add(FormInfo::list<TfmCurrency>(QStringLiteral("TfmCurrency"),
+                                                {.openParam = 1, .treeLevel = TreeLevel::Currencies}));
+        Forms().add(FormInfo::list<TfmWMat>(QStringLiteral("TfmWMat"),
+                                            {.kind = fkStock, .tagless = true, .treeLevel = TreeLevel::Stock}));
+        Forms().add(FormInfo::list<TfmServices>(QStringLiteral("TfmServices"),
+                                                {.kind = fkServices, .treeLevel = TreeLevel::ServiceGroups}));
         Forms().add(FormInfo::of<TestSettingsDialog>(QStringLiteral("TfrmOptions")));
     }
 

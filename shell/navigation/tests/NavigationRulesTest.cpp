@@ -62,35 +62,4 @@ TEST(NavigationRules, FindCriteriaMapToTheFramesMatchModesAndBack)
     }
 }
 
-TEST(NavigationRules, ChangeCodesNameTheListsTheyTouch)
-{
-    const QList<std::pair<int, QString>> codes{
-        {1, QStringLiteral("TfmMeasures")}, {3, QStringLiteral("TfmWhouse")},   {8, QStringLiteral("TfmWMat")},
-        {10, QStringLiteral("TfmPayDoc")},  {11, QStringLiteral("TfmPayDoc")},  {13, QStringLiteral("TfmCountries")},
-        {0, QString()},                     {14, QString()},                    {-1, QString()}};
-    for (const auto &[code, className] : codes)
-        EXPECT_EQ(FrameClassOfChange(code), className) << code;
-}
-
-TEST(NavigationRules, ReportPseudoNamesOpenTheReportCentre)
-{
-    for (const char *name : {"f_RepKA", "f_RepWH", "f_RepSvc", "f_RepContr"}) {
-        EXPECT_TRUE(IsFrameClassName(QLatin1StringView(name))) << name;
-        EXPECT_EQ(FrameClassFor(QLatin1StringView(name)), QStringLiteral("TfmAllReports")) << name;
-    }
-    EXPECT_EQ(FrameClassFor(QStringLiteral("TfmMeasures")), QStringLiteral("TfmMeasures"));
-}
-
-TEST(NavigationRules, NamesOutsideTheFrameTableMakeNoFrame)
-{
-    for (const char *name : {"", "TfrmOptions", "tfmmeasures", "TfmMeasures ", "f_RepFin"})
-        EXPECT_FALSE(IsFrameClassName(QLatin1StringView(name))) << name;
-}
-
-TEST(NavigationRules, OnlyTheCurrencyListOpensWithParameterOne)
-{
-    EXPECT_EQ(OpenParamOf(QStringLiteral("TfmCurrency")), 1);
-    EXPECT_EQ(OpenParamOf(QStringLiteral("TfmMeasures")), 0);
-}
-
 } // namespace

@@ -1,5 +1,6 @@
 #include "NavigationFixture.h"
 
+#include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "shell/frmMain.h"
 #include "kit/widgets/ModalRunner.h"
@@ -70,13 +71,15 @@ TEST_F(ControlCentre, ANewFrameIsSetUpOpenedAndShownInThatOrder)
     EXPECT_LT(up, shown);
 }
 
-TEST_F(ControlCentre, ANodeWhoseFrameClassThisBuildLacksShowsAPageSayingSo)
+TEST_F(ControlCentre, ANodeWhoseFrameClassThisBuildLacksShowsAPageNamingTheNode)
 {
     select(QStringLiteral("Measures A"));
     select(QStringLiteral("Banks"));
     EXPECT_EQ(window->CurrentFrame(), nullptr);
     EXPECT_TRUE(window->txtNoFrame->isVisible());
-    EXPECT_TRUE(window->txtNoFrame->text().contains(QStringLiteral("TfmBank")));
+    EXPECT_EQ(window->txtNoFrame->text(),
+              GetLangText(QStringLiteral("TfrmCCMain"), QStringLiteral("NoFrameClass")).arg(QStringLiteral("Banks")));
+    EXPECT_FALSE(window->txtNoFrame->text().contains(QStringLiteral("TfmBank"))) << "never the internal class name";
     EXPECT_FALSE(action("aRefresh")->isEnabled());
     select(QStringLiteral("Measures A"));
     EXPECT_FALSE(window->txtNoFrame->isVisible());
@@ -234,12 +237,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ForwardedCommand{"aDrillDown", "DoDrillDown"}),
     [](const ::testing::TestParamInfo<ForwardedCommand> &info) { return std::string(info.param.action); });
 
-TEST_F(ControlCentre, DeletingInAFrameMarksTheRecycleBinForRefresh)
+TEST_F(ControlCentre, DeletingInAFrameTellsEveryCachedFrameThatARecordWentToTheBin)
 {
+    select(QStringLiteral("Countries"));
     select(QStringLiteral("Measures A"));
     current()->SetBState(bsDelete);
+    frameCalls().clear();
     action("aDel")->trigger();
-    EXPECT_TRUE(frameCalls().contains(QStringLiteral("TfmMeasures/11 DoDelete")));
+    EXPECT_EQ(frameCalls(), (QStringList{QStringLiteral("TfmMeasures/11 DoDelete"),
+                                         QStringLiteral("TfmCountries/15 DoRecordBinned"),
+                                         QStringLiteral("TfmMeasures/11 DoRecordBinned")}));
+}
+
+TEST_F(ControlCentre, AListThatPostsAndPrintsThroughItsOwnMenusGetsTheCommandsThere)
+{
+    select(QStringLiteral("Contracts"));
+    current()->SetBState(bsPost | bsPrint);
+    frameCalls().clear();
+    action("aCheck")->trigger();
+    action("aPrint")->trigger();
+    EXPECT_EQ(frameCalls(), (QStringList{QStringLiteral("TfmContr/19 DoCheckPopup"),
+                                         QStringLiteral("TfmContr/19 DoPrintPopup")}));
 }
 
 TEST_F(ControlCentre, PrintingFromThePaymentListsOffersOnlyTheirOwnOrder)

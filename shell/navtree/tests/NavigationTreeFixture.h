@@ -4,6 +4,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
 #include "platform/data/TField.h"
 #include "shell/navtree/NavigationTree.h"
 #include "testsupport/SharedTestServer.h"
@@ -146,6 +147,27 @@ protected:
         server->runScript(navigationSeed().script() + QStringLiteral("update profiles set treeid = 77;\n"));
         server->start();
         qRegisterMetaType<QTreeWidgetItem *>();
+        registerLists();
+    }
+
+    // The lists whose nodes get generated levels, with the traits the tree
+    // reads; the tree never makes their frames.
+    static void registerLists()
+    {
+        if (Forms().find(QStringLiteral("TfmMaterials")))
+            return;
+        const auto list = [](const char *className, FrameTraits traits) {
+            Forms().add({.className = QString::fromLatin1(className),
+                         .create = [] { return std::make_unique<QWidget>(); },
+                         .frame = traits});
+        };
+        list("TfmMaterials", {.treeLevel = TreeLevel::GoodsGroups, .groupDialog = QStringLiteral("TfrmEditMaterials")});
+        list("TfmWMat", {.treeLevel = TreeLevel::Stock});
+        list("TfmCurrency", {.treeLevel = TreeLevel::Currencies});
+        list("TfmKAgent", {.treeLevel = TreeLevel::PartnerKinds});
+        list("TfmServices", {.treeLevel = TreeLevel::ServiceGroups});
+        list("TfmDiscCards", {.treeLevel = TreeLevel::CardGroups, .groupDialog = QStringLiteral("TfrmEditDiscCards")});
+        list("TfmAllReports", {.aliases = {QStringLiteral("f_RepWH"), QStringLiteral("f_RepKA")}});
     }
 
     void SetUp() override

@@ -51,7 +51,7 @@ protected:
         record.SourceGroupID = sourceGroup;
         record.Caption = rows.first().caption;
         record.SourceGrid = QStringLiteral("dbgServices");
-        record.FrameKind = GoodsDragRecord::ServicesFrameKind;
+        record.FrameKind = fkServices;
         record.Rows = rows;
         return record;
     }

@@ -56,7 +56,7 @@ GoodsDragRecord servicesRecord()
     record.SourceGroupID = 500;
     record.Caption = QStringLiteral("Oil change");
     record.SourceGrid = QStringLiteral("dbgServices");
-    record.FrameKind = GoodsDragRecord::ServicesFrameKind;
+    record.FrameKind = fkServices;
     record.Rows = {{510, QStringLiteral("Oil change")}, {511, QStringLiteral("Tyres")}};
     return record;
 }

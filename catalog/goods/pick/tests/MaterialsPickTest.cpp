@@ -197,7 +197,7 @@ TEST_F(MaterialsPick, GoodsDraggedOntoThePickListAreAddedAndLinesDraggedBackAreR
     GoodsDragRecord fromList;
     fromList.ID = Nut;
     fromList.SourceGrid = shown.dbgMaterials->objectName();
-    fromList.FrameKind = TfmMaterials::FrameKindGoods;
+    fromList.FrameKind = fkGoods;
     dropOn(*shown.grdMats, fromList);
     EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt}));
 
@@ -211,7 +211,7 @@ TEST_F(MaterialsPick, GoodsDraggedOntoThePickListAreAddedAndLinesDraggedBackAreR
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     GoodsDragRecord fromPickList;
     fromPickList.SourceGrid = shown.grdMats->objectName();
-    fromPickList.FrameKind = TfmMaterials::FrameKindGoods;
+    fromPickList.FrameKind = fkGoods;
     dropOn(*shown.dbgMaterials, fromPickList);
     EXPECT_EQ(pickedGoods(), QList<int>{Bolt});
 }
@@ -222,7 +222,7 @@ TEST_F(MaterialsPick, ConfirmingHandsTheWholePickListToTheDocument)
     selectIds({Nut, Bolt});
     shown.AddMatToDoc();
     Opener opener;
-    EXPECT_TRUE(shown.SendPickAnswer(&opener, TfmMaterials::FrameKindGoods));
+    EXPECT_TRUE(shown.SendPickAnswer(&opener, fkGoods));
     ASSERT_EQ(opener.pickLists.size(), 1);
     EXPECT_EQ(opener.pickLists[0].posType, 0);
     EXPECT_EQ(opener.pickLists[0].lines, PickLines(*shown.mdMats));
@@ -235,7 +235,7 @@ TEST_F(MaterialsPick, WithoutADocumentConfirmingAnswersTheGoodsAndTheirRecord)
     selectIds({Nut});
     shown.CurrentID = Nut;
     Opener opener;
-    EXPECT_TRUE(shown.SendPickAnswer(&opener, TfmMaterials::FrameKindGoods));
+    EXPECT_TRUE(shown.SendPickAnswer(&opener, fkGoods));
     EXPECT_EQ(opener.refreshes, (QList<std::pair<int, int>>{{Nut, 4}, {-2, 4}}));
     ASSERT_EQ(opener.records.size(), 1);
     const GoodsPickRecord &record = opener.records[0];

@@ -4,13 +4,13 @@
 #include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/seed/SeedBuilder.h"
 
+#include "catalog/stock/Register.h"
 #include "catalog/stock/WMat.h"
-#include "catalog/stock/actions/WMatActions.h"
-#include "catalog/stock/pick/WMatPicker.h"
 #include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TField.h"
@@ -30,8 +30,10 @@ protected:
     {
         ClientRuntimeTest::SetUp();
         loadClientTexts();
-        WMatPicker::Register();
-        WMatActions::Register();
+        // The stock view with its picker and commands; the frame takes its kind
+        // from the registry.
+        if (!Forms().find(QStringLiteral("TfmWMat")))
+            RegisterStockForms(Forms());
         server = std::make_unique<TestServer>();
         server->runScript(knownRows().script());
         server->start();

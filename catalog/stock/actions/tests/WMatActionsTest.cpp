@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMenu>
 
 namespace {
 
@@ -122,6 +123,25 @@ TEST_F(StockCommands, ANewDocumentTakesTheChosenBatchesThatHaveSomethingFree)
     frame->aCreateWBOut->trigger();
     EXPECT_TRUE(RecordingDialog::calls.isEmpty()) << "all of it is reserved";
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StockCommands, ACommandWhoseDocumentWindowThisBuildLacksIsOffAndSaysWhy)
+{
+    open(warehouseNode(MainWarehouse));
+    chooseGoods({Bolt});
+    chooseBatches({101});
+    frame->UpdateActionList();
+    const QString why = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
+    for (QAction *built : {frame->aCreateWBOut, frame->aCreateWriteOff}) {
+        EXPECT_TRUE(built->isEnabled()) << built->objectName().toStdString();
+        EXPECT_NE(built->toolTip(), why) << built->objectName().toStdString();
+    }
+    for (QAction *missing : {frame->aCreateAccOut, frame->aCreateWBMove, frame->aOrder}) {
+        EXPECT_FALSE(missing->isEnabled()) << missing->objectName().toStdString();
+        EXPECT_EQ(missing->toolTip(), why) << missing->objectName().toStdString();
+    }
+    EXPECT_TRUE(frame->pmPrice->toolTipsVisible());
+    EXPECT_TRUE(frame->pmOrdered->toolTipsVisible());
 }
 
 TEST_F(StockCommands, AWriteOffFromBatchesOfTwoWarehousesIsRefused)

@@ -37,7 +37,6 @@ constexpr int ColdStore = 2;
 constexpr int Buyer = 30;
 constexpr int Retail = 2;
 constexpr int Wholesale = 3;
-constexpr int StockFrameKind = 7;
 
 // Bolts (VAT 20 %): 10 arrived at the main warehouse (batch 101), 1 of them
 // sold to the buyer at 120; 7 at the cold store (103). Nuts: 5 at the main
@@ -193,9 +192,9 @@ TEST_F(StockPicker, RemovingAPickRowRemovesTheOneChosenAndTheDocumentGetsTheRest
     EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}}));
 
     PickingDocument document;
-    EXPECT_TRUE(frame->SendPickAnswer(&document, StockFrameKind));
+    EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
     EXPECT_EQ(document.names, (QStringList{"Bolt", "Nut"}));
-    EXPECT_EQ(document.frameKind, StockFrameKind);
+    EXPECT_EQ(document.frameKind, fkStock);
 }
 
 TEST_F(StockPicker, ChoosingAnotherPriceTypeRepricesTheListWhenTheUserAgrees)
@@ -326,7 +325,7 @@ GoodsDragRecord rowsOf(const TdnDBGrid &grid)
 {
     GoodsDragRecord record;
     record.SourceGrid = grid.objectName();
-    record.FrameKind = StockFrameKind;
+    record.FrameKind = fkStock;
     return record;
 }
 
@@ -536,7 +535,7 @@ TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWareh
 
     EXPECT_EQ(selected.count(), 1);
     PickingDocument document;
-    EXPECT_TRUE(frame->SendPickAnswer(&document, StockFrameKind));
+    EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
     EXPECT_EQ(document.single, (QList<int>{103, Bolt, ColdStore}));
 }
 

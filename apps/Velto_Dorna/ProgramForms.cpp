@@ -1,0 +1,18 @@
+#include "apps/Velto_Dorna/ProgramForms.h"
+
+#include "admin/Register.h"
+#include "admin/tools/Register.h"
+#include "catalog/Register.h"
+#include "exchange/Register.h"
+#include "refbooks/Register.h"
+#include "shell/settings/Register.h"
+
+void RegisterProgramForms(FormRegistry &forms)
+{
+    RegisterSettingsForms(forms);
+    RegisterRefbookForms(forms);
+    RegisterCatalogForms(forms);
+    RegisterExchangeForms(forms);
+    RegisterAdminForms(forms);
+    RegisterAdminToolForms(forms);
+}
