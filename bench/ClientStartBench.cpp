@@ -122,6 +122,7 @@ int runBench(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestServer server;
+    server.hashPasswordsAsInUse();
     server.start(0);
     prepareSettings(server);
     const QString programFolder = makeProgramFolder(home.path());

@@ -4,7 +4,6 @@
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/RpcServer.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QElapsedTimer>
@@ -133,14 +132,16 @@ protected:
         server = new TestServer;
         otherDatabase = server->addDatabase(QStringLiteral("other.gdb"), QStringLiteral("Other"));
         server->runScript(QStringLiteral("update users set pass = '%1' where userid = 0")
-                              .arg(hashPassword(OtherAdminPassword)),
+                              .arg(TestServer::passwordHash(OtherAdminPassword)),
                           server->userDbPath(QStringLiteral("other.gdb")));
         SeedBuilder seed;
         seed.user(NewcomerId, QStringLiteral("newcomer"));
         seed.user(FirstTimerId, QStringLiteral("firsttimer"));
-        seed.user(ManagerId, QStringLiteral("manager")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.user(ManagerId, QStringLiteral("manager"))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
         seed.grant(ManagerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
-        seed.user(ChangerId, QStringLiteral("changer")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.user(ChangerId, QStringLiteral("changer"))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
         seed.grant(ChangerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
         seed.grant(NewcomerId, QStringLiteral("TfmTestItems"), SeedBuilder::View);
         server->runScript(seed.script());
