@@ -40,7 +40,7 @@ int runClient(int argc, char **argv)
 {
     DornaApplication app(argc, argv);
     InstallNavigationWindow();
-    const ModalAnswererScope user([](QDialog &dialog) {
+    SetModalAnswerer([](QDialog &dialog) {
         if (auto *login = qobject_cast<TfrmLogin *>(&dialog)) {
             login->edUser->setEditText(TestServer::AdminLogin);
             login->edPass->setText(TestServer::AdminPassword);
