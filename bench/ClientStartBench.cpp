@@ -40,7 +40,7 @@ int runClient(int argc, char **argv)
 {
     DornaApplication app(argc, argv);
     InstallNavigationWindow();
-    const ModalAnswererScope user([](QDialog &dialog) {
+    SetModalAnswerer([](QDialog &dialog) {
         if (auto *login = qobject_cast<TfrmLogin *>(&dialog)) {
             login->edUser->setEditText(TestServer::AdminLogin);
             login->edPass->setText(TestServer::AdminPassword);
@@ -122,6 +122,7 @@ int runBench(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestServer server;
+    server.hashPasswordsAsInUse();
     server.start(0);
     prepareSettings(server);
     const QString programFolder = makeProgramFolder(home.path());

@@ -177,6 +177,7 @@ int main(int argc, char **argv)
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
     TestServer server;
     server.setSystemSetting(QStringLiteral("ClientCheckTimeOut"), ClientCheckTimeOutMs);
+    server.hashPasswordsAsInUse();
     server.start(0);
 
     const double attachment = attachmentKiB(server.databasePath(), IdleSessions);

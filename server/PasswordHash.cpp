@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <semaphore>
 #include <sodium.h>
 #include <stdexcept>
@@ -33,16 +34,35 @@ private:
     }
 };
 
+std::atomic<PasswordHashCost> &currentCost()
+{
+    static std::atomic<PasswordHashCost> cost = PasswordHashCost::Interactive;
+    return cost;
+}
+
 } // namespace
+
+void setPasswordHashCost(PasswordHashCost cost)
+{
+    currentCost() = cost;
+}
 
 QString hashPassword(const QString &password)
 {
+    return hashPassword(password, currentCost());
+}
+
+QString hashPassword(const QString &password, PasswordHashCost cost)
+{
     ensureSodium();
+    const bool least = cost == PasswordHashCost::Least;
+    const quint64 opsLimit = least ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t memLimit = least ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     const HashTurn turn;
-    if (crypto_pwhash_str_alg(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(hash, utf8.constData(), quint64(utf8.size()), opsLimit, memLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(hash);
 }

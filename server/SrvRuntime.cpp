@@ -2,6 +2,7 @@
 
 #include "common/VersionInfo.h"
 #include "platform/fb/FbMaster.h"
+#include "server/PasswordHash.h"
 #include "server/PrivateFiles.h"
 #include "server/ServerFolders.h"
 #include "server/SrvLog.h"
@@ -145,6 +146,18 @@ void readListener(const QString &ini, ServerRuntime &runtime)
     runtime.listenAddress = iniValue(ini, QStringLiteral("ListenAddress"));
 }
 
+// Light hashes make the logins of test servers cheap; every other server
+// hashes at the interactive cost.
+void readPasswordHashCost(const QString &value)
+{
+    const bool light = value == QStringLiteral("1");
+    setPasswordHashCost(light ? PasswordHashCost::Least : PasswordHashCost::Interactive);
+    if (light)
+        WriteSrvLog(QStringLiteral("! LightPasswordHashes=1: new passwords are hashed at the least cost, "
+                                   "which only a test server may use"),
+                    0);
+}
+
 std::unique_ptr<TxQueue> actionQueue()
 {
     auto queue = std::make_unique<TxQueue>();
@@ -189,6 +202,7 @@ ServerRuntime InitServerRuntime(const QString &serverDir)
         step = QStringLiteral("ini: debuglevel");
         readDebugLevel(iniValue(ini, QStringLiteral("DebugLevel")), runtime);
         readListener(ini, runtime);
+        readPasswordHashCost(iniValue(ini, QStringLiteral("LightPasswordHashes")));
         runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
         runtime.secrets = SecretBox::fromKeyFile(QDir(serverDir).filePath(SecretKeyFile));
         setServerFolders(ServerFolders::of(runtime.serverDir, iniValue(ini, QStringLiteral("BackupDir"))));

@@ -37,7 +37,8 @@ struct ServerRuntime
 
 // Reads the settings of the server in `serverDir` (vt_server.ini, section
 // [main]: SysProvDir, DBdriver, DebugLevel, which applies to the log at once,
-// Port, ListenAddress, BackupDir), creates the database account file with a
+// Port, ListenAddress, BackupDir, LightPasswordHashes, which sets the cost of
+// the password hashes made from then on), creates the database account file with a
 // password made at random when it does not exist yet, and the key of sealed
 // secrets in the same way, fixes the server's folders for the run
 // (setServerFolders; the backup folder is BackupDir, by default the folder

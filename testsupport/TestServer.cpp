@@ -1,11 +1,11 @@
 #include "testsupport/TestServer.h"
 
 #include "testsupport/FirebirdServer.h"
+#include "testsupport/TestPasswords.h"
 
 #include "platform/data/XmlPacket.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "platform/settings/SettingsStore.h"
 #include "server/PasswordHash.h"
 
@@ -36,11 +36,6 @@ void writePacket(const QString &path, const DataPacket &packet)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeXmlPacket(packet)) < 0)
         fail(QStringLiteral("cannot write %1").arg(path));
-}
-
-void execute(fb::Transaction &transaction, const QString &sql, const TParams &values = {})
-{
-    fb::Statement(transaction, sql).execute(values);
 }
 
 // A store of the settings in another file, for the time it lives.
@@ -90,12 +85,18 @@ QString TestServer::templateDatabase()
     return QDir(stageDir()).filePath(QStringLiteral("testdata/testdb.gdb"));
 }
 
+QString TestServer::passwordHash(const QString &password)
+{
+    return hashPassword(password, PasswordHashCost::Least);
+}
+
 TestServer::TestServer(const FirebirdServer *firebird) : m_firebird(firebird)
 {
     if (!m_home.isValid())
         fail(QStringLiteral("cannot create a temporary folder"));
     prepareHome();
-    prepareDatabase(databasePath());
+    // The template's passwords are hashed at the least cost; so are the ones the tests set.
+    setIniValue(QStringLiteral("LightPasswordHashes"), QStringLiteral("1"));
     if (m_firebird)
         writeDbAccount(*m_firebird);
 }
@@ -141,7 +142,9 @@ void TestServer::runScript(const QString &script, const QString &database) const
 int TestServer::addDatabase(const QString &fileName, const QString &description, const QString &source)
 {
     copyFile(source.isEmpty() ? templateDatabase() : source, userDbPath(fileName));
-    prepareDatabase(userDbPath(fileName));
+    // Only the test template comes with the known passwords.
+    if (!source.isEmpty())
+        giveTestPasswords(userDbPath(fileName));
     const int dbid = m_databases.last().dbid + 1;
     m_databases.append({dbid, description, userDbPath(fileName)});
     writeRegistry();
@@ -201,6 +204,14 @@ void TestServer::setIniValue(const QString &key, const QString &value)
     m_iniValues.insert(key, value);
 }
 
+void TestServer::hashPasswordsAsInUse()
+{
+    setIniValue(QStringLiteral("LightPasswordHashes"), QStringLiteral("0"));
+    const QString update = QStringLiteral("update users set pass = '%1' where userid = %2;\n");
+    runScript(update.arg(hashPassword(AdminPassword, PasswordHashCost::Interactive)).arg(0)
+              + update.arg(hashPassword(ViewerPassword, PasswordHashCost::Interactive)).arg(ViewerId));
+}
+
 void TestServer::writeIni() const
 {
     QString text = QStringLiteral("[main]\n");
@@ -244,20 +255,6 @@ void TestServer::writeDbAccount(const FirebirdServer &firebird) const
     account.write(QStringLiteral("[database]\nUser=%1\nPassword=%2\n")
                       .arg(FirebirdServer::User, firebird.password())
                       .toUtf8());
-}
-
-void TestServer::prepareDatabase(const QString &path)
-{
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
-    fb::Transaction transaction(db);
-    TParams values;
-    values.createParam(TFieldType::String, QStringLiteral("pass")).setValue(hashPassword(AdminPassword));
-    execute(transaction, QStringLiteral("update users set pass = :pass where userid = 0"), values);
-    values[0].setValue(hashPassword(ViewerPassword));
-    execute(transaction, QStringLiteral("update users set pass = :pass where userid = %1").arg(ViewerId), values);
-    transaction.commit();
 }
 
 void TestServer::start(int debugLevel)

@@ -55,6 +55,10 @@ public:
 
     // A value of section [main] of vt_server.ini, for the next start.
     void setIniValue(const QString &key, const QString &value);
+    // Hashes as a server in use does, for measuring logins: the stored
+    // passwords of the administrator and the viewer, and those set from the
+    // next start on, at the interactive cost. Before the server starts.
+    void hashPasswordsAsInUse();
     // A value under Software\\Fenwald\\Server in the computer's settings the
     // server reads, for the next start.
     void setSystemSetting(const QString &name, const QVariant &value) const;
@@ -78,6 +82,8 @@ public:
     static QString serverProgram();
     // The template every test database is a copy of.
     static QString templateDatabase();
+    // A password's hash as the test servers make it, for the accounts a test adds.
+    static QString passwordHash(const QString &password);
 
 private:
     struct Database
@@ -92,8 +98,6 @@ private:
     void prepareHome();
     void copyServerFiles();
     void writeDebugLevel(int debugLevel) const;
-    // Gives the administrator and the viewer their passwords.
-    void prepareDatabase(const QString &path);
     void writeRegistry() const;
     void writeDbAccount(const FirebirdServer &firebird) const;
     void writeIni() const;

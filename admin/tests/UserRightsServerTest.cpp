@@ -6,7 +6,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
@@ -32,12 +31,13 @@ SeedBuilder accounts()
 {
     SeedBuilder seed;
     seed.warehouse(SecondWarehouse, QStringLiteral("Second"));
-    seed.user(ManagerId, QStringLiteral("manager")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+    seed.user(ManagerId, QStringLiteral("manager"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
     seed.grant(ManagerId, QStringLiteral("TfmUsers"),
                SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify | SeedBuilder::Delete);
     seed.grant(ManagerId, Waybills, SeedBuilder::View | SeedBuilder::Insert);
     seed.allowWarehouses(ManagerId, {1});
-    seed.user(PlainId, QStringLiteral("plain")).with(QStringLiteral("pass"), hashPassword(PlainPassword));
+    seed.user(PlainId, QStringLiteral("plain")).with(QStringLiteral("pass"), TestServer::passwordHash(PlainPassword));
     seed.grant(PlainId, QStringLiteral("TfmUsers"), SeedBuilder::View);
     seed.user(TargetId, QStringLiteral("target"));
     seed.grant(TargetId, Waybills,

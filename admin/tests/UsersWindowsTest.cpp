@@ -17,9 +17,8 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/widgets/dnPageControl.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QAction>
@@ -85,7 +84,8 @@ SeedBuilder accounts()
     seed.grant(ClerkId, Docs, SeedBuilder::View | SeedBuilder::Post);
     seed.grant(ClerkId, QStringLiteral("f_ShowPrices"), SeedBuilder::View);
     seed.allowWarehouses(ClerkId, {SecondWarehouse});
-    seed.user(ManagerId, QStringLiteral("manager")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+    seed.user(ManagerId, QStringLiteral("manager"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
     seed.grant(ManagerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.allowWarehouses(ManagerId, {1});
     return seed;

@@ -11,8 +11,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtMatSearchEdit.h"
-#include "kit/widgets/ModalRunner.h"
-#include "server/PasswordHash.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +48,7 @@ SeedBuilder knownRows()
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-05 10:00", Supplier);
     seed.position(103, 2, Washer, 2, 1.5);
     seed.arrive(2);
-    seed.user(Buyer, QStringLiteral("buyer")).with(QStringLiteral("pass"), hashPassword(BuyerPassword));
+    seed.user(Buyer, QStringLiteral("buyer")).with(QStringLiteral("pass"), TestServer::passwordHash(BuyerPassword));
     seed.allowWarehouses(Buyer, {MainWarehouse});
     return seed;
 }

@@ -7,7 +7,6 @@
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/grid/dnDBGrid.h"
-#include "server/PasswordHash.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,7 +49,7 @@ SeedBuilder knownRows()
     seed.waybill(3, SeedBuilder::Outgoing, "2024-03-03 10:00", Buyer).with("checked", 0);
     seed.position(105, 3, Nut, 1, 5);
     seed.reserve(101, 105, 1);
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Clerk, {ColdStore});
     return seed;
 }

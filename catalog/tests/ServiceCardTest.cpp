@@ -16,7 +16,7 @@
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/dnPopupTreeEdit.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"

@@ -38,10 +38,3 @@ ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
     installedAnswerer() = std::move(answerer);
     return previous;
 }
-
-ModalAnswererScope::ModalAnswererScope(ModalAnswerer answerer) : m_previous(SetModalAnswerer(std::move(answerer))) {}
-
-ModalAnswererScope::~ModalAnswererScope()
-{
-    SetModalAnswerer(std::move(m_previous));
-}

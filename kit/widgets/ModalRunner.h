@@ -20,16 +20,3 @@ int RunModal(QDialog &dialog);
 // Installs the answerer for every later run (nullptr: exec() again) and
 // answers the one it replaces.
 ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
-
-// An answerer for the lifetime of a scope; the one before it comes back after.
-class ModalAnswererScope
-{
-public:
-    explicit ModalAnswererScope(ModalAnswerer answerer);
-    ~ModalAnswererScope();
-    ModalAnswererScope(const ModalAnswererScope &) = delete;
-    ModalAnswererScope &operator=(const ModalAnswererScope &) = delete;
-
-private:
-    ModalAnswerer m_previous;
-};

@@ -216,7 +216,7 @@ TEST_F(BankBook, InAPickerADoubleClickPicksTheBankAndOnlyTheListShows)
     const QModelIndex name = banks.grdMain->model()->index(banks.grdMain->currentIndex().row(),
                                                            banks.grdMain->sectionOf(QStringLiteral("colName")));
     const QPoint row = banks.grdMain->visualRect(name).center();
-    const ModalAnswererScope noCard([](QDialog &) { ADD_FAILURE() << "the card opened"; });
+    const ModalAnswererScope noCard = ModalAnswererScope::noDialog();
     // The first click of a double click, then the double click.
     QTest::mouseClick(banks.grdMain->viewport(), Qt::LeftButton, {}, row);
     QTest::mouseDClick(banks.grdMain->viewport(), Qt::LeftButton, {}, row);

@@ -147,10 +147,8 @@ TEST_F(RefBookDialogOnServer, ARecordAnotherUserDeletedIsToldAndNotOpenedEmpty)
     request.action = faProperties;
     request.id = 71;
     request.parentName = QStringLiteral("fmCountries");
-    bool shown = false;
-    const ModalAnswererScope scope([&shown](QDialog &) { shown = true; });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     EXPECT_EQ(OpenEditDialog(request), std::nullopt);
-    EXPECT_FALSE(shown);
     EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound"))});
 }
 

@@ -16,7 +16,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "refbooks/Register.h"
 #include "refbooks/dialogs/RefBookDialog.h"
 #include "refbooks/frames/RefBookList.h"

@@ -269,18 +269,23 @@ int LoginCalls::checkPassword(const QString &login, const QString &pass)
                         0);
             return PasswordNotSet;
         }
-        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: \"%2\" has no password; a login without one is refused from %3")
+        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: \"%2\" has no password; a login without one is refused from %3%4")
                         .arg(m_state.sessionId)
-                        .arg(login, m_state.clientIp),
+                        .arg(login, m_state.clientIp, countFailure(attempt)),
                     0);
     } else {
-        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: failed login of \"%2\" from %3")
+        WriteSrvLog(QStringLiteral("! (%1) CheckLogin: failed login of \"%2\" from %3%4")
                         .arg(m_state.sessionId)
-                        .arg(login.left(MaxLoginLength), m_state.clientIp),
+                        .arg(login.left(MaxLoginLength), m_state.clientIp, countFailure(attempt)),
                     0);
     }
-    m_state.srvDB.loginThrottle().failed(attempt);
     return LoginRefused;
+}
+
+QString LoginCalls::countFailure(const LoginThrottle::Attempt &attempt)
+{
+    const LoginThrottle::Milliseconds wait = m_state.srvDB.loginThrottle().failed(attempt);
+    return wait.count() > 0 ? QStringLiteral("; the next attempt waits %1 ms").arg(wait.count()) : QString();
 }
 
 bool LoginCalls::waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method)
@@ -333,11 +338,10 @@ int LoginCalls::ConfirmPassword(const QString &pass)
         m_state.srvDB.loginThrottle().succeeded(attempt);
         return 1;
     }
-    WriteSrvLog(QStringLiteral("! (%1) ConfirmPassword: wrong password of \"%2\" from %3")
+    WriteSrvLog(QStringLiteral("! (%1) ConfirmPassword: wrong password of \"%2\" from %3%4")
                     .arg(m_state.sessionId)
-                    .arg(m_state.userLogin, m_state.clientIp),
+                    .arg(m_state.userLogin, m_state.clientIp, countFailure(attempt)),
                 0);
-    m_state.srvDB.loginThrottle().failed(attempt);
     return 0;
 }
 

@@ -47,18 +47,21 @@ std::optional<LoginThrottle::Milliseconds> LoginThrottle::admit(const Attempt &a
     return wait;
 }
 
-void LoginThrottle::failed(const Attempt &attempt)
+LoginThrottle::Milliseconds LoginThrottle::failed(const Attempt &attempt)
 {
     const QList<Key> keys = keysOf(attempt);
     QMutexLocker lock(&m_mutex);
     const Clock::time_point now = m_now();
     forgetOldFailures(now, keys);
+    Clock::time_point nextSlot = now;
     for (const Key &key : keys) {
         Entry &entry = m_entries[key.name];
         ++entry.failures;
         entry.lastFailure = now;
         entry.nextAttempt = std::max(entry.nextAttempt, now + delayAfter(entry.failures, key.freeFailures));
+        nextSlot = std::max(nextSlot, entry.nextAttempt);
     }
+    return std::chrono::duration_cast<Milliseconds>(nextSlot - now);
 }
 
 void LoginThrottle::succeeded(const Attempt &attempt)

@@ -41,7 +41,9 @@ public:
     // How long the attempt waits before it is checked; nothing when it is
     // refused unchecked.
     std::optional<Milliseconds> admit(const Attempt &attempt);
-    void failed(const Attempt &attempt);
+    // Answers how long the next attempt of the account or from the address
+    // will wait, counted from now.
+    Milliseconds failed(const Attempt &attempt);
     void succeeded(const Attempt &attempt);
 
 private:

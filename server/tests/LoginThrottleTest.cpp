@@ -79,6 +79,16 @@ TEST_F(LoginThrottling, ASuccessForgetsTheAccountsFailuresButNotTheAddresses)
         << "the address spent its free failures";
 }
 
+TEST_F(LoginThrottling, AFailureTellsHowLongTheNextAttemptWaitsFromNow)
+{
+    for (int i = 0; i < LoginThrottle::FreeAccountFailures; ++i)
+        EXPECT_EQ(m_throttle.failed(viewer), milliseconds(0));
+    EXPECT_EQ(m_throttle.failed(viewer), milliseconds(250));
+    m_now += milliseconds(100);
+    EXPECT_EQ(m_throttle.failed(viewer), milliseconds(500));
+    EXPECT_EQ(waitOf(viewerFromElsewhere), milliseconds(500)) << "as the next attempt finds it";
+}
+
 TEST_F(LoginThrottling, FailuresAreForgottenAQuarterOfAnHourAfterTheLast)
 {
     fail(viewer, LoginThrottle::FreeAccountFailures + 4);

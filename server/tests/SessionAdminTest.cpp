@@ -534,9 +534,9 @@ TEST_F(Registry, ADatabaseASessionIsOnIsNotDropped)
     auto s = admin();
     const int dbid = registerNew(*s, QStringLiteral("drop-me.gdb"));
     // A session counts on a database once somebody is logged in on it there:
-    // here the viewer of the new database, whose password is not set yet.
+    // here the viewer of the new database, a copy of the test template.
     auto user = std::make_unique<Session>(server->port());
-    ASSERT_EQ(user->login(TestServer::ViewerLogin, QString(), dbid), -7);
+    ASSERT_EQ(user->login(TestServer::ViewerLogin, TestServer::ViewerPassword, dbid), TestServer::ViewerId);
     EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -1);
     EXPECT_TRUE(s->lastError().contains(QStringLiteral("in use")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("drop-me.gdb"))));

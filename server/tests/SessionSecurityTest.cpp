@@ -4,7 +4,6 @@
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "platform/rpc/RpcServer.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QElapsedTimer>
@@ -133,14 +132,16 @@ protected:
         server = new TestServer;
         otherDatabase = server->addDatabase(QStringLiteral("other.gdb"), QStringLiteral("Other"));
         server->runScript(QStringLiteral("update users set pass = '%1' where userid = 0")
-                              .arg(hashPassword(OtherAdminPassword)),
+                              .arg(TestServer::passwordHash(OtherAdminPassword)),
                           server->userDbPath(QStringLiteral("other.gdb")));
         SeedBuilder seed;
         seed.user(NewcomerId, QStringLiteral("newcomer"));
         seed.user(FirstTimerId, QStringLiteral("firsttimer"));
-        seed.user(ManagerId, QStringLiteral("manager")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.user(ManagerId, QStringLiteral("manager"))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
         seed.grant(ManagerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
-        seed.user(ChangerId, QStringLiteral("changer")).with(QStringLiteral("pass"), hashPassword(ManagerPassword));
+        seed.user(ChangerId, QStringLiteral("changer"))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(ManagerPassword));
         seed.grant(ChangerId, QStringLiteral("TfmUsers"), SeedBuilder::View | SeedBuilder::Modify);
         seed.grant(NewcomerId, QStringLiteral("TfmTestItems"), SeedBuilder::View);
         server->runScript(seed.script());
@@ -421,49 +422,66 @@ protected:
         m_server.start(0);
     }
 
-    // Milliseconds the attempt took.
-    qint64 timed(const std::function<void()> &attempt)
+    // The last line of the log that holds `text`.
+    QString lastLogLineWith(const QString &text) const
     {
-        QElapsedTimer timer;
-        timer.start();
-        attempt();
-        return timer.elapsed();
+        const QStringList lines = m_server.log().split(u'\n').filter(text);
+        return lines.isEmpty() ? QString() : lines.last();
     }
 
     TestServer m_server;
 };
 
+// The server's log tells the wait each failure causes; the waits themselves
+// are counted on a clock of the test's in LoginThrottleTest. A time measured
+// here from before a failure to after the next attempt is at least that wait.
 TEST_F(LoginAttempts, FailedLoginsAreLoggedAndSlowTheNextAttemptsOfTheAccount)
 {
+    const QString failure = QStringLiteral("CheckLogin: failed login of \"viewer\" from 127.0.0.1");
     Client c(m_server.port());
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(c.login(TestServer::ViewerLogin, QStringLiteral("guess %1").arg(i)), -5);
-    const qint64 waited = timed([&] { EXPECT_EQ(c.login(TestServer::ViewerLogin, TestServer::ViewerPassword), 5); });
-    EXPECT_GE(waited, 1000) << "the seventh attempt waited behind three counted failures";
-    EXPECT_TRUE(m_server.log().contains(QStringLiteral("CheckLogin: failed login of \"viewer\" from 127.0.0.1")))
-        << "written at the default level";
-    const qint64 next = timed([&] { EXPECT_EQ(c.login(TestServer::ViewerLogin, TestServer::ViewerPassword), 5); });
-    EXPECT_LT(next, 1000) << "a success forgot the account's failures";
+    QElapsedTimer sinceTheSixth;
+    sinceTheSixth.start();
+    EXPECT_EQ(c.login(TestServer::ViewerLogin, QStringLiteral("guess 5")), -5);
+    EXPECT_TRUE(lastLogLineWith(failure).endsWith(QStringLiteral("; the next attempt waits 1000 ms")))
+        << "written at the default level, with the wait behind three counted failures: "
+        << lastLogLineWith(failure).toStdString();
+    EXPECT_EQ(c.login(TestServer::ViewerLogin, TestServer::ViewerPassword), 5);
+    EXPECT_GE(sinceTheSixth.elapsed(), 1000) << "the seventh attempt waited";
+    EXPECT_EQ(c.login(TestServer::ViewerLogin, QStringLiteral("guess again")), -5);
+    EXPECT_TRUE(lastLogLineWith(failure).endsWith(failure))
+        << "a success forgot the account's failures: " << lastLogLineWith(failure).toStdString();
 }
 
 TEST_F(LoginAttempts, AWrongPasswordAtTheLockScreenCountsAsAFailedLogin)
 {
     Client locked(m_server.port());
     ASSERT_EQ(locked.login(TestServer::ViewerLogin, TestServer::ViewerPassword), 5);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(locked.result(QStringLiteral("ConfirmPassword"), {QStringLiteral("guess %1").arg(i)}).toInt(), 0);
+    QElapsedTimer sinceTheFourth;
+    sinceTheFourth.start();
+    EXPECT_EQ(locked.result(QStringLiteral("ConfirmPassword"), {QStringLiteral("guess 3")}).toInt(), 0);
+    EXPECT_TRUE(lastLogLineWith(QStringLiteral("ConfirmPassword: wrong password of \"viewer\""))
+                    .endsWith(QStringLiteral("; the next attempt waits 250 ms")));
     Client other(m_server.port());
-    const qint64 waited = timed([&] { other.login(TestServer::ViewerLogin, TestServer::ViewerPassword); });
-    EXPECT_GE(waited, 250);
+    EXPECT_EQ(other.login(TestServer::ViewerLogin, TestServer::ViewerPassword), 5);
+    EXPECT_GE(sinceTheFourth.elapsed(), 250) << "the account's next login waited";
 }
 
 TEST_F(LoginAttempts, ManyFailuresFromOneAddressSlowEveryAccountFromThere)
 {
     Client c(m_server.port());
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 11; ++i)
         c.login(QStringLiteral("guess%1").arg(i), QStringLiteral("x"));
-    const qint64 waited = timed([&] { c.login(TestServer::AdminLogin, TestServer::AdminPassword); });
-    EXPECT_GE(waited, 250);
+    QElapsedTimer sinceTheTwelfth;
+    sinceTheTwelfth.start();
+    c.login(QStringLiteral("guess11"), QStringLiteral("x"));
+    EXPECT_TRUE(lastLogLineWith(QStringLiteral("failed login of \"guess11\""))
+                    .endsWith(QStringLiteral("; the next attempt waits 500 ms")));
+    EXPECT_GE(c.login(TestServer::AdminLogin, TestServer::AdminPassword), 0);
+    EXPECT_GE(sinceTheTwelfth.elapsed(), 500) << "the administrator's login waited";
 }
 
 TEST_F(LoginAttempts, AnAccountWithoutAPasswordIsRefusedFromTheNetwork)

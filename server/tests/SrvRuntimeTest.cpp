@@ -1,5 +1,6 @@
 #include "server/SrvRuntime.h"
 
+#include "server/PasswordHash.h"
 #include "server/ServerFolders.h"
 
 #include <QFile>
@@ -78,5 +79,41 @@ TEST(ServerRuntimeSettings, TheServerFoldersHangOffTheServerFolder)
     EXPECT_EQ(serverFolders().backup, "/srv/velto-backups");
     EXPECT_EQ(serverFolders().userDb, dir.filePath(QStringLiteral("userdb")));
 }
+
+struct HashCostCase
+{
+    const char *name;
+    QByteArray ini;
+    QString madeAt;
+};
+
+class PasswordHashCostSetting : public ::testing::TestWithParam<HashCostCase>
+{
+protected:
+    void TearDown() override { setPasswordHashCost(PasswordHashCost::Interactive); }
+};
+
+TEST_P(PasswordHashCostSetting, ChoosesTheCostOfTheHashesTheServerMakes)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("vt_server.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(GetParam().ini);
+    ini.close();
+    setPasswordHashCost(PasswordHashCost::Least);
+    InitServerRuntime(dir.path());
+    EXPECT_TRUE(hashPassword(QStringLiteral("any-pw")).contains(GetParam().madeAt));
+}
+
+// Only a test server asks for light hashes; every other one stays at the interactive cost.
+const QString Interactive = QStringLiteral("$m=65536,t=2,p=1$");
+const QString Least = QStringLiteral("$m=8,t=1,p=1$");
+INSTANTIATE_TEST_SUITE_P(Table, PasswordHashCostSetting,
+                         ::testing::Values(HashCostCase{"EmptyIniFile", QByteArray(), Interactive},
+                                           HashCostCase{"NotSet", "[main]\nPort=21100\n", Interactive},
+                                           HashCostCase{"SwitchedOff", "[main]\nLightPasswordHashes=0\n", Interactive},
+                                           HashCostCase{"InAnotherSection", "[other]\nLightPasswordHashes=1\n", Interactive},
+                                           HashCostCase{"ForATestServer", "[main]\nLightPasswordHashes=1\n", Least}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,7 @@
 // the click that closes it.
 
 #include "common/BrandingBundle.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/About.h"
 #include "testsupport/client/WebTestSettings.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/SectionRights.h"
 #include "shell/ServerFileDialog.h"
@@ -59,9 +59,8 @@ class ExclusiveModeRefusal : public WithSharedTestServer<MainWindowTest>,
                              public ::testing::WithParamInterface<RefusedCommand>
 {
 protected:
-    // Counts the dialogs the command would have asked in.
-    int dialogsShown = 0;
-    ModalAnswererScope answerer{[this](QDialog &) { ++dialogsShown; }};
+    // The command stops before it would ask anything.
+    const ModalAnswererScope noDialog = ModalAnswererScope::noDialog();
 };
 
 TEST_P(ExclusiveModeRefusal, StopsTheCommandOfAUserWhoIsNotTheAdministrator)
@@ -69,7 +68,6 @@ TEST_P(ExclusiveModeRefusal, StopsTheCommandOfAUserWhoIsNotTheAdministrator)
     logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword);
     GetParam().run(connection());
     EXPECT_EQ(messageTexts(), QStringList({commonText("SModeOnly")}));
-    EXPECT_EQ(dialogsShown, 0);
     EXPECT_FALSE(Profile().SingleMode);
 }
 
@@ -79,7 +77,6 @@ TEST_P(ExclusiveModeRefusal, StopsTheCommandWhileOtherClientsAreConnected)
     const auto other = connectTo(*server);
     GetParam().run(connection());
     EXPECT_EQ(messageTexts(), QStringList({commonText("SModeNotAlone")}));
-    EXPECT_EQ(dialogsShown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExclusiveModeRefusal, ::testing::ValuesIn(DatabaseCommands));
@@ -118,8 +115,7 @@ protected:
     // Plays the user of the file dialog: types each name in turn and confirms it.
     ModalAnswerer typing(const QStringList &names)
     {
-        return [this, names](QDialog &dialog) {
-            ++fileDialogs;
+        return [names](QDialog &dialog) {
             auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("edFileName"));
             for (const QString &typed : names) {
                 name->setText(typed);
@@ -129,7 +125,6 @@ protected:
     }
 
     TestServer server;
-    int fileDialogs = 0;
 };
 
 TEST_F(BackupAndRestore, ABackupNamesOnlyAFileOfTheServersBackupFolder)
@@ -182,9 +177,8 @@ TEST_F(BackupAndRestore, ARestoreDeclinedAtTheWarningAsksNothingMore)
         messages.append(request);
         return int(mrCancel);
     };
-    const ModalAnswererScope answerer(typing({QStringLiteral("before.fbk")}));
+    const ModalAnswererScope noFileDialog = ModalAnswererScope::noDialog();
     RestoreDB(connection(), [] { FAIL() << "nothing was restored"; });
-    EXPECT_EQ(fileDialogs, 0);
     EXPECT_FALSE(Profile().SingleMode) << "the mode is given back also when the command stops";
 }
 

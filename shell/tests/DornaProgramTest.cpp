@@ -11,6 +11,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/frmMain.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QDir>
 #include <QAction>

@@ -11,6 +11,7 @@
 #include "kit/widgets/xGradient.h"
 #include "shell/PasswordDialog.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QFile>
 #include <QRegularExpression>

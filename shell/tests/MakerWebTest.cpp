@@ -2,7 +2,7 @@
 // agreement, asked once; and which answers of the update check are announced.
 
 #include "common/RegistryValues.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/MakerWeb.h"
 #include "shell/MessageDlg.h"
 #include "shell/Progress.h"
@@ -74,14 +74,17 @@ protected:
 class MakerWebAgreement : public WebTestSettings
 {
 protected:
-    // Runs the report after a login as the user who answers the question with `button`.
+    // Runs the report after a login as the user who answers the question with
+    // `button`; answers the questions asked, which the cases count.
     QStringList report(const char *button)
     {
         QStringList questions;
-        const ModalAnswererScope user([&](QDialog &dialog) {
-            questions.append(static_cast<TfrmMessageDlg &>(dialog).bvlText->text());
-            QTest::mouseClick(dialog.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
-        });
+        const ModalAnswererScope user(
+            [&](QDialog &dialog) {
+                questions.append(static_cast<TfrmMessageDlg &>(dialog).bvlText->text());
+                QTest::mouseClick(dialog.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
+            },
+            ModalAnswererScope::Expect::MaybeDialog);
         SetMessageDlgHandler(ExecMessageDlg);
         ReportUsageAndCheckUpdates(1, m_progress, &m_network);
         return questions;

@@ -4,7 +4,7 @@
 
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/DontShowStore.h"
 #include "shell/MessageDlg.h"
 
@@ -194,12 +194,14 @@ protected:
     std::pair<bool, int> ask(const MessageDlgRequest &question, const char *button)
     {
         bool shown = false;
-        const ModalAnswererScope user([&](QDialog &dialog) {
-            shown = true;
-            auto &box = static_cast<TfrmMessageDlg &>(dialog);
-            box.chbDontShow->setChecked(true);
-            QTest::mouseClick(box.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
-        });
+        const ModalAnswererScope user(
+            [&](QDialog &dialog) {
+                shown = true;
+                auto &box = static_cast<TfrmMessageDlg &>(dialog);
+                box.chbDontShow->setChecked(true);
+                QTest::mouseClick(box.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
+            },
+            ModalAnswererScope::Expect::MaybeDialog);
         const int answer = ExecMessageDlg(question);
         return {shown, answer};
     }

@@ -10,6 +10,7 @@
 #include "shell/SelectHost.h"
 #include "shell/ServerDiscovery.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QListWidget>
 #include <QToolButton>

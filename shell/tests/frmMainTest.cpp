@@ -13,7 +13,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/MainWindowShell.h"
 #include "shell/SectionRights.h"
 #include "shell/StatusPanel.h"

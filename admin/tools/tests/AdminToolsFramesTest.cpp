@@ -23,7 +23,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnPeriod.h"
 #include "kit/widgets/dnPageControl.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QCheckBox>

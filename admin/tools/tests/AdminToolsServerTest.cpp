@@ -11,8 +11,6 @@
 #include "core/data/ProviderCalls.h"
 #include "testsupport/SharedTestServer.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 using rpc::ErrorCategory;
@@ -183,13 +181,13 @@ TEST_F(AdminToolsOnServer, AQueryCannotWrite)
 TEST_F(AdminToolsOnServer, AQueryIsStoppedAtTheTimeLimit)
 {
     auto c = admin();
-    QElapsedTimer running;
-    running.start();
+    // Unstopped, this count would run for hours.
     EXPECT_NE(categoryOfFailure([&] {
                   query(*c, QStringLiteral("select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d"));
               }),
               ErrorCategory::AccessDenied);
-    EXPECT_LT(running.elapsed(), 60000) << "the query ran on past its limit";
+    const QString reason = c->callServer(ServerMethods::stat_lastError).toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("cancelled"))) << "stopped, not failed: " << reason.toStdString();
     const auto [rows, capped] = query(*c, QStringLiteral("select 1 from rdb$database"));
     EXPECT_EQ(rows.rows.size(), 1) << "the session works on";
 }

@@ -14,12 +14,11 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnPopupTreeEdit.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "server/PasswordHash.h"
 #include "testsupport/client/UserInput.h"
 
 #include <QAbstractButton>
@@ -104,11 +103,12 @@ SeedBuilder cardRows()
     seed.goods(Tray, "Tray", Paint).with({{"artikul", QStringLiteral("T-1")}, {"num", 3}});
     seed.fixedPrice(Brush, Wholesale, 12.5, Euro);
     seed.row("matprices").with({{"matid", Brush}, {"ptypeid", Dealer}, {"onvalue", 0}, {"extratype", 0}, {"dis", 1}});
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Clerk, {MainWarehouse, Store});
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.grant(Clerk, QStringLiteral("f_ShowPrices"), 0);
-    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.user(Entrant, QStringLiteral("entrant"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
     seed.allowWarehouses(Entrant, {MainWarehouse});
     seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     return seed;

@@ -5,7 +5,6 @@
 #include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "core/session/ProfileValues.h"
-#include "server/PasswordHash.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -79,7 +78,8 @@ SeedBuilder knownRows()
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 50);
     seed.position(501, 1, Hammer, 10, 2);
     seed.position(502, 1, Hammer, 10, 4);
-    seed.user(Viewer, QStringLiteral("goods reader")).with(QStringLiteral("pass"), hashPassword(ViewerPassword));
+    seed.user(Viewer, QStringLiteral("goods reader"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
     seed.grant(Viewer, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }

@@ -7,7 +7,6 @@
 #include "core/trees/TreeList.h"
 #include "core/trees/kxTree.h"
 #include "core/trees/kxTreeNodeData.h"
-#include "server/PasswordHash.h"
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QAction>
@@ -42,7 +41,7 @@ SeedBuilder knownRows()
         seed.goods(300 + position, QStringLiteral("Item %1").arg(position), Shelf).with("num", position);
     seed.goods(401, "Pen", Drawer).with("num", 1);
     seed.goods(402, "Pencil", Drawer).with("num", 2);
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }

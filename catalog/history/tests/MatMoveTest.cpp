@@ -12,9 +12,8 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPeriod.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "platform/data/TDataSource.h"
-#include "server/PasswordHash.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,9 +70,10 @@ SeedBuilder knownRows()
     seed.position(301, 6, Nut, 2, 5);
     seed.position(302, 6, Nut, 2, 5);
     seed.arriveReturned(6, {{.posid = 301, .dposid = 302, .outposid = 104, .batch = 101}});
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Clerk, {MainWarehouse, ColdStore});
-    seed.user(Storekeeper, QStringLiteral("storekeeper")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Storekeeper, QStringLiteral("storekeeper"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Storekeeper, {ColdStore});
     return seed;
 }

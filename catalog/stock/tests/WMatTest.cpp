@@ -17,7 +17,6 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
-#include "server/PasswordHash.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -83,7 +82,7 @@ SeedBuilder knownRows()
     seed.expectFromOrder(4);
     seed.position(108, -16, Bolt, 2, 0);
     seed.expectFromOrder(-16);
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Clerk, {ColdStore});
     return seed;
 }

@@ -27,7 +27,7 @@ constexpr int Hryvnia = 1;
 
 // Own enterprises North (the default) and South. The buyer without a full
 // name, with two addresses and contact persons, bought for 100 on May 1 and
-// paid 40 on May 3; the second buyer bought for 50 on May 10; the quiet client
+// paid 40 on May 3; the second buyer bought for 50 on May 10 on contract C-3; the quiet client
 // has no documents; the supplier delivered for 70 on March 20 (the first posted
 // document). The main desk got 100 and gave 30 in April and got the 40 of May 3;
 // the own account got 50. A deleted waybill of 2020 and an unposted one of June
@@ -54,7 +54,10 @@ SeedBuilder knownRows()
 
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-20 10:00", Supplier).with({{"num", "IN-1"}, {"summall", 70}});
     seed.waybill(2, SeedBuilder::Outgoing, "2024-05-01 10:00", Buyer).with({{"num", "S-2"}, {"summall", 100}});
-    seed.waybill(3, SeedBuilder::Outgoing, "2024-05-10 10:00", SecondBuyer).with({{"num", "S-3"}, {"summall", 50}});
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-05-10 10:00", SecondBuyer)
+        .with({{"num", "S-3"}, {"summall", 50}, {"summincurr", 50}});
+    seed.contract("C-3", SeedBuilder::CustomerContract, "2024-05-01", SecondBuyer);
+    seed.link(SeedDocument::waybill(3), SeedDocument::contract("C-3"));
     seed.waybill(4, SeedBuilder::Outgoing, "2020-01-01 10:00", Buyer)
         .with({{"num", "S-4"}, {"summall", 10}, {"deleted", 1}});
     seed.waybill(5, SeedBuilder::Outgoing, "2024-06-01 10:00", Buyer)
@@ -239,11 +242,21 @@ TEST_F(PartnerFunServer, TheProgressWindowAndTheListsFollowTheRebuild)
     EXPECT_TRUE(progressShell.progress.isEmpty());
 }
 
-TEST_F(PartnerFunServer, TheRecalculationsOfContractsAndCardsRun)
+// A contract's and a card's figures are computed when they are read: a
+// recalculation leaves them right and the session as it was.
+TEST_F(PartnerFunServer, TheRecalculationsOfContractsAndCardsLeaveTheFiguresRightAndTheSessionAsItWas)
 {
-    EXPECT_NO_THROW(DoRecalcContract(own(), 1));
-    EXPECT_NO_THROW(DoRecalcDC(own(), 1));
-    EXPECT_NO_THROW(DoRecalcDCByWB(own(), 2));
+    const int contract = adminStatement(*admin, QStringLiteral("select docid from contracts where num = 'C-3'"), true).toInt();
+    DoRecalcContract(own(), contract);
+    DoRecalcDC(own(), 1);
+    DoRecalcDCByWB(own(), 3);
+    EXPECT_EQ(adminStatement(own(), QStringLiteral("select shippedsumm from v_contracts where docid = %1").arg(contract),
+                             true)
+                  .toDouble(),
+              50);
+    EXPECT_FALSE(own().InTransaction());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(own().callServer(ServerMethods::stat_lastError).toString(), QString());
 }
 
 struct MoneyCase

@@ -9,7 +9,7 @@
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -227,10 +227,9 @@ TEST_F(Opener, FailuresAreToldAndNoDialogIsShown)
     DialogRequest unknownClass;
     FormRegistry empty;
     unknownClass.dialogClass = dialogClassOf(QStringLiteral("TfrmEditNothing"), empty);
-    const ModalAnswererScope answer = answerRecorded();
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     for (const DialogRequest &request : {noClass, failedLoad, unknownClass})
         EXPECT_EQ(OpenEditDialog(request), std::nullopt);
-    EXPECT_FALSE(calls.contains(QStringLiteral("run")));
     EXPECT_EQ(calls.last(), QStringLiteral("free")) << "the dialog that failed to load is freed";
     EXPECT_EQ(messages, (QStringList{QStringLiteral("the dialog opener was given no dialog class"),
                                      QStringLiteral("the record is gone"), QStringLiteral("no form class TfrmEditNothing")}));

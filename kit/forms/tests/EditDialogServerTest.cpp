@@ -11,7 +11,7 @@
 #include "core/session/LoginSession.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QLineEdit>
@@ -323,6 +323,7 @@ struct RunEnd
     int id;
     std::function<void(QDialog &)> answer;
     const char *message;
+    ModalAnswererScope::Expect dialog = ModalAnswererScope::Expect::Dialog;
 };
 
 void PrintTo(const RunEnd &end, std::ostream *os)
@@ -338,7 +339,7 @@ TEST_P(LockRelease, ReleasesTheLockHoweverTheRunEnds)
 {
     DialogRequest locked = request(faProperties, GetParam().id);
     locked.docLockKind = LockKind;
-    const ModalAnswererScope answer(GetParam().answer);
+    const ModalAnswererScope answer(GetParam().answer, GetParam().dialog);
     OpenEditDialog(locked);
     QStringList texts;
     for (const MessageDlgRequest &message : std::as_const(messages))
@@ -353,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunEnd{"Closed", 15, [](QDialog &d) { click(d, "btnCancel"); }, nullptr},
                       RunEnd{"RunFailed", 15, [](QDialog &) { throw std::runtime_error("the window broke"); },
                              "the window broke"},
-                      RunEnd{"LoadFailed", 999, [](QDialog &d) { d.done(mrOk); }, "the test item is gone"}),
+                      RunEnd{"LoadFailed", 999, [](QDialog &d) { d.done(mrOk); }, "the test item is gone",
+                             ModalAnswererScope::Expect::NoDialog}),
     [](const ::testing::TestParamInfo<RunEnd> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,8 +11,7 @@
 #include "core/session/LoginSession.h"
 #include "kit/forms/dnBaseFrame.h"
 #include "kit/forms/vtFrameList.h"
-#include "kit/widgets/ModalRunner.h"
-#include "server/PasswordHash.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "testsupport/SharedTestServer.h"
 
 #include <QAction>
@@ -79,7 +78,7 @@ SeedBuilder usersAndProfiles()
                  {7, EditorLogin, SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify | SeedBuilder::Delete},
                  {8, PosterLogin, SeedBuilder::View | SeedBuilder::Modify | SeedBuilder::Post}};
     for (const auto &user : users) {
-        seed.user(user.id, user.login).with({{"fullname", user.login}, {"pass", hashPassword(UserPassword)}});
+        seed.user(user.id, user.login).with({{"fullname", user.login}, {"pass", TestServer::passwordHash(UserPassword)}});
         seed.grant(user.id, items, user.rights);
     }
     // The administrator's export profile of the test list.
@@ -185,13 +184,10 @@ TEST_P(FrameRights, SwitchOffWhatTheUserMayNotDoAndReportTheRest)
 
     // Properties, as a double click asks for them, open the record only for
     // a user who may change it.
-    bool shown = false;
-    const ModalAnswererScope answer([&shown](QDialog &dialog) {
-        shown = true;
-        dialog.done(mrCancel);
-    });
+    const ModalAnswererScope answer([](QDialog &dialog) { dialog.done(mrCancel); },
+                                    rights.modify ? ModalAnswererScope::Expect::Dialog
+                                                  : ModalAnswererScope::Expect::NoDialog);
     frame.DoProperties();
-    EXPECT_EQ(shown, rights.modify);
     EXPECT_EQ(frame.loads, rights.modify ? 1 : 0);
 }
 

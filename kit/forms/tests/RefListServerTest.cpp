@@ -17,7 +17,7 @@
 #include "kit/grid/GridLayout.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "platform/sheet/SheetReader.h"
 #include "testsupport/SharedTestServer.h"
 
@@ -457,17 +457,12 @@ TEST_F(RefListOnServer, ADoubleClickOnAnEmptyListDoesNothing)
 {
     TfmTestItems &list = showList(0, 0);
     QSignalSpy picks(&list, &TfmBaseRef::WMSelectItem);
-    bool opened = false;
-    const ModalAnswererScope answer([&opened](QDialog &shown) {
-        opened = true;
-        shown.done(mrCancel);
-    });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     const QPoint inside(20, 10);
     QTest::mouseClick(list.grdMain->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
     QTest::mouseDClick(list.grdMain->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
     list.PickMode = true;
     QTest::mouseDClick(list.grdMain->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
-    EXPECT_FALSE(opened);
     EXPECT_TRUE(picks.isEmpty());
 }
 
@@ -478,17 +473,12 @@ TEST_F(RefListOnServer, AUserWhoMayOnlyLookCannotOpenARowByDoubleClick)
     EXPECT_FALSE(list.aNew->isEnabled());
     EXPECT_FALSE(list.aProperties->isEnabled());
     EXPECT_FALSE(list.aDel->isEnabled());
-    bool opened = false;
-    const ModalAnswererScope answer([&opened](QDialog &shown) {
-        opened = true;
-        shown.done(mrCancel);
-    });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     doubleClickRow(1);
     focusList();
     QTest::keyClick(list.grdMain, Qt::Key_Return);
     QTest::keyClick(list.grdMain, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(list.grdMain, Qt::Key_Insert);
-    EXPECT_FALSE(opened);
     EXPECT_EQ(list.loads, 0);
 }
 

@@ -8,7 +8,7 @@
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
 #include "kit/forms/FormColors.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 
 #include <QAbstractItemView>

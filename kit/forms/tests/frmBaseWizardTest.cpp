@@ -6,7 +6,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/forms/frmBaseWizard.h"
 
 #include <QAction>

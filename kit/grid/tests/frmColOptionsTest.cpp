@@ -7,7 +7,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/grid/frmColOptions.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 

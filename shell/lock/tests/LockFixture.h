@@ -2,7 +2,7 @@
 
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/DornaShell.h"
 #include "shell/MessageDlg.h"
 #include "shell/SessionDialogsHook.h"
@@ -44,7 +44,8 @@ protected:
         shell = std::make_unique<CountingShell>(stagedClientFolder());
         SetClientShell(shell.get());
         InstallSessionDialogs();
-        m_answerer = std::make_unique<ModalAnswererScope>([this](QDialog &dialog) { play(dialog); });
+        m_answerer = std::make_unique<ModalAnswererScope>([this](QDialog &dialog) { play(dialog); },
+                                                          ModalAnswererScope::Expect::MaybeDialog);
     }
     void TearDown() override
     {

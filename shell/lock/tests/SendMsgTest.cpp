@@ -89,11 +89,13 @@ protected:
     void SetUp() override
     {
         WebTestSettings::SetUp();
-        m_answerer = std::make_unique<ModalAnswererScope>([this](QDialog &dialog) {
-            auto &preview = static_cast<TfrmReportPreview &>(dialog);
-            previews.append(preview.memReport->toPlainText());
-            QTest::mouseClick(previewAgrees ? preview.btnOK : preview.btnCancel, Qt::LeftButton);
-        });
+        m_answerer = std::make_unique<ModalAnswererScope>(
+            [this](QDialog &dialog) {
+                auto &preview = static_cast<TfrmReportPreview &>(dialog);
+                previews.append(preview.memReport->toPlainText());
+                QTest::mouseClick(previewAgrees ? preview.btnOK : preview.btnCancel, Qt::LeftButton);
+            },
+            ModalAnswererScope::Expect::MaybeDialog);
         dialog = std::make_unique<TfrmSendMsg>(progress, &host);
         dialog->show();
     }

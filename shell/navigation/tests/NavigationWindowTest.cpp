@@ -3,7 +3,7 @@
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "shell/frmMain.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>

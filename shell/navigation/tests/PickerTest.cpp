@@ -1,7 +1,7 @@
 #include "NavigationFixture.h"
 
 #include "core/session/ModalOpeners.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/NavigationWindow.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "common/LangText.h"
 #include "core/session/OwnEnterprise.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/StartWizardHook.h"
 #include "shell/wizard/Register.h"
 #include "shell/wizard/StartWiz.h"

@@ -5,7 +5,6 @@
 
 #include "catalog/card/pages/MultiEditUpdate.h"
 #include "core/data/ProviderCalls.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
@@ -42,7 +41,7 @@ SeedBuilder knownRows()
     seed.goods(20, "Gift box", Tools).with("typeid", 1);
     seed.row("services").with({{"svcid", 5}, {"name", "Assembly"}, {"mid", 1}, {"isgrp", 0}});
     seed.row("services").with({{"svcid", 6}, {"name", "Delivery"}, {"isgrp", 0}});
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }

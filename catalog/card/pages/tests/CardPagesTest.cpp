@@ -10,7 +10,6 @@
 #include "kit/search/fmTreeSelector.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "kit/widgets/kxImgList.h"
-#include "server/PasswordHash.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/UserInput.h"
@@ -58,7 +57,7 @@ SeedBuilder knownRows()
     seed.bundlePart(Kit, 1, Drill, 2);
     seed.row("services").with({{"svcid", Drill}, {"name", "Sharpening"}, {"isgrp", 0}});
     seed.row("matkits").with({{"bundleid", Kit}, {"pos", 3}, {"svcid", Drill}, {"quantity", 1}});
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }

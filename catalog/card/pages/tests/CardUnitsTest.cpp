@@ -24,7 +24,6 @@
 #include "kit/widgets/kxImgList.h"
 #include "kit/widgets/xBarCode.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "server/PasswordHash.h"
 #include "testsupport/client/UserInput.h"
 
 #include <QAction>
@@ -70,7 +69,8 @@ SeedBuilder cardRows()
     seed.goods(Saw, "Saw", Tools).with({{"artikul", QStringLiteral("S-1")}, {"num", 2}, {"producer", QStringLiteral("Mill")}});
     seed.goods(Chisel, "Chisel", Tools).with({{"artikul", QStringLiteral("C-1")}, {"num", 3}});
     seed.goods(Brush, "Brush", Paint).with({{"artikul", QStringLiteral("B-1")}, {"num", 1}});
-    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.user(Entrant, QStringLiteral("entrant"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
     seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     // Two web shops and two languages: the first shop publishes in English only,
     // the second in none.

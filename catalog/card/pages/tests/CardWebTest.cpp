@@ -19,7 +19,6 @@
 #include "core/trees/kxTreeNodeData.h"
 #include "exchange/meta/MetaProduct.h"
 #include "kit/widgets/kxImgList.h"
-#include "server/PasswordHash.h"
 #include "testsupport/client/UserInput.h"
 
 #include <QBuffer>
@@ -64,7 +63,8 @@ SeedBuilder webRows()
     seed.goods(Merlot, "Merlot", Drinks).with({{"artikul", QStringLiteral("M-1")}, {"num", 1}});
     seed.goods(Cognac, "Cognac", Drinks).with({{"artikul", QStringLiteral("C-1")}, {"num", 2}});
     seed.goods(Porter, "Porter", Drinks).with({{"artikul", QStringLiteral("P-1")}, {"num", 3}});
-    seed.user(Entrant, QStringLiteral("entrant")).with(QStringLiteral("pass"), hashPassword(EntrantPassword));
+    seed.user(Entrant, QStringLiteral("entrant"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
     seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     seed.row("webshops").with({{"id", Corner}, {"name", QStringLiteral("Corner shop")}});
     seed.row("webshops").with({{"id", Dormant}, {"name", QStringLiteral("Dormant shop")}});

@@ -7,7 +7,7 @@
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -60,10 +60,12 @@ protected:
 TEST_P(CardOpening, HandsTheCardWhatTheCommandAsks)
 {
     const Opening &opening = GetParam();
-    const ModalAnswererScope answer([](QDialog &card) {
-        cardCalls << QStringLiteral("run");
-        card.done(mrOk);
-    });
+    const ModalAnswererScope answer(
+        [](QDialog &card) {
+            cardCalls << QStringLiteral("run");
+            card.done(mrOk);
+        },
+        opening.expected.isEmpty() ? ModalAnswererScope::Expect::NoDialog : ModalAnswererScope::Expect::Dialog);
     GoodsCardOpening list;
     list.grpId = 30;
     list.parentName = QStringLiteral("fmMaterials");

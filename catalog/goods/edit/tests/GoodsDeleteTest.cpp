@@ -7,7 +7,6 @@
 
 #include "catalog/goods/edit/GoodsDelete.h"
 #include "platform/rpc/RpcError.h"
-#include "server/PasswordHash.h"
 
 #include <ostream>
 
@@ -46,7 +45,7 @@ SeedBuilder knownRows()
     seed.row("plrows").with({{"plid", 1}, {"pldetid", 1}, {"matid", InPriceList}, {"isgroup", 0}});
     seed.goodsDiscount(Buyer, WithDiscount, 5);
     // The clerk may see the goods but not delete them.
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), hashPassword(ClerkPassword));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-02 10:00", Supplier);
     seed.position(102, 2, InThreeDocuments, 1, 2);

@@ -8,6 +8,7 @@
 #include "core/trees/kxTree.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/FormRegistry.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -190,7 +191,7 @@ TEST_F(MaterialsEditing, PropertiesOfASubgroupRowOpenNoCard)
 {
     TfmMaterials &shown = showList(Hardware);
     selectIds({Fasteners});
-    const ModalAnswererScope answer([](QDialog &card) { card.done(mrCancel); });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     shown.DoProperties();
     EXPECT_TRUE(cardCalls.isEmpty());
 }

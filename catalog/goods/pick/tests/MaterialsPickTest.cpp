@@ -13,6 +13,7 @@
 #include "shell/navigation/Register.h"
 #include "shell/navigation/frmCCMain.h"
 #include "shell/navtree/NavDragRecord.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QPushButton>
 

@@ -8,7 +8,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "platform/data/TField.h"
-#include "server/PasswordHash.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -59,7 +58,8 @@ SeedBuilder knownRows()
     seed.position(105, 3, Bolt, 2, 4);
     seed.issue(101, 105, 2);
     for (int user : {Clerk, NoPoster, ColdStoreClerk, Stranger})
-        seed.user(user, QStringLiteral("user%1").arg(user)).with(QStringLiteral("pass"), hashPassword(Password));
+        seed.user(user, QStringLiteral("user%1").arg(user))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(Password));
     seed.grant(Clerk, QStringLiteral("TfmWriteOff"), SeedBuilder::Insert | SeedBuilder::Post);
     seed.grant(Clerk, QStringLiteral("TfmOrders"), SeedBuilder::View | SeedBuilder::Insert);
     seed.grant(Clerk, QStringLiteral("TfmWMat"), SeedBuilder::View | SeedBuilder::Modify);

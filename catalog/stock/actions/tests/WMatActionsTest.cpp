@@ -5,7 +5,7 @@
 #include "catalog/stock/actions/tests/StockFrameFixture.h"
 
 #include "kit/forms/FormRegistry.h"
-#include "kit/widgets/ModalRunner.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
@@ -93,7 +93,8 @@ protected:
         choose(*frame->grdPrice, u"POSID", posids);
     }
 
-    ModalAnswererScope closeDialogs{[](QDialog &dialog) { dialog.reject(); }};
+    const ModalAnswererScope closeDialogs{[](QDialog &dialog) { dialog.reject(); },
+                                          ModalAnswererScope::Expect::MaybeDialog};
 };
 
 TEST_F(StockCommands, DialogsOfOtherSubsystemsAreOpenedByClassWithWhatTheyAreTold)
