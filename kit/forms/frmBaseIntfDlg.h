@@ -19,8 +19,9 @@ class QVBoxLayout;
 // Keys: with the NextCtrlOnEnter option on, Enter in a control moves the focus
 // to the next one and never closes the dialog; with it off, Enter presses the
 // confirm button. Cancel and Apply are never the default button. A dialog
-// opens on its first field unless it put the focus on a control itself. Ctrl+Up and Ctrl+Down move the focus to the previous and the
-// next control, except inside an open drop-down list. When shown, the dialog
+// opens on its first field unless it put the focus on a control itself.
+// Ctrl+Up and Ctrl+Down move the focus to the previous and the next control,
+// except inside an open drop-down list. When shown, the dialog
 // gives its grids the program's grid colours, and every control with a
 // GoNextOnEnter property (the search edits) the NextCtrlOnEnter option.
 class TfrmBaseIntfDlg : public TfrmBaseSkin
