@@ -57,9 +57,11 @@ QString duplicateText(const DbRefusal &refusal)
 {
     if (refusal.table == u"currencyrate")
         return text(QStringLiteral("DuplicateRate")).arg(shownDate(valueOf(refusal, QStringLiteral("ondate"))));
-    if (refusal.table == u"users")
-        return text(QStringLiteral("DuplicateUser")).arg(valueOf(refusal, QStringLiteral("name")));
-    return text(QStringLiteral("Duplicate"));
+    // A name is what the user typed: the message repeats it.
+    if (!refusal.columns.contains(u"name"))
+        return text(QStringLiteral("Duplicate"));
+    const QString key = refusal.table == u"users" ? QStringLiteral("DuplicateUser") : QStringLiteral("DuplicateName");
+    return text(key).arg(valueOf(refusal, QStringLiteral("name")));
 }
 
 QString inUseText(const DbRefusal &refusal)
