@@ -13,6 +13,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnGroupBox.h"
@@ -290,10 +291,10 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
                           static_cast<QWidget *>(edPass)})
         edit->installEventFilter(this);
     connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this,
-            [this] { lLang->setText(GetKbdLangCode()); });
+            [this] { ShowKbdLangCode(*lLang, GetKbdLangCode()); });
 
     btnParamsClick();
-    lLang->setText(GetKbdLangCode());
+    ShowKbdLangCode(*lLang, GetKbdLangCode());
     loadBackground(programFolder);
     SetCaptions();
     loadRemembered();

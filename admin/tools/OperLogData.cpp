@@ -70,6 +70,12 @@ OperLogDecoded DecodeOperLogData(OperLogLayout layout, const QString &dataList, 
         break;
     case OperLogLayout::ShortNameAndName:
         decoded.lines = {{QStringLiteral("Name"), at(2)}, {QStringLiteral("ShortName"), at(1)}};
+        // A currency's list goes on with the rate the change was about.
+        if (w.size() >= 4) {
+            const QString rate = shownNumber(at(4));
+            decoded.boldValues.replace(3, rate);
+            decoded.lines += {{QStringLiteral("RateDate"), at(3)}, {QStringLiteral("Rate"), rate}};
+        }
         break;
     case OperLogLayout::PriceType: {
         const QString extra = shownNumber(at(2));

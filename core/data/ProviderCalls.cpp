@@ -148,13 +148,15 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
     return connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
 }
 
-bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id)
+bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id, QString *reason)
 {
     try {
         ExecuteProvider(connection, DeleteDataProvider,
                         {{QStringLiteral("tablename"), tableName}, {QStringLiteral("id"), id}});
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (reason)
+            *reason = QString::fromUtf8(e.what());
         return false;
     }
 }

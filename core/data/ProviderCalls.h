@@ -50,8 +50,9 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
 
 // Deletes the row `id` of a reference book through the server's generic
 // delete, which knows the table's key and the right it needs. False on any
-// failure (a row others refer to), which is not shown.
-bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id);
+// failure (a row others refer to), which is not shown; its reason goes to
+// `reason` when given.
+bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id, QString *reason = nullptr);
 // The same, naming the key field: both names must be plain identifiers
 // (letters, digits, "_", not led by a digit), else it throws before any call.
 // A failure of the server is raised again with the server's message.

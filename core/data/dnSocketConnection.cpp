@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "common/ServerMethods.h"
+#include "core/data/DbRefusalText.h"
 #include "core/data/KnownServers.h"
 #include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcError.h"
@@ -315,6 +316,9 @@ QVariant TdnSocketConnection::callServer(const QString &method, const QVariantLi
                 Qt::QueuedConnection);
         }
         throw;
+    } catch (const rpc::RemoteError &error) {
+        // A change the database refused comes described; the user reads it in words.
+        throw rpc::RemoteError(error.category(), UserErrorMessage(error.message()));
     }
     if (out)
         *out = std::move(answer.out);

@@ -50,6 +50,9 @@ double GetCurrencyRate(TdnSocketConnection &connection, int currID, QDate &rateD
     try {
         const std::unique_ptr<TdnClientDataSet> rate =
             openRate(connection, QStringLiteral("pCurrency_RateEx"), currID, date);
+        // The rates to come follow the one in force: leading, none is in force yet.
+        if (!rate->isEmpty() && rate->fieldByName(u"ondate")->asDate() > date)
+            return NoRate;
         const double value = rateOf(*rate);
         if (value != NoRate) {
             rateDate = rate->fieldByName(u"ondate")->asDate();

@@ -10,6 +10,8 @@
 
 namespace {
 
+const QString UnknownCode = QStringLiteral("??");
+
 // Keyboard languages are numbered by their primary language id; the codes of
 // these numbers are what the indicator has always shown.
 constexpr std::pair<int, const char16_t *> codesByPrimaryId[]{
@@ -55,7 +57,7 @@ QString codeOfPrimaryId(int id)
         if (known == id)
             return QString::fromUtf16(code);
     }
-    return QStringLiteral("??");
+    return UnknownCode;
 }
 
 } // namespace
@@ -70,6 +72,11 @@ QString GetKbdLangCode()
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "GetKbdLangCode");
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QStringLiteral("??");
+        return UnknownCode;
     return KbdLangCodeOf(QGuiApplication::inputMethod()->locale().language());
+}
+
+bool IsKnownKbdLangCode(const QString &code)
+{
+    return code != UnknownCode;
 }

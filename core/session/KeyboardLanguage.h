@@ -9,3 +9,6 @@ QString GetKbdLangCode();
 
 // The code that keyboard layouts of `language` show.
 QString KbdLangCodeOf(QLocale::Language language);
+
+// Whether `code` names a language; "??" tells nothing, so indicators hide it.
+bool IsKnownKbdLangCode(const QString &code);

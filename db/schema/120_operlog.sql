@@ -1,5 +1,6 @@
-/* The operation log: one row per insert, update and delete of thirteen tables,
-   written by their triggers while the table's switch is on. */
+/* The operation log: one row per insert, update and delete of thirteen tables
+   (and of the currencies' rates, logged with their currency), written by their
+   triggers while the table's switch is on. */
 
 /* The switch of each logged table (i_state 0 = logging, 1 = not) and the id
    that names the table in log rows and in functions.tabid. Clients switch
@@ -190,15 +191,44 @@ begin
     iif(deleting, null, fn_operlog_value(new.shortname) || ';' || fn_operlog_value(new.name)));
 end^
 
+/* A save of the currency card writes the currency even when only its rate
+   changed: an update that changed nothing of the currency is no operation. */
 create trigger trg_currency_operlog for currency active after insert or update or delete position 100 as
 begin
   if (not fn_operlog_on('CURRENCY')) then
+    exit;
+  if (updating and old.name is not distinct from new.name and old.shortname is not distinct from new.shortname
+      and old.repshortname is not distinct from new.repshortname and old.repfracname is not distinct from new.repfracname
+      and old.def is not distinct from new.def and old.deleted is not distinct from new.deleted
+      and old.curtype is not distinct from new.curtype) then
     exit;
   execute procedure sp_operlog_add('CURRENCY', iif(inserting, 'I', iif(updating, 'U', 'D')),
     iif(deleting, old.currid, new.currid), 'TfmCurrency', 0,
     iif(deleting, old.name, new.name),
     iif(inserting, null, fn_operlog_value(old.shortname) || ';' || fn_operlog_value(old.name)),
     iif(deleting, null, fn_operlog_value(new.shortname) || ';' || fn_operlog_value(new.name)));
+end^
+
+/* A rate belongs to its currency's record: storing, changing or deleting one
+   logs an update of the currency, whose data lists carry the rate's day and
+   value after the short name and name (the side without the rate stops at the
+   name). A rate that goes with its currency leaves the currency's own row. */
+create trigger trg_currencyrate_operlog for currencyrate active after insert or update or delete position 100 as
+declare currid integer;
+declare shortname varchar(10);
+declare name varchar(24);
+declare currency varchar(255);
+begin
+  if (not fn_operlog_on('CURRENCY')) then
+    exit;
+  currid = iif(deleting, old.currid, new.currid);
+  select shortname, name from currency where currid = :currid into :shortname, :name;
+  if (name is null) then
+    exit;
+  currency = fn_operlog_value(shortname) || ';' || fn_operlog_value(name);
+  execute procedure sp_operlog_add('CURRENCY', 'U', currid, 'TfmCurrency', 0, name,
+    currency || iif(inserting, '', ';' || old.ondate || ';' || old.onvalue),
+    currency || iif(deleting, '', ';' || new.ondate || ';' || new.onvalue));
 end^
 
 /* Price types: name; percentage. */

@@ -88,6 +88,39 @@ TEST_F(OperationLog, EveryChangeWritesOneRowWithItsAuthorAndTheDataBeforeAndAfte
     EXPECT_EQ(rows.rows, expected);
 }
 
+// The currency card writes the currency with every rate it saves.
+TEST_F(OperationLog, ARateIsLoggedAsAChangeOfItsCurrencyWithTheRateBeforeAndAfter)
+{
+    exec(QStringLiteral("insert into currency (currid, name, shortname) values (101, 'Dollar', 'USD')"));
+    exec(QStringLiteral("insert into currencyrate (rateid, currid, ondate, onvalue) values (501, 101, '2024-05-14', 41.5)"));
+    exec(QStringLiteral("update currency set name = 'Dollar' where currid = 101"));
+    exec(QStringLiteral("update currencyrate set onvalue = 42 where rateid = 501"));
+    exec(QStringLiteral("delete from currencyrate where rateid = 501"));
+
+    const auto row = [](const char *opcode, const QVariant &before, const QVariant &after) {
+        return DataRow{QString::fromLatin1(opcode), QStringLiteral("USER7"), 101, QStringLiteral("TfmCurrency"),
+                       QStringLiteral("Dollar"), before, after};
+    };
+    const QString plain = QStringLiteral("USD;Dollar");
+    const QString first = QStringLiteral("USD;Dollar;2024-05-14;41.50000000");
+    const QString second = QStringLiteral("USD;Dollar;2024-05-14;42.00000000");
+    EXPECT_EQ(logRows(2).rows, (QList<DataRow>{row("I", QVariant(), plain), row("U", plain, first),
+                                                row("U", first, second), row("U", second, plain)}))
+        << "a write of the currency that changed nothing is no operation";
+}
+
+TEST_F(OperationLog, ACurrencyDeletedWithItsRatesIsOneDeletion)
+{
+    exec(QStringLiteral("insert into currency (currid, name, shortname) values (101, 'Dollar', 'USD')"));
+    exec(QStringLiteral("insert into currencyrate (rateid, currid, ondate, onvalue) values (501, 101, '2024-05-14', 41.5)"));
+    exec(QStringLiteral("delete from currency where currid = 101"));
+
+    QStringList opcodes;
+    for (const DataRow &row : logRows(2).rows)
+        opcodes.append(row.at(0).toString());
+    EXPECT_EQ(opcodes, (QStringList{"I", "U", "D"}));
+}
+
 TEST_F(OperationLog, SwitchedOffTableWritesNothingWhileOthersGoOn)
 {
     exec(QStringLiteral("update operlogswitch set i_state = 1 where tablename = 'MEASURES'"));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,10 @@ TfrmBaseIntfDlg::TfrmBaseIntfDlg(QWidget *parent)
     m_layout->setSpacing(0);
     m_layout->addWidget(panButtons);
 
+    // Enter on a focused Cancel would close the dialog and lose what was
+    // typed: neither Cancel nor Apply ever answers Enter.
+    btnCancel->setAutoDefault(false);
+    btnApply->setAutoDefault(false);
     if (!NextCtrlOnEnter())
         btnOK->setDefault(true);
     for (const auto &[key, next] : {std::pair{Qt::Key_Up, false}, std::pair{Qt::Key_Down, true}}) {
@@ -95,6 +100,10 @@ void TfrmBaseIntfDlg::addBodyWidget(QWidget *widget, int stretch)
 void TfrmBaseIntfDlg::showEvent(QShowEvent *event)
 {
     TfrmBaseSkin::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        focusFirstField();
+    }
     ApplyGridColorsToAll(*this);
     passNextCtrlOnEnter();
 }
@@ -142,6 +151,28 @@ void TfrmBaseIntfDlg::closeWith(int modalResult)
 void TfrmBaseIntfDlg::moveFocus(bool next)
 {
     focusNextPrevChild(next);
+}
+
+// The button bar comes first in the focus chain, being made before the
+// dialog's own controls; a dialog that chose no control opens on its first
+// field, not on the first button it can focus.
+void TfrmBaseIntfDlg::focusFirstField()
+{
+    const QWidget *chosen = focusWidget();
+    if (chosen && !panButtons->isAncestorOf(chosen))
+        return;
+    for (QWidget *control = nextInFocusChain(); control != this; control = control->nextInFocusChain()) {
+        if (isField(control)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool TfrmBaseIntfDlg::isField(const QWidget *control) const
+{
+    return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(this)
+           && control->window() == this && !panButtons->isAncestorOf(control) && !qobject_cast<const QTabBar *>(control);
 }
 
 void TfrmBaseIntfDlg::passNextCtrlOnEnter()

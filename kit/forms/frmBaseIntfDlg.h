@@ -18,8 +18,10 @@ class QVBoxLayout;
 //
 // Keys: with the NextCtrlOnEnter option on, Enter in a control moves the focus
 // to the next one and never closes the dialog; with it off, Enter presses the
-// confirm button. Ctrl+Up and Ctrl+Down move the focus to the previous and the
-// next control, except inside an open drop-down list. When shown, the dialog
+// confirm button. Cancel and Apply are never the default button. A dialog
+// opens on its first field unless it put the focus on a control itself.
+// Ctrl+Up and Ctrl+Down move the focus to the previous and the next control,
+// except inside an open drop-down list. When shown, the dialog
 // gives its grids the program's grid colours, and every control with a
 // GoNextOnEnter property (the search edits) the NextCtrlOnEnter option.
 class TfrmBaseIntfDlg : public TfrmBaseSkin
@@ -62,9 +64,14 @@ private:
     bool refusedToNotOwner();
     void closeWith(int modalResult);
     void moveFocus(bool next);
+    void focusFirstField();
+    // A control the user types or chooses in: one Tab reaches, shown and
+    // enabled, outside the button bar; a tab bar only turns pages.
+    bool isField(const QWidget *control) const;
     void passNextCtrlOnEnter();
 
     QVBoxLayout *m_layout;
+    bool m_shownOnce = false;
 };
 
 // The program option NextCtrlOnEnter of the session.

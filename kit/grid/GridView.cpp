@@ -19,6 +19,10 @@ namespace {
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // Every other row of every list grid of the program.
 constexpr TColor StripeColor = 0xF7F7F7;
+// A column fits the texts of so many rows, up to so wide: one long text must
+// not push the others out of sight.
+constexpr int FittedRows = 100;
+constexpr int MaxFittedWidth = 320;
 
 } // namespace
 
@@ -66,6 +70,8 @@ void GridView::setDataModel(QAbstractItemModel *model)
     m_cursorLink = new DataSetCursorLink(this);
     m_cursorLink->setKeyFieldName(m_keyFieldName);
     connect(m_cursorLink, &DataSetCursorLink::errorOccurred, this, &GridView::reportError);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridView::scheduleInitialWidths);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &GridView::scheduleInitialWidths);
     if (m_header->count() > 0)
         columnsAppeared();
 }
@@ -96,8 +102,10 @@ void GridView::setColumns(QList<GridColumn> columns)
 void GridView::setColumnCaption(const QString &name, const QString &caption)
 {
     const int section = sectionOf(name);
-    if (m_columns.setCaption(name, caption) && section >= 0)
+    if (m_columns.setCaption(name, caption) && section >= 0) {
         emit model()->headerDataChanged(Qt::Horizontal, section, section);
+        scheduleInitialWidths();
+    }
 }
 
 int GridView::sectionOf(const QString &name) const
@@ -190,6 +198,7 @@ void GridView::columnsAppeared()
     if (m_storedLayout)
         applyStoredColumns(*m_storedLayout);
     scheduleDelayedItemsLayout();
+    scheduleInitialWidths();
 }
 
 // The declared columns first, in their order; the fields no column names stay
@@ -274,6 +283,64 @@ void GridView::storeLayoutExtras(GridLayout &) const {}
 void GridView::restoreLayoutExtras(const GridLayout &) {}
 
 // Widths ----------------------------------------------------------------------
+
+// After the captions and rows of the moment are in: a form sets them one by one.
+void GridView::scheduleInitialWidths()
+{
+    if (m_fittedToRows || m_initialWidthsScheduled)
+        return;
+    m_initialWidthsScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_initialWidthsScheduled = false;
+            if (fitInitialWidths())
+                emit needAdjust();
+        },
+        Qt::QueuedConnection);
+}
+
+bool GridView::fitInitialWidths()
+{
+    if (m_fittedToRows || !model() || m_header->count() == 0)
+        return false;
+    const bool withRows = model()->rowCount() > 0;
+    bool widened = false;
+    for (int section = 0; section < m_header->count(); ++section) {
+        if (m_header->isSectionHidden(section) || hasStoredWidth(columnName(section)))
+            continue;
+        int wanted = m_header->sectionSizeHint(section);
+        if (withRows)
+            wanted = std::max(wanted, std::min(contentWidthOf(section), MaxFittedWidth));
+        if (wanted > m_header->sectionSize(section)) {
+            m_header->resizeSection(section, wanted);
+            widened = true;
+        }
+    }
+    m_fittedToRows = withRows;
+    return widened;
+}
+
+bool GridView::hasStoredWidth(const QString &name) const
+{
+    return m_storedLayout && std::any_of(m_storedLayout->columns.begin(), m_storedLayout->columns.end(),
+                                         [&name](const StoredColumn &column) {
+                                             return column.name == name && column.width > 0;
+                                         });
+}
+
+int GridView::contentWidthOf(int section) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int width = 0;
+    const int rows = std::min(model()->rowCount(), FittedRows);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model()->index(row, section);
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
+}
 
 void GridView::FitColumn(const QString &column, const QStringList &exclude)
 {

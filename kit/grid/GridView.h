@@ -22,7 +22,9 @@ class QMenu;
 // Columns are named as the form declares them (setColumns); the dataset's
 // fields that no column names are internal columns. Until the dataset opens
 // there are no columns: the declared layout, and a layout loaded meanwhile, are
-// applied as soon as the columns appear.
+// applied as soon as the columns appear. A shown column that the loaded layout
+// gives no width then widens, never narrows, to fit its caption, and once rows
+// come, the texts of the first of them; the owners hear of it (needAdjust).
 class GridView : public QTreeView
 {
     Q_OBJECT
@@ -116,6 +118,12 @@ private:
     void applyDeclaredLayout();
     void applyStoredColumns(const GridLayout &layout);
     void arrangeColumns(const QStringList &order);
+    void scheduleInitialWidths();
+    // True when a column was widened.
+    bool fitInitialWidths();
+    bool hasStoredWidth(const QString &name) const;
+    // The widest text (or picture) of the column in the first rows.
+    int contentWidthOf(int section) const;
 
     GridColumns m_columns;
     GridHeader *m_header;
@@ -125,4 +133,6 @@ private:
     QString m_layoutOwner;
     std::optional<GridLayout> m_storedLayout;
     QPointer<QMenu> m_popupMenu;
+    bool m_initialWidthsScheduled = false;
+    bool m_fittedToRows = false;
 };

@@ -24,6 +24,8 @@ constexpr int MonthComboWidth = 80;
 constexpr int YearSpinWidth = 50;
 constexpr int DateEditWidth = 104;
 constexpr int DropDownWidth = 15;
+// The least room between the from-date and the label of the to-date.
+constexpr int EditorsGap = 8;
 constexpr int OffSight = -1000;
 constexpr int KindMenuGroup = 10;
 constexpr int CustomRangeYears = 5;
@@ -436,6 +438,7 @@ void TdnPeriod::UpdateEditors()
     m_leftLabel->adjustSize();
     m_rightLabel->adjustSize();
     AlignEditors();
+    updateGeometry();
 }
 
 int TdnPeriod::rowHeight() const
@@ -461,12 +464,11 @@ void TdnPeriod::AlignEditors()
     placeLabel(m_leftLabel, 0, rowTop);
     m_captionBevel->setGeometry(m_leftLabel->x(), 1, 0, row - 2);
 
-    const int x = m_autoAlign ? m_leftLabel->x() + m_leftLabel->width() + 4 : m_editorsOffset;
+    const int x = editorsLeft();
     const int rightEdge = m_kindCombo->x() + m_kindCombo->width();
     m_monthCombo->setGeometry(x, rowTop, qMax(MonthComboWidth, m_monthCombo->sizeHint().width()), row);
     m_quarterCombo->setGeometry(x, rowTop, qMax(MonthComboWidth, m_quarterCombo->sizeHint().width()), row);
-    const QString widestDate = QLocale().toString(QDate(2000, 12, 28), OptionalDateEdit::displayFormat());
-    const int dateWidth = qMax(DateEditWidth, fontMetrics().horizontalAdvance(widestDate) + 44);
+    const int dateWidth = dateEditWidth();
     m_fromEdit->setGeometry(x, rowTop, dateWidth, row);
     m_toEdit->setGeometry(rightEdge - dateWidth, rowTop, dateWidth, row);
     const bool yearInNormalView = m_periodType == ptYear && normal;
@@ -475,6 +477,31 @@ void TdnPeriod::AlignEditors()
     const QWidget *rightEditor = m_periodType == ptCustom ? static_cast<QWidget *>(m_toEdit) : m_yearSpin;
     placeLabel(m_rightLabel, rightEditor->x() - m_rightLabel->width() - 4, rowTop);
     m_captionBevel->resize(qMax(0, m_rightLabel->x() - m_captionBevel->x() - 6), row - 2);
+}
+
+int TdnPeriod::editorsLeft() const
+{
+    return m_autoAlign ? m_leftLabel->x() + m_leftLabel->width() + 4 : m_editorsOffset;
+}
+
+int TdnPeriod::dateEditWidth() const
+{
+    const QString widestDate = QLocale().toString(QDate(2000, 12, 28), OptionalDateEdit::displayFormat());
+    return qMax(DateEditWidth, fontMetrics().horizontalAdvance(widestDate) + 44);
+}
+
+QSize TdnPeriod::minimumSizeHint() const
+{
+    const int row = rowHeight();
+    const int dates = editorsLeft() + 2 * dateEditWidth() + EditorsGap
+                      + m_rightLabel->fontMetrics().horizontalAdvance(m_capTo) + 4
+                      + (m_viewType == vtShort ? DropDownWidth + 2 : 0);
+    return {qMax(InitialWidth, dates), m_viewType == vtNormal ? 2 * row + m_editorsInterval : row};
+}
+
+QSize TdnPeriod::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 void TdnPeriod::resizeEvent(QResizeEvent *event)

@@ -102,6 +102,10 @@ public:
     void LoadFromRegistry();
     void SaveToRegistry() const;
 
+    // Room for both dates of the custom kind, each after its label.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // The inner controls, by the names tests and forms find them.
     QComboBox *kindCombo() const { return m_kindCombo; }
     QMenu *kindMenu() const { return m_kindMenu; }
@@ -131,6 +135,9 @@ protected:
     bool m_kindHandlerAttached = true;
 
 private:
+    // Where the editors of a row begin, and how wide a date editor is.
+    int editorsLeft() const;
+    int dateEditWidth() const;
     void buildParts();
     void watchEditors();
     void kindChanged();

@@ -381,14 +381,15 @@ void TvtSearchEdit::RealignControls()
     m_editor->resize(m_editor->width(), m_editor->sizeHint().height());
     m_captionLabel->move(0, centred(m_captionLabel));
     m_lngLabel->adjustSize();
-    m_lngLabel->setVisible(m_showLng);
+    const bool showLng = m_showLng && IsKnownKbdLangCode(m_lngLabel->text());
+    m_lngLabel->setVisible(showLng);
     int editorWidth = width() - m_editorOffset - 1 - buttonsWidth(m_showButtons);
-    if (m_showLng)
+    if (showLng)
         editorWidth -= m_lngLabel->width() + 2;
     m_editor->setGeometry(m_editorOffset, centred(m_editor), qMax(0, editorWidth), m_editor->height());
     const int editorRight = m_editor->x() + m_editor->width();
     m_lngLabel->move(editorRight + 2, centred(m_lngLabel));
-    const int afterEditor = m_showLng ? m_lngLabel->x() + m_lngLabel->width() + 1 : editorRight + 1;
+    const int afterEditor = showLng ? m_lngLabel->x() + m_lngLabel->width() + 1 : editorRight + 1;
     const int buttonTop = (height() - ButtonSize) / 2;
     m_refButton->setGeometry(m_showButtons == sbtNoRef ? OffSight : afterEditor, buttonTop, ButtonSize, ButtonSize);
     m_findParamsButton->setGeometry(width() - ButtonSize, buttonTop, ButtonSize, ButtonSize);

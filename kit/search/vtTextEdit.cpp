@@ -22,7 +22,6 @@ TvtTextEdit::TvtTextEdit(QWidget *parent)
     bold.setBold(true);
     m_indicator->setFont(bold);
     m_indicator->move(0, 0);
-    m_indicator->hide();
     WMLayoutChanged();
     connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this, &TvtTextEdit::WMLayoutChanged);
 }
@@ -38,14 +37,13 @@ void TvtTextEdit::setShowLang(bool show)
     if (show == m_showLang)
         return;
     m_showLang = show;
-    m_indicator->setVisible(show);
+    WMLayoutChanged();
     m_indicator->move(0, 0);
 }
 
 void TvtTextEdit::WMLayoutChanged()
 {
-    m_indicator->setText(GetKbdLangCode());
-    m_indicator->adjustSize();
+    ShowKbdLangCode(*m_indicator, GetKbdLangCode(), m_showLang);
 }
 
 bool TvtTextEdit::hasDelayedHandler() const
@@ -65,4 +63,11 @@ void TvtTextEdit::fire()
 {
     m_timer->stop();
     emit OnDelayedChange();
+}
+
+void ShowKbdLangCode(QLabel &indicator, const QString &code, bool wanted)
+{
+    indicator.setText(code);
+    indicator.adjustSize();
+    indicator.setVisible(wanted && IsKnownKbdLangCode(code));
 }

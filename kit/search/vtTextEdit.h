@@ -41,3 +41,7 @@ private:
     int m_changeDelay = DefaultChangeDelay;
     bool m_showLang = false;
 };
+
+// Shows the keyboard layout's `code` on `indicator`, which stays hidden where
+// it is not `wanted` or the layout's language has no code.
+void ShowKbdLangCode(QLabel &indicator, const QString &code, bool wanted = true);

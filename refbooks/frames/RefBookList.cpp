@@ -319,7 +319,9 @@ void RefBookList::deleteRows(const QList<DoomedRow> &rows)
             const QString reason = QString::fromStdString(e.what());
             if (rows.size() == 1) {
                 ShowMessageDlg(commonText("NoDelete") + QStringLiteral("\n\r") + reason, mdkError, mdbOk);
-            } else if (ShowMessageDlg(commonText("NoDeleteEx").arg(row.name), mdkError, mdbYes | mdbNo) != mrYes) {
+            } else if (ShowMessageDlg(commonText("NoDeleteEx").arg(row.name) + QStringLiteral("\n\n") + reason, mdkError,
+                                      mdbYes | mdbNo)
+                       != mrYes) {
                 break;
             }
         }
@@ -340,8 +342,9 @@ int RefBookList::deleteRow(const DoomedRow &row, bool isDefault)
     int movedTo = 0;
     RunInTransaction(connection, [&] {
         if (!m_setup.deleteNamesKey) {
-            if (!DeleteData(connection, table->table, row.key))
-                throw std::runtime_error(commonText("DeleteError").toStdString());
+            QString reason;
+            if (!DeleteData(connection, table->table, row.key, &reason))
+                throw std::runtime_error((reason.isEmpty() ? commonText("DeleteError") : reason).toStdString());
         } else {
             DeleteDataEx(connection, table->table, table->key, row.key);
         }

@@ -103,6 +103,7 @@ void TfmCurrency::setUpDataSets()
     cdsValue->setObjectName(QStringLiteral("cdsValue"));
     cdsValue->setProviderName(QStringLiteral("pCurrency_Rate"));
     cdsRate->setObjectName(QStringLiteral("cdsRate"));
+    cdsRate->setIndexFieldNames(QStringLiteral("ondate DESC"));
     // The rate in force of each currency, from cdsValue.
     cdsMain->addCalculatedField(QStringLiteral("ondate"), TFieldType::Date);
     cdsMain->addCalculatedField(QStringLiteral("onvalue"), TFieldType::Float);

@@ -1,6 +1,7 @@
 #include "refbooks/frames/fmTaxes.h"
 
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "core/session/ProfileValues.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDataSource.h"
@@ -55,6 +56,15 @@ void TfmTaxes::SetCurrentID(int id)
 {
     if (id > 0)
         RefBookList::SetCurrentID(id);
+}
+
+void TfmTaxes::DoProperties()
+{
+    if (cdsMain->isActive() && !cdsMain->isEmpty() && GetIDForUpdate() == VatRowKey) {
+        ShowMessageDlg(GetLangText(TaxesSection, QStringLiteral("VatRowInfo")), mdkInformation, mdbOk);
+        return;
+    }
+    RefBookList::DoProperties();
 }
 
 bool TfmTaxes::isFixedRecord(int key) const

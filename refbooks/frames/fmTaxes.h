@@ -15,6 +15,8 @@ public:
 
     // Only a real id moves the list.
     void SetCurrentID(int id) override;
+    // The VAT row opens no dialog: the user is told where its rate is set.
+    void DoProperties() override;
 
 protected:
     bool isFixedRecord(int key) const override;

@@ -5,12 +5,14 @@
 #include "MoneyBookFixture.h"
 
 #include "common/ServerMethods.h"
+#include "core/rules/Currencies.h"
 #include "core/data/dnSocketConnection.h"
 #include "refbooks/dialogs/CurrencyEdit.h"
 #include "refbooks/frames/fBank.h"
 #include "refbooks/frames/fCurrency.h"
 
 #include <QDateEdit>
+#include <QLocale>
 
 namespace {
 
@@ -92,7 +94,15 @@ struct CurrencyRows
 class CurrencyBook : public MoneyBookOnServer, public CurrencyRows
 {
 protected:
-    static void SetUpTestSuite() { startMoneyServer(seed()); }
+    // A currency without rates that only one test gives one.
+    static constexpr int Forint = 14;
+
+    static void SetUpTestSuite()
+    {
+        SeedBuilder rows = seed();
+        rows.currency(Forint, QStringLiteral("Forint"), QStringLiteral("HUF"));
+        startMoneyServer(rows);
+    }
 
     QStringList ratesOf(int currid)
     {
@@ -142,6 +152,40 @@ TEST_F(CurrencyBook, TheRatesPageShowsTheRateInForceOrWithDynamicEveryRateNewest
     frame->DoClose();
     auto &again = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     EXPECT_TRUE(again.aDynamic->isChecked()) << "the switch is kept for the user's next time";
+}
+
+TEST_F(CurrencyBook, ARateSavedForALaterDayShowsOnTheRatesPageButIsNotYetInForce)
+{
+    auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
+    currencies.SetCurrentID(Forint);
+    currencies.DoDetRefresh();
+    currencies.DoDown();
+    const auto addRate = [&currencies, this](const QDate &day, const QString &rate) {
+        runDialog<TfrmCurrencyEdit>(currencies.aNew, [&](TfrmCurrencyEdit &card) {
+            card.edDate->setDate(day);
+            typeInto(card, "edRate", rate);
+            confirm(card);
+        });
+    };
+    const auto ratesShown = [&currencies] {
+        QList<QDate> days;
+        for (currencies.cdsRate->first(); !currencies.cdsRate->eof(); currencies.cdsRate->next())
+            days.append(currencies.cdsRate->fieldByName(u"ondate")->asDate());
+        return days;
+    };
+    const QDate later = Today.addDays(5);
+    addRate(later, QStringLiteral("0.11"));
+    EXPECT_EQ(ratesShown(), QList<QDate>{later}) << "shown though none is in force yet";
+    EXPECT_TRUE(currencies.cdsMain->lookup(QStringLiteral("currid"), {Forint}, QStringLiteral("onvalue")).isNull());
+    EXPECT_EQ(GetCurrencyRateEx(connection(), Forint, Today), NoRate);
+    addRate(Today.addDays(-1), QStringLiteral("0.1"));
+    addRate(Today.addDays(-2), QStringLiteral("0.09"));
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(ratesShown(), (QList<QDate>{later, Today.addDays(-1)})) << "the rate in force and the one to come";
+    currencies.aDynamic->trigger();
+    EXPECT_EQ(ratesShown(), (QList<QDate>{later, Today.addDays(-1), Today.addDays(-2)})) << "every rate, newest first";
+    EXPECT_DOUBLE_EQ(GetCurrencyRateEx(connection(), Forint, Today), 0.1);
+    EXPECT_DOUBLE_EQ(GetCurrencyRateEx(connection(), Forint, later), 0.11);
 }
 
 TEST_F(CurrencyBook, ADoubleClickOnACurrencySelectsItsTreeItemAndShowsItsRates)
@@ -299,7 +343,7 @@ TEST_F(CurrencyBook, CopyMakesANewCurrencyAndLeavesTheSourceAsItWas)
     EXPECT_EQ(ratesOf(Euro), QStringList{rateRow(Today.addDays(-3), QStringLiteral("45"))});
 }
 
-TEST_F(CurrencyBook, ASecondRateOnOneDayIsRefusedWithTheServersReasonAndNothingIsStored)
+TEST_F(CurrencyBook, ASecondRateOnOneDayIsRefusedNamingTheDayAndNothingIsStored)
 {
     auto &currencies = showList<TfmCurrency>(QStringLiteral("TfmCurrency"));
     currencies.SetCurrentID(Dollar);
@@ -314,8 +358,9 @@ TEST_F(CurrencyBook, ASecondRateOnOneDayIsRefusedWithTheServersReasonAndNothingI
         confirm(card);
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first().kind, mdkError);
-        EXPECT_TRUE(messages.first().text.contains(QStringLiteral("UQ_CURRENCYRATE_CURRID_ONDATE"), Qt::CaseInsensitive))
-            << messages.first().text.toStdString();
+        EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("DbRefusal"), QStringLiteral("DuplicateRate"))
+                                             .arg(QLocale().toString(Today, QLocale::ShortFormat)));
+        EXPECT_FALSE(messages.first().text.contains(QStringLiteral("currencyrate"), Qt::CaseInsensitive));
         EXPECT_TRUE(card.isVisible());
         EXPECT_EQ(card.edRate->text(), u"42");
         QTest::mouseClick(card.btnCancel, Qt::LeftButton);

@@ -7,6 +7,8 @@
 #include "common/ServerMethods.h"
 #include "refbooks/dialogs/EditMeasure.h"
 
+#include <QApplication>
+
 namespace {
 
 SeedBuilder dialogRows()
@@ -209,5 +211,47 @@ INSTANTIATE_TEST_SUITE_P(Records, ApplyOnACountry,
                                            ApplyCase{"Copy", faPatternInsert, 73, false, true},
                                            ApplyCase{"Existing", faProperties, 72, true, true}),
                          [](const ::testing::TestParamInfo<ApplyCase> &info) { return std::string(info.param.name); });
+
+struct KeyboardCase
+{
+    const char *name;
+    bool nextCtrlOnEnter;
+    Qt::Key lastKey;
+    bool stored;
+};
+
+void PrintTo(const KeyboardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NewCountryByKeyboard : public RefBookDialogOnServer, public ::testing::WithParamInterface<KeyboardCase>
+{
+};
+
+// The dialog opens on its name: a name with a blank in it is typed, not a press of a button.
+TEST_P(NewCountryByKeyboard, IsTypedFromTheNameOnAndEnterOrEscapeEndsIt)
+{
+    const KeyboardCase &c = GetParam();
+    const QString name = QStringLiteral("New Zealand ") + QLatin1StringView(c.name);
+    showList(QStringLiteral("TfmCountries"));
+    Profile().NextCtrlOnEnter = c.nextCtrlOnEnter;
+    runDialog(list().aNew, [&](RefBookDialog &dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_EQ(QApplication::focusWidget(), dialog.edName);
+        QTest::keyClicks(dialog.edName, name);
+        EXPECT_TRUE(dialog.isVisible());
+        typeInto(dialog, "edShortName", QStringLiteral("NZ"));
+        QTest::keyClick(QApplication::focusWidget(), c.lastKey);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(storedValues(QStringLiteral("pCountries_List"), QStringLiteral("name")).contains(name), c.stored);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NewCountryByKeyboard,
+                         ::testing::Values(KeyboardCase{"EnterConfirms", false, Qt::Key_Return, true},
+                                           KeyboardCase{"EscapeCancels", true, Qt::Key_Escape, false}),
+                         [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
 
 } // namespace

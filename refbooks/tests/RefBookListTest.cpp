@@ -25,6 +25,12 @@ SeedBuilder listRows()
     seed.measure(20, QStringLiteral("pair"), QStringLiteral("pr"));
     seed.goods(100, QStringLiteral("cable")).with("mid", 16);
     seed.goods(101, QStringLiteral("tape")).with("mid", 19);
+    // A measure of several goods.
+    seed.measure(21, QStringLiteral("box"), QStringLiteral("bx"));
+    seed.goods(103, QStringLiteral("nails")).with("mid", 21);
+    seed.goods(104, QStringLiteral("screws")).with("mid", 21);
+    // The viewer deletes measures but may not see the goods.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmMeasures"), SeedBuilder::View | SeedBuilder::Delete);
     seed.row(QStringLiteral("equiptype")).with({{"etypeid", 21}, {"name", QStringLiteral("scanner")}, {"def", 1}});
     seed.row(QStringLiteral("equiptype")).with({{"etypeid", 22}, {"name", QStringLiteral("printer")}});
     seed.row(QStringLiteral("equiptype")).with({{"etypeid", 23}, {"name", QStringLiteral("scale")}});
@@ -139,17 +145,58 @@ INSTANTIATE_TEST_SUITE_P(Answers, RefusedRow,
                                            RefusedRowCase{"NoStops", {18, 19, 20}, mrNo, {19, 20}}),
                          [](const ::testing::TestParamInfo<RefusedRowCase> &info) { return std::string(info.param.name); });
 
-TEST_F(RefBookListOnServer, ARowTheServerRefusesAloneIsToldWithTheServersReason)
+struct HeldRowCase
 {
+    const char *name;
+    const char *className;
+    int key;
+    std::function<QString()> reason;
+    bool asViewer = false;
+};
+
+void PrintTo(const HeldRowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeldRow : public RefBookListOnServer, public ::testing::WithParamInterface<HeldRowCase>
+{
+};
+
+QString refusalText(const char *key)
+{
+    return GetLangText(QStringLiteral("DbRefusal"), QLatin1StringView(key));
+}
+
+// The list names the kind of record that holds the row, never a table.
+TEST_P(HeldRow, IsToldWithWhatHoldsIt)
+{
+    const HeldRowCase &c = GetParam();
     answerQuestions(mrYes);
-    showList(QStringLiteral("TfmWhouse"));
-    selectKeys({1});
+    if (c.asViewer)
+        logInAs(TestServer::ViewerLogin, TestServer::ViewerPassword);
+    showList(QLatin1StringView(c.className));
+    selectKeys({c.key});
     list().aDel->trigger();
-    EXPECT_TRUE(shownKeys().contains(1));
+    EXPECT_TRUE(shownKeys().contains(c.key));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages.at(1).kind, mdkError);
-    EXPECT_TRUE(messages.at(1).text.startsWith(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete"))));
+    EXPECT_EQ(messages.at(1).text,
+              GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete")) + QStringLiteral("\n\r") + c.reason());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, HeldRow,
+    ::testing::Values(HeldRowCase{"MeasureOfOneGoodsItem", "TfmMeasures", 16,
+                                  [] { return refusalText("InUseNamed").arg(refusalText("Goods"), QStringLiteral("cable")); }},
+                      HeldRowCase{"MeasureOfTwoGoods", "TfmMeasures", 21,
+                                  [] { return refusalText("InUseCounted").arg(refusalText("GoodsMany")).arg(2); }},
+                      HeldRowCase{"WarehouseOfADocumentsLine", "TfmWhouse", 1,
+                                  [] { return refusalText("InUse").arg(refusalText("DocLine")); }},
+                      // The name of a record goes only to those who may see its list.
+                      HeldRowCase{"GoodsItemTheUserMayNotSee", "TfmMeasures", 16,
+                                  [] { return refusalText("InUse").arg(refusalText("Goods")); }, true}),
+    [](const ::testing::TestParamInfo<HeldRowCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RefBookListOnServer, ApplyOnANewMeasureClearsNameAndShortNameAndKeepsTheCodeForTheNext)
 {

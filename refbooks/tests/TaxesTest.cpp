@@ -55,6 +55,19 @@ TEST_F(TaxesOnServer, TheListShowsTheVatRateAsARowThatOffersNothing)
     EXPECT_EQ(shownKeys().count(TfmTaxes::VatRowKey), 1) << "rebuilt once after every reading";
 }
 
+TEST_F(TaxesOnServer, OpeningTheVatRowTellsWhereItsRateIsSet)
+{
+    showList(QStringLiteral("TfmTaxes"));
+    selectKeys({TfmTaxes::VatRowKey});
+    int dialogsShown = 0;
+    const ModalAnswererScope scope([&dialogsShown](QDialog &) { ++dialogsShown; });
+    QTest::keyClick(list().grdMain, Qt::Key_Return);
+    EXPECT_EQ(dialogsShown, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().kind, mdkInformation);
+    EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("VatRowInfo")));
+}
+
 TEST_F(TaxesOnServer, AStoredKindOfPartnerShowsInTheListAndOpensChosen)
 {
     showList(QStringLiteral("TfmTaxes"));

@@ -223,7 +223,7 @@ QVariant DataCalls::AS_GetRecords(const QString &providerName, int count, int &r
                          true);
         if (!isBuiltIn)
             m_state.InternalTrRollback();
-        answerFailure(e);
+        m_state.answerProviderFailure(e);
     }
     m_state.Trace(
         QStringLiteral("+"),
@@ -281,7 +281,7 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
         m_state.LogError(
             QStringLiteral("AS_Execute; Prov: %1; cmd:%2; err: %3").arg(providerName, commandText, exceptionText(e)), true);
         m_state.InternalTrRollback();
-        answerFailure(e);
+        m_state.answerProviderFailure(e);
     }
 }
 
@@ -316,7 +316,7 @@ TParams DataCalls::AS_GetParams(const QString &providerName)
         return params;
     } catch (const std::exception &e) {
         m_state.LogError(QStringLiteral("GetParams; Prov: %1; err: %2").arg(providerName, exceptionText(e)), true);
-        answerFailure(e);
+        m_state.answerProviderFailure(e);
     }
 }
 
@@ -353,7 +353,7 @@ QVariant DataCalls::AS_GetMacros(const QString &providerName)
         return macros.isEmpty() ? QVariant() : QVariant::fromValue(macros);
     } catch (const std::exception &e) {
         m_state.LogError(QStringLiteral("AS_GetMacros; Prov: %1; err: %2").arg(providerName, exceptionText(e)), true);
-        answerFailure(e);
+        m_state.answerProviderFailure(e);
     }
 }
 
@@ -374,6 +374,6 @@ void DataCalls::AS_SetMacros(const QString &providerName, const TParams &macros)
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (end setting macros)"), 0);
     } catch (const std::exception &e) {
         m_state.LogError(QStringLiteral("AS_SetMacros; Prov: %1; err: %2").arg(providerName, exceptionText(e)), true);
-        answerFailure(e);
+        m_state.answerProviderFailure(e);
     }
 }

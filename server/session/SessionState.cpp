@@ -267,6 +267,14 @@ void SessionState::forgetIdCountersOf(int dbid, const QString &method)
         LogError(QStringLiteral("%1: the id counters of database %2 could not be reset").arg(method).arg(dbid), true);
 }
 
+void SessionState::answerProviderFailure(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const fb::Error *>(&error);
+    if (db && connection && connection->connected())
+        throw rpc::RemoteError(categoryOf(*db), clientErrorText(*db, connection->attachment(), {userId, isAdmin()}));
+    answerFailure(error);
+}
+
 void answerFailure(const std::exception &error)
 {
     if (const auto *remote = dynamic_cast<const rpc::RemoteError *>(&error))

@@ -132,6 +132,9 @@ public:
     // After rows were written behind the id counters' back: they are seeded
     // again at their next use.
     void forgetIdCountersOf(int dbid, const QString &method);
+    // Answers a failed provider call as answerFailure does, but a key the
+    // database refused goes to the client described (clientErrorText).
+    [[noreturn]] void answerProviderFailure(const std::exception &error);
 };
 
 // Throws the error answer for a failed call: a remote error as it is, a

@@ -54,7 +54,7 @@ TableResult ClientTable::DeleteClient(int session)
         WriteSrvLog(QStringLiteral("! Warning: TxClient.Delete for missing client: %1").arg(session), 0);
         return TableResult::NotFound;
     }
-    WriteSrvLog(QStringLiteral("= TxClients.Delete: Client is beind deleted: ") + text, 0);
+    WriteSrvLog(QStringLiteral("= TxClients.Delete: Client is being deleted: ") + text, 0);
     return TableResult::Done;
 }
 

@@ -3,6 +3,7 @@
 #include "SrvDBFixture.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "server/SrvLog.h"
 
 namespace {
 
@@ -27,6 +28,17 @@ TEST_F(Clients, ActivityIsKeptWithTheClientRecordAndCopiedForTheWindow)
     EXPECT_EQ(copy.all().first().funId, 77);
     EXPECT_TRUE(copy.all().first().activityTime.isValid());
     EXPECT_EQ(copy.all().first().host, "host3");
+}
+
+TEST_F(Clients, ADeletedClientIsLoggedAndAMissingOneWarned)
+{
+    registerClient(3);
+    EXPECT_EQ(m_srvDB->clients().DeleteClient(3), TableResult::Done);
+    EXPECT_EQ(m_srvDB->clients().DeleteClient(3), TableResult::NotFound);
+    const QString log = GetLogText(false, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("= TxClients.Delete: Client is being deleted:  [3] host3/127.0.0.1")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("! Warning: TxClient.Delete for missing client: 3"))) << log.toStdString();
 }
 
 TEST_F(Clients, CheckSettingsComeFromTheSystemSettings)

@@ -5,6 +5,7 @@
 #include "core/session/KeyboardLanguage.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "shell/PasswordDialog.h"
 
@@ -98,8 +99,8 @@ TfrmLock::TfrmLock(Unlock unlock, QWidget *parent)
 
     connect(btnHelp, &QToolButton::clicked, this, [this] { ShowHelpTopic(ClassName()); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, this,
-            [this] { txtLang->setText(GetKbdLangCode()); });
-    txtLang->setText(GetKbdLangCode());
+            [this] { ShowKbdLangCode(*txtLang, GetKbdLangCode()); });
+    ShowKbdLangCode(*txtLang, GetKbdLangCode());
     SetCaptions();
     edPass->setFocus();
 }

@@ -119,6 +119,8 @@ void TfrmEditDB::setid(int id)
         // A default database cannot be made non-default here: another one becomes the default instead.
         chbDefault->setEnabled(!chbDefault->isChecked());
     }
+    // The warning is about typing the file's name: a registered database's path stays as it is.
+    lDBText->setVisible(id == 0);
     Modified = false;
     SetCaptions();
     updateActions();

@@ -71,7 +71,6 @@ TfmOperLog::TfmOperLog(QWidget *parent)
     FillColumn = QStringLiteral("colFunction");
     FirstColumn = QStringLiteral("colOpCode");
     FirstColumnWidth = OpCodeColumnWidth;
-    prdMain->setMinimumWidth(prdMain->width() + 40);
     connect(aClear, &QAction::triggered, this, [this] { runReporting([this] { aClearExecute(); }); });
 }
 
@@ -100,8 +99,6 @@ void TfmOperLog::declareColumns()
 void TfmOperLog::buildFilterPanel()
 {
     prdMain->setPeriodType(ptCustom);
-    // The period places its editors itself: the panel keeps its size.
-    prdMain->setMinimumSize(prdMain->size());
     auto *row = new QHBoxLayout(panFilter);
     row->setContentsMargins(4, 4, 4, 4);
     row->addWidget(prdMain);

@@ -148,11 +148,11 @@ void TfmRecycleBin::fillFilters()
     const QSignalBlocker quietFunctions(cbFun);
     const QSignalBlocker quietUsers(cbUserName);
     cbFun->clear();
-    cbFun->addItem(QStringLiteral("*"), NoFunction);
+    cbFun->addItem(text("All"), NoFunction);
     for (cdsFunctions->first(); !cdsFunctions->eof(); cdsFunctions->next())
         cbFun->addItem(cdsFunctions->fieldByName(u"name")->asString(), cdsFunctions->fieldByName(u"funid")->asInteger());
     cbUserName->clear();
-    cbUserName->addItem(QStringLiteral("*"), NoUser);
+    cbUserName->addItem(text("All"), NoUser);
     for (cdsUsers->first(); !cdsUsers->eof(); cdsUsers->next())
         cbUserName->addItem(cdsUsers->fieldByName(u"name")->asString(), cdsUsers->fieldByName(u"userid")->asInteger());
 }
@@ -234,6 +234,8 @@ void TfmRecycleBin::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colDelTime"), text("DelTime"));
     lFun->setText(text("Fun") + u':');
     lUserName->setText(text("UserName") + u':');
+    cbFun->setItemText(0, text("All"));
+    cbUserName->setItemText(0, text("All"));
     aTree->setText(text("ViewInTree"));
     aLocateAfterRestore->setText(text("LocateAfterRestore"));
     aRestore->setText(text("Restore"));

@@ -26,6 +26,7 @@
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "testsupport/SharedTestServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -246,6 +247,41 @@ TEST_F(AdminToolsWindows, TheLogNamesItsUsersAndMarksRealChanges)
     EXPECT_EQ(log.GetIDForUpdate(), 9004) << "the newest row is current";
 }
 
+TEST_F(AdminToolsWindows, TheLogsFilterRowCoversNothingAndItsDatesShowWhole)
+{
+    auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+    QApplication::processEvents();
+    const QList<QWidget *> filters{log.prdMain, log.lFunction, log.cbFunction, log.lUser, log.cbUser};
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        for (qsizetype j = i + 1; j < filters.size(); ++j)
+            EXPECT_FALSE(filters[i]->geometry().intersects(filters[j]->geometry()))
+                << filters[i]->objectName().toStdString() << " and " << filters[j]->objectName().toStdString();
+    }
+    const auto periodPart = [&log](const char *name) {
+        return log.prdMain->findChild<QWidget *>(QLatin1StringView(name))->geometry();
+    };
+    EXPECT_FALSE(periodPart("lRight").intersects(periodPart("edFrom"))) << "the to-label beside its date";
+    EXPECT_LE(periodPart("edTo").right(), log.prdMain->width() - 1);
+    const int dateWidth = log.grdMain->columnWidth(log.grdMain->sectionOf(QStringLiteral("colOnDate")));
+    for (const QString &date : columnTexts(*log.grdMain, QStringLiteral("colOnDate")))
+        EXPECT_GT(dateWidth, log.grdMain->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+}
+
+TEST_F(AdminToolsWindows, TheLogAndTheBinSayAllAlikeWhereNoFilterIsChosen)
+{
+    const QString all = GetLangText(QStringLiteral("Common"), QStringLiteral("All"));
+    {
+        auto &log = show<TfmOperLog>();
+        EXPECT_EQ(log.cbFunction->itemText(0), all);
+        EXPECT_EQ(log.cbUser->itemText(0), all);
+        log.DoClose();
+        frame.reset();
+    }
+    auto &bin = show<TfmRecycleBin>();
+    EXPECT_EQ(bin.cbFun->itemText(0), all);
+    EXPECT_EQ(bin.cbUserName->itemText(0), all);
+}
+
 TEST_F(AdminToolsWindows, TheLogsPeriodLeavesOtherDaysOut)
 {
     auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 2, 1), QTime()));
@@ -437,6 +473,22 @@ TEST_F(AdminToolsWindows, ANewDatabaseGetsAFileInTheServersFolderAndApplyPropose
     ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Branch office")}));
     EXPECT_EQ(list.PathOf(list.cdsMain->fieldByName(u"dbid")->asInteger()), server->userDbPath(QStringLiteral("branch.gdb")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("branch.gdb"))));
+}
+
+// The warning tells to give a new file's bare name: a registered database's path is not typed.
+TEST_F(AdminToolsWindows, TheDatabaseWarningStandsOnlyWhereAFileIsNamed)
+{
+    auto &list = show<TfmDB>();
+    QList<bool> warned;
+    const ModalAnswererScope look([&warned](QDialog &shown) {
+        auto &dialog = static_cast<TfrmEditDB &>(shown);
+        warned.append(dialog.lDBText->isVisibleTo(&dialog));
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    list.aNew->trigger();
+    ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("def"), {1}));
+    list.aProperties->trigger();
+    EXPECT_EQ(warned, (QList<bool>{true, false}));
 }
 
 TEST_F(AdminToolsWindows, ReconnectLogsTheUserInToTheChosenDatabase)

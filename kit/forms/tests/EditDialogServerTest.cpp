@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, SaveFailures,
     ::testing::Values(
         FailedSave{"NameOfAnotherRow", [](TfrmEditTestItem &d) { typeName(d, QStringLiteral("first")); },
-                   [](const QString &m) { return m.contains(QStringLiteral("uq_vt_test_items_name"), Qt::CaseInsensitive); },
+                   // What repeats is named, the table and its key are not.
+                   [](const QString &m) {
+                       return m == GetLangText(QStringLiteral("DbRefusal"), QStringLiteral("DuplicateName")).arg(u"first");
+                   },
                    [](TfrmEditTestItem &) {}},
         FailedSave{"NoIdFromTheServer",
                    [](TfrmEditTestItem &d) {

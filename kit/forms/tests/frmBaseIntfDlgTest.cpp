@@ -184,6 +184,72 @@ TEST_F(DialogBase, WithoutNextCtrlOnEnterEnterConfirms)
     EXPECT_EQ(dialog.closeQueries, QList<int>{mrOk});
 }
 
+struct OpeningFocus
+{
+    const char *name;
+    std::function<void(KeyDialog &)> prepare;
+    const char *focused;
+};
+
+void PrintTo(const OpeningFocus &opening, std::ostream *os)
+{
+    *os << opening.name;
+}
+
+class OpeningFocusOf : public DialogBase, public ::testing::WithParamInterface<OpeningFocus>
+{
+};
+
+// Confirm is off until a new record has its name: the bar's first button that
+// takes the focus would be Cancel.
+TEST_P(OpeningFocusOf, IsTheFirstFieldUnlessTheDialogChoseOne)
+{
+    KeyDialog dialog;
+    dialog.aOK->setEnabled(false);
+    GetParam().prepare(dialog);
+    QString focusedName;
+    const ModalAnswererScope answer([&focusedName](QDialog &shown) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        focusedName = focused() ? focused()->objectName() : QString();
+    });
+    RunModal(dialog);
+    EXPECT_EQ(focusedName, QLatin1StringView(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, OpeningFocusOf,
+    ::testing::Values(OpeningFocus{"NothingChosen", [](KeyDialog &) {}, "edFirst"},
+                      OpeningFocus{"FirstFieldDisabled", [](KeyDialog &d) { d.edFirst->setEnabled(false); }, "cbKind"},
+                      OpeningFocus{"ChosenByTheDialog", [](KeyDialog &d) { d.edSecond->setFocus(); }, "edSecond"}),
+    [](const ::testing::TestParamInfo<OpeningFocus> &info) { return std::string(info.param.name); });
+
+class TypingAtOpening : public DialogBase, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TypingAtOpening, GoesIntoTheFirstFieldAndNoKeyPressesCancel)
+{
+    Profile().NextCtrlOnEnter = GetParam();
+    KeyDialog dialog;
+    dialog.aOK->setEnabled(false);
+    EXPECT_FALSE(dialog.btnCancel->autoDefault());
+    EXPECT_FALSE(dialog.btnApply->autoDefault());
+    bool openAfterTyping = false;
+    const ModalAnswererScope answer([&openAfterTyping](QDialog &shown) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        QTest::keyClicks(focused(), QStringLiteral("tin can"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        openAfterTyping = shown.isVisible();
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(RunModal(dialog), mrCancel);
+    EXPECT_TRUE(openAfterTyping) << "neither the blank nor Enter reached Cancel";
+    EXPECT_EQ(dialog.edFirst->text(), QStringLiteral("tin can"));
+    EXPECT_EQ(dialog.closeQueries, QList<int>{mrCancel}) << "Escape cancels, once";
+}
+
+INSTANTIATE_TEST_SUITE_P(NextCtrlOnEnter, TypingAtOpening, ::testing::Bool());
+
 struct FocusMove
 {
     const char *from;

@@ -5,6 +5,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +151,17 @@ TEST_F(Layouts, ALayoutLoadedBeforeTheDataSetOpensIsAppliedWhenItsColumnsAppear)
     EXPECT_FALSE(grid->isColumnShown(QStringLiteral("colName")));
     EXPECT_EQ(width(*grid, QStringLiteral("colProducer")), 130);
     EXPECT_EQ(grid->groupColumns(), QStringList{QStringLiteral("colGroup")});
+}
+
+TEST_F(Layouts, AStoredWidthWinsOverTheTextsOfTheRows)
+{
+    WriteGridLayout(GridKey, {.columns = {{QStringLiteral("colName"), 0, 90, true}}});
+    goods.load({ShopGoods::row(1, "Screwdriver set with insulated handles", "Hand tools", "Kestrel", "19.99", 8)});
+    auto grid = goodsGrid(goods.dataSet);
+    grid->loadLayout();
+    grid->show();
+    QApplication::processEvents();
+    EXPECT_EQ(width(*grid, QStringLiteral("colName")), 90);
 }
 
 TEST_F(Layouts, UnreadableValuesAreLeftOut)

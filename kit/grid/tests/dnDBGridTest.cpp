@@ -233,6 +233,35 @@ TEST_F(DBGrid, FitColumnFillsTheWidthOfTheGrid)
     EXPECT_EQ(grid.columnWidth(grid.sectionOf(QStringLiteral("colName"))), header()->minimumSectionSize());
 }
 
+// The form's widths are where columns start: a column widens to show its
+// caption and the texts of its first rows, once, and never narrows.
+TEST_F(DBGrid, ColumnsWidenOnceToTheirCaptionsAndTheTextsOfTheirFirstRows)
+{
+    ShopGoods wide;
+    wide.load({ShopGoods::row(1, "Screwdriver set with insulated handles", "Hand tools", "Kestrel", "19.99", 8)});
+    QList<GridColumn> columns = ShopGoods::columns();
+    const QString producerCaption = QStringLiteral("Producer of the goods and its country");
+    columns[2].caption = producerCaption;
+    TdnDBGrid fitted;
+    fitted.setColumns(columns);
+    fitted.setDataSet(&wide.dataSet);
+    fitted.resize(900, 300);
+    fitted.show();
+    QSignalSpy adjusted(&fitted, &GridView::needAdjust);
+    QApplication::processEvents();
+    const auto width = [&fitted](const char *column) { return fitted.columnWidth(fitted.sectionOf(QLatin1StringView(column))); };
+    EXPECT_GT(width("colName"), fitted.fontMetrics().horizontalAdvance(QStringLiteral("Screwdriver set with insulated handles")));
+    EXPECT_GT(width("colProducer"), fitted.header()->fontMetrics().horizontalAdvance(producerCaption));
+    EXPECT_EQ(width("colGroup"), 100) << "a width that shows everything stays";
+    EXPECT_EQ(width("colPrice"), 70);
+    EXPECT_EQ(adjusted.count(), 1) << "the owner refits its columns";
+
+    fitted.setColumnWidth(fitted.sectionOf(QStringLiteral("colName")), 80);
+    wide.load({ShopGoods::row(2, "Cordless impact driver with two batteries and a case", "Power tools", "Volt", "149.00", 9)});
+    QApplication::processEvents();
+    EXPECT_EQ(width("colName"), 80) << "later rows leave the user's widths";
+}
+
 TEST_F(DBGrid, HeaderClicksSortTheDataSetOneWayAndTheOther)
 {
     const auto click = [&](const QString &column) { QTest::mouseClick(headerArea(), Qt::LeftButton, {}, headerPoint(column)); };

@@ -65,10 +65,36 @@ TEST(TvtTextEdit, TheLayoutIndicatorIsHiddenUntilAskedForAndShowsTheLayoutCode)
     edit.show();
     EXPECT_FALSE(edit.langIndicator()->isVisible());
     edit.setShowLang(true);
-    EXPECT_TRUE(edit.langIndicator()->isVisible());
+    EXPECT_EQ(edit.langIndicator()->isVisible(), IsKnownKbdLangCode(GetKbdLangCode()));
     EXPECT_EQ(edit.langIndicator()->pos(), QPoint(0, 0));
     EXPECT_EQ(edit.langIndicator()->text(), GetKbdLangCode());
 }
+
+struct IndicatorCase
+{
+    const char *code;
+    bool wanted;
+    bool shown;
+};
+
+class KeyboardIndicator : public ::testing::TestWithParam<IndicatorCase>
+{
+};
+
+// Where the layout's language is unknown, "??" would only puzzle the user.
+TEST_P(KeyboardIndicator, ShowsAKnownCodeWhereWanted)
+{
+    QWidget field;
+    auto *indicator = new QLabel(&field);
+    field.show();
+    ShowKbdLangCode(*indicator, QString::fromLatin1(GetParam().code), GetParam().wanted);
+    EXPECT_EQ(indicator->isVisible(), GetParam().shown);
+    EXPECT_EQ(indicator->text(), QString::fromLatin1(GetParam().code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, KeyboardIndicator,
+                         ::testing::Values(IndicatorCase{"EN", true, true}, IndicatorCase{"??", true, false},
+                                           IndicatorCase{"RU", false, false}));
 
 // Ten rows with the key 1 ... 10.
 class DelayedDataSource : public ::testing::Test

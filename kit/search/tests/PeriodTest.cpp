@@ -231,6 +231,43 @@ TEST_F(PeriodPicker, TheShortLayoutIsOneRowWithTheKindBehindADropDownButton)
     EXPECT_EQ(year->geometry().right(), dropDown->x() - 3);
 }
 
+struct LeastWidthCase
+{
+    TdnPeriodViewType viewType;
+    bool autoAlign;
+    const char *capFrom;
+};
+
+void PrintTo(const LeastWidthCase &c, std::ostream *os)
+{
+    *os << (c.viewType == vtNormal ? "normal" : "short") << (c.autoAlign ? ", aligned to its label" : "");
+}
+
+class PeriodAtItsLeastWidth : public PeriodPicker, public ::testing::WithParamInterface<LeastWidthCase>
+{
+};
+
+// Longer captions, as other languages have them, widen the picker: no label
+// covers a date.
+TEST_P(PeriodAtItsLeastWidth, ShowsEachLabelBesideItsDate)
+{
+    period.setViewType(GetParam().viewType);
+    period.setAutoAlign(GetParam().autoAlign);
+    period.setCapFrom(QString::fromLatin1(GetParam().capFrom));
+    period.setCapTo(QStringLiteral("Up to and with the day:"));
+    period.resize(period.minimumSizeHint());
+    const QRect from = part<OptionalDateEdit>("edFrom")->geometry();
+    const QRect to = part<OptionalDateEdit>("edTo")->geometry();
+    EXPECT_LT(part<QLabel>("lLeft")->geometry().right(), from.left());
+    EXPECT_LT(from.right(), part<QLabel>("lRight")->geometry().left());
+    EXPECT_LT(part<QLabel>("lRight")->geometry().right(), to.left());
+    EXPECT_LE(to.right(), period.width() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PeriodAtItsLeastWidth,
+                         ::testing::Values(LeastWidthCase{vtNormal, false, "From:"}, LeastWidthCase{vtShort, false, "From:"},
+                                           LeastWidthCase{vtNormal, true, "From the day:"}));
+
 // The picker on forms, with the shipped English texts.
 class LanguagePeriod : public PeriodPicker
 {

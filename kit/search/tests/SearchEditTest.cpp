@@ -5,6 +5,7 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/session/ClientShell.h"
+#include "core/session/KeyboardLanguage.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtGridSearchEdit.h"
@@ -106,7 +107,7 @@ TEST(TvtSearchEdit, TheEditorTakesTheWidthTheButtonsAndTheLayoutCodeLeave)
         edit.setShowLng(c.showLng);
         edit.setShowButtons(c.buttons);
         const QLabel *lng = edit.findChild<QLabel *>(QStringLiteral("lLng"));
-        const int lngWidth = c.showLng ? lng->width() + 2 : 0;
+        const int lngWidth = c.showLng && IsKnownKbdLangCode(lng->text()) ? lng->width() + 2 : 0;
         EXPECT_EQ(edit.editor()->x(), 80);
         EXPECT_EQ(edit.editor()->width(), 300 - 80 - 1 - c.buttonsWidth - lngWidth);
         const TdnSpeedButton *ref = button(edit, "btnRef");
@@ -116,6 +117,24 @@ TEST(TvtSearchEdit, TheEditorTakesTheWidthTheButtonsAndTheLayoutCodeLeave)
             EXPECT_LT(ref->x(), 0);
         }
         EXPECT_EQ(edit.listCombo()->geometry(), edit.editor()->geometry());
+    }
+}
+
+// "??" would only puzzle the user: the editor takes the room of an unknown layout's code.
+TEST(TvtSearchEdit, TheLayoutCodeShowsOnlyForALanguageWithACode)
+{
+    for (const auto &[code, shown] : {std::pair{"EN", true}, std::pair{"??", false}}) {
+        SCOPED_TRACE(code);
+        TvtSearchEdit edit;
+        edit.resize(300, edit.height());
+        edit.setShowButtons(sbtHide);
+        edit.setShowLng(true);
+        edit.show();
+        auto *lng = edit.findChild<QLabel *>(QStringLiteral("lLng"));
+        lng->setText(QString::fromLatin1(code));
+        edit.RealignControls();
+        EXPECT_EQ(lng->isVisible(), shown);
+        EXPECT_EQ(edit.editor()->width(), 300 - 80 - 1 - (shown ? lng->width() + 2 : 0));
     }
 }
 
