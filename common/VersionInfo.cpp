@@ -1,12 +1,9 @@
 #include "common/VersionInfo.h"
+#include "VtVersion.h"
 
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
-
-#ifndef VT_VERSION
-#error "VT_VERSION, the version of the build, must be defined"
-#endif
 
 namespace {
 

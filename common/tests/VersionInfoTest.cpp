@@ -1,4 +1,5 @@
 #include "common/VersionInfo.h"
+#include "VtVersion.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

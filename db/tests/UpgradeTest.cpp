@@ -6,6 +6,7 @@
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "testsupport/WireCalls.h"
+#include "VtVersion.h"
 
 #include <QDir>
 #include <QFile>

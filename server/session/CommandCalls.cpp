@@ -8,6 +8,7 @@
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
+#include "VtVersion.h"
 
 #include <QDir>
 #include <QFileInfo>

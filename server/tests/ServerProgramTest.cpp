@@ -4,6 +4,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/TestServer.h"
+#include "VtVersion.h"
 
 #include <QDir>
 #include <QFile>

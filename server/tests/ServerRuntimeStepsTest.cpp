@@ -3,6 +3,7 @@
 
 #include "server/SrvLog.h"
 #include "server/SrvRuntime.h"
+#include "VtVersion.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "platform/rpc/RpcServer.h"
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/SharedTestServer.h"
+#include "VtVersion.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/WebTestSettings.h"
+#include "VtVersion.h"
 
 #include <QHostInfo>
 #include <QRegularExpression>

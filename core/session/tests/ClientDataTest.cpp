@@ -14,6 +14,7 @@
 #include "platform/data/DataError.h"
 #include "platform/rpc/RpcError.h"
 #include "testsupport/seed/SeedBuilder.h"
+#include "VtVersion.h"
 
 #include <QEventLoop>
 #include <QTimer>
