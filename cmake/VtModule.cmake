@@ -1,16 +1,34 @@
-# One static library per folder. Two shared precompiled headers: one for the
-# libraries without widgets, one for those with. A target that reuses one must
-# have the same Qt modules, so every target links the set of its kind.
+# One static library per folder. Four shared precompiled headers: for the
+# libraries without widgets, for those with, and the same two for tests. A
+# target that reuses one must have the same Qt modules, so every target links
+# the set of its kind. Clang loads a precompiled header lazily, so its headers
+# hold every Qt header a kind uses; GCC reads one whole, so there they hold the
+# few headers nearly every file includes.
 set(VT_QT_CORE_LIBS Qt6::Core Qt6::Network Qt6::Gui)
 set(VT_QT_GUI_LIBS Qt6::Core Qt6::Network Qt6::Gui Qt6::Widgets)
 
-add_library(vt_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(vt_pch PUBLIC ${VT_QT_CORE_LIBS})
-target_precompile_headers(vt_pch PUBLIC ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VT_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch/full)
+else()
+  set(VT_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch/small)
+endif()
 
-add_library(vt_pch_gui STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(vt_pch_gui PUBLIC ${VT_QT_GUI_LIBS})
-target_precompile_headers(vt_pch_gui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+function(vt_add_pch name header)
+  add_library(${name} STATIC ${CMAKE_CURRENT_LIST_DIR}/pch/pch.cpp)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_precompile_headers(${name} PUBLIC ${VT_PCH_DIR}/${header})
+endfunction()
+
+vt_add_pch(vt_pch core.h ${VT_QT_CORE_LIBS})
+vt_add_pch(vt_pch_gui gui.h ${VT_QT_GUI_LIBS})
+# Qt's test library defines the folders of each test target, which would make a
+# header of every test target its own: the test headers take only its headers.
+vt_add_pch(vt_pch_test test.h ${VT_QT_CORE_LIBS} GTest::gtest)
+vt_add_pch(vt_pch_test_gui test_gui.h ${VT_QT_GUI_LIBS} GTest::gtest)
+foreach(pch vt_pch_test vt_pch_test_gui)
+  target_include_directories(${pch} PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${pch} PRIVATE QT_TESTLIB_LIB)
+endforeach()
 
 function(vt_use_pch target gui)
   if(gui)
@@ -19,6 +37,16 @@ function(vt_use_pch target gui)
   else()
     target_link_libraries(${target} PUBLIC ${VT_QT_CORE_LIBS})
     target_precompile_headers(${target} REUSE_FROM vt_pch)
+  endif()
+endfunction()
+
+function(vt_use_test_pch target gui)
+  if(gui)
+    target_link_libraries(${target} PRIVATE ${VT_QT_GUI_LIBS} Qt6::Test GTest::gtest)
+    target_precompile_headers(${target} REUSE_FROM vt_pch_test_gui)
+  else()
+    target_link_libraries(${target} PRIVATE ${VT_QT_CORE_LIBS} Qt6::Test GTest::gtest)
+    target_precompile_headers(${target} REUSE_FROM vt_pch_test)
   endif()
 endfunction()
 
@@ -71,8 +99,8 @@ function(vt_add_test name)
   else()
     target_link_libraries(${name} PRIVATE vt_test_main)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)
-  vt_use_pch(${name} "${ARG_GUI}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  vt_use_test_pch(${name} "${ARG_GUI}")
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/testsupport/main/QtPrinters.h)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)

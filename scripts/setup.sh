@@ -3,7 +3,7 @@
 # and builds. Used by run.sh and test.sh.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build ccache pkg-config \
+PACKAGES="build-essential clang-16 mold cmake ninja-build ccache pkg-config \
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils libsodium-dev libssl-dev libssl3 \
   libxlsxwriter-dev libfreexl-dev libminizip-dev fonts-dejavu-core poppler-utils"
@@ -25,5 +25,7 @@ fi
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VT_BUILD_DIR:-$ROOT/build}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Clang reads its precompiled headers lazily, which makes the build about
+# twice as cheap as with GCC.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE="${VT_BUILD_TYPE:-Release}"
 cmake --build "$BUILD" -j "$(nproc)"

@@ -1,0 +1,13 @@
+#pragma once
+#include <QtCore>
+#include <QtNetwork>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>

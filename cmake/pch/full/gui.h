@@ -1,0 +1,4 @@
+#pragma once
+#include "core.h"
+#include <QtGui>
+#include <QtWidgets>

@@ -1,0 +1,4 @@
+#pragma once
+#include "gui.h"
+#include <QtTest>
+#include <gtest/gtest.h>

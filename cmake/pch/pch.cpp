@@ -1,0 +1,1 @@
+// Carrier of a shared precompiled header.
