@@ -134,7 +134,7 @@ NavigationTree::NavigationTree(QWidget *parent) : QTreeWidget(parent)
     setDefaultDropAction(Qt::MoveAction);
     connect(this, &QTreeWidget::itemExpanded, this, &NavigationTree::tlMainExpanding);
     connect(this, &QTreeWidget::itemCollapsed, this, &NavigationTree::nodeCollapsed);
-    connect(this, &QTreeWidget::currentItemChanged, this, &NavigationTree::currentChanged);
+    connect(this, &QTreeWidget::currentItemChanged, this, &NavigationTree::currentNodeChanged);
     connect(this, &QTreeWidget::itemChanged, this, &NavigationTree::commitEdit);
     createActions();
 }
@@ -778,7 +778,7 @@ void NavigationTree::nodeCollapsed(QTreeWidgetItem *node)
 
 // --- selection ----------------------------------------------------------------
 
-void NavigationTree::currentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+void NavigationTree::currentNodeChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
     if (m_revertingSelection || !current)
         return;

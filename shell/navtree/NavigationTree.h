@@ -226,7 +226,7 @@ private:
 
     void tlMainExpanding(QTreeWidgetItem *node);
     void nodeCollapsed(QTreeWidgetItem *node);
-    void currentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void currentNodeChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void commitEdit(QTreeWidgetItem *node, int column);
     void createActions();
 
