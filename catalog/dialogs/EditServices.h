@@ -98,7 +98,7 @@ private:
     void loadRecord(const TDataSet &record);
     int groupOf(int id) const;
     void DataModified();
-    void ActionListUpdate();
+    void ActionListUpdate() override;
     void cbTypeChange();
     void dependChange();
     void normedChange();

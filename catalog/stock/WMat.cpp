@@ -48,7 +48,6 @@ const QString ShowNullPosValue = QStringLiteral("ShowNullPos");
 const QString ActivePageValue = QStringLiteral("ActivePage");
 constexpr int StockViewType = 5;
 constexpr int DefaultPriceColumnWidth = 70;
-constexpr int RowChangeDelay = 250;
 constexpr int ShowModalNoteDelay = 250;
 
 std::vector<TfmWMat::Extension> &extensions()
@@ -903,7 +902,7 @@ void TfmWMat::showFooter()
     const double total = count == 0 ? 0 : RoundToDigits(Profile().MatPrecision, cdsView->sum(u"REMAIN"));
     const double reserved = RoundToDigits(Profile().MatPrecision, cdsView->sum(u"RSV") + listedTempReserved());
     lCount->setText(text("MatCount") + QStringLiteral(": ") + QString::number(count));
-    const auto show = [this](QLineEdit *box, double value) {
+    const auto show = [](QLineEdit *box, double value) {
         box->setText(formatNumber(value, CurrentDisplayFormats().AmountFormat));
         box->setToolTip(box->text());
     };

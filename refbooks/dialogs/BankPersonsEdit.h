@@ -34,7 +34,7 @@ protected:
 private:
     QLineEdit *addEdit(const char *name, const char *labelName, int maxLength);
     void DataModified();
-    void ActionListUpdate();
+    void ActionListUpdate() override;
 
     QList<std::pair<QLabel *, QString>> m_labels;
 };

@@ -73,7 +73,7 @@ public:
 
     // Marks the record changed; every input's change calls it.
     void DataModified();
-    void ActionListUpdate();
+    void ActionListUpdate() override;
 
 protected:
     // The book's other fields from the record read.

@@ -292,7 +292,7 @@ TEST_F(CurrencyBook, SavingACurrencyAsTheBaseMovesTheFlagAndTheSessionsBaseName)
 TEST_F(CurrencyBook, RateModeChangesTheRateOfTheDocumentsDayOrAddsOneOnIt)
 {
     logInAsAdmin();
-    const auto openInRateMode = [this](const QDate &documentDay, int rateId, const QString &rate) {
+    const auto openInRateMode = [](const QDate &documentDay, int rateId, const QString &rate) {
         TfrmCurrencyEdit card;
         card.SetParentName(QStringLiteral("fmCurrency"));
         card.SetOnDate(documentDay.startOfDay());

@@ -113,7 +113,7 @@ TEST_F(RefBookDialogOnServer, ASaveTheServerRefusesShowsItsReasonAndTheNextConfi
     request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditCountry"));
     request.action = faNew;
     request.parentName = QStringLiteral("fmCountries");
-    const auto grantInsert = [this] {
+    const auto grantInsert = [] {
         auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
         auto sql = dataSet(*admin, QStringLiteral("pSQL"));
         sql->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(QStringLiteral(

@@ -241,7 +241,7 @@ TEST_F(LoginDialog, AsksWhetherToTrustTheCertificateOfANewServer)
 
     connection().setConnected(false);
     user.messages.clear();
-    user.atLogin = [this](TfrmLogin &login) {
+    user.atLogin = [](TfrmLogin &login) {
         EXPECT_TRUE(login.btnOK->Gradient()->Enabled()) << "a server met before is not asked about";
         PlayedUser::typeLogin(login, TestServer::AdminLogin, TestServer::AdminPassword);
     };

@@ -7,6 +7,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
@@ -14,7 +15,6 @@
 #include "exchange/export/Export.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/ExportToExcel.h"
-#include "kit/widgets/ModalRunner.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "platform/sheet/SheetReader.h"
 

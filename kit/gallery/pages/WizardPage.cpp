@@ -44,7 +44,7 @@ public:
         tsMain->layout()->addWidget(skip);
         SetPageTag(1, 1);
         connect(skip, &QCheckBox::toggled, this, [this](bool on) { SetPageTag(1, on ? 1 : 0); });
-        const auto showStep = [this, title, steps](int page) { title->setText(steps.value(page)); };
+        const auto showStep = [title, steps](int page) { title->setText(steps.value(page)); };
         connect(pcMain, &QStackedWidget::currentChanged, this, showStep);
         showStep(0);
     }
