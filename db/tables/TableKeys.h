@@ -14,18 +14,20 @@ struct TableKey
         Delete,  // the list's own table, whose rows the generic delete removes by key
         Own,     // the list's own table
         Detail,  // rows that belong to the list's records
+        User,    // the session user's own settings, of no list
     };
 
     QString table;
     QString key;
-    // The list whose records the rows are: its rights govern them.
+    // The list whose records the rows are: its rights govern them. Empty for
+    // the user's own settings.
     QString className;
     Role role = Role::Own;
     // The id counter that several keys share; empty: the key's own.
     QString counter;
 
     bool isDeletable() const { return role == Role::Delete; }
-    bool isOwnTable() const { return role != Role::Detail; }
+    bool isOwnTable() const { return role == Role::Delete || role == Role::Own; }
 };
 
 // Every row, in the file's order.

@@ -59,10 +59,8 @@ TEST_F(TaxesOnServer, OpeningTheVatRowTellsWhereItsRateIsSet)
 {
     showList(QStringLiteral("TfmTaxes"));
     selectKeys({TfmTaxes::VatRowKey});
-    int dialogsShown = 0;
-    const ModalAnswererScope scope([&dialogsShown](QDialog &) { ++dialogsShown; });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     QTest::keyClick(list().grdMain, Qt::Key_Return);
-    EXPECT_EQ(dialogsShown, 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().kind, mdkInformation);
     EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("fmTaxes"), QStringLiteral("VatRowInfo")));

@@ -164,6 +164,8 @@ TEST_F(ProgramForms, TheTablesOfAListAreThoseOfItsFunction)
 {
     const QSet<QString> classes = functionClasses();
     for (const TableKey &row : TableKeys()) {
+        if (row.role == TableKey::Role::User)
+            continue;
         EXPECT_TRUE(classes.contains(row.className)) << row.table.toStdString() << " of " << row.className.toStdString();
         if (!row.isOwnTable())
             continue;
