@@ -184,15 +184,20 @@ TEST_F(BackupAndRestore, ARestoreDeclinedAtTheWarningAsksNothingMore)
 
 // ---- a new database
 
-class NewDatabase : public MainWindowTest
+// The cases share one server with the new database registered.
+class NewDatabase : public WithSharedTestServer<MainWindowTest>
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        newDBID = server->addDatabase(QStringLiteral("workdb2.gdb"), QStringLiteral("New"));
+        server->start();
+    }
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        newDBID = server.addDatabase(QStringLiteral("workdb2.gdb"), QStringLiteral("New"));
-        server.start();
-        logIn(server, TestServer::AdminLogin, TestServer::AdminPassword);
+        logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
         SetStartWizardRunner([this](const StartWizardRequest &request) {
             wizardTypes << request.wizType;
             const bool creates = request.wizType == swtNewDatabase;
@@ -209,8 +214,7 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    TestServer server;
-    int newDBID = -1;
+    static inline int newDBID = -1;
     QList<int> wizardTypes;
 };
 

@@ -1,16 +1,18 @@
 // The connection's own behaviour: database connect codes, login, keep-alive.
 
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/SharedTestServer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Connection, ADatabaseConnectFailureRaisesUnlessAHandlerTakesIt)
+// The cases that leave the server running share it.
+using ConnectionOnServer = SharedTestServer;
+
+TEST_F(ConnectionOnServer, ADatabaseConnectFailureRaisesUnlessAHandlerTakesIt)
 {
-    TestServer server;
-    server.start();
-    auto connection = connectTo(server);
+    auto connection = connectTo(*server);
     connection->setDBID(42);
     try {
         connection->setDBConnected(true);
@@ -56,11 +58,9 @@ TEST(Connection, TheKeepAliveReportsALostServerOnce)
     EXPECT_FALSE(connection->DBConnected());
 }
 
-TEST(Connection, TheSameHostInAnotherCaseKeepsTheConnection)
+TEST_F(ConnectionOnServer, TheSameHostInAnotherCaseKeepsTheConnection)
 {
-    TestServer server;
-    server.start();
-    auto connection = connectTo(server, QStringLiteral("LocalHost"));
+    auto connection = connectTo(*server, QStringLiteral("LocalHost"));
     connection->setHost(QStringLiteral("localhost"));
     EXPECT_TRUE(connection->Connected());
     connection->setHost(QStringLiteral("127.0.0.1"));

@@ -3,6 +3,7 @@
 // connection, and the password check of the locked screen.
 
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/SharedTestServer.h"
 
 #include "common/ServerMethods.h"
 #include "core/data/dnClientDataSet.h"
@@ -184,19 +185,28 @@ TEST_F(LoginTexts, TheResultsWithoutALoginAnswerHaveTheirOwnTexts)
 
 // --- Logging in on a real server ---
 
-class LoginOnServer : public LoginTexts
+// Logging in on a server the cases share: each leaves it as it found it, and
+// each account without a password serves one case.
+class LoginOnServer : public WithSharedTestServer<LoginTexts>
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(QStringLiteral("insert into users (userid, name, fullname) values (%1, 'newcomer', 'New');\n"
+                                         "insert into users (userid, name, fullname) values (%2, 'latecomer', 'Late');\n")
+                              .arg(NewcomerId)
+                              .arg(LatecomerId));
+        server->start();
+    }
     void SetUp() override
     {
         LoginTexts::SetUp();
-        server.runScript(QStringLiteral("insert into users (userid, name, fullname) values (%1, 'newcomer', 'New')")
-                             .arg(NewcomerId));
-        server.start();
-        dataModule = dataModuleFor(server);
+        dataModule = dataModuleFor(*server);
     }
 
     static constexpr int NewcomerId = 6;
+    static constexpr int LatecomerId = 7;
 
     LoginResult logIn(const QString &login, const QString &password, bool singleMode = false)
     {
@@ -215,8 +225,24 @@ protected:
         return reservations.fieldByName(u"addr")->asInteger();
     }
 
-    TestServer server;
     std::unique_ptr<TdmData> dataModule;
+};
+
+// The cases that restart or stop the server, or keep it in single-user mode,
+// each on a server of its own.
+class LoginOnOwnServer : public LoginOnServer
+{
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override
+    {
+        LoginTexts::SetUp();
+        own.start();
+        dataModule = dataModuleFor(own);
+    }
+
+    TestServer own;
 };
 
 TEST_F(LoginOnServer, AUserLoginKeepsTheUserButNotThePassword)
@@ -240,7 +266,7 @@ TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
     EXPECT_EQ(Profile().UserID, NewcomerId);
     EXPECT_TRUE(messages.isEmpty());
     TdnSocketConnection other;
-    other.setPort(server.port());
+    other.setPort(server->port());
     EXPECT_EQ(Login(other, ltUser, QStringLiteral("newcomer"), QStringLiteral("chosen-pw"), QStringLiteral("127.0.0.1"),
                     -1, false),
               lrDone);
@@ -248,7 +274,7 @@ TEST_F(LoginOnServer, AnAccountWithoutAPasswordSetsTheOneChosenAndLogsInWithIt)
 
 TEST_F(LoginOnServer, WithoutANewPasswordAnAccountThatHasNoneStaysOut)
 {
-    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("newcomer"), QString())),
+    EXPECT_EQ(ShowLoginResult(dataModule->SConnection(), logIn(QStringLiteral("latecomer"), QString())),
               lrPasswordNotSet);
     EXPECT_EQ(shell.newPasswordQuestions.size(), 1);
     EXPECT_EQ(messageTexts(),
@@ -295,7 +321,7 @@ TEST_F(LoginOnServer, LogsInOverTLSOnceTheUserTrustsTheServerAndTellsWhyItDoesNo
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword), lrConnectFailed);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().text.startsWith(
-        QStringLiteral("Connection error. The certificate of the server 127.0.0.1:%1").arg(server.port())))
+        QStringLiteral("Connection error. The certificate of the server 127.0.0.1:%1").arg(server->port())))
         << messages.first().text.toStdString();
     EXPECT_TRUE(messages.first().text.contains(u"was not accepted"));
     ASSERT_EQ(shell.newServerQuestions.size(), 1);
@@ -324,12 +350,12 @@ TEST_F(LoginOnServer, OnlyTheAdministratorMayAskForSingleUserMode)
     EXPECT_FALSE(dataModule->SConnection().Connected()) << "a refused single-user login leaves no session";
 }
 
-TEST_F(LoginOnServer, TheAdministratorAloneWorksInSingleUserModeAndNobodyElseLogsIn)
+TEST_F(LoginOnOwnServer, TheAdministratorAloneWorksInSingleUserModeAndNobodyElseLogsIn)
 {
     EXPECT_EQ(logIn(TestServer::AdminLogin, TestServer::AdminPassword, true), lrDone);
     EXPECT_EQ(Profile().UserID, 0);
     TdnSocketConnection other;
-    other.setPort(server.port());
+    other.setPort(own.port());
     EXPECT_EQ(Login(other, ltUser, TestServer::ViewerLogin, TestServer::ViewerPassword, QStringLiteral("127.0.0.1"), -1,
                     false),
               lrSModeDetected);
@@ -339,7 +365,7 @@ TEST_F(LoginOnServer, SingleUserModeIsRefusedWhileOthersAreConnected)
 {
     ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
     TdnSocketConnection admin;
-    admin.setPort(server.port());
+    admin.setPort(server->port());
     // Registered as every client is, so that the server counts it.
     QObject::connect(&admin, &TdnSocketConnection::AfterConnect, [&admin] {
         admin.callServer(ServerMethods::SetClientInfo, {QString(), QStringLiteral("admin-desk"), QVariant()});
@@ -369,14 +395,14 @@ TEST_F(LoginOnServer, TheLoginDialogIsShownUntilAUserIsLoggedInOrItIsCancelled)
     EXPECT_FALSE(CheckLogin(dataModule->SConnection(), ltUser));
 }
 
-TEST_F(LoginOnServer, ALostConnectionAsksForThePasswordAndLogsInToTheRestartedServer)
+TEST_F(LoginOnOwnServer, ALostConnectionAsksForThePasswordAndLogsInToTheRestartedServer)
 {
     ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
     const int firstSession = dataModule->ClientID();
-    server.restart();
+    own.restart();
     // The restarted server counts its sessions from the start: another client comes first.
     TdnSocketConnection earlier;
-    earlier.setPort(server.port());
+    earlier.setPort(own.port());
     earlier.setDBConnectAtOnce(false);
     earlier.setConnected(true);
     earlier.callServer(ServerMethods::Clnt_Check);
@@ -393,10 +419,10 @@ TEST_F(LoginOnServer, ALostConnectionAsksForThePasswordAndLogsInToTheRestartedSe
     EXPECT_NE(dataModule->ClientID(), firstSession) << "the id of the session that was lost";
 }
 
-TEST_F(LoginOnServer, GivingUpAfterALostConnectionLeavesTheClientDisconnected)
+TEST_F(LoginOnOwnServer, GivingUpAfterALostConnectionLeavesTheClientDisconnected)
 {
     ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
-    server.restart();
+    own.restart();
     dataModule->SConnection().CheckConnection();
     EXPECT_EQ(shell.reconnectQuestions, 1);
     EXPECT_FALSE(dataModule->SConnection().Connected());
@@ -421,12 +447,12 @@ TEST_F(LoginOnServer, TheServerChecksThePasswordOfTheSessionUserAgain)
     EXPECT_EQ(connection.DBID(), dbid);
 }
 
-TEST_F(LoginOnServer, AnUnreachableServerUnlocksNothingAndKeepsTheDatabaseToReconnectTo)
+TEST_F(LoginOnOwnServer, AnUnreachableServerUnlocksNothingAndKeepsTheDatabaseToReconnectTo)
 {
     ASSERT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
     TdnSocketConnection &connection = dataModule->SConnection();
     const int dbid = connection.DBID();
-    server.stop();
+    own.stop();
     EXPECT_FALSE(ConfirmUserPassword(connection, TestServer::ViewerPassword));
     EXPECT_EQ(connection.DBID(), dbid);
 }

@@ -10,6 +10,7 @@
 #include "core/session/LoginSession.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/seed/SeedBuilder.h"
+#include "testsupport/SharedTestServer.h"
 #include "testsupport/client/WithClientSession.h"
 
 #include <QFile>
@@ -322,12 +323,13 @@ TEST_F(ClientIni, AMissingFileOrCharsetKeepsTheDefaults)
 
 // --- The whole load on a server ---
 
-class ProfileOnServer : public ClientRuntimeTest
+// The cases share one server; a case that changes a stored parameter puts it back.
+class ProfileOnServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ClientRuntimeTest::SetUp();
+        server = new TestServer;
         SeedBuilder seed;
         seed.baseCurrency(1, "Hryvnia", "UAH").with({{"repshortname", "hrn"}, {"repfracname", "kop"}, {"curtype", 0}});
         seed.currency(2, "Euro", "EUR");
@@ -347,9 +349,13 @@ protected:
             QStringLiteral("insert into prgparams (parname, parvalue) values ('MatPrecision', '3')"),
             QStringLiteral("insert into prgparams (parname, parvalue) values ('WBInAutoPrice', '1')"),
             QStringLiteral("update entparams set logo = 'LOGO'")};
-        executeOn(server.databasePath(), seed.statements() + settings);
-        server.start();
-        dataModule = dataModuleFor(server);
+        executeOn(server->databasePath(), seed.statements() + settings);
+        server->start();
+    }
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        dataModule = dataModuleFor(*server);
     }
 
     TdnSocketConnection &logIn(const QString &login, const QString &password)
@@ -370,7 +376,6 @@ protected:
         return values;
     }
 
-    TestServer server;
     std::unique_ptr<TdmData> dataModule;
 };
 
@@ -435,6 +440,10 @@ TEST_F(ProfileOnServer, AProgramParameterIsReplacedAndReadBack)
     EXPECT_FALSE(stored.WBInAutoPrice);
     EXPECT_TRUE(stored.WBOutCheckDC);
     EXPECT_FALSE(connection.InTransaction());
+
+    SavePrgParam(connection, QStringLiteral("MatPrecision"), 3);
+    SavePrgParam(connection, QStringLiteral("WBInAutoPrice"), true);
+    SavePrgParam(connection, QStringLiteral("WBOutCheckDC"), false);
 }
 
 TEST_F(ProfileOnServer, AProgramParameterSavedInsideATransactionGoesWithIt)
@@ -455,8 +464,8 @@ TEST_F(ProfileOnServer, TheUsersActivityReachesTheServer)
     users.setConnection(&connection);
     users.setProviderName(QStringLiteral("pSysActiveUsers_List"));
     users.open();
-    ASSERT_TRUE(users.locate(QStringLiteral("userid"), {TestServer::ViewerId}));
-    EXPECT_EQ(users.fieldByName(u"funid")->asInteger(), 9001);
+    // The sessions of the viewer that earlier cases closed may still be listed.
+    EXPECT_TRUE(users.locate(QStringLiteral("userid;funid"), {TestServer::ViewerId, 9001}));
 }
 
 } // namespace
