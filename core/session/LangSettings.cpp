@@ -156,6 +156,18 @@ QString problemList(int problems)
     return texts.join(QStringLiteral(", "));
 }
 
+// A first start: nothing of the language and country settings was ever stored
+// for this user, so nothing was broken either.
+bool isFirstStart()
+{
+    const SettingsStore user(SettingsScope::User);
+    for (const QString &name : {CountryIDValue, AccRulesValue, LangValue, RepLangValue}) {
+        if (user.valueExists(DornaKey, name))
+            return false;
+    }
+    return true;
+}
+
 void reportRepairs(int problems)
 {
     const QString list = problemList(problems);
@@ -238,9 +250,12 @@ bool SaveLangInfo()
 
 int LoadLangInfo()
 {
+    const bool firstStart = isFirstStart();
     const int problems = readStoredLangInfo();
     if (problems == 0)
         ApplyLangInfo(CurrentLangSelection().LangIndex, -1);
+    else if (firstStart)
+        clientShell().execInitialSettings();
     else
         reportRepairs(problems);
     return problems;
