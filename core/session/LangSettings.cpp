@@ -156,16 +156,13 @@ QString problemList(int problems)
     return texts.join(QStringLiteral(", "));
 }
 
-// A first start: nothing of the language and country settings was ever stored
-// for this user, so nothing was broken either.
+// A first start: the user never chose a country and its rules, so nothing was
+// broken either. The interface language alone does not count: the application
+// server stores its own under the same key, for the same user on one computer.
 bool isFirstStart()
 {
     const SettingsStore user(SettingsScope::User);
-    for (const QString &name : {CountryIDValue, AccRulesValue, LangValue, RepLangValue}) {
-        if (user.valueExists(DornaKey, name))
-            return false;
-    }
-    return true;
+    return !user.valueExists(DornaKey, CountryIDValue) && !user.valueExists(DornaKey, AccRulesValue);
 }
 
 void reportRepairs(int problems)

@@ -280,8 +280,7 @@ TEST_P(LoadLangInfoRepairs, RepairTheStoredValuesAndSayWhich)
     EXPECT_EQ(selection.RepLang, QString::fromLatin1(c.repLang));
     expectStored(SettingsScope::User, c.userAfter);
     expectStored(SettingsScope::System, c.machineAfter);
-    const bool firstStart = !c.user.countryId.isValid() && !c.user.accRules.isValid() && !c.user.lang.isValid()
-                            && !c.user.repLang.isValid();
+    const bool firstStart = !c.user.countryId.isValid() && !c.user.accRules.isValid();
     EXPECT_EQ(m_messages.size(), firstStart ? 0 : 1) << "a first start repairs nothing that was there";
     EXPECT_EQ(m_initialDialogs, 1);
 }
@@ -318,6 +317,8 @@ TEST_F(LangSettingsTest, AFirstStartOfAUserAsksTheSettingsWithTheComputersValues
 {
     store(SettingsScope::System, QStringLiteral("CountryID"), 2);
     store(SettingsScope::System, QStringLiteral("Lang"), QStringLiteral("UKR"));
+    // The application server of this computer keeps its own language there.
+    store(SettingsScope::User, QStringLiteral("Lang"), QStringLiteral("UKR"));
 
     EXPECT_NE(LoadLangInfo(), 0);
 
