@@ -136,6 +136,20 @@ void addUnlisted(QComboBox &combo, const QString &text)
         combo.addItem(text);
 }
 
+// The last user leads the list, so that the next start offers it first.
+void putFirst(QComboBox &combo, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const int listed = combo.findText(text, Qt::MatchFixedString);
+    if (listed == 0)
+        return;
+    if (listed > 0)
+        combo.removeItem(listed);
+    combo.insertItem(0, text);
+    combo.setCurrentIndex(0);
+}
+
 QStringList itemsOf(const QComboBox &combo)
 {
     QStringList items;
@@ -273,8 +287,9 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     layout->setSizeConstraint(QLayout::SetFixedSize);
     panHeader->setFixedWidth(FormWidth);
 
+    // Escape reaches the dialog through keyPressEvent, only once an open
+    // drop-down list has had it (as a shortcut it would cancel the login).
     aCancel->setObjectName(QStringLiteral("aCancel"));
-    aCancel->setShortcut(QKeySequence(Qt::Key_Escape));
     aHelp->setObjectName(QStringLiteral("aHelp"));
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));
     aHelp->setIcon(HelpGlyph());
@@ -330,8 +345,7 @@ void TfrmLogin::loadRemembered()
 {
     const RememberedLogin remembered = RememberedLogin::read();
     edUser->addItems(remembered.users);
-    edUser->setCurrentIndex(-1);
-    edUser->setEditText(QString());
+    edUser->setCurrentIndex(remembered.users.isEmpty() ? -1 : 0);
     edHost->addItems(remembered.hosts);
     edHost->setCurrentIndex(edHost->findText(remembered.defaultHost, Qt::MatchFixedString));
     if (edHost->currentIndex() < 0)
@@ -535,7 +549,7 @@ void TfrmLogin::btnHostClick()
 
 void TfrmLogin::saveSettings()
 {
-    addUnlisted(*edUser, edUser->currentText().trimmed());
+    putFirst(*edUser, edUser->currentText().trimmed());
     addUnlisted(*edHost, edHost->currentText().trimmed());
     RememberedLogin remembered;
     remembered.users = itemsOf(*edUser);
@@ -549,6 +563,15 @@ void TfrmLogin::saveSettings()
 void TfrmLogin::reject()
 {
     done(mrCancel);
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        aCancel->trigger();
+        return;
+    }
+    TfrmBaseSkin::keyPressEvent(event);
 }
 
 // Enter in the user or host box moves on to the next box; in the password box it confirms.

@@ -22,9 +22,9 @@ class TxButton;
 // user in with the password and, if asked, the exclusive mode. It closes with
 // mrOk only after a successful login; Cancel and Esc close it with mrCancel.
 //
-// It remembers the user names, the hosts, the last host and the last database
-// (RememberedLogin), never a password, and fills in no user: the user name is
-// typed or picked. A blank host becomes the application server this computer
+// It remembers the user names (the last one first), the hosts, the last host
+// and the last database (RememberedLogin), never a password, and fills in the
+// last user; on a first start no user is filled in. A blank host becomes the application server this computer
 // runs (found by the discovery probe, with its port), else "localhost". After
 // a login it sends the usage report and checks for updates, when the user
 // agreed to that (MakerWebAgreed).
@@ -81,6 +81,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormShow();

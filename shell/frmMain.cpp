@@ -87,7 +87,7 @@ const QList<SectionInfo> Sections{
     {vtReports, "aReports", "btnReports", Qt::Key_F5, "Reports", "Reports", {5}, sgReports},
     {vtRefs, "aRefs", "btnRefs", Qt::Key_F6, "Refs", "References", {1}, sgRefs},
     {vtService, "aService", "btnService", Qt::Key_F7, "Service", "Service", {3}, sgService},
-    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, nullptr, "Internet", {}, sgInternet},
+    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, "Inet", "Internet", {}, sgInternet},
 };
 
 const SectionInfo *sectionOf(quint8 viewType)
@@ -271,7 +271,7 @@ void TfrmMain::createCommands()
     command(aExcelImport, [this] { runRegisteredDialog(commandForm(*aExcelImport)); });
     command(aOptions, [this] { runRegisteredDialog(QStringLiteral("TfrmOptions")); });
     command(aAbout, [this] { runRegisteredDialog(QStringLiteral("TfrmAbout")); });
-    command(aHelp, [] { ShowHelpTopic(QString()); });
+    command(aHelp, [this] { aHelpExecute(); });
     command(aTutorial, [this] { openWebAddress(TutorialUrl()); });
     command(aURL, [this] { openWebAddress(QUrl(GetBrandURL())); });
     command(aUpdateStat, [this] { UpdateStat(connection()); });
@@ -516,6 +516,7 @@ void TfrmMain::SetCaptions()
     mnuTools->setTitle(mainText("Tools"));
     mnuDB->setTitle(mainText("DB"));
     mnuHelp->setTitle(commonText("Help"));
+    smEnt->setTitle(mainText("Ent"));
     aHelp->setText(commonText("Help"));
     aAbout->setText(GetLangText(QStringLiteral("frmAbout"), QStringLiteral("Title")));
     aURL->setText(commonText("URL"));
@@ -594,7 +595,10 @@ NavigationWindow *TfrmMain::openNewSection(quint8 viewType)
     NavigationWindow *window = created.get();
     // The sub-window owns the window from here; a window that fails on its
     // way goes with it.
-    QMdiSubWindow *sub = mdiMain->addSubWindow(created.release());
+    // The section's window fills the main window without a frame or title bar
+    // of its own: the section buttons switch between sections.
+    QMdiSubWindow *sub = mdiMain->addSubWindow(created.release(), Qt::FramelessWindowHint);
+    sub->setWindowIcon(windowIcon());
     try {
         window->SetOnDate(OnDate());
         window->SetViewType(viewType);
@@ -617,6 +621,18 @@ QList<NavigationWindow *> TfrmMain::NavigationWindows() const
             windows.append(window);
     }
     return windows;
+}
+
+// F1 belongs to the main window alone: the section in front tells its own topic.
+void TfrmMain::aHelpExecute()
+{
+    NavigationWindow *active = ActiveNavigationWindow();
+    QAction *sectionHelp =
+        active ? active->findChild<QAction *>(QStringLiteral("aHelp"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (sectionHelp)
+        sectionHelp->trigger();
+    else
+        ShowHelpTopic(QString());
 }
 
 NavigationWindow *TfrmMain::ActiveNavigationWindow() const

@@ -168,6 +168,7 @@ private:
     QMdiSubWindow *findSection(quint8 viewType) const;
     NavigationWindow *openNewSection(quint8 viewType);
     void runSection(quint8 viewType);
+    void aHelpExecute();
     // Runs a command as a slot must: an error is reported, never thrown on.
     void runReporting(const std::function<void()> &work);
 

@@ -671,13 +671,14 @@ void TfmMaterials::UpdateActionList()
     if (HasDocContext())
         CurrentID = PickListCount() == 0 ? -1 : 1;
     TdnBaseFrame::UpdateActionList();
-    aCut->setVisible(anySelected);
-    aCut->setEnabled(anySelected);
+    const bool canCut = anySelected && MayChangeGoods();
+    aCut->setVisible(canCut);
+    aCut->setEnabled(canCut);
     const bool canPaste = !QApplication::clipboard()->text().isEmpty() && (ShowsOneGroup() || m_showsWebCatalog)
                           && MayChangeGoods();
     aPaste->setVisible(canPaste);
     aPaste->setEnabled(canPaste);
-    sepClip->setVisible(anySelected || canPaste);
+    sepClip->setVisible(canCut || canPaste);
     aGotoAnalog->setEnabled(cdsMC->isActive() && !cdsMC->isEmpty());
     aFindAtWH->setEnabled(hasRows);
     aArchive->setEnabled(aProperties->isEnabled());

@@ -4,6 +4,7 @@
 #include "catalog/history/HistoryView.h"
 #include "common/LangText.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
@@ -111,7 +112,7 @@ void HistoryDialog::SetCaptions()
     aColOptions->setText(commonText("ColOptions") + QStringLiteral("..."));
     aPrintMain->setToolTip(commonText("PrintMain"));
     aPrintDoc->setText(text("Doc"));
-    aPrintDoc->setToolTip(text("DocPreview"));
+    aPrintDoc->setToolTip(HasDocumentPrinter() ? text("DocPreview") : DocumentPrinterMissingText());
     SetFilterCaptions(*prdMain, *lcbKAgent, *panMain, text("KAgent"), text("DocType"));
     const std::pair<const char *, const char *> columns[] = {
         {"colType", "Doc"},          {"colNum", "Num"},           {"colOnDate", "Date"},

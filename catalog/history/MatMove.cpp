@@ -256,7 +256,7 @@ void TfrmMatMove::updateActions()
 {
     const bool hasRows = cdsView->isActive() && !cdsView->isEmpty();
     aPrintMain->setEnabled(Profile().ShowPrices);
-    aPrintDoc->setEnabled(hasRows);
+    aPrintDoc->setEnabled(hasRows && HasDocumentPrinter());
     aLocate->setEnabled(hasRows);
 }
 

@@ -300,7 +300,7 @@ void TfrmMatRsv::updateActions()
 {
     const bool hasRows = !mdMain->isEmpty();
     aPrintMain->setEnabled(hasRows);
-    aPrintDoc->setEnabled(hasRows);
+    aPrintDoc->setEnabled(hasRows && HasDocumentPrinter());
 }
 
 void TfrmMatRsv::aPrintMainExecute()

@@ -18,11 +18,21 @@ void SetDocumentPrinter(DocumentPrinter printer)
     installedPrinter() = std::move(printer);
 }
 
+bool HasDocumentPrinter()
+{
+    return static_cast<bool>(installedPrinter());
+}
+
+QString DocumentPrinterMissingText()
+{
+    return GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter"));
+}
+
 void PrintDocument(int repKind, int wbillid)
 {
     if (const DocumentPrinter &printer = installedPrinter()) {
         printer(repKind, wbillid);
         return;
     }
-    ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")), mdkInformation, mdbOk);
+    ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
 }

@@ -156,6 +156,15 @@ QString problemList(int problems)
     return texts.join(QStringLiteral(", "));
 }
 
+// A first start: the user never chose a country and its rules, so nothing was
+// broken either. The interface language alone does not count: the application
+// server stores its own under the same key, for the same user on one computer.
+bool isFirstStart()
+{
+    const SettingsStore user(SettingsScope::User);
+    return !user.valueExists(DornaKey, CountryIDValue) && !user.valueExists(DornaKey, AccRulesValue);
+}
+
 void reportRepairs(int problems)
 {
     const QString list = problemList(problems);
@@ -238,9 +247,12 @@ bool SaveLangInfo()
 
 int LoadLangInfo()
 {
+    const bool firstStart = isFirstStart();
     const int problems = readStoredLangInfo();
     if (problems == 0)
         ApplyLangInfo(CurrentLangSelection().LangIndex, -1);
+    else if (firstStart)
+        clientShell().execInitialSettings();
     else
         reportRepairs(problems);
     return problems;

@@ -38,6 +38,8 @@ void ApplyLangInfo(int langIndex, int countryID);
 bool SaveLangInfo();
 // Reads country, accounting rules and languages as stored for the user,
 // repairing missing or invalid values from the computer's values or the
-// country's defaults. Answers the LangInfoProblem bits of the repairs.
+// country's defaults. Answers the LangInfoProblem bits of the repairs. The
+// first-run settings are asked after any repair; the user is told of the
+// repairs unless nothing was stored for the user before (a first start).
 int LoadLangInfo();
 void SetReportsPath();

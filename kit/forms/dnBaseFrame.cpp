@@ -86,6 +86,9 @@ TdnBaseFrame::TdnBaseFrame(QWidget *parent)
     aDynamic->setEnabled(false);
     aCheck->setEnabled(false);
     aDrillDown->setEnabled(false);
+    // Print is offered only by a frame that prints: it fills DoPrint (or
+    // DoPrintPopup behind its print menu) and turns aPrint on in UpdateActionList.
+    aPrint->setEnabled(false);
     for (QAction *checkable : {aDynamic, aDrillDown, aShowFilter, aShowArchived})
         checkable->setCheckable(true);
     setShortcuts();

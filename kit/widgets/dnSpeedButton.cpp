@@ -60,7 +60,11 @@ void TdnSpeedButton::takeFromAction()
 {
     if (!m_action)
         return;
-    m_caption = m_action->text();
+    if (m_caption != m_action->text()) {
+        // Another language's caption needs another width.
+        m_caption = m_action->text();
+        updateGeometry();
+    }
     setToolTip(m_action->toolTip());
     setEnabled(m_action->isEnabled());
     if (parentWidget())

@@ -361,8 +361,9 @@ void TfrmCCMain::createActions()
     aExcel = newAction("aExcel", QStringLiteral("Excel"));
     aDrillDown = newAction("aDrillDown", QStringLiteral("Drill down"));
     aDrillDown->setCheckable(true);
+    // F1 is the main window's, which asks this window for its topic; a picker
+    // runs on its own and takes the key (showModal).
     aHelp = newAction("aHelp", QStringLiteral("Help"));
-    aHelp->setShortcut(QKeySequence(Qt::Key_F1));
     aDirUp = newAction("aDirUp", QStringLiteral("Up"));
     aView = newAction("aView", QStringLiteral("View"));
     aLock = newAction("aLock", QStringLiteral("Lock"));

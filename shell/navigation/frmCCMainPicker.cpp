@@ -22,6 +22,7 @@ IGoodsPickFrame *TfrmCCMain::goodsFrame()
 
 int TfrmCCMain::showModal()
 {
+    aHelp->setShortcut(QKeySequence(Qt::Key_F1));
     return RunModal(*this);
 }
 

@@ -185,6 +185,7 @@ public:
     // A group dialog opened from the tree saved group `groupId` (kind
     // nkGoodsGroup or nkCardGroup): the selected node takes its new name.
     void GroupSaved(int kind, int groupId);
+    void openServiceCard(int groupId, bool asGroup);
     // Moves the selected goods group under the goods group `groupId`.
     void ItemMoved(int groupId);
     // Whether `record` (or, without one, the selected node) may be dropped onto `target`.

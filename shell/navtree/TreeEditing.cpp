@@ -7,16 +7,21 @@
 #include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientShell.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
 #include "core/trees/kxTree.h"
+#include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/NavigationTree.h"
 #include "platform/data/TField.h"
+#include "platform/rpc/RpcError.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -50,6 +55,51 @@ void showError(const QString &text)
 void showLangError(const QString &section, const QString &key)
 {
     showError(GetLangText(section, key));
+}
+
+// The function whose rights the tree's own edits of a node need (the server
+// checks the same); empty where the tree leaves the check to the server alone.
+QString editRightsClass(const TTreeItemInfo &info, bool cardsNode)
+{
+    if (cardsNode || info.Kind == nkCardGroup)
+        return QStringLiteral("TfmDiscCards");
+    if (info.Kind == nkGoodsGroup || info.GType == 101)
+        return QStringLiteral("TfmMaterials");
+    if (info.Kind == nkServiceGroup || info.GType == 400)
+        return QStringLiteral("TfmServices");
+    return QString();
+}
+
+bool mayEdit(const TTreeItemInfo &info, bool cardsNode, AccessRight right)
+{
+    const QString rightsClass = editRightsClass(info, cardsNode);
+    return rightsClass.isEmpty() || GetUserAccessByClass(rightsClass, right);
+}
+
+// Names of the navigation tree itself belong to the administrator.
+bool mayRename(const TTreeItemInfo &info)
+{
+    if (info.Kind == nkFunction || info.Kind == nkGroup || info.Kind == nkFunctionOnce)
+        return Profile().UserID == 0;
+    return mayEdit(info, false, arModify);
+}
+
+bool isServicesNode(const TTreeItemInfo &info)
+{
+    return info.Kind == nkServiceGroup || info.GType == 400;
+}
+
+const QString ServiceCardClass = QStringLiteral("TfrmEditServices");
+
+bool hasServiceCard()
+{
+    return Forms().find(ServiceCardClass) != nullptr;
+}
+
+// The service group a node stands for; 0 for the services node itself.
+int serviceGroupOf(const TTreeItemInfo &info)
+{
+    return info.Kind == nkServiceGroup ? info.ID : 0;
 }
 
 bool confirmed(const QString &section, const QString &key, const QString &source, const QString &target)
@@ -196,10 +246,23 @@ void NavigationTree::createActions()
     newMenu->addAction(webCatEntry);
     QAction *webCatSeparator = newMenu->addSeparator();
     webCatSeparator->setObjectName(QStringLiteral("sepNewWebCat"));
-    QAction *grpNew = action("aTreeGrpNew");
-    // The list of the node's level makes the group, as its own command does.
-    const auto newGroup = [this] {
+    QAction *svcNew = action("aTreeSvcNew");
+    connect(svcNew, &QAction::triggered, this, [this] {
         if (const TTreeItemInfo *info = ItemInfo(currentItem()))
+            openServiceCard(serviceGroupOf(*info), false);
+    });
+    newMenu->addAction(svcNew);
+    QAction *grpNew = action("aTreeGrpNew");
+    // The list of the node's level makes the group, as its own command does;
+    // without the services list the service card makes it.
+    const auto newGroup = [this] {
+        const TTreeItemInfo *info = ItemInfo(currentItem());
+        if (!info)
+            return;
+        const bool listShown = m_currentFrameClass && m_currentFrameClass() == info->ClassName;
+        if (isServicesNode(*info) && !listShown && hasServiceCard())
+            openServiceCard(serviceGroupOf(*info), true);
+        else
             emit newGroupRequested(info->ClassName);
     };
     connect(grpNew, &QAction::triggered, this, newGroup);
@@ -238,8 +301,8 @@ QAction *NavigationTree::treeAction(const QString &name) const
 QList<QAction *> NavigationTree::treeActions() const
 {
     QList<QAction *> actions;
-    for (const char *name : {"aTreeColExp", "aTreeNew", "aTreeGrpNew", "aNewDCGroup", "aTreeRename", "aTreeRefresh",
-                             "aTreeDel", "aPaste", "aTreeProps"}) {
+    for (const char *name : {"aTreeColExp", "aTreeNew", "aTreeSvcNew", "aTreeGrpNew", "aNewDCGroup", "aTreeRename",
+                             "aTreeRefresh", "aTreeDel", "aPaste", "aTreeProps"}) {
         if (QAction *a = treeAction(QString::fromLatin1(name)))
             actions.append(a);
     }
@@ -255,6 +318,8 @@ void NavigationTree::SetCaptions()
     treeAction(QStringLiteral("aTreeDel"))->setText(GetLangText(common, QStringLiteral("Del")));
     treeAction(QStringLiteral("aPaste"))->setText(GetLangText(common, QStringLiteral("Paste")));
     treeAction(QStringLiteral("aTreeProps"))->setText(GetLangText(common, QStringLiteral("Properties")) + QStringLiteral("..."));
+    treeAction(QStringLiteral("aTreeSvcNew"))->setText(GetLangText(QStringLiteral("fmServices"), QStringLiteral("Svc"))
+                                                       + QStringLiteral("..."));
     treeAction(QStringLiteral("aNewDCGroup"))->setText(GetLangText(QStringLiteral("fmDiscCards"),
                                                                    QStringLiteral("DCGroupD")) + QStringLiteral("..."));
     treeAction(QStringLiteral("miNewWebCatLabel"))->setText(GetLangText(TreeSection, QStringLiteral("miNewWebCat")));
@@ -291,25 +356,29 @@ void NavigationTree::pmTreePopup()
     const QString common = QStringLiteral("Common");
     treeAction(QStringLiteral("aTreeColExp"))
         ->setText(GetLangText(common, node && node->isExpanded() ? QStringLiteral("Collapse") : QStringLiteral("Expand")));
+    const bool cardsNode = m_popupNode && m_popupNode == m_cardsNode;
     treeAction(QStringLiteral("aTreeRename"))
-        ->setVisible(known && info.ID > 0 && info.ClassName != OptionsClass && info.CanView);
+        ->setVisible(known && info.ID > 0 && info.ClassName != OptionsClass && info.CanView && mayRename(info));
     treeAction(QStringLiteral("aTreeRefresh"))
         ->setVisible(m_popupNode && known && info.ClassName != OptionsClass && info.CanView);
     const bool deletable = known && isDeletableKind(info.Kind);
-    treeAction(QStringLiteral("aTreeDel"))->setVisible(deletable);
-    findChild<QAction *>(QStringLiteral("sepDel"))->setVisible(deletable);
-    treeAction(QStringLiteral("aPaste"))->setVisible(deletable);
-    treeAction(QStringLiteral("aPaste"))->setEnabled(deletable);
-    findChild<QAction *>(QStringLiteral("sepClip"))->setVisible(deletable);
+    const bool mayDelete = deletable && mayEdit(info, cardsNode, arDelete);
+    const bool mayPaste = deletable && mayEdit(info, cardsNode, arModify);
+    treeAction(QStringLiteral("aTreeDel"))->setVisible(mayDelete);
+    findChild<QAction *>(QStringLiteral("sepDel"))->setVisible(mayDelete);
+    treeAction(QStringLiteral("aPaste"))->setVisible(mayPaste);
+    treeAction(QStringLiteral("aPaste"))->setEnabled(mayPaste);
+    findChild<QAction *>(QStringLiteral("sepClip"))->setVisible(mayPaste);
     treeAction(QStringLiteral("aTreeProps"))->setVisible(known && info.CanView);
-    const bool cardsNode = m_popupNode && m_popupNode == m_cardsNode;
     const bool newVisible = m_popupNode && known
                             && (info.Kind == nkGoodsGroup || info.Kind == nkServiceGroup || info.Kind == nkCardGroup
-                                || cardsNode || info.GType == 400 || info.GType == 101);
+                                || cardsNode || info.GType == 400 || info.GType == 101)
+                            && mayEdit(info, cardsNode, arInsert);
     treeAction(QStringLiteral("aTreeNew"))->setVisible(newVisible);
     const bool cardGroupNew = newVisible && (cardsNode || info.Kind == nkCardGroup);
     const bool webCatalog = known && (info.Kind == nkWebShop || info.Kind == nkWebCatalogGroup);
     treeAction(QStringLiteral("aNewDCGroup"))->setVisible(cardGroupNew);
+    treeAction(QStringLiteral("aTreeSvcNew"))->setVisible(newVisible && isServicesNode(info) && hasServiceCard());
     QAction *groupNew = treeAction(QStringLiteral("aTreeGrpNew"));
     groupNew->setVisible(newVisible && !cardGroupNew && !webCatalog);
     groupNew->setText(info.Kind == nkGoodsGroup || info.GType == 101
@@ -373,14 +442,27 @@ bool NavigationTree::tlMainEdited(QTreeWidgetItem *node, const QString &text)
         return false;
     const QString name = text.trimmed();
     bool saved = false;
+    bool denied = false;
+    QString refusal;
     try {
         saved = !name.isEmpty() && saveNodeName(node, *info, name);
-    } catch (const std::exception &) {
-        saved = false;
+    } catch (const rpc::RemoteError &e) {
+        denied = e.category() == rpc::ErrorCategory::AccessDenied;
+        refusal = QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        refusal = QString::fromUtf8(e.what());
     }
     {
         const QSignalBlocker quiet(this);
         node->setText(0, saved ? name : info->Name);
+    }
+    if (denied) {
+        ShowAccessDenied();
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        showError(refusal);
+        return false;
     }
     if (!saved) {
         // Kinds that have nothing to save take their caption back quietly.
@@ -527,6 +609,31 @@ void NavigationTree::aTreePropsExecute()
     request.connection = &connection();
     const int kind = info->Kind;
     request.onSaved = [this, kind](int id, int) { GroupSaved(kind, id); };
+    OpenEditDialog(request);
+}
+
+// The service card makes a new service, or a new service group, in `groupId`
+// (0: at the top); a new group shows under its parent's node at once.
+void NavigationTree::openServiceCard(int groupId, bool asGroup)
+{
+    DialogRequest request;
+    request.dialogClass = dialogClassOf(ServiceCardClass);
+    request.grpId = groupId;
+    request.parentName = QStringLiteral("fmServices");
+    request.onDate = m_onDate.isValid() ? m_onDate : QDateTime::currentDateTime();
+    request.connection = &connection();
+    if (asGroup) {
+        request.beforeLoad = [](TBaseDlg &dialog) {
+            auto *type = dialog.findChild<QComboBox *>(QStringLiteral("cbType"));
+            type->setCurrentIndex(1);
+            type->setEnabled(false);
+        };
+        QTreeWidgetItem *parent = currentItem();
+        request.onSaved = [this, parent](int, int) {
+            RefreshNode(parent);
+            emit stockTreesChanged();
+        };
+    }
     OpenEditDialog(request);
 }
 

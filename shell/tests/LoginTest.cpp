@@ -13,6 +13,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -79,7 +80,7 @@ TEST_F(LoginDialog, AWrongPasswordKeepsItOpenAndTheRightOneLogsIn)
     EXPECT_FALSE(settingsText().contains(u"wrong"));
 }
 
-TEST_F(LoginDialog, NoUserIsFilledInAndCancelKeepsWhatWasTyped)
+TEST_F(LoginDialog, AtTheFirstStartNoUserIsFilledInAndCancelKeepsWhatWasTyped)
 {
     user.atLogin = [](TfrmLogin &login) {
         EXPECT_TRUE(login.edUser->currentText().isEmpty()) << "no administrator is filled in";
@@ -92,6 +93,54 @@ TEST_F(LoginDialog, NoUserIsFilledInAndCancelKeepsWhatWasTyped)
     EXPECT_EQ(Profile().UserID, -1);
     EXPECT_EQ(RememberedLogin::read().users, QStringList{QStringLiteral("Anna Berg")});
     EXPECT_FALSE(settingsText().contains(u"secret-1"));
+}
+
+TEST_F(LoginDialog, OffersTheRememberedUsersWithTheLastOneFilledIn)
+{
+    const auto logInAs = [this](const QString &name, const QString &password) {
+        user.atLogin = [&](TfrmLogin &login) { PlayedUser::typeLogin(login, name, password); };
+        ASSERT_TRUE(checkLogin());
+        connection().setConnected(false);
+    };
+    logInAs(TestServer::ViewerLogin, TestServer::ViewerPassword);
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+
+    user.atLogin = [](TfrmLogin &login) {
+        EXPECT_EQ(login.edUser->currentText(), TestServer::AdminLogin);
+        EXPECT_TRUE(login.edPass->text().isEmpty());
+        EXPECT_EQ(login.focusWidget(), login.edPass) << "the password is what is left to type";
+        QStringList offered;
+        for (int i = 0; i < login.edUser->count(); ++i)
+            offered.append(login.edUser->itemText(i));
+        EXPECT_EQ(offered, (QStringList{TestServer::AdminLogin, TestServer::ViewerLogin}));
+        QTest::mouseClick(login.btnCancel, Qt::LeftButton);
+    };
+    EXPECT_FALSE(checkLogin());
+}
+
+TEST_F(LoginDialog, EscapeOnAnOpenListClosesOnlyTheListAndOnTheDialogCancels)
+{
+    RememberedLogin remembered;
+    remembered.users = QStringList{TestServer::ViewerLogin};
+    remembered.hosts = QStringList{hostOf(*server)};
+    remembered.defaultHost = hostOf(*server);
+    remembered.write();
+    bool escaped = false;
+    user.atLogin = [&](TfrmLogin &login) {
+        login.btnParamsClick();
+        for (QComboBox *list : {login.edUser, login.edHost, login.cbDB}) {
+            list->showPopup();
+            ASSERT_TRUE(list->view()->isVisible()) << list->objectName().toStdString();
+            QTest::keyClick(list->view(), Qt::Key_Escape);
+            EXPECT_FALSE(list->view()->isVisible()) << list->objectName().toStdString();
+            EXPECT_TRUE(login.isVisible()) << list->objectName().toStdString();
+        }
+        escaped = true;
+        QTest::keyClick(login.edPass, Qt::Key_Escape);
+        EXPECT_FALSE(login.isVisible());
+    };
+    EXPECT_FALSE(checkLogin());
+    EXPECT_TRUE(escaped);
 }
 
 TEST_F(LoginDialog, ListsTheDatabasesBeforeTheLoginAndRefusesOneThatIsGone)

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -153,6 +154,32 @@ TEST_F(MainWindow, ASectionKeyOpensItsWindowOnceAndActivatesItAfterwards)
     EXPECT_EQ(windows().size(), 2) << "the second press opens no second window";
     EXPECT_EQ(activeWindow(), documents);
     EXPECT_FALSE(documents->parentWidget()->isMinimized());
+}
+
+TEST_F(MainWindow, ASectionFillsTheMainWindowWithoutAFrameOrTitleBar)
+{
+    logInAsAdministrator();
+    openMainWindow();
+    mainWindow->resize(900, 600);
+    QTest::keyClick(mainWindow.get(), Qt::Key_F6);
+    QMdiSubWindow *section = mainWindow->mdiMain->currentSubWindow();
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(section->geometry(), mainWindow->mdiMain->viewport()->rect());
+    EXPECT_EQ(section->widget()->geometry().size(), section->size()) << "no title bar takes a line of it";
+}
+
+TEST_F(MainWindow, F1AsksTheSectionInFrontForItsHelpOnce)
+{
+    logInAsAdministrator();
+    openMainWindow();
+    QTest::keyClick(mainWindow.get(), Qt::Key_F6);
+    auto *sectionHelp = new QAction(activeWindow());
+    sectionHelp->setObjectName(QStringLiteral("aHelp"));
+    activeWindow()->addAction(sectionHelp);
+    QSignalSpy asked(sectionHelp, &QAction::triggered);
+    QTest::keyClick(mainWindow.get(), Qt::Key_F1);
+    EXPECT_EQ(asked.count(), 1);
 }
 
 TEST_F(MainWindow, ADisabledSectionKeyOpensNothing)

@@ -8,6 +8,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientShell.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -272,10 +274,31 @@ void TfmOperLog::UpdateActionList()
         action->setEnabled(false);
     aDel->setEnabled(selected > 0);
     aProperties->setEnabled(selected == 1);
-    aPrint->setEnabled(false);
+    aPrint->setEnabled(selected == 1 && HasDocumentPrinter());
+    aPrint->setToolTip(HasDocumentPrinter() ? aPrint->text() : DocumentPrinterMissingText());
     // Only the administrator may clear the log; the server holds to it as well.
     aClear->setEnabled(Profile().UserID == 0);
     FittedListFrame::UpdateActionList();
+}
+
+// The printed form of a logged document by the class that logged it; a row
+// of a deleted document prints nothing.
+void TfmOperLog::DoPrint(int)
+{
+    static const QHash<QString, int> printedForms{{QStringLiteral("TfmWaybillOut"), 0},
+                                                 {QStringLiteral("TfmWaybill"), 1},
+                                                 {QStringLiteral("TfmWaybillMov"), 2},
+                                                 {QStringLiteral("TfmAccOut"), 3},
+                                                 {QStringLiteral("TfmTaxWB"), 4}};
+    const QList<int> rows = SelectedDataSetRows(*grdMain);
+    if (rows.size() != 1)
+        return;
+    const auto value = [this, row = rows.first()](const char *field) {
+        return cdsMain->valueAt(row, cdsMain->fieldByName(QString::fromLatin1(field))->index());
+    };
+    const auto form = printedForms.constFind(value("classname").toString());
+    if (value("opcode").toString().trimmed() != u"D" && form != printedForms.constEnd())
+        PrintDocument(*form, value("id").toInt());
 }
 
 void TfmOperLog::DoDelete()

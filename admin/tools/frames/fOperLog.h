@@ -33,6 +33,7 @@ public:
     void DoOpen(const QVariant &param) override;
     void DoClose() override;
     void DoDelete() override;
+    void DoPrint(int param) override;
     void DoRefresh(int id, int param) override;
     void DoShow() override;
     void SetOnDate(const QDateTime &date) override;

@@ -10,6 +10,7 @@
 #include "admin/tools/dialogs/OperProps.h"
 #include "admin/tools/frames/fDB.h"
 #include "admin/tools/frames/fOperLog.h"
+#include "core/session/DocumentPrint.h"
 #include "admin/tools/frames/fRecycleBin.h"
 #include "admin/tools/frames/fSQLEditor.h"
 #include "testsupport/client/ClientConnections.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -43,6 +45,7 @@ namespace {
 constexpr int MeasuresFunction = 9103;
 const QDateTime LogDay(QDate(2020, 1, 10), QTime(9, 30));
 const QDateTime DeleteDay(QDate(2020, 3, 10), QTime(9, 30));
+const QDateTime PrintDay(QDate(2020, 4, 10), QTime(9, 30));
 
 // A log row that its table refuses to delete.
 const QString KeptLogRow = QStringLiteral(
@@ -83,6 +86,15 @@ SeedBuilder toolsRows()
             .with({{"opid", opid}, {"opcode", "I"}, {"ondate", DeleteDay.addSecs(opid - 9000)}, {"username", "USER0"},
                    {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
                    {"classname", "TfmMeasures"}, {"id", 51}, {"tabid", 1}});
+    // Rows of documents to print from: a waybill, the same waybill deleted, and
+    // a record that is no document.
+    const std::tuple<int, const char *, const char *> printRows[] = {
+        {9010, "I", "TfmWaybill"}, {9011, "D", "TfmWaybill"}, {9012, "U", "TfmMeasures"}};
+    for (const auto &[opid, opcode, className] : printRows)
+        seed.row(QStringLiteral("operlog"))
+            .with({{"opid", opid}, {"opcode", opcode}, {"ondate", PrintDay.addSecs(opid - 9000)}, {"username", "USER0"},
+                   {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
+                   {"classname", className}, {"id", 77}, {"tabid", 1}});
     for (const int mid : {61, 62}) {
         seed.measure(mid, QStringLiteral("binned %1").arg(mid), QStringLiteral("b%1").arg(mid)).with("deleted", 1);
         seed.row(QStringLiteral("recyclebin"))
@@ -305,6 +317,27 @@ TEST_F(AdminToolsWindows, DeletingRowsAsksAfterAFailureAndStopsWhenTold)
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("doc")) || messages[1].text.contains(QStringLiteral("Measures")))
         << messages[1].text.toStdString();
     EXPECT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9006", "doc 9007"}));
+}
+
+TEST_F(AdminToolsWindows, TheLogPrintsTheDocumentOfARowThroughTheDocumentPrinter)
+{
+    const QDateTime printDay(QDate(2020, 4, 10), QTime());
+    auto &unprinted = show<TfmOperLog>(printDay);
+    clickRow(*unprinted.grdMain, 0);
+    EXPECT_FALSE(unprinted.aPrint->isEnabled()) << "no document printer in this build";
+    EXPECT_EQ(unprinted.aPrint->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")));
+
+    QList<std::pair<int, int>> printed;
+    SetDocumentPrinter([&printed](int repKind, int wbillid) { printed.append({repKind, wbillid}); });
+    const auto removePrinter = qScopeGuard([] { SetDocumentPrinter(nullptr); });
+    auto &log = show<TfmOperLog>(printDay);
+    ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9010", "doc 9011", "doc 9012"}));
+    for (const int row : {0, 1, 2}) {
+        clickRow(*log.grdMain, row);
+        ASSERT_TRUE(log.aPrint->isEnabled()) << row;
+        log.aPrint->trigger();
+    }
+    EXPECT_EQ(printed, (QList<std::pair<int, int>>{{1, 77}})) << "neither a deleted document nor a measure prints";
 }
 
 TEST_F(AdminToolsWindows, TheLogKeepsItsFunctionFilterForTheNextRun)

@@ -223,6 +223,16 @@ TEST_F(MatMove, AUserWithoutThePriceRightStillHasTheIncomingAmount)
     EXPECT_EQ(printedDocuments, (QList<std::pair<int, int>>{{6, 5}})) << "the purchase does not print";
 }
 
+TEST_F(MatMove, WithoutADocumentPrinterPrintingADocumentIsOffAndSaysWhy)
+{
+    SetDocumentPrinter(nullptr);
+    logInAsAdmin();
+    TfrmMatMove &shown = open(Nut);
+    ASSERT_FALSE(shown.cdsView->isEmpty());
+    EXPECT_FALSE(shown.aPrintDoc->isEnabled());
+    EXPECT_EQ(shown.aPrintDoc->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")));
+}
+
 TEST_F(MatMove, AUserSeesOnlyTheMovementsAtTheWarehousesTheServerAllowsHim)
 {
     logInAs(QStringLiteral("storekeeper"), ClerkPassword);

@@ -280,7 +280,8 @@ TEST_P(LoadLangInfoRepairs, RepairTheStoredValuesAndSayWhich)
     EXPECT_EQ(selection.RepLang, QString::fromLatin1(c.repLang));
     expectStored(SettingsScope::User, c.userAfter);
     expectStored(SettingsScope::System, c.machineAfter);
-    EXPECT_EQ(m_messages.size(), 1);
+    const bool firstStart = !c.user.countryId.isValid() && !c.user.accRules.isValid();
+    EXPECT_EQ(m_messages.size(), firstStart ? 0 : 1) << "a first start repairs nothing that was there";
     EXPECT_EQ(m_initialDialogs, 1);
 }
 
@@ -310,6 +311,21 @@ TEST_F(LangSettingsTest, RepairsAreLoggedAndShownBeforeTheFirstRunDialog)
     // applied by the first-run dialog, not before.
     EXPECT_EQ(CurrentLangSelection().Lang, QStringLiteral("RUS"));
     EXPECT_EQ(m_manager.ActiveLngDesc(), QStringLiteral("ENG"));
+}
+
+TEST_F(LangSettingsTest, AFirstStartOfAUserAsksTheSettingsWithTheComputersValuesAndNoRepairMessage)
+{
+    store(SettingsScope::System, QStringLiteral("CountryID"), 2);
+    store(SettingsScope::System, QStringLiteral("Lang"), QStringLiteral("UKR"));
+    // The application server of this computer keeps its own language there.
+    store(SettingsScope::User, QStringLiteral("Lang"), QStringLiteral("UKR"));
+
+    EXPECT_NE(LoadLangInfo(), 0);
+
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(m_initialDialogs, 1);
+    EXPECT_EQ(m_countries.GetCountryID(), 2);
+    EXPECT_EQ(CurrentLangSelection().Lang, QStringLiteral("UKR"));
 }
 
 TEST_F(LangSettingsTest, ApplyingAnUnknownLanguageSelectsEnglish)

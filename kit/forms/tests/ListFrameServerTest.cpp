@@ -25,8 +25,8 @@ namespace {
 constexpr int LockKind = 78;
 
 // The test table as a journal lists it: whenever it is asked, it offers
-// properties, delete, add-by-pattern and posting for its current row, which
-// the base then switches off where the user may not.
+// properties, delete, add-by-pattern, posting and printing for its current
+// row, which the base then switches off where the user may not.
 class TfmTestItems : public TdnBaseFrame
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
     void UpdateActionList() override
     {
         if (offersRowActions) {
-            for (QAction *action : {aProperties, aDel, aPatternInsert, aCheck})
+            for (QAction *action : {aProperties, aDel, aPatternInsert, aCheck, aPrint})
                 action->setEnabled(true);
         }
         TdnBaseFrame::UpdateActionList();
@@ -153,8 +153,9 @@ class FrameRights : public ListFrameOnServer, public ::testing::WithParamInterfa
 {
 };
 
-// What every frame offers whatever the rights: refresh, find, print and export.
-constexpr quint16 OfferedToAll = bsRefresh | bsFind | bsPrint | bsExcel;
+// What every frame offers whatever the rights: refresh, find and export. Print
+// only a frame that prints offers.
+constexpr quint16 OfferedToAll = bsRefresh | bsFind | bsExcel;
 
 TEST_P(FrameRights, SwitchOffWhatTheUserMayNotDoAndReportTheRest)
 {
@@ -169,7 +170,7 @@ TEST_P(FrameRights, SwitchOffWhatTheUserMayNotDoAndReportTheRest)
     EXPECT_EQ(frame.aProperties->isEnabled(), rights.modify);
     EXPECT_EQ(frame.aDel->isEnabled(), rights.remove);
     EXPECT_EQ(frame.aCheck->isEnabled(), rights.modify && rights.post);
-    quint16 expected = OfferedToAll;
+    quint16 expected = OfferedToAll | bsPrint;
     if (rights.insert)
         expected |= bsAdd | bsPatternInsert;
     if (rights.modify)
@@ -229,11 +230,11 @@ TEST_F(ListFrameOnServer, AFrameThatIsNotCurrentOffersNothingToEditAndGetsItBack
     frames.AddFrame(journal, true);
     frames.AddFrame(plain, false);
     frames.AddFrame(unknown, false);
-    constexpr quint16 everything = OfferedToAll | bsAdd | bsProperties | bsDelete | bsPatternInsert | bsPost;
+    constexpr quint16 everything = OfferedToAll | bsAdd | bsProperties | bsDelete | bsPatternInsert | bsPost | bsPrint;
     ASSERT_EQ(journal->BState, everything);
 
     frames.ShowFrame(QStringLiteral("TfmTestItems"), 1);
-    EXPECT_EQ(journal->BState, OfferedToAll & ~bsPrint) << "not current: nothing to edit, post or print";
+    EXPECT_EQ(journal->BState, OfferedToAll) << "not current: nothing to edit, post or print";
     EXPECT_FALSE(journal->aNew->isEnabled());
     EXPECT_EQ(plain->BState, OfferedToAll | bsAdd | bsProperties | bsDelete | bsPatternInsert)
         << "only what it offers itself";

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +168,24 @@ TEST_F(SpeedButtonTest, ShortcutsOfLinkedActionsDriveTheButtons)
     EXPECT_FALSE(tree->isEnabled()) << "the button follows its action";
     asTree->setText(QStringLiteral("Tree view"));
     EXPECT_EQ(tree->Caption(), QStringLiteral("Tree view"));
+}
+
+TEST_F(SpeedButtonTest, ACaptionButtonInALayoutWidensWithALongerCaptionOfItsAction)
+{
+    auto *row = new QHBoxLayout(m_toolbar);
+    auto *section = new QAction(QStringLiteral("Stock"), &m_window);
+    auto *button = new TdnSpeedButton(m_toolbar);
+    button->setViewStyle(dnvsCaptionOnly);
+    button->setAction(section);
+    row->addWidget(button);
+    row->addStretch();
+    QApplication::processEvents();
+    const QString longer = QStringLiteral("Склад и остатки товаров");
+    ASSERT_GT(button->fontMetrics().horizontalAdvance(longer), button->width());
+
+    section->setText(longer);
+    QApplication::processEvents();
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(longer)) << "the whole caption is shown";
 }
 
 TEST_F(SpeedButtonTest, UserStyleFillsWithTheHotColourWhileTheMouseIsOver)

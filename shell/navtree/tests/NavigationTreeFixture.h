@@ -90,8 +90,10 @@ inline SeedBuilder navigationSeed()
                                    {"showexpanded", n.showexpanded}, {"visible", n.visible}});
         seed.row("usertreenames").with({{"treeid", 77}, {"id", n.id}, {"langid", 1}, {"name", QString::fromLatin1(n.name)}});
     }
-    // The viewer's row on the locked function denies it.
+    // The viewer's row on the locked function denies it; the groups' lists he may only view.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmNavTestLocked"), 0);
+    for (const int groupsFunction : {9101, 9105, 9106})
+        seed.row("useraccess").with({{"userid", TestServer::ViewerId}, {"funid", groupsFunction}, {"canview", 1}});
     seed.row("usertreenames").with({{"treeid", 77}, {"id", 16}, {"langid", 2}, {"name", QStringLiteral("Товары")}});
 
     seed.currency(2, QStringLiteral("Euro"), QStringLiteral("EUR"));

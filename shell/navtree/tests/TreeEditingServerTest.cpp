@@ -8,9 +8,13 @@
 #include "shell/navtree/TreeEditing.h"
 #include "core/trees/TreeList.h"
 #include "core/trees/kxTree.h"
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -198,7 +202,8 @@ TEST_F(TreeEditingOnServer, TheServerRefusesRenamesWithoutTheRight)
     QTreeWidgetItem *items = node(QStringLiteral("Test items"));
     EXPECT_FALSE(tree->tlMainEdited(items, QStringLiteral("Mine now")));
     EXPECT_EQ(items->text(0), u"Test items");
-    EXPECT_EQ(messageTexts(), QStringList{text("TfrmCCMain", "ErrorValue")});
+    EXPECT_EQ(messageTexts(), QStringList{text("Common", "AccessDenied") + u'\n' + text("Common", "ContactAdmin")})
+        << "the refusal in words, not an invalid value";
     EXPECT_EQ(categoryOfFailure([this] {
                   ExecuteProvider(connection(), QStringLiteral("pMatGroup_UpdParent"),
                                   {{QStringLiteral("grpid"), 20}, {QStringLiteral("pid"), 10}});
@@ -464,6 +469,77 @@ TEST_F(TreeEditingOnServer, ThePopupOffersWhatTheNodeAllows)
     tree->pmTreePopup();
     EXPECT_TRUE(visible("aNewDCGroup"));
     EXPECT_FALSE(visible("aTreeGrpNew"));
+}
+
+TEST_F(TreeEditingOnServer, AViewOnlyUserIsOfferedNoEditsOfTheGroups)
+{
+    logInAs(TestServer::ViewerLogin, TestServer::ViewerPassword);
+    showTree(1);
+    auto visible = [this](const char *name) {
+        return tree->findChild<QAction *>(QString::fromLatin1(name))->isVisible();
+    };
+    const char *const nodes[] = {"Goods", "Tools", "Services", "Repairs", "Cards", "Test items"};
+    for (const char *caption : nodes) {
+        QTreeWidgetItem *group = expanded(QString::fromLatin1(caption));
+        tree->setCurrentItem(group);
+        tree->setPopupNode(group);
+        tree->pmTreePopup();
+        for (const char *edit : {"aTreeNew", "aTreeRename", "aTreeDel", "aPaste"})
+            EXPECT_FALSE(visible(edit)) << caption << ": " << edit;
+        EXPECT_TRUE(visible("aTreeColExp")) << caption;
+    }
+}
+
+// Stands in for the service card, which lives above the shell: tells in which
+// group and as what the tree opened it.
+class ServiceCardStandIn : public TBaseDlg
+{
+public:
+    ServiceCardStandIn()
+    {
+        cbType->setObjectName(QStringLiteral("cbType"));
+        cbType->addItems({QStringLiteral("service"), QStringLiteral("group")});
+    }
+    void SetGrpID(int groupId) override { group = groupId; }
+    void setid(int id) override
+    {
+        opened.append(QStringLiteral("%1 %2 in %3").arg(cbType->currentText()).arg(id).arg(group));
+    }
+
+    static inline QStringList opened;
+
+private:
+    QComboBox *cbType = new QComboBox(this);
+    int group = -1;
+};
+
+TEST_F(TreeEditingOnServer, TheAddMenuOfAServiceGroupOpensTheServiceCardInThatGroup)
+{
+    if (!Forms().find(QStringLiteral("TfrmEditServices")))
+        Forms().add(FormInfo::of<ServiceCardStandIn>(QStringLiteral("TfrmEditServices")));
+    ServiceCardStandIn::opened.clear();
+    showTree(1);
+    expanded(QStringLiteral("Services"));
+    QTreeWidgetItem *repairs = expanded(QStringLiteral("Repairs"));
+    tree->setCurrentItem(repairs);
+    tree->setPopupNode(repairs);
+    tree->pmTreePopup();
+    QAction *newService = tree->findChild<QAction *>(QStringLiteral("aTreeSvcNew"));
+    QAction *newGroup = tree->findChild<QAction *>(QStringLiteral("aTreeGrpNew"));
+    ASSERT_TRUE(newService->isVisible());
+    EXPECT_EQ(newService->text(), text("fmServices", "Svc") + QStringLiteral("..."));
+    ASSERT_TRUE(newGroup->isVisible());
+
+    const ModalAnswererScope answering([](QDialog &dialog) { dialog.reject(); });
+    newService->trigger();
+    newGroup->trigger();
+    EXPECT_EQ(ServiceCardStandIn::opened, (QStringList{QStringLiteral("service 0 in 500"),
+                                                       QStringLiteral("group 0 in 500")}));
+
+    tree->setCurrentItem(goodsGroup(QStringLiteral("Tools")));
+    tree->setPopupNode(tree->currentItem());
+    tree->pmTreePopup();
+    EXPECT_FALSE(newService->isVisible()) << "goods groups hold no services";
 }
 
 } // namespace
