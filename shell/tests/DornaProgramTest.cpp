@@ -187,9 +187,7 @@ TEST_F(ProgramStart, ClearingTheSettingsStartsAfresh)
     ASSERT_TRUE(WriteToRegInt(DornaKey, QStringLiteral("TmpOrderNote"), 1, RegRoot::HKCU));
     user.atLogin = [](TfrmLogin &login) { QTest::mouseClick(login.btnCancel, Qt::LeftButton); };
     EXPECT_FALSE(start({QStringLiteral("--clearreg")}));
-    ASSERT_FALSE(user.messages.isEmpty());
-    EXPECT_TRUE(user.messages.first().startsWith(u"The stored language and country settings were incomplete"))
-        << "the repair is told in the program's message box";
+    EXPECT_TRUE(user.messages.isEmpty()) << "a start after clearing is a first start, with no repair to tell";
     int value = 0;
     EXPECT_FALSE(ReadFromRegInt(DornaKey, QStringLiteral("TmpOrderNote"), value, RegRoot::HKCU));
     ASSERT_TRUE(ReadFromRegInt(DornaKey + QStringLiteral("\\Stat"), QStringLiteral("RunCount"), value, RegRoot::HKCU));

@@ -109,6 +109,7 @@ TEST_P(FrameKeys, RunTheirOperationWhileTheFocusIsInTheFrame)
     layout->addWidget(frame);
     layout->addWidget(outside);
     frame->aCheck->setEnabled(true);
+    frame->aPrint->setEnabled(true);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -58,7 +58,7 @@ TEST_F(FirstRun, AsksOnceAndTheNextStartFindsTheChoice)
     };
     EXPECT_NE(LoadLangInfo(), 0);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(messages.size(), 1) << "the repairs are told once";
+    EXPECT_TRUE(messages.isEmpty()) << "a first start has nothing repaired to tell";
     for (SettingsScope scope : {SettingsScope::User, SettingsScope::System}) {
         EXPECT_EQ(stored(scope, "CountryID").toInt(), Russia);
         EXPECT_EQ(stored(scope, "AccRules").toInt(), int(arcRussia));
@@ -70,7 +70,7 @@ TEST_F(FirstRun, AsksOnceAndTheNextStartFindsTheChoice)
 
     EXPECT_EQ(LoadLangInfo(), 0) << "the next start";
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(FirstRun, CancelStoresNothingAndLeavesTheLanguageAndCountryAsTheyWere)
