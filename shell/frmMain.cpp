@@ -19,8 +19,8 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ImageList.h"
-#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "kit/widgets/fmDebugTrace.h"
 #include "shell/DatabaseCommands.h"
@@ -165,8 +165,8 @@ TfrmMain *frmMain()
 }
 
 TfrmMain::TfrmMain(QWidget *parent)
-    : TfrmBaseSkin(parent), m_sectionGlyphs(NewProgramImageList(SectionPictureSize, this)), m_smallGlyphs(ProgramImages()),
-      m_langItems(new QActionGroup(this))
+    : TfrmBaseSkin(parent), m_sectionGlyphs(NewProgramImageList(SectionPictureSize, this)),
+      m_smallGlyphs(ProgramImages()), m_langItems(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window);

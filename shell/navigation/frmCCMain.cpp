@@ -379,13 +379,13 @@ void TfrmCCMain::createActions()
     createPrintMenus();
     createGroupViews();
     const std::pair<QAction *, ProgramImage> pictures[]{
-        {aNew, piAdd},         {aNewMain, piAdd},           {aPatternNew, piPatternNew},
-        {aProps, piProperties}, {aDel, piDelete},           {aRefresh, piRefresh},
-        {aCheck, piPost},      {aPrint, piPrint},           {aExcel, piExcel},
-        {aDynamic, piDynamic}, {aDirUp, piUp},              {aHelp, piHelp},
-        {aLock, piLock},       {aErrMess, piSendErrMessage}, {aReconnect, piReconnect},
-        {aFind, piFind},       {aFindProps, piFindOptions}, {aFind2, piFindNext},
-        {aByGroup, piFolder},  {aByWHouse, piWarehouse},    {aDrillDown, piDrillDown}};
+        {aNew, piAdd},          {aNewMain, piAdd},            {aPatternNew, piPatternNew},
+        {aProps, piProperties}, {aDel, piDelete},             {aRefresh, piRefresh},
+        {aCheck, piPost},       {aPrint, piPrint},            {aExcel, piExcel},
+        {aDynamic, piDynamic},  {aDirUp, piUp},               {aHelp, piHelp},
+        {aLock, piLock},        {aErrMess, piSendErrMessage}, {aReconnect, piReconnect},
+        {aFind, piFind},        {aFindProps, piFindOptions},  {aFind2, piFindNext},
+        {aByGroup, piFolder},   {aByWHouse, piWarehouse},     {aDrillDown, piDrillDown}};
     for (const auto &[action, picture] : pictures)
         SetActionProgramImage(action, picture);
     m_glyphs = ProgramImages();
