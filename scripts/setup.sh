@@ -6,7 +6,7 @@ set -eu
 PACKAGES="build-essential clang-16 mold cmake ninja-build ccache pkg-config \
   qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils libsodium-dev libssl-dev libssl3 \
-  libxlsxwriter-dev libfreexl-dev libminizip-dev fonts-dejavu-core poppler-utils"
+  libxlsxwriter-dev libfreexl-dev libminizip-dev fonts-dejavu-core poppler-utils tango-icon-theme"
 
 missing=""
 for package in $PACKAGES; do

@@ -20,11 +20,11 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ImageList.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "kit/widgets/fmDebugTrace.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/LastView.h"
-#include "shell/MainGlyphs.h"
 #include "shell/NavigationWindow.h"
 #include "shell/RunTimeCounters.h"
 #include "shell/SectionRights.h"
@@ -65,6 +65,8 @@ constexpr int DebugLevelCommand = 2;
 constexpr int EmptyPanelWidth = 60;
 constexpr int SingleModePanelWidth = 170;
 constexpr int StatusBarSlack = 150;
+// The side of the section buttons' pictures.
+constexpr int SectionPictureSize = 24;
 
 struct SectionInfo
 {
@@ -77,17 +79,17 @@ struct SectionInfo
     // The group types of the section's roots in the navigation tree; none:
     // the section is always enabled.
     QList<int> rootGTypes;
-    SectionGlyph glyph;
+    ProgramImage picture;
 };
 
 const QList<SectionInfo> Sections{
-    {vtDocs, "aDocs", "btnDocs", Qt::Key_F2, "Docs", "Documents", {2}, sgDocs},
-    {vtWarehouse, "aWarehouse", "btnWMat", Qt::Key_F3, "WMat", "Stock", {4, 150, 250, 251}, sgWarehouse},
-    {vtFinances, "aFinances", "btnFinances", Qt::Key_F4, "Finances", "Finances", {206, 207}, sgFinances},
-    {vtReports, "aReports", "btnReports", Qt::Key_F5, "Reports", "Reports", {5}, sgReports},
-    {vtRefs, "aRefs", "btnRefs", Qt::Key_F6, "Refs", "References", {1}, sgRefs},
-    {vtService, "aService", "btnService", Qt::Key_F7, "Service", "Service", {3}, sgService},
-    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, "Inet", "Internet", {}, sgInternet},
+    {vtDocs, "aDocs", "btnDocs", Qt::Key_F2, "Docs", "Documents", {2}, piDocuments},
+    {vtWarehouse, "aWarehouse", "btnWMat", Qt::Key_F3, "WMat", "Stock", {4, 150, 250, 251}, piStock},
+    {vtFinances, "aFinances", "btnFinances", Qt::Key_F4, "Finances", "Finances", {206, 207}, piFinances},
+    {vtReports, "aReports", "btnReports", Qt::Key_F5, "Reports", "Reports", {5}, piReports},
+    {vtRefs, "aRefs", "btnRefs", Qt::Key_F6, "Refs", "References", {1}, piReferenceBooks},
+    {vtService, "aService", "btnService", Qt::Key_F7, "Service", "Service", {3}, piService},
+    {vtInternet, "aInternet", "btnInet", Qt::Key_F8, "Inet", "Internet", {}, piWebShop},
 };
 
 const SectionInfo *sectionOf(quint8 viewType)
@@ -163,8 +165,8 @@ TfrmMain *frmMain()
 }
 
 TfrmMain::TfrmMain(QWidget *parent)
-    : TfrmBaseSkin(parent), m_sectionGlyphs(SectionGlyphs(this)), m_smallGlyphs(SmallGlyphs(this)),
-      m_langItems(new QActionGroup(this))
+    : TfrmBaseSkin(parent), m_sectionGlyphs(NewProgramImageList(SectionPictureSize, this)),
+      m_smallGlyphs(ProgramImages()), m_langItems(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window);
@@ -193,7 +195,7 @@ void TfrmMain::createSections()
         QAction *action = newAction(this, section.action, QLatin1StringView(section.designCaption));
         action->setShortcut(QKeySequence(section.key));
         action->setShortcutContext(Qt::WindowShortcut);
-        setActionImageIndex(action, section.glyph);
+        SetActionProgramImage(action, section.picture);
         const quint8 viewType = section.viewType;
         connect(action, &QAction::triggered, this, [this, viewType] { runSection(viewType); });
     }
@@ -217,8 +219,8 @@ void TfrmMain::createHistory()
 {
     aBufPrior = newAction(this, "aBufPrior", QStringLiteral("Backward"));
     aBufNext = newAction(this, "aBufNext", QStringLiteral("Forward"));
-    setActionImageIndex(aBufPrior, gBack);
-    setActionImageIndex(aBufNext, gForward);
+    SetActionProgramImage(aBufPrior, piBack);
+    SetActionProgramImage(aBufNext, piForward);
     pmPriorBufferHistory = newMenu(this, "pmPriorBufferHistory", QString());
     pmNextBufferHistory = newMenu(this, "pmNextBufferHistory", QString());
     btnBufPrior = newSectionButton(this, "btnBufPrior", aBufPrior, m_smallGlyphs);
@@ -367,8 +369,8 @@ void TfrmMain::createStatusBar()
         sbMain->addWidget(panel);
         sbPanels.append(panel);
     }
-    sbPanels[0]->setPicture(m_smallGlyphs, gUser);
-    sbPanels[3]->setPicture(m_smallGlyphs, gSingleMode);
+    sbPanels[0]->setPicture(m_smallGlyphs, piUser);
+    sbPanels[3]->setPicture(m_smallGlyphs, piSingleUserMode);
     sbPanels[2]->setFixedWidth(EmptyPanelWidth);
     sbPanels[3]->setFixedWidth(SingleModePanelWidth);
 }

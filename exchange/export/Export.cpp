@@ -6,12 +6,12 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientSession.h"
 #include "kit/model/DataSetColumns.h"
+#include "kit/widgets/ProgramImages.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QStyle>
 #include <stdexcept>
 
 namespace {
@@ -49,7 +49,7 @@ TfrmExport::TfrmExport(QWidget *parent)
     setWindowTitle(QStringLiteral("Export"));
     aOK->setText(QStringLiteral("Export"));
     chbShowExcel->setText(QStringLiteral("Open the document after the export"));
-    imgFun->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    imgFun->setPixmap(ProgramIcon(piExcel).pixmap(32, 32));
     // The lists make the chooser through the form registry, which sets no captions.
     SetCaptions();
 }

@@ -14,7 +14,7 @@
 #include "kit/forms/FormColors.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/widgets/ImageList.h"
+#include "kit/widgets/ProgramImages.h"
 
 #include <QAction>
 #include <QEvent>
@@ -102,8 +102,8 @@ QAction *TdnBaseFrame::newAction(const char *name, const QString &designCaption,
 {
     auto *action = new QAction(designCaption, this);
     action->setObjectName(QLatin1StringView(name));
-    // An index into the program's image list, which the host's buttons show.
-    setActionImageIndex(action, imageIndex);
+    // A picture of the program's list, which the host's buttons show.
+    SetActionProgramImage(action, imageIndex);
     // The keys work while the focus is inside the frame, so that hidden and
     // background frames never take them.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -9,6 +9,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetColumns.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/ScreenLock.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -67,9 +68,9 @@ void ColumnListDialog::createActions()
     };
     aCancel = action(QStringLiteral("aCancel"), QStringLiteral("Cancel"), &ColumnListDialog::reject, {});
     aOK = action(QStringLiteral("aOK"), QStringLiteral("OK"), &ColumnListDialog::aOKExecute, {});
-    aUp = NewFormAction(this, QStringLiteral("aUp"), QString(), style()->standardIcon(QStyle::SP_ArrowUp));
+    aUp = NewFormAction(this, QStringLiteral("aUp"), QString(), ProgramIcon(piUp));
     connect(aUp, &QAction::triggered, this, [this] { moveCurrent(-1); });
-    aDown = NewFormAction(this, QStringLiteral("aDown"), QString(), style()->standardIcon(QStyle::SP_ArrowDown));
+    aDown = NewFormAction(this, QStringLiteral("aDown"), QString(), ProgramIcon(piDown));
     connect(aDown, &QAction::triggered, this, [this] { moveCurrent(1); });
     aHelp = NewFormAction(this, QStringLiteral("aHelp"), QStringLiteral("Help"), HelpGlyph());
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));

@@ -21,7 +21,7 @@ ImageList::ImageList(int width, int height, QObject *parent)
 
 int ImageList::add(const QPixmap &pixmap)
 {
-    m_pixmaps.append(pixmap.size() == QSize(m_width, m_height)
+    m_pixmaps.append(pixmap.isNull() || pixmap.size() == QSize(m_width, m_height)
                          ? pixmap
                          : pixmap.scaled(m_width, m_height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     emit changed();

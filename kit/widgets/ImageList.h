@@ -19,7 +19,8 @@ public:
     int height() const { return m_height; }
     int count() const { return int(m_pixmaps.size()); }
 
-    // Appends a picture, scaled to the list's size; answers its index.
+    // Appends a picture, scaled to the list's size, or a null one that draws
+    // nothing; answers its index.
     int add(const QPixmap &pixmap);
     // A null pixmap for an index out of range.
     QPixmap pixmap(int index) const;

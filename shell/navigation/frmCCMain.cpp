@@ -16,6 +16,7 @@
 #include "shell/navtree/NavigationTree.h"
 #include "kit/forms/FormColors.h"
 #include "kit/widgets/ImageList.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/ScreenLock.h"
 #include "kit/widgets/dnSpeedButton.h"
 
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 
 bool ccMainTrace = false;
 const int CCMainUnit = RegisterUnit(QStringLiteral("frmCCMain"), ccMainTrace, QStringLiteral("the navigation window"));
@@ -80,15 +80,6 @@ TdnSpeedButton *newButton(const char *name, QAction *action, QWidget *parent, Im
     }
     button->setAction(action);
     return button;
-}
-
-// The toolbar's pictures: the platform style's own, one per command.
-ImageList *toolbarGlyphs(QWidget &window, const QList<std::pair<QAction *, QStyle::StandardPixmap>> &pictures)
-{
-    auto *glyphs = new ImageList(16, 16, &window);
-    for (const auto &[action, picture] : pictures)
-        setActionImageIndex(action, glyphs->add(window.style()->standardIcon(picture).pixmap(16, 16)));
-    return glyphs;
 }
 
 template<typename Widget>
@@ -387,27 +378,17 @@ void TfrmCCMain::createActions()
     createFindActions();
     createPrintMenus();
     createGroupViews();
-    m_glyphs = toolbarGlyphs(*this, {{aNew, QStyle::SP_FileIcon},
-                                     {aNewMain, QStyle::SP_FileIcon},
-                                     {aPatternNew, QStyle::SP_FileLinkIcon},
-                                     {aProps, QStyle::SP_FileDialogInfoView},
-                                     {aDel, QStyle::SP_TrashIcon},
-                                     {aRefresh, QStyle::SP_BrowserReload},
-                                     {aCheck, QStyle::SP_DialogApplyButton},
-                                     {aPrint, QStyle::SP_DialogSaveButton},
-                                     {aExcel, QStyle::SP_FileDialogDetailedView},
-                                     {aDynamic, QStyle::SP_MediaSeekForward},
-                                     {aDirUp, QStyle::SP_ArrowUp},
-                                     {aHelp, QStyle::SP_DialogHelpButton},
-                                     {aLock, QStyle::SP_DialogCloseButton},
-                                     {aErrMess, QStyle::SP_MessageBoxInformation},
-                                     {aReconnect, QStyle::SP_DialogResetButton},
-                                     {aFind, QStyle::SP_FileDialogContentsView},
-                                     {aFindProps, QStyle::SP_ToolBarVerticalExtensionButton},
-                                     {aFind2, QStyle::SP_ArrowForward},
-                                     {aByGroup, QStyle::SP_DirIcon},
-                                     {aByWHouse, QStyle::SP_DriveHDIcon},
-                                     {aDrillDown, QStyle::SP_FileDialogListView}});
+    const std::pair<QAction *, ProgramImage> pictures[]{
+        {aNew, piAdd},          {aNewMain, piAdd},            {aPatternNew, piPatternNew},
+        {aProps, piProperties}, {aDel, piDelete},             {aRefresh, piRefresh},
+        {aCheck, piPost},       {aPrint, piPrint},            {aExcel, piExcel},
+        {aDynamic, piDynamic},  {aDirUp, piUp},               {aHelp, piHelp},
+        {aLock, piLock},        {aErrMess, piSendErrMessage}, {aReconnect, piReconnect},
+        {aFind, piFind},        {aFindProps, piFindOptions},  {aFind2, piFindNext},
+        {aByGroup, piFolder},   {aByWHouse, piWarehouse},     {aDrillDown, piDrillDown}};
+    for (const auto &[action, picture] : pictures)
+        SetActionProgramImage(action, picture);
+    m_glyphs = ProgramImages();
 }
 
 void TfrmCCMain::createFindActions()

@@ -17,6 +17,7 @@
 #include "core/trees/WebTrees.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "shell/LastView.h"
 #include "shell/frmMain.h"
@@ -96,6 +97,7 @@ void TfrmCCMain::setUpTree()
 {
     tlMain = new NavigationTree(panTree);
     tlMain->setObjectName(QStringLiteral("tlMain"));
+    tlMain->setImages(ProgramImages());
     panTree->layout()->addWidget(tlMain);
     tlMain->setCurrentFrameClass([this] { return FrameList->CurrentClassName(); });
     tlMain->setSelectionGuard([this](QTreeWidgetItem *node) { return tlMainChanging(node); });
@@ -358,6 +360,7 @@ void TfrmCCMain::ReloadGroup(QTreeWidgetItem *node)
             continue;
         auto *item = new QListWidgetItem(info->Name, lvGroup);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(child)));
+        item->setIcon(ProgramIcon(info->CanView ? info->ImageIndex : info->DisabledIndex));
         if (!info->CanView && info->Kind != nkGroup)
             item->setForeground(palette().color(QPalette::Dark));
     }

@@ -131,6 +131,15 @@ TEST_F(MainWindow, TheAdministratorOpensEverySectionThatHoldsAFunction)
         EXPECT_EQ(action(state.action)->isEnabled(), state.forAdministrator) << state.action;
 }
 
+TEST_F(MainWindow, EverySectionAndHistoryButtonShowsAPicture)
+{
+    logInAsViewer();
+    openMainWindow();
+    for (const char *name :
+         {"aDocs", "aWarehouse", "aFinances", "aReports", "aRefs", "aService", "aInternet", "aBufPrior", "aBufNext"})
+        EXPECT_FALSE(action(name)->icon().isNull()) << name;
+}
+
 TEST_F(MainWindow, ASectionKeyOpensItsWindowOnceAndActivatesItAfterwards)
 {
     logInAsAdministrator();

@@ -2,6 +2,9 @@
 
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
+#include "kit/widgets/ImageList.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnSpeedButton.h"
 #include "shell/frmMain.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
@@ -98,6 +101,28 @@ TEST_F(ControlCentre, AGroupNodeHidesTheFramePanelAndListsItsChildren)
     EXPECT_EQ(items, (QStringList{QStringLiteral("Countries"), QStringLiteral("Active users")}));
     for (const char *name : {"aNew", "aProps", "aRefresh", "aDel", "aFind", "aPrint"})
         EXPECT_FALSE(action(name)->isEnabled()) << name;
+}
+
+TEST_F(ControlCentre, EveryToolbarCommandShowsItsPicture)
+{
+    for (const char *name : {"btnNew", "btnPatternNew", "btnProps", "btnDel", "btnRefresh", "btnCheck", "btnPrint",
+                             "btnExcel", "btnDyn", "btnDirUp", "btnHelp", "btnLock", "btnErrMess", "btnReconnect",
+                             "btnFind", "btnFindProps", "btnByGroup", "btnByWHouse", "btnDrillDown"}) {
+        const auto *button = window->findChild<TdnSpeedButton *>(QLatin1StringView(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_NE(button->Images(), nullptr) << name;
+        EXPECT_FALSE(button->Images()->pixmap(button->ImageIndex()).isNull()) << name;
+    }
+}
+
+TEST_F(ControlCentre, TheGroupListShowsTheChildrensPictures)
+{
+    select(QStringLiteral("Books"));
+    ASSERT_TRUE(window->lvGroup->isVisible());
+    const QListWidgetItem *more = window->lvGroup->findItems(QStringLiteral("More"), Qt::MatchExactly).value(0);
+    ASSERT_NE(more, nullptr);
+    // The test tree gives its nodes picture 0.
+    EXPECT_EQ(more->icon().pixmap(16, 16).toImage(), ProgramIcon(0).pixmap(16, 16).toImage());
 }
 
 TEST_F(ControlCentre, DoubleClickingAGroupListItemSelectsItsNode)

@@ -6,6 +6,7 @@
 
 #include "common/LangText.h"
 #include "core/session/LangSettings.h"
+#include "kit/widgets/ProgramImages.h"
 
 #include <QSignalSpy>
 
@@ -193,6 +194,63 @@ TEST_F(NavigationTreeOnServer, ServiceAndCardGroupsHaveTheirLevels)
     EXPECT_EQ(tree->CardsNode(), cards);
     EXPECT_EQ(captionsUnder(cards), (QStringList{QStringLiteral("Gold"), QStringLiteral("Silver")}));
     EXPECT_EQ(captionsUnder(expanded(QStringLiteral("Gold"))), QStringList{QStringLiteral("Gold kids")});
+}
+
+struct PictureCase
+{
+    const char *description;
+    quint8 viewType;
+    QStringList path;  // the nodes opened down to the level's parent
+};
+
+void PrintTo(const PictureCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
+class GeneratedLevelPictures : public NavigationTreeOnServer, public ::testing::WithParamInterface<PictureCase>
+{};
+
+TEST_P(GeneratedLevelPictures, AreDrawnFromTheProgramsPictureList)
+{
+    showTree(GetParam().viewType).setImages(ProgramImages());
+    QTreeWidgetItem *parent = nullptr;
+    for (const QString &caption : GetParam().path)
+        parent = expanded(caption);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_GT(parent->childCount(), 0);
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem *child = parent->child(i);
+        EXPECT_FALSE(child->icon(0).isNull()) << child->text(0).toStdString() << ", picture " << info(child).ImageIndex;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratedLevelPictures,
+                         ::testing::Values(PictureCase{"partner kinds", 1, {"Partners"}},
+                                           PictureCase{"goods groups and the web shop", 1, {"Goods"}},
+                                           PictureCase{"service groups", 1, {"Services"}},
+                                           PictureCase{"card groups", 1, {"Cards"}},
+                                           PictureCase{"warehouses", 5, {"Stock"}},
+                                           PictureCase{"own accounts", 18, {"Banks", "Accounts"}}));
+
+TEST_F(NavigationTreeOnServer, EveryPictureOfTheTreeEveryDatabaseStartsWithIsInTheProgramsList)
+{
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    const auto rows = OpenProvider(connection(), QStringLiteral("pCC_TreeList"),
+                                   {{QStringLiteral("treeid"), 1}, {QStringLiteral("shortname"), QStringLiteral("ENG")}});
+    ASSERT_FALSE(rows->isEmpty());
+    int pictures = 0;
+    for (rows->first(); !rows->eof(); rows->next()) {
+        for (const char16_t *column : {u"imageindex", u"disabledindex"}) {
+            const TField *picture = rows->fieldByName(column);
+            if (picture->isNull())
+                continue;
+            ++pictures;
+            EXPECT_FALSE(ProgramIcon(picture->asInteger()).isNull())
+                << "node " << rows->fieldByName(u"id")->asInteger() << ", picture " << picture->asInteger();
+        }
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 TEST_F(NavigationTreeOnServer, FinanceShowsTheCashDesksAndTheOwnAccounts)

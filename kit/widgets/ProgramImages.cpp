@@ -1,0 +1,156 @@
+#include "kit/widgets/ProgramImages.h"
+
+#include "kit/widgets/ImageList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString ThemeName = u"Tango"_s;
+
+// The sizes the theme draws its pictures in, each in a folder per context.
+constexpr std::array ThemeSizes{16, 22, 24, 32};
+
+constexpr int SmallSize = 16;
+
+constexpr std::array<ProgramImageName, 47> Names{{
+    {piAddLine, "list-add"_L1},
+    {piLineProperties, "document-properties"_L1},
+    {piDeleteLine, "list-remove"_L1},
+    {piAdd, "document-new"_L1},
+    {piProperties, "document-properties"_L1},
+    {piDelete, "user-trash"_L1},
+    {piRefresh, "view-refresh"_L1},
+    {piPrint, "document-print"_L1},
+    {piHelp, "help-browser"_L1},
+    {piGoods, "package-x-generic"_L1},
+    {piEnterprises, "system-users"_L1},
+    {piDynamic, "utilities-system-monitor"_L1},
+    {piAccount, "application-certificate"_L1},
+    {piWebCatalogue, "folder-remote"_L1},
+    {piFolder, "folder"_L1},
+    {piFolderOpen, "folder-open"_L1},
+    {piWarehouse, "go-home"_L1},
+    {piFind, "edit-find"_L1},
+    {piExcel, "x-office-spreadsheet"_L1},
+    {piDown, "go-down"_L1},
+    {piUp, "go-up"_L1},
+    {piPost, "go-jump"_L1},
+    {piDrillDown, "go-bottom"_L1},
+    {piPrivatePersons, "face-smile"_L1},
+    {piWorkers, "applications-development"_L1},
+    {piPatternNew, "edit-copy"_L1},
+    {piLock, "system-lock-screen"_L1},
+    {piCut, "edit-cut"_L1},
+    {piPaste, "edit-paste"_L1},
+    {piSendErrMessage, "mail-forward"_L1},
+    {piCashDesks, "system-file-manager"_L1},
+    {piFinances, "accessories-calculator"_L1},
+    {piEntAccounts, "application-certificate"_L1},
+    {piDiscountCards, "emblem-favorite"_L1},
+    {piSingleUserMode, "emblem-readonly"_L1},
+    {piUser, "face-smile"_L1},
+    {piWebShop, "internet-web-browser"_L1},
+    {piReconnect, "network-transmit-receive"_L1},
+    {piFindOptions, "preferences-system"_L1},
+    {piFindNext, "system-search"_L1},
+    {piBack, "go-previous"_L1},
+    {piForward, "go-next"_L1},
+    {piDocuments, "x-office-document"_L1},
+    {piStock, "package-x-generic"_L1},
+    {piReports, "x-office-presentation"_L1},
+    {piReferenceBooks, "x-office-address-book"_L1},
+    {piService, "preferences-system"_L1},
+}};
+
+QIcon loadIcon(QLatin1StringView iconName)
+{
+    QIcon icon;
+    for (const int size : ThemeSizes) {
+        const QString file = ProgramIconFile(iconName, size);
+        if (!file.isEmpty())
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
+
+std::span<const ProgramImageName> ProgramImageNames()
+{
+    return Names;
+}
+
+QString ProgramIconThemeFolder()
+{
+    // The desktop's data folders, not the platform's icon search paths: those
+    // are empty on platforms without a desktop theme.
+    static const QString folder = [] {
+        const QString index =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"icons/%1/index.theme"_s.arg(ThemeName));
+        return index.isEmpty() ? QString() : QFileInfo(index).absolutePath();
+    }();
+    return folder;
+}
+
+QString ProgramIconFile(QLatin1StringView iconName, int size)
+{
+    const QString theme = ProgramIconThemeFolder();
+    if (theme.isEmpty())
+        return {};
+    const QDir sized(u"%1/%2x%2"_s.arg(theme).arg(size));
+    for (const QString &context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString file = sized.filePath(u"%1/%2.png"_s.arg(context, iconName));
+        if (QFileInfo::exists(file))
+            return file;
+    }
+    return {};
+}
+
+QIcon ProgramIcon(int index)
+{
+    static QHash<int, QIcon> loaded;
+    const auto found = loaded.constFind(index);
+    if (found != loaded.cend())
+        return *found;
+    const auto *name = std::find_if(Names.begin(), Names.end(), [index](const auto &entry) { return entry.index == index; });
+    const QIcon icon = name == Names.end() ? QIcon() : loadIcon(name->iconName);
+    loaded.insert(index, icon);
+    return icon;
+}
+
+void SetActionProgramImage(QAction *action, int index)
+{
+    action->setIcon(ProgramIcon(index));
+    setActionImageIndex(action, index);
+}
+
+ImageList *NewProgramImageList(int size, QObject *parent)
+{
+    auto *images = new ImageList(size, size, parent);
+    const int last = std::max_element(Names.begin(), Names.end(), [](const auto &a, const auto &b) {
+                         return a.index < b.index;
+                     })->index;
+    for (int index = 0; index <= last; ++index)
+        images->add(ProgramIcon(index).pixmap(size, size));
+    return images;
+}
+
+ImageList *ProgramImages()
+{
+    static QPointer<ImageList> images;
+    if (!images)
+        images = NewProgramImageList(SmallSize, qApp);
+    return images;
+}
