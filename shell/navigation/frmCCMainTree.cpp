@@ -125,12 +125,15 @@ void TfrmCCMain::setUpTree()
     openWebTrees();
 }
 
-// The web catalogues are shared by every navigation window of the session.
+// The web catalogues are shared by every navigation window of the session;
+// the shops' languages are read anew for each window.
 void TfrmCCMain::openWebTrees()
 {
     if (Profile().UserID < 0)
         return;
-    tlMain->setWebTrees(&ProgramWebTrees(ClientSession::current().connection()));
+    TdnSocketConnection &connection = ClientSession::current().connection();
+    tlMain->setWebTrees(&ProgramWebTrees(connection));
+    tlMain->setWebShopLanguages(&OpenProgramWebShopLanguages(connection));
 }
 
 void TfrmCCMain::setTreeCaptions()

@@ -65,6 +65,9 @@ public:
     void setImages(ImageList *images);
     // The program's web-catalogue trees; not owned; none: web shops show no catalogue.
     void setWebTrees(TkxWoods *webTrees);
+    // The shops' languages that a shop's catalogue is repaired against before
+    // it is shown (RepairCatalogue); not owned; none: shown as stored.
+    void setWebShopLanguages(TkxTree *languages);
     // The class of the frame the window shows now; goods groups are located in
     // the goods list's kind when it is the frame of the goods groups' level.
     void setCurrentFrameClass(std::function<QString()> currentFrameClass);
@@ -256,6 +259,7 @@ private:
     void addGroupLevel(QTreeWidgetItem *node, const QString &provider, const QString &idField, int pid,
                        const TTreeItemInfo &pattern);
     TkxTree *webTreeOf(int shopId, bool load) const;
+    void repairCatalogue(QTreeWidgetItem *shopNode, TkxTree &catalogue);
     QString interfaceLanguage() const;
 
     // Locating.
@@ -279,6 +283,7 @@ private:
     NodeRows m_rows;
     QPointer<ImageList> m_images;
     TkxWoods *m_webTrees = nullptr;
+    TkxTree *m_webShopLanguages = nullptr;
     std::function<QString()> m_currentFrameClass;
     std::function<bool(QTreeWidgetItem *node)> m_selectionGuard;
     QTreeWidgetItem *m_editingNode = nullptr;
