@@ -22,6 +22,7 @@
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "kit/widgets/fmDebugTrace.h"
+#include "shell/AdPanel.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/LastView.h"
 #include "shell/MainGlyphs.h"
@@ -407,6 +408,8 @@ void TfrmMain::layOut()
     layout->addLayout(menuRow);
     layout->addWidget(panSections);
     layout->addWidget(mdiMain, 1);
+    panInfo = new AdPanel(this);
+    layout->addWidget(panInfo);
     layout->addWidget(sbMain);
 }
 
@@ -447,14 +450,15 @@ void TfrmMain::FormShow()
 {
     TDEBUG_SCOPE(mainTrace, MainUnit, "TfrmMain.FormShow");
     setWindowTitle(GetBrandTitle());
-    if (EntDefined() || !HasStartWizard())
-        return;
-    StartWizardRequest request;
-    request.wizType = swtFirstStart;
-    request.connection = &connection();
-    RunStartWizard(request);
-    SetCaptions();
-    RefreshStatusBar();
+    if (!EntDefined() && HasStartWizard()) {
+        StartWizardRequest request;
+        request.wizType = swtFirstStart;
+        request.connection = &connection();
+        RunStartWizard(request);
+        SetCaptions();
+        RefreshStatusBar();
+    }
+    panInfo->ShowAd(QString());
 }
 
 void TfrmMain::FormDestroy()
@@ -647,6 +651,7 @@ void TfrmMain::ResetActive(quint8 viewType)
         if (auto *button = findChild<TdnSpeedButton *>(QLatin1StringView(section.button)))
             button->setActive(section.viewType == viewType);
     }
+    panInfo->ShowAd(QString());
 }
 
 quint8 TfrmMain::GetEnabledView(quint8 viewType) const
@@ -800,6 +805,7 @@ void TfrmMain::RefreshStatusBar()
     sbPanels[1]->setText(GetVersionText() + u' ' + (enterprise.trimmed().isEmpty() ? commonText("EmptyEnt") : enterprise));
     sbPanels[3]->setText(Profile().SingleMode ? u' ' + mainText("SingleUserMode") : QString());
     updatePanelWidths();
+    panInfo->ShowAd(QString());
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)
