@@ -6,6 +6,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTextDocument>
 
 namespace {
 
@@ -15,6 +16,18 @@ constexpr qint64 AdIntervalSeconds = 5 * 60;
 // An advertisement is a few lines; anything longer is not one.
 constexpr qint64 LongestAnswer = 256 * 1024;
 constexpr int PanelHeight = 64;
+
+// A document reads the pictures, style sheets and frames its page names by
+// itself, from this computer too, whatever its editor says: this one reads
+// none.
+class SelfContainedDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
 
 } // namespace
 
@@ -29,6 +42,7 @@ AdPanel::AdPanel(QWidget *parent, QNetworkAccessManager *transport)
       m_network(transport ? transport : new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("panInfo"));
+    setDocument(new SelfContainedDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFixedHeight(PanelHeight);
@@ -72,11 +86,4 @@ void AdPanel::showAnswer(QNetworkReply *reply)
         return;
     setHtml(QString::fromUtf8(answer));
     show();
-}
-
-// Pictures, style sheets and frames would be read from wherever the page
-// names: nothing is.
-QVariant AdPanel::loadResource(int, const QUrl &)
-{
-    return {};
 }

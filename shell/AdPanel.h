@@ -26,9 +26,6 @@ public:
     // was asked for less than five minutes ago (LastAdTime).
     void ShowAd(const QString &url);
 
-protected:
-    QVariant loadResource(int type, const QUrl &name) override;
-
 private:
     void showAnswer(QNetworkReply *reply);
     void refuseOversized(qint64 received);

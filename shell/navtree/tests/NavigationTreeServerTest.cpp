@@ -174,6 +174,7 @@ struct CatalogueRepairInstalled
 TEST_F(NavigationTreeOnServer, AShopsCatalogueIsShownRepairedAndItsCaptionCountsTheRepairs)
 {
     const CatalogueRepairInstalled repair;
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
     const QString catalogueName = QStringLiteral("WebShop_Groups_1");
     {
         // Groups with their own mark only, as an old editor left them, and one
