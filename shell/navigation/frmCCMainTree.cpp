@@ -125,15 +125,12 @@ void TfrmCCMain::setUpTree()
     openWebTrees();
 }
 
-// The web catalogues are shared by every navigation window of the session;
-// the shops' languages are read anew for each window.
+// The web catalogues are shared by every navigation window of the session.
 void TfrmCCMain::openWebTrees()
 {
     if (Profile().UserID < 0)
         return;
-    TdnSocketConnection &connection = ClientSession::current().connection();
-    tlMain->setWebTrees(&ProgramWebTrees(connection));
-    tlMain->setWebShopLanguages(&OpenProgramWebShopLanguages(connection));
+    tlMain->setWebTrees(&ProgramWebTrees(ClientSession::current().connection()));
 }
 
 void TfrmCCMain::setTreeCaptions()

@@ -189,11 +189,6 @@ void NavigationTree::setWebTrees(TkxWoods *webTrees)
     m_webTrees = webTrees;
 }
 
-void NavigationTree::setWebShopLanguages(TkxTree *languages)
-{
-    m_webShopLanguages = languages;
-}
-
 void NavigationTree::setCurrentFrameClass(std::function<QString()> currentFrameClass)
 {
     m_currentFrameClass = std::move(currentFrameClass);
@@ -627,7 +622,7 @@ void NavigationTree::GetWebShopLevel(QTreeWidgetItem *node)
 void NavigationTree::repairCatalogue(QTreeWidgetItem *shopNode, TkxTree &catalogue)
 {
     if (!m_webShopLanguages)
-        return;
+        m_webShopLanguages = &OpenProgramWebShopLanguages(connection());
     const int repaired = RepairCatalogue(catalogue, *m_webShopLanguages);
     if (repaired == 0)
         return;

@@ -63,11 +63,10 @@ public:
     int windowParam() const { return m_windowParam; }
     // The pictures of the nodes; not owned; none: no pictures.
     void setImages(ImageList *images);
-    // The program's web-catalogue trees; not owned; none: web shops show no catalogue.
+    // The program's web-catalogue trees; not owned; none: web shops show no
+    // catalogue. A shop's catalogue is repaired (RepairCatalogue) against the
+    // shops' languages, which the tree reads when it first shows a catalogue.
     void setWebTrees(TkxWoods *webTrees);
-    // The shops' languages that a shop's catalogue is repaired against before
-    // it is shown (RepairCatalogue); not owned; none: shown as stored.
-    void setWebShopLanguages(TkxTree *languages);
     // The class of the frame the window shows now; goods groups are located in
     // the goods list's kind when it is the frame of the goods groups' level.
     void setCurrentFrameClass(std::function<QString()> currentFrameClass);

@@ -189,7 +189,6 @@ TEST_F(NavigationTreeOnServer, AShopsCatalogueIsShownRepairedAndItsCaptionCounts
     const auto shopUnderGoods = [this](TkxWoods &woods) {
         showTree(1);
         tree->setWebTrees(&woods);
-        tree->setWebShopLanguages(&OpenProgramWebShopLanguages(connection()));
         QTreeWidgetItem *goods = expanded(QStringLiteral("Goods"));
         QTreeWidgetItem *shop = goods->child(goods->childCount() - 1);
         shop->setExpanded(true);
