@@ -631,6 +631,8 @@ void NavigationTree::repairCatalogue(QTreeWidgetItem *shopNode, TkxTree &catalog
                              + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("err_bad_cats"))
                                    .arg(repaired)
                                    .arg(caption));
+    // The tree is narrower than such a caption.
+    shopNode->setToolTip(0, shopNode->text(0));
 }
 
 void NavigationTree::GetWebCatalogLevel(QTreeWidgetItem *node)

@@ -201,6 +201,7 @@ TEST_F(NavigationTreeOnServer, AShopsCatalogueIsShownRepairedAndItsCaptionCounts
                                  + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("err_bad_cats"))
                                        .arg(3)
                                        .arg(QStringLiteral("Shop")));
+    EXPECT_EQ(shop->toolTip(0), shop->text(0)) << "the whole caption, where the tree cuts it";
     EXPECT_EQ(info(shop).Name, u"Shop");
     EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}))
         << "the language nodes the repair added are not groups, and the hopeless group is gone";
