@@ -216,6 +216,8 @@ TEST_P(SendReportOffer, OnlyWithTheErrorToolsAndTheMakersHostSet)
     EXPECT_EQ(dialog.btnSendErrMsg->isVisible(), c.offered);
     EXPECT_EQ(dialog.btnBigSend->isVisible(), c.offered);
     EXPECT_EQ(buttonsFromTheRight(dialog).first(), QStringLiteral("btnOK")) << "the answers keep the right edge";
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(mrOk)) << "Enter answers, it sends nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
