@@ -2,5 +2,6 @@
 
 class FormRegistry;
 
-// The forms of price lists and data exchange.
+// The forms of price lists and data exchange, and the repair of the web
+// shops' catalogues.
 void RegisterExchangeForms(FormRegistry &forms);

@@ -49,6 +49,14 @@ bool askAgreement(const QString &host)
     return agreed;
 }
 
+std::optional<bool> storedAgreement()
+{
+    int agreed = 0;
+    if (!ReadFromRegInt(DornaKey, AgreedValue, agreed, RegRoot::HKCU))
+        return std::nullopt;
+    return agreed == 1;
+}
+
 std::optional<QString> lastAnnounced()
 {
     QString version;
@@ -71,10 +79,14 @@ bool MakerWebAgreed()
     const QString host = MakerWebHost();
     if (host.isEmpty())
         return false;
-    int agreed = 0;
-    if (ReadFromRegInt(DornaKey, AgreedValue, agreed, RegRoot::HKCU))
-        return agreed == 1;
+    if (const std::optional<bool> agreed = storedAgreement())
+        return *agreed;
     return askAgreement(host);
+}
+
+bool MakerWebAllowed()
+{
+    return !MakerWebHost().isEmpty() && storedAgreement().value_or(false);
 }
 
 UpdateCheck ReadUpdateAnswer(const QString &answer, const std::optional<QString> &lastAnnounced,

@@ -12,6 +12,8 @@ class TfrmProgress;
 // (MakerWebHost) and the user agreed: the question is asked once, when a host
 // is set, and the answer kept as MakerWeb (1 or 0) under Software\Fenwald\Dorna.
 bool MakerWebAgreed();
+// The same without asking: the host is set and the user has agreed already.
+bool MakerWebAllowed();
 
 // A newer version the update check's answer names.
 struct UpdateNotice

@@ -3,8 +3,10 @@
 #include "common/LangText.h"
 #include "common/Trace.h"
 #include "core/diagnostics/ClientDiagnostics.h"
+#include "core/diagnostics/WebRequests.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ReportFiles.h"
+#include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "shell/DontShowStore.h"
 
@@ -79,6 +81,7 @@ TfrmMessageDlg::TfrmMessageDlg(const MessageDlgRequest &request, QWidget *parent
       scrText(new QScrollArea(this)),
       bvlText(new QLabel),
       btnCopy(new QToolButton(this)),
+      btnSendErrMsg(new QToolButton(this)),
       panCheck(new QFrame(this)),
       chbDontShow(new QCheckBox(panCheck)),
       memoLog(new QPlainTextEdit(this)),
@@ -108,6 +111,13 @@ TfrmMessageDlg::TfrmMessageDlg(const MessageDlgRequest &request, QWidget *parent
     btnCopy->setAutoRaise(true);
     btnCopy->setVisible(request.showErrorTools);
     connect(btnCopy, &QToolButton::clicked, this, &TfrmMessageDlg::copyErrorToClipboard);
+    // A report goes only to the maker's host: without one there is nothing to offer.
+    const bool reportCanGo = request.showErrorTools && !MakerWebHost().isEmpty();
+    btnSendErrMsg->setObjectName(QStringLiteral("btnSendErrMsg"));
+    btnSendErrMsg->setIcon(SendErrMessageGlyph());
+    btnSendErrMsg->setAutoRaise(true);
+    btnSendErrMsg->setVisible(reportCanGo);
+    connect(btnSendErrMsg, &QToolButton::clicked, this, &TfrmMessageDlg::sendErrorReport);
 
     panCheck->setObjectName(QStringLiteral("panCheck"));
     chbDontShow->setObjectName(QStringLiteral("chbDontShow"));
@@ -129,6 +139,14 @@ TfrmMessageDlg::TfrmMessageDlg(const MessageDlgRequest &request, QWidget *parent
     auto *buttons = new QHBoxLayout(panButtons);
     buttons->setContentsMargins(5, 6, 5, 6);
     buttons->setSpacing(4);
+    btnBigSend = new QPushButton(panButtons);
+    btnBigSend->setObjectName(QStringLiteral("btnBigSend"));
+    btnBigSend->setIcon(SendErrMessageGlyph());
+    btnBigSend->setMinimumSize(75, 25);
+    btnBigSend->setAutoDefault(false);
+    btnBigSend->setVisible(reportCanGo);
+    connect(btnBigSend, &QPushButton::clicked, this, &TfrmMessageDlg::sendErrorReport);
+    buttons->addWidget(btnBigSend);
     buttons->addStretch();
     btnOK = addButton("btnOK", mdbOk, mrOk);
     btnYes = addButton("btnYes", mdbYes, mrYes);
@@ -148,6 +166,7 @@ TfrmMessageDlg::TfrmMessageDlg(const MessageDlgRequest &request, QWidget *parent
     textRow->addWidget(scrText);
     textRow->addStretch();
     textRow->addWidget(btnCopy, 0, Qt::AlignTop);
+    textRow->addWidget(btnSendErrMsg, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -210,6 +229,10 @@ void TfrmMessageDlg::SetCaptions()
     caption(btnNo, "No");
     caption(btnCancel, "Cancel");
     btnCopy->setToolTip(GetLangText(Common, QStringLiteral("CopyErrToClipboard")));
+    const QString sendHint = GetLangText(Common, QStringLiteral("SendErrMessage"));
+    btnSendErrMsg->setToolTip(sendHint);
+    btnBigSend->setToolTip(sendHint);
+    btnBigSend->setText(GetLangText(Common, QStringLiteral("SendErrMsgShort")));
     chbDontShow->setText(GetLangText(Common, QStringLiteral("DontShowInFuture")));
 }
 
@@ -231,6 +254,12 @@ void TfrmMessageDlg::copyErrorToClipboard()
                                        + m_request.text + CrLf + QStringLiteral("<P>") + CrLf + connectionTechInfo()
                                        + CrLf + QStringLiteral("<P>Debug Dump:<P>") + CrLf
                                        + GetTraceDump(false, TraceEntries) + CrLf + QStringLiteral("</HTML></BODY>"));
+}
+
+// The report dialog takes the text as the box shows it, lines broken.
+void TfrmMessageDlg::sendErrorReport()
+{
+    ShowSendMsg(bvlText->text());
 }
 
 int ExecMessageDlg(const MessageDlgRequest &request)

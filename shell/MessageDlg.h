@@ -17,7 +17,10 @@ class QToolButton;
 // for laid out from the right (Cancel, No, Yes for all, Skip, Yes, OK), the
 // "do not show again" check box, and the error tools: a button that copies
 // the error with the technical information and the trace to the clipboard,
-// and the trace itself when the program runs at debug level 10 or more.
+// and the trace itself when the program runs at debug level 10 or more; and,
+// while the maker's web host is set, the two buttons that open the error
+// report with the shown text (without a host nothing could be sent, so they
+// are not offered).
 //
 // The text widens the box by at most 400 pixels of text and heightens it by at
 // most 800; a longer text scrolls. Esc, Del and the window's close button
@@ -32,6 +35,7 @@ public:
     QScrollArea *scrText;
     QLabel *bvlText;
     QToolButton *btnCopy;
+    QToolButton *btnSendErrMsg;
     QFrame *panCheck;
     QCheckBox *chbDontShow;
     QPlainTextEdit *memoLog;
@@ -42,6 +46,7 @@ public:
     QPushButton *btnYesForAll;
     QPushButton *btnNo;
     QPushButton *btnCancel;
+    QPushButton *btnBigSend;
     QAction *aClose;
 
     void SetCaptions() override;
@@ -55,6 +60,7 @@ private:
     QPushButton *defaultButtonOf(int answer) const;
     void setText(const QString &text);
     void copyErrorToClipboard();
+    void sendErrorReport();
 
     MessageDlgRequest m_request;
 };

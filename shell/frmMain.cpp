@@ -23,6 +23,7 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "kit/widgets/fmDebugTrace.h"
+#include "shell/AdPanel.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/LastView.h"
 #include "shell/NavigationWindow.h"
@@ -409,6 +410,8 @@ void TfrmMain::layOut()
     layout->addLayout(menuRow);
     layout->addWidget(panSections);
     layout->addWidget(mdiMain, 1);
+    panInfo = new AdPanel(this);
+    layout->addWidget(panInfo);
     layout->addWidget(sbMain);
 }
 
@@ -449,14 +452,15 @@ void TfrmMain::FormShow()
 {
     TDEBUG_SCOPE(mainTrace, MainUnit, "TfrmMain.FormShow");
     setWindowTitle(GetBrandTitle());
-    if (EntDefined() || !HasStartWizard())
-        return;
-    StartWizardRequest request;
-    request.wizType = swtFirstStart;
-    request.connection = &connection();
-    RunStartWizard(request);
-    SetCaptions();
-    RefreshStatusBar();
+    if (!EntDefined() && HasStartWizard()) {
+        StartWizardRequest request;
+        request.wizType = swtFirstStart;
+        request.connection = &connection();
+        RunStartWizard(request);
+        SetCaptions();
+        RefreshStatusBar();
+    }
+    panInfo->ShowAd(QString());
 }
 
 void TfrmMain::FormDestroy()
@@ -649,6 +653,7 @@ void TfrmMain::ResetActive(quint8 viewType)
         if (auto *button = findChild<TdnSpeedButton *>(QLatin1StringView(section.button)))
             button->setActive(section.viewType == viewType);
     }
+    panInfo->ShowAd(QString());
 }
 
 quint8 TfrmMain::GetEnabledView(quint8 viewType) const
@@ -802,6 +807,7 @@ void TfrmMain::RefreshStatusBar()
     sbPanels[1]->setText(GetVersionText() + u' ' + (enterprise.trimmed().isEmpty() ? commonText("EmptyEnt") : enterprise));
     sbPanels[3]->setText(Profile().SingleMode ? u' ' + mainText("SingleUserMode") : QString());
     updatePanelWidths();
+    panInfo->ShowAd(QString());
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)

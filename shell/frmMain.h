@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 
+class AdPanel;
 class ImageList;
 class NavigationWindow;
 class QAction;
@@ -28,7 +29,8 @@ class TvtFunctionBuffer;
 // program's commands, the section buttons (F2 to F8) each opening the
 // navigation window of its section inside the MDI area, the history of the
 // lists the user opened with its back and forward menus, the working date
-// every navigation window works on, and the status bar.
+// every navigation window works on, the status bar, and the advertising panel
+// (AdPanel.h).
 //
 // The sections open only where the user may view some function below one of
 // their roots in the navigation tree; the database commands are the
@@ -98,6 +100,8 @@ public:
 
     QMdiArea *mdiMain;
     QStatusBar *sbMain;
+    // The advertising panel at the foot.
+    AdPanel *panInfo;
     // Panel 0 the user and the server, 1 the version and the current
     // enterprise, 2 empty, 3 the single-user mode.
     QList<StatusPanel *> sbPanels;
@@ -120,7 +124,8 @@ public:
     void ReloadRes();
     // Refreshes the document lists that show the current enterprise's documents only.
     void RefreshMultiEnts();
-    // Marks the section button of `viewType` as the active one.
+    // Marks the section button of `viewType` as the active one; then the
+    // advertisement, when it is due.
     void ResetActive(quint8 viewType);
     // The section that `viewType` falls back to while it is disabled.
     quint8 GetEnabledView(quint8 viewType) const;
@@ -128,6 +133,7 @@ public:
     bool AllDisabled() const;
     // Enables the sections and commands the session user may use.
     void SetBtnStates();
+    // The status bar again; then the advertisement, when it is due.
     void RefreshStatusBar();
 
     // The section of `viewType`: its navigation window activated, or a new

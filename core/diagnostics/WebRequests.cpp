@@ -89,6 +89,9 @@ QNetworkRequest requestFor(const QUrl &url, int readTimeoutMs)
     // A redirect may not take the request, or its form, to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(readTimeoutMs > 0 ? readTimeoutMs : DefaultReadTimeoutMs);
+    // Nothing that could tell one run of the client from another.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     return request;
 }
 
@@ -137,4 +140,11 @@ bool HttpRequest(const QString &path, const QString &body, const HttpProgress &o
         transport = ownManager.get();
     }
     return exchange(*transport, url, body, onWork, readTimeoutMs, answer);
+}
+
+QNetworkReply *StartHttpGet(QNetworkAccessManager &manager, const QString &path, int readTimeoutMs,
+                            QString &refusal)
+{
+    const QUrl url = makerUrl(path, refusal);
+    return url.isEmpty() ? nullptr : manager.get(requestFor(url, readTimeoutMs));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Progress of one exchange: bytes received so far and expected (-1: unknown).
 using HttpProgress = std::function<void(qint64 received, qint64 total)>;
@@ -25,3 +26,10 @@ QString MakerWebHost();
 // of the call when given.
 bool HttpRequest(const QString &path, const QString &body, const HttpProgress &onWork, int readTimeoutMs,
                  QString &answer, QNetworkAccessManager *transport = nullptr);
+
+// Starts a GET of `path` on the maker's web host over HTTPS with `manager`,
+// on the same terms as HttpRequest, and answers the reply, which the caller
+// owns and reads once it has finished; without cookies either way. Null with
+// the reason in `refusal` when nothing may be sent.
+QNetworkReply *StartHttpGet(QNetworkAccessManager &manager, const QString &path, int readTimeoutMs,
+                            QString &refusal);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class TdnSocketConnection;
+class TkxTree;
 class TkxWoods;
 
 // The web catalogues of the program (the shops' group trees), shared by the
@@ -13,3 +16,15 @@ TkxWoods &ProgramWebTrees(TdnSocketConnection &connection);
 // reader loads it from the server again. Windows may still show its nodes:
 // the tree itself is kept until the catalogues go.
 void DropProgramWebTree(TdnSocketConnection &connection, int treeID);
+
+// The program's shop-language tree "WebShopsLangList" with the values of every
+// shop, read anew at every call; the tree read before is kept for those that
+// use it until the catalogues go.
+TkxTree &OpenProgramWebShopLanguages(TdnSocketConnection &connection);
+
+// The repair of a shop's catalogue against the shop languages, answering how
+// many nodes it counted. The exchange subsystem installs it; without one a
+// catalogue is shown as stored.
+using CatalogueRepair = std::function<int(TkxTree &catalogue, TkxTree &languages)>;
+void SetCatalogueRepair(CatalogueRepair repair);
+int RepairCatalogue(TkxTree &catalogue, TkxTree &languages);

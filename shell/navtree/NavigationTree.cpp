@@ -10,6 +10,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "core/trees/TreeList.h"
+#include "core/trees/WebTrees.h"
 #include "core/trees/kxTree.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ImageList.h"
@@ -616,11 +617,33 @@ void NavigationTree::GetWebShopLevel(QTreeWidgetItem *node)
     }
 }
 
+// A repaired catalogue is shown repaired; the shop's caption tells how many
+// of its nodes were damaged.
+void NavigationTree::repairCatalogue(QTreeWidgetItem *shopNode, TkxTree &catalogue)
+{
+    if (!m_webShopLanguages)
+        m_webShopLanguages = &OpenProgramWebShopLanguages(connection());
+    const int repaired = RepairCatalogue(catalogue, *m_webShopLanguages);
+    if (repaired == 0)
+        return;
+    const QString caption = ItemInfo(shopNode)->Name;
+    shopNode->setText(0, caption + QStringLiteral(". ")
+                             + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("err_bad_cats"))
+                                   .arg(repaired)
+                                   .arg(caption));
+    // The tree is narrower than such a caption.
+    shopNode->setToolTip(0, shopNode->text(0));
+}
+
 void NavigationTree::GetWebCatalogLevel(QTreeWidgetItem *node)
 {
     TTreeItemInfo &shop = *ItemInfo(node);
-    if (shop.Kind == nkWebShop && !shop.WebNode)
-        shop.WebNode = webTreeOf(shop.ID, true);
+    if (shop.Kind == nkWebShop) {
+        TkxTree *catalogue = webTreeOf(shop.ID, true);
+        if (catalogue)
+            repairCatalogue(node, *catalogue);
+        shop.WebNode = catalogue;
+    }
     TkxTreeNode *catalog = shop.WebNode;
     if (!catalog)
         return;

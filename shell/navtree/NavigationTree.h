@@ -63,7 +63,9 @@ public:
     int windowParam() const { return m_windowParam; }
     // The pictures of the nodes; not owned; none: no pictures.
     void setImages(ImageList *images);
-    // The program's web-catalogue trees; not owned; none: web shops show no catalogue.
+    // The program's web-catalogue trees; not owned; none: web shops show no
+    // catalogue. A shop's catalogue is repaired (RepairCatalogue) against the
+    // shops' languages, which the tree reads when it first shows a catalogue.
     void setWebTrees(TkxWoods *webTrees);
     // The class of the frame the window shows now; goods groups are located in
     // the goods list's kind when it is the frame of the goods groups' level.
@@ -256,6 +258,7 @@ private:
     void addGroupLevel(QTreeWidgetItem *node, const QString &provider, const QString &idField, int pid,
                        const TTreeItemInfo &pattern);
     TkxTree *webTreeOf(int shopId, bool load) const;
+    void repairCatalogue(QTreeWidgetItem *shopNode, TkxTree &catalogue);
     QString interfaceLanguage() const;
 
     // Locating.
@@ -279,6 +282,7 @@ private:
     NodeRows m_rows;
     QPointer<ImageList> m_images;
     TkxWoods *m_webTrees = nullptr;
+    TkxTree *m_webShopLanguages = nullptr;
     std::function<QString()> m_currentFrameClass;
     std::function<bool(QTreeWidgetItem *node)> m_selectionGuard;
     QTreeWidgetItem *m_editingNode = nullptr;

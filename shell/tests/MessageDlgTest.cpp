@@ -3,6 +3,7 @@
 // a message again.
 
 #include "common/RegistryValues.h"
+#include "platform/settings/SettingsStore.h"
 #include "common/Trace.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/DontShowStore.h"
@@ -176,6 +177,56 @@ TEST(MessageErrorTools, ShowTheTraceOnlyFromDebugLevelTen)
     EXPECT_FALSE(plain.btnCopy->isVisible());
     EXPECT_FALSE(plain.panCheck->isVisible());
 }
+
+// --- The send-report buttons ---
+
+struct SendOfferCase
+{
+    const char *name;
+    bool errorTools;
+    const char *webHost;
+    bool offered;
+};
+
+class SendReportOffer : public ::testing::TestWithParam<SendOfferCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("VT_USER_SETTINGS", m_home.filePath(QStringLiteral("user.ini")).toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("VT_USER_SETTINGS"); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+TEST_P(SendReportOffer, OnlyWithTheErrorToolsAndTheMakersHostSet)
+{
+    const SendOfferCase &c = GetParam();
+    SettingsStore settings(SettingsScope::User);
+    settings.setValue(QStringLiteral("Software\\Fenwald\\Dorna"), QStringLiteral("WebHost"),
+                      QString::fromUtf8(c.webHost));
+    ASSERT_TRUE(settings.sync());
+    MessageDlgRequest error = request(mdkError, mdbOk);
+    error.showErrorTools = c.errorTools;
+    TfrmMessageDlg dialog(error);
+    dialog.show();
+    EXPECT_EQ(dialog.btnSendErrMsg->isVisible(), c.offered);
+    EXPECT_EQ(dialog.btnBigSend->isVisible(), c.offered);
+    EXPECT_EQ(buttonsFromTheRight(dialog).first(), QStringLiteral("btnOK")) << "the answers keep the right edge";
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(mrOk)) << "Enter answers, it sends nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SendReportOffer,
+    ::testing::Values(SendOfferCase{"HostAndTools", true, "maker.example", true},
+                      SendOfferCase{"NoHost", true, "", false},
+                      SendOfferCase{"BlankHost", true, "   ", false},
+                      SendOfferCase{"NoTools", false, "maker.example", false}),
+    [](const ::testing::TestParamInfo<SendOfferCase> &info) { return std::string(info.param.name); });
 
 // --- Messages the user asked not to see again ---
 

@@ -14,6 +14,8 @@
 #include "core/session/LangSettings.h"
 #include "kit/forms/FormRegistry.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/AdPanel.h"
 #include "shell/MainWindowShell.h"
 #include "shell/SectionRights.h"
 #include "shell/StatusPanel.h"
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -348,6 +351,29 @@ TEST_F(MainWindow, TheStatusBarTellsTheUserTheServerAndTheEnterprise)
     MainWindowShell().setMainCaption(QStringLiteral("Eastwind"));
     EXPECT_TRUE(mainWindow->sbPanels[1]->text().endsWith(u"Eastwind"));
     EXPECT_EQ(mainWindow->windowTitle(), title);
+}
+
+TEST_F(MainWindow, TheAdvertisementIsAskedForWhenTheWindowShowsOnlyWithTheMakersHostAndAgreement)
+{
+    logInAsViewer();
+    const QDateTime monthAgo = QDateTime::currentDateTime().addMonths(-1);
+    LastAdTime() = monthAgo;
+    openMainWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LastAdTime(), monthAgo) << "no host, nothing asked";
+    EXPECT_TRUE(mainWindow->panInfo->isHidden());
+    mainWindow.reset();
+
+    QTcpServer maker;
+    ASSERT_TRUE(maker.listen(QHostAddress::LocalHost));
+    SettingsStore settings(SettingsScope::User);
+    settings.setValue(QStringLiteral("Software\\Fenwald\\Dorna"), QStringLiteral("WebHost"),
+                      QStringLiteral("https://127.0.0.1:%1").arg(maker.serverPort()));
+    settings.setValue(QStringLiteral("Software\\Fenwald\\Dorna"), QStringLiteral("MakerWeb"), 1);
+    ASSERT_TRUE(settings.sync());
+    openMainWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&maker] { return maker.hasPendingConnections(); }, 60000));
+    EXPECT_GT(LastAdTime(), monthAgo);
 }
 
 TEST_F(MainWindow, AnotherOwnEnterpriseBecomesTheCurrentOne)

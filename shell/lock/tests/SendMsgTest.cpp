@@ -5,6 +5,7 @@
 #include "common/RegistryValues.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/LoginSession.h"
+#include "platform/settings/SettingsStore.h"
 #include "shell/Progress.h"
 #include "shell/lock/ErrorReport.h"
 #include "shell/lock/ReportPreview.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrlQuery>
 
 namespace {
@@ -240,6 +242,30 @@ TEST_F(ProgramErrorReport, OpensWithTheTextItIsGiven)
     };
     ShowSendMsg(QStringLiteral("Access violation"));
     EXPECT_EQ(shownMessage, QStringLiteral("Access violation"));
+}
+
+TEST_F(ProgramErrorReport, TheMessageBoxOpensItWithTheErrorAsShown)
+{
+    SettingsStore settings(SettingsScope::User);
+    settings.setValue(QStringLiteral("Software\\Fenwald\\Dorna"), QStringLiteral("WebHost"),
+                      QStringLiteral("maker.example"));
+    ASSERT_TRUE(settings.sync());
+    MessageDlgRequest error;
+    error.text = QStringLiteral("The document could not be saved.\\nThe period is closed.");
+    error.showErrorTools = true;
+    TfrmMessageDlg box(error);
+    box.show();
+    QStringList shownMessages;
+    atDialog = [&](QDialog &dialog) {
+        auto &report = static_cast<TfrmSendMsg &>(dialog);
+        shownMessages.append(report.edMsg->toPlainText());
+        QTest::mouseClick(report.btnCancel, Qt::LeftButton);
+    };
+    QTest::mouseClick(box.btnBigSend, Qt::LeftButton);
+    QTest::mouseClick(box.btnSendErrMsg, Qt::LeftButton);
+    const QString shown = QStringLiteral("The document could not be saved.\nThe period is closed.");
+    EXPECT_EQ(shownMessages, QStringList({shown, shown}));
+    EXPECT_TRUE(box.isVisible()) << "the message stays until answered";
 }
 
 TEST_F(ProgramErrorReport, AnOrdinaryUsersReportCarriesTheServersErrorButNothingOfItsLog)

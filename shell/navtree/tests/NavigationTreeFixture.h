@@ -43,7 +43,8 @@
 // (every database has it), 2 Second, 7 Seventh; service groups 500 Repairs >
 // 501 Engines, 520 Empty services, 530 Drop services, 540 Refresh me; services 510 Oil change
 // and 511 Tyres in 500; card groups 600 Gold > 601 Gold kids, 610 Silver;
-// cash desk 2 Main desk; own enterprise 900 with account 5; web shop 1.
+// cash desk 2 Main desk; own enterprise 900 with account 5; web shop 1 "Shop",
+// which offers the one language of the shops, ENG.
 inline SeedBuilder navigationSeed()
 {
     SeedBuilder seed;
@@ -135,6 +136,14 @@ inline SeedBuilder navigationSeed()
     seed.bank(1, QStringLiteral("Bank"), QStringLiteral("300001"));
     seed.account(5, 900, 1, QStringLiteral("UA-ACC-5"));
     seed.row("webshops").with({{"id", 1}, {"name", QStringLiteral("Shop")}});
+    const auto language = [&seed](int id, const char *name, QVariant parent, int data) {
+        seed.row("customtree").with({{"id", id}, {"treeid", 9900}, {"ownertype", 1001}, {"parentid", parent},
+                                     {"name", QString::fromLatin1(name)}, {"pos", 0}, {"data", data}});
+    };
+    language(9900, "WebShopsLangList", QVariant(), 0);
+    language(9901, "ENG", 9900, 3);
+    language(9902, "English", 9901, 0);
+    seed.row("ctint").with({{"id", 9901}, {"ctnodeid", 9901}, {"ownerid", 1}, {"cid", 0}, {"data", 1}});
     return seed;
 }
 

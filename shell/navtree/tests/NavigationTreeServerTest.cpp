@@ -7,6 +7,10 @@
 #include "common/LangText.h"
 #include "core/session/LangSettings.h"
 #include "kit/widgets/ProgramImages.h"
+#include "core/trees/TreeList.h"
+#include "core/trees/WebTrees.h"
+#include "core/trees/kxTree.h"
+#include "exchange/meta/MetaProduct.h"
 
 #include <QSignalSpy>
 
@@ -159,6 +163,61 @@ TEST_F(NavigationTreeOnServer, PartnersHaveTheirFourKinds)
         EXPECT_EQ(kind.ImageIndex, images[i]);
         EXPECT_EQ(kind.Param, partners->child(i)->text(0));
     }
+}
+
+// The program's catalogue repair, for one test.
+struct CatalogueRepairInstalled
+{
+    CatalogueRepairInstalled() { SetCatalogueRepair(MetaProduct::FixGroupNodes); }
+    ~CatalogueRepairInstalled() { SetCatalogueRepair({}); }
+};
+
+TEST_F(NavigationTreeOnServer, AShopsCatalogueIsShownRepairedAndItsCaptionCountsTheRepairs)
+{
+    const CatalogueRepairInstalled repair;
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    const QString catalogueName = QStringLiteral("WebShop_Groups_1");
+    {
+        // Groups with their own mark only, as an old editor left them, and one
+        // beyond repair.
+        TkxTree stored(connection(), catalogueName, ctoWebShops, 0);
+        for (const char *group : {"Phones", "Tablets"})
+            stored.AddChild(QString::fromLatin1(group))->FindData(0, 0, true)->setInt(0);
+        stored.AddChild(QStringLiteral("Hopeless"))->FindData(0, 0, true)->setInt(5);
+        ASSERT_TRUE(stored.Save(true));
+        ASSERT_TRUE(stored.SaveData(0, true));
+    }
+    const auto shopUnderGoods = [this](TkxWoods &woods) {
+        showTree(1);
+        tree->setWebTrees(&woods);
+        QTreeWidgetItem *goods = expanded(QStringLiteral("Goods"));
+        QTreeWidgetItem *shop = goods->child(goods->childCount() - 1);
+        shop->setExpanded(true);
+        return shop;
+    };
+
+    TkxWoods damaged(connection());
+    QTreeWidgetItem *shop = shopUnderGoods(damaged);
+    EXPECT_EQ(shop->text(0), QStringLiteral("Shop. ")
+                                 + GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("err_bad_cats"))
+                                       .arg(3)
+                                       .arg(QStringLiteral("Shop")));
+    EXPECT_EQ(shop->toolTip(0), shop->text(0)) << "the whole caption, where the tree cuts it";
+    EXPECT_EQ(info(shop).Name, u"Shop");
+    EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}))
+        << "the language nodes the repair added are not groups, and the hopeless group is gone";
+    TkxTree *catalogue = damaged.byName(catalogueName);
+    ASSERT_TRUE(catalogue);
+    ASSERT_TRUE(catalogue->FindFirst(QStringLiteral("Phones"), true));
+    EXPECT_TRUE(catalogue->FindFirst(QStringLiteral("Phones"), true)->FindFirst(QStringLiteral("ENG"), true))
+        << "the group got the language its shop offers";
+    ASSERT_TRUE(catalogue->Save(true));
+    ASSERT_TRUE(catalogue->SaveData(0, true));
+
+    TkxWoods repaired(connection());
+    shop = shopUnderGoods(repaired);
+    EXPECT_EQ(shop->text(0), u"Shop") << "a sound catalogue leaves the caption alone";
+    EXPECT_EQ(captionsUnder(shop), (QStringList{QStringLiteral("Phones"), QStringLiteral("Tablets")}));
 }
 
 TEST_F(NavigationTreeOnServer, GoodsGroupsOpenOneLevelAtATimeWithTheWebShopsBesideThem)
