@@ -99,8 +99,7 @@ DataPacket SystemProviders::run(const QString &providerName)
     }
     if (providerName == u"pSysDBParams_List") {
         m_runner.checkRight({ProviderRight::Admin, {}, AccessRight::View});
-        DatabaseRegistry &registry = m_state.srvDB.registry();
-        return guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.dbParams(); });
+        return ownDatabaseParams();
     }
     ReservationTable &reservations = m_state.srvDB.reservations();
     return guardedTable(reservations.mtxReserved, QStringLiteral("mtxReserved"),
@@ -127,6 +126,16 @@ DataPacket SystemProviders::databaseList()
         return all;
     // Folders and schedules are the administrator's business.
     return withColumns(all, {QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")});
+}
+
+// An administrator is administrator of one database: where the others live is not his business.
+DataPacket SystemProviders::ownDatabaseParams()
+{
+    DatabaseRegistry &registry = m_state.srvDB.registry();
+    DataPacket params = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.dbParams(); });
+    const qsizetype dbid = params.fieldIndex(u"dbid");
+    params.rows.removeIf([&](const DataRow &row) { return row.value(dbid).toInt() != m_state.dbId; });
+    return params;
 }
 
 DataPacket SystemProviders::activeUsers()
