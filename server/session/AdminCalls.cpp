@@ -305,13 +305,23 @@ int AdminCalls::db_Restore(const QString &backupFile, int dbid)
         return -1;
     }
     const QString errorPrefix = QStringLiteral("db_restore: error: ");
-    return withDatabaseToItself(dbid, errorPrefix, [&] {
+    const std::optional<QString> userHash = PasswordProof(m_state).sessionUserHash();
+    const int result = withDatabaseToItself(dbid, errorPrefix, [&] {
         const int result = runServiceTask(errorPrefix, [&](QString &err) {
             return IBDBRestore(QString(), path, file, 0, err, serviceParams(m_state.dbAccount, settings));
         });
         m_state.forgetIdCountersOf(dbid, QStringLiteral("db_restore"));
         return result;
     });
+    // A backup of another database brings that database's users: the login
+    // checked against the users replaced holds no more.
+    if (m_state.connection->connected() && PasswordProof(m_state).sessionUserHash() != userHash) {
+        m_state.leaveDatabase();
+        m_state.LogError(QStringLiteral("db_restore: the restored database knows the session's user otherwise: "
+                                        "log in again"),
+                         true);
+    }
+    return result;
 }
 
 int AdminCalls::db_Repair(int dbid)

@@ -56,6 +56,12 @@ QString PasswordProof::countFailure(const LoginThrottle::Attempt &attempt)
     return wait.count() > 0 ? QStringLiteral("; the next attempt waits %1 ms").arg(wait.count()) : QString();
 }
 
+std::optional<QString> PasswordProof::sessionUserHash()
+{
+    const std::optional<StoredAccount> account = readAccount(m_state.connection->attachment(), m_state.userId);
+    return account ? std::optional<QString>(account->passwordHash) : std::nullopt;
+}
+
 bool PasswordProof::provesUser(fb::Attachment &database, int dbid, int userId, const QString &pass,
                                const QString &method)
 {

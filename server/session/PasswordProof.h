@@ -4,6 +4,7 @@
 #include "server/tables/LoginThrottle.h"
 
 #include <QString>
+#include <optional>
 
 namespace fb {
 class Attachment;
@@ -22,6 +23,9 @@ public:
     // Counts a failed attempt; answers what the log tells of the wait it causes.
     QString countFailure(const LoginThrottle::Attempt &attempt);
 
+    // The stored password hash of the session's user in the session's
+    // database; nothing when the user is not there.
+    std::optional<QString> sessionUserHash();
     // Whether `pass` is the set password of user `userId` of `database`,
     // registered as `dbid`.
     bool provesUser(fb::Attachment &database, int dbid, int userId, const QString &pass, const QString &method);

@@ -95,9 +95,9 @@ QString rowsText(const DataPacket &packet)
     return rows.join(u'\n');
 }
 
-// Three registered databases: the session's own, another whose administrator
-// has a password of his own, and a third. Other and Third hold two small
-// tables for copies: Other two rows in each, Third only row 2 of the second.
+// Four registered databases: the session's own, another whose administrator
+// has a password of his own, a third and a fourth. Other and Third hold two
+// small tables for copies: Other two rows in each, Third only row 2 of the second.
 class OneDatabase : public ::testing::Test
 {
 protected:
@@ -106,6 +106,7 @@ protected:
         server = new TestServer;
         Other = server->addDatabase(QStringLiteral("other.gdb"), QStringLiteral("Other"));
         Third = server->addDatabase(QStringLiteral("third.gdb"), QStringLiteral("Third"));
+        Fourth = server->addDatabase(QStringLiteral("fourth.gdb"), QStringLiteral("Fourth"));
         const QString tables = QStringLiteral("create table vt_copy_a (id integer not null primary key);\n"
                                               "create table vt_copy_b (id integer not null primary key);\n");
         for (const QString &file : {QStringLiteral("other.gdb"), QStringLiteral("third.gdb")})
@@ -147,6 +148,7 @@ protected:
     static inline TestServer *server = nullptr;
     static inline int Other = 0;
     static inline int Third = 0;
+    static inline int Fourth = 0;
 };
 
 struct OtherDatabaseCall
@@ -295,6 +297,32 @@ TEST_F(OneDatabase, ABackupIsTheServersAloneAndNoLinkLeadsItOrARestoreOutOfTheFo
     const QString itemsBefore = rowsText(select(*c, QStringLiteral("select * from vt_test_items order by 1")));
     EXPECT_EQ(call(*c, QStringLiteral("db_Restore"), {QStringLiteral("planted.fbk"), Own}).toInt(), -1);
     EXPECT_EQ(rowsText(select(*c, QStringLiteral("select * from vt_test_items order by 1"))), itemsBefore);
+}
+
+TEST_F(OneDatabase, ARestoredBackupOfAnotherDatabaseEndsTheLoginOverItsUsers)
+{
+    const QString from = QStringLiteral("127.0.0.17");
+    auto other = logInFrom(*server, from, TestServer::AdminLogin, OtherAdminPassword, Other);
+    ASSERT_EQ(call(*other, QStringLiteral("db_Backup"), {QStringLiteral("others.fbk"), Other}).toInt(), 0);
+    other.reset();
+    auto c = admin(from, Fourth);
+    EXPECT_EQ(call(*c, QStringLiteral("db_Restore"), {QStringLiteral("others.fbk"), Fourth}).toInt(), 0)
+        << lastError(*c).toStdString();
+    EXPECT_EQ(refusal(*c, QStringLiteral("AS_GetRecords"),
+                      {QStringLiteral("pSysUsers_List"), -1, 0, QString(), QVariant::fromValue(TParams()), QVariant()}),
+              ErrorCategory::NotLoggedIn)
+        << "the other database's users are not read with the login of the one replaced";
+    auto again = connectFrom(*server, from);
+    EXPECT_EQ(checkLogin(*again, TestServer::AdminLogin, TestServer::AdminPassword, Fourth), -5);
+}
+
+TEST_F(OneDatabase, ARestoredBackupOfItsOwnKeepsTheLogin)
+{
+    auto c = admin(QStringLiteral("127.0.0.18"), Third);
+    ASSERT_EQ(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("thirds.fbk"), Third}).toInt(), 0);
+    ASSERT_EQ(call(*c, QStringLiteral("db_Restore"), {QStringLiteral("thirds.fbk"), Third}).toInt(), 0)
+        << lastError(*c).toStdString();
+    EXPECT_FALSE(records(*c, QStringLiteral("pSysUsers_List")).rows.isEmpty());
 }
 
 // Passwords, parameters and the throttle, on a server of their own.
