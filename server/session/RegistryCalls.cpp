@@ -256,36 +256,12 @@ int RegistryCalls::CreateDBFile(const QString &fileName, const QString &adminPas
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("CreateDBFile"), 10);
     m_state.ClearLastError();
-    const QString call = QStringLiteral("CreateDBFile(\"%1\")").arg(fileName);
-    if (!isBareDatabaseName(fileName)) {
-        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
-                         true);
-        return CopyFailed;
+    switch (makeNewDatabase(QStringLiteral("CreateDBFile(\"%1\")").arg(fileName), fileName, adminPass, [] {})) {
+    case NewDatabase::Made: return Created;
+    case NewDatabase::FileExists: return FileExists;
+    case NewDatabase::Failed: break;
     }
-    // A new database never opens to its administrator without a password.
-    if (const QString refusal = passwordRefusal(adminPass); !refusal.isEmpty()) {
-        m_state.LogError(call + QStringLiteral(": ") + refusal, true);
-        return CopyFailed;
-    }
-    const QString path = QDir(serverFolders().userDb).filePath(fileName);
-    // The slow hash is made before the registry is held.
-    const QString adminHash = hashPassword(adminPass);
-    // One new file at a time, so that two calls cannot both create it.
-    TxMutexLocker lock(registry().mtxDB);
-    if (m_state.reportBusy(waitResult(lock), QStringLiteral("CreateDBFile: mtxDB - ")))
-        return CopyFailed;
-    const QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink())
-        return FileExists;
-    try {
-        makeDatabaseFile(path, adminHash);
-        return Created;
-    } catch (const std::exception &e) {
-        // Nothing of a database that was not made stays behind.
-        QFile::remove(path);
-        m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
-        return CopyFailed;
-    }
+    return CopyFailed;
 }
 
 int RegistryCalls::db_Create(const QString &name, const QString &fileName, int def, const QString &adminPass)
@@ -295,39 +271,54 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
     const QString call = QStringLiteral("db_Create(\"%1\", \"%2\")").arg(name, fileName);
     if (!isAcceptedDatabaseName(name, call))
         return ServerMethods::ndFailed;
+    int dbid = ServerMethods::ndFailed;
+    const QString path = QDir(serverFolders().userDb).filePath(fileName);
+    switch (makeNewDatabase(call, fileName, adminPass,
+                            [&] { dbid = registry().registerDatabase(name.trimmed(), path, def == 1); })) {
+    case NewDatabase::Made:
+        WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
+                    0);
+        return dbid;
+    case NewDatabase::FileExists: return ServerMethods::ndFileExists;
+    case NewDatabase::Failed: break;
+    }
+    return ServerMethods::ndFailed;
+}
+
+RegistryCalls::NewDatabase RegistryCalls::makeNewDatabase(const QString &call, const QString &fileName,
+                                                          const QString &adminPass, const std::function<void()> &then)
+{
     if (!isBareDatabaseName(fileName)) {
         m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
                          true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
     // A new database never opens to its administrator without a password.
     if (const QString refusal = passwordRefusal(adminPass); !refusal.isEmpty()) {
         m_state.LogError(call + QStringLiteral(": ") + refusal, true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
     const QString path = QDir(serverFolders().userDb).filePath(fileName);
     // The slow hash is made before the registry is held.
     const QString adminHash = hashPassword(adminPass);
     // One new file at a time, so that two calls cannot both make it.
     TxMutexLocker lock(registry().mtxDB);
-    if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Create: mtxDB - ")))
-        return ServerMethods::ndFailed;
+    if (m_state.reportBusy(waitResult(lock), call + QStringLiteral(": mtxDB - ")))
+        return NewDatabase::Failed;
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
         m_state.LogError(call + QStringLiteral(": the file exists"), false);
-        return ServerMethods::ndFileExists;
+        return NewDatabase::FileExists;
     }
     try {
         makeDatabaseFile(path, adminHash);
-        const int dbid = registry().registerDatabase(name.trimmed(), path, def == 1);
-        WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
-                    0);
-        return dbid;
+        then();
+        return NewDatabase::Made;
     } catch (const std::exception &e) {
         // Nothing of a database that was not made stays behind.
         QFile::remove(path);
         m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
 }
 

@@ -40,6 +40,13 @@ private:
     bool mayPointAt(int id, const QString &path, const QString &call);
     // Whether `name` can be a registered database's name; logs why not.
     bool isAcceptedDatabaseName(const QString &name, const QString &call);
+    enum class NewDatabase { Made, FileExists, Failed };
+    // Makes the file `fileName` of the userdb folder from the template, its
+    // administrator's password `adminPass`, and runs `then` while mtxDB is
+    // still held; nothing of the file stays when either fails. Refusals and
+    // failures are recorded after `call`.
+    NewDatabase makeNewDatabase(const QString &call, const QString &fileName, const QString &adminPass,
+                                const std::function<void()> &then);
     // Makes the file `path` from the template and gives the administrator of
     // the new database the password hash `adminHash`; throws, leaving the file
     // behind, on failure.
