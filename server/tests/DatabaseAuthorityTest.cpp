@@ -223,6 +223,14 @@ TEST_F(OneDatabase, NoAdministratorSeesWhereAnotherDatabaseLives)
         EXPECT_EQ(row.value(params.fieldIndex(u"dbid")).toInt(), Own) << rowsText(params).toStdString();
     EXPECT_TRUE(call(*c, QStringLiteral("GetDBParams"), {Own}).toString().contains(server->databasePath()));
     EXPECT_FALSE(rowsText(records(*c, QStringLiteral("pSysDB_List"))).contains(QStringLiteral(".gdb")));
+
+    auto other = logInFrom(*server, QStringLiteral("127.0.0.12"), TestServer::AdminLogin, OtherAdminPassword, Other);
+    const QString folder = QDir(backupFolder()).filePath(QStringLiteral("others"));
+    ASSERT_EQ(call(*other, QStringLiteral("db_SaveBackupInfo"), {Other, folder, 1, QStringLiteral("D"), 0.5}).toInt(), 0)
+        << lastError(*other).toStdString();
+    EXPECT_TRUE(rowsText(records(*other, QStringLiteral("pSysDB_List"))).contains(folder));
+    EXPECT_FALSE(rowsText(records(*c, QStringLiteral("pSysDB_List"))).contains(folder))
+        << "another database's backup folder is its administrator's business";
 }
 
 TEST_F(OneDatabase, ACopyFromAnotherDatabaseTakesItsAdministratorsPassword)
