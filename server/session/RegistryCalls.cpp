@@ -28,6 +28,9 @@ const QString DataSourceName = QStringLiteral("Data Source");
 enum DropDBCode { Dropped = 0, DropRefused = -1, NoSuchDatabase = -2, FileNotDeleted = -3 };
 enum NewDBCode { CopyFailed = 0, Created = 1, FileExists = 2 };
 
+// No registered database has it: a database about to be registered.
+constexpr int UnregisteredId = 0;
+
 // As long as the registry keeps a database's name.
 constexpr qsizetype MaxDatabaseNameLength = 128;
 
@@ -367,6 +370,8 @@ int RegistryCalls::registerDatabase(const QString &call, const QString &name, co
 {
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), call + QStringLiteral(": mtxDB - ")))
+        return ServerMethods::ndFailed;
+    if (!mayPointAt(UnregisteredId, path, call))
         return ServerMethods::ndFailed;
     try {
         return registry().registerDatabase(name.trimmed(), path, def == 1);

@@ -191,6 +191,7 @@ TEST_F(OneDatabase, CallsOnAnotherDatabaseWithoutItsAdministratorsPasswordAreRef
         {QStringLiteral("db_SaveUpdateStatInfo"), {Other, 1, QStringLiteral("D"), 0.5}, isMinusOne},
         {QStringLiteral("db_Update"), {Other, QStringLiteral("Other"), 0, ownFile}, isMinusOne},
         {QStringLiteral("AddDBParams"), {Other, QStringLiteral("Data Source=") + ownFile, 0}, isMinusOne},
+        {QStringLiteral("db_Register"), {QStringLiteral("Other again"), QStringLiteral("other.gdb"), 0}, isMinusOne},
         {QStringLiteral("DropDB"), {Other, 1, QString()}, isMinusOne},
         {QStringLiteral("DropDB"), {Other, 1, TestServer::AdminPassword}, isMinusOne},
         {QStringLiteral("db_Copy"), {Other, Own, QStringLiteral("vt_test_items"), 1, 0, CopyDate, QString()}, isErrorText},
