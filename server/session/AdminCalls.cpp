@@ -184,14 +184,9 @@ QString AdminCalls::ownDatabasePath(int &dbid, const QString &mutexUser)
 
 QString AdminCalls::adminDatabasePath(int &dbid, const QString &mutexUser)
 {
-    DatabaseRef database;
-    {
-        DatabaseRegistry &registry = m_state.srvDB.registry();
-        TxMutexLocker lock(registry.mtxDB);
-        if (m_state.reportBusy(waitResult(lock), mutexUser + QStringLiteral(": mtxDB - ")))
-            return QString();
-        database = registry.GetConnString(dbid);
-    }
+    const DatabaseRef database = PasswordProof(m_state).registeredDatabase(dbid, mutexUser);
+    if (database.dbid == -1)
+        return QString();
     const QString path = database.path.trimmed();
     if (path.isEmpty()) {
         m_state.LogError(QStringLiteral("Database ID: %1 is invalid").arg(dbid), true);

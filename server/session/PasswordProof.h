@@ -37,9 +37,11 @@ public:
     // `pass` is the administrator's password there; the refusal is recorded when not.
     bool provesAdministratorOf(int dbid, const QString &pass, const QString &method);
 
-private:
-    // The registered database, with its path; dbid -1, with the error recorded, when there is none.
+    // The registered database `dbid` (-1: the default), with its path, read
+    // under mtxDB; dbid -1, with the error recorded, when there is none.
     DatabaseRef registeredDatabase(int dbid, const QString &method);
+
+private:
 
     SessionState &m_state;
 };
