@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <semaphore>
 #include <sodium.h>
@@ -16,8 +17,11 @@ void ensureSodium()
         throw std::runtime_error("the password hashing library could not start");
 }
 
-// Each hash takes tens of megabytes: as many at once as the machine has cores,
-// so that many logins at once neither exhaust the memory nor thrash it.
+// Each hash or check takes tens of megabytes: a few at once, never more than
+// the machine has cores, so that a burst of logins, right or wrong, costs a
+// bounded amount of memory whatever the machine.
+constexpr int MaxHashesAtOnce = 4;
+
 class HashTurn
 {
 public:
@@ -29,7 +33,7 @@ public:
 private:
     static std::counting_semaphore<> &turns()
     {
-        static std::counting_semaphore<> semaphore(std::max(1, QThread::idealThreadCount()));
+        static std::counting_semaphore<> semaphore(std::clamp(QThread::idealThreadCount(), 1, MaxHashesAtOnce));
         return semaphore;
     }
 };

@@ -1,6 +1,7 @@
 #include "server/PrivateFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,4 +34,14 @@ bool WriteNewPrivateFile(const QString &path, const QByteArray &bytes)
     if (!written || !closed)
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
     return true;
+}
+
+bool ReplaceWithPrivateFile(const QString &path)
+{
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+        return false;
+    if (existing.exists() && !QFile::remove(path))
+        return false;
+    return WriteNewPrivateFile(path, QByteArray());
 }

@@ -47,6 +47,7 @@ SrvTransportSettings SrvTransportSettings::of(const QString &serverDir, const Cl
     settings.certificateFiles = certificateFilesOf(QDir(serverDir), ini);
     rpc::ConnectionLimits &limits = settings.limits;
     readPositive(ini, QStringLiteral("MaxConnections"), limits.maxConnections);
+    readPositive(ini, QStringLiteral("MaxConnectionsPerAddress"), limits.maxConnectionsPerAddress);
     readPositive(ini, QStringLiteral("IdleTimeOut"), limits.idleTimeout);
     const bool checksForDead = clientCheck.checkForDeadConnections && clientCheck.timeout > 0;
     limits.deadClientTimeout = std::chrono::milliseconds(checksForDead ? clientCheck.timeout : 0);

@@ -204,7 +204,8 @@ void startBalances(fb::Transaction &target, const QVariantList &partners)
 } // namespace
 
 TableCopier::TableCopier(fb::Attachment &source, fb::Attachment &target)
-    : m_target(target), m_sourceSnapshot(std::make_unique<fb::Transaction>(source, fb::Isolation::Snapshot))
+    : m_sourceSnapshot(std::make_unique<fb::Transaction>(source, fb::Isolation::Snapshot)),
+      m_target(std::make_unique<fb::Transaction>(target))
 {
 }
 
@@ -217,13 +218,12 @@ QString TableCopier::storedName(const QString &table)
     const QString relation = relationIn(*m_sourceSnapshot, table);
     if (relation.isEmpty())
         return QString();
-    fb::Transaction target(m_target);
-    return relationIn(target, table) == relation ? relation : QString();
+    return relationIn(*m_target, table) == relation ? relation : QString();
 }
 
 QString TableCopier::copy(const QString &relation, TableCopyKind kind, bool emptyFirst, const QDate &onDate)
 {
-    fb::Transaction target(m_target);
+    fb::Transaction &target = *m_target;
     const QStringList columns = commonColumns(*m_sourceSnapshot, target, relation);
     try {
         if (emptyFirst)
@@ -236,15 +236,22 @@ QString TableCopier::copy(const QString &relation, TableCopyKind kind, bool empt
         const QVariantList partners = loadRows(*m_sourceSnapshot, target, relation, columns,
                                                sourceQuery(relation, columns, kind, onDate),
                                                withBalances ? columns.indexOf(QStringLiteral("KAID")) : -1);
-        writeTarget([&] {
-            if (withBalances)
-                startBalances(target, partners);
-            target.commit();
-        });
+        if (withBalances)
+            writeTarget([&] { startBalances(target, partners); });
     } catch (const TargetWriteError &e) {
         return QStringLiteral("db_Copy: insert into dest error: ") + e.message;
     } catch (const fb::Error &e) {
         return QStringLiteral("db_Copy: read from source error: ") + e.message();
+    }
+    return QString();
+}
+
+QString TableCopier::commit()
+{
+    try {
+        m_target->commit();
+    } catch (const fb::Error &e) {
+        return QStringLiteral("db_Copy: insert into dest error: ") + e.message();
     }
     return QString();
 }

@@ -21,7 +21,9 @@ enum class TableCopyKind {
 
 // Copies tables from one business database into another, row by row through
 // the server: values keep their types, nulls and blobs, and no file is written.
-// The source is read in one snapshot, so that the tables of a copy agree.
+// The source is read in one snapshot, so that the tables of a copy agree, and
+// the target is written in one transaction that only commit() keeps: a copy
+// that fails halfway leaves the target as it was.
 class TableCopier
 {
 public:
@@ -34,12 +36,13 @@ public:
     // (not a view, not a system table) of both databases; empty otherwise.
     QString storedName(const QString &table);
 
-    // Copies the rows of `relation` (a name storedName answered) in one
-    // transaction of the target, emptying the target's table first when asked.
-    // Answers empty, or the text of what failed; nothing of the table changed then.
+    // Copies the rows of `relation` (a name storedName answered), emptying the
+    // target's table first when asked. Answers empty, or the text of what failed.
     QString copy(const QString &relation, TableCopyKind kind, bool emptyFirst, const QDate &onDate);
+    // Keeps every table copied: empty, or the text of what failed.
+    QString commit();
 
 private:
-    fb::Attachment &m_target;
     std::unique_ptr<fb::Transaction> m_sourceSnapshot;
+    std::unique_ptr<fb::Transaction> m_target;
 };

@@ -15,6 +15,9 @@ struct ConnectionLimits
     quint32 maxFrameSizeBeforeLogin = 64u * 1024;
     // Connections served at once; one more is refused with an error answer.
     int maxConnections = 1000;
+    // Connections served at once from one address, so that one client cannot
+    // hold every place; below maxConnections.
+    int maxConnectionsPerAddress = 100;
     // A session not logged in that completes no request for this long is closed,
     // and so is any connection whose handshake or frame stops arriving for this long.
     std::chrono::milliseconds idleTimeout{30000};

@@ -3,6 +3,7 @@
 #include "platform/rpc/RpcServer.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QSslSocket>
 #include <limits>
 
@@ -32,6 +33,7 @@ struct Client::Impl
     quint64 lastRequestId = 0;
     CertificateCheck checkCertificate;
     bool encryptLoopback = false;
+    QString localAddress;
 
     [[noreturn]] void failConnect(const QString &host, quint16 port, const QString &reason)
     {
@@ -131,11 +133,18 @@ void Client::setEncryptLoopback(bool encrypt)
     d->encryptLoopback = encrypt;
 }
 
+void Client::setLocalAddress(const QString &address)
+{
+    d->localAddress = address;
+}
+
 void Client::connectToHost(const QString &host, quint16 port, int timeoutMs)
 {
     d->socket.abort();
     d->frames = FrameReader(DefaultMaxFrameSize);
     const QDeadlineTimer deadline(timeoutMs);
+    if (!d->localAddress.isEmpty() && !d->socket.bind(QHostAddress(d->localAddress)))
+        d->failConnect(host, port, d->socket.errorString());
     d->socket.connectToHost(host, port);
     if (!d->socket.waitForConnected(remainingMs(deadline)))
         d->failConnect(host, port, d->failureReason(deadline));

@@ -2,9 +2,13 @@
 
 #include "platform/rpc/Connection.h"
 
+#include <QHash>
+#include <QHostAddress>
+#include <QMutex>
 #include <QThread>
 #include <atomic>
 #include <map>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace rpc {
@@ -28,6 +32,19 @@ QSslConfiguration serverTlsConfiguration(const ServerIdentity &identity)
     return configuration;
 }
 
+// The address the accepted socket comes from, an IPv4 one in its own form.
+QString peerAddressOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return QString();
+    const QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    bool isIPv4 = false;
+    const quint32 ipv4 = peer.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : peer.toString();
+}
+
 } // namespace
 
 struct Server::Impl
@@ -38,6 +55,8 @@ struct Server::Impl
     quint64 lastConnectionId = 0;
     std::atomic<int> openConnections{0};
     std::atomic<int> pendingRefusals{0};
+    QMutex addressMutex;
+    QHash<QString, int> connectionsFrom;
     // Each connection keeps the setup it was accepted with.
     std::shared_ptr<const ConnectionSetup> setup;
 
@@ -57,10 +76,28 @@ struct Server::Impl
         setup = std::move(changed);
     }
 
-    QString refusalOf(int maxConnections) const
+    // Takes a place for a connection from `address`: empty, or why there is none.
+    QString admit(const QString &address, const ConnectionLimits &limits)
     {
-        return QStringLiteral("The server serves as many connections as it may (%1); try again later")
-            .arg(maxConnections);
+        if (openConnections >= limits.maxConnections)
+            return QStringLiteral("The server serves as many connections as it may (%1); try again later")
+                .arg(limits.maxConnections);
+        QMutexLocker lock(&addressMutex);
+        int &count = connectionsFrom[address];
+        if (count >= limits.maxConnectionsPerAddress)
+            return QStringLiteral("The server serves as many connections from %1 as it may (%2); try again later")
+                .arg(address)
+                .arg(limits.maxConnectionsPerAddress);
+        ++count;
+        return QString();
+    }
+
+    void leave(const QString &address)
+    {
+        QMutexLocker lock(&addressMutex);
+        const auto found = connectionsFrom.find(address);
+        if (found != connectionsFrom.end() && --*found <= 0)
+            connectionsFrom.erase(found);
     }
 };
 
@@ -111,10 +148,10 @@ void Server::shutdown()
 void Server::incomingConnection(qintptr socketDescriptor)
 {
     std::shared_ptr<const ConnectionSetup> setup = d->setup;
-    QString refusal;
+    const QString address = peerAddressOf(socketDescriptor);
+    const QString refusal = d->admit(address, setup->limits);
     std::atomic<int> *counter = &d->openConnections;
-    if (d->openConnections >= setup->limits.maxConnections) {
-        refusal = d->refusalOf(setup->limits.maxConnections);
+    if (!refusal.isEmpty()) {
         setup->log(QStringLiteral("A connection was refused: %1").arg(refusal));
         if (d->pendingRefusals >= MaxPendingRefusals) {
             ::close(int(socketDescriptor));
@@ -124,8 +161,10 @@ void Server::incomingConnection(qintptr socketDescriptor)
     }
     const quint64 connectionId = ++d->lastConnectionId;
     ++*counter;
-    std::unique_ptr<QThread> thread(QThread::create([socketDescriptor, setup, refusal, counter] {
+    std::unique_ptr<QThread> thread(QThread::create([socketDescriptor, setup, refusal, counter, address, impl = d.get()] {
         Connection::serve(socketDescriptor, *setup, refusal);
+        if (refusal.isEmpty())
+            impl->leave(address);
         --*counter;
     }));
     connect(thread.get(), &QThread::finished, this, [impl = d.get(), connectionId] { impl->release(connectionId); });

@@ -88,6 +88,8 @@ public:
     void setCertificateCheck(CertificateCheck check);
     // A connection to this computer is plain unless this asks for encryption there too.
     void setEncryptLoopback(bool encrypt);
+    // The address of this computer the connection comes from; by default the system's choice.
+    void setLocalAddress(const QString &address);
 
     // Throws TransportError when the host cannot be reached, the handshake fails
     // or the certificate is refused within the time.

@@ -5,12 +5,14 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/HexText.h"
+#include "server/PrivateFiles.h"
 #include "server/ServiceManagerCalls.h"
 #include "server/SrvAdminSettings.h"
 #include "server/SrvErrorText.h"
 #include "server/TableCopier.h"
 #include "server/TxMaintenance.h"
 #include "db/format/ProviderHeader.h"
+#include "server/session/PasswordProof.h"
 #include "server/session/ProviderRunner.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 using rpc::ArgKind;
@@ -141,9 +144,10 @@ void AdminCalls::registerMethods(SessionMethods &methods)
     methods.add(M::db_UpdateStat, Access::Admin, {ArgKind::Int},
                 [this](rpc::Call &c) { c.result = db_UpdateStat(c.intArg(0)); });
     methods.add(M::db_Copy, Access::Admin,
-                {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::DateTime},
+                {ArgKind::Int, ArgKind::Int, ArgKind::Text, ArgKind::Int, ArgKind::Int, ArgKind::DateTime, ArgKind::Text},
                 [this](rpc::Call &c) {
-                    c.result = db_Copy(c.intArg(0), c.intArg(1), c.textArg(2), c.intArg(3), c.intArg(4), c.arg(5).toDate());
+                    c.result = db_Copy(c.intArg(0), c.intArg(1), c.textArg(2), c.intArg(3), c.intArg(4), c.arg(5).toDate(),
+                                       c.textArg(6));
                 });
     methods.add(M::usr_WriteBlob, Access::LoggedIn,
                 {ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Text, ArgKind::Int, ArgKind::Text, ArgKind::Text,
@@ -171,16 +175,18 @@ void AdminCalls::beginAdminCall(const QString &method)
     m_state.ClearLastError();
 }
 
+QString AdminCalls::ownDatabasePath(int &dbid, const QString &mutexUser)
+{
+    if (!PasswordProof(m_state).isSessionDatabase(dbid, mutexUser))
+        return QString();
+    return adminDatabasePath(dbid, mutexUser);
+}
+
 QString AdminCalls::adminDatabasePath(int &dbid, const QString &mutexUser)
 {
-    DatabaseRef database;
-    {
-        DatabaseRegistry &registry = m_state.srvDB.registry();
-        TxMutexLocker lock(registry.mtxDB);
-        if (m_state.reportBusy(waitResult(lock), mutexUser + QStringLiteral(": mtxDB - ")))
-            return QString();
-        database = registry.GetConnString(dbid);
-    }
+    const DatabaseRef database = PasswordProof(m_state).registeredDatabase(dbid, mutexUser);
+    if (database.dbid == -1)
+        return QString();
     const QString path = database.path.trimmed();
     if (path.isEmpty()) {
         m_state.LogError(QStringLiteral("Database ID: %1 is invalid").arg(dbid), true);
@@ -237,7 +243,7 @@ void AdminCalls::reopenConnection()
 int AdminCalls::db_Backup(const QString &backupFile, int dbid)
 {
     beginAdminCall(QStringLiteral("db_Backup"));
-    const QString path = adminDatabasePath(dbid, QStringLiteral("db_backup"));
+    const QString path = ownDatabasePath(dbid, QStringLiteral("db_backup"));
     if (path.isEmpty())
         return -1;
     const SrvAdminSettings settings = currentAdminSettings();
@@ -258,38 +264,65 @@ int AdminCalls::db_Backup(const QString &backupFile, int dbid)
 int AdminCalls::backupDatabase(const QString &path, const QString &file, const QString &errorPrefix)
 {
     const SrvAdminSettings settings = currentAdminSettings();
+    // A backup is a full copy of the business: its folder and files are the server's alone.
     QDir().mkpath(settings.backupDir);
-    return runServiceTask(errorPrefix, [&](QString &err) {
+    QFile::setPermissions(settings.backupDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    try {
+        if (!ReplaceWithPrivateFile(file)) {
+            const QString name = QFileInfo(file).fileName();
+            m_state.LogError(errorPrefix + QStringLiteral("\"%1\" is not a plain file of the backup folder").arg(name),
+                             true);
+            return -1;
+        }
+    } catch (const std::exception &e) {
+        m_state.LogError(errorPrefix + exceptionText(e), true);
+        return -1;
+    }
+    const int result = runServiceTask(errorPrefix, [&](QString &err) {
         return IBDBBackup(QString(), path, file, err, serviceParams(m_state.dbAccount, settings));
     });
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return result;
 }
 
 int AdminCalls::db_Restore(const QString &backupFile, int dbid)
 {
     beginAdminCall(QStringLiteral("db_Restore"));
-    const QString path = adminDatabasePath(dbid, QStringLiteral("db_restore"));
+    const QString path = ownDatabasePath(dbid, QStringLiteral("db_restore"));
     if (path.isEmpty())
         return -1;
     const SrvAdminSettings settings = currentAdminSettings();
     const QString file = settings.backupFilePath(backupFile);
-    if (file.isEmpty() || !QFile::exists(file)) {
+    // A link is not followed: the restore reads only the folder's own files.
+    const QFileInfo backup(file);
+    if (file.isEmpty() || backup.isSymLink() || !backup.isFile()) {
         m_state.LogError(QStringLiteral("db_restore: error: no backup \"%1\" in the backup folder").arg(backupFile), true);
         return -1;
     }
     const QString errorPrefix = QStringLiteral("db_restore: error: ");
-    return withDatabaseToItself(dbid, errorPrefix, [&] {
+    const std::optional<QString> userHash = PasswordProof(m_state).sessionUserHash();
+    const int result = withDatabaseToItself(dbid, errorPrefix, [&] {
         const int result = runServiceTask(errorPrefix, [&](QString &err) {
             return IBDBRestore(QString(), path, file, 0, err, serviceParams(m_state.dbAccount, settings));
         });
         m_state.forgetIdCountersOf(dbid, QStringLiteral("db_restore"));
         return result;
     });
+    // A backup of another database brings that database's users: the login
+    // checked against the users replaced holds no more.
+    if (m_state.connection->connected() && PasswordProof(m_state).sessionUserHash() != userHash) {
+        m_state.leaveDatabase();
+        m_state.LogError(QStringLiteral("db_restore: the restored database knows the session's user otherwise: "
+                                        "log in again"),
+                         true);
+    }
+    return result;
 }
 
 int AdminCalls::db_Repair(int dbid)
 {
     beginAdminCall(QStringLiteral("db_Repair"));
-    const QString path = adminDatabasePath(dbid, QStringLiteral("db_repair"));
+    const QString path = ownDatabasePath(dbid, QStringLiteral("db_repair"));
     if (path.isEmpty())
         return -1;
     const SrvAdminSettings settings = currentAdminSettings();
@@ -304,7 +337,7 @@ int AdminCalls::db_Repair(int dbid)
 int AdminCalls::db_UpdateStat(int dbid)
 {
     beginAdminCall(QStringLiteral("db_UpdateStat"));
-    const QString path = adminDatabasePath(dbid, QStringLiteral("db_update_stat"));
+    const QString path = ownDatabasePath(dbid, QStringLiteral("db_update_stat"));
     if (path.isEmpty())
         return -1;
     if (m_state.maintenance.isHeldByOther(dbid, m_state.sessionId)) {
@@ -324,7 +357,8 @@ int AdminCalls::db_UpdateStat(int dbid)
     }
 }
 
-QString AdminCalls::db_Copy(int dbFrom, int dbTo, const QString &tables, int delData, int copyType, const QDate &onDate)
+QString AdminCalls::db_Copy(int dbFrom, int dbTo, const QString &tables, int delData, int copyType, const QDate &onDate,
+                            const QString &otherAdminPass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Copy(%1)").arg(tables), 5);
     m_state.ClearLastError();
@@ -341,6 +375,12 @@ QString AdminCalls::db_Copy(int dbFrom, int dbTo, const QString &tables, int del
             return m_state.lastError;
         if (dbFrom == dbTo)
             return failure(QStringLiteral("db_Copy: the source and the target are the same database"));
+        // One of the two is the session's; the other's administrator proves himself.
+        if (dbFrom != m_state.dbId && dbTo != m_state.dbId)
+            return failure(QStringLiteral("db_Copy: neither database is the session's"));
+        if (!PasswordProof(m_state).provesAdministratorOf(dbFrom == m_state.dbId ? dbTo : dbFrom, otherAdminPass,
+                                                          QStringLiteral("db_Copy")))
+            return m_state.lastError;
         for (const int dbid : {dbFrom, dbTo}) {
             if (m_state.maintenance.isHeldByOther(dbid, m_state.sessionId))
                 return failure(QStringLiteral("db_Copy: database %1 is under maintenance").arg(dbid));
@@ -360,8 +400,9 @@ QString AdminCalls::db_Copy(int dbFrom, int dbTo, const QString &tables, int del
             m_state.Trace(QStringLiteral("%"), QStringLiteral("   Processing table: ") + relation, 10);
             error = copier.copy(relation, copyKindOf(copyType), delData == 1, onDate);
             if (!error.isEmpty())
-                break;
+                return failure(error);
         }
+        error = copier.commit();
         m_state.forgetIdCountersOf(dbTo, QStringLiteral("db_Copy"));
         return error.isEmpty() ? QString() : failure(error);
     } catch (const std::exception &e) {

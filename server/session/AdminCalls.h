@@ -25,7 +25,10 @@ private:
     int db_Restore(const QString &backupFile, int dbid);
     int db_Repair(int dbid);
     int db_UpdateStat(int dbid);
-    QString db_Copy(int dbFrom, int dbTo, const QString &tables, int delData, int copyType, const QDate &onDate);
+    // One of the two databases is the session's; `otherAdminPass` is the
+    // password of the other's administrator.
+    QString db_Copy(int dbFrom, int dbTo, const QString &tables, int delData, int copyType, const QDate &onDate,
+                    const QString &otherAdminPass);
     void usr_WriteBlob(const QString &data, const QString &table, const QString &field, int id, const QString &keyField,
                        const QString &columns, const QString &values);
 
@@ -35,6 +38,8 @@ private:
     // takes), read under mtxDB; empty, with the error recorded, when the wait
     // fails (`mutexUser` names the caller in the busy text) or there is none.
     QString adminDatabasePath(int &dbid, const QString &mutexUser);
+    // The same for the session's own database only; another is refused.
+    QString ownDatabasePath(int &dbid, const QString &mutexUser);
     // Runs a Firebird service task that answers 0, or the service's status
     // code with its text in `err`; a failure is recorded after `errorPrefix`.
     int runServiceTask(const QString &errorPrefix, const std::function<int(QString &err)> &task);

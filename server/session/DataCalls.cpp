@@ -6,6 +6,7 @@
 #include "platform/rpc/DataPacketEncoder.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
+#include "server/session/PasswordProof.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 
@@ -31,6 +32,7 @@ TParams paramsArg(const rpc::Call &call, int i)
 
 // A user logged in with an empty password may only set a password.
 const QString SetPasswordProvider = QStringLiteral("pUsers_SetPass");
+const QString CurrentPasswordParam = QStringLiteral("oldpass");
 
 Access accessToExecute(const rpc::Request &request)
 {
@@ -263,6 +265,9 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
     m_state.ClearLastError();
     if (!m_state.providersLoaded)
         m_state.loadProviders();
+    // Checked before the database lock is taken: a throttled check waits.
+    if (providerName == SetPasswordProvider)
+        checkCurrentPassword(params);
     const DbLockGuard lock = m_state.lockDB();
     if (!lock.isHeld())
         throw RemoteError(ErrorCategory::Server, m_state.lastError);
@@ -285,7 +290,20 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
     }
 }
 
-void DataCalls::executeProvider(const QString &providerName, const TParams &params)
+void DataCalls::checkCurrentPassword(const TParams &params)
+{
+    if (m_state.passwordChangeOnly)
+        return;
+    const TParam *current = params.findParam(CurrentPasswordParam);
+    const QString pass = current && !current->isNull() ? current->asString() : QString();
+    if (PasswordProof(m_state).provesUser(m_state.connection->attachment(), m_state.dbId, m_state.userId, pass,
+                                          SetPasswordProvider))
+        return;
+    m_state.LogError(SetPasswordProvider + QStringLiteral(": the current password is wrong"), true);
+    throw RemoteError(ErrorCategory::AccessDenied, m_state.lastError);
+}
+
+void DataCalls::executeProvider(const QString &providerName, TParams &params)
 {
     if (SystemProviders::isBuiltInExecuted(providerName)) {
         m_state.InternalTrStart(QStringLiteral("AS_Execute(%1)").arg(providerName));
@@ -301,6 +319,10 @@ void DataCalls::executeProvider(const QString &providerName, const TParams &para
     DataPacketBuilder discarded;
     m_runner.run(*info, params, -1, discarded);
     m_state.InternalTrCommit();
+    for (TParam &param : params) {
+        if (info->header.isPasswordParam(param.name))
+            param.setValue(QVariant());
+    }
 }
 
 TParams DataCalls::AS_GetParams(const QString &providerName)

@@ -39,7 +39,11 @@ private:
     QVariant builtInRecords(const QString &providerName, int &recsOut);
     // Runs the provider in an internal transaction of its own.
     QVariant providerRecords(const QString &providerName, int count, const TParams &params, int &recsOut);
-    void executeProvider(const QString &providerName, const TParams &params);
+    // Runs the provider; the values of its password parameters are not answered back.
+    void executeProvider(const QString &providerName, TParams &params);
+    // A user's password changes only with the current one, except the first
+    // of an account without one, which its login allowed from this computer only.
+    void checkCurrentPassword(const TParams &params);
 
     SessionState &m_state;
     ProviderRunner m_runner;

@@ -8,12 +8,12 @@
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
+#include "server/session/PasswordProof.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 using rpc::ArgKind;
 
@@ -250,7 +250,7 @@ int LoginCalls::CheckLogin(const QString &login, const QString &pass, int dbid, 
 int LoginCalls::checkPassword(const QString &login, const QString &pass)
 {
     const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, login};
-    if (!waitForLoginTurn(attempt, QStringLiteral("CheckLogin")))
+    if (!PasswordProof(m_state).waitForTurn(attempt, QStringLiteral("CheckLogin")))
         return LoginRefused;
     const std::optional<StoredUser> user = login.size() <= MaxLoginLength ? readUser(login) : std::nullopt;
     if (user && passwordMatches(*user, pass)) {
@@ -271,36 +271,15 @@ int LoginCalls::checkPassword(const QString &login, const QString &pass)
         }
         WriteSrvLog(QStringLiteral("! (%1) CheckLogin: \"%2\" has no password; a login without one is refused from %3%4")
                         .arg(m_state.sessionId)
-                        .arg(login, m_state.clientIp, countFailure(attempt)),
+                        .arg(login, m_state.clientIp, PasswordProof(m_state).countFailure(attempt)),
                     0);
     } else {
         WriteSrvLog(QStringLiteral("! (%1) CheckLogin: failed login of \"%2\" from %3%4")
                         .arg(m_state.sessionId)
-                        .arg(login.left(MaxLoginLength), m_state.clientIp, countFailure(attempt)),
+                        .arg(login.left(MaxLoginLength), m_state.clientIp, PasswordProof(m_state).countFailure(attempt)),
                     0);
     }
     return LoginRefused;
-}
-
-QString LoginCalls::countFailure(const LoginThrottle::Attempt &attempt)
-{
-    const LoginThrottle::Milliseconds wait = m_state.srvDB.loginThrottle().failed(attempt);
-    return wait.count() > 0 ? QStringLiteral("; the next attempt waits %1 ms").arg(wait.count()) : QString();
-}
-
-bool LoginCalls::waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method)
-{
-    const std::optional<LoginThrottle::Milliseconds> wait = m_state.srvDB.loginThrottle().admit(attempt);
-    if (!wait) {
-        WriteSrvLog(QStringLiteral("! (%1) %2: too many failed logins of \"%3\" or from %4; refused unchecked")
-                        .arg(m_state.sessionId)
-                        .arg(method, attempt.login.left(MaxLoginLength), attempt.address),
-                    0);
-        return false;
-    }
-    if (wait->count() > 0)
-        QThread::msleep(qulonglong(wait->count()));
-    return true;
 }
 
 std::optional<StoredUser> LoginCalls::readUser(const QString &login)
@@ -329,20 +308,9 @@ void LoginCalls::logIn(const QString &login, const StoredUser &user, bool passwo
 int LoginCalls::ConfirmPassword(const QString &pass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("ConfirmPassword"), 10);
-    const LoginThrottle::Attempt attempt{m_state.clientIp, m_state.dbId, m_state.userLogin};
-    if (!waitForLoginTurn(attempt, QStringLiteral("ConfirmPassword")))
-        return 0;
-    const std::optional<StoredUser> user = readUser(m_state.userLogin);
-    const bool matches = user && user->userId == m_state.userId && passwordMatches(*user, pass);
-    if (matches) {
-        m_state.srvDB.loginThrottle().succeeded(attempt);
-        return 1;
-    }
-    WriteSrvLog(QStringLiteral("! (%1) ConfirmPassword: wrong password of \"%2\" from %3%4")
-                    .arg(m_state.sessionId)
-                    .arg(m_state.userLogin, m_state.clientIp, countFailure(attempt)),
-                0);
-    return 0;
+    const bool matches = PasswordProof(m_state).provesUser(m_state.connection->attachment(), m_state.dbId,
+                                                           m_state.userId, pass, QStringLiteral("ConfirmPassword"));
+    return matches ? 1 : 0;
 }
 
 void LoginCalls::Clnt_Check()

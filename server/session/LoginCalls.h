@@ -37,12 +37,8 @@ private:
     int openConnection();
     // The user id, or the refusal, of a login on the session's database; the
     // session is logged in when it succeeds. Failures slow down the next
-    // attempts of the address and the account.
+    // attempts of the address and of the account from there.
     int checkPassword(const QString &login, const QString &pass);
-    // Waits for the attempt's turn; false when it is refused unchecked.
-    bool waitForLoginTurn(const LoginThrottle::Attempt &attempt, const QString &method);
-    // Counts the failed attempt; answers what the log tells of the wait it causes.
-    QString countFailure(const LoginThrottle::Attempt &attempt);
     std::optional<StoredUser> readUser(const QString &login);
     void logIn(const QString &login, const StoredUser &user, bool passwordChangeOnly);
 

@@ -8,6 +8,7 @@
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/TxMaintenance.h"
+#include "server/session/PasswordProof.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
@@ -26,6 +27,9 @@ const QString DataSourceName = QStringLiteral("Data Source");
 // Answers of DropDB and NewDB.
 enum DropDBCode { Dropped = 0, DropRefused = -1, NoSuchDatabase = -2, FileNotDeleted = -3 };
 enum NewDBCode { CopyFailed = 0, Created = 1, FileExists = 2 };
+
+// No registered database has it: a database about to be registered.
+constexpr int UnregisteredId = 0;
 
 // As long as the registry keeps a database's name.
 constexpr qsizetype MaxDatabaseNameLength = 128;
@@ -94,10 +98,10 @@ void RegistryCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) { c.result = AddDB(c.intArg(0), c.textArg(1), c.intArg(2), c.intArg(3)); });
     methods.add(M::AddDBParams, Access::Admin, {ArgKind::Int, ArgKind::Text, ArgKind::Int},
                 [this](rpc::Call &c) { c.result = AddDBParams(c.intArg(0), c.textArg(1), c.intArg(2)); });
-    methods.add(M::DropDB, Access::Admin, {ArgKind::Int, ArgKind::Int},
-                [this](rpc::Call &c) { c.result = DropDB(c.intArg(0), c.intArg(1)); });
-    methods.add(M::NewDB, Access::Admin, {ArgKind::Text, ArgKind::Any},
-                [this](rpc::Call &c) { c.result = CreateDBFile(c.textArg(0), c.arg(1).toString()); });
+    methods.add(M::DropDB, Access::Admin, {ArgKind::Int, ArgKind::Int, ArgKind::Text},
+                [this](rpc::Call &c) { c.result = DropDB(c.intArg(0), c.intArg(1), c.textArg(2)); });
+    methods.add(M::NewDB, Access::Admin, {ArgKind::Text, ArgKind::Text},
+                [this](rpc::Call &c) { c.result = CreateDBFile(c.textArg(0), c.textArg(1)); });
     methods.add(M::GetDBFileName, Access::Admin, {}, [this](rpc::Call &c) { c.result = GetDBFileName(); });
     methods.add(M::db_Create, Access::Admin, {ArgKind::Text, ArgKind::Text, ArgKind::Int, ArgKind::Text},
                 [this](rpc::Call &c) { c.result = db_Create(c.textArg(0), c.textArg(1), c.intArg(2), c.textArg(3)); });
@@ -136,6 +140,9 @@ QString RegistryCalls::GetDBParams(int id)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("GetDBParams"), 10);
     m_state.ClearLastError();
+    // Another database's connection is its administrator's business.
+    if (!PasswordProof(m_state).isSessionDatabase(id, QStringLiteral("GetDBParams")))
+        return QString();
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("GetDBParams: mtxDB - ")))
         return QString();
@@ -172,6 +179,10 @@ int RegistryCalls::AddDBParams(int id, const QString &dbParams, int isNew)
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("AddDBParams: mtxDB - ")))
         return -1;
+    for (const auto &[name, value] : params) {
+        if (name == DataSourceName && !mayPointAt(id, value, QStringLiteral("AddDBParams")))
+            return -1;
+    }
     try {
         registry().AddDBParams(id, params, isNew == 1);
         return 0;
@@ -182,10 +193,12 @@ int RegistryCalls::AddDBParams(int id, const QString &dbParams, int isNew)
     }
 }
 
-int RegistryCalls::DropDB(int id, int delFile)
+int RegistryCalls::DropDB(int id, int delFile, const QString &adminPass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("DropDB"), 10);
     m_state.ClearLastError();
+    if (dropNeedsProof(id) && !PasswordProof(m_state).provesAdministratorOf(id, adminPass, QStringLiteral("DropDB")))
+        return DropRefused;
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("DropDB: mtxDB - ")))
         return DropRefused;
@@ -215,6 +228,15 @@ int RegistryCalls::DropDB(int id, int delFile)
     }
 }
 
+bool RegistryCalls::dropNeedsProof(int id)
+{
+    TxMutexLocker lock(registry().mtxDB);
+    if (!lock.acquired())
+        return true;
+    const std::optional<QString> path = registry().dataSource(id);
+    return path && (isRemoteDatabase(*path) || QFileInfo(*path).isFile());
+}
+
 int RegistryCalls::deleteDatabaseFile(int id, const QString &path)
 {
     QFile file(path);
@@ -233,32 +255,16 @@ int RegistryCalls::deleteDatabaseFile(int id, const QString &path)
     return FileNotDeleted;
 }
 
-int RegistryCalls::CreateDBFile(const QString &fileName, const QString &params)
+int RegistryCalls::CreateDBFile(const QString &fileName, const QString &adminPass)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("CreateDBFile"), 10);
     m_state.ClearLastError();
-    const QString call = QStringLiteral("CreateDBFile(\"%1\", \"%2\")").arg(fileName, params);
-    if (!isBareDatabaseName(fileName)) {
-        m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
-                         true);
-        return CopyFailed;
+    switch (makeNewDatabase(QStringLiteral("CreateDBFile(\"%1\")").arg(fileName), fileName, adminPass, [] {})) {
+    case NewDatabase::Made: return Created;
+    case NewDatabase::FileExists: return FileExists;
+    case NewDatabase::Failed: break;
     }
-    const ServerFolders folders = serverFolders();
-    const QString path = QDir(folders.userDb).filePath(fileName);
-    // One new file at a time, so that two calls cannot both create it.
-    TxMutexLocker lock(registry().mtxDB);
-    if (m_state.reportBusy(waitResult(lock), QStringLiteral("CreateDBFile: mtxDB - ")))
-        return CopyFailed;
-    const QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink())
-        return FileExists;
-    QFile templateFile(folders.templateDatabase());
-    if (!templateFile.copy(path)) {
-        m_state.LogError(call + QStringLiteral(": Emptydb copy error; ") + templateFile.errorString(), true);
-        return CopyFailed;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return Created;
+    return CopyFailed;
 }
 
 int RegistryCalls::db_Create(const QString &name, const QString &fileName, int def, const QString &adminPass)
@@ -268,39 +274,54 @@ int RegistryCalls::db_Create(const QString &name, const QString &fileName, int d
     const QString call = QStringLiteral("db_Create(\"%1\", \"%2\")").arg(name, fileName);
     if (!isAcceptedDatabaseName(name, call))
         return ServerMethods::ndFailed;
+    int dbid = ServerMethods::ndFailed;
+    const QString path = QDir(serverFolders().userDb).filePath(fileName);
+    switch (makeNewDatabase(call, fileName, adminPass,
+                            [&] { dbid = registry().registerDatabase(name.trimmed(), path, def == 1); })) {
+    case NewDatabase::Made:
+        WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
+                    0);
+        return dbid;
+    case NewDatabase::FileExists: return ServerMethods::ndFileExists;
+    case NewDatabase::Failed: break;
+    }
+    return ServerMethods::ndFailed;
+}
+
+RegistryCalls::NewDatabase RegistryCalls::makeNewDatabase(const QString &call, const QString &fileName,
+                                                          const QString &adminPass, const std::function<void()> &then)
+{
     if (!isBareDatabaseName(fileName)) {
         m_state.LogError(call + QStringLiteral(": name a file of letters, digits, \"_\" and \"-\" ending in .gdb or .fdb"),
                          true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
     // A new database never opens to its administrator without a password.
     if (const QString refusal = passwordRefusal(adminPass); !refusal.isEmpty()) {
         m_state.LogError(call + QStringLiteral(": ") + refusal, true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
     const QString path = QDir(serverFolders().userDb).filePath(fileName);
     // The slow hash is made before the registry is held.
     const QString adminHash = hashPassword(adminPass);
     // One new file at a time, so that two calls cannot both make it.
     TxMutexLocker lock(registry().mtxDB);
-    if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Create: mtxDB - ")))
-        return ServerMethods::ndFailed;
+    if (m_state.reportBusy(waitResult(lock), call + QStringLiteral(": mtxDB - ")))
+        return NewDatabase::Failed;
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
         m_state.LogError(call + QStringLiteral(": the file exists"), false);
-        return ServerMethods::ndFileExists;
+        return NewDatabase::FileExists;
     }
     try {
         makeDatabaseFile(path, adminHash);
-        const int dbid = registry().registerDatabase(name.trimmed(), path, def == 1);
-        WriteSrvLog(QStringLiteral("* (%1) db_Create: database %2 made in %3").arg(m_state.sessionId).arg(dbid).arg(path),
-                    0);
-        return dbid;
+        then();
+        return NewDatabase::Made;
     } catch (const std::exception &e) {
         // Nothing of a database that was not made stays behind.
         QFile::remove(path);
         m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
-        return ServerMethods::ndFailed;
+        return NewDatabase::Failed;
     }
 }
 
@@ -350,12 +371,32 @@ int RegistryCalls::registerDatabase(const QString &call, const QString &name, co
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), call + QStringLiteral(": mtxDB - ")))
         return ServerMethods::ndFailed;
+    if (!mayPointAt(UnregisteredId, path, call))
+        return ServerMethods::ndFailed;
     try {
         return registry().registerDatabase(name.trimmed(), path, def == 1);
     } catch (const std::exception &e) {
         m_state.LogError(call + QStringLiteral(": ") + exceptionText(e), true);
         return ServerMethods::ndFailed;
     }
+}
+
+bool RegistryCalls::mayPointAt(int id, const QString &path, const QString &call)
+{
+    const std::optional<QString> current = registry().dataSource(id);
+    if (current && *current == path)
+        return true;
+    QList<int> others = registry().databasesOn(path);
+    others.removeAll(id);
+    QString refusal;
+    if (current && id != m_state.dbId)
+        refusal = QStringLiteral("database %1 is not the session's: it keeps its file").arg(id);
+    else if (!others.isEmpty())
+        refusal = QStringLiteral("the file is database %1's").arg(others.first());
+    if (refusal.isEmpty())
+        return true;
+    m_state.LogError(call + QStringLiteral(": ") + refusal, true);
+    return false;
 }
 
 bool RegistryCalls::isAcceptedDatabaseName(const QString &name, const QString &call)
@@ -392,13 +433,17 @@ int RegistryCalls::db_Update(int id, const QString &name, int def, const QString
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Update"), 10);
     m_state.ClearLastError();
-    if (!isAllowedDatabasePath(path, QStringLiteral("db_Update")))
+    if (!path.isEmpty() && !isAllowedDatabasePath(path, QStringLiteral("db_Update")))
         return -1;
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Update: mtxDB - ")))
         return -1;
+    // An empty path keeps the file: only the name and the default change.
+    const QString newPath = path.isEmpty() ? registry().dataSource(id).value_or(QString()) : path;
+    if (!mayPointAt(id, newPath, QStringLiteral("db_Update")))
+        return -1;
     try {
-        if (registry().db_Update(id, name, def, path))
+        if (registry().db_Update(id, name, def, newPath))
             return 0;
         m_state.LogError(QStringLiteral("db_Update: no database %1 with a data source").arg(id), false);
     } catch (const std::exception &e) {
@@ -445,6 +490,8 @@ int RegistryCalls::db_SaveUpdateStatInfo(int dbid, int intervalValue, const QStr
 
 int RegistryCalls::saveSchedule(const QString &method, int dbid, const std::function<bool()> &save)
 {
+    if (!PasswordProof(m_state).isSessionDatabase(dbid, method))
+        return -1;
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), method + QStringLiteral(": mtxDB - ")))
         return -1;

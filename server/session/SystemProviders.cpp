@@ -99,8 +99,7 @@ DataPacket SystemProviders::run(const QString &providerName)
     }
     if (providerName == u"pSysDBParams_List") {
         m_runner.checkRight({ProviderRight::Admin, {}, AccessRight::View});
-        DatabaseRegistry &registry = m_state.srvDB.registry();
-        return guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.dbParams(); });
+        return ownDatabaseParams();
     }
     ReservationTable &reservations = m_state.srvDB.reservations();
     return guardedTable(reservations.mtxReserved, QStringLiteral("mtxReserved"),
@@ -123,10 +122,29 @@ DataPacket SystemProviders::databaseList()
     DatabaseRegistry &registry = m_state.srvDB.registry();
     const DataPacket all = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"),
                                         [&registry] { return registry.databases(); });
-    if (m_state.isAdmin())
-        return all;
-    // Folders and schedules are the administrator's business.
-    return withColumns(all, {QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")});
+    if (!m_state.isAdmin()) {
+        // Folders and schedules are the administrator's business.
+        return withColumns(all, {QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")});
+    }
+    // And only of his own database: of the others he sees no folder.
+    DataPacket databases = all;
+    const qsizetype dbid = databases.fieldIndex(u"dbid");
+    const qsizetype folder = databases.fieldIndex(u"fbackupdir");
+    for (DataRow &row : databases.rows) {
+        if (row.value(dbid).toInt() != m_state.dbId)
+            row[folder] = QVariant();
+    }
+    return databases;
+}
+
+// An administrator is administrator of one database: where the others live is not his business.
+DataPacket SystemProviders::ownDatabaseParams()
+{
+    DatabaseRegistry &registry = m_state.srvDB.registry();
+    DataPacket params = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"), [&registry] { return registry.dbParams(); });
+    const qsizetype dbid = params.fieldIndex(u"dbid");
+    params.rows.removeIf([&](const DataRow &row) { return row.value(dbid).toInt() != m_state.dbId; });
+    return params;
 }
 
 DataPacket SystemProviders::activeUsers()

@@ -30,6 +30,7 @@ private:
     // Reads a server-wide table under its mutex; a failed wait throws.
     DataPacket guardedTable(TxMutex &mutex, const QString &mutexName, const std::function<DataPacket()> &read);
     DataPacket databaseList();
+    DataPacket ownDatabaseParams();
     DataPacket activeUsers();
     DataPacket usersTable();
     // pDeleteData: the row `id` of `tablename`, when the table is one the

@@ -14,7 +14,8 @@ constexpr qsizetype PruneAbove = 1000;
 QList<LoginThrottle::Key> LoginThrottle::keysOf(const Attempt &attempt)
 {
     return {{QStringLiteral("address ") + attempt.address, FreeAddressFailures},
-            {QStringLiteral("account %1 ").arg(attempt.dbid) + attempt.login.left(MaxLoginInKey).toLower(),
+            {QStringLiteral("account %1 %2 ").arg(attempt.dbid).arg(attempt.address)
+                 + attempt.login.left(MaxLoginInKey).toLower(),
              FreeAccountFailures}};
 }
 

@@ -7,13 +7,15 @@
 #include <functional>
 #include <optional>
 
-// Failed logins slow down the next attempts from the same address and on the
-// same account. A few failures are free (a mistyped password); after n more an
+// Failed logins slow down the next attempts from the same address, and those
+// on the same account from that address. The account itself is never held
+// back: its owner's right password from elsewhere gets in at once, whatever
+// someone guesses. A few failures are free (a mistyped password); after n more an
 // attempt waits FirstDelay doubled n - 1 times, at most MaxDelay. Attempts on
 // one key queue behind each other, so parallel connections gain nothing, and
 // one that would wait longer than MaxWait is refused unchecked. A key's
-// failures are forgotten ForgetAfter after its last one, and an account's at
-// its next successful login.
+// failures are forgotten ForgetAfter after its last one, and those on an
+// account from an address at its next successful login from there.
 class LoginThrottle
 {
 public:

@@ -75,7 +75,8 @@ protected:
     static QString copy(rpc::Client &c, int from, int to, const QString &tables, int copyType,
                         const QDate &onDate = QDate(2024, 6, 1))
     {
-        return call(c, QStringLiteral("db_Copy"), {from, to, tables, 1, copyType, QDateTime(onDate, QTime(15, 30))})
+        return call(c, QStringLiteral("db_Copy"),
+                    {from, to, tables, 1, copyType, QDateTime(onDate, QTime(15, 30)), TestServer::AdminPassword})
             .toString();
     }
 
@@ -117,7 +118,7 @@ TEST_F(AdminCalls, AreRefusedToOtherUsers)
         {"db_Restore", {QStringLiteral("viewer.fbk"), Source}},
         {"db_Repair", {QString(), Source}},
         {"db_UpdateStat", {Source}},
-        {"db_Copy", {Source, Target, QStringLiteral("vt_test_items"), 1, 0, QDate(2024, 6, 1)}},
+        {"db_Copy", {Source, Target, QStringLiteral("vt_test_items"), 1, 0, QDate(2024, 6, 1), TestServer::AdminPassword}},
         {"db_DoUpdate", {QStringLiteral("3.0.1")}},
         {"db_ExecScript", {QStringLiteral("delete from vt_test_items")}},
     };
@@ -163,7 +164,7 @@ TEST_F(AdminCalls, BackupsStayInTheBackupFolder)
         EXPECT_TRUE(lastError(*c).startsWith(QStringLiteral("db_backup: error: not a file name of the backup folder")));
     }
     EXPECT_FALSE(QFile::exists(QDir(server->home()).filePath(QStringLiteral("escape.fbk"))));
-    EXPECT_EQ(call(*c, QStringLiteral("db_Restore"), {server->databasePath(), Maintained}).toInt(), -1);
+    EXPECT_EQ(call(*c, QStringLiteral("db_Restore"), {server->databasePath(), Source}).toInt(), -1);
     EXPECT_TRUE(lastError(*c).startsWith(QStringLiteral("db_restore: error: no backup"))) << lastError(*c).toStdString();
 }
 
@@ -172,10 +173,9 @@ TEST_F(AdminCalls, AFailedBackupIsReportedWithTheServicesCode)
     auto c = admin();
     EXPECT_EQ(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("none.fbk"), 77}).toInt(), -1);
     EXPECT_EQ(lastError(*c), "Database ID: 77 is invalid");
-    EXPECT_GT(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("missing.fbk"), Missing}).toInt(), 0);
-    EXPECT_TRUE(lastError(*c).startsWith(QStringLiteral("db_backup: error: ISC_STATUS: ")))
-        << lastError(*c).toStdString();
-    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("missing.gdb")));
+    EXPECT_EQ(call(*c, QStringLiteral("db_Backup"), {QStringLiteral("missing.fbk"), Missing}).toInt(), -1);
+    EXPECT_EQ(lastError(*c), QStringLiteral("db_backup: database %1 is not the session's").arg(Missing))
+        << "an administrator backs up his own database only";
 }
 
 TEST_F(AdminCalls, RestoreAndUpgradeWaitUntilNoOtherSessionIsOnTheDatabase)
@@ -281,7 +281,7 @@ TEST_F(AdminCalls, CopyBringsRowsWithTheirNullsAndBlobs)
     EXPECT_EQ(scalar(*target, QStringLiteral("select count(*) from vt_test_items where id = 601 and price is null")).toInt(), 1);
 }
 
-TEST_F(AdminCalls, CopyStopsAtAFailingTableAndKeepsTheTablesBeforeIt)
+TEST_F(AdminCalls, CopyStopsAtAFailingTableAndKeepsNothing)
 {
     auto source = admin(Source);
     script(*source, QStringLiteral("update or insert into currency (currid, name, shortname) values (901, 'Test crown', 'TCR');"
@@ -289,12 +289,14 @@ TEST_F(AdminCalls, CopyStopsAtAFailingTableAndKeepsTheTablesBeforeIt)
                                    "update or insert into vt_test_parts (id, itemid) values (1, 701)"));
     auto target = admin(Target);
     script(*target, QStringLiteral("delete from vt_test_parts; delete from vt_test_items where id = 701;"
+                                   "delete from currency where currid = 901;"
                                    "update or insert into vt_test_items (id, name) values (702, 'target only');"
                                    "insert into vt_test_parts (id, itemid) values (2, 702)"));
     const QString answer = copy(*source, Source, Target, QStringLiteral("currency,vt_test_parts"), 0);
     EXPECT_TRUE(answer.startsWith(QStringLiteral("db_Copy: insert into dest error: "))) << answer.toStdString();
     EXPECT_EQ(lastError(*source), answer);
-    EXPECT_EQ(scalar(*target, QStringLiteral("select shortname from currency where currid = 901")), "TCR");
+    EXPECT_EQ(scalar(*target, QStringLiteral("select count(*) from currency where currid = 901")).toInt(), 0)
+        << "the table copied before the failing one went with it";
     const DataPacket parts = select(*target, QStringLiteral("select id from vt_test_parts"));
     ASSERT_EQ(parts.rows.size(), 1) << "nothing of the failing table changed";
     EXPECT_EQ(parts.rows[0][0], 2);
@@ -357,7 +359,7 @@ TEST_F(AdminCalls, CopyRefusesEveryNameBeforeCopyingAnything)
 
 TEST_F(AdminCalls, UpdateStatLeavesTheCallerOnItsDatabase)
 {
-    auto c = admin(Source);
+    auto c = admin(Target);
     const QString before = scalar(*c, QStringLiteral("select mon$database_name from mon$database")).toString();
     EXPECT_EQ(call(*c, QStringLiteral("db_UpdateStat"), {Target}).toInt(), 0) << lastError(*c).toStdString();
     EXPECT_EQ(scalar(*c, QStringLiteral("select mon$database_name from mon$database")).toString(), before);

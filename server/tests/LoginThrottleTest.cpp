@@ -30,8 +30,9 @@ protected:
 };
 
 const Attempt viewer{QStringLiteral("10.0.0.5"), 1, QStringLiteral("viewer")};
-const Attempt viewerFromElsewhere{QStringLiteral("10.0.0.6"), 1, QStringLiteral("Viewer")};
-const Attempt viewerOnAnotherDatabase{QStringLiteral("10.0.0.6"), 2, QStringLiteral("viewer")};
+const Attempt viewerInCapitals{QStringLiteral("10.0.0.5"), 1, QStringLiteral("Viewer")};
+const Attempt viewerFromElsewhere{QStringLiteral("10.0.0.6"), 1, QStringLiteral("viewer")};
+const Attempt viewerOnAnotherDatabase{QStringLiteral("10.0.0.5"), 2, QStringLiteral("viewer")};
 
 TEST_F(LoginThrottling, AFewMistypedPasswordsCostNothing)
 {
@@ -52,11 +53,14 @@ TEST_F(LoginThrottling, EveryFurtherFailureDoublesTheWaitUpToTheLimit)
     }
 }
 
-TEST_F(LoginThrottling, TheWaitIsTheAccountsWhereverTheAttemptComesFrom)
+TEST_F(LoginThrottling, TheWaitIsTheGuessingAddressesAndNeverHoldsTheOwnerBackElsewhere)
 {
     fail(viewer, LoginThrottle::FreeAccountFailures + 1);
-    EXPECT_EQ(waitOf(viewerFromElsewhere), milliseconds(250)) << "logins compare without letter case";
     EXPECT_EQ(waitOf(viewerOnAnotherDatabase), milliseconds(0)) << "another database's account is another account";
+    EXPECT_EQ(waitOf(viewerInCapitals), milliseconds(250)) << "logins compare without letter case";
+    fail(viewer, LoginThrottle::FreeAddressFailures + 20);
+    EXPECT_EQ(waitOf(viewer), LoginThrottle::MaxDelay) << "the guessing address waits the longest";
+    EXPECT_EQ(waitOf(viewerFromElsewhere), milliseconds(0)) << "the owner elsewhere is never held back";
 }
 
 TEST_F(LoginThrottling, ParallelAttemptsQueueAndThoseTooFarBackAreRefused)
@@ -68,13 +72,15 @@ TEST_F(LoginThrottling, ParallelAttemptsQueueAndThoseTooFarBackAreRefused)
     EXPECT_EQ(waitOf(viewer), std::nullopt) << "past the longest wait: refused unchecked";
 }
 
-TEST_F(LoginThrottling, ASuccessForgetsTheAccountsFailuresButNotTheAddresses)
+TEST_F(LoginThrottling, ASuccessForgetsTheAccountsFailuresFromThereButNotTheAddresses)
 {
-    fail(viewer, LoginThrottle::FreeAccountFailures);
-    for (int i = LoginThrottle::FreeAccountFailures; i <= LoginThrottle::FreeAddressFailures; ++i)
+    const int accountFailures = LoginThrottle::FreeAccountFailures + 2;
+    fail(viewer, accountFailures);
+    m_throttle.succeeded(viewer);
+    EXPECT_EQ(waitOf(viewerInCapitals), milliseconds(0));
+    for (int i = accountFailures; i <= LoginThrottle::FreeAddressFailures; ++i)
         fail({viewer.address, 1, QStringLiteral("guess%1").arg(i)}, 1);
     m_throttle.succeeded(viewer);
-    EXPECT_EQ(waitOf(viewerFromElsewhere), milliseconds(0));
     EXPECT_EQ(waitOf({viewer.address, 1, QStringLiteral("someone")}), milliseconds(250))
         << "the address spent its free failures";
 }
@@ -86,7 +92,7 @@ TEST_F(LoginThrottling, AFailureTellsHowLongTheNextAttemptWaitsFromNow)
     EXPECT_EQ(m_throttle.failed(viewer), milliseconds(250));
     m_now += milliseconds(100);
     EXPECT_EQ(m_throttle.failed(viewer), milliseconds(500));
-    EXPECT_EQ(waitOf(viewerFromElsewhere), milliseconds(500)) << "as the next attempt finds it";
+    EXPECT_EQ(waitOf(viewerInCapitals), milliseconds(500)) << "as the next attempt finds it";
 }
 
 TEST_F(LoginThrottling, FailuresAreForgottenAQuarterOfAnHourAfterTheLast)

@@ -265,7 +265,10 @@ protected:
     static void SetUpTestSuite()
     {
         server = new TestServer;
-        server->addDatabase(QStringLiteral("other.gdb"), QStringLiteral("Other"));
+        // Another file of the userdb folder that no database is registered on.
+        ASSERT_TRUE(QFile::copy(TestServer::templateDatabase(), server->userDbPath(QStringLiteral("other.gdb"))));
+        QFile::setPermissions(server->userDbPath(QStringLiteral("other.gdb")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         runOnDatabase(server->userDbPath(QStringLiteral("other.gdb")),
                       {QStringLiteral("insert into users (userid, name, fullname) values (40, 'u40', 'Forty')"),
                        QStringLiteral("insert into services (svcid, name) values (1, 'Delivery')"),
@@ -300,10 +303,13 @@ TEST_F(IdsAfterReRegistration, ADatabasePointedAtAnotherFileTakesIdsAboveThatFil
 class Registry : public ServerSessions
 {
 protected:
-    // Registers a new database file of the userdb folder as the wizard does; answers its id.
+    static inline const QString NewAdminPassword = QStringLiteral("new-db-pw");
+
+    // Registers a new database file of the userdb folder as the administrator
+    // tool does; answers its id.
     static int registerNew(Session &admin, const QString &fileName)
     {
-        EXPECT_EQ(admin.result(QStringLiteral("NewDB"), {fileName, 0}).toInt(), 1);
+        EXPECT_EQ(admin.result(QStringLiteral("NewDB"), {fileName, NewAdminPassword}).toInt(), 1);
         const int dbid = admin.result(QStringLiteral("AddDB"), {0, fileName, 0, 1}).toInt();
         EXPECT_GT(dbid, 1);
         EXPECT_EQ(admin.result(QStringLiteral("AddDBParams"),
@@ -321,8 +327,8 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
         {QStringLiteral("GetDBParams"), {1}},
         {QStringLiteral("AddDB"), {0, QStringLiteral("x"), 1, 1}},
         {QStringLiteral("AddDBParams"), {1, QStringLiteral("Data Source=") + path, 0}},
-        {QStringLiteral("DropDB"), {1, 1}},
-        {QStringLiteral("NewDB"), {QStringLiteral("refused.gdb"), 0}},
+        {QStringLiteral("DropDB"), {1, 1, TestServer::AdminPassword}},
+        {QStringLiteral("NewDB"), {QStringLiteral("refused.gdb"), NewAdminPassword}},
         {QStringLiteral("GetDBFileName"), {}},
         {QStringLiteral("db_Create"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0, QStringLiteral("new-db-pw")}},
         {QStringLiteral("db_Register"), {QStringLiteral("x"), QStringLiteral("refused.gdb"), 0}},
@@ -351,15 +357,15 @@ TEST_F(Registry, AdministrationIsRefusedToOtherUsers)
 TEST_F(Registry, NewDBCopiesTheTemplateOnlyUnderABareNameAndKeepsAnExistingFile)
 {
     auto s = admin();
-    EXPECT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("fresh.gdb"), 0}).toInt(), 1);
+    EXPECT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("fresh.gdb"), NewAdminPassword}).toInt(), 1);
     const QString path = server->userDbPath(QStringLiteral("fresh.gdb"));
     EXPECT_EQ(QFileInfo(path).size(), QFileInfo(QDir(server->home()).filePath(QStringLiteral("emptydb.gdb"))).size());
     QFile::resize(path, 10);
-    EXPECT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("fresh.gdb"), 0}).toInt(), 2);
+    EXPECT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("fresh.gdb"), NewAdminPassword}).toInt(), 2);
     EXPECT_EQ(QFileInfo(path).size(), 10) << "an existing file is left alone";
     for (const QString &name : {QStringLiteral("../escaped.gdb"), QDir(server->home()).filePath(QStringLiteral("abs.gdb")),
                                 QStringLiteral("notes.txt")}) {
-        EXPECT_EQ(s->result(QStringLiteral("NewDB"), {name, 0}).toInt(), 0) << name.toStdString();
+        EXPECT_EQ(s->result(QStringLiteral("NewDB"), {name, NewAdminPassword}).toInt(), 0) << name.toStdString();
         EXPECT_TRUE(s->lastError().startsWith(QStringLiteral("CreateDBFile(")));
     }
     EXPECT_FALSE(QFile::exists(QDir(server->home()).filePath(QStringLiteral("escaped.gdb"))));
@@ -378,7 +384,7 @@ TEST_F(Registry, TheProposedFileIsTheNextWorkdbNumberInTheUserDbFolder)
 TEST_F(Registry, ADatabaseRegisteredAsTheWizardDoesOpensAndKeepsNoPassword)
 {
     auto s = admin();
-    ASSERT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("wizard.gdb"), 0}).toInt(), 1);
+    ASSERT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("wizard.gdb"), NewAdminPassword}).toInt(), 1);
     const int dbid = s->result(QStringLiteral("AddDB"), {0, QStringLiteral("Wizard"), 0, 1}).toInt();
     ASSERT_GT(dbid, 1);
     const QString path = server->userDbPath(QStringLiteral("wizard.gdb"));
@@ -386,12 +392,13 @@ TEST_F(Registry, ADatabaseRegisteredAsTheWizardDoesOpensAndKeepsNoPassword)
                                               "Persist Security Info=True;ctype=WIN1251;auto_commit=True;Data Source=")
                                + path;
     EXPECT_EQ(s->result(QStringLiteral("AddDBParams"), {dbid, connection, 0}).toInt(), 0);
-    const QString params = s->result(QStringLiteral("GetDBParams"), {dbid}).toString();
+    Session onNew(server->port());
+    ASSERT_EQ(onNew.login(TestServer::AdminLogin, NewAdminPassword, dbid), 0);
+    const QString params = onNew.result(QStringLiteral("GetDBParams"), {dbid}).toString();
     EXPECT_TRUE(params.contains(QStringLiteral("Data Source=") + path + u';')) << params.toStdString();
     EXPECT_TRUE(params.contains(QStringLiteral("Password=;")));
     EXPECT_FALSE(params.contains(QStringLiteral("not-kept-pw")));
     EXPECT_EQ(s->result(QStringLiteral("db_TestConnect"), {path}).toInt(), 0);
-    EXPECT_EQ(s->result(QStringLiteral("Connect"), {dbid}).toInt(), 0);
     EXPECT_FALSE(server->log().contains(QStringLiteral("not-kept-pw")));
 }
 
@@ -404,7 +411,6 @@ TEST_F(Registry, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndRegisteredAtO
                          .toInt();
     ASSERT_GT(dbid, 1) << s->lastError().toStdString();
     const QString path = server->userDbPath(QStringLiteral("branch.gdb"));
-    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(), QStringLiteral("Data Source=%1;").arg(path));
     const DataPacket databases = s->records(QStringLiteral("pSysDB_List"));
     EXPECT_TRUE(column(databases, u"dbid").contains(dbid));
 
@@ -412,6 +418,7 @@ TEST_F(Registry, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndRegisteredAtO
     EXPECT_LT(withoutPassword.login(TestServer::AdminLogin, QString(), dbid), 0);
     Session branch(server->port());
     ASSERT_EQ(branch.login(TestServer::AdminLogin, QStringLiteral("branch-pw"), dbid), 0);
+    EXPECT_EQ(branch.result(QStringLiteral("GetDBParams"), {dbid}).toString(), QStringLiteral("Data Source=%1;").arg(path));
     EXPECT_FALSE(server->log().contains(QStringLiteral("branch-pw")));
 }
 
@@ -489,11 +496,13 @@ TEST_F(Registry, ANewDatabaseThatCannotBeMadeWhollyLeavesNoFile)
 TEST_F(Registry, AnExistingDatabaseFileIsRegisteredFromTheUserDbFolderOnly)
 {
     auto s = admin();
-    ASSERT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("existing.gdb"), 0}).toInt(), 1);
+    ASSERT_EQ(s->result(QStringLiteral("NewDB"), {QStringLiteral("existing.gdb"), NewAdminPassword}).toInt(), 1);
     const int dbid =
         s->result(QStringLiteral("db_Register"), {QStringLiteral("Existing"), QStringLiteral("existing.gdb"), 0}).toInt();
     ASSERT_GT(dbid, 1) << s->lastError().toStdString();
-    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(),
+    Session existing(server->port());
+    ASSERT_EQ(existing.login(TestServer::AdminLogin, NewAdminPassword, dbid), 0);
+    EXPECT_EQ(existing.result(QStringLiteral("GetDBParams"), {dbid}).toString(),
               QStringLiteral("Data Source=%1;").arg(server->userDbPath(QStringLiteral("existing.gdb"))));
     touch(server->userDbPath(QStringLiteral("notadatabase.gdb")));
     const QList<std::pair<QString, int>> refused{
@@ -538,15 +547,15 @@ TEST_F(Registry, ADatabaseASessionIsOnIsNotDropped)
     // here the viewer of the new database, a copy of the test template.
     auto user = std::make_unique<Session>(server->port());
     ASSERT_EQ(user->login(TestServer::ViewerLogin, TestServer::ViewerPassword, dbid), TestServer::ViewerId);
-    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -1);
+    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1, NewAdminPassword}).toInt(), -1);
     EXPECT_TRUE(s->lastError().contains(QStringLiteral("in use")));
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("drop-me.gdb"))));
 
     user->call(QStringLiteral("Disconnect"));
-    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), 0);
+    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1, NewAdminPassword}).toInt(), 0);
     EXPECT_FALSE(QFile::exists(server->userDbPath(QStringLiteral("drop-me.gdb"))));
-    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(), QString());
-    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -2);
+    EXPECT_FALSE(column(s->records(QStringLiteral("pSysDB_List")), u"dbid").contains(dbid));
+    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1, NewAdminPassword}).toInt(), -2);
 }
 
 TEST_F(Registry, ADatabaseWhoseFileCannotBeDeletedStaysRegistered)
@@ -556,9 +565,10 @@ TEST_F(Registry, ADatabaseWhoseFileCannotBeDeletedStaysRegistered)
     const QString path = server->userDbPath(QStringLiteral("stuck.gdb"));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
-    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1}).toInt(), -3);
-    EXPECT_EQ(s->result(QStringLiteral("GetDBParams"), {dbid}).toString(), QStringLiteral("Data Source=%1;").arg(path));
-    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 0}).toInt(), 0) << "without its file it goes";
+    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 1, QString()}).toInt(), -3)
+        << "a database whose file is gone needs no password to go";
+    EXPECT_TRUE(column(s->records(QStringLiteral("pSysDB_List")), u"dbid").contains(dbid));
+    EXPECT_EQ(s->result(QStringLiteral("DropDB"), {dbid, 0, QString()}).toInt(), 0) << "without its file it goes";
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 

@@ -256,7 +256,9 @@ TEST_F(SessionSecurity, UsersSetTheirOwnPasswordAndOnlyTheAdministratorAnothers)
     EXPECT_EQ(viewer()->executeRefusal(QStringLiteral("pUsers_Upd"), takeOver), ErrorCategory::AccessDenied);
     EXPECT_GE(client()->login(TestServer::AdminLogin, TestServer::AdminPassword), 0) << "nothing changed";
 
-    changer->execute(QStringLiteral("pUsers_SetPass"), password(QStringLiteral("changer-new")));
+    TParams change = password(QStringLiteral("changer-new"));
+    change.createParam(TFieldType::String, QStringLiteral("oldpass")).setValue(ManagerPassword);
+    changer->execute(QStringLiteral("pUsers_SetPass"), change);
     EXPECT_EQ(client()->login(QStringLiteral("changer"), QStringLiteral("changer-new")), ChangerId);
     const QString changerLogin = QStringLiteral("changer");
     admin()->execute(QStringLiteral("pUsers_Upd"), account(ChangerId, changerLogin, QStringLiteral("by-admin")));

@@ -319,7 +319,7 @@ TEST(ServerListener, ADatabaseConnectedBeforeALoginIsNeitherHeldNorCountedAsASes
     auto anonymous = registered(server, QStringLiteral("anonymous"));
     ASSERT_EQ(result(*anonymous, QStringLiteral("Connect"), {other}), 0);
     auto admin = registered(server, QStringLiteral("admin"));
-    ASSERT_EQ(checkLogin(*admin, TestServer::AdminLogin, TestServer::AdminPassword), 0);
+    ASSERT_EQ(checkLogin(*admin, TestServer::AdminLogin, TestServer::AdminPassword, 0, other), 0);
     EXPECT_EQ(result(*admin, QStringLiteral("db_Repair"), {QString(), other}), 0)
         << admin->call(QStringLiteral("stat_lastError")).result.toString().toStdString();
 

@@ -114,8 +114,10 @@ double RemainTotal(double remain, double price, double nds)
     return RoundToDigits(-2, sum + tax);
 }
 
-DataMove::DataMove(TdnSocketConnection *source, TdnSocketConnection &target, int sourceDBID, int targetDBID)
-    : m_source(source), m_target(target), m_sourceDBID(sourceDBID), m_targetDBID(targetDBID)
+DataMove::DataMove(TdnSocketConnection *source, TdnSocketConnection &target, int sourceDBID, int targetDBID,
+                   const QString &sourceAdminPassword)
+    : m_source(source), m_target(target), m_sourceDBID(sourceDBID), m_targetDBID(targetDBID),
+      m_sourceAdminPassword(sourceAdminPassword)
 {
 }
 
@@ -149,7 +151,8 @@ void DataMove::copyTables(const CopyStep &step)
     const QString error = m_target
                               .callServer(ServerMethods::db_Copy,
                                           {m_sourceDBID, m_targetDBID, step.tables, 1, step.copyType,
-                                           step.onDate.isValid() ? QVariant(step.onDate) : QVariant(QDate(1899, 12, 30))})
+                                           step.onDate.isValid() ? QVariant(step.onDate) : QVariant(QDate(1899, 12, 30)),
+                                           m_sourceAdminPassword})
                               .toString();
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());

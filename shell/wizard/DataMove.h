@@ -98,7 +98,8 @@ QList<RemainDocument> GroupRemains(const QList<RemainRow> &rows, bool byPartner)
 double RemainTotal(double remain, double price, double nds);
 
 // Runs the move. db_Copy runs on the connection of the new database, which
-// must be logged in there as the administrator; the remains are read through
+// must be logged in there as the administrator, and proves the source's
+// administrator by `sourceAdminPassword`; the remains are read through
 // `source`, logged in on the source database (needed only when remains are
 // moved). Every document is written in a transaction of its own.
 class DataMove
@@ -108,7 +109,8 @@ public:
     // it counts on the progress bar.
     using StepReport = std::function<void(const QString &captionKey, bool counts)>;
 
-    DataMove(TdnSocketConnection *source, TdnSocketConnection &target, int sourceDBID, int targetDBID);
+    DataMove(TdnSocketConnection *source, TdnSocketConnection &target, int sourceDBID, int targetDBID,
+             const QString &sourceAdminPassword);
 
     void setNoteText(const QString &note) { m_note = note; }
     void setTaxRate(double nds) { m_nds = nds; }
@@ -134,6 +136,7 @@ private:
     TdnSocketConnection &m_target;
     int m_sourceDBID;
     int m_targetDBID;
+    QString m_sourceAdminPassword;
     QString m_note;
     double m_nds = 20;
 };

@@ -1019,23 +1019,21 @@ bool TfrmStartWiz::needsSourceConnection() const
     return (chbMMat->isChecked() && chbMRemains->isChecked()) || (chbMCashDesks->isChecked() && chbMMoneyBal->isChecked());
 }
 
-std::unique_ptr<TdnSocketConnection> TfrmStartWiz::connectSource(QString &error)
-{
-    const std::optional<QString> password =
-        clientShell().askReconnect(text("SrcDBPass").arg(cbDB->currentText()), AdministratorLogin);
-    if (!password)
-        return nullptr;
-    return openAdminConnection(*SConn, cbDB->currentData().toInt(), *password, error);
-}
-
 void TfrmStartWiz::DoMoveData()
 {
     const BusyCursor cursor;
     const MoveChoices choices = moveChoices();
+    // The server copies only for whoever proves the source's administrator.
+    const std::optional<QString> sourcePassword =
+        clientShell().askReconnect(text("SrcDBPass").arg(cbDB->currentText()), AdministratorLogin);
+    if (!sourcePassword) {
+        moveFailed(text("error_SrcDBConn"));
+        return;
+    }
     std::unique_ptr<TdnSocketConnection> source;
     if (needsSourceConnection()) {
         QString error;
-        source = connectSource(error);
+        source = openAdminConnection(*SConn, cbDB->currentData().toInt(), *sourcePassword, error);
         if (!source) {
             moveFailed(text("error_SrcDBConn") + u' ' + error);
             return;
@@ -1043,7 +1041,7 @@ void TfrmStartWiz::DoMoveData()
     }
     pbMove->setRange(0, MoveStepCount(choices));
     pbMove->setValue(0);
-    DataMove move(source.get(), *secondaryConn, cbDB->currentData().toInt(), NewDBID);
+    DataMove move(source.get(), *secondaryConn, cbDB->currentData().toInt(), NewDBID, *sourcePassword);
     move.setNoteText(text("new_wb_note") + u' ' + cbDB->currentText());
     move.setTaxRate(Profile().NDS);
     QString error;
@@ -1056,7 +1054,7 @@ void TfrmStartWiz::DoMoveData()
         });
     }
     try {
-        keepAdministratorPassword();
+        keepAdministratorPassword(*sourcePassword);
     } catch (const std::exception &e) {
         error += u' ' + QString::fromUtf8(e.what());
     }
@@ -1067,11 +1065,15 @@ void TfrmStartWiz::DoMoveData()
 }
 
 // The source's users came with the move, its administrator's password too;
-// the new database keeps the one its administrator chose.
-void TfrmStartWiz::keepAdministratorPassword()
+// the new database keeps the one its administrator chose, set with the
+// source's as the current one. A move that stopped before the users keeps it already.
+void TfrmStartWiz::keepAdministratorPassword(const QString &sourcePassword)
 {
     const QString password = std::exchange(m_newAdminPassword, QString());
-    ExecuteProvider(*secondaryConn, QStringLiteral("pUsers_SetPass"), {{QStringLiteral("pass"), password}});
+    if (secondaryConn->callServer(ServerMethods::ConfirmPassword, {password}).toInt() == 1)
+        return;
+    ExecuteProvider(*secondaryConn, QStringLiteral("pUsers_SetPass"),
+                    {{QStringLiteral("pass"), password}, {QStringLiteral("oldpass"), sourcePassword}});
 }
 
 void TfrmStartWiz::keyPressEvent(QKeyEvent *event)

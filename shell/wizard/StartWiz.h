@@ -221,9 +221,8 @@ private:
     void applyMoveBoxes(const MoveBoxes &boxes);
     MoveChoices moveChoices() const;
     bool needsSourceConnection() const;
-    std::unique_ptr<TdnSocketConnection> connectSource(QString &error);
     void moveFailed(const QString &error);
-    void keepAdministratorPassword();
+    void keepAdministratorPassword(const QString &sourcePassword);
 
     int m_wizType = 0;
     bool m_moveFailed = false;

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int MaxNameLength = 64;
+// The administrator's account of every new database.
+const QString TemplateAdministratorLogin = QStringLiteral("admin");
 
 QLabel *newLabel(QWidget *parent, const char *name)
 {
@@ -186,16 +188,20 @@ bool TfrmEditDB::updateDatabase()
     return true;
 }
 
-// The server makes the file in its database folder from the bare name, then
-// registers it with that file as its only parameter: it connects with its own
-// account, so no password travels or is stored.
+// The server makes the file in its database folder from the bare name, with
+// the password its administrator chooses here, then registers it with that
+// file as its only parameter: it connects with its own account, so no
+// database account's password travels or is stored.
 bool TfrmEditDB::createDatabase()
 {
+    const std::optional<QString> adminPass = clientShell().askNewPassword(TemplateAdministratorLogin);
+    if (!adminPass)
+        return false;
     const QString fileName = edDBPath->text().trimmed();
     const int def = chbDefault->isChecked() ? 1 : 0;
     int newId = -1;
     const QString progressText = AdminText(QStringLiteral("Common"), "CreatingDB");
-    if (CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, 0}).toInt() != 0) {
+    if (CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, *adminPass}).toInt() != 0) {
         newId = Connection().callServer(ServerMethods::AddDB, {0, edName->text(), def, 1}).toInt();
         if (newId > 0
             && Connection()

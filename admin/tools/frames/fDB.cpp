@@ -141,7 +141,12 @@ void TfmDB::DoDelete()
         ShowMessageDlg(text("DBDeleteError"), mdkError, mdbOk);
         return;
     }
-    if (Connection().callServer(ServerMethods::DropDB, {*dbid, 1}).toInt() != 0) {
+    // Only the administrator of the database deletes it.
+    const QString question = text("DropDBPass").arg(cdsMain->fieldByName(u"desc")->asString());
+    const std::optional<QString> password = clientShell().askReconnect(question, Profile().UserLogin);
+    if (!password)
+        return;
+    if (Connection().callServer(ServerMethods::DropDB, {*dbid, 1, *password}).toInt() != 0) {
         ShowMessageDlg(text("DeleteError") + GetServerLastError(Connection()), mdkError, mdbOk);
         return;
     }

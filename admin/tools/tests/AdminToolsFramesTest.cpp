@@ -487,6 +487,7 @@ TEST_F(AdminToolsWindows, ANewDatabaseGetsAFileInTheServersFolderAndApplyPropose
 {
     auto &list = show<TfmDB>();
     const int before = list.cdsMain->recordCount();
+    shell.newPassword = QStringLiteral("branch-admin-pw");
     QString proposedAfterApply;
     const ModalAnswererScope create([&](QDialog &shown) {
         auto &dialog = static_cast<TfrmEditDB &>(shown);
@@ -504,8 +505,13 @@ TEST_F(AdminToolsWindows, ANewDatabaseGetsAFileInTheServersFolderAndApplyPropose
     list.DoRefresh(0, 0);
     ASSERT_EQ(list.cdsMain->recordCount(), before + 1);
     ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("desc"), {QStringLiteral("Branch office")}));
-    EXPECT_EQ(list.PathOf(list.cdsMain->fieldByName(u"dbid")->asInteger()), server->userDbPath(QStringLiteral("branch.gdb")));
+    const int branch = list.cdsMain->fieldByName(u"dbid")->asInteger();
+    EXPECT_EQ(list.PathOf(branch), QString()) << "where another database lives is its administrator's business";
     EXPECT_TRUE(QFile::exists(server->userDbPath(QStringLiteral("branch.gdb"))));
+    EXPECT_EQ(shell.newPasswordQuestions, QStringList{QStringLiteral("admin")});
+    auto onBranch = connectTo(*server);
+    EXPECT_EQ(onBranch->login(TestServer::AdminLogin, QStringLiteral("branch-admin-pw"), branch, 0), 0)
+        << "the new database opens to its administrator with the password chosen for it";
 }
 
 // The warning tells to give a new file's bare name: a registered database's path is not typed.
@@ -547,6 +553,7 @@ TEST_F(AdminToolsWindows, ADatabaseFileOutsideTheServersFolderIsRefused)
 {
     auto &list = show<TfmDB>();
     const int before = list.cdsMain->recordCount();
+    shell.newPassword = QStringLiteral("elsewhere-pw");
     const ModalAnswererScope create([&](QDialog &shown) {
         auto &dialog = static_cast<TfrmEditDB &>(shown);
         QTest::keyClicks(dialog.edName, QStringLiteral("Elsewhere"));

@@ -338,6 +338,8 @@ protected:
         seed.allowWarehouses(TestServer::ViewerId, {1, 3});
         seed.grant(TestServer::ViewerId, "f_ShowPrices", SeedBuilder::View);
         seed.grant(TestServer::ViewerId, "TfmUserMonitor", SeedBuilder::View);
+        // Program parameters are the whole database's: they change with the settings' right.
+        seed.grant(TestServer::ViewerId, "TfrmOptions", SeedBuilder::View | SeedBuilder::Modify);
         seed.ownEnterprise(7, "Own").with("def", 1);
         const QStringList settings{
             QStringLiteral("update commonparams set nds = 18, chargetype = 1, potype = 2, printtype = null"),

@@ -1,2 +1,2 @@
--- right: login
+-- right: TfrmOptions modify
 delete from prgparams where parname = :parname

@@ -1,2 +1,2 @@
--- right: login
+-- right: TfrmOptions modify
 insert into prgparams (parname, parvalue) values (:parname, :parvalue)

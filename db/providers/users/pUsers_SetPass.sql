@@ -1,5 +1,5 @@
 -- right: login
--- password: pass
--- The session's own user sets a password; the first one too, from the
--- server's own computer.
+-- password: pass oldpass
+-- The session's own user sets a password, proving the current one (oldpass);
+-- the first one from the server's own computer without.
 execute procedure sp_users_set_password(:session_userid, :pass)

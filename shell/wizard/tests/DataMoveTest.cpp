@@ -33,7 +33,7 @@ protected:
 
     QString move(const MoveChoices &choices)
     {
-        DataMove dataMove(m_admin.get(), *m_target, -1, m_targetDB);
+        DataMove dataMove(m_admin.get(), *m_target, -1, m_targetDB, TestServer::AdminPassword);
         dataMove.setNoteText(QStringLiteral("moved"));
         return dataMove.run(choices, [this](const QString &caption, bool) { m_steps.append(caption); });
     }

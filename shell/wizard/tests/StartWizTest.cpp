@@ -232,7 +232,7 @@ TEST_F(StartWizTest, TheAdministratorsPasswordMustBeTypedTwiceAlike)
 
 TEST_F(StartWizTest, AnExistingFileIsRegisteredAndARefusalIsShown)
 {
-    ASSERT_EQ(m_admin->callServer(QStringLiteral("NewDB"), {QStringLiteral("older.gdb"), 0}).toInt(), 1);
+    ASSERT_EQ(m_admin->callServer(QStringLiteral("NewDB"), {QStringLiteral("older.gdb"), NewAdminPassword}).toInt(), 1);
     start(0);
     EXPECT_FALSE(wizard->btnNext->isEnabled()) << "the choice comes first";
     QTest::mouseClick(wizard->rbDBReg, Qt::LeftButton, {}, QPoint(4, wizard->rbDBReg->height() / 2));
