@@ -292,7 +292,9 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     cbDB->setObjectName(QStringLiteral("cbDB"));
     static_cast<DropDownCombo *>(cbDB)->beforePopup = [this] { cbDBPropertiesInitPopup(); };
     auto *params = new QGridLayout(panParams);
-    params->setContentsMargins(12, 4, 12, 4);
+    // The fields stand where those inside the frame of gbMain stand.
+    const QMargins frame = gbMain->contentsMargins();
+    params->setContentsMargins(12 + frame.left(), 4, 12 + frame.right(), 4);
     params->addWidget(lHost, 0, 0);
     params->addWidget(edHost, 0, 1);
     params->addWidget(btnHost, 0, 2);
@@ -360,6 +362,8 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     m_runCount = CountRun();
     if (!RunInfo().SessionStart.isValid())
         RunInfo().SessionStart = QDateTime::currentDateTime();
+    // The window is made at the size of its contents, not the platform's default.
+    adjustSize();
 }
 
 TfrmLogin::~TfrmLogin()
