@@ -791,7 +791,8 @@ bool TfrmStartWiz::connectNewDatabase(const QString &password)
     secondaryConn->setObjectName(QStringLiteral("secondaryConn"));
     if (ConnectNewDB) {
         SConn->setConnected(false);
-        const LoginResult result = Login(*SConn, ltUser, DatabaseAdministrator, password, SConn->Host(), NewDBID, false);
+        const LoginResult result =
+            Login(*SConn, ltUser, DatabaseAdministrator, password, SConn->Host(), NewDBID, false);
         ShowLoginResult(*SConn, result);
     }
     return true;

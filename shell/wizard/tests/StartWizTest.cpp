@@ -415,7 +415,8 @@ TEST_F(StartWizBankTest, ABankMadeInThePickerIsChosenForTheAccount)
     });
     QTest::mouseClick(wizard->btnNewBank, Qt::LeftButton);
     EXPECT_EQ(pickedFrom, QStringLiteral("TfmBank"));
-    EXPECT_EQ(wizard->cbBank->currentText(), QStringLiteral("[300009] Lake bank")) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->cbBank->currentText(), QStringLiteral("[300009] Lake bank"))
+        << messageTexts().join(u'\n').toStdString();
     type("edAccount", QStringLiteral("2600777"));
     next();
     next();
