@@ -21,8 +21,6 @@ const int CommandsUnit = RegisterUnit(QStringLiteral("DatabaseCommands"), comman
 
 const QString MainSection = QStringLiteral("frmMain");
 const QString CommonSection = QStringLiteral("Common");
-// New databases are made with this administrator.
-const QString NewDBAdministrator = QStringLiteral("admin");
 
 QString mainText(const char *key)
 {
@@ -44,22 +42,6 @@ int runServerTask(TdnSocketConnection &connection, const char *progressKey, QLat
 void tellFailure(TdnSocketConnection &connection, const char *key)
 {
     ShowMessageDlg(commonText(key) + GetServerLastError(connection, true), mdkError, mdbOk);
-}
-
-// Logs in to database `dbid` as its administrator; false when the user gave
-// up before a login succeeded.
-bool logInAsAdministrator(TdnSocketConnection &connection, int dbid)
-{
-    const QString host = connection.Host();
-    while (const std::optional<QString> password = clientShell().askReconnect(mainText("NewDBLogin"),
-                                                                             NewDBAdministrator)) {
-        connection.setConnected(false);
-        Profile().UserID = -1;
-        const LoginResult result = Login(connection, ltUser, NewDBAdministrator, *password, host, dbid, false);
-        if (ShowLoginResult(connection, result) == lrDone)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -123,7 +105,7 @@ NewDBOutcome NewDB(TdnSocketConnection &connection)
         return NewDBOutcome::Unchanged;
     const QString previousLogin = Profile().UserLogin;
     const int previousDB = connection.DBID();
-    if (logInAsAdministrator(connection, wizard.createdDBID))
+    if (LogInAsAdministrator(connection, wizard.createdDBID, mainText("NewDBLogin")))
         return NewDBOutcome::LoggedInToNew;
     if (Profile().UserID >= 0)
         return NewDBOutcome::Unchanged;

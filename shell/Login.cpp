@@ -24,6 +24,7 @@
 #include "shell/MakerWeb.h"
 #include "shell/SelectHost.h"
 #include "shell/ServerDiscovery.h"
+#include "shell/StartWizardHook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,8 @@ const int LoginUnit = RegisterUnit(QStringLiteral("Login"), loginTrace, QStringL
 
 const QString LoginSection = QStringLiteral("frmLogin");
 const QString Common = QStringLiteral("Common");
+// The id of the server's default database in the list.
+constexpr int DefaultDBID = -1;
 constexpr int MaxPasswordLength = 24;
 constexpr int LocalServerWaitMs = 300;
 constexpr int FormWidth = 400;
@@ -89,6 +92,25 @@ QPixmap snowflake()
     return picture;
 }
 
+// A database drum with a green plus: a new database.
+QIcon newDatabaseGlyph()
+{
+    return PaintedGlyph([](QPainter &p) {
+        p.setPen(QPen(QColor(60, 80, 110), 1));
+        p.setBrush(QColor(150, 175, 210));
+        p.drawRect(QRectF(1.5, 3.5, 9, 10));
+        p.drawEllipse(QRectF(1.5, 11.5, 9, 4));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(2, 4, 8, 9.5));
+        p.setPen(QPen(QColor(60, 80, 110), 1));
+        p.setBrush(QColor(190, 210, 235));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 4));
+        p.setPen(QPen(QColor(0, 140, 0), 2.5));
+        p.drawLine(QPointF(12.5, 8), QPointF(12.5, 15));
+        p.drawLine(QPointF(9, 11.5), QPointF(16, 11.5));
+    });
+}
+
 QLabel *newLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -123,6 +145,22 @@ QComboBox *newEditableCombo(QWidget *parent, const char *name)
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
+}
+
+// Gives `column` of each grid the width of the widest of its cells in all of
+// them, so that the fields of the grids start and end at one edge whatever
+// the language of the labels.
+void alignColumn(std::initializer_list<QGridLayout *> grids, int column)
+{
+    int widest = 0;
+    for (const QGridLayout *grid : grids) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (QLayoutItem *cell = grid->itemAtPosition(row, column))
+                widest = std::max(widest, cell->sizeHint().width());
+        }
+    }
+    for (QGridLayout *grid : grids)
+        grid->setColumnMinimumWidth(column, widest);
 }
 
 bool isPlainEnter(const QKeyEvent &event)
@@ -180,6 +218,7 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
       chbSingleMode(new QCheckBox(gbMain)),
       btnHelp(new QToolButton(gbMain)),
       panParams(new QFrame(panMain)),
+      btnDBWiz(new QToolButton(panParams)),
       lHost(newDnLabel(panParams, "lHost")),
       edHost(newEditableCombo(panParams, "edHost")),
       btnHost(new QToolButton(panParams)),
@@ -248,15 +287,20 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     panParams->setObjectName(QStringLiteral("panParams"));
     btnHost->setObjectName(QStringLiteral("btnHost"));
     btnHost->setText(QStringLiteral("..."));
+    btnDBWiz->setObjectName(QStringLiteral("btnDBWiz"));
+    btnDBWiz->setIcon(newDatabaseGlyph());
     cbDB->setObjectName(QStringLiteral("cbDB"));
     static_cast<DropDownCombo *>(cbDB)->beforePopup = [this] { cbDBPropertiesInitPopup(); };
     auto *params = new QGridLayout(panParams);
-    params->setContentsMargins(12, 4, 12, 4);
+    // The fields stand where those inside the frame of gbMain stand.
+    const QMargins frame = gbMain->contentsMargins();
+    params->setContentsMargins(12 + frame.left(), 4, 12 + frame.right(), 4);
     params->addWidget(lHost, 0, 0);
     params->addWidget(edHost, 0, 1);
     params->addWidget(btnHost, 0, 2);
     params->addWidget(lDB, 1, 0);
-    params->addWidget(cbDB, 1, 1, 1, 2);
+    params->addWidget(cbDB, 1, 1);
+    params->addWidget(btnDBWiz, 1, 2);
     params->setColumnStretch(1, 1);
 
     auto *main = new QVBoxLayout(panMain);
@@ -301,6 +345,7 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::reject);
     connect(btnParams, &QPushButton::clicked, this, &TfrmLogin::btnParamsClick);
     connect(btnHost, &QToolButton::clicked, this, &TfrmLogin::btnHostClick);
+    connect(btnDBWiz, &QToolButton::clicked, this, &TfrmLogin::btnDBWizClick);
     connect(edHost, &QComboBox::editTextChanged, this, &TfrmLogin::edHostPropertiesChange);
     for (QWidget *edit : {static_cast<QWidget *>(edUser->lineEdit()), static_cast<QWidget *>(edHost->lineEdit()),
                           static_cast<QWidget *>(edPass)})
@@ -317,6 +362,8 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
     m_runCount = CountRun();
     if (!RunInfo().SessionStart.isValid())
         RunInfo().SessionStart = QDateTime::currentDateTime();
+    // The window is made at the size of its contents, not the platform's default.
+    adjustSize();
 }
 
 TfrmLogin::~TfrmLogin()
@@ -389,6 +436,7 @@ void TfrmLogin::SetCaptions()
     lHost->setText(loginText("Host") + u':');
     lDB->setText(loginText("DB") + u':');
     btnHost->setToolTip(loginText("SelectHost"));
+    btnDBWiz->setToolTip(loginText("NewDB"));
     gbMain->setCaption(u' ' + loginText("UserAuth") + u' ');
     chbSingleMode->setText(loginText("SingleMode"));
     aHelp->setText(GetLangText(Common, QStringLiteral("Help")));
@@ -397,6 +445,9 @@ void TfrmLogin::SetCaptions()
     btnCancel->setText(GetLangText(Common, QStringLiteral("Cancel")));
     btnParams->setText(panParams->isHidden() ? GetLangText(Common, QStringLiteral("Params")) + QStringLiteral(" >>")
                                              : QStringLiteral("<< ") + GetLangText(Common, QStringLiteral("Params")));
+    const auto grids = {static_cast<QGridLayout *>(gbMain->layout()), static_cast<QGridLayout *>(panParams->layout())};
+    alignColumn(grids, 0);
+    alignColumn(grids, 2);
 }
 
 void TfrmLogin::btnParamsClick()
@@ -545,6 +596,34 @@ void TfrmLogin::btnHostClick()
     TfrmSelectHost select(itemsOf(*edHost), this);
     if (RunModal(select) == mrOk && !select.SelectedHost().isEmpty())
         edHost->setEditText(select.SelectedHost());
+}
+
+void TfrmLogin::btnDBWizClick()
+{
+    TDEBUG_SCOPE(loginTrace, LoginUnit, "TfrmLogin.btnDBWizClick");
+    if (!ConnectToServer())
+        return;
+    cbDBPropertiesInitPopup();
+    // The server makes databases only for an administrator; the session
+    // logged in for that ends with the wizard.
+    if (!LogInAsAdministrator(m_connection, DefaultDBID, loginText("NewDBAdmin")))
+        return;
+    StartWizardRequest request;
+    request.wizType = swtNewOrRegistered;
+    request.connection = &m_connection;
+    request.closeConnectionBefore = true;
+    request.connectAfterwards = true;
+    const StartWizardResult wizard = RunStartWizard(request);
+    LeaveSession(m_connection);
+    if (wizard.createdDBID > 0)
+        WMRefresh(wizard.createdDBID);
+}
+
+void TfrmLogin::WMRefresh(int dbid)
+{
+    m_dbListLoaded = false;
+    cbDBPropertiesInitPopup();
+    cbDB->setCurrentIndex(cbDB->findData(dbid));
 }
 
 void TfrmLogin::saveSettings()

@@ -21,6 +21,7 @@ class TxButton;
 // databases the server offers once the list is dropped down, and logs the
 // user in with the password and, if asked, the exclusive mode. It closes with
 // mrOk only after a successful login; Cancel and Esc close it with mrCancel.
+// The administrator session of the new-database button ends with the wizard.
 //
 // It remembers the user names (the last one first), the hosts, the last host
 // and the last database (RememberedLogin), never a password, and fills in the
@@ -53,6 +54,7 @@ public:
     QCheckBox *chbSingleMode;
     QToolButton *btnHelp;
     QFrame *panParams;
+    QToolButton *btnDBWiz;
     TdnLabel *lHost;
     QComboBox *edHost;
     QToolButton *btnHost;
@@ -74,6 +76,13 @@ public:
     // Connects to the server of the host text; false (host text red) when it
     // does not answer.
     bool ConnectToServer();
+    // Makes a new database or registers one, through the start wizard, after
+    // a login as the administrator of the server's default database; the
+    // list then offers the database made.
+    void btnDBWizClick();
+    // The database `dbid` was registered: the list is loaded again and
+    // stands on it.
+    void WMRefresh(int dbid);
 
     void SetCaptions() override;
     void reject() override;

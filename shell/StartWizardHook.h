@@ -8,7 +8,9 @@ class TdnSocketConnection;
 // its runner at start (SetStartWizardRunner). The runner makes the wizard,
 // sets it up from the request, runs it modally (RunModal) and frees it.
 
-enum StartWizardType { swtNewDatabase = 2, swtFirstStart = 5 };
+// swtNewOrRegistered lets the user choose between a new database and
+// registering an existing one.
+enum StartWizardType { swtNewOrRegistered = 0, swtNewDatabase = 2, swtFirstStart = 5 };
 
 struct StartWizardRequest
 {

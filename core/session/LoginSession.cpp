@@ -98,13 +98,6 @@ LoginResult askExclusiveMode(TdnSocketConnection &connection)
     }
 }
 
-// Ends the server session: no user stays logged in.
-void leaveSession(TdnSocketConnection &connection)
-{
-    connection.setConnected(false);
-    Profile().UserID = -1;
-}
-
 // The user logged in asking to work alone either holds the server alone or is
 // not left logged in.
 LoginResult holdSingleMode(TdnSocketConnection &connection)
@@ -113,11 +106,11 @@ LoginResult holdSingleMode(TdnSocketConnection &connection)
     try {
         result = askExclusiveMode(connection);
     } catch (...) {
-        leaveSession(connection);
+        LeaveSession(connection);
         throw;
     }
     if (result != lrDone)
-        leaveSession(connection);
+        LeaveSession(connection);
     return result;
 }
 
@@ -300,7 +293,7 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
         Profile().UserFullName = fullNameOf(connection, Profile().UserID);
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! login() ERROR: ") + QString::fromUtf8(e.what()));
-        leaveSession(connection);
+        LeaveSession(connection);
         return lrDBConnectError;
     }
     // The server answers nothing but the login before it: what follows a
@@ -309,7 +302,7 @@ LoginResult Login(TdnSocketConnection &connection, int loginType, const QString 
         emit connection.AfterDBConnect();
     } catch (const std::exception &) {
         showConnectError(connection, QString());
-        leaveSession(connection);
+        LeaveSession(connection);
         return lrConnectFailed;
     }
     return lrDone;
@@ -352,6 +345,25 @@ void ConnectionLost(TdnSocketConnection &connection)
         if (result == lrDone || result == lrAlreadyLogged)
             return;
     }
+}
+
+void LeaveSession(TdnSocketConnection &connection)
+{
+    connection.setConnected(false);
+    Profile().UserID = -1;
+}
+
+bool LogInAsAdministrator(TdnSocketConnection &connection, int dbid, const QString &question)
+{
+    TDEBUG_SCOPE(loginTrace, LoginUnit, "LoginSession.LogInAsAdministrator");
+    const QString host = connection.Host();
+    while (const std::optional<QString> password = clientShell().askReconnect(question, DatabaseAdministrator)) {
+        LeaveSession(connection);
+        const LoginResult result = Login(connection, ltUser, DatabaseAdministrator, *password, host, dbid, false);
+        if (ShowLoginResult(connection, result) == lrDone)
+            return true;
+    }
+    return false;
 }
 
 bool IsReconnecting()

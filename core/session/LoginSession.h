@@ -57,6 +57,9 @@ LoginResult LoginResultOf(int checkLoginAnswer);
 // `serverLastError` is GetServerLastError(true).
 QString LoginResultText(int code, const QString &serverLastError);
 
+// Every database is made with this administrator.
+inline const QString DatabaseAdministrator = QStringLiteral("admin");
+
 // Connects the database `dbid` on `host` and logs the user in; at most one
 // message is shown. A user logged in with `singleMode` holds the server alone,
 // or is not logged in at all. An account without a password (which the server
@@ -76,6 +79,13 @@ bool CheckLogin(TdnSocketConnection &connection, int loginType);
 // the user gives up. Errors meanwhile are not shown (IsReconnecting).
 void ConnectionLost(TdnSocketConnection &connection);
 bool IsReconnecting();
+
+// Ends the server session: no user stays logged in.
+void LeaveSession(TdnSocketConnection &connection);
+// Asks for the password of the administrator of database `dbid` (-1: the
+// server's default), `question` telling why, and logs in with it until the
+// server accepts it (true) or the user gives up (false).
+bool LogInAsAdministrator(TdnSocketConnection &connection, int dbid, const QString &question);
 
 // The server checks `password` of the session user again on the same session.
 bool ConfirmUserPassword(TdnSocketConnection &connection, const QString &password);

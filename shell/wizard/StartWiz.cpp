@@ -9,8 +9,10 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
+#include "core/session/ModalOpeners.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/frmBaseIntfDlg.h"
@@ -39,10 +41,9 @@
 namespace {
 
 const QString Section = QStringLiteral("frmStartWiz");
-// The administrator every database is made with.
-const QString AdministratorLogin = QStringLiteral("admin");
 // As long as the login dialog's password box.
 constexpr int MaxPasswordLength = 24;
+constexpr int BankPickerViewType = 11;
 
 QString text(const char *key)
 {
@@ -124,7 +125,7 @@ std::unique_ptr<TdnSocketConnection> openAdminConnection(const TdnSocketConnecti
         connection->setConnected(true);
         connection->callServer(ServerMethods::SetClientInfo,
                                {connection->SelfIP(), connection->SelfName(), QVariant()});
-        const int answer = connection->login(AdministratorLogin, password, dbid, 0);
+        const int answer = connection->login(DatabaseAdministrator, password, dbid, 0);
         if (answer >= 0)
             return connection;
         error = LoginResultText(LoginResultOf(answer), GetServerLastError(*connection, true));
@@ -335,7 +336,15 @@ void TfrmStartWiz::buildEnterprisePages()
     addRow(grid, lEntAccount, edAccount);
     lEntBank = newLabel(tsRekv, "lEntBank");
     cbBank = named(new QComboBox(tsRekv), "cbBank");
-    addRow(grid, lEntBank, cbBank);
+    btnNewBank = named(new QToolButton(tsRekv), "btnNewBank");
+    btnNewBank->setText(QStringLiteral("..."));
+    connect(btnNewBank, &QToolButton::clicked, this, &TfrmStartWiz::btnNewBankClick);
+    auto *bank = new QHBoxLayout;
+    bank->addWidget(cbBank, 1);
+    bank->addWidget(btnNewBank);
+    const int bankRow = grid->rowCount();
+    grid->addWidget(lEntBank, bankRow, 0);
+    grid->addLayout(bank, bankRow, 1);
     lEntOKPO = newLabel(tsRekv, "lEntOKPO");
     edOKPO = newEdit(tsRekv, "edOKPO", 64);
     addRow(grid, lEntOKPO, edOKPO);
@@ -509,6 +518,7 @@ void TfrmStartWiz::SetCaptions()
     lBuh->setText(colon(text("Buh")));
     lEntAccount->setText(colon(text("Account")));
     lEntBank->setText(colon(text("Bank")));
+    btnNewBank->setToolTip(text("NewBank"));
     lEntOKPO->setText(colon(text("OKPO")));
     lKPP->setText(colon(text("KPP")));
     lEntINN->setText(colon(text("INN")));
@@ -599,6 +609,7 @@ void TfrmStartWiz::pcMainChange()
                                  static_cast<QWidget *>(lKPP), static_cast<QWidget *>(edKPP)})
             control->setVisible(showCodes);
         fillBankList();
+        btnNewBank->setEnabled(canPickBanks());
     } else if (isPage(tsDB) && !PathSet && SConn) {
         try {
             edDBPath->setText(
@@ -780,7 +791,8 @@ bool TfrmStartWiz::connectNewDatabase(const QString &password)
     secondaryConn->setObjectName(QStringLiteral("secondaryConn"));
     if (ConnectNewDB) {
         SConn->setConnected(false);
-        const LoginResult result = Login(*SConn, ltUser, AdministratorLogin, password, SConn->Host(), NewDBID, false);
+        const LoginResult result =
+            Login(*SConn, ltUser, DatabaseAdministrator, password, SConn->Host(), NewDBID, false);
         ShowLoginResult(*SConn, result);
     }
     return true;
@@ -807,6 +819,32 @@ void TfrmStartWiz::fillBankList()
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
+}
+
+// The bank picker lists the banks of the session's database: it serves
+// only while the enterprise goes into that database.
+bool TfrmStartWiz::canPickBanks()
+{
+    return ClientSession::exists() && &enterpriseConnection() == &ClientSession::current().connection();
+}
+
+void TfrmStartWiz::btnNewBankClick()
+{
+    try {
+        ShowModalRef(this, fkBanks, BankPickerViewType, QStringLiteral("TfmBank"), QDateTime::currentDateTime(),
+                     cbBank->currentData().toInt(), 0);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmStartWiz::WMRefresh(int id, int refreshCode)
+{
+    if (refreshCode != fkBanks)
+        return;
+    cbBank->clear();
+    fillBankList();
+    cbBank->setCurrentIndex(cbBank->findData(id));
 }
 
 void TfrmStartWiz::rbtnNDSPayerClick()
@@ -1025,7 +1063,7 @@ void TfrmStartWiz::DoMoveData()
     const MoveChoices choices = moveChoices();
     // The server copies only for whoever proves the source's administrator.
     const std::optional<QString> sourcePassword =
-        clientShell().askReconnect(text("SrcDBPass").arg(cbDB->currentText()), AdministratorLogin);
+        clientShell().askReconnect(text("SrcDBPass").arg(cbDB->currentText()), DatabaseAdministrator);
     if (!sourcePassword) {
         moveFailed(text("error_SrcDBConn"));
         return;

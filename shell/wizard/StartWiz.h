@@ -119,6 +119,7 @@ public:
     QLineEdit *edAccount;
     QLabel *lEntBank;
     QComboBox *cbBank;
+    QToolButton *btnNewBank;
     QLabel *lEntOKPO;
     QLineEdit *edOKPO;
     QLabel *lKPP;
@@ -183,6 +184,10 @@ public:
     void reject() override;
     void done(int result) override;
 
+public slots:
+    // The bank picker answers with the bank chosen (refreshCode fkBanks).
+    void WMRefresh(int id, int refreshCode);
+
 signals:
     // The database registered by the wizard: its id.
     void databaseRegistered(int dbid);
@@ -209,6 +214,8 @@ private:
     void rbtnNDSPayerClick();
     void fillSourceList();
     void fillBankList();
+    void btnNewBankClick();
+    bool canPickBanks();
     bool checkDatabaseFields();
     bool checkDatabaseName();
     bool registerExistingDatabase();

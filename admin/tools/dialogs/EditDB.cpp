@@ -8,6 +8,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientShell.h"
+#include "core/session/LoginSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int MaxNameLength = 64;
-// The administrator's account of every new database.
-const QString TemplateAdministratorLogin = QStringLiteral("admin");
 
 QLabel *newLabel(QWidget *parent, const char *name)
 {
@@ -194,7 +193,7 @@ bool TfrmEditDB::updateDatabase()
 // database account's password travels or is stored.
 bool TfrmEditDB::createDatabase()
 {
-    const std::optional<QString> adminPass = clientShell().askNewPassword(TemplateAdministratorLogin);
+    const std::optional<QString> adminPass = clientShell().askNewPassword(DatabaseAdministrator);
     if (!adminPass)
         return false;
     const QString fileName = edDBPath->text().trimmed();

@@ -3,9 +3,18 @@
 // enterprise, and the failures that leave nothing behind.
 
 #include "common/LangText.h"
+#include "core/session/LoginSession.h"
 #include "core/session/OwnEnterprise.h"
+#include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
+#include "refbooks/Register.h"
+#include "refbooks/dialogs/EditBank.h"
+#include "refbooks/frames/fBank.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
+#include "shell/NavigationWindow.h"
 #include "shell/StartWizardHook.h"
+#include "shell/navigation/Register.h"
+#include "shell/navigation/frmCCMain.h"
 #include "shell/wizard/Register.h"
 #include "shell/wizard/StartWiz.h"
 #include "shell/wizard/tests/WizardFixture.h"
@@ -131,6 +140,7 @@ TEST_F(StartWizTest, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndGetsTheEn
     type("edDir", QStringLiteral("Director Person"));
     next();
     type("edAccount", QStringLiteral("2600123"));
+    EXPECT_FALSE(wizard->btnNewBank->isEnabled()) << "the bank picker lists the banks of the caller's database";
     next();
     ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
     next();
@@ -327,6 +337,95 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
         << "the other users come with their passwords";
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from waybilllist where wtype = 1"))[0][0].toInt(), 3);
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from kagent where kaid in (20, 21)"))[0][0].toInt(), 2);
+}
+
+// The program's shell makes the pickers through the navigation window.
+class PickingShell : public ScriptedShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        return CreateCCPicker(frameKind, section);
+    }
+};
+
+// The first start of a session logged in as the administrator: the bank
+// picker works on the session's database, where the enterprise goes.
+class StartWizBankTest : public StartWizTest
+{
+protected:
+    void SetUp() override
+    {
+        StartWizTest::SetUp();
+        InstallNavigationWindow();
+        if (!Forms().find(QStringLiteral("TfmBank")))
+            RegisterRefbookForms(Forms());
+        pickingShell.onMessage = shell.onMessage;
+        SetClientShell(&pickingShell);
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        InitProfile(dataModule->SConnection());
+        wizard->SetSConn(&dataModule->SConnection());
+    }
+    void TearDown() override
+    {
+        m_ownWizard.reset();
+        SetClientShell(&shell);
+        dataModule.reset();
+        StartWizTest::TearDown();
+    }
+
+    void toBankDetails()
+    {
+        start(5);
+        next();
+        type("edEntName", QStringLiteral("Bank Client"));
+        next();
+        next();
+        next();
+        ASSERT_EQ(page(), QStringLiteral("tsRekv"));
+    }
+
+    PickingShell pickingShell;
+    std::unique_ptr<TdmData> dataModule;
+};
+
+TEST_F(StartWizBankTest, ABankMadeInThePickerIsChosenForTheAccount)
+{
+    toBankDetails();
+    ASSERT_TRUE(wizard->btnNewBank->isEnabled());
+    QString pickedFrom;
+    const ModalAnswererScope user([&](QDialog &dialog) {
+        if (auto *card = qobject_cast<TfrmEditBank *>(&dialog)) {
+            QTest::keyClicks(card->edName, QStringLiteral("Lake bank"));
+            QTest::keyClicks(card->edMFO, QStringLiteral("300009"));
+            QTest::mouseClick(card->btnOK, Qt::LeftButton);
+            return;
+        }
+        auto &picker = dynamic_cast<TfrmCCMain &>(dialog);
+        auto *banks = dynamic_cast<TfmBank *>(picker.CurrentFrame());
+        ASSERT_NE(banks, nullptr) << "the picker shows the banks";
+        pickedFrom = banks->ClassName();
+        banks->aNew->trigger();
+        picker.requestActionUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(picker.btnSelect->isEnabled(), 2000);
+        QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+    });
+    QTest::mouseClick(wizard->btnNewBank, Qt::LeftButton);
+    EXPECT_EQ(pickedFrom, QStringLiteral("TfmBank"));
+    EXPECT_EQ(wizard->cbBank->currentText(), QStringLiteral("[300009] Lake bank"))
+        << messageTexts().join(u'\n').toStdString();
+    type("edAccount", QStringLiteral("2600777"));
+    next();
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+    const auto account = rowsOf(*m_admin, QStringLiteral(
+        "select b.name from agentaccount a join banks b on b.bankid = a.bankid join kagent k on k.kaid = a.kaid "
+        "where k.name = 'Bank Client' and a.accnum = '2600777'"));
+    ASSERT_EQ(account.size(), 1);
+    EXPECT_EQ(account[0][0].toString(), QStringLiteral("Lake bank"));
 }
 
 } // namespace
