@@ -16,6 +16,10 @@ namespace {
 constexpr int MaxPendingRefusals = 16;
 // Room for the connections of a whole office that starts its clients at once.
 constexpr int ListenBacklog = 1024;
+// A connection's calls run on its thread, the database engine's too, whose
+// recursion the texts it is given are bounded for: the stack does not depend
+// on the limits of the account the server runs under.
+constexpr uint ConnectionStackBytes = 8 * 1024 * 1024;
 
 QSslConfiguration serverTlsConfiguration(const ServerIdentity &identity)
 {
@@ -129,6 +133,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
         --*counter;
     }));
     connect(thread.get(), &QThread::finished, this, [impl = d.get(), connectionId] { impl->release(connectionId); });
+    thread->setStackSize(ConnectionStackBytes);
     thread->start();
     d->threads.emplace(connectionId, std::move(thread));
 }
