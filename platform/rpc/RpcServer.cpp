@@ -42,6 +42,7 @@ struct Server::Impl
     quint64 lastConnectionId = 0;
     std::atomic<int> openConnections{0};
     std::atomic<int> pendingRefusals{0};
+    RequestBudget requestBudget{ConnectionLimits().requestMemoryBudget};
     // Each connection keeps the setup it was accepted with.
     std::shared_ptr<const ConnectionSetup> setup;
 
@@ -72,6 +73,7 @@ Server::Server(ServiceFactory factory, QObject *parent) : QTcpServer(parent), d(
 {
     auto setup = std::make_shared<ConnectionSetup>();
     setup->factory = std::move(factory);
+    setup->requestBudget = &d->requestBudget;
     setup->log = [](const QString &) {};
     d->setup = std::move(setup);
     setListenBacklogSize(ListenBacklog);
@@ -85,6 +87,7 @@ Server::~Server()
 void Server::setLimits(const ConnectionLimits &limits)
 {
     d->changeSetup([&](ConnectionSetup &setup) { setup.limits = limits; });
+    d->requestBudget.setCapacity(limits.requestMemoryBudget);
 }
 
 void Server::setIdentity(const ServerIdentity &identity)

@@ -16,6 +16,7 @@ namespace {
 using rpc::ErrorCategory;
 
 constexpr int ConsoleByteLimit = 100000;
+constexpr int RequestMemoryMiB = 8;
 
 class InputBounds : public WithSharedTestServer<>
 {
@@ -24,6 +25,7 @@ protected:
     {
         server = new TestServer;
         server->setIniValue(QStringLiteral("ConsoleByteLimit"), QString::number(ConsoleByteLimit));
+        server->setIniValue(QStringLiteral("RequestMemoryMiB"), QString::number(RequestMemoryMiB));
         server->start();
     }
 
@@ -248,6 +250,46 @@ TEST_F(InputBounds, AnIntegerParameterTakesOnlyAnInteger)
         EXPECT_EQ(countOf(*a, QStringLiteral("vt_test_items"), QStringLiteral("id = 9005")), 0) << id.toString().toStdString();
         wire::script(*a, QStringLiteral("insert into vt_test_items (id, name) values (9005, 'kept')"));
     }
+}
+
+TEST_F(InputBounds, ARequestThatWouldCostManyTimesItsSizeIsRefusedAndTheSessionGoesOn)
+{
+    // More values than any request may carry outside a data packet, each
+    // of bytes enough for the frame to carry them all.
+    QVariantList manyValues;
+    for (int i = 0; i < 70000; ++i)
+        manyValues.append(QStringLiteral("value %1").arg(i, 12, 10, QLatin1Char('0')));
+    DataPacket shortTexts;
+    shortTexts.fields.append(FieldDef{QStringLiteral("name"), TFieldType::String, 1});
+    for (int i = 0; i < 300000; ++i)
+        shortTexts.rows.append(DataRow{QStringLiteral("x")});
+    struct Case
+    {
+        const char *name;
+        QVariantList args;
+    };
+    const Case cases[] = {
+        {"seventy thousand values", {QStringLiteral("pTestItems_Ins"), QString(), manyValues, QVariant()}},
+        {"a packet of short texts", {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(shortTexts), QVariant()}},
+        {"a wrong argument count", {QStringLiteral("pTestItems_Ins"), QString(), manyValues}},
+    };
+    auto v = viewer();
+    for (const Case &c : cases) {
+        const std::optional<rpc::RemoteError> refused = refusal(*v, QStringLiteral("AS_Execute"), c.args);
+        ASSERT_TRUE(refused) << c.name;
+        EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name << ": " << refused->message().toStdString();
+        EXPECT_FALSE(readWithCondition(*v, QString())) << c.name << ": the session goes on";
+    }
+}
+
+TEST_F(InputBounds, AFrameBeyondTheServersRoomForRequestsIsRefused)
+{
+    auto v = viewer();
+    // Twice its size passes the server's room for requests.
+    const QString wide(RequestMemoryMiB * 1024 * 1024 / 2 + 1024, u'x');
+    EXPECT_ANY_THROW(v->call(QStringLiteral("stat_lastError"), {wide}));
+    auto next = viewer();
+    EXPECT_FALSE(readWithCondition(*next, QString())) << "its room was given back";
 }
 
 } // namespace
