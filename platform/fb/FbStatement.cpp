@@ -6,10 +6,10 @@
 #include "platform/fb/FbBlob.h"
 #include "platform/fb/FbInterfacePtr.h"
 #include "platform/fb/FbMessageColumn.h"
-#include "platform/fb/SqlLexer.h"
 #include "platform/fb/FbStatus.h"
 #include "platform/fb/FbTransaction.h"
 #include "platform/fb/FbValueCodec.h"
+#include "platform/fb/SqlLexer.h"
 
 #include <QRegularExpression>
 #include <algorithm>

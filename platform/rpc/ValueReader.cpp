@@ -30,6 +30,12 @@ constexpr quint64 MaxReservedItems = 1024;
 constexpr quint64 MinRowsPerThread = 4096;
 constexpr quint64 MaxReadingThreads = 4;
 
+// What a value costs the memory: its slot in the list that holds it, and the
+// allocation of a text, byte string or list besides its content; a little more
+// than the real cost, never less.
+constexpr qint64 SlotBytes = sizeof(QVariant);
+constexpr qint64 AllocationBytes = 48;
+
 const char *typeDescription(CborReader::Type type)
 {
     switch (type) {
@@ -112,12 +118,6 @@ void ValueReader::leaveContainer(const char *what)
     m_reader.leaveContainer();
     --m_depth;
 }
-
-// What a value costs the memory: its slot in the list that holds it, and the
-// allocation of a text, byte string or list besides its content; a little more
-// than the real cost, never less.
-constexpr qint64 SlotBytes = sizeof(QVariant);
-constexpr qint64 AllocationBytes = 48;
 
 void ValueReader::countValue()
 {
