@@ -64,7 +64,8 @@ QVariant coercedTo(const MessageColumn &column, const QVariant &value)
 {
     const bool isInteger = column.type == TFieldType::Integer || column.type == TFieldType::LargeInt;
     if (isInteger && !value.isNull() && !isWholeNumber(value))
-        throw Error(QStringLiteral("Parameter '%1' takes an integer, not \"%2\"").arg(column.name, value.toString().left(64)));
+        throw Error(QStringLiteral("Parameter '%1' takes an integer, not \"%2\"")
+                        .arg(column.name, value.toString().left(64)));
     try {
         return coerceValue(value, column.type, column.scale);
     } catch (const std::exception &e) {

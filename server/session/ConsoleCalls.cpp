@@ -114,10 +114,11 @@ private:
 void refuseLongText(const QString &method, const QString &text)
 {
     if (text.size() > MaxConsoleTextLength)
-        throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("%1: the text is %2 characters long, at most %3 are taken")
-                                                           .arg(method)
-                                                           .arg(text.size())
-                                                           .arg(MaxConsoleTextLength));
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("%1: the text is %2 characters long, at most %3 are taken")
+                              .arg(method)
+                              .arg(text.size())
+                              .arg(MaxConsoleTextLength));
 }
 
 } // namespace
@@ -167,7 +168,8 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
     if (!query)
         return QVariant();
     if (callsSequence(*query))
-        throw RemoteError(ErrorCategory::AccessDenied, QStringLiteral("sql_Select: the console does not move sequences"));
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("sql_Select: the console does not move sequences"));
     requireDatabase(QStringLiteral("sql_Select"));
     const SrvAdminSettings settings = currentAdminSettings();
     try {

@@ -41,33 +41,25 @@ protected:
         return wire::logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword, -1, QStringLiteral("other"));
     }
 
-    static std::optional<rpc::RemoteError> refusal(rpc::Client &c, const QString &method, const QVariantList &args = {})
-    {
-        try {
-            c.call(method, args);
-            return std::nullopt;
-        } catch (const rpc::RemoteError &e) {
-            return e;
-        }
-    }
-
     static void insertItem(rpc::Client &c, int id)
     {
         TParams item;
         item.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(id);
         item.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("held %1").arg(id));
-        c.call(QStringLiteral("AS_Execute"), {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()});
+        c.call(QStringLiteral("AS_Execute"),
+               {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()});
     }
 
     static std::optional<rpc::RemoteError> readItems(rpc::Client &c)
     {
-        return refusal(c, QStringLiteral("AS_GetRecords"),
-                       {QStringLiteral("pTestItems_List"), -1, 0, QString(), QVariant(), QVariant()});
+        return wire::refusal(c, QStringLiteral("AS_GetRecords"),
+                             {QStringLiteral("pTestItems_List"), -1, 0, QString(), QVariant(), QVariant()});
     }
 
     static bool hasItem(int id)
     {
-        return wire::scalar(*admin(), QStringLiteral("select count(*) from vt_test_items where id = %1").arg(id)).toInt() == 1;
+        const QString count = QStringLiteral("select count(*) from vt_test_items where id = %1").arg(id);
+        return wire::scalar(*admin(), count).toInt() == 1;
     }
 
     static qsizetype rollbacksLogged() { return server->log().count(RolledBackLine); }
@@ -85,7 +77,7 @@ TEST_F(ClientTransactionLimit, AnIdleTransactionIsRolledBackAndItsClientTold)
     const std::optional<rpc::RemoteError> told = readItems(*holder);
     ASSERT_TRUE(told);
     EXPECT_TRUE(told->message().contains(QStringLiteral("no call came for 2 seconds"))) << told->message().toStdString();
-    const std::optional<rpc::RemoteError> commit = refusal(*holder, QStringLiteral("Commit"));
+    const std::optional<rpc::RemoteError> commit = wire::refusal(*holder, QStringLiteral("Commit"));
     ASSERT_TRUE(commit) << "nothing of it can be committed";
     EXPECT_EQ(commit->message(), told->message());
     EXPECT_FALSE(hasItem(9101));
@@ -112,7 +104,7 @@ TEST_F(ClientTransactionLimit, ATransactionKeptAwakeEndsAtItsLife)
     EXPECT_TRUE(told->message().contains(QStringLiteral("open longer than 6 seconds"))) << told->message().toStdString();
     EXPECT_FALSE(readItems(*viewer())) << "the lock is free for the others";
     EXPECT_FALSE(hasItem(9201));
-    EXPECT_FALSE(refusal(*holder, QStringLiteral("Rollback"))) << "a rollback is what happened";
+    EXPECT_FALSE(wire::refusal(*holder, QStringLiteral("Rollback"))) << "a rollback is what happened";
     EXPECT_FALSE(readItems(*holder)) << "and ends the notice";
 }
 

@@ -1,6 +1,7 @@
 // Inputs sent through the protocol to end the server, move its sequences or
 // bend its parameters: each is refused, the server goes on and nothing changed.
 
+#include "db/format/ProviderHeader.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/TParams.h"
@@ -17,6 +18,12 @@ using rpc::ErrorCategory;
 
 constexpr int ConsoleByteLimit = 100000;
 constexpr int RequestMemoryMiB = 8;
+
+// "select 1+1+...+1": `terms` more ones, a chain the engine compiles recursively.
+QString sumOfOnes(int terms)
+{
+    return QStringLiteral("select 1%1 from rdb$database").arg(QStringLiteral("+1").repeated(terms));
+}
 
 class InputBounds : public WithSharedTestServer<>
 {
@@ -38,24 +45,13 @@ protected:
         return wire::logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword, -1, QStringLiteral("bounds"));
     }
 
-    // The error the call is answered with; nothing when it succeeds.
-    static std::optional<rpc::RemoteError> refusal(rpc::Client &c, const QString &method, const QVariantList &args)
-    {
-        try {
-            c.call(method, args);
-            return std::nullopt;
-        } catch (const rpc::RemoteError &e) {
-            return e;
-        }
-    }
-
     static std::optional<rpc::RemoteError> readWithCondition(rpc::Client &c, const QString &condition)
     {
         TParams macros;
         macros.createParam(TFieldType::String, QStringLiteral("m")).setValue(condition);
         c.call(QStringLiteral("AS_SetMacros"), {QStringLiteral("pTestItems_List"), QVariant::fromValue(macros)});
-        return refusal(c, QStringLiteral("AS_GetRecords"),
-                       {QStringLiteral("pTestItems_List"), -1, 0, QString(), QVariant(), QVariant()});
+        return wire::refusal(c, QStringLiteral("AS_GetRecords"),
+                             {QStringLiteral("pTestItems_List"), -1, 0, QString(), QVariant(), QVariant()});
     }
 
     static void expectServerServes()
@@ -75,14 +71,6 @@ protected:
     }
 };
 
-QString repeated(const QString &part, int times)
-{
-    QString text;
-    text.reserve(part.size() * times);
-    for (int i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
 
 TEST_F(InputBounds, LongAndDeepConditionsAreRefusedAndTheServerGoesOn)
 {
@@ -92,10 +80,10 @@ TEST_F(InputBounds, LongAndDeepConditionsAreRefusedAndTheServerGoesOn)
         QString condition;
     };
     const Case cases[] = {
-        {"25,000 terms", QStringLiteral("and ") + repeated(QStringLiteral("id = 1 or "), 25000) + QStringLiteral("id = 1")},
-        {"deep parentheses", repeated(QStringLiteral("("), 5000) + QStringLiteral("id = 1") + repeated(QStringLiteral(")"), 5000)},
-        {"a chain of not", QStringLiteral("and ") + repeated(QStringLiteral("not "), 3000) + QStringLiteral("id = 1")},
-        {"parentheses and not", repeated(QStringLiteral("not ("), 40) + QStringLiteral("id = 1") + repeated(QStringLiteral(")"), 40)},
+        {"25,000 terms", QStringLiteral("and %1 id = 1").arg(QStringLiteral("id = 1 or ").repeated(25000))},
+        {"deep parentheses", QStringLiteral("%1 id = 1 %2").arg(QStringLiteral("(").repeated(5000), QStringLiteral(")").repeated(5000))},
+        {"a chain of not", QStringLiteral("and %1 id = 1").arg(QStringLiteral("not ").repeated(3000))},
+        {"parentheses and not", QStringLiteral("%1 id = 1 %2").arg(QStringLiteral("not (").repeated(40), QStringLiteral(")").repeated(40))},
     };
     auto v = viewer();
     for (const Case &c : cases) {
@@ -110,7 +98,7 @@ TEST_F(InputBounds, TheLongestConditionTakenRuns)
 {
     // As many terms as the length allows reach the engine and are answered.
     QString condition = QStringLiteral("and (id = 1");
-    while (condition.size() + 20 < 12 * 1024)
+    while (condition.size() + 20 < MaxMacroLength)
         condition += QStringLiteral(" or id = 1");
     condition += u')';
     auto v = viewer();
@@ -126,18 +114,21 @@ TEST_F(InputBounds, LongAndDeepConsoleTextsAreRefusedAndTheServerGoesOn)
         const char *method;
         QString text;
     };
-    const QString plusChain = QStringLiteral("select 1") + repeated(QStringLiteral("+1"), 30000) + QStringLiteral(" from rdb$database");
+    const QString deepQuery = QStringLiteral("select %1 1 %2 from rdb$database")
+                                  .arg(QStringLiteral("(").repeated(1000), QStringLiteral(")").repeated(1000));
     const Case cases[] = {
-        {"a 1 MiB query", "sql_Select", QStringLiteral("select 1") + repeated(QStringLiteral("+1"), 512 * 1024) + QStringLiteral(" from rdb$database")},
-        {"a chain of 30,000 terms", "sql_Select", plusChain},
-        {"deep parentheses", "sql_Select", QStringLiteral("select ") + repeated(QStringLiteral("("), 1000) + u'1' + repeated(QStringLiteral(")"), 1000) + QStringLiteral(" from rdb$database")},
-        {"a script over 1 MiB", "sql_Script", repeated(QStringLiteral("update vt_test_items set name = name where 1 = 0;\n"), 25000)},
-        {"a script statement of 30,000 terms", "sql_Script", QStringLiteral("update vt_test_items set price = 1") + repeated(QStringLiteral("+1"), 30000)},
+        {"a 1 MiB query", "sql_Select", sumOfOnes(512 * 1024)},
+        {"a chain of 30,000 terms", "sql_Select", sumOfOnes(30000)},
+        {"deep parentheses", "sql_Select", deepQuery},
+        {"a script over 1 MiB", "sql_Script",
+         QStringLiteral("update vt_test_items set name = name where 1 = 0;\n").repeated(25000)},
+        {"a script statement of 30,000 terms", "sql_Script",
+         QStringLiteral("update vt_test_items set price = 1") + QStringLiteral("+1").repeated(30000)},
     };
     auto a = admin();
     for (const Case &c : cases) {
         const QString method = QString::fromLatin1(c.method);
-        std::optional<rpc::RemoteError> refused = refusal(*a, method, {c.text});
+        std::optional<rpc::RemoteError> refused = wire::refusal(*a, method, {c.text});
         const QString error = refused ? refused->message() : wire::lastError(*a);
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
@@ -147,8 +138,7 @@ TEST_F(InputBounds, LongAndDeepConsoleTextsAreRefusedAndTheServerGoesOn)
 TEST_F(InputBounds, AConsoleQueryWithinTheBoundsRuns)
 {
     auto a = admin();
-    const QString query = QStringLiteral("select 1") + repeated(QStringLiteral("+1"), 9000) + QStringLiteral(" from rdb$database");
-    const DataPacket rows = a->call(QStringLiteral("sql_Select"), {query}).result.value<DataPacket>();
+    const DataPacket rows = a->call(QStringLiteral("sql_Select"), {sumOfOnes(9000)}).result.value<DataPacket>();
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows.first().value(0).toInt(), 9001);
 }
@@ -173,7 +163,7 @@ TEST_F(InputBounds, TheConsoleMovesNoSequenceWhateverHidesTheCall)
     auto a = admin();
     const qint64 before = sequenceValue(*a);
     for (const QString &query : hidden) {
-        const std::optional<rpc::RemoteError> refused = refusal(*a, QStringLiteral("sql_Select"), {query});
+        const std::optional<rpc::RemoteError> refused = wire::refusal(*a, QStringLiteral("sql_Select"), {query});
         ASSERT_TRUE(refused) << query.toStdString();
         EXPECT_EQ(refused->category(), ErrorCategory::AccessDenied) << query.toStdString();
     }
@@ -235,7 +225,7 @@ TEST_F(InputBounds, AnIntegerParameterTakesOnlyAnInteger)
         if (c.table)
             params.createParam(TFieldType::String, QStringLiteral("tablename")).setValue(QString::fromLatin1(c.table));
         params.createParam(TFieldType::Unknown, QStringLiteral("id")).setValue(c.id);
-        EXPECT_TRUE(refusal(*a, QStringLiteral("AS_Execute"),
+        EXPECT_TRUE(wire::refusal(*a, QStringLiteral("AS_Execute"),
                             {QString::fromLatin1(c.provider), QString(), QVariant::fromValue(params), QVariant()}))
             << c.provider << " " << c.id.toString().toStdString();
     }
@@ -275,7 +265,7 @@ TEST_F(InputBounds, ARequestThatWouldCostManyTimesItsSizeIsRefusedAndTheSessionG
     };
     auto v = viewer();
     for (const Case &c : cases) {
-        const std::optional<rpc::RemoteError> refused = refusal(*v, QStringLiteral("AS_Execute"), c.args);
+        const std::optional<rpc::RemoteError> refused = wire::refusal(*v, QStringLiteral("AS_Execute"), c.args);
         ASSERT_TRUE(refused) << c.name;
         EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name << ": " << refused->message().toStdString();
         EXPECT_FALSE(readWithCondition(*v, QString())) << c.name << ": the session goes on";

@@ -28,14 +28,6 @@ void runOnSmallStack(const std::function<void()> &work)
     thread->wait();
 }
 
-QString repeated(const QString &part, qsizetype times)
-{
-    QString text;
-    text.reserve(part.size() * times);
-    for (qsizetype i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
 
 // Pieces of both grammars and of what breaks them: quotes, comments and
 // terminators left open, brackets out of balance.
@@ -66,11 +58,11 @@ const MacroRule conditionRule{QStringLiteral("m"), MacroRule::Condition, {}};
 TEST(ParserFuzz, DeepInputsAreRefusedWithinASmallStack)
 {
     const QString deep[] = {
-        repeated(QStringLiteral("("), 200000) + QStringLiteral("id = 1") + repeated(QStringLiteral(")"), 200000),
-        repeated(QStringLiteral("not "), 200000) + QStringLiteral("id = 1"),
-        repeated(QStringLiteral("not ("), 100000) + QStringLiteral("id = 1") + repeated(QStringLiteral(")"), 100000),
-        QStringLiteral("id in (") + repeated(QStringLiteral("1,"), 200000) + QStringLiteral("1)"),
-        repeated(QStringLiteral("id = 1 or "), 200000) + QStringLiteral("id = 1"),
+        QStringLiteral("(").repeated(200000) + QStringLiteral("id = 1") + QStringLiteral(")").repeated(200000),
+        QStringLiteral("not ").repeated(200000) + QStringLiteral("id = 1"),
+        QStringLiteral("not (").repeated(100000) + QStringLiteral("id = 1") + QStringLiteral(")").repeated(100000),
+        QStringLiteral("id in (") + QStringLiteral("1,").repeated(200000) + QStringLiteral("1)"),
+        QStringLiteral("id = 1 or ").repeated(200000) + QStringLiteral("id = 1"),
     };
     runOnSmallStack([&] {
         for (const QString &text : deep) {
@@ -88,11 +80,11 @@ TEST(ParserFuzz, DeepInputsAreRefusedWithinASmallStack)
 TEST(ParserFuzz, DeepAndLongConsoleTextsAreCutWithinASmallStack)
 {
     const QString texts[] = {
-        repeated(QStringLiteral("select 1 from t;"), 60000),
-        QStringLiteral("set term ^;") + repeated(QStringLiteral("select ';' from t^"), 50000),
-        QStringLiteral("select ") + repeated(QStringLiteral("("), 300000) + QStringLiteral("1"),
-        QStringLiteral("select q'{") + repeated(QStringLiteral("';--/*"), 100000),
-        repeated(QStringLiteral("/* "), 200000),
+        QStringLiteral("select 1 from t;").repeated(60000),
+        QStringLiteral("set term ^;") + QStringLiteral("select ';' from t^").repeated(50000),
+        QStringLiteral("select ") + QStringLiteral("(").repeated(300000) + QStringLiteral("1"),
+        QStringLiteral("select q'{") + QStringLiteral("';--/*").repeated(100000),
+        QStringLiteral("/* ").repeated(200000),
     };
     runOnSmallStack([&] {
         EXPECT_EQ(consoleStatements(texts[0]).size(), 60000);
