@@ -1,8 +1,9 @@
 // Measures how much a single large request raises Velto_Server's memory at its
-// peak, against the size of the request's frame: a frame of one-byte items and
-// a frame of short texts, each sent after a login.
+// peak, against the size of the request's frame: a frame of one-byte items, a
+// frame of short texts and a data packet of short texts, each sent after a login.
 
 #include "common/ServerMethods.h"
+#include "platform/data/DataPacket.h"
 #include "platform/rpc/RpcServer.h"
 #include "testsupport/TestServer.h"
 
@@ -47,7 +48,7 @@ std::unique_ptr<rpc::Client> logIn(const TestServer &server)
 }
 
 // The arguments of AS_Execute with `items` as its parameter list.
-QVariantList executeWith(const QVariantList &items)
+QVariantList executeWith(const QVariant &items)
 {
     return {QStringLiteral("pTestItems_Ins"), QString(), items, QVariant()};
 }
@@ -97,5 +98,16 @@ int main(int argc, char **argv)
     for (qint64 i = 0; i < texts; ++i)
         shortTexts.append(QStringLiteral("t%1").arg(i % 1000000000, 9, 10, QLatin1Char('0')));
     measure(server, "short texts", 31 * MiB, executeWith(shortTexts));
+
+    // The same texts as the rows of a data packet, where values are not counted
+    // but their memory is: each row is its head and one text.
+    DataPacket packet;
+    packet.fields.append(FieldDef{QStringLiteral("name"), TFieldType::String, 10});
+    const qint64 rows = 31 * MiB / 12;
+    packet.rows.reserve(rows);
+    for (qint64 i = 0; i < rows; ++i)
+        packet.rows.append(DataRow{shortTexts[i % texts]});
+    shortTexts = QVariantList();
+    measure(server, "short texts in a packet", 31 * MiB, executeWith(QVariant::fromValue(packet)));
     return 0;
 }
