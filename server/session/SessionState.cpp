@@ -210,9 +210,12 @@ void SessionState::refuseAfterExpiredTransaction(const QString &method)
     if (expiredTransactionNotice.isEmpty() || method == M::stat_lastError || method == M::stat_lastTrErrors)
         return;
     const QString notice = expiredTransactionNotice;
-    if (method == M::Rollback || method == M::Commit)
+    // Rolling back or leaving the database is what happened already: only a
+    // commit, or work meant for the transaction, needs telling.
+    const bool isQuiet = method == M::Rollback || method == M::Disconnect;
+    if (isQuiet || method == M::Commit)
         expiredTransactionNotice.clear();
-    if (method != M::Rollback)
+    if (!isQuiet)
         throw rpc::RemoteError(ErrorCategory::Database, notice);
 }
 

@@ -117,7 +117,8 @@ public:
     // Ends the client's transaction, giving up the database lock it held.
     void endClientTransaction();
     // Refuses a call that would go on with a transaction the server rolled
-    // back, with the notice of why; Rollback and Commit end that refusal.
+    // back, with the notice of why; Commit, Rollback and Disconnect end that
+    // refusal, the last two quietly.
     void refuseAfterExpiredTransaction(const QString &method);
     // After each call: a call that used the database keeps the transaction awake.
     void noteCallEnded();
