@@ -29,9 +29,9 @@ void runOnSmallStack(const std::function<void()> &work)
 }
 
 
-// Pieces of both grammars and of what breaks them: quotes, comments and
+// Fragments of both grammars and of what breaks them: quotes, comments and
 // terminators left open, brackets out of balance.
-const QStringList pieces{
+const QStringList fragments{
     QStringLiteral("("), QStringLiteral(")"), QStringLiteral("not "), QStringLiteral(" and "), QStringLiteral(" or "),
     QStringLiteral("id"), QStringLiteral("i.name"), QStringLiteral(" = "), QStringLiteral(" <> "), QStringLiteral("1"),
     QStringLiteral("-2.5"), QStringLiteral("'x'"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("--"),
@@ -44,12 +44,12 @@ QString randomText(std::mt19937 &random)
 {
     // Mostly short texts, some of them many times longer than any bound.
     std::uniform_int_distribution<int> lengthClass(0, 9);
-    const int pieceCount = lengthClass(random) == 0 ? std::uniform_int_distribution<int>(5000, 60000)(random)
+    const int fragmentCount = lengthClass(random) == 0 ? std::uniform_int_distribution<int>(5000, 60000)(random)
                                                     : std::uniform_int_distribution<int>(0, 60)(random);
-    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<qsizetype> fragment(0, fragments.size() - 1);
     QString text;
-    for (int i = 0; i < pieceCount; ++i)
-        text += pieces[piece(random)];
+    for (int i = 0; i < fragmentCount; ++i)
+        text += fragments[fragment(random)];
     return text;
 }
 
