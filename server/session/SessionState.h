@@ -31,7 +31,7 @@ struct SessionContext
     // Seals the secrets providers write and opens them for administrators;
     // without it a provider with secrets refuses to run.
     const SecretBox *secrets = nullptr;
-    ClientTransactionLimits transactionLimits;
+    ClientTransactionLimits transactionLimits{};
 };
 
 // What one session holds and every area of its calls shares: its database
