@@ -55,6 +55,28 @@ QString firstWord(const QString &statement)
     return word;
 }
 
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// The words of code, lower-cased, in order: literals, quoted names and
+// comments only part them.
+QStringList codeWords(const QString &statement)
+{
+    QStringList words;
+    fb::forEachCodeChar(statement, [&](qsizetype i) {
+        if (!isWordChar(statement[i]))
+            return i + 1;
+        qsizetype end = i;
+        while (end < statement.size() && isWordChar(statement[end]))
+            ++end;
+        words.append(statement.mid(i, end - i).toLower());
+        return end;
+    });
+    return words;
+}
+
 } // namespace
 
 QStringList consoleStatements(const QString &text)
@@ -92,4 +114,15 @@ std::optional<QString> consoleQuery(const QString &text)
     if (query.endsWith(u'^') && isCodeAt(query, query.size() - 1))
         query.chop(1);
     return query.trimmed();
+}
+
+bool callsSequence(const QString &statement)
+{
+    static const QStringList nextValueFor{QStringLiteral("next"), QStringLiteral("value"), QStringLiteral("for")};
+    const QStringList words = codeWords(statement);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == u"gen_id" || words.mid(i, nextValueFor.size()) == nextValueFor)
+            return true;
+    }
+    return false;
 }

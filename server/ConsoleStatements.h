@@ -15,3 +15,12 @@ QStringList consoleStatements(const QString &text);
 // is "select" or "with" (any case), without its terminator and without a "^"
 // that ends it. Nothing when the text is anything else.
 std::optional<QString> consoleQuery(const QString &text);
+
+// A console text is at most this long before it is cut into statements; each
+// statement then keeps within what the engine takes.
+constexpr qsizetype MaxConsoleTextLength = 1024 * 1024;
+
+// Whether the statement moves a sequence: gen_id(...) or next value for,
+// in any case, with any spaces or comments between the words. Literals,
+// quoted names and comments that merely hold those words do not count.
+bool callsSequence(const QString &statement);

@@ -4,6 +4,7 @@
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatus.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/fb/SqlLexer.h"
 #include "server/SrvLog.h"
 
 #include <optional>
@@ -28,6 +29,7 @@ QString statementError(const ServerScriptStatement &statement, const QString &pa
 
 void executeDirectly(fb::Transaction &transaction, const QString &sql)
 {
+    fb::checkStatementBounds(sql);
     const QByteArray text = sql.toUtf8();
     fb::Status status;
     transaction.attachment().raw()->execute(&status, transaction.raw(), text.size(), text.constData(),

@@ -43,6 +43,7 @@ SrvAdminSettings SrvAdminSettings::of(const ServerFolders &folders)
     settings.serviceTimeLimit = std::chrono::seconds(
         positiveValue(ini, QStringLiteral("ServiceTimeLimit"), int(DefaultServiceTimeLimit.count())));
     settings.consoleRowLimit = positiveValue(ini, QStringLiteral("ConsoleRowLimit"), DefaultConsoleRowLimit);
+    settings.consoleByteLimit = positiveValue(ini, QStringLiteral("ConsoleByteLimit"), DefaultConsoleByteLimit);
     settings.consoleTimeLimit = std::chrono::seconds(
         positiveValue(ini, QStringLiteral("ConsoleTimeLimit"), int(DefaultConsoleTimeLimit.count())));
     return settings;

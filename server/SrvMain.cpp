@@ -117,7 +117,8 @@ bool SrvMain::initRuntime()
     m_runtime = InitServerRuntime(m_serverFolder);
     if (m_runtime.errorText.isEmpty()) {
         m_sessionContext = SessionContext{m_runtime.srvDB.get(), &m_maintenance, m_runtime.dbAccount,
-                                          m_runtime.queue.get(), m_runtime.secrets ? &*m_runtime.secrets : nullptr};
+                                          m_runtime.queue.get(), m_runtime.secrets ? &*m_runtime.secrets : nullptr,
+                                          m_runtime.transactionLimits};
         return true;
     }
     WriteSrvError(m_runtime.errorText);

@@ -202,6 +202,7 @@ ServerRuntime InitServerRuntime(const QString &serverDir)
         step = QStringLiteral("ini: debuglevel");
         readDebugLevel(iniValue(ini, QStringLiteral("DebugLevel")), runtime);
         readListener(ini, runtime);
+        runtime.transactionLimits = ClientTransactionLimits::fromIni(ini);
         readPasswordHashCost(iniValue(ini, QStringLiteral("LightPasswordHashes")));
         runtime.dbAccount = readDbAccount(QDir(serverDir).filePath(AccountFile));
         runtime.secrets = SecretBox::fromKeyFile(QDir(serverDir).filePath(SecretKeyFile));

@@ -2,6 +2,7 @@
 
 #include "common/TxQueue.h"
 #include "server/SecretBox.h"
+#include "server/session/ClientTransactionWatch.h"
 #include "server/session/TxConnection.h"
 #include "server/tables/TxSrvDB.h"
 
@@ -27,6 +28,7 @@ struct ServerRuntime
     quint16 port = DefaultPort;
     QString listenAddress;  // empty: every interface
     DbAccount dbAccount;
+    ClientTransactionLimits transactionLimits;
     // The key of sealed secrets (secrets.key), made on the first start.
     std::optional<SecretBox> secrets;
     std::unique_ptr<TxSrvDB> srvDB;
@@ -37,7 +39,8 @@ struct ServerRuntime
 
 // Reads the settings of the server in `serverDir` (vt_server.ini, section
 // [main]: SysProvDir, DBdriver, DebugLevel, which applies to the log at once,
-// Port, ListenAddress, BackupDir, LightPasswordHashes, which sets the cost of
+// Port, ListenAddress, BackupDir, the client transactions' limits,
+// LightPasswordHashes, which sets the cost of
 // the password hashes made from then on), creates the database account file with a
 // password made at random when it does not exist yet, and the key of sealed
 // secrets in the same way, fixes the server's folders for the run

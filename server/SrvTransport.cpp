@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr qint64 MiB = 1024 * 1024;
 // A check that ran more often would only cost time.
 constexpr std::chrono::milliseconds ShortestCheckInterval{100};
 
@@ -49,6 +50,9 @@ SrvTransportSettings SrvTransportSettings::of(const QString &serverDir, const Cl
     readPositive(ini, QStringLiteral("MaxConnections"), limits.maxConnections);
     readPositive(ini, QStringLiteral("MaxConnectionsPerAddress"), limits.maxConnectionsPerAddress);
     readPositive(ini, QStringLiteral("IdleTimeOut"), limits.idleTimeout);
+    int requestMemoryMiB = int(limits.requestMemoryBudget / MiB);
+    readPositive(ini, QStringLiteral("RequestMemoryMiB"), requestMemoryMiB);
+    limits.requestMemoryBudget = requestMemoryMiB * MiB;
     const bool checksForDead = clientCheck.checkForDeadConnections && clientCheck.timeout > 0;
     limits.deadClientTimeout = std::chrono::milliseconds(checksForDead ? clientCheck.timeout : 0);
     limits.deadClientCheckInterval = std::max(std::chrono::milliseconds(clientCheck.interval), ShortestCheckInterval);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // The server's methods called over a bare connection, as the administration
 // tests call them, without the client's runtime.
@@ -28,6 +29,17 @@ inline std::unique_ptr<rpc::Client> logIn(const TestServer &server, const QStrin
 inline QVariant call(rpc::Client &c, const QString &method, const QVariantList &args = {})
 {
     return c.call(method, args).result;
+}
+
+// The error the call is answered with; nothing when it succeeds.
+inline std::optional<rpc::RemoteError> refusal(rpc::Client &c, const QString &method, const QVariantList &args = {})
+{
+    try {
+        c.call(method, args);
+        return std::nullopt;
+    } catch (const rpc::RemoteError &e) {
+        return e;
+    }
 }
 
 inline QString lastError(rpc::Client &c)

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int MaxConditionNesting = 64;
+
 struct Token
 {
     enum Kind { Word, Number, String, Symbol, End };
@@ -122,10 +124,17 @@ private:
             fail(QStringLiteral("\"%1\" expected").arg(symbol));
     }
 
+    // Parentheses and "not" recurse: their depth is bounded, so that no
+    // condition can exhaust the stack of the thread that checks it.
+    void enterLevel()
+    {
+        if (++m_depth > MaxConditionNesting)
+            fail(QStringLiteral("condition nested too deeply"));
+    }
+
     void parseExpression()
     {
-        if (++m_depth > 64)
-            fail(QStringLiteral("condition nested too deeply"));
+        enterLevel();
         parseTerm();
         while (acceptWord(u"or"))
             parseTerm();
@@ -140,7 +149,9 @@ private:
     void parseFactor()
     {
         if (acceptWord(u"not")) {
+            enterLevel();
             parseFactor();
+            --m_depth;
         } else if (acceptSymbol(u"(")) {
             parseExpression();
             expectSymbol(u")");

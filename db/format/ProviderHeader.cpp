@@ -132,6 +132,8 @@ QString checkMacroValue(const MacroRule &rule, const QString &value)
 {
     if (value.trimmed().isEmpty())
         return {};
+    if (value.size() > MaxMacroLength)
+        return QStringLiteral("longer than %1 characters").arg(MaxMacroLength);
     switch (rule.kind) {
     case MacroRule::Statement:
         return {};

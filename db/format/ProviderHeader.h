@@ -66,5 +66,9 @@ private:
 // declares something it does not understand.
 ProviderHeader parseProviderHeader(const QString &text);
 
+// A macro is at most this long, so that the statement it completes stays
+// within what the engine takes.
+constexpr qsizetype MaxMacroLength = 12 * 1024;
+
 // Empty when `value` fits the rule; otherwise why not.
 QString checkMacroValue(const MacroRule &rule, const QString &value);

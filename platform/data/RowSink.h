@@ -38,4 +38,6 @@ public:
 
     virtual void endRow() = 0;
     virtual void end(qsizetype rowCount) = 0;
+    // A sink that has taken all it may: no further row is fetched for it.
+    virtual bool isFull() const { return false; }
 };

@@ -1,6 +1,7 @@
 #include "platform/fb/FbStatement.h"
 
 #include "platform/data/DataPacketBuilder.h"
+#include "platform/data/Decimal.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbBlob.h"
 #include "platform/fb/FbInterfacePtr.h"
@@ -8,8 +9,11 @@
 #include "platform/fb/FbStatus.h"
 #include "platform/fb/FbTransaction.h"
 #include "platform/fb/FbValueCodec.h"
+#include "platform/fb/SqlLexer.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace fb {
@@ -33,8 +37,35 @@ void typeParam(TParam &param, const MessageColumn &column)
     param.scale = column.scale;
 }
 
+// An integer, a text of digits, or a number that is whole as it stands: never
+// a fraction the database would round, nor a boolean it would take for 0 or 1.
+bool isWholeNumber(const QVariant &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    case QMetaType::QString:
+        return digits.match(value.toString()).hasMatch();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::trunc(number) == number;
+    }
+    default:
+        return isDecimalValue(value) && value.value<Decimal>().rescaled(0) == value.value<Decimal>();
+    }
+}
+
 QVariant coercedTo(const MessageColumn &column, const QVariant &value)
 {
+    const bool isInteger = column.type == TFieldType::Integer || column.type == TFieldType::LargeInt;
+    if (isInteger && !value.isNull() && !isWholeNumber(value))
+        throw Error(QStringLiteral("Parameter '%1' takes an integer, not \"%2\"")
+                        .arg(column.name, value.toString().left(64)));
     try {
         return coerceValue(value, column.type, column.scale);
     } catch (const std::exception &e) {
@@ -86,6 +117,7 @@ Statement::Impl::Impl(Transaction &transaction, const QString &sql)
     , attachment(transaction.attachment().raw())
 {
     Firebird::ITransaction *const preparingTransaction = activeTransaction();
+    checkStatementBounds(sql);
     const NamedSql named = parseNamedParameters(sql);
     const QByteArray text = named.sql.toUtf8();
     statement = InterfacePtr(attachment->prepare(&status, preparingTransaction, text.size(), text.constData(),
@@ -169,7 +201,7 @@ void Statement::Impl::fetch(Firebird::ITransaction *transaction, int maxRows, Ro
         &status, transaction, inputMetadata.get(), inputMessage.data(), outputMetadata.get(), 0));
     sink.begin(fields);
     qsizetype rowCount = 0;
-    while ((maxRows < 0 || rowCount < maxRows)
+    while ((maxRows < 0 || rowCount < maxRows) && !sink.isFull()
            && cursor->fetchNext(&status, outputMessage.data()) == Firebird::IStatus::RESULT_OK) {
         sendRow(transaction, sink);
         ++rowCount;

@@ -1,5 +1,9 @@
 #include "platform/fb/SqlLexer.h"
 
+#include "platform/fb/FbError.h"
+
+#include <algorithm>
+
 namespace fb {
 
 namespace {
@@ -22,6 +26,25 @@ qsizetype quotedEnd(QStringView sql, qsizetype i)
     return i;
 }
 
+// A literal written q'<open>...<close>', whose text may hold single quotes;
+// the close of an opening bracket is its pair, of any other character itself.
+bool isQuotedLiteralStart(QStringView sql, qsizetype i)
+{
+    const bool startsWord = i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_' || sql[i - 1] == u'$');
+    return startsWord && (sql[i] == u'q' || sql[i] == u'Q') && i + 2 < sql.size() && sql[i + 1] == u'\'';
+}
+
+qsizetype quotedLiteralEnd(QStringView sql, qsizetype i)
+{
+    static const QString opening = QStringLiteral("([{<");
+    static const QString closing = QStringLiteral(")]}>");
+    const QChar open = sql[i + 2];
+    const qsizetype pair = opening.indexOf(open);
+    const QChar close = pair < 0 ? open : closing[pair];
+    const qsizetype end = sql.indexOf(QString(close) + u'\'', i + 3);
+    return end < 0 ? sql.size() : end + 2;
+}
+
 qsizetype lineCommentEnd(QStringView sql, qsizetype i)
 {
     const qsizetype eol = sql.indexOf(u'\n', i);
@@ -42,7 +65,9 @@ void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> 
     while (i < sql.size()) {
         const QChar c = sql[i];
         const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
-        if (c == u'\'' || c == u'"')
+        if (isQuotedLiteralStart(sql, i))
+            i = quotedLiteralEnd(sql, i);
+        else if (c == u'\'' || c == u'"')
             i = quotedEnd(sql, i);
         else if (c == u'-' && next == u'-')
             i = lineCommentEnd(sql, i);
@@ -51,6 +76,34 @@ void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> 
         else
             i = std::max(visit(i), i + 1);
     }
+}
+
+QString statementBoundsFault(QStringView sql)
+{
+    if (sql.size() > MaxStatementLength)
+        return QStringLiteral("the statement is %1 characters long, at most %2 are taken")
+            .arg(sql.size())
+            .arg(MaxStatementLength);
+    int depth = 0;
+    int deepest = 0;
+    forEachCodeChar(sql, [&](qsizetype i) {
+        if (sql[i] == u'(')
+            deepest = std::max(deepest, ++depth);
+        else if (sql[i] == u')')
+            --depth;
+        return i + 1;
+    });
+    if (deepest > MaxStatementNesting)
+        return QStringLiteral("the statement nests parentheses %1 deep, at most %2 are taken")
+            .arg(deepest)
+            .arg(MaxStatementNesting);
+    return {};
+}
+
+void checkStatementBounds(QStringView sql)
+{
+    if (const QString fault = statementBoundsFault(sql); !fault.isEmpty())
+        throw Error(fault);
 }
 
 } // namespace fb

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <functional>
 
 namespace fb {
 
 // Calls `visit(i)` for each character of `sql` that is code: outside '...'
-// literals, "..." quoted identifiers, -- line comments and /* */ comments.
+// literals, q'{...}' literals, "..." quoted identifiers, -- line comments and
+// /* */ comments.
 // `visit` answers the index to go on from (at least i + 1), so that it can
 // consume a whole token it recognises.
 void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit);
+
+// The engine compiles a statement recursively, a level for each operator of a
+// chain and each parenthesis, on the stack of the thread that prepares it: a
+// longer or deeper text could exhaust that stack and end the process.
+constexpr qsizetype MaxStatementLength = 20 * 1024;
+constexpr int MaxStatementNesting = 200;
+
+// Empty when the statement keeps within those bounds; else what is wrong.
+QString statementBoundsFault(QStringView sql);
+// Throws fb::Error with that fault, before the engine sees the statement.
+void checkStatementBounds(QStringView sql);
 
 } // namespace fb

@@ -15,6 +15,8 @@ namespace {
 constexpr char TlsHandshakeRecord = 0x16;
 // What the socket buffers of a request that is not being read yet.
 constexpr qint64 ReadBufferBytes = 256 * 1024;
+// A small request's arguments may take more than its few bytes.
+constexpr qint64 MinRequestMemory = 1024 * 1024;
 
 // Shows an IPv4 peer of a dual-stack listener as 127.0.0.1, not ::ffff:127.0.0.1.
 QHostAddress plainAddress(const QHostAddress &address)
@@ -36,7 +38,7 @@ quint64 readableRequestId(const QByteArray &payload)
             if (key == u"id")
                 id = reader.readUnsigned("the request id");
             else
-                reader.readValue();
+                reader.skipValue();
             return true;
         });
     } catch (const RemoteError &) {
@@ -63,6 +65,7 @@ Connection::~Connection()
 {
     // The session goes before its socket.
     m_service.reset();
+    giveBackRoom();
 }
 
 bool Connection::open(qintptr socketDescriptor)
@@ -185,14 +188,40 @@ void Connection::readRequests()
         }
         if (payload) {
             answer(*payload);
+            giveBackRoom();
             continue;
         }
         if (m_socket.bytesAvailable() == 0)
             break;
+        if (!hasRoomForFrame())
+            return;
         takeAvailableBytes();
         progressed = true;
     }
     watchForStall(progressed);
+}
+
+// A frame's bytes are read and decoded within twice its size, taken from the
+// server's budget once its length is known and given back once it is answered.
+bool Connection::hasRoomForFrame()
+{
+    const std::optional<quint32> length = m_frames.announcedLength();
+    if (!length || m_roomTaken > 0 || !m_setup.requestBudget)
+        return true;
+    const qint64 room = 2 * qint64(*length);
+    if (!m_setup.requestBudget->take(room)) {
+        refuse(0, QStringLiteral("The server has no room for a request of %1 bytes now; try again later").arg(*length));
+        return false;
+    }
+    m_roomTaken = room;
+    return true;
+}
+
+void Connection::giveBackRoom()
+{
+    if (m_roomTaken > 0 && m_setup.requestBudget)
+        m_setup.requestBudget->giveBack(m_roomTaken);
+    m_roomTaken = 0;
 }
 
 void Connection::takeAvailableBytes()
@@ -206,12 +235,31 @@ void Connection::answer(const QByteArray &payload)
     m_sinceLastCall.start();
     Request request;
     try {
-        request = decodeRequest(payload);
+        request = decodeRequest(payload, requestLimits(payload.size()));
     } catch (const RemoteError &error) {
-        refuse(readableRequestId(payload), error.message());
+        if (error.category() == ErrorCategory::Protocol) {
+            refuse(readableRequestId(payload), error.message());
+            return;
+        }
+        // The frame was whole: the connection can go on.
+        sendAnswer(Answer::failure(readableRequestId(payload), error.category(), error.message()));
         return;
     }
-    const Answer answer = answerTo(request);
+    sendAnswer(answerTo(request));
+}
+
+RequestLimits Connection::requestLimits(qsizetype frameSize) const
+{
+    RequestLimits limits;
+    limits.memoryBytes = std::max<qint64>(frameSize, MinRequestMemory);
+    limits.valuesOutsidePackets = m_setup.limits.maxValuesOutsidePackets;
+    if (const MethodTable *methods = m_service->methods())
+        limits.argumentCount = [methods](const QString &method) { return methods->argumentCount(method); };
+    return limits;
+}
+
+void Connection::sendAnswer(const Answer &answer)
+{
     m_socket.write(frame(encoded(answer)));
     // Sending starts before a large answer's memory is given back, not after.
     m_socket.flush();

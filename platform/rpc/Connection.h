@@ -2,6 +2,7 @@
 
 #include "platform/rpc/ConnectionLimits.h"
 #include "platform/rpc/FrameCodec.h"
+#include "platform/rpc/RequestBudget.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@ struct ConnectionSetup
     // None when the server takes no encrypted connections.
     std::optional<QSslConfiguration> tls;
     EventLog log;
+    // Shared by all connections of the server, which outlives them.
+    RequestBudget *requestBudget = nullptr;
 };
 
 // One accepted connection, served on a thread of its own. Its first byte tells
@@ -51,7 +54,11 @@ private:
     bool startSession();
     void readRequests();
     void takeAvailableBytes();
+    bool hasRoomForFrame();
+    void giveBackRoom();
     void answer(const QByteArray &payload);
+    RequestLimits requestLimits(qsizetype frameSize) const;
+    void sendAnswer(const Answer &answer);
     Answer answerTo(const Request &request);
     static QByteArray encoded(const Answer &answer);
     void sendRefusal(quint64 id, ErrorCategory category, const QString &message);
@@ -74,6 +81,7 @@ private:
     Phase m_phase = Phase::ChoosingTransport;
     std::unique_ptr<Service> m_service;
     FrameReader m_frames;
+    qint64 m_roomTaken = 0;
     bool m_isWaitingForAnswersToGo = false;
     QTimer m_idleTimer;
     QTimer m_deadClientTimer;

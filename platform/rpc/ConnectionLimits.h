@@ -29,6 +29,11 @@ struct ConnectionLimits
     // No further request of a connection is read while more than this many
     // bytes of its answers wait to be sent.
     qint64 maxUnsentAnswerBytes = 8 * 1024 * 1024;
+    // What all connections together may hold for the requests they read and
+    // decode: each takes twice its frame's size until it is answered.
+    qint64 requestMemoryBudget = 512 * 1024 * 1024;
+    // Values a request may carry outside data packets, whatever its size.
+    quint64 maxValuesOutsidePackets = 65536;
 };
 
 } // namespace rpc

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 namespace rpc {
 
@@ -21,11 +22,27 @@ QByteArray frame(const QByteArray &payload)
     return bytes;
 }
 
-std::optional<QByteArray> FrameReader::next()
+void FrameReader::append(const QByteArray &bytes)
+{
+    m_buffer.append(bytes);
+    const std::optional<quint32> length = announcedLength();
+    if (length && *length <= m_maxFrameSize)
+        m_buffer.reserve(LengthSize + qsizetype(*length));
+}
+
+std::optional<quint32> FrameReader::announcedLength() const
 {
     if (m_buffer.size() < LengthSize)
         return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    return qFromBigEndian<quint32>(m_buffer.constData());
+}
+
+std::optional<QByteArray> FrameReader::next()
+{
+    const std::optional<quint32> announced = announcedLength();
+    if (!announced)
+        return std::nullopt;
+    const quint32 length = *announced;
     if (length == 0)
         throw RemoteError(ErrorCategory::Protocol, QStringLiteral("Empty frame"));
     if (length > m_maxFrameSize)
@@ -34,6 +51,12 @@ std::optional<QByteArray> FrameReader::next()
                                                        .arg(m_maxFrameSize));
     if (m_buffer.size() - LengthSize < qsizetype(length))
         return std::nullopt;
+    if (m_buffer.size() == LengthSize + qsizetype(length)) {
+        // The one frame held is handed over, not copied.
+        QByteArray payload = std::exchange(m_buffer, QByteArray());
+        payload.remove(0, LengthSize);
+        return payload;
+    }
     QByteArray payload = m_buffer.mid(LengthSize, length);
     m_buffer.remove(0, LengthSize + length);
     return payload;

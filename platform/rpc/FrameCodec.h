@@ -19,11 +19,14 @@ public:
 
     // The limit applies from the next frame whose length is read on.
     void setMaxFrameSize(quint32 bytes) { m_maxFrameSize = bytes; }
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // Room for a frame within the limit is made once, when its length is known.
+    void append(const QByteArray &bytes);
     // The next whole payload, if one has arrived. Throws RemoteError(Protocol) for a
     // frame of length 0 or above the limit; the stream cannot be read further then.
     std::optional<QByteArray> next();
     bool hasPartialFrame() const { return !m_buffer.isEmpty(); }
+    // The length the frame being read announces, once its length has come.
+    std::optional<quint32> announcedLength() const;
     // How many more bytes the frame being read needs; for a reader that takes no
     // more from its stream than that.
     qsizetype missingBytes() const;

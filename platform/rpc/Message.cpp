@@ -36,6 +36,28 @@ ErrorInfo readError(ValueReader &reader)
     return error;
 }
 
+// The arguments of the request's method, once the method is known.
+QVariantList readArguments(ValueReader &reader, const Request &request, const QStringList &keysSoFar,
+                           const RequestLimits &limits)
+{
+    if (!limits.argumentCount)
+        return reader.readList("the arguments");
+    if (!keysSoFar.contains(QStringLiteral("method")))
+        reader.fail(QStringLiteral("The method must come before its arguments"));
+    const std::optional<qsizetype> expected = limits.argumentCount(request.method);
+    if (!expected) {
+        reader.skipValue();
+        return {};
+    }
+    const std::optional<quint64> given = reader.arrayLength();
+    if (given && *given != quint64(*expected))
+        throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("%1: expected %2 arguments, got %3")
+                                                           .arg(request.method)
+                                                           .arg(*expected)
+                                                           .arg(*given));
+    return reader.readList("the arguments");
+}
+
 } // namespace
 
 Answer Answer::failure(quint64 id, ErrorCategory category, const QString &message)
@@ -64,20 +86,23 @@ quint64 maxRequestItems(qsizetype size)
     return RequestItemsBase + quint64(size) / RequestBytesPerExtraItem;
 }
 
-Request decodeRequest(const QByteArray &cbor)
+Request decodeRequest(const QByteArray &cbor, const RequestLimits &limits)
 {
     ValueReader reader(cbor);
     reader.setMaxItems(maxRequestItems(cbor.size()));
+    reader.setMemoryLimit(limits.memoryBytes, limits.valuesOutsidePackets);
     Request request;
+    QStringList keysSoFar;
     const QStringList keys = reader.readMap("a request", [&](const QString &key) {
         if (key == u"id")
             request.id = reader.readUnsigned("the request id");
         else if (key == u"method")
             request.method = reader.readText("the method name");
         else if (key == u"args")
-            request.args = reader.readList("the arguments");
+            request.args = readArguments(reader, request, keysSoFar, limits);
         else
             return false;
+        keysSoFar.append(key);
         return true;
     });
     reader.requireKeys(keys, {"id", "method", "args"}, "a request");

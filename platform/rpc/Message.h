@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace rpc {
@@ -36,10 +38,22 @@ struct Answer
 // a request in memory stays within a few times the request's own size.
 quint64 maxRequestItems(qsizetype size);
 
+// What a server checks of a request while it decodes it, before any argument
+// is built: how much memory the arguments may take and how many values they
+// may hold outside data packets, and how many arguments its method takes
+// (nothing for a method it does not serve, whose arguments are stepped over).
+// Passing them is answered RemoteError(BadArguments).
+struct RequestLimits
+{
+    qint64 memoryBytes = std::numeric_limits<qint64>::max();
+    quint64 valuesOutsidePackets = std::numeric_limits<quint64>::max();
+    std::function<std::optional<qsizetype>(const QString &method)> argumentCount;
+};
+
 // One CBOR item each; decoding throws RemoteError(Protocol) on anything malformed,
 // and on a request of more items than maxRequestItems allows.
 QByteArray encodeRequest(const Request &request);
-Request decodeRequest(const QByteArray &cbor);
+Request decodeRequest(const QByteArray &cbor, const RequestLimits &limits = {});
 QByteArray encodeAnswer(const Answer &answer);
 Answer decodeAnswer(const QByteArray &cbor);
 

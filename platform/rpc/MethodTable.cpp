@@ -136,6 +136,12 @@ void MethodTable::add(const QString &name, QList<ArgKind> args, Handler handler)
     m_methods.insert(name, Method{std::move(args), std::move(handler)});
 }
 
+std::optional<qsizetype> MethodTable::argumentCount(const QString &name) const
+{
+    const auto method = m_methods.constFind(name);
+    return method == m_methods.cend() ? std::nullopt : std::optional<qsizetype>(method->args.size());
+}
+
 Answer MethodTable::dispatch(const Request &request) const
 {
     const auto method = m_methods.constFind(request.method);

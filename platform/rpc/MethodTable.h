@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace rpc {
 
@@ -42,6 +43,8 @@ class MethodTable
 public:
     void add(const QString &name, QList<ArgKind> args, Handler handler);
     bool contains(const QString &name) const { return m_methods.contains(name); }
+    // Nothing for a method the table does not hold.
+    std::optional<qsizetype> argumentCount(const QString &name) const;
     Answer dispatch(const Request &request) const;
 
 private:

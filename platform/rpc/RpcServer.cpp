@@ -20,6 +20,10 @@ namespace {
 constexpr int MaxPendingRefusals = 16;
 // Room for the connections of a whole office that starts its clients at once.
 constexpr int ListenBacklog = 1024;
+// A connection's calls run on its thread, the database engine's too, whose
+// recursion the texts it is given are bounded for: the stack does not depend
+// on the limits of the account the server runs under.
+constexpr uint ConnectionStackBytes = 8 * 1024 * 1024;
 
 QSslConfiguration serverTlsConfiguration(const ServerIdentity &identity)
 {
@@ -57,6 +61,7 @@ struct Server::Impl
     std::atomic<int> pendingRefusals{0};
     QMutex addressMutex;
     QHash<QString, int> connectionsFrom;
+    RequestBudget requestBudget{ConnectionLimits().requestMemoryBudget};
     // Each connection keeps the setup it was accepted with.
     std::shared_ptr<const ConnectionSetup> setup;
 
@@ -105,6 +110,7 @@ Server::Server(ServiceFactory factory, QObject *parent) : QTcpServer(parent), d(
 {
     auto setup = std::make_shared<ConnectionSetup>();
     setup->factory = std::move(factory);
+    setup->requestBudget = &d->requestBudget;
     setup->log = [](const QString &) {};
     d->setup = std::move(setup);
     setListenBacklogSize(ListenBacklog);
@@ -118,6 +124,7 @@ Server::~Server()
 void Server::setLimits(const ConnectionLimits &limits)
 {
     d->changeSetup([&](ConnectionSetup &setup) { setup.limits = limits; });
+    d->requestBudget.setCapacity(limits.requestMemoryBudget);
 }
 
 void Server::setIdentity(const ServerIdentity &identity)
@@ -168,6 +175,7 @@ void Server::incomingConnection(qintptr socketDescriptor)
         --*counter;
     }));
     connect(thread.get(), &QThread::finished, this, [impl = d.get(), connectionId] { impl->release(connectionId); });
+    thread->setStackSize(ConnectionStackBytes);
     thread->start();
     d->threads.emplace(connectionId, std::move(thread));
 }

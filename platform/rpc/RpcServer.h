@@ -2,6 +2,7 @@
 
 #include "platform/rpc/ConnectionLimits.h"
 #include "platform/rpc/Message.h"
+#include "platform/rpc/MethodTable.h"
 #include "platform/rpc/ServerIdentity.h"
 
 #include <QHostAddress>
@@ -28,6 +29,9 @@ public:
     // Whether a user has logged in on the session: until then the connection
     // gets only the small limits of ConnectionLimits.
     virtual bool isLoggedIn() const { return false; }
+    // The methods it serves, so that a request's arguments are checked against
+    // its method while they are decoded; none: not checked before handle.
+    virtual const MethodTable *methods() const { return nullptr; }
 };
 
 using ServiceFactory = std::function<std::unique_ptr<Service>(const PeerInfo &peer)>;

@@ -7,6 +7,7 @@
 #include "platform/rpc/WireForm.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <algorithm>
 #include <future>
 #include <limits>
@@ -28,6 +29,12 @@ constexpr quint64 MaxReservedItems = 1024;
 // A packet of at least twice this many rows is read by several threads.
 constexpr quint64 MinRowsPerThread = 4096;
 constexpr quint64 MaxReadingThreads = 4;
+
+// What a value costs the memory: its slot in the list that holds it, and the
+// allocation of a text, byte string or list besides its content; a little more
+// than the real cost, never less.
+constexpr qint64 SlotBytes = sizeof(QVariant);
+constexpr qint64 AllocationBytes = 48;
 
 const char *typeDescription(CborReader::Type type)
 {
@@ -112,6 +119,50 @@ void ValueReader::leaveContainer(const char *what)
     --m_depth;
 }
 
+void ValueReader::countValue()
+{
+    if (m_packetDepth == 0 && m_itemsOutsidePacketsLeft-- == 0)
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("Too many values outside a data packet (at byte %1)").arg(m_reader.offset()));
+    charge(SlotBytes);
+}
+
+void ValueReader::charge(qint64 bytes)
+{
+    m_memoryLeft -= bytes;
+    if (m_memoryLeft < 0)
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("The request takes more memory than its size allows (at byte %1)")
+                              .arg(m_reader.offset()));
+}
+
+// Charged before it is read when its head tells its length, after that otherwise.
+template <typename Content, typename Read>
+Content ValueReader::readCharged(qint64 bytesPerUnit, Read read)
+{
+    const bool isLengthKnown = m_reader.isLengthKnown();
+    // A length past the end of the input is the reading's to refuse.
+    const quint64 inputLeft = quint64(m_reader.bytes().size() - m_reader.offset());
+    const qint64 length = qint64(std::min(m_reader.argument(), inputLeft));
+    charge(AllocationBytes + (isLengthKnown ? bytesPerUnit * length : 0));
+    Content content = read();
+    if (!isLengthKnown)
+        charge(bytesPerUnit * content.size());
+    return content;
+}
+
+void ValueReader::skipValue()
+{
+    m_reader.skip(wire::MaxNesting - m_depth);
+}
+
+std::optional<quint64> ValueReader::arrayLength()
+{
+    if (m_reader.type() != CborReader::Array || !m_reader.isLengthKnown())
+        return std::nullopt;
+    return m_reader.argument();
+}
+
 // Values are built in the lists that hold them; a lone one comes out of a list of one.
 QVariant ValueReader::readValue()
 {
@@ -124,18 +175,21 @@ QVariant ValueReader::readValue()
 // elsewhere costs about as much again, and a data packet holds a hundred thousand.
 void ValueReader::appendValue(QVariantList &list)
 {
+    countValue();
     switch (m_reader.type()) {
     case CborReader::UnsignedInteger:
     case CborReader::NegativeInteger:
         appendInteger(list, readInteger("a value"));
         return;
     case CborReader::ByteString:
-        list.emplaceBack(m_reader.readBytes());
+        list.emplaceBack(readCharged<QByteArray>(1, [this] { return m_reader.readBytes(); }));
         return;
     case CborReader::TextString:
-        list.emplaceBack(m_reader.readText());
+        // A text of n bytes holds at most n characters of two bytes each.
+        list.emplaceBack(readCharged<QString>(2, [this] { return m_reader.readText(); }));
         return;
     case CborReader::Array:
+        charge(AllocationBytes);
         list.emplaceBack(readList("a list"));
         return;
     case CborReader::Tag:
@@ -297,6 +351,8 @@ QDateTime ValueReader::readDateTime()
 
 DataPacket ValueReader::readDataPacket()
 {
+    ++m_packetDepth;
+    const auto left = qScopeGuard([this] { --m_packetDepth; });
     DataPacket packet;
     const QStringList keys = readMap("a data packet", [&](const QString &key) {
         if (key == u"fields") {
@@ -326,8 +382,10 @@ QList<DataRow> ValueReader::readRows()
     QList<DataRow> rows;
     rows.reserve(enterArray("the rows of a data packet"));
     if (!readRowsInParallel(rows)) {
-        while (m_reader.hasNext())
+        while (m_reader.hasNext()) {
+            charge(sizeof(DataRow) + AllocationBytes);
             rows.append(readList("a row"));
+        }
     }
     leaveContainer("the rows of a data packet");
     return rows;
@@ -463,6 +521,8 @@ TParam ValueReader::readParam()
         return true;
     });
     requireKeys(keys, {"name", "type", "dir", "size", "precision", "scale", "value"}, "a parameter");
+    countValue();
+    charge(sizeof(TParam) + AllocationBytes + 2 * param.name.size());
     // setValue would take the type from the value while it is unknown; the sender's type stands.
     const TFieldType dataType = param.dataType;
     param.setValue(value);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <limits>
+#include <optional>
 
 struct DataPacket;
 struct FieldDef;
@@ -27,8 +29,19 @@ public:
         m_reader.setMaxItems(count);
         m_itemsLimited = true;
     }
+    // Refuses, with RemoteError(BadArguments), values whose memory would pass
+    // `bytes`, and more than `items` values outside data packets.
+    void setMemoryLimit(qint64 bytes, quint64 items)
+    {
+        m_memoryLeft = bytes;
+        m_itemsOutsidePacketsLeft = items;
+    }
 
     QVariant readValue();
+    // Steps over a value without building it.
+    void skipValue();
+    // The items left in the array being read, when its head says.
+    std::optional<quint64> arrayLength();
     QString readText(const char *what);
     quint64 readUnsigned(const char *what);
     QVariantList readList(const char *what);
@@ -61,6 +74,10 @@ private:
     qint64 readInteger(const char *what);
     int readInt(const char *what, int min, int max);
     void appendValue(QVariantList &list);
+    void countValue();
+    void charge(qint64 bytes);
+    template <typename Content, typename Read>
+    Content readCharged(qint64 bytesPerUnit, Read read);
     void appendSimple(QVariantList &list);
     void appendTagged(QVariantList &list);
     Decimal readDecimal();
@@ -78,6 +95,9 @@ private:
     CborReader m_reader;
     int m_depth = 0;
     bool m_itemsLimited = false;
+    qint64 m_memoryLeft = std::numeric_limits<qint64>::max();
+    quint64 m_itemsOutsidePacketsLeft = std::numeric_limits<quint64>::max();
+    int m_packetDepth = 0;
 };
 
 template <typename ReadEntry>

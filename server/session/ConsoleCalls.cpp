@@ -1,6 +1,7 @@
 #include "server/session/ConsoleCalls.h"
 
 #include "common/ServerMethods.h"
+#include "platform/data/DataPacketBuilder.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
@@ -67,6 +68,59 @@ private:
     std::thread m_thread;
 };
 
+// The rows of a query until they would hold more than `limit` bytes: the row
+// that would pass it is left out and the fetch stops there.
+class ByteCappedPacket final : public RowSink
+{
+public:
+    explicit ByteCappedPacket(qint64 limit) : m_limit(limit) {}
+
+    void begin(const FieldDefs &fields) override { m_rows.begin(fields); }
+    void beginRow() override { m_rows.beginRow(); }
+    void addNull() override { count(0); m_rows.addNull(); }
+    void addBool(bool value) override { count(0); m_rows.addBool(value); }
+    void addInteger(qint64 value) override { count(0); m_rows.addInteger(value); }
+    void addDouble(double value) override { count(0); m_rows.addDouble(value); }
+    void addDecimal(qint64 mantissa, int scale) override { count(0); m_rows.addDecimal(mantissa, scale); }
+    void addText(QByteArrayView utf8) override { count(utf8.size()); m_rows.addText(utf8); }
+    void addBytes(QByteArrayView bytes) override { count(bytes.size()); m_rows.addBytes(bytes); }
+    void addDate(qint64 days) override { count(0); m_rows.addDate(days); }
+    void addTime(int msecs) override { count(0); m_rows.addTime(msecs); }
+    void addDateTime(qint64 days, int msecs) override { count(0); m_rows.addDateTime(days, msecs); }
+    void endRow() override { m_isFull = m_bytes > m_limit; }
+    void end(qsizetype) override {}
+    bool isFull() const override { return m_isFull; }
+
+    DataPacket take()
+    {
+        DataPacket packet = m_rows.take();
+        if (m_isFull)
+            packet.rows.removeLast();
+        return packet;
+    }
+
+private:
+    // What a cell costs besides its bytes.
+    static constexpr qint64 CellBytes = 16;
+
+    void count(qint64 bytes) { m_bytes += CellBytes + bytes; }
+
+    const qint64 m_limit;
+    qint64 m_bytes = 0;
+    bool m_isFull = false;
+    DataPacketBuilder m_rows;
+};
+
+void refuseLongText(const QString &method, const QString &text)
+{
+    if (text.size() > MaxConsoleTextLength)
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("%1: the text is %2 characters long, at most %3 are taken")
+                              .arg(method)
+                              .arg(text.size())
+                              .arg(MaxConsoleTextLength));
+}
+
 } // namespace
 
 void ConsoleCalls::registerMethods(SessionMethods &methods)
@@ -109,9 +163,13 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("sql_Select"), 10);
     m_state.ClearLastError();
+    refuseLongText(QStringLiteral("sql_Select"), text);
     const std::optional<QString> query = consoleQuery(text);
     if (!query)
         return QVariant();
+    if (callsSequence(*query))
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("sql_Select: the console does not move sequences"));
     requireDatabase(QStringLiteral("sql_Select"));
     const SrvAdminSettings settings = currentAdminSettings();
     try {
@@ -122,16 +180,17 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
         params.password = m_state.dbAccount.password;
         fb::Attachment database = fb::Attachment::attach(params);
         fb::Transaction transaction(database, fb::Isolation::Snapshot, 0, fb::TransactionAccess::ReadOnly);
-        DataPacket packet;
+        ByteCappedPacket rows(settings.consoleByteLimit);
         {
             const CancelAfter limit(database, settings.consoleTimeLimit);
             fb::Statement statement(transaction, *query);
             if (!statement.returnsRows())
                 throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("the statement returns no rows"));
-            packet = statement.execute({}, settings.consoleRowLimit + 1);
+            statement.execute({}, rows, settings.consoleRowLimit + 1);
         }
-        capped = packet.rows.size() > settings.consoleRowLimit;
-        if (capped)
+        DataPacket packet = rows.take();
+        capped = rows.isFull() || packet.rows.size() > settings.consoleRowLimit;
+        if (packet.rows.size() > settings.consoleRowLimit)
             packet.rows.resize(settings.consoleRowLimit);
         return QVariant::fromValue(packet);
     } catch (const std::exception &e) {
@@ -144,6 +203,7 @@ QString ConsoleCalls::sql_Script(const QString &text)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("sql_Script"), 10);
     m_state.ClearLastError();
+    refuseLongText(QStringLiteral("sql_Script"), text);
     requireDatabase(QStringLiteral("sql_Script"));
     if (m_state.clientTransaction)
         return failure(QStringLiteral("sql_Script: the session's transaction is still open"));

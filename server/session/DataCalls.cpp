@@ -140,6 +140,7 @@ void DataCalls::Start()
     m_state.clientTransaction = true;
     // A failed wait is recorded: the transaction can then only be rolled back.
     m_state.transactionLock.emplace(m_state.lockDB());
+    m_state.transactionWatch.started();
 }
 
 void DataCalls::Commit()

@@ -25,6 +25,7 @@ public:
     void add(QLatin1StringView name, AccessRule access, QList<rpc::ArgKind> args, rpc::Handler handler);
     // `granted` is the access of the session's caller.
     rpc::Answer dispatch(const rpc::Request &request, Access granted) const;
+    const rpc::MethodTable &table() const { return m_table; }
 
 private:
     Access neededFor(const rpc::Request &request) const;

@@ -3,6 +3,8 @@
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "common/LangText.h"
+#include "common/ServerMethods.h"
 #include "platform/rpc/RpcError.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
@@ -37,6 +39,10 @@ SessionState::SessionState(const SessionContext &context, const rpc::PeerInfo &p
     , secrets(context.secrets)
     , sessionId(srvDB.sessions().newSessionId())
     , clientIp(peer.address)
+    , transactionWatch(context.transactionLimits,
+                       [this](ClientTransactionWatch::Bound bound, std::chrono::milliseconds limit) {
+                           expireClientTransaction(bound, limit);
+                       })
 {
 }
 
@@ -177,6 +183,47 @@ void SessionState::endClientTransaction()
     clientTransaction = false;
     clientTransactionFailed = false;
     transactionLock.reset();
+    transactionWatch.ended();
+}
+
+void SessionState::expireClientTransaction(ClientTransactionWatch::Bound bound, std::chrono::milliseconds limit)
+{
+    const bool isIdle = bound == ClientTransactionWatch::Bound::Idle;
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    const QString why = isIdle ? QStringLiteral("no call for") : QStringLiteral("open longer than");
+    LogError(QStringLiteral("TvtSrv: client transaction rolled back: %1 %2 ms").arg(why).arg(limit.count()), true);
+    try {
+        if (connection->connected() && connection->inTransaction())
+            connection->rollback();
+    } catch (const fb::Error &e) {
+        LogError(QStringLiteral("TvtSrv: rollback of an expired transaction: ") + e.message(), true);
+    }
+    endClientTransaction();
+    expiredTransactionNotice =
+        GetLangText(QStringLiteral("Session"), isIdle ? QStringLiteral("TrIdleExpired") : QStringLiteral("TrTimeExpired"))
+            .arg(seconds);
+}
+
+void SessionState::refuseAfterExpiredTransaction(const QString &method)
+{
+    namespace M = ServerMethods;
+    if (expiredTransactionNotice.isEmpty() || method == M::stat_lastError || method == M::stat_lastTrErrors)
+        return;
+    const QString notice = expiredTransactionNotice;
+    // Rolling back or leaving the database is what happened already: only a
+    // commit, or work meant for the transaction, needs telling.
+    const bool isQuiet = method == M::Rollback || method == M::Disconnect;
+    if (isQuiet || method == M::Commit)
+        expiredTransactionNotice.clear();
+    if (!isQuiet)
+        throw rpc::RemoteError(ErrorCategory::Database, notice);
+}
+
+void SessionState::noteCallEnded()
+{
+    if (clientTransaction && m_usedDatabase)
+        transactionWatch.used();
+    m_usedDatabase = false;
 }
 
 bool SessionState::reportBusy(TableResult result, const QString &name)
@@ -192,6 +239,7 @@ bool SessionState::reportBusy(TableResult result, const QString &name)
 
 DbLockGuard SessionState::lockDB()
 {
+    m_usedDatabase = true;
     DbLockGuard lock(srvDB.dbLocks(), dbId, sessionId);
     if (!lock.isHeld())
         LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/rpc/RpcServer.h"
+#include "server/session/ClientTransactionWatch.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/TProvCache.h"
 #include "server/session/TxConnection.h"
@@ -30,6 +31,7 @@ struct SessionContext
     // Seals the secrets providers write and opens them for administrators;
     // without it a provider with secrets refuses to run.
     const SecretBox *secrets = nullptr;
+    ClientTransactionLimits transactionLimits{};
 };
 
 // What one session holds and every area of its calls shares: its database
@@ -76,6 +78,10 @@ public:
     bool clientTransactionFailed = false;
     std::optional<DbLockGuard> transactionLock;
     QString internalTrName;
+    // A client transaction open too long, or left idle too long, is rolled
+    // back and its lock released; its client is told at its next call.
+    ClientTransactionWatch transactionWatch;
+    QString expiredTransactionNotice;
 
     QString lastError;
     QString trErrors;
@@ -110,6 +116,12 @@ public:
     void InternalTrRollback();
     // Ends the client's transaction, giving up the database lock it held.
     void endClientTransaction();
+    // Refuses a call that would go on with a transaction the server rolled
+    // back, with the notice of why; Commit, Rollback and Disconnect end that
+    // refusal, the last two quietly.
+    void refuseAfterExpiredTransaction(const QString &method);
+    // After each call: a call that used the database keeps the transaction awake.
+    void noteCallEnded();
     // Records a failed wait for a server-wide table as `name` + "abandoned!" or
     // "timed out!"; true when the wait failed.
     bool reportBusy(TableResult result, const QString &name);
@@ -135,6 +147,11 @@ public:
     // Answers a failed provider call as answerFailure does, but a key the
     // database refused goes to the client described (clientErrorText).
     [[noreturn]] void answerProviderFailure(const std::exception &error);
+
+private:
+    void expireClientTransaction(ClientTransactionWatch::Bound bound, std::chrono::milliseconds limit);
+
+    bool m_usedDatabase = false;
 };
 
 // Throws the error answer for a failed call: a remote error as it is, a

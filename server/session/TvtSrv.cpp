@@ -7,6 +7,8 @@
 #include "server/TxMaintenance.h"
 #include "server/tables/TxSrvDB.h"
 
+#include <QScopeGuard>
+
 TvtSrv::TvtSrv(const SessionContext &context, const rpc::PeerInfo &peer)
     : m_state(context, peer)
     , m_data(m_state)
@@ -87,7 +89,9 @@ void TvtSrv::closeConnection() noexcept
 // expected is logged by the exception handler before it is answered.
 rpc::Answer TvtSrv::handle(const rpc::Request &request)
 {
+    const auto callEnded = qScopeGuard([this] { m_state.noteCallEnded(); });
     try {
+        m_state.refuseAfterExpiredTransaction(request.method);
         return m_methods.dispatch(request, m_state.access());
     } catch (const rpc::RemoteError &) {
         throw;

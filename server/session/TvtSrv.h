@@ -24,6 +24,7 @@ public:
 
     rpc::Answer handle(const rpc::Request &request) override;
     bool isLoggedIn() const override { return m_state.isLoggedIn(); }
+    const rpc::MethodTable *methods() const override { return &m_methods.table(); }
 
     int sessionId() const { return m_state.sessionId; }
 

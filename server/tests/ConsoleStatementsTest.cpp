@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"select 1 from t where a ^= 2", "select 1 from t where a ^= 2"},
         QueryCase{"-- the count; of rows\nselect count(*) from t", "-- the count; of rows\nselect count(*) from t"},
         QueryCase{"/* a; b */ select 1 from t;", "/* a; b */ select 1 from t"},
+        QueryCase{"select q'{it's; here}' from t;", "select q'{it's; here}' from t"},
+        QueryCase{"select Q'!a'; b!' from t", "select Q'!a'; b!' from t"},
         QueryCase{"with r as (select 1 n from rdb$database) select n from r;",
                   "with r as (select 1 n from rdb$database) select n from r"},
         QueryCase{"select 1 from t; -- done", "select 1 from t"},

@@ -399,8 +399,9 @@ TEST_F(DatabaseLock, RepeatingStartDoesNotKeepTheDatabaseFromOthers)
     auto holder = admin();
     auto other = admin();
     holder->call(QStringLiteral("Start"));
+    // Within the idle time of a transaction, after which the server rolls it back.
     std::future<void> repeating = std::async(std::launch::async, [&] {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             QThread::msleep(4000);
             holder->call(QStringLiteral("Start"));
         }

@@ -238,7 +238,8 @@ TEST(ServerListener, RefusesARequestOfManySmallItemsBeforeALogin)
     server.start();
     auto anonymous = registered(server, QStringLiteral("anonymous"));
     try {
-        anonymous->call(QStringLiteral("Clnt_Check"), {QVariantList(20000, QVariant(1))});
+        // An argument that takes anything, so that the items are read.
+        anonymous->call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("anonymous"), QVariantList(20000, QVariant(1))});
         ADD_FAILURE() << "the request was read";
     } catch (const rpc::RemoteError &e) {
         EXPECT_EQ(e.category(), rpc::ErrorCategory::Protocol);

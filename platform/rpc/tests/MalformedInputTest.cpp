@@ -272,7 +272,7 @@ class MalformedRequest : public ::testing::TestWithParam<MalformedCase>
 
 TEST_P(MalformedRequest, IsAProtocolErrorSayingWhatIsWrong)
 {
-    expectProtocolError(GetParam(), decodeRequest);
+    expectProtocolError(GetParam(), [](const QByteArray &cbor) { return decodeRequest(cbor); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedRequest, ::testing::ValuesIn(malformedRequests()),
