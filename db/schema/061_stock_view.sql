@@ -78,27 +78,33 @@ end^
    "PPTYPE:<extratype>/<parent>" for a price derived from another price type,
    or empty for a mark-up of value per cent on the average purchase price. */
 create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
+declare rules varchar(500);
+declare rule varchar(300);
 begin
-  return (select list(r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
-                      case when r.fixed = 1 then coalesce(c.shortname, '')
-                           when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
-                           else '' end, ';')
-          from (select pt.ptypeid,
-                       iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
-                       iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
-                         as extratype,
-                       iif(mp.matid is not null, mp.pptypeid, iif(gp.grpid is not null, gp.pptypeid, pt.pptypeid))
-                         as pptypeid,
-                       iif(coalesce(mp.extratype, gp.extratype, 0) = 1 and coalesce(mp.matid, gp.grpid) is not null, 1, 0)
-                         as fixed,
-                       iif(mp.matid is not null, mp.currid, gp.currid) as currid,
-                       iif(mp.matid is not null, coalesce(mp.dis, 0), coalesce(gp.dis, 0)) as dis
-                from pricetypes pt
-                left join matprices mp on mp.matid = :amatid and mp.ptypeid = pt.ptypeid
-                left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
-                where pt.deleted = 0) r
-          left join currency c on c.currid = r.currid
-          where r.dis = 0);
+  -- joined here rather than by list(), which would make a blob on every call
+  for select r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
+             case when r.fixed = 1 then coalesce(c.shortname, '')
+                  when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
+                  else '' end
+      from (select pt.ptypeid,
+                   iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
+                   iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
+                     as extratype,
+                   iif(mp.matid is not null, mp.pptypeid, iif(gp.grpid is not null, gp.pptypeid, pt.pptypeid))
+                     as pptypeid,
+                   iif(coalesce(mp.extratype, gp.extratype, 0) = 1 and coalesce(mp.matid, gp.grpid) is not null, 1, 0)
+                     as fixed,
+                   iif(mp.matid is not null, mp.currid, gp.currid) as currid,
+                   iif(mp.matid is not null, coalesce(mp.dis, 0), coalesce(gp.dis, 0)) as dis
+            from pricetypes pt
+            left join matprices mp on mp.matid = :amatid and mp.ptypeid = pt.ptypeid
+            left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
+            where pt.deleted = 0) r
+      left join currency c on c.currid = r.currid
+      where r.dis = 0
+      into :rule do
+    rules = iif(rules is null, rule, rules || ';' || rule);
+  return rules;
 end^
 
 /* What this transaction's own uncommitted changes add to the stock of the

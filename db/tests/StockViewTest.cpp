@@ -373,6 +373,8 @@ const ViewCase viewCases[] = {
     {.name = "goods from one supplier", .kaid = SecondSupplier},
     {.name = "goods from one supplier at the store", .wid = Store, .kaid = Supplier, .getempty = 1},
     {.name = "a buyer's warehouses", .userid = Buyer},
+    {.name = "a buyer's warehouses on a past day", .ondate = PastDay, .userid = Buyer},
+    {.name = "goods from one supplier on a past day", .kaid = SecondSupplier, .ondate = PastDay},
     {.name = "a buyer's group", .grpid = Paint, .userid = Buyer},
     {.name = "a clerk without prices", .userid = Clerk, .seesPrices = false},
     {.name = "a clerk's group without prices", .grp = QStringLiteral("100,101"), .userid = Clerk, .seesPrices = false},
