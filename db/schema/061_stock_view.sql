@@ -78,44 +78,101 @@ end^
    "PPTYPE:<extratype>/<parent>" for a price derived from another price type,
    or empty for a mark-up of value per cent on the average purchase price. */
 create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
+declare rules varchar(500);
+declare rule varchar(300);
 begin
-  return (select list(r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
-                      case when r.fixed = 1 then coalesce(c.shortname, '')
-                           when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
-                           else '' end, ';')
-          from (select pt.ptypeid,
-                       iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
-                       iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
-                         as extratype,
-                       iif(mp.matid is not null, mp.pptypeid, iif(gp.grpid is not null, gp.pptypeid, pt.pptypeid))
-                         as pptypeid,
-                       iif(coalesce(mp.extratype, gp.extratype, 0) = 1 and coalesce(mp.matid, gp.grpid) is not null, 1, 0)
-                         as fixed,
-                       iif(mp.matid is not null, mp.currid, gp.currid) as currid,
-                       iif(mp.matid is not null, coalesce(mp.dis, 0), coalesce(gp.dis, 0)) as dis
-                from pricetypes pt
-                left join matprices mp on mp.matid = :amatid and mp.ptypeid = pt.ptypeid
-                left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
-                where pt.deleted = 0) r
-          left join currency c on c.currid = r.currid
-          where r.dis = 0);
+  -- joined here rather than by list(), which would make a blob on every call
+  for select r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
+             case when r.fixed = 1 then coalesce(c.shortname, '')
+                  when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
+                  else '' end
+      from (select pt.ptypeid,
+                   iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
+                   iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
+                     as extratype,
+                   iif(mp.matid is not null, mp.pptypeid, iif(gp.grpid is not null, gp.pptypeid, pt.pptypeid))
+                     as pptypeid,
+                   iif(coalesce(mp.extratype, gp.extratype, 0) = 1 and coalesce(mp.matid, gp.grpid) is not null, 1, 0)
+                     as fixed,
+                   iif(mp.matid is not null, mp.currid, gp.currid) as currid,
+                   iif(mp.matid is not null, coalesce(mp.dis, 0), coalesce(gp.dis, 0)) as dis
+            from pricetypes pt
+            left join matprices mp on mp.matid = :amatid and mp.ptypeid = pt.ptypeid
+            left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
+            where pt.deleted = 0) r
+      left join currency c on c.currid = r.currid
+      where r.dis = 0
+      into :rule do
+    rules = iif(rules is null, rule, rules || ';' || rule);
+  return rules;
+end^
+
+/* What this transaction's own uncommitted changes add to the stock of the
+   batches they touch at warehouses afromwid to atowid (of goods amatid, or of
+   every goods item when it is null), as sp_wmat_view_item counts the stock:
+   the batch with them less the batch without them, each counted as expected or
+   on hand by what it is then and valued at its position's price and rate. */
+create procedure sp_wmat_view_own (amatid integer, afromwid integer, atowid integer)
+returns (posid integer, matid integer, wid integer, remain numeric(18,4), rsv numeric(18,4),
+         ordered numeric(18,4), orsv numeric(18,4), onhandvalue double precision) as
+declare wasexpected boolean;
+declare isexpected boolean;
+declare arrived numeric(18,4);
+declare expected numeric(18,4);
+declare issued numeric(18,4);
+declare reserved numeric(18,4);
+declare d_arrived numeric(18,4);
+declare d_expected numeric(18,4);
+declare d_issued numeric(18,4);
+declare d_reserved numeric(18,4);
+declare oldvalue double precision;
+declare newvalue double precision;
+begin
+  for select t.posid, t.matid, t.wid, coalesce(b.arrived, 0), coalesce(b.expected, 0), coalesce(b.issued, 0),
+             coalesce(b.reserved, 0), t.d_arrived, t.d_expected, t.d_issued, t.d_reserved,
+             coalesce(b.price, 0) * coalesce(b.onvalue, 1), coalesce(d.price, 0) * coalesce(d.onvalue, 1)
+      from wmat_touched t
+      left join wmatbatch b on b.posid = t.posid
+      left join waybilldet d on d.posid = t.posid
+      where (:amatid is null or t.matid = :amatid) and t.wid between :afromwid and :atowid
+      into :posid, :matid, :wid, :arrived, :expected, :issued, :reserved, :d_arrived, :d_expected, :d_issued,
+           :d_reserved, :oldvalue, :newvalue do
+  begin
+    wasexpected = expected > 0;
+    isexpected = expected + d_expected > 0;
+    remain = iif(isexpected, 0, arrived + d_arrived - issued - d_issued) - iif(wasexpected, 0, arrived - issued);
+    rsv = iif(isexpected, 0, reserved + d_reserved) - iif(wasexpected, 0, reserved);
+    ordered = iif(isexpected, arrived + d_arrived + expected + d_expected - issued - d_issued, 0)
+              - iif(wasexpected, arrived + expected - issued, 0);
+    orsv = iif(isexpected, reserved + d_reserved, 0) - iif(wasexpected, reserved, 0);
+    onhandvalue = iif(isexpected, 0, cast(arrived + d_arrived - issued - d_issued as double precision) * newvalue)
+                  - iif(wasexpected, 0, cast(arrived - issued as double precision) * oldvalue);
+    suspend;
+  end
 end^
 
 /* The stock of goods amatid at warehouse awid (0: every warehouse user
-   auserid may work with) on aondate: on hand (remain), reserved (rsv),
-   expected from orders (ordered) and its reserved part (orsv), and the
-   purchase value of what is on hand (in the base currency). Only batches
-   that came from partner akaid when it is above 0. No row when it has no
-   batch there; with agetempty 1 a used-up batch counts, with nothing. */
+   auserid may work with) on aondate, as this transaction sees it: on hand
+   (remain), reserved (rsv), expected from orders (ordered) and its reserved
+   part (orsv), and the purchase value of what was on hand then (in the base
+   currency). Only batches that came from partner akaid when it is above 0. No
+   row when it has no batch there; with agetempty 1 a used-up batch counts,
+   with nothing. The committed figures of the batches, with this
+   transaction's own changes (sp_wmat_view_own), less the turns after aondate
+   at their batches' prices. */
 create procedure sp_wmat_view_item (aondate timestamp, amatid integer, awid integer, akaid integer,
                                     agetempty smallint, auserid integer)
 returns (remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
          onhandvalue double precision) as
 declare anywh boolean;
 declare checkwh boolean;
+declare fromwid integer;
+declare towid integer;
 begin
   anywh = coalesce(awid, 0) <= 0;
   checkwh = auserid <> 0 and anywh;
+  fromwid = iif(anywh, 1, awid);
+  towid = iif(anywh, 2147483647, awid);
   select sum(f.remain), sum(f.rsv), sum(f.ordered), sum(f.orsv), sum(f.onhandvalue)
   from (select b.posid, b.wid,
                iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
@@ -127,9 +184,14 @@ begin
         from wmatbatch b
         where b.openmatid = :amatid and (:anywh or b.openwid = :awid)
         union all
+        select o.posid, o.wid, o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue
+        from sp_wmat_view_own(:amatid, :fromwid, :towid) o
+        union all
         select t.posid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
-               iif(t.turntype = 3, -t.amount, 0), 0, 0
+               iif(t.turntype = 3, -t.amount, 0), 0,
+               decode(t.turntype, 1, -1e0, -1, 1e0, 0e0) * t.amount * d.price * coalesce(d.onvalue, 1)
         from wmatturn t
+        join waybilldet d on d.posid = t.posid
         where t.matid = :amatid and t.ondate > :aondate and t.turntype in (1, 3, -1) and (:anywh or t.wid = :awid)
         union all
         select b.posid, b.wid, 0, 0, 0, 0, 0
@@ -208,9 +270,14 @@ declare stock cursor for
          from wmatbatch b
          where b.openwid between :fromwid and :towid
          union all
+         select o.posid, o.matid, o.wid, o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue
+         from sp_wmat_view_own(null, :fromwid, :towid) o
+         union all
          select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
-                iif(t.turntype = 3, -t.amount, 0), 0, 0
+                iif(t.turntype = 3, -t.amount, 0), 0,
+                decode(t.turntype, 1, -1e0, -1, 1e0, 0e0) * t.amount * d.price * coalesce(d.onvalue, 1)
          from wmatturn t
+         join waybilldet d on d.posid = t.posid
          where t.ondate > :aondate and t.wid + 0 between :fromwid and :towid and t.turntype in (1, 3, -1)
          union all
          select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0

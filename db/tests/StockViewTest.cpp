@@ -2,7 +2,8 @@
 // figure of every row compared with the stock worked out here from the turns
 // themselves, for all goods and for groups, one warehouse and all, today and
 // a past date, with and without used-up batches, every item, a supplier, and
-// users with and without the right to see prices and with fewer warehouses.
+// users with and without the right to see prices and with fewer warehouses;
+// and all of it again inside a transaction that changed the stock.
 
 #include "StockFixture.h"
 
@@ -100,6 +101,14 @@ struct ViewCase
 class StockView : public StockModel
 {
 protected:
+    // The transaction the list and the turns are read in; none: each read in its own.
+    fb::Transaction *m_within = nullptr;
+
+    DataPacket query(const QString &sql, const TParams &params = {})
+    {
+        return m_within ? run(*m_within, sql, params) : run(sql, params);
+    }
+
     void SetUp() override
     {
         StockModel::SetUp();
@@ -188,7 +197,7 @@ protected:
         const QString sql = userid == 0 ? QStringLiteral("select wid from warehouse")
                                         : QStringLiteral("select wid from useraccesswh where userid = %1").arg(userid);
         QList<int> wids;
-        for (const DataRow &row : run(sql).rows)
+        for (const DataRow &row : query(sql).rows)
             wids.append(row.value(0).toInt());
         return wids;
     }
@@ -196,7 +205,7 @@ protected:
     QHash<int, Batch> batches()
     {
         QHash<int, Batch> result;
-        const DataPacket rows = run(QStringLiteral(
+        const DataPacket rows = query(QStringLiteral(
             "select t.posid, t.wid, t.turntype, t.ondate, t.amount, d.matid, d.price, d.onvalue, l.kaid "
             "from wmatturn t join waybilldet d on d.posid = t.posid left join waybilllist l on l.wbillid = d.wbillid"));
         for (const DataRow &row : rows.rows) {
@@ -214,7 +223,7 @@ protected:
     QHash<int, CatalogItem> catalogue()
     {
         QHash<int, CatalogItem> result;
-        const DataPacket rows = run(QStringLiteral(
+        const DataPacket rows = query(QStringLiteral(
             "select m.matid, m.grpid, m.name, ms.shortname, m.artikul, m.num, m.barcode, c.name, m.producer, "
             "       m.minreserv, m.serials, fn_mat_price_rules(m.matid, m.grpid) "
             "from materials m left join measures ms on ms.mid = m.mid left join countries c on c.cid = m.cid"));
@@ -231,7 +240,8 @@ protected:
     // holds, expects and reserves now, less its arrivals and issues after the
     // date; a batch with turns after the date counts with those alone; a
     // used-up batch counts with nothing when asked for. The value on hand is
-    // what the open batches hold now at their purchase prices.
+    // what each batch held on the date (its arrivals less its issues until
+    // then) at its purchase price.
     QMap<int, ViewRow> expectedRows(const ViewCase &c)
     {
         QMap<int, ViewRow> rows;
@@ -257,7 +267,11 @@ protected:
             } else if (open) {
                 item.remain += arrived - issued;
                 item.rsv += reserved;
-                item.value += (arrived - issued) * batch.price * (batch.rate.isNull() ? 1 : number(batch.rate));
+            }
+            const double rate = batch.rate.isNull() ? 1 : number(batch.rate);
+            for (const Turn &turn : batch.turns) {
+                if (turn.ondate <= c.ondate && (turn.turntype == 1 || turn.turntype == -1))
+                    item.value += turn.turntype * turn.amount * batch.price * rate;
             }
             bool later = false;
             for (const Turn &turn : batch.turns) {
@@ -296,7 +310,7 @@ protected:
 
     QMap<int, ViewRow> listedRows(const ViewCase &c)
     {
-        const DataPacket rows = run(
+        const DataPacket rows = query(
             QStringLiteral("select matid, remain, rsv, ordered, orsv, avgprice, prices, matname, msrname, artikul, num, "
                            "       barcode, country, producer, minreserv, isserial "
                            "from sp_wmat_view(:ondate, :grpid, :wid, :kaid, :getempty, :showall, :grp, :userid)"),
@@ -359,6 +373,8 @@ const ViewCase viewCases[] = {
     {.name = "goods from one supplier", .kaid = SecondSupplier},
     {.name = "goods from one supplier at the store", .wid = Store, .kaid = Supplier, .getempty = 1},
     {.name = "a buyer's warehouses", .userid = Buyer},
+    {.name = "a buyer's warehouses on a past day", .ondate = PastDay, .userid = Buyer},
+    {.name = "goods from one supplier on a past day", .kaid = SecondSupplier, .ondate = PastDay},
     {.name = "a buyer's group", .grpid = Paint, .userid = Buyer},
     {.name = "a clerk without prices", .userid = Clerk, .seesPrices = false},
     {.name = "a clerk's group without prices", .grp = QStringLiteral("100,101"), .userid = Clerk, .seesPrices = false},
@@ -368,6 +384,38 @@ const ViewCase viewCases[] = {
 
 TEST_F(StockView, ListsTheStockTheTurnsMake)
 {
+    for (const ViewCase &c : viewCases)
+        expectSameRows(c);
+}
+
+// Inside a transaction the list counts the turns the transaction made, on
+// whatever date, and the prices it gave: an arrival before the past day, a
+// sale and an arrival after it, a batch repriced, a reservation let go and
+// an order's goods arriving; after the commit, everyone sees the same.
+TEST_F(StockView, ATransactionListsItsOwnStock)
+{
+    fb::Transaction changing(m_db);
+    document(changing, 9, 1, Day1, SecondSupplier, 1);
+    position(changing, 91, 9, 6, Store, Brush);
+    position(changing, 92, 9, 4, Shop, Enamel);
+    call(changing, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 9}});
+    document(changing, 10, -1, Day3, Customer, 1);
+    position(changing, 101, 10, 2, Store, Hammer);
+    turn(changing, 23, 101, -1, 2, Store, Day3, Hammer);
+    position(changing, 102, 10, 1, Store, Brush);
+    turn(changing, 91, 102, -1, 1, Store, Day3, Brush);
+    document(changing, 12, 1, Day3, Supplier, 1);
+    position(changing, 121, 12, 3, Store, Hammer);
+    call(changing, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 12}});
+    run(changing, QStringLiteral("update waybilldet set price = 4, onvalue = 2 where posid = 21"));
+    run(changing, QStringLiteral("delete from wmatturn where sourceid = 42"));
+    run(changing, QStringLiteral("update waybilllist set wtype = 1, checked = 1 where wbillid = 5"));
+    call(changing, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 5}});
+    m_within = &changing;
+    for (const ViewCase &c : viewCases)
+        expectSameRows(c);
+    m_within = nullptr;
+    changing.commit();
     for (const ViewCase &c : viewCases)
         expectSameRows(c);
 }
