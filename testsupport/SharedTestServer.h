@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 // A test suite whose tests share one running server, started before the first
 // test and stopped after the last. `Base` is the suite's own fixture, if any.
 template<typename Base = ::testing::Test>
@@ -12,10 +14,13 @@ class WithSharedTestServer : public Base
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(); }
-    // Starts the shared server over a test database that `seed` filled first.
-    static void startSharedServer(const SeedBuilder &seed = {})
+    // Starts the shared server over a test database that `seed` filled first,
+    // with these values of section [main] of its settings.
+    static void startSharedServer(const SeedBuilder &seed = {}, const QMap<QString, QString> &iniValues = {})
     {
         server = new TestServer;
+        for (auto it = iniValues.begin(); it != iniValues.end(); ++it)
+            server->setIniValue(it.key(), it.value());
         server->runScript(seed.script());
         server->start();
     }
@@ -29,3 +34,8 @@ protected:
 };
 
 using SharedTestServer = WithSharedTestServer<>;
+
+// Some cases let a second session in through the database lock's expiry while
+// the first waits inside its transaction: the server must not roll that
+// transaction back as idle first.
+inline const QMap<QString, QString> IdleBeyondTheLockExpiry{{QStringLiteral("ClientTrIdleTimeOut"), QStringLiteral("60000")}};

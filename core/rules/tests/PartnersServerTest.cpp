@@ -91,7 +91,7 @@ public:
 class PartnerFunServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRows(), IdleBeyondTheLockExpiry); }
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();

@@ -121,6 +121,7 @@ private:
 class TreesOnServer : public SharedTestServer
 {
 protected:
+    static void SetUpTestSuite() { startSharedServer({}, IdleBeyondTheLockExpiry); }
     void SetUp() override
     {
         first = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
