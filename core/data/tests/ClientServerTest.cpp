@@ -15,6 +15,7 @@ namespace {
 class ClientServer : public SharedTestServer
 {
 protected:
+    static void SetUpTestSuite() { startSharedServer({}, IdleBeyondTheLockExpiry); }
     std::unique_ptr<TdnSocketConnection> admin() const
     {
         return logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
