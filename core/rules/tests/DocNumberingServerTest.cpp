@@ -227,7 +227,21 @@ class GiveBacks : public DocNumberingServer, public ::testing::WithParamInterfac
 public:
     using DocNumberingServer::admin;
 
-    void execute(const QString &sql) { adminStatement(admin(), sql)->execute(); }
+    // Stores waybill `wbillid` of `wtype` with number text `num`, default
+    // number `defnum` and enterprise `entID` (0: none); answers the
+    // administrator's session, which gives the number back.
+    TdnSocketConnection &storeWaybill(int wbillid, int wtype, const QString &num, int defnum, int entID)
+    {
+        adminStatement(admin(), QStringLiteral("insert into waybilllist (wbillid, wtype, num, defnum, ondate, entid) "
+                                               "values (%1, %2, '%3', nullif(%4, 0), current_timestamp, nullif(%5, 0))")
+                                    .arg(wbillid)
+                                    .arg(wtype)
+                                    .arg(num)
+                                    .arg(defnum)
+                                    .arg(entID))
+            ->execute();
+        return admin();
+    }
 
     TdnSocketConnection &other()
     {
@@ -262,23 +276,15 @@ const GiveBackCase giveBackCases[] = {
     {"a number nothing carries goes back", dnkWaybillIn, 0, nothingBetween, true},
     {"a number a stored document carries stays used", dnkWaybillIn, 0,
      [](GiveBacks &t, int number) -> TdnSocketConnection & {
-         t.execute(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate) values (801, 1, '%1', "
-                                  "current_timestamp)").arg(number));
-         return t.admin();
+         return t.storeWaybill(801, 1, QString::number(number), 0, 0);
      },
      false},
     {"a number a stored document carries as its default number stays used", dnkReturnIn, 0,
-     [](GiveBacks &t, int number) -> TdnSocketConnection & {
-         t.execute(QStringLiteral("insert into waybilllist (wbillid, wtype, num, defnum, ondate) values (802, 6, 'R', %1, "
-                                  "current_timestamp)").arg(number));
-         return t.admin();
-     },
+     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 6, QStringLiteral("R"), number, 0); },
      false},
     {"an enterprise's number carried between its prefix and suffix stays used", dnkWaybillOut, OwnNorth,
      [](GiveBacks &t, int number) -> TdnSocketConnection & {
-         t.execute(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, entid) values (803, -1, "
-                                  "'N-%1/W', current_timestamp, %2)").arg(number).arg(OwnNorth));
-         return t.admin();
+         return t.storeWaybill(803, -1, QStringLiteral("N-%1/W").arg(number), 0, OwnNorth);
      },
      false},
     {"a number goes back only from the session it was handed to", dnkOrderIn, 0,
