@@ -12,6 +12,7 @@
 namespace {
 
 const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStringLiteral("trg_wmatturn_note"),
+                                     QStringLiteral("trg_wmatbatch_writer"),
                                      QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
                                      QStringLiteral("trg_waybilllist_operlog")};
 

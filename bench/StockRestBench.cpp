@@ -3,6 +3,7 @@
 // or the counts given as arguments): the stock of all goods at one warehouse
 // today and a year back, and of one goods item at all warehouses; then, through
 // a running server, posting a saved 1,000-line waybill and saving one posted.
+// Exits with 1 when a figure misses its target.
 //
 // Each goods item gets a batch at each warehouse every so often (20 turns per
 // batch: its arrival and 19 sales of one unit, one sales document per warehouse
@@ -294,19 +295,27 @@ Figures measure(qint64 turns)
     return f;
 }
 
-void print(qint64 turns, const Figures &f)
+// A figure beside its target; false when it misses it.
+bool report(const char *what, double ms, double targetMs, const char *targetText)
+{
+    const bool met = ms < targetMs;
+    std::printf("  %-40s %9.2f ms   (target %s)%s\n", what, ms, targetText, met ? "" : "   MISSED");
+    return met;
+}
+
+// Answers whether every figure met its target.
+bool print(qint64 turns, const Figures &f)
 {
     std::printf("\n%lld turns, %d goods, %d warehouses, over %d years (median of %d runs; posting of %d):\n", turns,
                 GoodsCount, WarehouseCount, Years, Runs, PostingRuns);
-    std::printf("  all goods at one warehouse today        %9.2f ms   (target < 20 ms)\n", f.allGoodsToday);
-    std::printf("  all goods at one warehouse a year back  %9.2f ms   (target < 200 ms at 10,000,000)\n",
-                f.allGoodsYearBack);
-    std::printf("  one goods item at all warehouses today  %9.2f ms   (target < 5 ms)\n", f.oneGoodsToday);
-    std::printf("  one goods item, a year back             %9.2f ms\n", f.oneGoodsYearBack);
-    std::printf("  posting a saved 1,000-line waybill      %9.2f ms   (target < 1 s, through the server)\n",
-                f.posting);
-    std::printf("  saving a 1,000-line waybill posted      %9.2f ms   (through the server)\n", f.saving);
+    bool met = report("all goods at one warehouse today", f.allGoodsToday, 20, "< 20 ms");
+    met = report("all goods at one warehouse a year back", f.allGoodsYearBack, 200, "< 200 ms") && met;
+    met = report("one goods item at all warehouses today", f.oneGoodsToday, 5, "< 5 ms") && met;
+    std::printf("  %-40s %9.2f ms\n", "one goods item, a year back", f.oneGoodsYearBack);
+    met = report("posting a saved 1,000-line waybill", f.posting, 1000, "< 1 s, through the server") && met;
+    std::printf("  %-40s %9.2f ms   (through the server)\n", "saving a 1,000-line waybill posted", f.saving);
     std::fflush(stdout);
+    return met;
 }
 
 } // namespace
@@ -322,7 +331,10 @@ int main(int argc, char **argv)
         sizes.append(arg.toLongLong());
     if (sizes.isEmpty())
         sizes = {1000000, 10000000};
+    bool met = true;
     for (const qint64 turns : sizes)
-        print(turns, measure(turns));
-    return 0;
+        met = print(turns, measure(turns)) && met;
+    if (!met)
+        std::printf("\nA figure missed its target.\n");
+    return met ? 0 : 1;
 }

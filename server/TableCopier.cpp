@@ -70,7 +70,48 @@ struct SourceQuery
     TParams values;
 };
 
-SourceQuery sourceQuery(const QString &relation, const QStringList &columns, TableCopyKind kind, const QDate &onDate)
+// A table that holds a tree: its column naming the parent row and the key it names.
+struct ParentLink
+{
+    QString parent;
+    QString key;
+};
+
+// The one-column foreign key of `relation` to itself, when it has one.
+std::optional<ParentLink> parentLinkOf(fb::Transaction &transaction, const QString &relation)
+{
+    fb::Statement query(transaction,
+                        QStringLiteral("select trim(cs.rdb$field_name), trim(ks.rdb$field_name)"
+                                       " from rdb$relation_constraints c"
+                                       " join rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name"
+                                       " join rdb$relation_constraints k on k.rdb$constraint_name = r.rdb$const_name_uq"
+                                       " join rdb$index_segments cs on cs.rdb$index_name = c.rdb$index_name"
+                                       " join rdb$index_segments ks on ks.rdb$index_name = k.rdb$index_name"
+                                       " where c.rdb$constraint_type = 'FOREIGN KEY' and c.rdb$relation_name = :relation"
+                                       " and k.rdb$relation_name = :relation"
+                                       " and (select count(*) from rdb$index_segments s"
+                                       "      where s.rdb$index_name = c.rdb$index_name) = 1"));
+    TParams values;
+    values.createParam(TFieldType::String, QStringLiteral("relation")).setValue(relation);
+    const DataPacket link = query.execute(values, 1);
+    if (link.rows.isEmpty())
+        return std::nullopt;
+    return ParentLink{link.rows[0][0].toString(), link.rows[0][1].toString()};
+}
+
+// The levels of the tree, the roots' 0: reading the rows by their level gives
+// parents before their children, whatever order they were written or moved in.
+QString treeLevels(const QString &relation, const ParentLink &link)
+{
+    return QStringLiteral("with recursive levels (node, depth) as ("
+                          "select r.%1, 0 from %3 r where r.%2 is null "
+                          "union all "
+                          "select r.%1, l.depth + 1 from %3 r join levels l on r.%2 = l.node) ")
+        .arg(quotedName(link.key), quotedName(link.parent), quotedName(relation));
+}
+
+SourceQuery sourceQuery(const QString &relation, const QStringList &columns, TableCopyKind kind, const QDate &onDate,
+                        const std::optional<ParentLink> &tree)
 {
     SourceQuery query;
     const bool partners = relation == Partners;
@@ -85,9 +126,14 @@ SourceQuery sourceQuery(const QString &relation, const QStringList &columns, Tab
             expressions.append(QStringLiteral("a.") + quotedName(column));
     }
     query.sql = QStringLiteral("select %1 from %2 a").arg(expressions.join(QStringLiteral(", ")), quotedName(relation));
+    if (tree)
+        query.sql = treeLevels(relation, *tree) + query.sql
+                    + QStringLiteral(" join levels tree on tree.node = a.") + quotedName(tree->key);
     if (kind == TableCopyKind::OwnEnterprisesOnly)
         query.sql += partners ? QStringLiteral(" where a.ktype = 3")
                               : QStringLiteral(" join kagent ka on ka.kaid = a.kaid where ka.ktype = 3");
+    if (tree)
+        query.sql += QStringLiteral(" order by tree.depth");
     // The balance at the copy's date is the one its day starts with.
     if (kind == TableCopyKind::PartnersWithBalances && partners) {
         query.values.createParam(TFieldType::DateTime, QStringLiteral("balancemoment"))
@@ -234,7 +280,8 @@ QString TableCopier::copy(const QString &relation, TableCopyKind kind, bool empt
     const bool withBalances = kind == TableCopyKind::PartnersWithBalances && relation == Partners;
     try {
         const QVariantList partners = loadRows(*m_sourceSnapshot, target, relation, columns,
-                                               sourceQuery(relation, columns, kind, onDate),
+                                               sourceQuery(relation, columns, kind, onDate,
+                                                           parentLinkOf(*m_sourceSnapshot, relation)),
                                                withBalances ? columns.indexOf(QStringLiteral("KAID")) : -1);
         if (withBalances)
             writeTarget([&] { startBalances(target, partners); });

@@ -81,7 +81,8 @@ int GetDocNumEx(TdnSocketConnection &connection, int kind, int step, int entID, 
                 QString &prefix);
 
 // Gives `number` back when a new document is cancelled, in one step on the
-// server and only when it is still the last number taken from its counter:
+// server and only when it is still the last number taken from its counter,
+// was handed out to this session and no stored document carries it:
 // `genName` when GetDocNumEx gave one, else the kind's counter. Answers whether
 // it was given back; otherwise the number stays used and a gap remains.
 bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &genName, int number);

@@ -41,6 +41,8 @@ create exception e_turn_not_taken 'Position @1 of document @2 is not taken from 
 create exception e_turn_arrival_kind 'Turns of kind @1 are not arrivals';
 create exception e_turn_issue_kind 'Turns of kind @1 are not issues or reservations';
 create exception e_batch_changed 'Position @1 holds stock turns: its goods and warehouse cannot change';
+create exception e_batch_moved 'Batch @1 became goods @2 at warehouse @3 while this transaction took from it';
+create exception e_wmat_kept 'Only the stock commit writes the kept figures of the batches and what a transaction changed';
 create exception e_move_no_dest 'Movement @1 has no destination warehouse';
 create exception e_return_too_much 'Returns of sale position @1 from batch @2 come to @3, more than the @4 sold';
 create exception e_return_sale 'Return position @1 does not return sale position @2 of its own partner';
@@ -91,7 +93,10 @@ create index ix_wmatbatch_openwid on wmatbatch (openwid);
    batches with the change of their figures and the earliest date a changed
    arrival or issue of theirs had or has; the positions whose turns or shape
    changed (reshaped: goods, warehouse or document); the documents whose
-   state changed; the pairs of batch and sale position that returns refer to. */
+   state changed; the pairs of batch and sale position that returns refer to.
+   A batch's goods and warehouse there are those its turns name now (placed
+   1), or, while only taken-back turns were booked, what those named (placed
+   0); placed 2: its turns now name more than one, which the commit looks into. */
 create global temporary table wmat_touched (
   posid d_id not null,
   matid d_id not null,
@@ -101,6 +106,7 @@ create global temporary table wmat_touched (
   d_issued d_amount default 0 not null,
   d_reserved d_amount default 0 not null,
   fromdate timestamp,
+  placed smallint default 0 not null,
   constraint pk_wmat_touched primary key (posid)
 ) on commit delete rows;
 
@@ -189,27 +195,57 @@ begin
   else if (turntype = -1) then di = sign * amount;
   else dr = sign * amount;
   dated = iif(turntype in (1, -1), ondate, null);
+  -- the place of a turn that is there now wins over one taken back
   update wmat_touched t
-  set t.matid = :matid, t.wid = :wid, t.d_arrived = t.d_arrived + :da, t.d_expected = t.d_expected + :de,
+  set t.matid = iif(:sign = 1, :matid, t.matid), t.wid = iif(:sign = 1, :wid, t.wid),
+      t.placed = iif(:sign = 1, iif(t.placed = 0 or (t.matid = :matid and t.wid = :wid), maxvalue(t.placed, 1), 2),
+                     t.placed),
+      t.d_arrived = t.d_arrived + :da, t.d_expected = t.d_expected + :de,
       t.d_issued = t.d_issued + :di, t.d_reserved = t.d_reserved + :dr,
       t.fromdate = coalesce(minvalue(t.fromdate, :dated), t.fromdate, :dated)
   where t.posid = :posid;
   if (row_count = 0) then
-    insert into wmat_touched (posid, matid, wid, d_arrived, d_expected, d_issued, d_reserved, fromdate)
-    values (:posid, :matid, :wid, :da, :de, :di, :dr, :dated);
+    insert into wmat_touched (posid, matid, wid, d_arrived, d_expected, d_issued, d_reserved, fromdate, placed)
+    values (:posid, :matid, :wid, :da, :de, :di, :dr, :dated, iif(:sign = 1, 1, 0));
   update or insert into wmat_checkpos (posid) values (:sourceid) matching (posid);
   if (turntype in (-1, 2) and exists (select 1 from retrel r where r.outposid = :sourceid and r.pposid = :posid)) then
     update or insert into wmat_returns (pposid, outposid) values (:posid, :sourceid) matching (pposid, outposid);
 end^
 
 create trigger trg_wmatturn_note for wmatturn active after insert or update or delete position 0 as
+declare writer varchar(255);
+declare done integer;
 begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   if (inserting or updating) then
     execute procedure sp_wmat_note_turn(new.posid, new.sourceid, new.matid, new.wid, new.turntype, new.amount,
                                         new.ondate, 1);
   if (deleting or updating) then
     execute procedure sp_wmat_note_turn(old.posid, old.sourceid, old.matid, old.wid, old.turntype, old.amount,
                                         old.ondate, -1);
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
+end^
+
+/* The kept figures and what the transaction changed are written only by the
+   stock's own triggers and procedures, which name themselves the writer for
+   the time of their write; anything else, a script or a console included, is
+   refused, so that no stock is made without a turn behind it. */
+create trigger trg_wmatbatch_writer for wmatbatch active before insert or update or delete position 0 as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER') is distinct from 'stock') then
+    exception e_wmat_kept;
+end^
+
+create trigger trg_wmat_touched_writer for wmat_touched active before insert or update or delete position 0 as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER') is distinct from 'stock') then
+    exception e_wmat_kept;
 end^
 
 create trigger trg_wmatbatch_open for wmatbatch active before insert or update position 0 as
@@ -223,7 +259,8 @@ end^
 /* Documents, positions, movements and return links whose change can break
    what the turns must agree with are checked at the commit. A new position
    is checked with its turns or its document; a document's date, when it
-   changes, moves the turns its positions cause. */
+   changes, moves the turns its positions cause, and so do a position's goods,
+   warehouse and date and a movement's destination. */
 create trigger trg_waybilllist_stock for waybilllist active after insert or update position 5 as
 declare posid integer;
 begin
@@ -246,12 +283,16 @@ begin
   -- a position taken off its document (a deleted movement's, kept for the recycle bin) causes nothing
   if (new.wbillid is null and old.wbillid is not null) then
     delete from wmatturn t where t.sourceid = new.posid;
-  update or insert into wmat_checkpos (posid, reshaped) values (new.posid, :reshaped) matching (posid);
+  -- a position reshaped earlier in the transaction stays to be checked as such
+  if (reshaped = 1) then
+    update or insert into wmat_checkpos (posid, reshaped) values (new.posid, 1) matching (posid);
+  else
+    update or insert into wmat_checkpos (posid) values (new.posid) matching (posid);
   if (old.wbillid is not null) then
     update or insert into wmat_checkdoc (wbillid) values (old.wbillid) matching (wbillid);
   if (new.wbillid is not null) then
     update or insert into wmat_checkdoc (wbillid) values (new.wbillid) matching (wbillid);
-  if (old.wbillid is distinct from new.wbillid or old.ondate is distinct from new.ondate) then
+  if (reshaped = 1 or old.ondate is distinct from new.ondate) then
     update wmatturn t set t.ondate = t.ondate where t.sourceid = new.posid;
 end^
 
@@ -259,7 +300,11 @@ create trigger trg_waybillmove_stock for waybillmove active after insert or upda
 declare posid integer;
 begin
   for select d.posid from waybilldet d where d.wbillid = coalesce(new.wbillid, old.wbillid) into :posid do
+  begin
     update or insert into wmat_checkpos (posid, reshaped) values (:posid, 1) matching (posid);
+    if (not deleting) then
+      update wmatturn t set t.ondate = t.ondate where t.sourceid = :posid and t.posid = :posid;
+  end
 end^
 
 create trigger trg_retrel_stock for retrel active after insert or update or delete position 5 as
@@ -399,12 +444,36 @@ begin
   end
 end^
 
+/* Batch aposid, whose kept row named goods keptmatid at warehouse keptwid,
+   is goods amatid at warehouse awid now, as its position says: it moves
+   there only while every turn on it is its own (the position's arrival or
+   expected arrival, which moved with it), and the turns the transaction put
+   on it name where it is now, not where it was before a move that another
+   transaction committed meanwhile. */
+create procedure sp_wmat_check_place (aposid integer, amatid integer, awid integer, keptmatid integer,
+                                      keptwid integer, turnmatid integer, turnwid integer, placed smallint) as
+begin
+  if ((keptmatid <> amatid or keptwid <> awid)
+      and exists (select 1 from wmatturn t where t.posid = :aposid and t.sourceid <> :aposid)) then
+    exception e_batch_changed using (aposid);
+  if ((placed = 1 and (turnmatid <> amatid or turnwid <> awid))
+      or (placed = 2 and exists (select 1 from wmatturn t where t.posid = :aposid
+                                 and (t.matid <> :amatid or t.wid <> :awid)))) then
+    exception e_batch_moved using (aposid, amatid, awid);
+end^
+
 /* Adds the transaction's change to the figures of batch aposid, under a lock
    that other commits of the batch wait for, and checks that it never gave
    more than it held: in all, and on any date from the earliest the
-   transaction changed. */
+   transaction changed. The batch is kept where its position places it. */
 create procedure sp_wmat_settle_batch (aposid integer) as
 declare kept integer;
+declare keptmatid integer;
+declare keptwid integer;
+declare turnmatid integer;
+declare turnwid integer;
+declare placed smallint;
+declare holds boolean;
 declare arrived numeric(18,4) = 0;
 declare expected numeric(18,4) = 0;
 declare issued numeric(18,4) = 0;
@@ -420,12 +489,12 @@ declare held numeric(18,4);
 declare ondate timestamp;
 declare change numeric(18,4);
 begin
-  select b.posid, b.arrived, b.expected, b.issued, b.reserved
+  select b.posid, b.arrived, b.expected, b.issued, b.reserved, b.matid, b.wid
   from wmatbatch b where b.posid = :aposid with lock
-  into :kept, :arrived, :expected, :issued, :reserved;
-  select t.matid, t.wid, t.d_arrived, t.d_expected, t.d_issued, t.d_reserved, t.fromdate
+  into :kept, :arrived, :expected, :issued, :reserved, :keptmatid, :keptwid;
+  select t.matid, t.wid, t.placed, t.d_arrived, t.d_expected, t.d_issued, t.d_reserved, t.fromdate
   from wmat_touched t where t.posid = :aposid
-  into :matid, :wid, :da, :de, :di, :dr, :fromdate;
+  into :turnmatid, :turnwid, :placed, :da, :de, :di, :dr, :fromdate;
   -- locked only for the returns that refer to it
   if (row_count = 0) then
     exit;
@@ -433,7 +502,15 @@ begin
   expected = expected + de;
   issued = issued + di;
   reserved = reserved + dr;
-  if (arrived = 0 and expected = 0 and issued = 0 and reserved = 0) then
+  holds = arrived <> 0 or expected <> 0 or issued <> 0 or reserved <> 0;
+  matid = turnmatid;
+  wid = turnwid;
+  if (holds) then
+  begin
+    select d.matid from waybilldet d where d.posid = :aposid into :matid;
+    wid = fn_wmat_batch_wid(aposid);
+  end
+  if (not holds) then
     delete from wmatbatch b where b.posid = :aposid;
   else if (kept is null) then
     insert into wmatbatch (posid, matid, wid, arrived, expected, issued, reserved)
@@ -449,6 +526,8 @@ begin
     exception e_stock_short using (aposid, matid, wid, issued - arrived);
   if (issued + reserved > arrived + expected) then
     exception e_stock_short using (aposid, matid, wid, issued + reserved - arrived - expected);
+  if (holds) then
+    execute procedure sp_wmat_check_place(aposid, matid, wid, keptmatid, keptwid, turnmatid, turnwid, placed);
 
   -- walked back from the last date: what the batch held after each date
   if (fromdate is not null) then
@@ -513,7 +592,11 @@ declare posid integer;
 declare reshaped smallint;
 declare wbillid integer;
 declare outposid integer;
+declare writer varchar(255);
+declare done integer;
 begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   -- the returns from documents, and of sales, whose state changed
   for select r.pposid, r.outposid
       from wmat_checkdoc c join waybilldet d on d.wbillid = c.wbillid join retrel r on r.posid = d.posid
@@ -541,6 +624,12 @@ begin
 
   for select r.pposid, r.outposid from wmat_returns r into :posid, :outposid do
     execute procedure sp_wmat_check_return(:posid, :outposid);
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
 end^
 
 create trigger trg_wmat_commit_check active on transaction commit position 0 as
@@ -588,7 +677,8 @@ begin
     postype = iif(everexpected > 0, 1, iif(everarrived > 0, 0, null));
     if (postype is not null and (remain <> 0 or rsv <> 0)) then
     begin
-      select min(t.ondate) from wmatturn t where t.sourceid = :posid and t.posid = :posid into :arrival;
+      -- through the batch's own turns (+ 0 keeps the date index from being walked for the least date)
+      select min(t.ondate + 0) from wmatturn t where t.sourceid = :posid and t.posid = :posid into :arrival;
       amount = remain - rsv;
       suspend;
     end

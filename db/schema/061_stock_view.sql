@@ -39,6 +39,8 @@ end^
 create trigger trg_waybilldet_batch_price for waybilldet active after update position 6 as
 declare matid integer;
 declare wid integer;
+declare writer varchar(255);
+declare done integer;
 begin
   if (old.price is not distinct from new.price and old.onvalue is not distinct from new.onvalue) then
     exit;
@@ -46,19 +48,37 @@ begin
   if (row_count = 0) then
     exit;
   update or insert into wmat_repriced (posid) values (new.posid) matching (posid);
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   if (not exists (select 1 from wmat_touched t where t.posid = new.posid)) then
     insert into wmat_touched (posid, matid, wid) values (new.posid, :matid, :wid);
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
 end^
 
 -- after the batches are settled and locked
 create trigger trg_wmat_commit_price active on transaction commit position 1 as
 declare posid integer;
+declare writer varchar(255);
+declare done integer;
 begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   for select r.posid from wmat_repriced r into :posid do
     update wmatbatch b
     set b.price = (select d.price from waybilldet d where d.posid = :posid),
         b.onvalue = (select d.onvalue from waybilldet d where d.posid = :posid)
     where b.posid = :posid;
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
 end^
 
 /* Whether user auserid may see purchase prices: the administrator (0) always,

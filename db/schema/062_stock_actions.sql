@@ -142,7 +142,11 @@ declare arrived numeric(18,4);
 declare expected numeric(18,4);
 declare issued numeric(18,4);
 declare reserved numeric(18,4);
+declare writer varchar(255);
+declare done integer;
 begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   for select t.posid, max(t.wid),
              sum(iif(t.turntype = 1, t.amount, 0)), sum(iif(t.turntype = 3, t.amount, 0)),
              sum(iif(t.turntype = -1, t.amount, 0)), sum(iif(t.turntype in (2, -16), t.amount, 0))
@@ -166,6 +170,12 @@ begin
   where b.matid = :amatid
     and not exists (select 1 from wmatturn t where t.posid = b.posid)
     and not exists (select 1 from wmat_touched p where p.posid = b.posid);
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
 end^
 
 set term ; ^

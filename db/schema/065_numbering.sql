@@ -8,7 +8,8 @@
    an autonomous transaction that ends with the change. So a number handed out
    stays handed out whatever becomes of the caller's transaction, no caller
    waits for another's transaction, and giving a number back ("only if it is
-   still the last one") is one step that no reservation can slip into. A
+   still the last one", handed out to the caller and carried by no document)
+   is one step that no reservation can slip into. A
    number once handed out is never handed out again: a sequence is never set
    below its value nor stepped back, except by that give-back. */
 
@@ -61,6 +62,15 @@ create table docnumlock (
 );
 
 insert into docnumlock (id) values (1);
+
+/* The last number handed out of each sequence and the connection it went to:
+   only that connection may give it back, and only once. */
+create table docnumgiven (
+  seqname varchar(31) not null,
+  num bigint not null,
+  attachid bigint not null,
+  constraint pk_docnumgiven primary key (seqname)
+);
 
 set term ^ ;
 
@@ -123,7 +133,8 @@ end^
 /* Changes sequence seqname, a name the procedures above gave, under the
    numbering lock, and answers its value afterwards. action 0 steps it forward
    by val, 1 sets it to val (not below its value), 2 steps it back by one when
-   val is its value (given = 1). */
+   val is its value and the last number it handed out, to this connection
+   (given = 1). */
 create procedure sp_docnum_change (seqname varchar(31), action smallint, val bigint)
 returns (num bigint, given smallint)
 as
@@ -145,13 +156,19 @@ begin
       delta = val;
     else if (action = 1) then
       delta = val - current_value;
-    else if (current_value = val and val > 0) then
+    else if (current_value = val and val > 0
+             and exists (select 1 from docnumgiven g
+                         where g.seqname = :seqname and g.num = :val and g.attachid = current_connection)) then
     begin
       delta = -1;
       given = 1;
+      delete from docnumgiven g where g.seqname = :seqname;
     end
     execute statement ('select gen_id(' || seqname || ', cast(:delta as bigint)) from rdb$database') (delta := :delta)
       into :num;
+    if (action = 0 and val > 0) then
+      update or insert into docnumgiven (seqname, num, attachid) values (:seqname, :num, current_connection)
+      matching (seqname);
   end
   suspend;
 end^
@@ -199,19 +216,60 @@ begin
   suspend;
 end^
 
+/* Whether a document numbered by kind (by enterprise entid's own sequence
+   when entid is given) carries number num: as its default number, or as its
+   number text, alone or between the enterprise's prefix and suffix. */
+create function fn_docnum_carried (kind smallint, entid integer, num bigint) returns boolean
+as
+declare numtext varchar(20);
+declare enttext varchar(60);
+declare wtype smallint;
+declare paytype smallint;
+begin
+  numtext = num;
+  wtype = decode(kind, 0, 1, 1, -1, 2, 4, 6, 2, 7, 5, 8, -5, 10, 7, 11, -6, 12, 6, 16, -9, 17, 16, 18, -16);
+  paytype = decode(kind, 3, 1, 4, -1, 9, -2);
+  select coalesce(e.preffix, '') || :numtext || coalesce(e.suffix, '') from entexparams e
+  where e.kaid = :entid and e.wtype = :wtype
+  into :enttext;
+  if (wtype is not null) then
+    return exists (select 1 from waybilllist w
+                   where w.wtype = :wtype and (:entid is null or w.entid = :entid)
+                     and (w.defnum = :num or trim(w.num) = :numtext or trim(w.num) = :enttext));
+  if (paytype is not null) then
+    return exists (select 1 from paydoc p where p.doctype = :paytype and trim(p.docnum) = :numtext);
+  if (kind = 5) then
+    return exists (select 1 from taxwb t where t.defnum = :num or trim(t.num) = :numtext);
+  if (kind in (13, 14)) then
+    return exists (select 1 from contracts c where c.defnum = :num or trim(c.num) = :numtext);
+  return exists (select 1 from warrantydocs w where trim(w.num) = :numtext);
+end^
+
 /* Gives number num back to the sequence named genname, or to the kind's
-   sequence when no name is given, only when it is still the last one handed
-   out (given = 1); otherwise the number stays used. */
+   sequence when no name is given (given = 1): only the connection it was
+   handed out to, only while it is the last one handed out, and only when no
+   document numbered from that sequence carries it; otherwise the number
+   stays used. */
 create procedure sp_docnum_giveback (kind smallint, genname varchar(31), num bigint) returns (given smallint)
 as
 declare seqname varchar(31);
+declare seqkind smallint;
+declare entid integer;
 declare after_value bigint;
 begin
   if (coalesce(trim(genname), '') = '') then
     select n.seqname from sp_docnum_kindname(:kind) n into :seqname;
   else
     select n.seqname from sp_docnum_seqname(:genname) n into :seqname;
-  select c.num, c.given from sp_docnum_change(:seqname, 2, :num) c into :after_value, :given;
+  select k.kind from docnumkinds k where k.genname = :seqname into :seqkind;
+  if (seqkind is null) then
+    select k.kind, cast(substring(:seqname from char_length(k.entprefix) + 1) as integer)
+    from docnumkinds k
+    where k.entprefix is not null and :seqname starting with k.entprefix
+    into :seqkind, :entid;
+  given = 0;
+  if (not fn_docnum_carried(seqkind, entid, num)) then
+    select c.num, c.given from sp_docnum_change(:seqname, 2, :num) c into :after_value, :given;
   suspend;
 end^
 

@@ -73,6 +73,8 @@ public:
     {
         const QVariant wrong = batchKeptWrong();
         EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
+        const QVariant misplaced = batchMisplaced();
+        EXPECT_FALSE(misplaced.isValid()) << "the turns of batch " << misplaced.toInt() << " are not where it is";
     }
 
     static TParams values(stock::Args items)
@@ -155,18 +157,29 @@ public:
 
     int count(const QString &sql) { return value(sql).toInt(); }
 
-    // The batches whose kept figures are not the sums of their turns: none, or the first of them.
+    // The batches whose kept figures are not the sums of their turns, or whose
+    // turns do not all name the goods and warehouse the batch is kept under:
+    // none, or the first of them.
     QVariant batchKeptWrong()
     {
         return value(QStringLiteral(
             "select first 1 coalesce(s.posid, b.posid) from "
             "(select posid, sum(iif(turntype = 1, amount, 0)) arrived, sum(iif(turntype = 3, amount, 0)) expected, "
-            "        sum(iif(turntype = -1, amount, 0)) issued, sum(iif(turntype in (2, -16), amount, 0)) reserved "
+            "        sum(iif(turntype = -1, amount, 0)) issued, sum(iif(turntype in (2, -16), amount, 0)) reserved, "
+            "        min(matid) lowmatid, max(matid) highmatid, min(wid) lowwid, max(wid) highwid "
             " from wmatturn group by posid) s "
             "full join wmatbatch b on b.posid = s.posid "
             "where coalesce(s.arrived, 0) <> coalesce(b.arrived, 0) or coalesce(s.expected, 0) <> coalesce(b.expected, 0) "
             "   or coalesce(s.issued, 0) <> coalesce(b.issued, 0) "
-            "   or coalesce(s.reserved, 0) <> coalesce(b.reserved, 0)"));
+            "   or coalesce(s.reserved, 0) <> coalesce(b.reserved, 0) "
+            "   or s.lowmatid <> b.matid or s.highmatid <> b.matid or s.lowwid <> b.wid or s.highwid <> b.wid"));
+    }
+
+    // The first batch whose turns name other goods or another warehouse than its position places it at.
+    QVariant batchMisplaced()
+    {
+        return value(QStringLiteral("select first 1 t.posid from wmatturn t join waybilldet d on d.posid = t.posid "
+                                    "where t.matid <> d.matid or t.wid <> fn_wmat_batch_wid(t.posid)"));
     }
 
     // Runs `work` in a transaction of its own and commits it; answers the

@@ -76,6 +76,35 @@ void orderFive(StockModel &m)
     });
 }
 
+// An unposted sale of 3 reserving from batch 11.
+void receiveTenAndReserveThree(StockModel &m)
+{
+    m.receiveTen();
+    m.committed([&m](fb::Transaction &t) {
+        m.document(t, 2, -1, Day2, Customer);
+        m.position(t, 21, 2, 3);
+        m.turn(t, 11, 21, 2, 3);
+    });
+}
+
+// Position 11 (batch 11) gets `change` (goods or warehouse) and a new date together.
+void reshapeReceipt(StockModel &m, fb::Transaction &t, const char *change)
+{
+    m.run(t, QStringLiteral("update waybilldet set %1, ondate = :d where posid = 11").arg(QString::fromLatin1(change)),
+          m.values({{"d", Day3}}));
+}
+
+// A posted sale of `amount` from batch 11 is refused.
+void saleRefused(StockModel &m, double amount)
+{
+    const QString refusal = m.refusalOf([&m, amount](fb::Transaction &t) {
+        m.document(t, 9, -1, Day3, Customer, 1);
+        m.position(t, 91, 9, amount);
+        m.turn(t, 11, 91, -1, amount);
+    });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Not enough stock in batch 11"))) << "answered: " << refusal.toStdString();
+}
+
 int docidOf(StockModel &m, int wbillid)
 {
     return m.value(QStringLiteral("select docid from waybilllist where wbillid = %1").arg(wbillid)).toInt();
@@ -249,6 +278,70 @@ const IntegrityCase integrityCases[] = {
          EXPECT_EQ(m.saldo(Supplier, Later), 25);
          EXPECT_EQ(number(m.value(QStringLiteral("select summall from waybilllist where wbillid = 3"))), 0);
      }},
+    {"a receipt moved to another warehouse with its date takes its whole batch there", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "wid = 12"); }, nullptr,
+     [](StockModel &m) {
+         for (const QDateTime &at : {Day1.addSecs(60), Later}) {
+             EXPECT_EQ(m.rest(Store, at).remain, 0);
+             EXPECT_EQ(m.rest(Shop, at).remain, 10);
+         }
+     }},
+    {"a receipt given other goods with its date makes its whole batch those goods", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "matid = 2"); }, nullptr,
+     [](StockModel &m) {
+         for (const QDateTime &at : {Day1.addSecs(60), Later}) {
+             EXPECT_EQ(m.rest(Store, at).remain, 0);
+             EXPECT_EQ(m.rest(Store, at, OtherGoods).remain, 10);
+         }
+     }},
+    {"a batch sold from stays at its warehouse", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "wid = 12"); },
+     "Position 11 holds stock turns: its goods and warehouse cannot change",
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Store).remain, 5);
+         EXPECT_EQ(m.rest(Shop).remain, 0);
+     }},
+    {"a batch sold from stays its goods", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "matid = 2"); },
+     "Position 11 holds stock turns: its goods and warehouse cannot change",
+     [](StockModel &m) { EXPECT_EQ(m.rest(Store, Later, OtherGoods).remain, 0); }},
+    {"a batch reserved from stays at its warehouse", receiveTenAndReserveThree,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "wid = 12"); },
+     "Position 11 holds stock turns: its goods and warehouse cannot change",
+     [](StockModel &m) { EXPECT_EQ(m.rest(Store).rsv, 3); }},
+    {"a movement's new destination takes the arrivals nothing was taken from", receiveTenAndMoveFour,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybillmove set destwid = %1 where wbillid = 4").arg(Store));
+     },
+     nullptr,
+     [](StockModel &m) {
+         EXPECT_EQ(m.rest(Store).remain, 10);
+         EXPECT_EQ(m.rest(Shop).remain, 0);
+     }},
+    {"kept figures written from outside are refused", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { m.run(t, QStringLiteral("update wmatbatch set arrived = 100 where posid = 11")); },
+     "Only the stock commit writes", [](StockModel &m) { saleRefused(m, 50); }},
+    {"a kept batch made from outside is refused", nothing,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into wmatbatch (posid, matid, wid, arrived) values (11, 1, 11, 10)"));
+     },
+     "Only the stock commit writes", [](StockModel &m) { EXPECT_EQ(m.rest(Store).remain, 0); }},
+    {"a kept batch removed from outside is refused", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { m.run(t, QStringLiteral("delete from wmatbatch")); },
+     "Only the stock commit writes", [](StockModel &m) { EXPECT_EQ(m.rest(Store).remain, 10); }},
+    {"a change put in the commit's list from outside is refused", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into wmat_touched (posid, matid, wid, d_arrived) values (11, 1, 11, 50)"));
+     },
+     "Only the stock commit writes", [](StockModel &m) { saleRefused(m, 50); }},
+    {"a change in the commit's list altered from outside is refused", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 8);
+         m.turn(t, 11, 21, -1, 8);
+         m.run(t, QStringLiteral("update wmat_touched set d_issued = 0 where posid = 11"));
+     },
+     "Only the stock commit writes", [](StockModel &m) { EXPECT_EQ(m.rest(Store).remain, 10); }},
 };
 
 class IntegrityCases : public StockModel, public ::testing::WithParamInterface<IntegrityCase>
@@ -398,6 +491,60 @@ TEST_F(StockModel, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
     EXPECT_EQ(rest(Store).rsv, 5);
 }
 
+// A sale from batch 11 and a move of the batch to the shop, saved side by side
+// by two sessions: the second to commit is refused, and the batch's turns name
+// one warehouse.
+struct SideBySide
+{
+    const char *what;
+    bool saleFirst;
+    const char *refusal;
+    double atStore;
+    double atShop;
+};
+
+void PrintTo(const SideBySide &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const SideBySide sideBySide[] = {
+    {"the sale commits first", true, "Position 11 holds stock turns", 5, 0},
+    {"the move commits first", false, "Batch 11 became goods 1 at warehouse 12", 0, 10},
+};
+
+class BatchSaleAndMove : public StockModel, public ::testing::WithParamInterface<SideBySide>
+{};
+
+TEST_P(BatchSaleAndMove, TheSecondToCommitIsRefused)
+{
+    const SideBySide &c = GetParam();
+    receiveTen();
+    fb::Attachment second = attach();
+    fb::Transaction sale(m_db, fb::Isolation::ReadCommitted, 0);
+    document(sale, 2, -1, Day2, Customer, 1);
+    position(sale, 21, 2, 5);
+    turn(sale, 11, 21, -1, 5);
+    fb::Transaction move(second, fb::Isolation::ReadCommitted, 0);
+    reshapeReceipt(*this, move, "wid = 12");
+
+    fb::Transaction &first = c.saleFirst ? sale : move;
+    fb::Transaction &last = c.saleFirst ? move : sale;
+    first.commit();
+    QString refusal;
+    try {
+        last.commit();
+    } catch (const fb::Error &e) {
+        refusal = e.message();
+        last.rollback();
+    }
+    EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refusal))) << "answered: " << refusal.toStdString();
+    EXPECT_EQ(rest(Store).remain, c.atStore);
+    EXPECT_EQ(rest(Shop).remain, c.atShop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BatchSaleAndMove, ::testing::ValuesIn(sideBySide));
+
 // Thousands of documents received, sold, moved, returned, posted, unposted,
 // re-dated and deleted in random order, the database refusing what would break
 // the stock: afterwards every batch's kept figures are the sums of its turns,
@@ -508,6 +655,33 @@ public:
             call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", id}});
     }
 
+    // A position gets another warehouse or other goods with a new date, or a
+    // new date alone; or a movement another destination.
+    void reshape(fb::Transaction &t)
+    {
+        const int posid = anyOf(QStringLiteral("posid"), QStringLiteral("waybilldet where wbillid > 0"));
+        if (posid == 0)
+            return;
+        const TParams day = values({{"d", anyDay()}});
+        switch (pick(4)) {
+        case 0:
+            run(t, QStringLiteral("update waybilldet set wid = %1, ondate = :d where posid = %2").arg(anyWarehouse()).arg(posid),
+                day);
+            break;
+        case 1:
+            run(t, QStringLiteral("update waybilldet set matid = %1, ondate = :d where posid = %2").arg(anyGoods()).arg(posid),
+                day);
+            break;
+        case 2:
+            run(t, QStringLiteral("update waybilldet set ondate = :d where posid = %1").arg(posid), day);
+            break;
+        default:
+            run(t, QStringLiteral("update waybillmove set destwid = %1 where wbillid = %2")
+                       .arg(anyWarehouse())
+                       .arg(anyOf(QStringLiteral("wbillid"), QStringLiteral("waybillmove"))));
+        }
+    }
+
     void redate(fb::Transaction &t)
     {
         const int id = anyOf(QStringLiteral("wbillid"), QStringLiteral("waybilllist where wbillid > 0"));
@@ -524,7 +698,7 @@ public:
 
     void oneOperation(fb::Transaction &t)
     {
-        switch (pick(8)) {
+        switch (pick(9)) {
         case 0:
         case 1:
             receive(t);
@@ -544,8 +718,35 @@ public:
         case 6:
             redate(t);
             break;
+        case 7:
+            reshape(t);
+            break;
         default:
             remove(t);
+        }
+    }
+
+    // Runs one operation in `t`; false when the database refused it (and the
+    // transaction was rolled back).
+    bool tried(fb::Transaction &t)
+    {
+        try {
+            oneOperation(t);
+            return true;
+        } catch (const fb::Error &) {
+            t.rollback();
+            return false;
+        }
+    }
+
+    bool committed(fb::Transaction &t)
+    {
+        try {
+            t.commit();
+            return true;
+        } catch (const fb::Error &) {
+            t.rollback();
+            return false;
         }
     }
 
@@ -555,20 +756,33 @@ public:
 
 TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
 {
-    constexpr int Operations = 2000;
+    // Two sessions each write an operation before either commits, and commit
+    // in either order; neither waits for the other's locks.
+    constexpr int Rounds = 1000;
+    fb::Attachment second = attach();
     int done = 0;
     int refused = 0;
-    for (int i = 0; i < Operations; ++i) {
-        if (refusalOf([this](fb::Transaction &t) { oneOperation(t); }).isEmpty())
-            ++done;
-        else
-            ++refused;
+    for (int i = 0; i < Rounds; ++i) {
+        fb::Transaction one(m_db, fb::Isolation::ReadCommitted, 0);
+        fb::Transaction other(second, fb::Isolation::ReadCommitted, 0);
+        const bool oneWritten = tried(one);
+        const bool otherWritten = tried(other);
+        const bool oneFirst = pick(2) == 0;
+        fb::Transaction &first = oneFirst ? one : other;
+        fb::Transaction &last = oneFirst ? other : one;
+        const bool firstWritten = oneFirst ? oneWritten : otherWritten;
+        const bool lastWritten = oneFirst ? otherWritten : oneWritten;
+        const auto tally = [&](bool went) { ++(went ? done : refused); };
+        tally(firstWritten && committed(first));
+        tally(lastWritten && committed(last));
     }
-    EXPECT_GT(done, Operations / 3) << "the operations mostly went through";
+    EXPECT_GT(done, Rounds * 2 / 3) << "the operations mostly went through";
     EXPECT_GT(refused, 0) << "some broke the stock and were refused";
 
     const QVariant wrong = batchKeptWrong();
     EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
+    const QVariant misplaced = batchMisplaced();
+    EXPECT_FALSE(misplaced.isValid()) << "the turns of batch " << misplaced.toInt() << " are not where it is";
     EXPECT_GT(count(QStringLiteral("select count(*) from wmatbatch where openmatid is not null")), 0);
 
     const DataPacket shortOnADay = run(QStringLiteral(

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -171,6 +172,46 @@ protected:
 
     Session m_session{server->port()};
 };
+
+// Writes past the stock's own code that the administrator's console sends,
+// as one statement or as a script: each is refused and batch 103 keeps its figures.
+struct ConsoleWrite
+{
+    const char *what;
+    bool asScript;
+    const char *sql;
+};
+
+void PrintTo(const ConsoleWrite &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const ConsoleWrite consoleWrites[] = {
+    {"a statement raising a batch's arrivals", false, "update wmatbatch set arrived = 100 where posid = 103"},
+    {"a script raising a batch's arrivals", true, "update wmatbatch set arrived = 100 where posid = 103;"},
+    {"a script emptying the kept figures", true, "delete from wmatbatch;"},
+    {"a script putting a change into the commit's list", true,
+     "insert into wmat_touched (posid, matid, wid, d_arrived) values (103, 3, 1, 50);"},
+};
+
+class ConsoleWrites : public StockServer, public ::testing::WithParamInterface<ConsoleWrite>
+{};
+
+TEST_P(ConsoleWrites, AreRefusedAndTheKeptFiguresStay)
+{
+    const ConsoleWrite &c = GetParam();
+    const QString sql = QString::fromLatin1(c.sql);
+    const QString answer = c.asScript ? m_session.call(QStringLiteral("db_ExecScript"), {sql}).toString()
+                                      : m_session.inTransaction([&sql](Session &s) { s.statement(sql); });
+    EXPECT_TRUE(answer.contains(QStringLiteral("Only the stock commit writes"))) << answer.toStdString();
+    const DataPacket kept = m_session.select(QStringLiteral("select arrived, issued from wmatbatch where posid = 103"));
+    ASSERT_EQ(kept.rows.size(), 1);
+    EXPECT_EQ(number(kept.rows[0][0]), 10);
+    EXPECT_EQ(number(kept.rows[0][1]), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleWrites, ::testing::ValuesIn(consoleWrites));
 
 TEST_F(StockServer, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
 {

@@ -326,6 +326,31 @@ TEST_F(AdminCalls, CopyOfPartnersGivesTheTargetTheirBalances)
     EXPECT_EQ(fresh.rows[0][1].toDate(), QDate(2024, 6, 1));
 }
 
+// A node moved under a node made after it: its new parent is copied first.
+TEST_F(AdminCalls, CopyOfATreeBringsEveryParentBeforeItsChildren)
+{
+    auto source = admin(Source);
+    script(*source, QStringLiteral("delete from customtree where treeid = 9001;"
+                                   "insert into customtree (id, treeid, name, pos) values (9001, 9001, 'root', 0);"
+                                   "insert into customtree (id, treeid, name, parentid, pos) values (9002, 9001, 'older', 9001, 0);"
+                                   "insert into customtree (id, treeid, name, parentid, pos) values (9003, 9001, 'newer', 9001, 1);"
+                                   "insert into customtree (id, treeid, name, parentid, pos) values (9004, 9001, 'newest', 9003, 0)"));
+    TParams moved;
+    moved.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("older"));
+    moved.createParam(TFieldType::Integer, QStringLiteral("parentid")).setValue(9004);
+    moved.createParam(TFieldType::Integer, QStringLiteral("data")).setValue(QVariant());
+    moved.createParam(TFieldType::Integer, QStringLiteral("pos")).setValue(0);
+    moved.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(9002);
+    call(*source, QStringLiteral("AS_Execute"),
+         {QStringLiteral("pCT_Tree_Upd"), QString(), QVariant::fromValue(moved), QVariant()});
+
+    ASSERT_EQ(copy(*source, Source, Target, QStringLiteral("customtree"), 0), QString());
+    auto target = admin(Target);
+    const QString nodes = QStringLiteral("select id, parentid, name from customtree order by id");
+    EXPECT_EQ(select(*target, nodes).rows, select(*source, nodes).rows);
+    EXPECT_EQ(scalar(*target, QStringLiteral("select parentid from customtree where id = 9002")).toInt(), 9004);
+}
+
 TEST_F(AdminCalls, CopyOfOwnEnterprisesTakesOnlyThemAndTheirRows)
 {
     auto source = admin(Source);

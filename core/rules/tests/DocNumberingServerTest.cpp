@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <exception>
+#include <ostream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +204,110 @@ TEST_F(DocNumberingServer, ANumberOfAnEnterpriseGoesBackToItsOwnSequence)
     EXPECT_EQ(Gen_ID(admin(), genName, 0), number - 1);
     EXPECT_EQ(GetDocNum(admin(), dnkWaybillOut, 0), common);
 }
+
+// A number reserved by the administrator's session and given back after
+// `between` ran: by the session `between` answers, and given back or not.
+class GiveBacks;
+struct GiveBackCase
+{
+    const char *what;
+    int kind;
+    int entID;  // 0: the kind's own sequence
+    TdnSocketConnection &(*between)(GiveBacks &, int number);
+    bool givenBack;
+};
+
+void PrintTo(const GiveBackCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class GiveBacks : public DocNumberingServer, public ::testing::WithParamInterface<GiveBackCase>
+{
+public:
+    using DocNumberingServer::admin;
+
+    // Stores waybill `wbillid` of `wtype` with number text `num`, default
+    // number `defnum` and enterprise `entID` (0: none); answers the
+    // administrator's session, which gives the number back.
+    TdnSocketConnection &storeWaybill(int wbillid, int wtype, const QString &num, int defnum, int entID)
+    {
+        adminStatement(admin(), QStringLiteral("insert into waybilllist (wbillid, wtype, num, defnum, ondate, entid) "
+                                               "values (%1, %2, '%3', nullif(%4, 0), current_timestamp, nullif(%5, 0))")
+                                    .arg(wbillid)
+                                    .arg(wtype)
+                                    .arg(num)
+                                    .arg(defnum)
+                                    .arg(entID))
+            ->execute();
+        return admin();
+    }
+
+    TdnSocketConnection &other()
+    {
+        if (!m_other)
+            m_other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        return *m_other;
+    }
+
+    // The number sequence's value after a reservation (step 1) or a read (step 0).
+    int step(int step)
+    {
+        const GiveBackCase &c = GetParam();
+        if (c.entID == 0)
+            return GetDocNum(admin(), c.kind, step);
+        QString prefix;
+        QString suffix;
+        return GetDocNumEx(admin(), c.kind, step, c.entID, m_genName, suffix, prefix);
+    }
+
+    QString m_genName;
+
+private:
+    std::unique_ptr<TdnSocketConnection> m_other;
+};
+
+TdnSocketConnection &nothingBetween(GiveBacks &t, int)
+{
+    return t.admin();
+}
+
+const GiveBackCase giveBackCases[] = {
+    {"a number nothing carries goes back", dnkWaybillIn, 0, nothingBetween, true},
+    {"a number a stored document carries stays used", dnkWaybillIn, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & {
+         return t.storeWaybill(801, 1, QString::number(number), 0, 0);
+     },
+     false},
+    {"a number a stored document carries as its default number stays used", dnkReturnIn, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 6, QStringLiteral("R"), number, 0); },
+     false},
+    {"an enterprise's number carried between its prefix and suffix stays used", dnkWaybillOut, OwnNorth,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & {
+         return t.storeWaybill(803, -1, QStringLiteral("N-%1/W").arg(number), 0, OwnNorth);
+     },
+     false},
+    {"a number goes back only from the session it was handed to", dnkOrderIn, 0,
+     [](GiveBacks &t, int) -> TdnSocketConnection & { return t.other(); }, false},
+    {"a number given back twice, drawn again by another session in between, stays that session's", dnkOrderIn, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & {
+         EXPECT_TRUE(GiveBackDocNum(t.admin(), dnkOrderIn, QString(), number));
+         EXPECT_EQ(GetDocNum(t.other(), dnkOrderIn, 1), number);
+         return t.admin();
+     },
+     false},
+};
+
+TEST_P(GiveBacks, TheCounterStepsBackOnlyFromANumberItsSessionHoldsAndNoDocumentCarries)
+{
+    const GiveBackCase &c = GetParam();
+    const int number = step(1);
+    TdnSocketConnection &giver = c.between(*this, number);
+    EXPECT_EQ(GiveBackDocNum(giver, c.kind, m_genName, number), c.givenBack);
+    EXPECT_EQ(step(0), c.givenBack ? number - 1 : number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GiveBacks, ::testing::ValuesIn(giveBackCases));
 
 // Each session keeps what it was given; no number may be given twice.
 struct Handed

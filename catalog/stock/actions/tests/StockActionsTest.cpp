@@ -112,6 +112,15 @@ protected:
         statement->execute();
     }
 
+    // Kept figures gone wrong, as a database of an earlier build may hold
+    // them: `update` runs as if the stock's own code wrote it.
+    void spoilKeptFigures(const QString &update)
+    {
+        execute(QStringLiteral("execute block as declare done integer; begin "
+                               "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); %1; end")
+                    .arg(update));
+    }
+
     // Free stock of goods at a warehouse as it stands now.
     double freeStock(int matid, int wid)
     {
@@ -286,7 +295,7 @@ TEST_F(StockActions, OrderingStopsAtTheFirstRefusalAndKeepsWhatWasOrderedBefore)
 
 TEST_F(StockActions, RecalculationRebuildsTheKeptFiguresFromTheTurns)
 {
-    execute(QStringLiteral("update wmatbatch set issued = 0 where posid = 101"));
+    spoilKeptFigures(QStringLiteral("update wmatbatch set issued = 0 where posid = 101"));
     ASSERT_DOUBLE_EQ(freeStock(Bolt, MainWarehouse), 10);
 
     const auto clerk = user(Clerk);
@@ -304,7 +313,7 @@ TEST_F(StockActions, RecalculationRebuildsTheKeptFiguresFromTheTurns)
 
 TEST_F(StockActions, RecalculationNeedsTheRightToModifyTheStockView)
 {
-    execute(QStringLiteral("update wmatbatch set issued = 0 where posid = 101"));
+    spoilKeptFigures(QStringLiteral("update wmatbatch set issued = 0 where posid = 101"));
     const auto viewer = user(NoPoster);
     EXPECT_TRUE(refusal([&] { RecalcRemains(*viewer, {{Bolt, QStringLiteral("Bolt")}}, FrameDate); })
                     .contains(QLatin1String("TfmWMat")));
