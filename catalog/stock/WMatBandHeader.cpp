@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace {
 
@@ -42,12 +43,24 @@ bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
         setFixedHeight(m_grid.header()->height());
     if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
         update();
+    // Columns laid out anew without a resize of a column (a new model, a
+    // stored layout) show in the header's next paint; the widening waits
+    // until that paint is over.
+    if (event->type() == QEvent::Paint && hasNarrowBand())
+        QMetaObject::invokeMethod(this, [this] { widenNarrowBands(); }, Qt::QueuedConnection);
     return false;
 }
 
 int WMatBandHeader::captionWidth(int band) const
 {
     return fontMetrics().horizontalAdvance(m_captions.value(band)) + CaptionMargin;
+}
+
+bool WMatBandHeader::hasNarrowBand() const
+{
+    const QList<Span> spans = Spans();
+    return std::any_of(spans.begin(), spans.end(),
+                       [this](const Span &span) { return span.band >= 0 && span.width < captionWidth(span.band); });
 }
 
 void WMatBandHeader::widenNarrowBands()

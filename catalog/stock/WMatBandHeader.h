@@ -37,6 +37,7 @@ protected:
 private:
     // The width a band needs to show its caption whole.
     int captionWidth(int band) const;
+    bool hasNarrowBand() const;
     void widenNarrowBands();
 
     GridView &m_grid;

@@ -5,6 +5,7 @@
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "common/TxLngManager.h"
+#include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "kit/widgets/HelpWindow.h"
@@ -14,6 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ClientSession session;
     TxLngManager texts;
     texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
     texts.setActive(true);
