@@ -9,10 +9,12 @@ namespace {
 
 const QString RefusalKey = QStringLiteral("refusal");
 
-constexpr std::array<std::pair<DbRefusal::Kind, const char *>, 3> KindNames{{
+constexpr std::array<std::pair<DbRefusal::Kind, const char *>, 5> KindNames{{
     {DbRefusal::Kind::Duplicate, "duplicate"},
     {DbRefusal::Kind::InUse, "in-use"},
     {DbRefusal::Kind::MissingReference, "missing-reference"},
+    {DbRefusal::Kind::BrokenRule, "broken-rule"},
+    {DbRefusal::Kind::Raised, "raised"},
 }};
 
 std::optional<DbRefusal::Kind> kindNamed(const QString &name)
@@ -42,7 +44,9 @@ QString DbRefusal::toMessage() const
                              {QStringLiteral("columns"), QJsonArray::fromStringList(columns)},
                              {QStringLiteral("values"), QJsonArray::fromStringList(values)},
                              {QStringLiteral("count"), count},
-                             {QStringLiteral("example"), example}};
+                             {QStringLiteral("example"), example},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("text"), text}};
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -64,5 +68,7 @@ std::optional<DbRefusal> DbRefusal::fromMessage(const QString &message)
                      .columns = texts("columns"),
                      .values = texts("values"),
                      .count = object.value(QStringLiteral("count")).toInt(),
-                     .example = object.value(QStringLiteral("example")).toString()};
+                     .example = object.value(QStringLiteral("example")).toString(),
+                     .name = object.value(QStringLiteral("name")).toString(),
+                     .text = object.value(QStringLiteral("text")).toString()};
 }

@@ -8,6 +8,8 @@
 #include "platform/rpc/RpcError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <ibase.h>
 
 namespace {
@@ -158,6 +160,90 @@ DbRefusal refusalOf(const fb::Error &error, fb::Attachment &attachment, const Re
     return refusal;
 }
 
+// A check constraint's message: "Operation violates CHECK constraint C on
+// view or table T".
+DbRefusal brokenRuleOf(const QString &message)
+{
+    static const QRegularExpression rule(QStringLiteral(R"re(CHECK constraint "?([^" ]+))re"));
+    return {.kind = DbRefusal::Kind::BrokenRule, .name = rule.match(message).captured(1).toLower()};
+}
+
+// An exception's message: "exception N", its name, the text raised, then where
+// it was raised ("At procedure ..."), one line each behind a "-".
+struct RaisedException
+{
+    QString name;
+    QString text;
+};
+
+RaisedException raisedOf(const QString &message)
+{
+    const QStringList lines = message.split(u'\n');
+    const auto body = [](const QString &line) { return line.startsWith(u'-') ? line.mid(1) : line; };
+    RaisedException raised{.name = body(lines.value(1)).trimmed()};
+    QStringList text;
+    for (qsizetype i = 2; i < lines.size() && !body(lines.at(i)).startsWith(QStringLiteral("At ")); ++i)
+        text.append(body(lines.at(i)));
+    raised.text = text.join(u'\n');
+    return raised;
+}
+
+// The parameters of an exception's message read against its declared message,
+// whose @1, @2... stand for them; nothing when the text is not the declared
+// message (a procedure may raise an exception with a text of its own).
+std::optional<QStringList> parametersOf(const QString &declared, const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("@([1-9])"));
+    QString pattern;
+    int count = 0;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(declared); it.hasNext();) {
+        const QRegularExpressionMatch one = it.next();
+        const int number = one.captured(1).toInt();
+        pattern += QRegularExpression::escape(declared.mid(from, one.capturedStart() - from));
+        // A parameter named twice holds the same text both times.
+        pattern += pattern.contains(QStringLiteral("(?<p%1>").arg(number))
+                       ? QStringLiteral("\\k<p%1>").arg(number)
+                       : QStringLiteral("(?<p%1>.*?)").arg(number);
+        count = std::max(count, number);
+        from = one.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(declared.mid(from));
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = whole.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QStringList values;
+    for (int number = 1; number <= count; ++number)
+        values.append(match.captured(QStringLiteral("p%1").arg(number)));
+    return values;
+}
+
+DbRefusal raisedRefusalOf(const fb::Error &error, fb::Attachment &attachment)
+{
+    const RaisedException raised = raisedOf(error.message());
+    DbRefusal refusal{.kind = DbRefusal::Kind::Raised, .text = raised.text};
+    try {
+        fb::Transaction transaction(attachment, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
+        const QString declared = firstColumn(rowsOf(
+            transaction, QStringLiteral("select rdb$message from rdb$exceptions where rdb$exception_name = :p0"),
+            {raised.name})).value(0);
+        if (const std::optional<QStringList> values = parametersOf(declared, raised.text)) {
+            refusal.name = raised.name.toLower();
+            refusal.values = *values;
+        }
+    } catch (const std::exception &) {
+        // The text stands as it was raised.
+    }
+    return refusal;
+}
+
+bool isRaised(const fb::Error &error)
+{
+    return error.hasCode(isc_except) || error.hasCode(isc_except2);
+}
+
 } // namespace
 
 QString exceptionText(const std::exception &error)
@@ -173,6 +259,10 @@ QString exceptionText(const std::exception &error)
 
 QString clientErrorText(const fb::Error &error, fb::Attachment &attachment, const RefusalAudience &audience)
 {
+    if (error.hasCode(isc_check_constraint))
+        return brokenRuleOf(error.message()).toMessage();
+    if (isRaised(error))
+        return raisedRefusalOf(error, attachment).toMessage();
     if (!error.isUniqueViolation() && !error.isForeignKeyViolation())
         return error.message();
     return refusalOf(error, attachment, audience).toMessage();

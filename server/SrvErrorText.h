@@ -20,7 +20,9 @@ struct RefusalAudience
 };
 
 // What a client is told of a failed database call: a refused unique or
-// foreign key as a DbRefusal message (common/DbRefusal.h), with the records
-// that refer to a refused delete counted on `attachment`; the database's own
-// message otherwise.
+// foreign key, a broken check constraint or an exception raised by a
+// procedure as a DbRefusal message (common/DbRefusal.h), with the records
+// that refer to a refused delete counted on `attachment` and an exception's
+// parameters read against its declared message; the database's own message
+// otherwise.
 QString clientErrorText(const fb::Error &error, fb::Attachment &attachment, const RefusalAudience &audience);

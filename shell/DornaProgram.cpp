@@ -14,6 +14,7 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/HelpWindow.h"
 #include "kit/widgets/ReportWindow.h"
 #include "shell/DornaShell.h"
 #include "shell/LastView.h"
@@ -70,6 +71,7 @@ bool DornaProgram::start(const QStringList &arguments)
     m_shell = std::make_unique<DornaShell>(m_programFolder);
     SetClientShell(m_shell.get());
     SetReportPreview(ShowReportWindow);
+    SetHelpViewer(ShowHelpWindow);
     if (!applyCommandLine(ParseCommandLine(arguments)))
         return false;
     // InitRes loads the language settings first: loading them a second time

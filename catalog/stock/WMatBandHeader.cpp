@@ -4,8 +4,18 @@
 #include "kit/grid/GridView.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeader>
+#include <algorithm>
+
+namespace {
+
+// Room for the header's own margins around a caption.
+constexpr int CaptionMargin = 8;
+
+} // namespace
 
 WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &)> bandOf, QWidget *parent)
     : QWidget(parent), m_grid(grid), m_bandOf(std::move(bandOf))
@@ -15,11 +25,15 @@ WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &
     // Whatever moves the columns (a resize, a move, a column shown or hidden,
     // a scroll sideways) repaints the grid's header.
     m_grid.header()->installEventFilter(this);
+    // A column shown, hidden, narrowed or moved may leave a band too narrow.
+    connect(m_grid.header(), &QHeaderView::sectionResized, this, [this] { widenNarrowBands(); });
+    connect(m_grid.header(), &QHeaderView::sectionMoved, this, [this] { widenNarrowBands(); });
 }
 
 void WMatBandHeader::setCaptions(const QStringList &captions)
 {
     m_captions = captions;
+    widenNarrowBands();
     update();
 }
 
@@ -29,7 +43,41 @@ bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
         setFixedHeight(m_grid.header()->height());
     if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
         update();
+    // Columns laid out anew without a resize of a column (a new model, a
+    // stored layout) show in the header's next paint; the widening waits
+    // until that paint is over.
+    if (event->type() == QEvent::Paint && hasNarrowBand())
+        QMetaObject::invokeMethod(this, [this] { widenNarrowBands(); }, Qt::QueuedConnection);
     return false;
+}
+
+int WMatBandHeader::captionWidth(int band) const
+{
+    return fontMetrics().horizontalAdvance(m_captions.value(band)) + CaptionMargin;
+}
+
+bool WMatBandHeader::hasNarrowBand() const
+{
+    const QList<Span> spans = Spans();
+    return std::any_of(spans.begin(), spans.end(),
+                       [this](const Span &span) { return span.band >= 0 && span.width < captionWidth(span.band); });
+}
+
+void WMatBandHeader::widenNarrowBands()
+{
+    // The widening resizes columns itself.
+    if (m_widening)
+        return;
+    const QScopedValueRollback widening(m_widening, true);
+    QHeaderView &header = *m_grid.header();
+    for (const Span &span : Spans()) {
+        const int missing = span.band >= 0 ? captionWidth(span.band) - span.width : 0;
+        if (missing <= 0)
+            continue;
+        const int last = header.logicalIndexAt(span.left + span.width - 1);
+        if (last >= 0)
+            header.resizeSection(last, header.sectionSize(last) + missing);
+    }
 }
 
 QList<WMatBandHeader::Span> WMatBandHeader::Spans() const
@@ -64,8 +112,7 @@ void WMatBandHeader::paintEvent(QPaintEvent *)
     int end = 0;
     for (const Span &span : Spans()) {
         option.rect = QRect(origin + span.left, 0, span.width, height());
-        constexpr int Margin = 8;
-        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - Margin);
+        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - CaptionMargin);
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
         end = option.rect.right() + 1;
     }

@@ -10,7 +10,8 @@ class GridView;
 // band's caption stands over the shown columns that belong to it, so a band
 // with no column shown has no caption. Columns may still be moved anywhere:
 // a band parted by a column of another one is captioned over each part. It
-// is as high as the grid's header.
+// is as high as the grid's header. A band narrower than its caption has its
+// last column widened until the caption shows whole.
 class WMatBandHeader : public QWidget
 {
 public:
@@ -34,7 +35,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The width a band needs to show its caption whole.
+    int captionWidth(int band) const;
+    bool hasNarrowBand() const;
+    void widenNarrowBands();
+
     GridView &m_grid;
     std::function<int(const QString &)> m_bandOf;
     QStringList m_captions;
+    bool m_widening = false;
 };

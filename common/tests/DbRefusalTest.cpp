@@ -26,7 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 .table = QStringLiteral("materials"),
                                 .count = 1,
                                 .example = QStringLiteral("Nails \"6 mm\"; 1 kg")},
-                      DbRefusal{.kind = DbRefusal::Kind::MissingReference}));
+                      DbRefusal{.kind = DbRefusal::Kind::MissingReference},
+                      DbRefusal{.kind = DbRefusal::Kind::BrokenRule,
+                                .name = QStringLiteral("ck_matkits_quantity")},
+                      DbRefusal{.kind = DbRefusal::Kind::Raised,
+                                .values = {QStringLiteral("7"), QStringLiteral("Retail \"A\"")},
+                                .name = QStringLiteral("e_materials_in_pricelist"),
+                                .text = QStringLiteral("Goods item 7 is shown in price list Retail \"A\"")}));
 
 TEST(Refusals, AreNotReadIntoAnyOtherMessage)
 {

@@ -2,9 +2,11 @@
 
 #include "common/DbRefusal.h"
 #include "common/LangText.h"
+#include "common/TxLngManager.h"
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -76,6 +78,38 @@ QString inUseText(const DbRefusal &refusal)
     return text(QStringLiteral("InUse")).arg(text(kind + QStringLiteral("Many")));
 }
 
+// A text of the language files, empty where they have none.
+QString textIfAny(const QString &section, const QString &key)
+{
+    const TxLngManager *manager = LangManager();
+    return manager ? manager->GetText(section, key, true) : QString();
+}
+
+QString brokenRuleText(const DbRefusal &refusal)
+{
+    const QString rule = textIfAny(QStringLiteral("DbRules"), refusal.name);
+    return rule.isEmpty() ? text(QStringLiteral("BrokenRule")) : rule;
+}
+
+// The language files' words for the exception, its parameters in their %1,
+// %2...; the text it was raised with where they have none.
+QString raisedText(const DbRefusal &refusal)
+{
+    const QString words = refusal.name.isEmpty() ? QString() : textIfAny(QStringLiteral("DbExceptions"), refusal.name);
+    if (words.isEmpty())
+        return refusal.text;
+    // In one pass, so that a parameter's own "%1" stays as it is.
+    static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+    QString filled;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(words); it.hasNext();) {
+        const QRegularExpressionMatch one = it.next();
+        filled += words.mid(from, one.capturedStart() - from) + refusal.values.value(one.captured(1).toInt() - 1);
+        from = one.capturedEnd();
+    }
+    return filled + words.mid(from);
+}
+
 } // namespace
 
 QString DbRefusalText(const DbRefusal &refusal)
@@ -87,12 +121,18 @@ QString DbRefusalText(const DbRefusal &refusal)
         return inUseText(refusal);
     case DbRefusal::Kind::MissingReference:
         return text(QStringLiteral("MissingReference"));
+    case DbRefusal::Kind::BrokenRule:
+        return brokenRuleText(refusal);
+    case DbRefusal::Kind::Raised:
+        return raisedText(refusal);
     }
     return {};
 }
 
-QString UserErrorMessage(const QString &message)
+void RaiseInWords(const rpc::RemoteError &error)
 {
-    const std::optional<DbRefusal> refusal = DbRefusal::fromMessage(message);
-    return refusal ? DbRefusalText(*refusal) : message;
+    const std::optional<DbRefusal> refusal = DbRefusal::fromMessage(error.message());
+    if (refusal)
+        throw RefusalError(error.category(), DbRefusalText(*refusal));
+    throw error;
 }

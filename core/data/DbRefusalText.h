@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rpc/RpcError.h"
+
 #include <QString>
 
 struct DbRefusal;
@@ -9,6 +11,14 @@ struct DbRefusal;
 // deleted, in the user's language and without a table's or a column's name.
 QString DbRefusalText(const DbRefusal &refusal);
 
-// The message of an error answer as the user is to read it: a refusal the
-// server described, in words; any other message as it came.
-QString UserErrorMessage(const QString &message);
+// An error answer whose refusal the server described: its message is the
+// user's words already, which need no error tools beside them.
+class RefusalError : public rpc::RemoteError
+{
+public:
+    using rpc::RemoteError::RemoteError;
+};
+
+// Raises `error` again, as a RefusalError in the user's words when the server
+// described a refusal.
+[[noreturn]] void RaiseInWords(const rpc::RemoteError &error);

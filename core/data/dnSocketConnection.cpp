@@ -318,7 +318,7 @@ QVariant TdnSocketConnection::callServer(const QString &method, const QVariantLi
         throw;
     } catch (const rpc::RemoteError &error) {
         // A change the database refused comes described; the user reads it in words.
-        throw rpc::RemoteError(error.category(), UserErrorMessage(error.message()));
+        RaiseInWords(error);
     }
     if (out)
         *out = std::move(answer.out);

@@ -7,6 +7,7 @@
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "common/VersionInfo.h"
+#include "core/data/DbRefusalText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
@@ -337,6 +338,9 @@ VersionCheck CheckVersions(const QString &clientVersion, const QString &dbVersio
 UnhandledErrorText DescribeUnhandledError(const std::exception &error, const QString &serverLastError)
 {
     const QString message = QString::fromUtf8(error.what());
+    // What the server could name reads in words; the texts below are for the rest.
+    if (dynamic_cast<const RefusalError *>(&error))
+        return {message, false};
     if (const auto *remote = dynamic_cast<const rpc::RemoteError *>(&error)) {
         switch (remote->category()) {
         case rpc::ErrorCategory::Protocol:

@@ -9,7 +9,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +20,20 @@ bool filesTrace = false;
 const int FilesUnit = RegisterUnit(QStringLiteral("ReportFiles"), filesTrace, QStringLiteral("report templates and help"));
 
 const QString EnglishCode = QStringLiteral("ENG");
+const QString IndexTopic = QStringLiteral("index");
+const QString MainPage = IndexTopic + QStringLiteral(".html");
 // The product texts are short lines: the branding kept them to 255 characters.
 constexpr qsizetype BrandTextLength = 255;
 
 std::function<void(report::Report &)> &reportPreview()
 {
     static std::function<void(report::Report &)> installed;
+    return installed;
+}
+
+std::function<void(const QUrl &)> &helpViewer()
+{
+    static std::function<void(const QUrl &)> installed;
     return installed;
 }
 
@@ -98,6 +105,11 @@ void SetReportPreview(std::function<void(report::Report &)> preview)
     reportPreview() = std::move(preview);
 }
 
+void SetHelpViewer(std::function<void(const QUrl &page)> viewer)
+{
+    helpViewer() = std::move(viewer);
+}
+
 bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing)
 {
     TDEBUG_SCOPE(filesTrace, FilesUnit, "qmFun.ShowRep");
@@ -131,18 +143,22 @@ bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool 
 QUrl HelpTopicUrl(const QString &topic, const QString &programFolder)
 {
     const QString trimmed = topic.trimmed();
-    const QString page = (trimmed.isEmpty() ? QStringLiteral("index") : trimmed) + QStringLiteral(".html");
+    const QString page = (trimmed.isEmpty() ? IndexTopic : trimmed) + QStringLiteral(".html");
     if (!isPlainFileName(page))
         return {};
     const QString lang = CurrentLangSelection().Lang;
-    for (const QString &code : {lang.isEmpty() ? EnglishCode : lang, EnglishCode}) {
-        const QString folder = helpFolder(programFolder, code);
-        const QString path = QDir(folder).filePath(page);
-        if (QFileInfo::exists(path))
-            return liesInside(path, folder) ? QUrl::fromLocalFile(path) : QUrl();
+    const QStringList codes{lang.isEmpty() ? EnglishCode : lang, EnglishCode};
+    // A topic without a page of its own opens the main page.
+    for (const QString &name : {page, MainPage}) {
+        for (const QString &code : codes) {
+            const QString folder = helpFolder(programFolder, code);
+            const QString path = QDir(folder).filePath(name);
+            if (QFileInfo::exists(path))
+                return liesInside(path, folder) ? QUrl::fromLocalFile(path) : QUrl();
+        }
     }
-    // No page in either help: the English address, which the opener reports as missing.
-    return QUrl::fromLocalFile(QDir(helpFolder(programFolder, EnglishCode)).filePath(page));
+    // No help at all: the English main page's address, which the viewer reports as missing.
+    return QUrl::fromLocalFile(QDir(helpFolder(programFolder, EnglishCode)).filePath(MainPage));
 }
 
 bool ShowHelpTopic(const QString &topic, const QString &programFolder)
@@ -153,11 +169,16 @@ bool ShowHelpTopic(const QString &topic, const QString &programFolder)
         WriteToLog(QStringLiteral("ShowHelpTopic: refused topic \"%1\"").arg(topic));
         return false;
     }
-    if (QFileInfo::exists(url.toLocalFile()) && QDesktopServices::openUrl(url))
-        return true;
-    ShowMessageDlg(url.toString() + u'\n' + GetLangText(QStringLiteral("Common"), QStringLiteral("Err_HelpNotOpened")),
-                   mdkError, mdbOk);
-    return false;
+    if (!QFileInfo::exists(url.toLocalFile())) {
+        const QString notOpened = GetLangText(QStringLiteral("Common"), QStringLiteral("Err_HelpNotOpened"));
+        ShowMessageDlg(url.toString() + u'\n' + notOpened, mdkError, mdbOk);
+        return false;
+    }
+    if (helpViewer())
+        helpViewer()(url);
+    else
+        WriteToLog(QStringLiteral("ShowHelpTopic: no viewer to show %1").arg(url.toString()));
+    return true;
 }
 
 QString GetBrandTitle()

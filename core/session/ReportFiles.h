@@ -22,12 +22,18 @@ void SetReportPreview(std::function<void(report::Report &report)> preview);
 // report that fails while it is prepared is reported too.
 bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing);
 
-// The page of `topic` (blank: "index") in the help of the interface language,
-// or in the English help when that has none, as a file: URL. Empty when the
+// Shows a help page. The program installs its help window at start
+// (ShowHelpWindow, kit/widgets/HelpWindow.h); tests put their own in its place.
+// While none is installed a page is not shown, only logged.
+void SetHelpViewer(std::function<void(const QUrl &page)> viewer);
+
+// The page of `topic` (blank: "index", the main page) in the help of the
+// interface language, or in the English help when that has none; a topic
+// without a page in either has the main page. A file: URL; empty when the
 // topic is not a plain page name or its page lies outside the help folder.
 QUrl HelpTopicUrl(const QString &topic, const QString &programFolder = QCoreApplication::applicationDirPath());
-// Opens the page with the desktop's program for it. A page that is missing or
-// cannot be opened is reported to the user; a refused topic only to the log.
+// Shows the topic's page in the help viewer. A help without even its main
+// page is reported to the user; a refused topic only to the log.
 bool ShowHelpTopic(const QString &topic, const QString &programFolder = QCoreApplication::applicationDirPath());
 
 // The product texts of the branding bundle, empty while none is loaded.

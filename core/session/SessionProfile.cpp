@@ -370,12 +370,16 @@ bool GetUserAccessByFunID(int funID, AccessRight right)
         && isOne(access, RightFields.at(right));
 }
 
-void ShowAccessDenied()
+QString AccessDeniedText()
 {
     const QString common = QStringLiteral("Common");
-    ShowMessageDlg(GetLangText(common, QStringLiteral("AccessDenied")) + u'\n'
-                       + GetLangText(common, QStringLiteral("ContactAdmin")),
-                   mdkError, mdbOk);
+    return GetLangText(common, QStringLiteral("AccessDenied")) + u'\n'
+           + GetLangText(common, QStringLiteral("ContactAdmin"));
+}
+
+void ShowAccessDenied()
+{
+    ShowMessageDlg(AccessDeniedText(), mdkError, mdbOk);
 }
 
 void LoadPrgParams(TDataSet &rows, ProfileValues &values)

@@ -51,6 +51,8 @@ QString GetWHFilter(const QString &fieldName);
 // "fmWaybill" also finds the row of "TfmWaybill"; an unknown class is denied.
 bool GetUserAccessByClass(const QString &className, AccessRight right);
 bool GetUserAccessByFunID(int funID, AccessRight right);
+// The words of a refused right, and the message box that shows them.
+QString AccessDeniedText();
 void ShowAccessDenied();
 
 // Program parameters from rows of parname and parvalue, by the table of their kinds.

@@ -40,7 +40,7 @@ int profileHeader(TdnSocketConnection &connection, int funId)
 
 TfrmExport::TfrmExport(QWidget *parent)
     : ColumnListDialog({.listName = QStringLiteral("grdE"), .boxName = QStringLiteral("chbShowExcel"),
-                        .moreFields = {QStringLiteral("colname2")}, .helpTopic = QStringLiteral("Title")},
+                        .moreFields = {QStringLiteral("colname2")}, .helpTopic = ClassName},
                        parent),
       chbShowExcel(box()),
       grdE(listGrid())

@@ -113,28 +113,43 @@ QString bracketed(const QString &caption)
     return u'<' + caption + u'>';
 }
 
-// One parent change on the server; -1 when the server refuses it.
-int runParentChange(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
+// Why the server refused a change, in the user's words.
+QString refusalWords(const std::exception &error)
+{
+    const auto *remote = dynamic_cast<const rpc::RemoteError *>(&error);
+    if (remote && remote->category() == rpc::ErrorCategory::AccessDenied)
+        return AccessDeniedText();
+    return QString::fromUtf8(error.what());
+}
+
+// One parent change on the server; pcFailed when the server refuses it, with
+// its words in `refusal` when one is given.
+int runParentChange(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params,
+                    QString *refusal = nullptr)
 {
     try {
         ExecuteProvider(connection, provider, params);
         return pcDone;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (refusal)
+            *refusal = refusalWords(error);
         return pcFailed;
     }
 }
 
 int groupParentChange(TdnSocketConnection &connection, const QString &table, const QString &idField,
-                      const QString &provider, int id, int pid)
+                      const QString &provider, int id, int pid, QString *refusal = nullptr)
 {
     const bool atTop = pid == id || pid == 0;
     try {
         if (!atTop && IsCyclingRef(connection, table, idField, QStringLiteral("pid"), id, pid))
             return pcCycle;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (refusal)
+            *refusal = refusalWords(error);
         return pcFailed;
     }
-    return runParentChange(connection, provider, {{idField, id}, {QStringLiteral("pid"), pid}});
+    return runParentChange(connection, provider, {{idField, id}, {QStringLiteral("pid"), pid}}, refusal);
 }
 
 QVariant groupOrNone(int grpId)
@@ -178,16 +193,16 @@ int SetNewMatGroupParent(TdnSocketConnection &connection, int grpId, int pid)
                              QStringLiteral("pMatGroup_UpdParent"), grpId, pid);
 }
 
-int SetNewMatParent(TdnSocketConnection &connection, int matId, int grpId)
+int SetNewMatParent(TdnSocketConnection &connection, int matId, int grpId, QString *refusal)
 {
     return runParentChange(connection, QStringLiteral("pMaterials_UpdParent"),
-                           {{QStringLiteral("matid"), matId}, {QStringLiteral("grpid"), groupOrNone(grpId)}});
+                           {{QStringLiteral("matid"), matId}, {QStringLiteral("grpid"), groupOrNone(grpId)}}, refusal);
 }
 
-int SetNewSvcGroupParent(TdnSocketConnection &connection, int svcId, int pid)
+int SetNewSvcGroupParent(TdnSocketConnection &connection, int svcId, int pid, QString *refusal)
 {
     return groupParentChange(connection, QStringLiteral("services"), QStringLiteral("svcid"),
-                             QStringLiteral("pSvcGroup_UpdParent"), svcId, pid);
+                             QStringLiteral("pSvcGroup_UpdParent"), svcId, pid, refusal);
 }
 
 int SetNewDCGParent(TdnSocketConnection &connection, int grpId, int pid)
@@ -841,12 +856,14 @@ void NavigationTree::aPasteExecute()
     const int groupId = info->ID;
     clientShell().showProgress(GetLangText(QStringLiteral("Common"), QStringLiteral("Moving")), int(ids->size()));
     for (const int id : *ids) {
-        const int result = kind == nkGoodsGroup ? SetNewMatParent(connection(), id, groupId)
-                                                : SetNewSvcGroupParent(connection(), id, groupId);
+        QString refusal;
+        const int result = kind == nkGoodsGroup ? SetNewMatParent(connection(), id, groupId, &refusal)
+                                                : SetNewSvcGroupParent(connection(), id, groupId, &refusal);
         if (result != pcDone) {
             clientShell().hideProgress();
             setChangeLock(false);
-            showError(QStringLiteral("Error!"));
+            // A group pasted under itself has no words from the server.
+            showError(refusal.isEmpty() ? GetLangText(TreeSection, QStringLiteral("UpdParentError")) : refusal);
             return;
         }
     }

@@ -21,8 +21,9 @@ enum ParentChangeResult { pcDone = 0, pcFailed = -1, pcCycle = -2 };
 
 // Group `grpId` under group `pid` (its own id: at the top), refused when it
 // would lie under itself; items into group `grpId` (0: out of every group).
+// Given `refusal`, a change the server refuses leaves its words there.
 int SetNewMatGroupParent(TdnSocketConnection &connection, int grpId, int pid);
-int SetNewMatParent(TdnSocketConnection &connection, int matId, int grpId);
-int SetNewSvcGroupParent(TdnSocketConnection &connection, int svcId, int pid);
+int SetNewMatParent(TdnSocketConnection &connection, int matId, int grpId, QString *refusal = nullptr);
+int SetNewSvcGroupParent(TdnSocketConnection &connection, int svcId, int pid, QString *refusal = nullptr);
 int SetNewDCGParent(TdnSocketConnection &connection, int grpId, int pid);
 int SetNewDCParent(TdnSocketConnection &connection, int cardId, int grpId);

@@ -13,7 +13,7 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnPeriod.h"
+#include "kit/search/vtPeriod.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,7 +47,7 @@ QString quotedLiteral(const QString &value)
 TfmOperLog::TfmOperLog(QWidget *parent)
     : FittedListFrame(parent),
       panFilter(new QFrame(this)),
-      prdMain(new TdnPeriod),
+      prdMain(new TvtPeriod),
       lFunction(new QLabel),
       cbFunction(new QComboBox),
       lUser(new QLabel),
@@ -235,6 +235,7 @@ void TfmOperLog::DoRefresh(int id, int param)
 void TfmOperLog::SetCaptions()
 {
     setWindowTitle(text("Title"));
+    prdMain->ApplyLang();
     prdMain->setCapFrom(text("FromDate") + u':');
     lFunction->setText(text("Function") + u':');
     lUser->setText(text("User") + u':');

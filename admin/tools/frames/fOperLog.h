@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QLabel;
-class TdnPeriod;
+class TvtPeriod;
 class TdnClientDataSet;
 
 // The operation log: who inserted, changed or deleted which record, for a
@@ -21,7 +21,7 @@ public:
     ~TfmOperLog() override;
 
     QFrame *panFilter;
-    TdnPeriod *prdMain;
+    TvtPeriod *prdMain;
     QLabel *lFunction;
     QComboBox *cbFunction;
     QLabel *lUser;

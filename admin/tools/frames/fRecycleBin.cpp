@@ -7,7 +7,6 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientShell.h"
-#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 
@@ -177,11 +176,6 @@ void TfmRecycleBin::DoClose()
     WriteToRegInt(SettingsPath, ShowInTreeValue, aTree->isChecked() ? 1 : 0, RegRoot::HKCU);
     WriteToRegInt(SettingsPath, LocateValue, aLocateAfterRestore->isChecked() ? 1 : 0, RegRoot::HKCU);
     TfmBaseRef::DoClose();
-}
-
-void TfmRecycleBin::DoHelp()
-{
-    ShowHelpTopic(QStringLiteral("Title"));
 }
 
 void TfmRecycleBin::NotifyChanged() {}

@@ -38,7 +38,6 @@ public:
     void DoOpen(const QVariant &param) override;
     void DoClose() override;
     void DoDelete() override;
-    void DoHelp() override;
     void DoRefresh(int id, int param) override;
     // A record went to the bin: the list reads it when shown next.
     void DoRecordBinned() override;

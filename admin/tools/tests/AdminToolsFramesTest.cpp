@@ -22,7 +22,7 @@
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnPeriod.h"
+#include "kit/search/vtPeriod.h"
 #include "kit/widgets/dnPageControl.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "testsupport/SharedTestServer.h"
@@ -277,6 +277,23 @@ TEST_F(AdminToolsWindows, TheLogsFilterRowCoversNothingAndItsDatesShowWhole)
     const int dateWidth = log.grdMain->columnWidth(log.grdMain->sectionOf(QStringLiteral("colOnDate")));
     for (const QString &date : columnTexts(*log.grdMain, QStringLiteral("colOnDate")))
         EXPECT_GT(dateWidth, log.grdMain->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+}
+
+TEST_F(AdminToolsWindows, TheLogsPeriodSpeaksEachLanguage)
+{
+    for (int language = 0; language < LangManager()->GetLngCount(); ++language) {
+        LangManager()->setActiveLngIndex(language);
+        auto &log = show<TfmOperLog>(QDateTime(QDate(2020, 1, 12), QTime()));
+        const auto label = [&log](const char *name) {
+            return log.prdMain->findChild<QLabel *>(QLatin1StringView(name))->text();
+        };
+        const QString period = QStringLiteral("Period");
+        EXPECT_EQ(label("lPeriodType"), GetLangText(period, QStringLiteral("Period")) + u':') << language;
+        EXPECT_EQ(label("lLeft"), GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("FromDate")) + u':');
+        EXPECT_EQ(label("lRight"), GetLangText(period, QStringLiteral("To")) + u':') << language;
+        log.DoClose();
+        frame.reset();
+    }
 }
 
 TEST_F(AdminToolsWindows, TheLogAndTheBinSayAllAlikeWhereNoFilterIsChosen)

@@ -9,6 +9,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "server/IdCounterSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -231,6 +232,31 @@ TEST_F(ProgramForms, EachOwnTableBelongsToOneList)
             << row.className.toStdString() << " owns " << ownerOf.value(row.className).toStdString() << " and "
             << row.table.toStdString();
         ownerOf.insert(row.className, row.table);
+    }
+}
+
+// Where F1 leads besides the registered forms: the main window, the
+// sections with a topic of their own, the login and the column options.
+const QStringList WindowTopics{QStringLiteral("index"),   QStringLiteral("Documents"), QStringLiteral("Refs"),
+                               QStringLiteral("Service"), QStringLiteral("Reports"),   QStringLiteral("Login"),
+                               QStringLiteral("colOptions")};
+// The console's help is its section's, not its class's.
+const QHash<QString, QString> TopicOfClass{{QStringLiteral("TfmSQLEditor"), QStringLiteral("fmSQLEditor")}};
+
+TEST_F(ProgramForms, EveryWindowHasAHelpPageInEachLanguage)
+{
+    QStringList topics = WindowTopics;
+    for (const QString &className : forms.classNames()) {
+        // The settings dialog's help goes by its pages.
+        if (className != SettingsDialog)
+            topics << TopicOfClass.value(className, className);
+    }
+    const QDir help(QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Help")));
+    for (const char *language : {"ENG", "RUS", "UKR", "ESP"}) {
+        for (const QString &topic : std::as_const(topics)) {
+            const QString page = QStringLiteral("%1/HTML/%2.html").arg(QLatin1StringView(language), topic);
+            EXPECT_TRUE(help.exists(page)) << page.toStdString();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "catalog/stock/WMatBandHeader.h"
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
+#include "common/TxLngManager.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormRegistry.h"
@@ -281,6 +282,32 @@ TEST_F(StockView, EachBandIsCaptionedOverItsShownColumns)
     EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains, MinimumReserve, RemainsWithOrdered, Goods}))
         << "a column moved out of its band takes its caption along";
     EXPECT_EQ(shown.hdrBands->height(), grid.header()->height());
+}
+
+TEST_F(StockView, ABandOfOneColumnIsWideEnoughForItsWholeCaptionInEachLanguage)
+{
+    logInAsAdmin();
+    for (int language = 0; language < LangManager()->GetLngCount(); ++language) {
+        LangManager()->setActiveLngIndex(language);
+        TfmWMat &shown = open(mainWarehouse());
+        shown.SetCaptions();
+        GridView &grid = *shown.grdMain;
+        // One column alone under each of the three right-hand bands.
+        for (const char *column : {"colMinRsvNeeded", "colOrdFree", "colTRsv"}) {
+            grid.setColumnShown(QLatin1StringView(column), true);
+            grid.header()->resizeSection(grid.sectionOf(QLatin1StringView(column)), 20);
+        }
+        const QStringList captions{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatReserv")),
+                                   GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Ordered")),
+                                   GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemOrd"))};
+        const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+        ASSERT_EQ(spans.size(), 5);
+        for (int band = 2; band < 5; ++band) {
+            const QString &caption = captions.at(band - 2);
+            EXPECT_GT(spans.at(band).width, shown.hdrBands->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+    }
 }
 
 TEST_F(StockView, PricesAreWithheldFromAUserWithoutThePriceRight)

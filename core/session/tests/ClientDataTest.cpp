@@ -8,6 +8,7 @@
 #include "common/RegistryValues.h"
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
+#include "core/data/DbRefusalText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ServerCallback.h"
@@ -119,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ErrorCase{"a referenced row", raising(remote(rpc::ErrorCategory::ForeignKey, "violation")), "", referencedItem,
                   false},
+        ErrorCase{"a referenced row the server described",
+                  raising(RefusalError(rpc::ErrorCategory::ForeignKey, QStringLiteral("The record is used by 2 goods"))),
+                  "", "The record is used by 2 goods", false},
+        ErrorCase{"an exception of a procedure in words",
+                  raising(RefusalError(rpc::ErrorCategory::Database, QStringLiteral("A goods group cannot lie under"))),
+                  "", "A goods group cannot lie under", false},
         ErrorCase{"another database error", raising(remote(rpc::ErrorCategory::Database, "FOREIGN KEY in a name")), "",
                   "FOREIGN KEY in a name", true},
         ErrorCase{"a refused right", raising(remote(rpc::ErrorCategory::AccessDenied, "no view right on TfmX")), "",

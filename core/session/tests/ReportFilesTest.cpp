@@ -6,9 +6,7 @@
 #include "platform/report/Report.h"
 #include "testsupport/client/WebTestSettings.h"
 
-#include <QDesktopServices>
 #include <QFile>
-#include <QObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,17 +143,6 @@ TEST_F(ReportTemplates, NothingIsReadBeforeTheReportsFolderIsKnown)
 
 // ---- help pages
 
-// Records the pages the desktop was asked to open, in place of opening them.
-class PageOpener : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class HelpPages : public WebTestSettings
 {
 protected:
@@ -168,46 +155,51 @@ protected:
         writeFile(page(QStringLiteral("ENG/HTML/frmLogin.html")), "login");
         writeFile(m_dir.filePath(QStringLiteral("private.html")), "outside");
         CurrentLangSelection().Lang = QStringLiteral("UKR");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opener, "open");
+        SetHelpViewer([this](const QUrl &url) { m_shown << url; });
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        SetHelpViewer({});
         WebTestSettings::TearDown();
     }
     QString page(const QString &rest) const { return m_dir.filePath(QStringLiteral("Help/") + rest); }
     QUrl url(const QString &topic) const { return HelpTopicUrl(topic, m_dir.path()); }
 
-    PageOpener m_opener;
+    QList<QUrl> m_shown;
 };
 
-TEST_F(HelpPages, ATopicOpensInTheUsersLanguageElseInEnglish)
+TEST_F(HelpPages, ATopicOpensInTheUsersLanguageElseInEnglishElseTheMainPage)
 {
     EXPECT_EQ(url(QStringLiteral("colOptions")), QUrl::fromLocalFile(page(QStringLiteral("UKR/HTML/colOptions.html"))));
     EXPECT_EQ(url(QStringLiteral("frmLogin")), QUrl::fromLocalFile(page(QStringLiteral("ENG/HTML/frmLogin.html"))));
     EXPECT_EQ(url(QStringLiteral("  ")), QUrl::fromLocalFile(page(QStringLiteral("UKR/HTML/index.html"))))
         << "a blank topic is the index";
-    EXPECT_EQ(url(QStringLiteral("nowhere")), QUrl::fromLocalFile(page(QStringLiteral("ENG/HTML/nowhere.html"))))
-        << "a missing page keeps the English address";
+    EXPECT_EQ(url(QStringLiteral("nowhere")), QUrl::fromLocalFile(page(QStringLiteral("UKR/HTML/index.html"))))
+        << "a topic without a page has the main page";
 
     CurrentLangSelection().Lang.clear();
     EXPECT_EQ(url(QString()), QUrl::fromLocalFile(page(QStringLiteral("ENG/HTML/index.html"))))
         << "before a language is chosen";
 }
 
-TEST_F(HelpPages, ShowingATopicHandsItsFileToTheDesktop)
+TEST_F(HelpPages, ShowingATopicHandsItsPageToTheViewer)
 {
     EXPECT_TRUE(ShowHelpTopic(QStringLiteral(" "), m_dir.path()));
-    EXPECT_EQ(m_opener.opened, QList<QUrl>{QUrl::fromLocalFile(page(QStringLiteral("UKR/HTML/index.html")))});
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(ShowHelpTopic(QStringLiteral("nowhere"), m_dir.path()));
+    const QUrl index = QUrl::fromLocalFile(page(QStringLiteral("UKR/HTML/index.html")));
+    EXPECT_EQ(m_shown, (QList<QUrl>{index, index}));
+    EXPECT_TRUE(m_messages.isEmpty()) << "a topic without a page is no error";
 }
 
-TEST_F(HelpPages, AMissingPageIsReportedWithItsAddress)
+TEST_F(HelpPages, AHelpWithoutItsMainPageIsReportedWithTheAddress)
 {
+    for (const char *index : {"UKR/HTML/index.html", "ENG/HTML/index.html"})
+        ASSERT_TRUE(QFile::remove(page(QString::fromLatin1(index))));
     EXPECT_FALSE(ShowHelpTopic(QStringLiteral("nowhere"), m_dir.path()));
-    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty());
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages.first().text.startsWith(url(QStringLiteral("nowhere")).toString() + u'\n'));
+    EXPECT_TRUE(m_messages.first().text.startsWith(
+        QUrl::fromLocalFile(page(QStringLiteral("ENG/HTML/index.html"))).toString() + u'\n'));
     EXPECT_FALSE(m_messages.first().text.contains(QStringLiteral("missing!")));
     EXPECT_EQ(m_messages.first().kind, mdkError);
 }
@@ -221,7 +213,7 @@ TEST_P(HelpTopicNames, ThatLeaveTheHelpFolderAreRefused)
     const QString topic = QString::fromLatin1(GetParam());
     EXPECT_TRUE(url(topic).isEmpty());
     EXPECT_FALSE(ShowHelpTopic(topic, m_dir.path()));
-    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty());
     EXPECT_TRUE(m_messages.isEmpty()) << "a refused topic is a fault of the program, not of the user";
 }
 
@@ -234,7 +226,7 @@ TEST_F(HelpPages, APageLinkedOutOfTheHelpFolderIsRefused)
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("private.html")), page(QStringLiteral("UKR/HTML/peek.html"))));
     EXPECT_TRUE(url(QStringLiteral("peek")).isEmpty());
     EXPECT_FALSE(ShowHelpTopic(QStringLiteral("peek"), m_dir.path()));
-    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty());
 }
 
 // ---- branding texts
@@ -263,4 +255,3 @@ TEST(BrandingTexts, AreEmptyWithoutTheBundleAndItsTextsWithIt)
 
 } // namespace
 
-#include "ReportFilesTest.moc"

@@ -39,7 +39,8 @@
 // Business rows: currencies EUR (2) and the base UAH (3); goods groups
 // 10 Food > 11 Fruit > 12 Apples, 20 Tools, 30 Move me > 31 Moved child,
 // 40 Delete me, 41 Rename me, 42 Full group (holds goods 102), 50 Paste target,
-// 51 Drop target, 60 Message group, 61 Message target, 62 Dialog group; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
+// 51 Drop target, 60 Message group, 61 Message target, 62 Dialog group,
+// 63 Vanishing group; goods 100 Apple, 101 Hammer, 102 Nail, 103 Saw; warehouses 1
 // (every database has it), 2 Second, 7 Seventh; service groups 500 Repairs >
 // 501 Engines, 520 Empty services, 530 Drop services, 540 Refresh me; services 510 Oil change
 // and 511 Tyres in 500; card groups 600 Gold > 601 Gold kids, 610 Silver;
@@ -109,7 +110,7 @@ inline SeedBuilder navigationSeed()
                            Group{30, "Move me", 0}, Group{31, "Moved child", 30}, Group{40, "Delete me", 0},
                            Group{41, "Rename me", 0}, Group{42, "Full group", 0}, Group{50, "Paste target", 0},
                            Group{51, "Drop target", 0}, Group{60, "Message group", 0}, Group{61, "Message target", 0},
-                           Group{62, "Dialog group", 0}})
+                           Group{62, "Dialog group", 0}, Group{63, "Vanishing group", 0}})
         seed.goodsGroup(g.grpid, QString::fromLatin1(g.name), g.parent);
     seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(100, QStringLiteral("Apple"), 12);

@@ -4,6 +4,8 @@
 #include "NavigationTreeFixture.h"
 
 #include "common/LangText.h"
+#include "core/data/ProviderCalls.h"
+#include "core/session/SessionProfile.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/TreeEditing.h"
 #include "core/trees/TreeList.h"
@@ -295,6 +297,41 @@ TEST_F(TreeEditingOnServer, OneBadIdRefusesTheWholePaste)
     tree->aPasteExecute();
     EXPECT_EQ(messageTexts(), QStringList{text("Common", "ClipboardError")});
     EXPECT_NE(groupOfGoods(101), 50);
+}
+
+// A refused paste says why, in words, and leaves the item where it was.
+TEST_F(TreeEditingOnServer, PastingIntoAGroupDeletedMeanwhileSaysTheGroupIsGone)
+{
+    showTree(1);
+    tree->setPopupNode(goodsGroup(QStringLiteral("Vanishing group")));
+    ExecuteProvider(connection(), QStringLiteral("pMatGroup_Del"), {{QStringLiteral("grpid"), 63}});
+    const int groupBefore = groupOfGoods(103);
+    QApplication::clipboard()->setText(GoodsClipboardPrefix + QStringLiteral("103"));
+    tree->aPasteExecute();
+    EXPECT_EQ(messageTexts(), QStringList{text("DbRefusal", "MissingReference")});
+    EXPECT_EQ(groupOfGoods(103), groupBefore);
+}
+
+TEST_F(TreeEditingOnServer, PastingAServiceGroupUnderItsOwnSubgroupSaysItCannotGoThere)
+{
+    showTree(1);
+    expanded(QStringLiteral("Services"));
+    expanded(QStringLiteral("Repairs"));
+    tree->setPopupNode(node(QStringLiteral("Engines")));
+    QApplication::clipboard()->setText(ServicesClipboardPrefix + QStringLiteral("500"));
+    tree->aPasteExecute();
+    EXPECT_EQ(messageTexts(), QStringList{text("TfrmCCMain", "UpdParentError")});
+}
+
+TEST_F(TreeEditingOnServer, PastingWithoutTheRightToChangeGoodsSaysTheAccessIsDenied)
+{
+    logInAs(TestServer::ViewerLogin, TestServer::ViewerPassword);
+    showTree(1);
+    tree->setPopupNode(goodsGroup(QStringLiteral("Paste target")));
+    QApplication::clipboard()->setText(GoodsClipboardPrefix + QStringLiteral("102"));
+    tree->aPasteExecute();
+    EXPECT_EQ(messageTexts(), QStringList{AccessDeniedText()});
+    EXPECT_EQ(groupOfGoods(102), 42);
 }
 
 TEST_F(TreeEditingOnServer, PastedGoodsMoveIntoTheGroupAndItsFrameIsShownAgain)
