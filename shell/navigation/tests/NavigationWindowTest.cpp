@@ -430,6 +430,7 @@ TEST_F(NavigationWindowTest, CtrlFGoesToTheBottomFindEditOnlyInViewsThatShowIt)
     for (const auto &[viewType, caption, reachesFindEdit] : views) {
         openWindow(viewType);
         window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         click(node(QLatin1StringView(caption)));
         current()->SetBState(bsFind);
         tree().setFocus();
