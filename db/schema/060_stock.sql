@@ -752,47 +752,6 @@ begin
   suspend;
 end^
 
-/* Stock of every goods item at warehouse awid (null or -1: every warehouse) as
-   of aondate, as sp_wmat_rest answers it for one; goods with nothing open
-   there and no turn after aondate are left out. An expected batch's turns are
-   expected arrivals only, so the turns after aondate are sorted by their kind. */
-create procedure sp_wmat_rest_all (aondate timestamp, awid integer)
-returns (matid integer, remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4)) as
-begin
-  if (coalesce(awid, -1) = -1) then
-  begin
-    for select r.matid, sum(r.remain), sum(r.rsv), sum(r.ordered), sum(r.orsv)
-        from warehouse w
-        join sp_wmat_rest_all(:aondate, w.wid) r on 1 = 1
-        group by r.matid
-        into :matid, :remain, :rsv, :ordered, :orsv do
-      suspend;
-    exit;
-  end
-  for select f.matid, sum(f.remain), sum(f.rsv), sum(f.ordered), sum(f.orsv)
-      from (select b.matid,
-                   iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
-                   iif(b.expected > 0, 0, b.reserved) as rsv,
-                   iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
-                   iif(b.expected > 0, b.reserved, 0) as orsv
-            from wmatbatch b
-            where b.openwid = :awid
-            union all
-            select p.matid, iif(p.isexpected, 0, p.d_arrived - p.d_issued), iif(p.isexpected, 0, p.d_reserved),
-                   iif(p.isexpected, p.d_arrived + p.d_expected - p.d_issued, 0), iif(p.isexpected, p.d_reserved, 0)
-            from (select t.matid, t.d_arrived, t.d_expected, t.d_issued, t.d_reserved,
-                         t.d_expected + coalesce((select b.expected from wmatbatch b where b.posid = t.posid), 0) > 0
-                           as isexpected
-                  from wmat_touched t where t.wid = :awid) p
-            union all
-            select t.matid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0, iif(t.turntype = 3, -t.amount, 0), 0
-            from wmatturn t
-            where t.wid = :awid and t.ondate > :aondate and t.turntype in (1, 3, -1)) f
-      group by f.matid
-      into :matid, :remain, :rsv, :ordered, :orsv do
-    suspend;
-end^
-
 /* Takes back what the document's positions brought in or expect: their own
    turns. */
 create procedure sp_wmat_del_arrivals (wbillid integer) as

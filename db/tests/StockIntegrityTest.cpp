@@ -6,6 +6,7 @@
 
 #include "StockFixture.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
@@ -445,6 +446,160 @@ TEST_F(StockModel, AStockReadInsideATransactionSeesItsOwnTurns)
     t.rollback();
     EXPECT_EQ(rest(Store).rsv, 0);
 }
+
+// The stock of every goods item by one warehouse, as sp_wmat_rest_all and
+// sp_wmat_rest give it and as the turns make it: a batch that ever expects
+// goods counts as ordered, any other as on hand.
+struct Stock
+{
+    double remain = 0;
+    double rsv = 0;
+    double ordered = 0;
+    double orsv = 0;
+
+    bool operator==(const Stock &) const = default;
+};
+
+void PrintTo(const Stock &s, std::ostream *os)
+{
+    *os << "remain " << s.remain << ", rsv " << s.rsv << ", ordered " << s.ordered << ", orsv " << s.orsv;
+}
+
+QMap<int, Stock> stockByGoods(const DataPacket &rows)
+{
+    QMap<int, Stock> result;
+    for (const DataRow &row : rows.rows) {
+        const Stock figures{number(row[1]), number(row[2]), number(row[3]), number(row[4])};
+        if (figures != Stock{})
+            result.insert(row[0].toInt(), figures);
+    }
+    return result;
+}
+
+QMap<int, Stock> stockOfAll(fb::Transaction &t, const QDateTime &at, int wid)
+{
+    return stockByGoods(StockModel::run(
+        t, QStringLiteral("select matid, remain, rsv, ordered, orsv from sp_wmat_rest_all(:d, %1)").arg(wid),
+        StockModel::values({{"d", at}})));
+}
+
+QMap<int, Stock> stockOfTurns(fb::Transaction &t, const QDateTime &at, int wid)
+{
+    return stockByGoods(StockModel::run(
+        t,
+        QStringLiteral("select matid, sum(iif(expecting = 1, 0, held)), sum(iif(expecting = 1, 0, reserved)), "
+                       "       sum(iif(expecting = 1, held, 0)), sum(iif(expecting = 1, reserved, 0)) "
+                       "from (select matid, iif(sum(iif(turntype = 3, amount, 0)) > 0, 1, 0) as expecting, "
+                       "             sum(iif(ondate > :d, 0, decode(turntype, 1, amount, 3, amount, -1, -amount, 0))) "
+                       "               as held, "
+                       "             sum(iif(turntype in (2, -16), amount, 0)) as reserved "
+                       "      from wmatturn where wid = %1 or %1 = -1 group by posid, matid) "
+                       "group by matid")
+            .arg(wid),
+        StockModel::values({{"d", at}})));
+}
+
+QMap<int, Stock> stockOfEach(fb::Transaction &t, const QDateTime &at, int wid)
+{
+    QMap<int, Stock> result;
+    for (const int matid : {Goods, OtherGoods}) {
+        const DataPacket rows = StockModel::run(
+            t, QStringLiteral("select %1, remain, rsv, ordered, orsv from sp_wmat_rest(:d, %1, %2)").arg(matid).arg(wid),
+            StockModel::values({{"d", at}}));
+        result.insert(stockByGoods(rows));
+    }
+    return result;
+}
+
+// Goods expected under batch 71 of the store: an unposted incoming waybill of
+// 8 made from an order, dated day 1.
+void expectEight(StockModel &m)
+{
+    m.committed([&m](fb::Transaction &t) {
+        m.document(t, 7, 1, Day1, Supplier);
+        m.position(t, 71, 7, 8);
+        m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 3}});
+    });
+}
+
+void arriveEight(StockModel &m, fb::Transaction &t)
+{
+    m.setPosted(t, 7, true);
+    m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 1}});
+}
+
+// A transaction that changes what a batch is, and the stock it was committed with.
+struct OwnStockCase
+{
+    const char *what;
+    void (*setup)(StockModel &);
+    void (*step)(StockModel &, fb::Transaction &);
+};
+
+void PrintTo(const OwnStockCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const OwnStockCase ownStockCases[] = {
+    {"expected goods arrive", expectEight, arriveEight},
+    {"expected goods arrive two days later", expectEight,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilllist set ondate = :d where wbillid = 7"), m.values({{"d", Day3}}));
+         arriveEight(m, t);
+     }},
+    {"arrived goods are expected again",
+     [](StockModel &m) {
+         expectEight(m);
+         m.committed([&m](fb::Transaction &t) { arriveEight(m, t); });
+     },
+     [](StockModel &m, fb::Transaction &t) {
+         m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 3}});
+         m.setPosted(t, 7, false);
+     }},
+    {"expected goods and a reservation from arrived ones", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 7, 1, Day2, Supplier);
+         m.position(t, 71, 7, 8, Shop, OtherGoods);
+         m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 7}, {"turntype", 3}});
+         m.document(t, 2, -1, Day2, Customer);
+         m.position(t, 21, 2, 3);
+         m.turn(t, 11, 21, 2, 3);
+     }},
+};
+
+class StockOfAllGoods : public StockModel, public ::testing::WithParamInterface<OwnStockCase>
+{
+protected:
+    // The stock of all goods as the turns make it, on every date and at every
+    // warehouse, and the same as sp_wmat_rest gives it item by item.
+    static void expectTheTurnsStock(fb::Transaction &t)
+    {
+        for (const QDateTime &at : {Day1.addSecs(-60), Day2, Later}) {
+            for (const int wid : {Store, Shop, -1}) {
+                const QMap<int, Stock> turns = stockOfTurns(t, at, wid);
+                const std::string where = "at " + std::to_string(wid) + " on " + at.toString(Qt::ISODate).toStdString();
+                EXPECT_EQ(stockOfAll(t, at, wid), turns) << where;
+                EXPECT_EQ(stockOfEach(t, at, wid), turns) << where;
+            }
+        }
+    }
+};
+
+// Inside the transaction that changed it and after its commit.
+TEST_P(StockOfAllGoods, IsTheStockTheTurnsMake)
+{
+    const OwnStockCase &c = GetParam();
+    c.setup(*this);
+    fb::Transaction changing(m_db);
+    c.step(*this, changing);
+    expectTheTurnsStock(changing);
+    changing.commit();
+    fb::Transaction reading(m_db);
+    expectTheTurnsStock(reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StockOfAllGoods, ::testing::ValuesIn(ownStockCases));
 
 // A waybill saved for a customer while, in another session, another waybill of
 // the same customer and batch is posted: the save locks the partner first, the
