@@ -60,20 +60,31 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Calls `word` with each word of code as written, in order, and `quotedName`
+// with each quoted name.
+void forEachCodeWord(const QString &statement, const std::function<void(const QString &)> &word,
+                     const std::function<void(const QString &)> &quotedName = {})
+{
+    fb::forEachCodeChar(
+        statement,
+        [&](qsizetype i) {
+            if (!isWordChar(statement[i]))
+                return i + 1;
+            qsizetype end = i;
+            while (end < statement.size() && isWordChar(statement[end]))
+                ++end;
+            word(statement.mid(i, end - i));
+            return end;
+        },
+        quotedName);
+}
+
 // The words of code, lower-cased, in order: literals, quoted names and
 // comments only part them.
 QStringList codeWords(const QString &statement)
 {
     QStringList words;
-    fb::forEachCodeChar(statement, [&](qsizetype i) {
-        if (!isWordChar(statement[i]))
-            return i + 1;
-        qsizetype end = i;
-        while (end < statement.size() && isWordChar(statement[end]))
-            ++end;
-        words.append(statement.mid(i, end - i).toLower());
-        return end;
-    });
+    forEachCodeWord(statement, [&](const QString &word) { words.append(word.toLower()); });
     return words;
 }
 
@@ -97,17 +108,8 @@ bool runsBuiltStatements(const QString &source)
 QStringList codeNames(const QString &statement)
 {
     QStringList names;
-    fb::forEachCodeChar(
-        statement,
-        [&](qsizetype i) {
-            if (!isWordChar(statement[i]))
-                return i + 1;
-            qsizetype end = i;
-            while (end < statement.size() && isWordChar(statement[end]))
-                ++end;
-            names.append(statement.mid(i, end - i).toUpper());
-            return end;
-        },
+    forEachCodeWord(
+        statement, [&](const QString &word) { names.append(word.toUpper()); },
         [&](const QString &quoted) { names.append(quoted); });
     return names;
 }
