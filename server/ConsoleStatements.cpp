@@ -60,21 +60,64 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Calls `word` with each word of code as written, in order, and `quotedName`
+// with each quoted name.
+void forEachCodeWord(const QString &statement, const std::function<void(const QString &)> &word,
+                     const std::function<void(const QString &)> &quotedName = {})
+{
+    fb::forEachCodeChar(
+        statement,
+        [&](qsizetype i) {
+            if (!isWordChar(statement[i]))
+                return i + 1;
+            qsizetype end = i;
+            while (end < statement.size() && isWordChar(statement[end]))
+                ++end;
+            word(statement.mid(i, end - i));
+            return end;
+        },
+        quotedName);
+}
+
 // The words of code, lower-cased, in order: literals, quoted names and
 // comments only part them.
 QStringList codeWords(const QString &statement)
 {
     QStringList words;
-    fb::forEachCodeChar(statement, [&](qsizetype i) {
-        if (!isWordChar(statement[i]))
-            return i + 1;
-        qsizetype end = i;
-        while (end < statement.size() && isWordChar(statement[end]))
-            ++end;
-        words.append(statement.mid(i, end - i).toLower());
-        return end;
-    });
+    forEachCodeWord(statement, [&](const QString &word) { words.append(word.toLower()); });
     return words;
+}
+
+// Whether `phrase` stands in `words` as consecutive words.
+bool holdsPhrase(const QStringList &words, const QStringList &phrase)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.mid(i, phrase.size()) == phrase)
+            return true;
+    }
+    return false;
+}
+
+bool runsBuiltStatements(const QString &source)
+{
+    static const QStringList executeStatement{QStringLiteral("execute"), QStringLiteral("statement")};
+    return holdsPhrase(codeWords(source), executeStatement);
+}
+
+// The names of code, in order, as the engine sees them.
+QStringList codeNames(const QString &statement)
+{
+    QStringList names;
+    forEachCodeWord(
+        statement, [&](const QString &word) { names.append(word.toUpper()); },
+        [&](const QString &quoted) { names.append(quoted); });
+    return names;
+}
+
+QSet<QString> namesOf(const QString &source)
+{
+    const QStringList names = codeNames(source);
+    return QSet<QString>(names.begin(), names.end());
 }
 
 } // namespace
@@ -118,11 +161,38 @@ std::optional<QString> consoleQuery(const QString &text)
 
 bool callsSequence(const QString &statement)
 {
+    static const QStringList genId{QStringLiteral("gen_id")};
     static const QStringList nextValueFor{QStringLiteral("next"), QStringLiteral("value"), QStringLiteral("for")};
     const QStringList words = codeWords(statement);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (words[i] == u"gen_id" || words.mid(i, nextValueFor.size()) == nextValueFor)
-            return true;
+    return holdsPhrase(words, genId) || holdsPhrase(words, nextValueFor);
+}
+
+QSet<QString> sequenceMovers(const QList<RoutineSource> &routines)
+{
+    QSet<QString> movers;
+    QList<std::pair<QString, QSet<QString>>> undecided;
+    for (const RoutineSource &routine : routines) {
+        if (callsSequence(routine.source) || runsBuiltStatements(routine.source))
+            movers.insert(routine.name);
+        else
+            undecided.append({routine.name, namesOf(routine.source)});
     }
-    return false;
+    // Each pass marks the routines that call one marked before; none marked ends it.
+    for (qsizetype before = -1; before != movers.size();) {
+        before = movers.size();
+        for (const auto &[name, called] : std::as_const(undecided)) {
+            if (called.intersects(movers))
+                movers.insert(name);
+        }
+    }
+    return movers;
+}
+
+QString firstNameAmong(const QString &statement, const QSet<QString> &names)
+{
+    for (const QString &name : codeNames(statement)) {
+        if (names.contains(name))
+            return name;
+    }
+    return {};
 }

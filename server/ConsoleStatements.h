@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,3 +26,20 @@ constexpr qsizetype MaxConsoleTextLength = 1024 * 1024;
 // in any case, with any spaces or comments between the words. Literals,
 // quoted names and comments that merely hold those words do not count.
 bool callsSequence(const QString &statement);
+
+// A stored routine (or package) and the text of its body.
+struct RoutineSource
+{
+    QString name;
+    QString source;
+};
+
+// The names of the routines that may move a sequence when run: their source
+// moves one, runs "execute statement" (whose text nobody can check
+// beforehand), or names a routine that may, however indirectly.
+QSet<QString> sequenceMovers(const QList<RoutineSource> &routines);
+
+// The first name in the statement's code that is one of `names`, as the
+// engine sees it: unquoted names upper-cased, quoted ones as written. Empty
+// when none is; literals and comments never count.
+QString firstNameAmong(const QString &statement, const QSet<QString> &names);

@@ -57,9 +57,23 @@ qsizetype blockCommentEnd(QStringView sql, qsizetype i)
     return close < 0 ? sql.size() : close + 2;
 }
 
+// Index just past the quoted identifier that starts at `i`, handing its name to
+// `quotedName`; an unclosed one runs to the end of the text.
+qsizetype quotedNameEnd(QStringView sql, qsizetype i, const std::function<void(const QString &)> &quotedName)
+{
+    const qsizetype end = quotedEnd(sql, i);
+    if (quotedName) {
+        const bool closed = end - i >= 2 && sql[end - 1] == u'"';
+        const QStringView name = sql.mid(i + 1, end - i - (closed ? 2 : 1));
+        quotedName(name.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+    }
+    return end;
+}
+
 } // namespace
 
-void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit)
+void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit,
+                     const std::function<void(const QString &)> &quotedName)
 {
     qsizetype i = 0;
     while (i < sql.size()) {
@@ -67,7 +81,9 @@ void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> 
         const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
         if (isQuotedLiteralStart(sql, i))
             i = quotedLiteralEnd(sql, i);
-        else if (c == u'\'' || c == u'"')
+        else if (c == u'"')
+            i = quotedNameEnd(sql, i, quotedName);
+        else if (c == u'\'')
             i = quotedEnd(sql, i);
         else if (c == u'-' && next == u'-')
             i = lineCommentEnd(sql, i);

@@ -11,7 +11,10 @@ namespace fb {
 // /* */ comments.
 // `visit` answers the index to go on from (at least i + 1), so that it can
 // consume a whole token it recognises.
-void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit);
+// `quotedName`, when given, is called with the text of each quoted identifier,
+// its doubled quotes undone.
+void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit,
+                     const std::function<void(const QString &)> &quotedName = {});
 
 // The engine compiles a statement recursively, a level for each operator of a
 // chain and each parenthesis, on the stack of the thread that prepares it: a

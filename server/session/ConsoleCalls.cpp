@@ -121,6 +121,32 @@ void refuseLongText(const QString &method, const QString &text)
                               .arg(MaxConsoleTextLength));
 }
 
+// Every stored routine and package body the transaction sees; a package
+// stands for its routines, which a statement can reach only through its name.
+QList<RoutineSource> routineSources(fb::Transaction &transaction)
+{
+    static const QString sql = QStringLiteral(
+        "select trim(rdb$procedure_name), rdb$procedure_source from rdb$procedures where rdb$package_name is null "
+        "union all select trim(rdb$function_name), rdb$function_source from rdb$functions "
+        "where rdb$package_name is null "
+        "union all select trim(rdb$package_name), rdb$package_body_source from rdb$packages");
+    QList<RoutineSource> routines;
+    for (const DataRow &row : fb::Statement(transaction, sql).execute({}).rows)
+        routines.append({row.value(0).toString(), row.value(1).toString()});
+    return routines;
+}
+
+// Reads the routines on each call, so that a schema changed by an upgrade is
+// seen at once.
+void refuseSequenceMovers(fb::Transaction &transaction, const QString &query)
+{
+    const QString routine = firstNameAmong(query, sequenceMovers(routineSources(transaction)));
+    if (!routine.isEmpty())
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("sql_Select: the console does not run %1, which may move a sequence")
+                              .arg(routine));
+}
+
 } // namespace
 
 void ConsoleCalls::registerMethods(SessionMethods &methods)
@@ -180,6 +206,7 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
         params.password = m_state.dbAccount.password;
         fb::Attachment database = fb::Attachment::attach(params);
         fb::Transaction transaction(database, fb::Isolation::Snapshot, 0, fb::TransactionAccess::ReadOnly);
+        refuseSequenceMovers(transaction, *query);
         ByteCappedPacket rows(settings.consoleByteLimit);
         {
             const CancelAfter limit(database, settings.consoleTimeLimit);

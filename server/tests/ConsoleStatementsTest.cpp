@@ -77,4 +77,57 @@ INSTANTIATE_TEST_SUITE_P(
                    {"create procedure p as begin x = 1; y = 2; end", "execute procedure p"}},
         ScriptCase{"a;;  ;b /* ; */;-- last ;", {"a", "b /* ; */"}}));
 
+TEST(SequenceMovers, AreTheRoutinesThatMoveOneOrReachOneThatDoes)
+{
+    // Callers come before what they call, so that marking them takes several passes.
+    const QList<RoutineSource> routines{
+        {QStringLiteral("TOP"), QStringLiteral("begin select n from middle into :n; end")},
+        {QStringLiteral("MIDDLE"), QStringLiteral("begin execute procedure \"Low One\"; end")},
+        {QStringLiteral("Low One"), QStringLiteral("begin n = GEN_ID(g, 1); end")},
+        {QStringLiteral("NEXT_ONE"), QStringLiteral("begin return next /* x */ value\nfor g; end")},
+        {QStringLiteral("DYNAMIC"), QStringLiteral("begin execute  statement :s into :n; end")},
+        {QStringLiteral("PKG"), QStringLiteral("begin function f returns int as begin return pkg_free(); end "
+                                               "procedure p as begin execute procedure top; end end")},
+        {QStringLiteral("QUOTED_WRONG_CASE"), QStringLiteral("begin execute procedure \"low one\"; end")},
+        {QStringLiteral("IN_TEXT"), QStringLiteral("begin s = 'gen_id(g, 1) execute statement top'; /* middle */ end")},
+        {QStringLiteral("PING"), QStringLiteral("begin execute procedure pong; end")},
+        {QStringLiteral("PONG"), QStringLiteral("begin execute procedure ping; end")},
+        {QStringLiteral("EMPTY"), QString()},
+    };
+    const QSet<QString> expected{QStringLiteral("TOP"), QStringLiteral("MIDDLE"), QStringLiteral("Low One"),
+                                 QStringLiteral("NEXT_ONE"), QStringLiteral("DYNAMIC"), QStringLiteral("PKG")};
+    EXPECT_EQ(sequenceMovers(routines), expected);
+}
+
+struct NameCase
+{
+    const char *statement;
+    const char *found;  // "": none of the names
+};
+
+class FirstNameAmong : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(FirstNameAmong, MatchesNamesAsTheEngineSeesThem)
+{
+    const QSet<QString> names{QStringLiteral("SP_STEP"), QStringLiteral("Quoted Name"), QStringLiteral("Say \"Hi\"")};
+    EXPECT_EQ(firstNameAmong(QString::fromUtf8(GetParam().statement), names), QString::fromUtf8(GetParam().found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, FirstNameAmong,
+    ::testing::Values(NameCase{"select * from sp_step(1)", "SP_STEP"},
+                      NameCase{"select * from Sp_Step (1)", "SP_STEP"},
+                      NameCase{"select * from \"SP_STEP\"(1)", "SP_STEP"},
+                      NameCase{"select * from/**/sp_step", "SP_STEP"},
+                      NameCase{"select n from \"Quoted Name\"", "Quoted Name"},
+                      NameCase{"select * from \"sp_step\"(1)", ""},
+                      NameCase{"select n from quoted_name", ""},
+                      NameCase{"select 'sp_step(1)' from t", ""},
+                      NameCase{"select 1 -- sp_step\n from t", ""},
+                      NameCase{"select sp_step_2 from t", ""},
+                      NameCase{"select \"Quoted \"\"Name\"\"\" from t", ""},
+                      NameCase{"select \"Say \"\"Hi\"\"\" from t", "Say \"Hi\""}));
+
 } // namespace

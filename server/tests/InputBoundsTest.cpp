@@ -184,6 +184,94 @@ TEST_F(InputBounds, WordsOfASequenceCallInLiteralsAndNamesDoNotStopAQuery)
             << query.toStdString();
 }
 
+// Routines that move gen_wbin when run: directly, through one another, or
+// through a statement built at run time. Each is made on its own, in order.
+const char *const SequenceMovingRoutines[] = {
+    "create or alter procedure vt_seq_direct returns (n bigint) as begin n = gen_id(gen_wbin, 1000); suspend; end",
+    "create or alter procedure vt_seq_caller returns (n bigint) as begin select n from vt_seq_direct into :n; suspend; end",
+    "create or alter procedure vt_seq_outer returns (n bigint) as begin for select n from vt_seq_caller into :n do suspend; end",
+    "create or alter function vt_seq_next returns bigint as begin return next value for gen_wbin; end",
+    "create or alter procedure \"Vt Seq Quoted\" returns (n bigint) as begin n = vt_seq_next(); suspend; end",
+    ("create or alter procedure vt_seq_dynamic (s varchar(80)) returns (n bigint) as "
+     "begin execute statement s into :n; suspend; end"),
+    "create or alter package vt_seq_pkg as begin function step returns bigint; end",
+    "recreate package body vt_seq_pkg as begin function step returns bigint as begin return gen_id(gen_wbin, 1); end end",
+};
+
+void runConsoleScript(rpc::Client &c, const QString &body)
+{
+    const QString text = QStringLiteral("set term ^ ;\n%1^\nset term ; ^").arg(body);
+    EXPECT_EQ(c.call(QStringLiteral("sql_Script"), {text}).result.toString(), QString()) << body.toStdString();
+}
+
+TEST_F(InputBounds, TheConsoleRunsNoRoutineThatMayMoveASequence)
+{
+    auto a = admin();
+    for (const char *routine : SequenceMovingRoutines)
+        runConsoleScript(*a, QString::fromUtf8(routine));
+    struct Case
+    {
+        const char *query;
+        const char *routine;  // as the refusal names it
+    };
+    const Case cases[] = {
+        {"select * from sp_docnum_step(0, 1000)", "SP_DOCNUM_STEP"},
+        {"select * from SP_DOCNUM_STEP(0, 1000)", "SP_DOCNUM_STEP"},
+        {"select * from \"SP_DOCNUM_STEP\"(0, 1000)", "SP_DOCNUM_STEP"},
+        {"select * from sp_docnum_change('GEN_WBIN', 0, 1000)", "SP_DOCNUM_CHANGE"},
+        {"select n from vt_seq_direct", "VT_SEQ_DIRECT"},
+        {"select n from vt_seq_caller", "VT_SEQ_CALLER"},
+        {"select n from vt_seq_outer", "VT_SEQ_OUTER"},
+        {"select (select n from /* a comment */ Vt_Seq_Outer) from rdb$database", "VT_SEQ_OUTER"},
+        {"select vt_seq_next() from rdb$database", "VT_SEQ_NEXT"},
+        {"select n from \"Vt Seq Quoted\"", "Vt Seq Quoted"},
+        {"select n from vt_seq_dynamic('select gen_id(gen_wbin, 1000) from rdb$database')", "VT_SEQ_DYNAMIC"},
+        {"select vt_seq_pkg.step() from rdb$database", "VT_SEQ_PKG"},
+        {"with s as (select n from vt_seq_direct) select n from s", "VT_SEQ_DIRECT"},
+    };
+    const qint64 before = sequenceValue(*a);
+    for (const Case &c : cases) {
+        const std::optional<rpc::RemoteError> refused =
+            wire::refusal(*a, QStringLiteral("sql_Select"), {QString::fromUtf8(c.query)});
+        ASSERT_TRUE(refused) << c.query;
+        EXPECT_EQ(refused->category(), ErrorCategory::AccessDenied) << c.query;
+        EXPECT_TRUE(refused->message().contains(QString::fromUtf8(c.routine))) << refused->message().toStdString();
+    }
+    EXPECT_EQ(sequenceValue(*a), before);
+    expectServerServes();
+}
+
+TEST_F(InputBounds, RoutinesThatOnlyReadRunInTheConsole)
+{
+    const char *const harmless[] = {
+        "select seqname from sp_docnum_kindname(0)",
+        "select 'sp_docnum_step(0, 1000)' from rdb$database",
+        "select 1 /* vt_seq_direct */ from rdb$database",
+        "select 1 as \"sp_docnum_step\" from rdb$database",
+    };
+    auto a = admin();
+    runConsoleScript(*a, QString::fromUtf8(SequenceMovingRoutines[0]));
+    for (const char *query : harmless)
+        EXPECT_EQ(a->call(QStringLiteral("sql_Select"), {QString::fromUtf8(query)}).result.value<DataPacket>().rows.size(), 1)
+            << query;
+}
+
+TEST_F(InputBounds, ARoutineChangedToMoveASequenceIsRefusedAtOnce)
+{
+    auto a = admin();
+    runConsoleScript(*a, QStringLiteral("create or alter procedure vt_seq_changed returns (n bigint) as "
+                                        "begin n = 7; suspend; end"));
+    const QString query = QStringLiteral("select n from vt_seq_changed");
+    EXPECT_EQ(a->call(QStringLiteral("sql_Select"), {query}).result.value<DataPacket>().rows.value(0).value(0).toInt(), 7);
+    runConsoleScript(*a, QStringLiteral("create or alter procedure vt_seq_changed returns (n bigint) as "
+                                        "begin n = gen_id(gen_wbin, 1000); suspend; end"));
+    const qint64 before = sequenceValue(*a);
+    const std::optional<rpc::RemoteError> refused = wire::refusal(*a, QStringLiteral("sql_Select"), {query});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->category(), ErrorCategory::AccessDenied);
+    EXPECT_EQ(sequenceValue(*a), before);
+}
+
 TEST_F(InputBounds, TheConsoleAnswerIsCappedInBytes)
 {
     auto a = admin();
