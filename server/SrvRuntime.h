@@ -54,6 +54,17 @@ ServerRuntime InitServerRuntime(const QString &serverDir);
 // first "=" up to the next "=", trimmed.
 QString iniValue(const QString &iniText, const QString &key);
 
+// Sets `target` from a positive whole number under `key`; any other value
+// leaves the default.
+template <typename Target>
+void readPositive(const QString &iniText, const QString &key, Target &target)
+{
+    bool isNumber = false;
+    const int value = iniValue(iniText, key).toInt(&isNumber);
+    if (isNumber && value > 0)
+        target = Target(value);
+}
+
 // The files matching `mask` (a folder and a file pattern), directories too, one
 // line each: name|date time|size|attributes RHSVDA ("-" where not set), CR LF.
 // Answers 0 when something matched, else the system's error code of the search.

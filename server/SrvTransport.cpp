@@ -18,16 +18,6 @@ QString iniText(const QString &serverDir)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A value that is no positive number leaves the default.
-template <typename Target>
-void readPositive(const QString &ini, const QString &key, Target &target)
-{
-    bool isNumber = false;
-    const int value = iniValue(ini, key).toInt(&isNumber);
-    if (isNumber && value > 0)
-        target = Target(value);
-}
-
 ServerCertificateFiles certificateFilesOf(const QDir &serverDir, const QString &ini)
 {
     const QString certificate = iniValue(ini, QStringLiteral("CertificateFile"));

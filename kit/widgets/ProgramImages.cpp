@@ -110,7 +110,12 @@ QString ProgramIconFile(QLatin1StringView iconName, int size)
     if (theme.isEmpty())
         return {};
     const QDir sized(u"%1/%2x%2"_s.arg(theme).arg(size));
-    for (const QString &context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    // Every icon looks through the same few folders: list them once per size.
+    static QHash<int, QStringList> contextsBySize;
+    auto contexts = contextsBySize.constFind(size);
+    if (contexts == contextsBySize.cend())
+        contexts = contextsBySize.insert(size, sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+    for (const QString &context : *contexts) {
         const QString file = sized.filePath(u"%1/%2.png"_s.arg(context, iconName));
         if (QFileInfo::exists(file))
             return file;

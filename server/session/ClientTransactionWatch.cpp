@@ -4,16 +4,9 @@
 
 ClientTransactionLimits ClientTransactionLimits::fromIni(const QString &iniText)
 {
-    // A value that is no positive number leaves the default.
-    const auto read = [&](const QString &key, std::chrono::milliseconds &target) {
-        bool isNumber = false;
-        const int value = iniValue(iniText, key).toInt(&isNumber);
-        if (isNumber && value > 0)
-            target = std::chrono::milliseconds(value);
-    };
     ClientTransactionLimits limits;
-    read(QStringLiteral("ClientTrTimeLimit"), limits.life);
-    read(QStringLiteral("ClientTrIdleTimeOut"), limits.idle);
+    readPositive(iniText, QStringLiteral("ClientTrTimeLimit"), limits.life);
+    readPositive(iniText, QStringLiteral("ClientTrIdleTimeOut"), limits.idle);
     return limits;
 }
 

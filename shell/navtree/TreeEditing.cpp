@@ -457,23 +457,15 @@ bool NavigationTree::tlMainEdited(QTreeWidgetItem *node, const QString &text)
         return false;
     const QString name = text.trimmed();
     bool saved = false;
-    bool denied = false;
     QString refusal;
     try {
         saved = !name.isEmpty() && saveNodeName(node, *info, name);
-    } catch (const rpc::RemoteError &e) {
-        denied = e.category() == rpc::ErrorCategory::AccessDenied;
-        refusal = QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
-        refusal = QString::fromUtf8(e.what());
+        refusal = refusalWords(e);
     }
     {
         const QSignalBlocker quiet(this);
         node->setText(0, saved ? name : info->Name);
-    }
-    if (denied) {
-        ShowAccessDenied();
-        return false;
     }
     if (!refusal.isEmpty()) {
         showError(refusal);
