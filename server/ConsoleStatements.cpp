@@ -98,10 +98,19 @@ bool holdsPhrase(const QStringList &words, const QStringList &phrase)
     return false;
 }
 
-bool runsBuiltStatements(const QString &source)
+bool holdsSequenceCall(const QStringList &words)
+{
+    static const QStringList genId{QStringLiteral("gen_id")};
+    static const QStringList nextValueFor{QStringLiteral("next"), QStringLiteral("value"), QStringLiteral("for")};
+    return holdsPhrase(words, genId) || holdsPhrase(words, nextValueFor);
+}
+
+// A statement built at run time may do anything, a sequence call included.
+bool movesSequenceItself(const QString &source)
 {
     static const QStringList executeStatement{QStringLiteral("execute"), QStringLiteral("statement")};
-    return holdsPhrase(codeWords(source), executeStatement);
+    const QStringList words = codeWords(source);
+    return holdsSequenceCall(words) || holdsPhrase(words, executeStatement);
 }
 
 // The names of code, in order, as the engine sees them.
@@ -161,10 +170,7 @@ std::optional<QString> consoleQuery(const QString &text)
 
 bool callsSequence(const QString &statement)
 {
-    static const QStringList genId{QStringLiteral("gen_id")};
-    static const QStringList nextValueFor{QStringLiteral("next"), QStringLiteral("value"), QStringLiteral("for")};
-    const QStringList words = codeWords(statement);
-    return holdsPhrase(words, genId) || holdsPhrase(words, nextValueFor);
+    return holdsSequenceCall(codeWords(statement));
 }
 
 QSet<QString> sequenceMovers(const QList<RoutineSource> &routines)
@@ -172,7 +178,7 @@ QSet<QString> sequenceMovers(const QList<RoutineSource> &routines)
     QSet<QString> movers;
     QList<std::pair<QString, QSet<QString>>> undecided;
     for (const RoutineSource &routine : routines) {
-        if (callsSequence(routine.source) || runsBuiltStatements(routine.source))
+        if (movesSequenceItself(routine.source))
             movers.insert(routine.name);
         else
             undecided.append({routine.name, namesOf(routine.source)});
