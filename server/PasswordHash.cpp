@@ -88,3 +88,8 @@ QString passwordRefusal(const QString &password)
         return QStringLiteral("a password has at least %1 characters").arg(MinPasswordLength);
     return {};
 }
+
+bool isSetPassword(const QString &storedHash, const QString &password)
+{
+    return !password.isEmpty() && !storedHash.isEmpty() && verifyPassword(storedHash, password);
+}

@@ -25,3 +25,6 @@ QString hashPassword(const QString &password, PasswordHashCost cost);
 // An empty stored hash accepts only the empty password (an account whose
 // password was never set). A hash is checked at the cost it was made with.
 bool verifyPassword(const QString &storedHash, const QString &password);
+// Whether `password` is given and is the set password of `storedHash`: an
+// account without a password proves nothing.
+bool isSetPassword(const QString &storedHash, const QString &password);

@@ -37,15 +37,7 @@ enum CheckLoginCode {
     PasswordNotSet = -7
 };
 
-// No account has a longer login; a longer one is refused unread.
-constexpr qsizetype MaxLoginLength = 128;
 constexpr qsizetype MaxHostLength = 128;
-
-// A password that is set and given.
-bool passwordMatches(const StoredUser &user, const QString &pass)
-{
-    return !pass.isEmpty() && !user.passwordHash.isEmpty() && verifyPassword(user.passwordHash, pass);
-}
 
 // An empty password opens an account whose password was never set, or set empty.
 bool acceptsEmptyPassword(const StoredUser &user)
@@ -253,7 +245,7 @@ int LoginCalls::checkPassword(const QString &login, const QString &pass)
     if (!PasswordProof(m_state).waitForTurn(attempt, QStringLiteral("CheckLogin")))
         return LoginRefused;
     const std::optional<StoredUser> user = login.size() <= MaxLoginLength ? readUser(login) : std::nullopt;
-    if (user && passwordMatches(*user, pass)) {
+    if (user && isSetPassword(user->passwordHash, pass)) {
         m_state.srvDB.loginThrottle().succeeded(attempt);
         logIn(login, *user, false);
         return user->userId;

@@ -12,9 +12,6 @@
 
 namespace {
 
-// No account has a longer login; the throttle's key stays small.
-constexpr qsizetype MaxLoginLength = 128;
-
 struct StoredAccount
 {
     QString login;
@@ -70,7 +67,7 @@ bool PasswordProof::provesUser(fb::Attachment &database, int dbid, int userId, c
                                          account ? account->login : QStringLiteral("#%1").arg(userId)};
     if (!waitForTurn(attempt, method))
         return false;
-    if (account && !pass.isEmpty() && !account->passwordHash.isEmpty() && verifyPassword(account->passwordHash, pass)) {
+    if (account && isSetPassword(account->passwordHash, pass)) {
         m_state.srvDB.loginThrottle().succeeded(attempt);
         return true;
     }

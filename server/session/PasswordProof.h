@@ -11,6 +11,10 @@ class Attachment;
 }
 class SessionState;
 
+// No account has a longer login: a longer one is refused unread, and the log
+// and the throttle's keys keep no more of one.
+constexpr qsizetype MaxLoginLength = 128;
+
 // Whether a password is an account's, checked as a login is: through the login
 // throttle, so that no call becomes a way around it, and logged when wrong.
 class PasswordProof
