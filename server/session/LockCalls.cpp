@@ -32,7 +32,15 @@ void LockCalls::registerMethods(SessionMethods &methods)
     methods.add(
         M::Rsv_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Double},
         [this](rpc::Call &c) { c.result = Rsv_Add(c.intArg(0), c.intArg(1), c.intArg(2), c.intArg(3), c.doubleArg(4)); });
+    methods.add(M::Rsv_AddScoped, Access::LoggedIn,
+                {ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Int, ArgKind::Double},
+                [this](rpc::Call &c) {
+                    c.result = Rsv_AddScoped(c.intArg(0),
+                                             {c.intArg(1), c.intArg(2), c.intArg(3), c.intArg(4), c.doubleArg(5)});
+                });
     methods.add(M::Rsv_Delete, Access::LoggedIn, {ArgKind::Int}, [this](rpc::Call &c) { Rsv_Delete(c.intArg(0)); });
+    methods.add(M::Rsv_DeleteScope, Access::LoggedIn, {ArgKind::Int},
+                [this](rpc::Call &c) { Rsv_DeleteScope(c.intArg(0)); });
     methods.add(M::doclck_Add, Access::LoggedIn, {ArgKind::Int, ArgKind::Int}, [this](rpc::Call &c) {
         QString heldBy;
         c.result = doclck_Add(c.intArg(0), c.intArg(1), heldBy);
@@ -61,18 +69,44 @@ void LockCalls::releaseSessionRows()
 
 int LockCalls::Rsv_Add(int posId, int matId, int wid, int visible, double amount)
 {
+    return Rsv_AddScoped(0, {posId, matId, wid, visible, amount});
+}
+
+int LockCalls::Rsv_AddScoped(int scope, const ReservationRequest &request)
+{
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_Add"), 10);
     m_state.ClearLastError();
+    const QString database =
+        m_state.connection->connected() ? databaseKey(m_state.connection->database()) : QString();
     int id = -1;
-    const TableResult result = m_state.srvDB.reservations().AddReservation(m_state.sessionId, posId, matId, wid, visible,
-                                                                           amount, id);
+    const TableResult result = m_state.srvDB.reservations().AddReservation(
+        {m_state.sessionId, scope, database}, request, [this](int posId) { return storedFreeStock(posId); }, id);
     if (result == TableResult::LimitReached) {
         m_state.LogError(QStringLiteral("Rsv_Add: the session holds %1 reservations already")
                              .arg(ReservationTable::MaxReservationsPerSession),
                          true);
         return -1;
     }
+    if (result == TableResult::Short) {
+        m_state.LogError(QStringLiteral("Rsv_Add: batch %1 has less than %2 free").arg(request.posId).arg(request.amount),
+                         false);
+        return -1;
+    }
     return m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")) ? -1 : id;
+}
+
+double LockCalls::storedFreeStock(int posId)
+{
+    if (!m_state.connection->connected())
+        return 0;
+    // The batch's running figures as committed: its own transaction sees what others stored.
+    fb::Transaction transaction(m_state.connection->attachment());
+    fb::Statement statement(transaction, QStringLiteral("select b.arrived + b.expected - b.issued - b.reserved "
+                                                        "from wmatbatch b where b.posid = :posid"));
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("posid")).setValue(posId);
+    const DataPacket rows = statement.execute(values, 1);
+    return rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toDouble();
 }
 
 void LockCalls::Rsv_Delete(int id)
@@ -81,6 +115,14 @@ void LockCalls::Rsv_Delete(int id)
     m_state.ClearLastError();
     m_state.reportBusy(m_state.srvDB.reservations().DeleteReservation(id, m_state.sessionId),
                        QStringLiteral("Rsv_Delete: mtxReserved "));
+}
+
+void LockCalls::Rsv_DeleteScope(int scope)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_DeleteScope"), 10);
+    m_state.ClearLastError();
+    m_state.reportBusy(m_state.srvDB.reservations().DeleteScope(m_state.sessionId, scope),
+                       QStringLiteral("Rsv_DeleteScope: mtxReserved "));
 }
 
 int LockCalls::doclck_Add(int id, int docType, QString &heldBy)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/tables/ReservationTable.h"
+
 #include <QString>
 
 class SessionMethods;
@@ -18,7 +20,13 @@ public:
 
 private:
     int Rsv_Add(int posId, int matId, int wid, int visible, double amount);
+    // Rsv_Add within the scope of one dialog of the session, whose
+    // reservations Rsv_DeleteScope drops without touching the others'.
+    int Rsv_AddScoped(int scope, const ReservationRequest &request);
     void Rsv_Delete(int id);
+    void Rsv_DeleteScope(int scope);
+    // What the session's database holds free of batch `posId` (0 without a database).
+    double storedFreeStock(int posId);
     // 0 taken, -1 the lock table is busy, -2 held by `heldBy` (this session or another).
     int doclck_Add(int id, int docType, QString &heldBy);
     int doclck_Delete(int id, int docType);

@@ -1,8 +1,14 @@
 #include "server/tables/ReservationTable.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
+
+// Amounts closer than this are equal: the database keeps four decimals.
+constexpr double AmountTolerance = 1e-8;
+
+enum ReservationColumn { IdCol, AddrCol, PosIdCol, MatIdCol, WidCol, AmountCol, AtTimeCol, VisibleCol };
 
 FieldDefs reservationFields()
 {
@@ -21,18 +27,43 @@ ReservationTable::ReservationTable()
     m_reservations.fields = reservationFields();
 }
 
-TableResult ReservationTable::AddReservation(int session, int posId, int matId, int wid, int visible, double amount, int &id)
+TableResult ReservationTable::AddReservation(const ReservationOwner &owner, const ReservationRequest &request,
+                                             const StoredFreeStock &storedFree, int &id)
 {
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())
         return waitResult(lock);
-    int &held = m_heldBySession[session];
+    int &held = m_heldBySession[owner.session];
     if (held >= MaxReservationsPerSession)
         return TableResult::LimitReached;
+    if (request.amount > 0
+        && request.amount > claimableBy(owner, request, storedFree(request.posId)) + AmountTolerance)
+        return TableResult::Short;
     ++held;
     id = ++m_lastReservationId;
-    m_reservations.rows.append({id, session, posId, matId, wid, amount, QDateTime::currentDateTime(), visible});
+    m_reservations.rows.append({id, owner.session, request.posId, request.matId, request.wid, request.amount,
+                                QDateTime::currentDateTime(), request.visible});
+    m_owners.insert(id, owner);
     return TableResult::Done;
+}
+
+double ReservationTable::claimableBy(const ReservationOwner &owner, const ReservationRequest &request,
+                                     double storedFree) const
+{
+    double takenByVisible = 0;
+    double ownInvisible = 0;
+    for (const DataRow &row : m_reservations.rows) {
+        const ReservationOwner &rowOwner = m_owners.value(row.value(IdCol).toInt());
+        if (row.value(PosIdCol).toInt() != request.posId || rowOwner.database != owner.database)
+            continue;
+        if (row.value(VisibleCol).toInt() == 1)
+            takenByVisible += row.value(AmountCol).toDouble();
+        else if (rowOwner.session == owner.session)
+            ownInvisible += row.value(AmountCol).toDouble();
+    }
+    const double freeForAll = storedFree - takenByVisible;
+    // What the owner gave back to its own view it may take again, but only unseen by the others.
+    return request.visible == 1 ? freeForAll - std::max(0.0, ownInvisible) : freeForAll - ownInvisible;
 }
 
 TableResult ReservationTable::DeleteReservation(int id, int session)
@@ -40,14 +71,30 @@ TableResult ReservationTable::DeleteReservation(int id, int session)
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())
         return waitResult(lock);
-    const qsizetype idCol = m_reservations.fieldIndex(u"id");
-    const qsizetype addrCol = m_reservations.fieldIndex(u"addr");
+    removeRows(session, [id](int rowId, const ReservationOwner &) { return id == -1 || rowId == id; });
+    return TableResult::Done;
+}
+
+TableResult ReservationTable::DeleteScope(int session, int scope)
+{
+    TxMutexLocker lock(mtxReserved);
+    if (!lock.acquired())
+        return waitResult(lock);
+    removeRows(session, [scope](int, const ReservationOwner &owner) { return owner.scope == scope; });
+    return TableResult::Done;
+}
+
+void ReservationTable::removeRows(int session, const std::function<bool(int id, const ReservationOwner &owner)> &matches)
+{
     const qsizetype removed = m_reservations.rows.removeIf([&](const DataRow &row) {
-        return row.value(addrCol).toInt() == session && (id == -1 || row.value(idCol).toInt() == id);
+        const int id = row.value(IdCol).toInt();
+        const ReservationOwner &owner = m_owners.value(id);
+        if (owner.session != session || !matches(id, owner))
+            return false;
+        m_owners.remove(id);
+        return true;
     });
     const auto held = m_heldBySession.find(session);
     if (held != m_heldBySession.end() && (*held -= int(removed)) <= 0)
         m_heldBySession.erase(held);
-    return TableResult::Done;
 }
-

@@ -5,6 +5,31 @@
 #include "server/tables/TableResult.h"
 
 #include <QHash>
+#include <functional>
+
+// Whose a reservation is: the session, the scope inside the session that
+// made it (a dialog; 0 for none), and the database its batch belongs to.
+struct ReservationOwner
+{
+    int session = 0;
+    int scope = 0;
+    QString database;
+};
+
+// A reservation asked for: `amount` (negative gives stock back) of batch
+// `posId`; `visible` 1 counts for every session of the database, any other
+// value only for the owner's.
+struct ReservationRequest
+{
+    int posId = 0;
+    int matId = 0;
+    int wid = 0;
+    int visible = 0;
+    double amount = 0;
+};
+
+// What the database holds free of a batch, its stored turns taken off.
+using StoredFreeStock = std::function<double(int posId)>;
 
 // The temporary reservations of all sessions, read under mtxReserved.
 class ReservationTable
@@ -19,13 +44,26 @@ public:
     TxMutex mtxReserved{TableMutexWaitMs};
 
     const DataPacket &packet() const { return m_reservations; }
-    // Done with the new reservation's id, LimitReached, or a failed wait.
-    TableResult AddReservation(int session, int posId, int matId, int wid, int visible, double amount, int &id);
+    // Done with the new reservation's id, LimitReached, Short when the batch
+    // has less free than a claim takes, or a failed wait. A claim may take what
+    // the batch holds free for every session, and an invisible one also what
+    // the owner's own negative rows gave back to it. `storedFree` is read while
+    // the table is held, so that two sessions never both take the last units.
+    TableResult AddReservation(const ReservationOwner &owner, const ReservationRequest &request,
+                               const StoredFreeStock &storedFree, int &id);
     // -1 removes every reservation of the session; any other id only the session's own.
     TableResult DeleteReservation(int id, int session);
+    // Removes the session's reservations of one scope.
+    TableResult DeleteScope(int session, int scope);
 
 private:
+    // The most a claim of `request` may take now.
+    double claimableBy(const ReservationOwner &owner, const ReservationRequest &request, double storedFree) const;
+    // Removes the session's rows that `matches` picks out.
+    void removeRows(int session, const std::function<bool(int id, const ReservationOwner &owner)> &matches);
+
     DataPacket m_reservations;
+    QHash<int, ReservationOwner> m_owners;
     QHash<int, int> m_heldBySession;
     int m_lastReservationId = 0;
 };

@@ -3,7 +3,7 @@
 #include "common/TxMutex.h"
 
 // What the operations on the server-wide tables answer.
-enum class TableResult { Done, MutexAbandoned, MutexTimedOut, NotFound, Held, LimitReached };
+enum class TableResult { Done, MutexAbandoned, MutexTimedOut, NotFound, Held, LimitReached, Short };
 
 // How long a caller waits for the mutex of a server-wide table.
 inline constexpr int TableMutexWaitMs = 10000;

@@ -6,6 +6,10 @@
 
 namespace {
 
+const QString Shop = QStringLiteral("/data/shop.gdb");
+const QString Depot = QStringLiteral("/data/depot.gdb");
+constexpr int Batch = 100;
+
 class Reservations : public ::testing::Test
 {
 protected:
@@ -18,10 +22,16 @@ protected:
         return ids;
     }
 
-    int reserve(int session)
+    // A reservation of `amount`, visible or not, on the batch that holds `stored` free.
+    TableResult reserve(const ReservationOwner &owner, bool visible, double amount, double stored, int &id)
+    {
+        return m_table.AddReservation(owner, {Batch, 200, 1, visible ? 1 : 0, amount},
+                                      [stored](int) { return stored; }, id);
+    }
+    int reserve(int session, int scope = 0)
     {
         int id = -1;
-        EXPECT_EQ(m_table.AddReservation(session, 100, 200, 1, 1, -2.5, id), TableResult::Done);
+        EXPECT_EQ(reserve({session, scope, Shop}, true, -2.5, 0, id), TableResult::Done);
         return id;
     }
 
@@ -51,5 +61,68 @@ TEST_F(Reservations, ASessionDeletesOnlyItsOwn)
     EXPECT_EQ(m_table.DeleteReservation(-1, 1), TableResult::Done);
     EXPECT_EQ(reservationIds(), QList<int>({others}));
 }
+
+TEST_F(Reservations, AScopeIsDroppedWithoutTheSessionsOtherScopes)
+{
+    const int opener = reserve(1, 5);
+    const int nested = reserve(1, 6);
+    const int unscoped = reserve(1);
+    const int othersOfTheSameScope = reserve(2, 6);
+    EXPECT_EQ(m_table.DeleteScope(1, 6), TableResult::Done);
+    EXPECT_EQ(reservationIds(), QList<int>({opener, unscoped, othersOfTheSameScope}));
+    EXPECT_NE(opener, nested);
+}
+
+// What is held on the batch before the claim: by whom, visible or not, how much.
+struct Held
+{
+    int session;
+    QString database;
+    bool visible;
+    double amount;
+};
+
+struct ClaimCase
+{
+    const char *name;
+    QList<Held> held;
+    bool visible;
+    double amount;
+    TableResult expected;
+};
+
+void PrintTo(const ClaimCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClaimCheck : public Reservations, public ::testing::WithParamInterface<ClaimCase>
+{
+};
+
+// Session 1 claims on a batch that holds 5 free in the database.
+TEST_P(ClaimCheck, AClaimTakesNoMoreThanTheBatchHoldsFree)
+{
+    int id = -1;
+    for (const Held &held : GetParam().held)
+        ASSERT_EQ(reserve({held.session, 0, held.database}, held.visible, held.amount, 1000, id), TableResult::Done);
+    const qsizetype before = m_table.packet().rows.size();
+    EXPECT_EQ(reserve({1, 0, Shop}, GetParam().visible, GetParam().amount, 5, id), GetParam().expected);
+    EXPECT_EQ(m_table.packet().rows.size(), before + (GetParam().expected == TableResult::Done ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClaimCheck,
+    ::testing::Values(
+        ClaimCase{"all that is free", {}, true, 5, TableResult::Done},
+        ClaimCase{"more than is free", {}, true, 5.5, TableResult::Short},
+        ClaimCase{"the last units another session took", {{2, Shop, true, 4}}, true, 2, TableResult::Short},
+        ClaimCase{"what another session left", {{2, Shop, true, 4}}, true, 1, TableResult::Done},
+        ClaimCase{"beside another session's unseen claim", {{2, Shop, false, 4}}, true, 5, TableResult::Done},
+        ClaimCase{"beside a claim on another database", {{2, Depot, true, 4}}, true, 5, TableResult::Done},
+        ClaimCase{"beyond its own unseen claim", {{1, Shop, false, 4}}, true, 2, TableResult::Short},
+        ClaimCase{"unseen, what it gave back to itself", {{1, Shop, false, -3}}, false, 8, TableResult::Done},
+        ClaimCase{"visibly, what it gave back to itself", {{1, Shop, false, -3}}, true, 6, TableResult::Short},
+        ClaimCase{"giving back", {{2, Shop, true, 5}}, true, -2, TableResult::Done}));
 
 } // namespace

@@ -351,12 +351,12 @@ TEST_F(SessionSecurity, ReservationsOfOneSessionAreBounded)
     auto v = viewer();
     int last = 0;
     for (int i = 0; i < 10000; ++i)
-        last = v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, 1.0}).toInt();
+        last = v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, -1.0}).toInt();
     EXPECT_GT(last, 0);
-    EXPECT_EQ(v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, 1.0}).toInt(), -1);
+    EXPECT_EQ(v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, -1.0}).toInt(), -1);
     EXPECT_TRUE(v->result(QStringLiteral("stat_lastError")).toString().startsWith(QStringLiteral("Rsv_Add: ")));
     v->call(QStringLiteral("Rsv_Delete"), {-1});
-    EXPECT_GT(v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, 1.0}).toInt(), 0) << "released ones count no more";
+    EXPECT_GT(v->result(QStringLiteral("Rsv_Add"), {1, 1, 1, 0, -1.0}).toInt(), 0) << "released ones count no more";
 }
 
 TEST_F(SessionSecurity, WhatAClientSaysOfItselfCannotForgeLogLines)

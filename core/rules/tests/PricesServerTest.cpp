@@ -325,7 +325,7 @@ TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnc
     ASSERT_GT(m_dataModule->ClientID(), 0);
     ASSERT_GT(reserve(own(), 0, 1.5), 0);
     ASSERT_GT(reserve(own(), 1, 0.5), 0);
-    ASSERT_GT(reserve(*m_other, 0, 100), 0);
+    ASSERT_GT(reserve(*m_other, 0, 10), 0);
     ASSERT_GT(reserve(*m_other, 1, 0.25), 0);
     MatPrices prices;
     GetMatPrices(own(), Nut, prices);

@@ -180,7 +180,7 @@ TEST_F(StockRestsServer, ReservationsThatCountForThisClientAreTakenOffOnce)
     reserve(*other, 101, Nut, true, 2);
     reserve(own(), 102, Nut, false, 1);
     reserve(*other, 102, Nut, false, 1.5);
-    reserve(own(), 101, Bolt, true, 4);
+    reserve(own(), 101, Bolt, true, 3);
     const auto batches = batchTable(true);
     GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, 3}, {102, 4, 1}}))

@@ -216,7 +216,7 @@ protected:
     // The session id the server keeps the reservations of this client under.
     static int reservationSession(TdnSocketConnection &connection)
     {
-        const int id = connection.callServer(ServerMethods::Rsv_Add, {1, 1, 1, 0, 2.5}).toInt();
+        const int id = connection.callServer(ServerMethods::Rsv_Add, {1, 1, 1, 0, -2.5}).toInt();
         TdnClientDataSet reservations;
         reservations.setConnection(&connection);
         reservations.setProviderName(QStringLiteral("pSysRsv_List"));

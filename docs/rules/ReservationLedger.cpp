@@ -1,0 +1,227 @@
+#include "docs/rules/ReservationLedger.h"
+
+#include "core/rules/Rounding.h"
+
+#include <algorithm>
+
+ReservationLedger::ReservationLedger(ReservationPort &port, int amountDigits)
+    : m_port(port), m_amountDigits(amountDigits)
+{
+}
+
+double ReservationLedger::round(double amount) const
+{
+    return RoundToDigits(m_amountDigits, amount);
+}
+
+double ReservationLedger::heldOn(int posId) const
+{
+    double held = 0;
+    for (const TmpRsv &row : m_rows) {
+        if (row.posid == posId)
+            held = round(held + round(row.amount));
+    }
+    return held;
+}
+
+void ReservationLedger::add(int sourceId, int posId, int matId, int wid, bool visible, double amount, bool compensating)
+{
+    const int tmpId = m_port.Rsv_Add(posId, matId, wid, visible, amount);
+    m_rows.append({sourceId, posId, amount, tmpId, compensating, visible});
+}
+
+void ReservationLedger::dropRows(int sourceId, const std::function<bool(const TmpRsv &)> &pick)
+{
+    // One row at a time, so that a failed call leaves listed what the server still holds.
+    for (qsizetype i = 0; i < m_rows.size();) {
+        const TmpRsv &row = m_rows.at(i);
+        if (row.sourceid == sourceId && pick(row)) {
+            m_port.Rsv_Delete(row.tmpid);
+            m_rows.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ReservationLedger::compensate(int posId)
+{
+    try {
+        for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+            if (stored.sourceid != posId)
+                continue;
+            if (const std::optional<BatchPlace> place = m_port.batchPlace(stored.posid))
+                add(posId, stored.posid, place->matid, place->wid, false, round(-stored.amount), true);
+        }
+        const QList<TmpRsv> held = m_rows;
+        for (const TmpRsv &row : held) {
+            if (row.sourceid != posId || row.free)
+                continue;
+            if (const std::optional<BatchPlace> place = m_port.batchPlace(row.posid))
+                add(posId, row.posid, place->matid, place->wid, false, -row.amount, true);
+        }
+    } catch (...) {
+        dropCompensation(posId);
+        throw;
+    }
+}
+
+void ReservationLedger::dropCompensation(int posId)
+{
+    dropRows(posId, [](const TmpRsv &row) { return row.free; });
+}
+
+void ReservationLedger::releaseStored(int posId)
+{
+    for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+        if (stored.sourceid != posId)
+            continue;
+        if (const std::optional<BatchPlace> place = m_port.batchPlace(stored.posid))
+            add(posId, stored.posid, place->matid, place->wid, false, round(-stored.amount));
+    }
+}
+
+void ReservationLedger::DoRemoveRsv(int posId)
+{
+    dropRows(posId, [](const TmpRsv &) { return true; });
+    releaseStored(posId);
+}
+
+void ReservationLedger::claim(int sourceId, int posId, int matId, int wid, double amount)
+{
+    const double held = heldOn(posId);
+    if (held >= 0) {
+        add(sourceId, posId, matId, wid, true, amount);
+        return;
+    }
+    const double givenBack = round(-held);
+    if (givenBack > amount) {
+        add(sourceId, posId, matId, wid, false, amount);
+        return;
+    }
+    add(sourceId, posId, matId, wid, false, givenBack);
+    if (const double rest = round(amount + held); rest != 0)
+        add(sourceId, posId, matId, wid, true, rest);
+}
+
+QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, int newPosId, int matId, int wid,
+                                               const QList<ChosenBatch> &chosen, QSet<int> &keptStored)
+{
+    QList<BatchTurn> turns;
+    for (const ChosenBatch &batch : chosen) {
+        const double taken = round(batch.amount);
+        turns.append({batch.posid, matId, wid, newPosId, taken, batch.sn});
+        const auto stored = std::find_if(m_storedTurns.cbegin(), m_storedTurns.cend(), [&](const BatchTurn &turn) {
+            return turn.posid == batch.posid && turn.sourceid == oldPosId;
+        });
+        if (stored == m_storedTurns.cend()) {
+            claim(newPosId, batch.posid, matId, wid, taken);
+            continue;
+        }
+        keptStored.insert(batch.posid);
+        const double storedAmount = round(stored->amount);
+        const double change = round(taken - storedAmount);
+        if (taken > storedAmount)
+            claim(newPosId, batch.posid, matId, wid, change);
+        else if (change != 0)
+            add(newPosId, batch.posid, matId, wid, false, change);
+    }
+    return turns;
+}
+
+void ReservationLedger::releaseUnkept(int posId, const QSet<int> &keptStored)
+{
+    for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+        if (stored.sourceid == posId && !keptStored.contains(stored.posid))
+            add(posId, stored.posid, stored.matid, stored.wid, false, -round(stored.amount));
+    }
+}
+
+QList<BatchTurn> ReservationLedger::replaceHoldings(int oldPosId, int newPosId, int matId, int wid,
+                                                    const QList<ChosenBatch> &chosen)
+{
+    try {
+        dropRows(oldPosId, [](const TmpRsv &) { return true; });
+        QSet<int> keptStored;
+        QList<BatchTurn> turns = takeChosen(oldPosId, newPosId, matId, wid, chosen, keptStored);
+        releaseUnkept(oldPosId, keptStored);
+        return turns;
+    } catch (...) {
+        // What the run registered goes; the position is left unreserved.
+        dropRows(newPosId, [](const TmpRsv &) { return true; });
+        releaseStored(oldPosId);
+        throw;
+    }
+}
+
+bool ReservationLedger::cutToStock(const PositionToReserve &position, double available, bool askPartial)
+{
+    if (!askPartial)
+        return false;
+    PartialAnswer answer = PartialAnswer::Yes;
+    if (!m_reduceForAll)
+        answer = m_partialQuestion ? m_partialQuestion({position.matname, available, position.amount})
+                                   : PartialAnswer::No;
+    if (answer == PartialAnswer::YesForAll)
+        m_reduceForAll = true;
+    return answer != PartialAnswer::No;
+}
+
+ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
+{
+    if (!newPosition)
+        compensate(position.posid);
+    QList<FreeBatch> batches;
+    try {
+        batches = m_port.freeBatches(position.matid, position.wid);
+    } catch (...) {
+        dropCompensation(position.posid);
+        throw;
+    }
+    sortBatches(batches, BatchOrder::OldestFirst);
+    double available = 0;
+    for (FreeBatch &batch : batches) {
+        batch.amount = round(batch.amount);
+        available = round(available + batch.amount);
+    }
+    ReserveResult result;
+    result.amount = position.amount;
+    if (round(position.amount) > available && cutToStock(position, available, askPartial))
+        result.amount = available;
+    const QList<ChosenBatch> chosen = chooseBatches(batches, result.amount);
+    if (!newPosition)
+        dropCompensation(position.posid);
+    if (round(result.amount) > available)
+        return result;
+    // A new position holds nothing, so nothing of it is dropped or given back here.
+    result.turns = replaceHoldings(position.posid, position.posid, position.matid, position.wid, chosen);
+    result.serials = serialsOf(chosen);
+    result.reserved = true;
+    return result;
+}
+
+QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, int newPosId, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
+    if (oldPosId != 0)
+        dropCompensation(oldPosId);
+    return replaceHoldings(oldPosId, newPosId, matId, wid, chosen);
+}
+
+bool ReservationLedger::CheckRest(int matId, int wid, const QList<ChosenBatch> &chosen)
+{
+    if (chosen.isEmpty())
+        return false;
+    const QList<FreeBatch> fresh = m_port.freeBatches(matId, wid);
+    return std::all_of(chosen.cbegin(), chosen.cend(), [&](const ChosenBatch &batch) {
+        const auto listed = std::find_if(fresh.cbegin(), fresh.cend(),
+                                         [&](const FreeBatch &free) { return free.posid == batch.posid; });
+        return listed != fresh.cend() && round(batch.amount) <= round(listed->amount);
+    });
+}
+
+void ReservationLedger::dropAll()
+{
+    m_port.dropAll();
+    m_rows.clear();
+}

@@ -1,0 +1,87 @@
+#include "docs/rules/ServerReservationPort.h"
+
+#include "common/ServerMethods.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
+#include "core/rules/Rounding.h"
+#include "core/rules/StockRests.h"
+#include "platform/data/TMemoryDataSet.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Scopes are told apart within the client's sessions; 0 is the session's own.
+int nextScope()
+{
+    static std::atomic<int> lastScope{0};
+    return ++lastScope;
+}
+
+// The table GetMatRestsByKAorWID fills: the batch fields it copies.
+std::unique_ptr<TMemoryDataSet> batchTable()
+{
+    auto table = std::make_unique<TMemoryDataSet>();
+    for (const char *name : {"docnum", "whname", "gtd", "certnum", "producer", "sn"})
+        table->addField(QString::fromLatin1(name), TFieldType::String, 1000);
+    for (const char *name : {"matid", "wid", "posid", "currid", "postype"})
+        table->addField(QString::fromLatin1(name), TFieldType::Integer);
+    for (const char *name : {"amount", "price", "onvalue", "NDS", "Discount"})
+        table->addField(QString::fromLatin1(name), TFieldType::Float);
+    for (const char *name : {"docdate", "ondate", "certdate"})
+        table->addField(QString::fromLatin1(name), TFieldType::DateTime);
+    table->createDataSet();
+    return table;
+}
+
+} // namespace
+
+ServerReservationPort::ServerReservationPort(TdnSocketConnection &connection)
+    : m_connection(connection), m_scope(nextScope())
+{
+}
+
+int ServerReservationPort::Rsv_Add(int posId, int matId, int wid, bool visible, double amount)
+{
+    const int id = m_connection
+                       .callServer(ServerMethods::Rsv_AddScoped,
+                                   {m_scope, posId, matId, wid, visible ? 1 : 0, amount})
+                       .toInt();
+    if (id <= 0)
+        throw ReservationRefused(m_connection.callServer(ServerMethods::stat_lastError).toString().toStdString());
+    return id;
+}
+
+void ServerReservationPort::Rsv_Delete(int tmpId)
+{
+    m_connection.callServer(ServerMethods::Rsv_Delete, {tmpId});
+}
+
+void ServerReservationPort::dropAll()
+{
+    m_connection.callServer(ServerMethods::Rsv_DeleteScope, {m_scope});
+}
+
+std::optional<BatchPlace> ServerReservationPort::batchPlace(int posId)
+{
+    const std::unique_ptr<TdnClientDataSet> batch =
+        OpenProvider(m_connection, QStringLiteral("pWayBill_GetMatID_WID"), {{QStringLiteral("posId"), posId}});
+    if (batch->isEmpty())
+        return std::nullopt;
+    return BatchPlace{batch->field(0)->asInteger(), batch->field(1)->asInteger()};
+}
+
+QList<FreeBatch> ServerReservationPort::freeBatches(int matId, int wid)
+{
+    const std::unique_ptr<TMemoryDataSet> table = batchTable();
+    GetMatRestsByKAorWID(m_connection, matId, 0, wid, MaxDate(), *table, bsmArrival);
+    QList<FreeBatch> batches;
+    for (table->first(); !table->eof(); table->next()) {
+        batches.append({table->fieldByName(u"posid")->asInteger(), table->fieldByName(u"amount")->asFloat(),
+                        table->fieldByName(u"price")->asFloat(), table->fieldByName(u"sn")->asString(),
+                        table->fieldByName(u"postype")->asInteger(), table->fieldByName(u"ondate")->asDateTime()});
+    }
+    return batches;
+}

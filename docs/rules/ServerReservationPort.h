@@ -1,0 +1,26 @@
+#pragma once
+
+#include "docs/rules/ReservationPort.h"
+
+class TdnSocketConnection;
+
+// The reservations of one document dialog on the application server: made
+// within a scope of its own in the session, so that dropping them leaves
+// those of every other dialog, also of the one that opened it.
+class ServerReservationPort : public ReservationPort
+{
+public:
+    explicit ServerReservationPort(TdnSocketConnection &connection);
+
+    int scope() const { return m_scope; }
+
+    int Rsv_Add(int posId, int matId, int wid, bool visible, double amount) override;
+    void Rsv_Delete(int tmpId) override;
+    void dropAll() override;
+    std::optional<BatchPlace> batchPlace(int posId) override;
+    QList<FreeBatch> freeBatches(int matId, int wid) override;
+
+private:
+    TdnSocketConnection &m_connection;
+    int m_scope;
+};
