@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     LookSession look(sampleRows());
     if (!look.isLoggedIn())
         return 1;
-    look.connection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 10});
+    look.connection().callServer(ServerMethods::Rsv_Add, {103, 1, 3, 1, 5});
     std::unique_ptr<TBaseDlg> dialog;
     const QString shown = app.arguments().value(1);
     if (shown == u"analogues")

@@ -18,6 +18,7 @@ constexpr int Nut = 1;
 constexpr int Washer = 2;
 constexpr int MainWarehouse = 1;
 constexpr int ColdStore = 2;
+constexpr int Buyer = 21;
 const QString ClerkPassword = QStringLiteral("clerk-secret");
 
 // Nuts: 10 arrived at the main warehouse (batch 101; 4 sold, 1 reserved by an
@@ -27,7 +28,6 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 SeedBuilder knownRows()
 {
     constexpr int Supplier = 20;
-    constexpr int Buyer = 21;
     constexpr int Clerk = 40;
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
@@ -131,10 +131,16 @@ TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
 TEST_F(RemainsAtWH, ReservationsBeyondTheStockLeaveANegativeFreeAmount)
 {
     logInAsAdmin();
-    reserve(*other, 103, Washer, MainWarehouse, true, 5);
+    reserve(*other, 103, Washer, MainWarehouse, true, 2);
+    // A washer sold after both were reserved: the reservation now reaches beyond the stock.
+    SeedBuilder sale;
+    sale.waybill(4, SeedBuilder::Outgoing, "2024-03-04 10:00", Buyer);
+    sale.position(106, 4, Washer, 1, 1);
+    sale.issue(103, 106, 1);
+    ASSERT_EQ(other->callServer(ServerMethods::sql_Script, {sale.script()}).toString(), QString());
     open(Washer);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 2, -3, 5}}));
-    EXPECT_EQ(cellText(0, "colFree"), QLocale().toString(-3));
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 1, -1, 2}}));
+    EXPECT_EQ(cellText(0, "colFree"), QLocale().toString(-1));
 }
 
 TEST_F(RemainsAtWH, AUserSeesOnlyTheWarehousesTheServerAllowsHim)
