@@ -1,5 +1,7 @@
 #include "docs/rules/BatchChoice.h"
 
+#include "core/rules/Rounding.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -24,8 +26,21 @@ QList<ChosenBatch> chooseBatches(const QList<FreeBatch> &batches, double amount)
             break;
         if (batch.amount <= 0)
             continue;
-        chosen.append({batch.posid, batch.price, std::min(batch.amount, remaining), batch.sn, batch.postype});
+        chosen.append({batch.posid, batch.price, std::min(batch.amount, remaining), batch.sn});
         remaining -= batch.amount;
+    }
+    return chosen;
+}
+
+QList<ChosenBatch> chosenFromPicks(const QList<BatchPick> &picks, const QList<FreeBatch> &listed, int amountDigits)
+{
+    QList<ChosenBatch> chosen;
+    for (const BatchPick &pick : picks) {
+        const double amount = RoundToDigits(amountDigits, pick.asel);
+        const auto batch = std::find_if(listed.cbegin(), listed.cend(),
+                                        [&pick](const FreeBatch &free) { return free.posid == pick.posid; });
+        if (pick.checked && amount > 0 && batch != listed.cend())
+            chosen.append({batch->posid, batch->price, amount, batch->sn});
     }
     return chosen;
 }

@@ -12,7 +12,6 @@ struct ChosenBatch
     double pricein = 0;
     double amount = 0;
     QString sn;
-    int postype = 0;
     bool operator==(const ChosenBatch &) const = default;
 };
 
@@ -26,6 +25,20 @@ void sortBatches(QList<FreeBatch> &batches, BatchOrder order);
 // Takes `amount` from the batches in their order, each as far as it reaches;
 // batches with nothing free are passed over. Less is taken when they hold less.
 QList<ChosenBatch> chooseBatches(const QList<FreeBatch> &batches, double amount);
+
+// A row of the batch chooser as the user confirmed it: ticked or not, and
+// the amount to take.
+struct BatchPick
+{
+    int posid = 0;
+    bool checked = false;
+    double asel = 0;
+};
+
+// The chooser's answer as the batches a position takes: each ticked row with
+// something to take (rounded to 10^amountDigits) whose batch is still among
+// `listed`, at the batch's purchase price and with its serial number.
+QList<ChosenBatch> chosenFromPicks(const QList<BatchPick> &picks, const QList<FreeBatch> &listed, int amountDigits);
 
 // The serial numbers of the chosen batches that have one, joined by "; ".
 QString serialsOf(const QList<ChosenBatch> &chosen);

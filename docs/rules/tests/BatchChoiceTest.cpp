@@ -80,4 +80,18 @@ TEST(BatchChoiceSerials, TheSerialNumbersOfTheBatchesTakenAreJoined)
     EXPECT_EQ(serialsOf(chooseBatches(batches.mid(2), 1)), QString());
 }
 
+TEST(BatchChooserAnswer, TicksWithSomethingToTakeOfListedBatchesBecomeTheChoice)
+{
+    const QList<FreeBatch> listed{{301, 4, 5, QStringLiteral("SN-1"), 0, day(1)}, {302, 3, 6, {}, 1, day(2)}};
+    const QList<BatchPick> picks{
+        {301, true, 1.23456},  // rounded to the amount precision
+        {302, false, 2},       // not ticked
+        {302, true, 0.00001},  // nothing left after rounding
+        {303, true, 1},        // no longer listed
+        {302, true, 3},
+    };
+    const QList<ChosenBatch> expected{{301, 5, 1.2346, QStringLiteral("SN-1")}, {302, 6, 3, {}}};
+    EXPECT_EQ(chosenFromPicks(picks, listed, -4), expected);
+}
+
 } // namespace

@@ -102,7 +102,7 @@ TEST_P(ClaimRule, WeighsTheTakeAgainstWhatTheDocumentHolds)
     if (c.givenBackByOther > 0)
         ledger.DoRemoveRsv(2);
 
-    const QList<BatchTurn> turns = ledger.savePosition(1, 1, Nut, MainWarehouse, {{101, 1, c.taken, {}, 0}});
+    const QList<BatchTurn> turns = ledger.savePosition(1, 1, Nut, MainWarehouse, {{101, 1, c.taken, {}}});
 
     EXPECT_EQ(claimsOf(1), c.expected);
     EXPECT_EQ(turns, QList<BatchTurn>({stored(101, 1, c.taken)}));
@@ -215,8 +215,8 @@ TEST_F(Ledger, SavingAnEditedPositionUnchangedDropsTheCompensation)
     batch(201, 0, 1);
     ledger.setStoredTurns({stored(201, 1, 2)});
     ledger.compensate(1);
-    ASSERT_TRUE(ledger.CheckRest(Nut, MainWarehouse, {{201, 1, 2, {}, 0}}));
-    ledger.savePosition(1, 1, Nut, MainWarehouse, {{201, 1, 2, {}, 0}});
+    ASSERT_TRUE(ledger.CheckRest(Nut, MainWarehouse, {{201, 1, 2, {}}}));
+    ledger.savePosition(1, 1, Nut, MainWarehouse, {{201, 1, 2, {}}});
     EXPECT_TRUE(ledger.rows().isEmpty());
     expectLedgerMatchesServer();
 }
@@ -343,15 +343,15 @@ TEST_P(StockCheck, PassesOnlyWhenEveryChosenBatchStillHasItsAmountFree)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StockCheck,
     ::testing::Values(RestCase{"nothing chosen", {}, false},
-                      RestCase{"within what is free", {{201, 1, 4, {}, 0}, {202, 1, 1, {}, 0}}, true},
-                      RestCase{"one batch beyond it", {{201, 1, 4, {}, 0}, {202, 1, 3, {}, 0}}, false},
-                      RestCase{"a batch no longer listed", {{204, 1, 1, {}, 0}}, false},
-                      RestCase{"beyond it only below the amount precision", {{201, 1, 4.00001, {}, 0}}, true}));
+                      RestCase{"within what is free", {{201, 1, 4, {}}, {202, 1, 1, {}}}, true},
+                      RestCase{"one batch beyond it", {{201, 1, 4, {}}, {202, 1, 3, {}}}, false},
+                      RestCase{"a batch no longer listed", {{204, 1, 1, {}}}, false},
+                      RestCase{"beyond it only below the amount precision", {{201, 1, 4.00001, {}}}, true}));
 
 TEST_F(Ledger, AFreshReadSeesWhatOthersTookMeanwhile)
 {
     batch(201, 4, 1);
-    const QList<ChosenBatch> chosen{{201, 1, 3, {}, 0}};
+    const QList<ChosenBatch> chosen{{201, 1, 3, {}}};
     ASSERT_TRUE(ledger.CheckRest(Nut, MainWarehouse, chosen));
     ReservationLedger otherDocument(port, AmountDigits);
     otherDocument.claim(5, 201, Nut, MainWarehouse, 2);
