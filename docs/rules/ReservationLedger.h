@@ -72,10 +72,11 @@ struct ReserveResult
 // A position's claim on a batch is weighed against what the document stored
 // for it (the stored turns) and what the document holds on the batch in all
 // (S): stock the document itself gave back is taken again unseen by others,
-// only the rest is claimed visibly. A failed server call leaves no id that is
-// none: the position's reservations are dropped, its stored batches given
-// back to this document's own view, and the error goes on to the caller,
-// for whom the position is unreserved.
+// only the rest is claimed visibly. A refused or failed server call never
+// leaves an id that is none, and its error goes on to the caller. While the
+// position's new holdings are registered, it leaves the position unreserved:
+// its reservations dropped and its stored batches given back to this
+// document's own view. Before that, the position keeps what it held.
 class ReservationLedger
 {
 public:
@@ -84,7 +85,6 @@ public:
 
     // The batch rows of the document as it was loaded.
     void setStoredTurns(const QList<BatchTurn> &turns) { m_storedTurns = turns; }
-    const QList<BatchTurn> &storedTurns() const { return m_storedTurns; }
     const QList<TmpRsv> &rows() const { return m_rows; }
 
     // Asked when the stock is short of what a position wants; without it the answer is No.

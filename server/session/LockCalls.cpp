@@ -88,8 +88,8 @@ int LockCalls::Rsv_AddScoped(int scope, const ReservationRequest &request)
         return -1;
     }
     if (result == TableResult::Short) {
-        m_state.LogError(QStringLiteral("Rsv_Add: batch %1 has less than %2 free").arg(request.posId).arg(request.amount),
-                         false);
+        const QString shortText = QStringLiteral("Rsv_Add: batch %1 has less than %2 free");
+        m_state.LogError(shortText.arg(request.posId).arg(request.amount), false);
         return -1;
     }
     return m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")) ? -1 : id;

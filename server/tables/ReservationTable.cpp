@@ -84,7 +84,8 @@ TableResult ReservationTable::DeleteScope(int session, int scope)
     return TableResult::Done;
 }
 
-void ReservationTable::removeRows(int session, const std::function<bool(int id, const ReservationOwner &owner)> &matches)
+void ReservationTable::removeRows(int session,
+                                  const std::function<bool(int id, const ReservationOwner &owner)> &matches)
 {
     const qsizetype removed = m_reservations.rows.removeIf([&](const DataRow &row) {
         const int id = row.value(IdCol).toInt();

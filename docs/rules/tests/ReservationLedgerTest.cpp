@@ -251,7 +251,8 @@ TEST_P(ShortStockAnswers, DecideWhetherShortPositionsAreCut)
     });
 
     const ReserveResult nuts = ledger.DoSetRsv({1, Nut, MainWarehouse, 5, QStringLiteral("Nut")}, c.askPartial, true);
-    const ReserveResult bolts = ledger.DoSetRsv({2, Bolt, MainWarehouse, 4, QStringLiteral("Bolt")}, c.askPartial, true);
+    const ReserveResult bolts =
+        ledger.DoSetRsv({2, Bolt, MainWarehouse, 4, QStringLiteral("Bolt")}, c.askPartial, true);
 
     EXPECT_EQ(asked.size(), c.questionsAsked);
     if (!asked.isEmpty()) {
