@@ -10,8 +10,12 @@
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/WireCalls.h"
 
 #include <algorithm>
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -144,6 +148,30 @@ TEST_F(LedgerOnServer, TwoSessionsReservingTheLastUnitsOfABatchOneIsRefused)
     EXPECT_TRUE(other->callServer(ServerMethods::stat_lastError).toString().startsWith(u"Rsv_Add: "));
     EXPECT_GT(other->callServer(ServerMethods::Rsv_Add, {FreeBatch, Nut, MainWarehouse, 0, -1}).toInt(), 0)
         << "giving stock back is never refused";
+}
+
+TEST_F(LedgerOnServer, SessionsReservingAtOnceNeverTakeMoreThanTheBatchHolds)
+{
+    constexpr int Sessions = 4;
+    constexpr int TriesEach = 3;
+    std::atomic<int> taken{0};
+    // A session's end drops its reservations: all stay until every one has tried.
+    std::latch allTried(Sessions);
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < Sessions; ++s) {
+        sessions.emplace_back([&taken, &allTried] {
+            const auto session = wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, -1,
+                                             QStringLiteral("reserving"));
+            for (int i = 0; i < TriesEach; ++i) {
+                if (wire::call(*session, QStringLiteral("Rsv_Add"), {FreeBatch, Nut, MainWarehouse, 1, 1}).toInt() > 0)
+                    ++taken;
+            }
+            allTried.arrive_and_wait();
+        });
+    }
+    for (std::thread &session : sessions)
+        session.join();
+    EXPECT_EQ(taken, 5) << "all that batch 101 holds, and not one more";
 }
 
 TEST_F(LedgerOnServer, UnseenReservationsOfAnotherSessionTakeNothingFromThisOne)
