@@ -155,13 +155,16 @@ TEST_F(LedgerOnServer, SessionsReservingAtOnceNeverTakeMoreThanTheBatchHolds)
     constexpr int Sessions = 4;
     constexpr int TriesEach = 3;
     std::atomic<int> taken{0};
-    // A session's end drops its reservations: all stay until every one has tried.
+    // All start together once logged in; a session's end drops its
+    // reservations, so all stay until every one has tried.
+    std::latch allLoggedIn(Sessions);
     std::latch allTried(Sessions);
     std::vector<std::thread> sessions;
     for (int s = 0; s < Sessions; ++s) {
-        sessions.emplace_back([&taken, &allTried] {
+        sessions.emplace_back([&taken, &allLoggedIn, &allTried] {
             const auto session = wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, -1,
                                              QStringLiteral("reserving"));
+            allLoggedIn.arrive_and_wait();
             for (int i = 0; i < TriesEach; ++i) {
                 if (wire::call(*session, QStringLiteral("Rsv_Add"), {FreeBatch, Nut, MainWarehouse, 1, 1}).toInt() > 0)
                     ++taken;
