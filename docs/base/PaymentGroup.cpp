@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int ColumnSpacing = 4;
+
 QString text(const char *section, const char *key)
 {
     return GetLangText(QString::fromLatin1(section), QString::fromLatin1(key));
@@ -69,7 +71,7 @@ QWidget *newPage(QStackedWidget *pages, const char *name, QLabel *label, QWidget
     auto *page = named(new QWidget(pages), name);
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(ColumnSpacing);
     label->setParent(page);
     input->setParent(page);
     layout->addWidget(label);
@@ -139,24 +141,24 @@ void PaymentGroup::buildLayout()
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(ColumnSpacing);
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->addWidget(chbPay, 0, 0, 1, 2);
-    grid->addWidget(edPayNum, 0, 2, 1, 3);
-    grid->addWidget(lPayType, 1, 0);
-    grid->addWidget(lcbPayType, 1, 1, 1, 3);
-    grid->addWidget(btnFinPay, 1, 4);
-    grid->addWidget(pcPayType, 2, 0, 1, 5);
-    grid->addWidget(lPaySumm, 3, 0);
-    grid->addWidget(edPaySumm, 3, 1);
-    grid->addWidget(lPayCurr, 3, 2);
-    grid->addWidget(cbPayCurr, 3, 3, 1, 2);
-    grid->addWidget(lPayMPerson, 4, 0);
-    grid->addWidget(lcbPayMPerson, 4, 1, 1, 3);
-    grid->addWidget(btnPayMPerson, 4, 4);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(chbPay, 0, 0, 1, 5);
+    grid->addWidget(edPayNum, 1, 0, 1, 5);
+    grid->addWidget(lPayType, 2, 0);
+    grid->addWidget(lcbPayType, 2, 1, 1, 3);
+    grid->addWidget(btnFinPay, 2, 4);
+    grid->addWidget(pcPayType, 3, 0, 1, 5);
+    grid->addWidget(lPaySumm, 4, 0);
+    grid->addWidget(edPaySumm, 4, 1);
+    grid->addWidget(lPayCurr, 4, 2);
+    grid->addWidget(cbPayCurr, 4, 3, 1, 2);
+    grid->addWidget(lPayMPerson, 5, 0);
+    grid->addWidget(lcbPayMPerson, 5, 1, 1, 3);
+    grid->addWidget(btnPayMPerson, 5, 4);
+    grid->setRowStretch(6, 1);
     setTabOrder(chbPay, edPayNum);
     setTabOrder(edPayNum, lcbPayType);
     setTabOrder(lcbPayType, lcbCashDesks);
@@ -205,6 +207,20 @@ void PaymentGroup::SetCaptions()
     lAcc->setText(text("fmPayDoc", "Account") + u':');
     btnFinPay->setToolTip(text("fmFinance", "Finance"));
     edPayNum->SetCaptions();
+    alignLabels();
+}
+
+// The labels on the pages of the pay types and the caption of the payment
+// number line up with those of the group.
+void PaymentGroup::alignLabels()
+{
+    const QList<QLabel *> labels{lPayType, lCashDesks, lAcc, lPaySumm, lPayMPerson};
+    int width = fontMetrics().horizontalAdvance(text("fmWaybill", "PayNum")) + ColumnSpacing;
+    for (QLabel *label : labels)
+        width = qMax(width, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setFixedWidth(width);
+    edPayNum->setEditorOffset(width + ColumnSpacing);
 }
 
 void PaymentGroup::OpenLists(TdnSocketConnection &connection)

@@ -92,6 +92,7 @@ protected:
 
 private:
     void buildLayout();
+    void alignLabels();
     void connectInputs();
     void markModified();
     void chbPayClick();

@@ -6,44 +6,11 @@
 #include "docs/base/PaymentGroup.h"
 #include "testsupport/client/LookSession.h"
 
-#include "core/data/dnClientDataSet.h"
-#include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnCalcEdit.h"
-#include "platform/data/TDataSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
-
-namespace {
-
-class PaymentHost : public TfrmBaseIntfDlg
-{
-public:
-    explicit PaymentHost(TdnSocketConnection &connection)
-    {
-        setObjectName(QStringLiteral("frmPaymentLook"));
-        m_currencies.setConnection(&connection);
-        m_currencies.setProviderName(QStringLiteral("pCurrency_List"));
-        m_currencies.open();
-        m_source.setDataSet(&m_currencies);
-        group = new PaymentGroup(this);
-        group->OpenLists(connection);
-        group->OpenPayTypes();
-        group->setCurrencies(&m_source);
-        group->SetOnDate(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
-        addBodyWidget(group, 1);
-        resize(460, 0);
-    }
-
-    PaymentGroup *group;
-
-private:
-    TdnClientDataSet m_currencies;
-    TDataSource m_source;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {

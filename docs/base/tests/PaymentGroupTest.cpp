@@ -6,16 +6,16 @@
 #include "PaymentRows.h"
 #include "docs/base/PaymentGroup.h"
 
-#include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
-#include "platform/data/TDataSource.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -37,20 +37,13 @@ protected:
         ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
                         QStringLiteral("127.0.0.1"), -1, false),
                   lrDone);
-        currencies.setConnection(&dataModule->SConnection());
-        currencies.setProviderName(QStringLiteral("pCurrency_List"));
-        currencies.open();
-        currencySource.setDataSet(&currencies);
-        group = std::make_unique<PaymentGroup>();
-        group->OpenLists(dataModule->SConnection());
-        group->OpenPayTypes();
-        group->setCurrencies(&currencySource);
-        group->SetOnDate(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        host = std::make_unique<PaymentHost>(dataModule->SConnection());
+        group = host->group;
         group->SetDocumentRate(Dollar, 2);
     }
     void TearDown() override
     {
-        group.reset();
+        host.reset();
         dataModule.reset();
         ClientRuntimeTest::TearDown();
     }
@@ -71,9 +64,8 @@ protected:
     }
 
     std::unique_ptr<TdmData> dataModule;
-    TdnClientDataSet currencies;
-    TDataSource currencySource;
-    std::unique_ptr<PaymentGroup> group;
+    std::unique_ptr<PaymentHost> host;
+    PaymentGroup *group = nullptr;
 };
 
 TEST_F(PaymentGroupTest, ListsComeFromTheServerWithTheDefaultCashDeskChosen)
@@ -97,7 +89,7 @@ TEST_F(PaymentGroupTest, ThePayTypeShowsItsPage)
         group->lcbPayType->SetKeyValue(c.ptypeid == PaymentGroup::Cash ? PaymentGroup::Cashless : PaymentGroup::Cash);
         group->PayModified = false;
         group->lcbPayType->SetKeyValue(c.ptypeid);
-        EXPECT_EQ(group->pcPayType->isVisibleTo(group.get()), c.page != nullptr);
+        EXPECT_EQ(group->pcPayType->isVisibleTo(group), c.page != nullptr);
         if (c.page)
             EXPECT_EQ(group->pcPayType->currentWidget(), c.page);
         EXPECT_TRUE(group->PayModified);
@@ -183,6 +175,40 @@ TEST_F(PaymentGroupTest, AChosenPaymentFillsTheGroupWithoutConvertingItsTotal)
 
     group->edPayNum->SetID(0);
     EXPECT_DOUBLE_EQ(group->edPaySumm->Value(), 0);
+}
+
+TEST_F(PaymentGroupTest, KeysLeaveAnUntickedGroupForTheButtons)
+{
+    Profile().NextCtrlOnEnter = true;
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    const struct
+    {
+        const char *name;
+        bool paying;
+        QWidget *from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool toButtons;
+    } cases[] = {
+        {"Enter on the unticked box", false, group->chbPay, Qt::Key_Return, Qt::NoModifier, true},
+        {"Ctrl+Down on the unticked box", false, group->chbPay, Qt::Key_Down, Qt::ControlModifier, true},
+        {"Enter on the ticked box", true, group->chbPay, Qt::Key_Return, Qt::NoModifier, false},
+        {"Enter on the payment currency", true, group->cbPayCurr, Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        group->chbPay->setChecked(c.paying);
+        c.from->setFocus();
+        QTest::keyClick(c.from, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget() == host->btnOK, c.toButtons);
+        EXPECT_TRUE(host->isVisible()) << "no key closes the dialog";
+    }
+    host->aOK->setEnabled(false);
+    group->chbPay->setChecked(false);
+    group->chbPay->setFocus();
+    QTest::keyClick(group->chbPay, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), host->btnCancel) << "Cancel while confirm is disabled";
 }
 
 } // namespace

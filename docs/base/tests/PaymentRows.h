@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/data/dnClientDataSet.h"
+#include "docs/base/PaymentGroup.h"
+#include "kit/forms/frmBaseIntfDlg.h"
+#include "platform/data/TDataSource.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 // Currencies, cash desks, own and other accounts and two incoming payments
-// for the payment group of a document dialog.
+// for the payment group of a document dialog, and a dialog that shows the
+// group as a document dialog would.
 
 constexpr int Hryvnia = 1;
 constexpr int Dollar = 2;
@@ -34,3 +39,31 @@ inline SeedBuilder paymentRows()
         .with({{"docnum", QStringLiteral("P-52")}, {"ptypeid", 1}});
     return seed;
 }
+
+// The group in a dialog of its own, its lists open, on the working day
+// 10 March 2024.
+class PaymentHost : public TfrmBaseIntfDlg
+{
+public:
+    explicit PaymentHost(TdnSocketConnection &connection)
+    {
+        setObjectName(QStringLiteral("frmPaymentLook"));
+        m_currencies.setConnection(&connection);
+        m_currencies.setProviderName(QStringLiteral("pCurrency_List"));
+        m_currencies.open();
+        m_source.setDataSet(&m_currencies);
+        group = new PaymentGroup(this);
+        group->OpenLists(connection);
+        group->OpenPayTypes();
+        group->setCurrencies(&m_source);
+        group->SetOnDate(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        addBodyWidget(group, 1);
+        resize(460, 0);
+    }
+
+    PaymentGroup *group;
+
+private:
+    TdnClientDataSet m_currencies;
+    TDataSource m_source;
+};
