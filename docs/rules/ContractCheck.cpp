@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int MoneyDigits = -2;
+// Finer than any quantity precision of the profile.
+constexpr int AmountDigits = -6;
 
 bool isAbove(double value, double limit, int digits)
 {
@@ -49,7 +51,7 @@ ContractCheck checkPositions(const ContractTerms &contract, const ContractedDocu
             return {ContractMismatch::OtherPrice, row};
         double &amount = amountOfGoods[position.matid];
         amount += position.amount;
-        if (line->amount && isAbove(amount, line->remain, PriceDecimals))
+        if (line->amount && isAbove(amount, line->remain, AmountDigits))
             return {ContractMismatch::AmountOverRemain, row};
     }
     return {};
@@ -95,7 +97,7 @@ ContractCheck CheckByContr(const ContractTerms &contract, const ContractedDocume
         return {ContractMismatch::NoPositions};
     if (isAbove(document.summCurr, contract.remainingSumm, MoneyDigits))
         return {ContractMismatch::SummOverRemain};
-    if (isAbove(totalAmount(document), contract.remainingAmount, PriceDecimals))
+    if (isAbove(totalAmount(document), contract.remainingAmount, AmountDigits))
         return {ContractMismatch::TotalAmountOverRemain};
     return {};
 }
@@ -105,7 +107,7 @@ QString ContractCheckText(const ContractCheck &check, const ContractTerms &contr
 {
     const auto rowText = [&] {
         const ContractedPosition &position = document.positions.at(check.row - 1);
-        return QStringLiteral("%1. %2").arg(check.row).arg(position.matname);
+        return QStringLiteral("%1. %2").arg(QString::number(check.row), position.matname);
     };
     switch (check.mismatch) {
     case ContractMismatch::OutOfPeriod:
