@@ -97,7 +97,7 @@ bool isCtrlUpOrDown(const QKeyEvent &key)
 } // namespace
 
 PaymentGroup::PaymentGroup(QWidget *parent)
-    : QWidget(parent), chbPay(named(new QCheckBox(QStringLiteral("Оплата по документу"), this), "chbPay")),
+    : QWidget(parent), chbPay(named(new QCheckBox(this), "chbPay")),
       edPayNum(named(new TvtPayDocSearchEdit(this), "edPayNum")),
       pcPayType(named(new QStackedWidget(this), "pcPayType")), edPaySumm(named(new TdnCalcEdit(this), "edPaySumm")),
       btnPayMPerson(newReferenceButton(this, "btnPayMPerson")), btnCashDesks(newReferenceButton(this, "btnCashDesks")),
