@@ -9,6 +9,7 @@
 #include "core/session/LoginSession.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -175,6 +176,21 @@ TEST_F(PaymentGroupTest, AChosenPaymentFillsTheGroupWithoutConvertingItsTotal)
 
     group->edPayNum->SetID(0);
     EXPECT_DOUBLE_EQ(group->edPaySumm->Value(), 0);
+}
+
+TEST_F(PaymentGroupTest, ATypedPaymentNumberIsRememberedWhilePaying)
+{
+    group->chbPay->setChecked(true);
+    QTest::keyClicks(group->edPayNum->editor(), QStringLiteral("P-5"));
+    EXPECT_EQ(group->PayNumText, QStringLiteral("P-5"));
+    EXPECT_TRUE(group->PayModified);
+
+    group->chbPay->setChecked(false);
+    group->PayModified = false;
+    group->edPayNum->setEnabled(true);
+    QTest::keyClicks(group->edPayNum->editor(), QStringLiteral("9"));
+    EXPECT_EQ(group->PayNumText, QStringLiteral("P-5")) << "not while paying is off";
+    EXPECT_TRUE(group->PayModified);
 }
 
 TEST_F(PaymentGroupTest, KeysLeaveAnUntickedGroupForTheButtons)
