@@ -247,10 +247,14 @@ void PaymentGroup::setCurrencies(TDataSource *currencies)
     PrevPayCurrID = cbPayCurr->KeyValue();
 }
 
+// A new rate changes what the payment is worth: it counts as a change.
 void PaymentGroup::SetDocumentRate(int currid, double rate)
 {
+    const bool rateChanged = rate != m_docRate;
     m_docCurrID = currid;
     m_docRate = rate;
+    if (rateChanged)
+        markModified();
 }
 
 void PaymentGroup::SetOnDate(const QDateTime &date)

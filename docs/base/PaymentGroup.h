@@ -71,6 +71,7 @@ public:
     void OpenPayTypes();
     // The currencies of the document dialog, for the payment currency.
     void setCurrencies(TDataSource *currencies);
+    // The document's currency and rate; a new rate marks the payment changed.
     void SetDocumentRate(int currid, double rate);
     void SetOnDate(const QDateTime &date);
 

@@ -41,6 +41,7 @@ protected:
         host = std::make_unique<PaymentHost>(dataModule->SConnection());
         group = host->group;
         group->SetDocumentRate(Dollar, 2);
+        group->PaymentLoaded();
     }
     void TearDown() override
     {
@@ -121,6 +122,15 @@ TEST_F(PaymentGroupTest, TheSumConvertsAtTheDocumentRateAndBack)
     EXPECT_DOUBLE_EQ(group->edPaySumm->Value(), 50.00) << "the euro at its stored rate 4";
     EXPECT_TRUE(group->PayModified);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PaymentGroupTest, ANewDocumentRateMarksThePaymentChanged)
+{
+    group->PaymentLoaded();
+    group->SetDocumentRate(Hryvnia, 2);
+    EXPECT_FALSE(group->PayModified) << "only the currency changed";
+    group->SetDocumentRate(Hryvnia, 2.1);
+    EXPECT_TRUE(group->PayModified);
 }
 
 TEST_F(PaymentGroupTest, ACurrencyWithoutARateKeepsTheSumAndTheCurrency)
