@@ -88,9 +88,10 @@ void TdnDBLookupCombo::SetKeyValue(int id)
         return;
     const int index = indexOfId(id);
     if (index >= 0) {
-        setCurrentIndex(index);
+        // Before the change is told: a handler may choose another item again.
         locateListRow(id);
         m_keyValue = id;
+        setCurrentIndex(index);
         return;
     }
     setCurrentIndex(m_displayEmpty.isEmpty() ? -1 : 0);

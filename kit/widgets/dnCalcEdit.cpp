@@ -192,4 +192,6 @@ void TdnCalcEdit::keyPressEvent(QKeyEvent *event)
     QKeyEvent typedKey(event->type(), event->key(), event->modifiers(), QString(c), event->isAutoRepeat(),
                        ushort(event->count()));
     QLineEdit::keyPressEvent(&typedKey);
+    // Enter and Escape, which the line edit leaves alone, go on to the dialog.
+    event->setAccepted(typedKey.isAccepted());
 }

@@ -4,6 +4,7 @@
 #include "kit/search/dnDBComboBox.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
+#include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QSignalSpy>
@@ -171,6 +172,24 @@ public:
 protected:
     DataPacket openCursor() override { return rows; }
 };
+
+// A change handler that refuses the new item and goes back to the old one
+// leaves the combo and its list on the old one.
+TEST_F(LookupList, AChangeHandlerMayChooseAnotherItem)
+{
+    load(tenStores());
+    TdnDBLookupCombo combo;
+    bind(combo);
+    combo.SetKeyValue(3);
+    QObject::connect(&combo, &TdnDBLookupCombo::OnChange, [&combo] {
+        if (combo.KeyValue() == 7)
+            combo.SetKeyValue(3);
+    });
+    combo.SetKeyValue(7);
+    EXPECT_EQ(combo.KeyValue(), 3);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Store 3"));
+    EXPECT_EQ(list.fieldByName(u"wid")->asInteger(), 3);
+}
 
 TEST_F(LookupList, TheDownArrowOpensAClosedList)
 {

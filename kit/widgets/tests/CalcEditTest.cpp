@@ -5,6 +5,8 @@
 #include "kit/widgets/dnPopupCalculator.h"
 #include "kit/widgets/dnSpeedButton.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +82,21 @@ TEST(CalcEditDecimals, TextPastedWithMoreDecimalsIsRoundedWhenEditingEnds)
     edit.setText(QStringLiteral("3.14159"));
     emit edit.editingFinished();
     EXPECT_EQ(edit.text(), QStringLiteral("3.14"));
+}
+
+// Enter and Escape belong to the dialog around the edit.
+TEST(CalcEditKeys, EnterAndEscapeGoOnToTheParent)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QWidget parent;
+        auto *edit = new TdnCalcEdit(&parent);
+        edit->setValue(12);
+        const QString typed = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(edit, &press);
+        EXPECT_FALSE(press.isAccepted()) << key;
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    }
 }
 
 // --- Typing ---------------------------------------------------------------

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TDataSet;
+class TDataSource;
+class TdnCalcEdit;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
+class TdnSocketConnection;
+class TvtPayDocSearchEdit;
+
+// The payment group of a document dialog with payment: whether the document
+// is paid at once, the form of payment, the cash desk or own bank account, the
+// sum and its currency, the person through whom the money passes, and the
+// number of an existing payment to link. The dialog creates the payment and
+// saves it; the group keeps the values and tells when they changed.
+//
+// The dialog tells the group its currency and rate whenever they change:
+// a payment sum in the document currency converts at that rate, others at
+// their stored rates on the working date. A sum the user typed is kept when
+// the dialog offers a new total.
+class PaymentGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    // Forms of payment (ptypeid).
+    enum PayType { Cash = 1, Cashless = 2 };
+
+    explicit PaymentGroup(QWidget *parent = nullptr);
+
+    QCheckBox *chbPay;
+    TvtPayDocSearchEdit *edPayNum;
+    TdnDBLookupCombo *lcbPayType;
+    QStackedWidget *pcPayType;
+    QWidget *tsCash;
+    QWidget *tsCashless;
+    TdnDBLookupCombo *lcbCashDesks;
+    TdnDBLookupCombo *lcbAccount;
+    TdnCalcEdit *edPaySumm;
+    TdnDBLookupCombo *cbPayCurr;
+    TdnDBLookupCombo *lcbPayMPerson;
+    QToolButton *btnPayMPerson;
+    QToolButton *btnCashDesks;
+    QToolButton *btnFinPay;
+    QLabel *lPayType;
+    QLabel *lPaySumm;
+    QLabel *lPayCurr;
+    QLabel *lPayMPerson;
+    QLabel *lCashDesks;
+    QLabel *lAcc;
+
+    TdnClientDataSet *cdsPayType;
+    TdnClientDataSet *cdsPayMPersons;
+    TdnClientDataSet *cdsCashDesks;
+    TdnClientDataSet *cdsEntAcc;
+
+    // The payment group changed since the dialog loaded or saved it.
+    bool PayModified = false;
+    // The payment number last typed while paying was on.
+    QString PayNumText;
+
+    // Opens the cash desks (the default one chosen) and the own accounts.
+    void OpenLists(TdnSocketConnection &connection);
+    // Opens the forms of payment, when the dialog loads a document.
+    void OpenPayTypes();
+    // The currencies of the document dialog, for the payment currency.
+    void setCurrencies(TDataSource *currencies);
+    // The document's currency and rate; a new rate marks the payment changed.
+    void SetDocumentRate(int currid, double rate);
+    void SetOnDate(const QDateTime &date);
+
+    // Enables the inputs of paying at once.
+    void SelectPay(bool enabled);
+    // The document total as the payment sum, unless the user typed one.
+    void OfferPaySumm(double summ);
+    bool PaySummTyped() const { return m_paySummTyped; }
+    // The dialog loaded or saved the payment: nothing counts as changed.
+    void PaymentLoaded();
+    void SetCaptions();
+
+signals:
+    // Any value of the group changed.
+    void PayDocModified();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void alignLabels();
+    void connectInputs();
+    void markModified();
+    void chbPayClick();
+    void showPayTypePage();
+    void chooseDefaultCashDesk();
+    void calcAccountName(TDataSet &row);
+    void edPayNumChange();
+    void edPayNumEditorChange();
+    void cbPayCurrPropertiesChange();
+    void writePaySumm(double summ);
+    void writePayCurr(int currid);
+    bool leavesForButtons(QObject *watched, QKeyEvent *event);
+
+    TDataSource *m_payTypes;
+    TDataSource *m_persons;
+    TDataSource *m_cashDesks;
+    TDataSource *m_accounts;
+    QDateTime m_onDate;
+    int m_docCurrID = 0;
+    double m_docRate = 1;
+    int PrevPayCurrID = 0;
+    bool m_paySummTyped = false;
+    // The group itself is writing a value: change handlers keep still.
+    bool m_writing = false;
+};
