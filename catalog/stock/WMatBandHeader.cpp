@@ -41,6 +41,14 @@ bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
+// Another font or style measures the captions anew.
+void WMatBandHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        widenNarrowBands();
+}
+
 int WMatBandHeader::captionMargins() const
 {
     return 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
