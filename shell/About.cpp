@@ -67,7 +67,7 @@ void TfrmAbout::SetCaptions()
 {
     TfrmBaseSkin::SetCaptions();
     setWindowTitle(GetLangText(QStringLiteral("frmAbout"), QStringLiteral("Title")));
-    lVersion->setText(GetVersionText());
+    lVersion->setText(GetShownVersionText());
     lRights->setText(GetRightsLine());
     lWWW->setText(GetBrandURL());
 }

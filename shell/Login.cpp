@@ -429,7 +429,7 @@ void TfrmLogin::SetCaptions()
     lApp->setFont(subtitle);
     if (m_loginType != ltConnectionOnly)
         lApp->setText(GetBrandSubtitle());
-    lVersion->setText(GetVersionText());
+    lVersion->setText(GetShownVersionText());
     lCopyright->setText(GetRightsLine());
     lUser->setText(loginText("User") + u':');
     lPassword->setText(loginText("Pass") + u':');

@@ -8,14 +8,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyleOptionHeader>
-#include <algorithm>
-
-namespace {
-
-// Room for the header's own margins around a caption.
-constexpr int CaptionMargin = 8;
-
-} // namespace
+#include <cmath>
 
 WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &)> bandOf, QWidget *parent)
     : QWidget(parent), m_grid(grid), m_bandOf(std::move(bandOf))
@@ -25,9 +18,11 @@ WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &
     // Whatever moves the columns (a resize, a move, a column shown or hidden,
     // a scroll sideways) repaints the grid's header.
     m_grid.header()->installEventFilter(this);
-    // A column shown, hidden, narrowed or moved may leave a band too narrow.
+    // A column shown, hidden, narrowed or moved, or a layout applied (declared
+    // or stored), may leave a band too narrow.
     connect(m_grid.header(), &QHeaderView::sectionResized, this, [this] { widenNarrowBands(); });
     connect(m_grid.header(), &QHeaderView::sectionMoved, this, [this] { widenNarrowBands(); });
+    connect(&m_grid, &GridView::layoutApplied, this, [this] { widenNarrowBands(); });
 }
 
 void WMatBandHeader::setCaptions(const QStringList &captions)
@@ -43,24 +38,26 @@ bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
         setFixedHeight(m_grid.header()->height());
     if (event->type() == QEvent::Paint || event->type() == QEvent::Resize)
         update();
-    // Columns laid out anew without a resize of a column (a new model, a
-    // stored layout) show in the header's next paint; the widening waits
-    // until that paint is over.
-    if (event->type() == QEvent::Paint && hasNarrowBand())
-        QMetaObject::invokeMethod(this, [this] { widenNarrowBands(); }, Qt::QueuedConnection);
     return false;
+}
+
+// Another font or style measures the captions anew.
+void WMatBandHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        widenNarrowBands();
+}
+
+int WMatBandHeader::captionMargins() const
+{
+    return 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
 }
 
 int WMatBandHeader::captionWidth(int band) const
 {
-    return fontMetrics().horizontalAdvance(m_captions.value(band)) + CaptionMargin;
-}
-
-bool WMatBandHeader::hasNarrowBand() const
-{
-    const QList<Span> spans = Spans();
-    return std::any_of(spans.begin(), spans.end(),
-                       [this](const Span &span) { return span.band >= 0 && span.width < captionWidth(span.band); });
+    // The exact width rounded up: one rounded down is a pixel short, and elided.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_captions.value(band)))) + captionMargins();
 }
 
 void WMatBandHeader::widenNarrowBands()
@@ -112,7 +109,7 @@ void WMatBandHeader::paintEvent(QPaintEvent *)
     int end = 0;
     for (const Span &span : Spans()) {
         option.rect = QRect(origin + span.left, 0, span.width, height());
-        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - CaptionMargin);
+        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - captionMargins());
         style()->drawControl(QStyle::CE_Header, &option, &painter, this);
         end = option.rect.right() + 1;
     }

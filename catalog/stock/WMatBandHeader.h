@@ -32,12 +32,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The header's own margins on both sides of a caption.
+    int captionMargins() const;
     // The width a band needs to show its caption whole.
     int captionWidth(int band) const;
-    bool hasNarrowBand() const;
     void widenNarrowBands();
 
     GridView &m_grid;

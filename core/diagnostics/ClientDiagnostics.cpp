@@ -76,6 +76,13 @@ QString duration(qint64 seconds)
     return MSecsToStr(seconds * 1000, false);
 }
 
+// "<Common/Version> <ClientVersionFull> [<build stamp>]"
+QString versionAndBuild()
+{
+    return GetLangText(QStringLiteral("Common"), QStringLiteral("Version")) + u' ' + ClientVersionFull()
+           + QStringLiteral(" [") + RunInfo().BuildStamp + u']';
+}
+
 } // namespace
 
 ClientRunInfo &RunInfo()
@@ -88,8 +95,15 @@ QString GetVersionText()
 {
     const TCountryRules *countries = CountryRules();
     const QString country = countries ? countries->GetCountryName() : QStringLiteral("*UNDEF*");
-    return GetLangText(QStringLiteral("Common"), QStringLiteral("Version")) + u' ' + ClientVersionFull()
-           + QStringLiteral(" [") + RunInfo().BuildStamp + QStringLiteral("] {") + country + QStringLiteral("}. ");
+    return versionAndBuild() + QStringLiteral(" {") + country + QStringLiteral("}. ");
+}
+
+QString GetShownVersionText()
+{
+    const TCountryRules *countries = CountryRules();
+    if (!countries || countries->GetCountryID() < 0)
+        return versionAndBuild() + QStringLiteral(". ");
+    return GetVersionText();
 }
 
 QString GetTechInfo(TdnSocketConnection &connection)

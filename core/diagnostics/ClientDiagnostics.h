@@ -19,6 +19,9 @@ ClientRunInfo &RunInfo();
 // The client's version line, also the user agent of its web requests:
 // "<Common/Version> <ClientVersionFull> [<build stamp>] {<country in English>}. ".
 QString GetVersionText();
+// The version line as the windows show it: until a country is chosen (before
+// the first login) it names none, rather than the diagnostic "*UNDEF*".
+QString GetShownVersionText();
 
 // The technical block of an error report: the version line, the server's
 // system information, or this computer's when the server gives none. It names

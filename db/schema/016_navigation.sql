@@ -340,85 +340,85 @@ insert into functionnames (funid, langid, name) values (66, 4, 'Tarjetas de desc
 /* Documents */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 20, 20, null, 2, 48, 1, 0, 1, 1, 0);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 45, 20, null, 0, 48, 1, 0, 1, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 22, 45, 14, 701, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 23, 45, 15, 702, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 24, 45, 16, 125, null, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 22, 45, 14, 701, 51, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 23, 45, 15, 702, 62, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 24, 45, 16, 125, 310, 0, 0, 0, 1, 3);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 21, 20, null, 0, 48, 1, 0, 1, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 25, 21, 19, 703, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 26, 21, 20, 704, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 27, 21, 21, 705, null, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 25, 21, 19, 703, 127, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 26, 21, 20, 704, 128, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 27, 21, 21, 705, 133, 0, 0, 0, 1, 3);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 32, 20, null, 0, 48, 1, 0, 1, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 33, 32, 64, -16, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 34, 32, 65, 16, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 38, 32, 22, 706, null, 0, 0, 0, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 39, 32, 23, 707, null, 0, 0, 0, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 44, 32, 24, 708, null, 0, 0, 0, 1, 5);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 33, 32, 64, -16, 190, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 34, 32, 65, 16, 311, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 38, 32, 22, 706, 112, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 39, 32, 23, 707, 312, 0, 0, 0, 1, 4);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 44, 32, 24, 708, 313, 0, 0, 0, 1, 5);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 31, 20, null, 0, 48, 1, 0, 1, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 51, 31, 42, 206, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 52, 31, 43, 207, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 53, 31, 47, 210, null, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 51, 31, 42, 206, 314, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 52, 31, 43, 207, 315, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 53, 31, 47, 210, 169, 0, 0, 0, 1, 3);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 55, 20, null, 0, 48, 1, 0, 1, 1, 5);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 56, 55, 34, 20, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 57, 55, 35, -20, null, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 56, 55, 34, 20, 316, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 57, 55, 35, -20, 316, 0, 0, 0, 1, 2);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 106, 20, null, 0, 48, 1, 0, 1, 1, 6);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 107, 106, 37, 709, null, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 107, 106, 37, 709, 317, 0, 0, 0, 1, 1);
 
 /* Stock */
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 40, 40, 36, 4, null, 0, 1, 0, 1, 0);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 40, 40, 36, 4, 306, 0, 1, 0, 1, 0);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 46, 46, null, 150, 48, 1, 0, 1, 1, 0);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 47, 46, 41, 710, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 49, 46, 44, 711, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 54, 46, 53, 712, null, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 47, 46, 41, 710, 98, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 49, 46, 44, 711, 125, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 54, 46, 53, 712, 318, 0, 0, 0, 1, 3);
 
 /* Finances */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 62, 62, 58, 713, 169, 0, 1, 1, 1, 0);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 61, 62, 59, 714, 167, 0, 1, 0, 1, 1);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 63, 62, 60, 715, 170, 0, 1, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 67, 67, 48, 716, null, 0, 0, 0, 1, 0);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 67, 67, 48, 716, 98, 0, 0, 0, 1, 0);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 118, 118, 62, 118, 169, 0, 0, 0, 0, 0);
 
 /* Reports */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 30, 30, null, 5, 48, 1, 0, 1, 1, 0);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 35, 30, 51, 717, null, -5, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 36, 30, 52, 718, null, -5, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 37, 30, 54, 719, null, -5, 0, 0, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 41, 30, 55, 720, null, -5, 0, 0, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 42, 30, 56, 721, null, -5, 0, 0, 1, 5);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 43, 30, 57, 722, null, -5, 0, 0, 1, 6);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 35, 30, 51, 717, 307, -5, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 36, 30, 52, 718, 307, -5, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 37, 30, 54, 719, 307, -5, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 41, 30, 55, 720, 307, -5, 0, 0, 1, 4);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 42, 30, 56, 721, 307, -5, 0, 0, 1, 5);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 43, 30, 57, 722, 307, -5, 0, 0, 1, 6);
 
 /* Reference books */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 8, 8, null, 1, 48, 1, 0, 1, 1, 0);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 9, 8, 1, 104, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 10, 8, 3, 0, null, 0, 1, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 11, 8, 4, 106, null, 0, 0, 0, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 12, 8, 5, 209, null, 0, 0, 0, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 13, 8, 11, 723, null, 0, 0, 0, 1, 5);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 14, 8, 8, 208, null, 0, 0, 0, 1, 6);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 15, 8, 12, 370, null, 0, 0, 0, 1, 7);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 16, 8, 13, 724, null, 0, 0, 0, 1, 8);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 17, 8, 7, 105, null, 0, 0, 0, 1, 9);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 18, 8, 17, 115, null, 0, 0, 0, 1, 10);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 19, 8, 2, 102, null, 0, 0, 0, 1, 11);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 9, 8, 1, 104, 319, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 10, 8, 3, 0, 33, 0, 1, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 11, 8, 4, 106, 320, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 12, 8, 5, 209, 321, 0, 0, 0, 1, 4);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 13, 8, 11, 723, 322, 0, 0, 0, 1, 5);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 14, 8, 8, 208, 317, 0, 0, 0, 1, 6);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 15, 8, 12, 370, 323, 0, 0, 0, 1, 7);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 16, 8, 13, 724, 324, 0, 0, 0, 1, 8);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 17, 8, 7, 105, 325, 0, 0, 0, 1, 9);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 18, 8, 17, 115, 167, 0, 0, 0, 1, 10);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 19, 8, 2, 102, 50, 0, 0, 0, 1, 11);
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 50, 50, null, 1, 48, 1, 0, 1, 1, 0);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 58, 50, 10, 103, null, 0, 1, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 59, 50, 6, 101, null, 0, 1, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 60, 50, 9, 110, null, 0, 0, 0, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 64, 50, 38, 400, null, 0, 1, 0, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 65, 50, 39, 111, null, 0, 0, 0, 1, 5);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 66, 50, 40, 725, null, 0, 0, 0, 1, 6);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 68, 50, 66, 119, null, 0, 1, 0, 1, 7);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 69, 50, 61, 520, null, 0, 0, 0, 1, 8);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 58, 50, 10, 103, 18, 0, 1, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 59, 50, 6, 101, 14, 0, 1, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 60, 50, 9, 110, 14, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 64, 50, 38, 400, 132, 0, 1, 0, 1, 4);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 65, 50, 39, 111, 132, 0, 0, 0, 1, 5);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 66, 50, 40, 725, 326, 0, 0, 0, 1, 6);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 68, 50, 66, 119, 185, 0, 1, 0, 1, 7);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 69, 50, 61, 520, 185, 0, 0, 0, 1, 8);
 
 /* Service */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 80, 80, null, 3, 48, 1, 0, 1, 1, 0);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 81, 80, 25, 726, null, 0, 0, 0, 1, 1);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 82, 80, 26, 727, null, 0, 0, 0, 1, 2);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 83, 80, 27, 728, null, 0, 0, 0, 1, 3);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 84, 80, 28, 729, null, 0, 0, 0, 1, 4);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 85, 80, 29, 730, null, 0, 0, 0, 1, 5);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 86, 80, 30, 731, null, 0, 0, 0, 1, 6);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 87, 80, 32, 732, null, 0, 0, 0, 1, 7);
-insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 88, 80, 50, 733, null, 0, 0, 0, 1, 8);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 81, 80, 25, 726, 198, 0, 0, 0, 1, 1);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 82, 80, 26, 727, 18, 0, 0, 0, 1, 2);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 83, 80, 27, 728, 20, 0, 0, 0, 1, 3);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 84, 80, 28, 729, 327, 0, 0, 0, 1, 4);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 85, 80, 29, 730, 5, 0, 0, 0, 1, 5);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 86, 80, 30, 731, 328, 0, 0, 0, 1, 6);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 87, 80, 32, 732, 329, 0, 0, 0, 1, 7);
+insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 88, 80, 50, 733, 330, 0, 0, 0, 1, 8);
 
 /* Internet */
 insert into usertree (treeid, id, pid, funid, gtype, imageindex, isgroup, showintree, showexpanded, visible, num) values (1, 48, 48, 49, 600, 210, 0, 0, 0, 1, 0);

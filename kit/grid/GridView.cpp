@@ -199,6 +199,7 @@ void GridView::columnsAppeared()
         applyStoredColumns(*m_storedLayout);
     scheduleDelayedItemsLayout();
     scheduleInitialWidths();
+    emit layoutApplied();
 }
 
 // The declared columns first, in their order; the fields no column names stay
@@ -255,6 +256,7 @@ void GridView::loadLayout()
     if (m_header->count() > 0) {
         applyStoredColumns(*m_storedLayout);
         scheduleDelayedItemsLayout();
+        emit layoutApplied();
     }
     restoreLayoutExtras(*m_storedLayout);
 }

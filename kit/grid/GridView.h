@@ -95,6 +95,9 @@ signals:
     // The column options changed the layout; owners refit their columns. Sent
     // through the event loop (see WMNeedAdjust).
     void needAdjust();
+    // The columns were laid out anew: as declared when they appeared, or as a
+    // loaded layout stores them.
+    void layoutApplied();
 
 public slots:
     // The column options dialog calls it queued, after its changes are made.

@@ -6,11 +6,11 @@
 #include "core/session/KeyboardLanguage.h"
 #include "core/session/ModalOpeners.h"
 #include "kit/search/FocusMoves.h"
-#include "kit/search/SearchGlyphs.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/style/TColor.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnLabel.h"
 #include "kit/widgets/dnSpeedButton.h"
 
@@ -75,15 +75,15 @@ bool matches(const QKeyEvent *event, const QKeySequence &shortcut)
     return !shortcut.isEmpty() && QKeySequence(event->keyCombination()) == shortcut;
 }
 
-TdnSpeedButton *flatButton(QWidget *parent, const QString &name, SearchGlyph glyph)
+TdnSpeedButton *flatButton(QWidget *parent, const QString &name, ProgramImage picture)
 {
     auto *button = new TdnSpeedButton(parent);
     button->setObjectName(name);
     button->setStyle(dnbsUser);
     button->setHotBorderColor(HotBorderColor);
     button->setHotTrackColor(HotTrackColor);
-    button->setImages(SearchGlyphs());
-    button->setImageIndex(glyph);
+    button->setImages(ProgramImages());
+    button->setImageIndex(picture);
     button->setAlignment(Qt::AlignHCenter);
     button->resize(ButtonSize, ButtonSize);
     return button;
@@ -117,9 +117,9 @@ void TvtSearchEdit::buildParts()
     QFont bold = m_lngLabel->font();
     bold.setBold(true);
     m_lngLabel->setFont(bold);
-    m_refButton = flatButton(this, QStringLiteral("btnRef"), RefGlyph);
-    m_findButton = flatButton(this, QStringLiteral("btnFind"), FindGlyph);
-    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), FindParamsGlyph);
+    m_refButton = flatButton(this, QStringLiteral("btnRef"), piReferenceBooks);
+    m_findButton = flatButton(this, QStringLiteral("btnFind"), piFind);
+    m_findParamsButton = flatButton(this, QStringLiteral("btnFindParams"), piFindOptions);
     connect(m_refButton, &TdnSpeedButton::clicked, this, [this] { reporting([this] { RefButtonClick(); }); });
     connect(m_findParamsButton, &TdnSpeedButton::clicked, this, [this] {
         m_menu->popup(m_findParamsButton->mapToGlobal(QPoint(0, m_findParamsButton->height())));

@@ -24,7 +24,7 @@ constexpr std::array ThemeSizes{16, 22, 24, 32};
 
 constexpr int SmallSize = 16;
 
-constexpr std::array<ProgramImageName, 47> Names{{
+constexpr std::array<ProgramImageName, 79> Names{{
     {piAddLine, "list-add"_L1},
     {piLineProperties, "document-properties"_L1},
     {piDeleteLine, "list-remove"_L1},
@@ -72,6 +72,38 @@ constexpr std::array<ProgramImageName, 47> Names{{
     {piReports, "x-office-presentation"_L1},
     {piReferenceBooks, "x-office-address-book"_L1},
     {piService, "preferences-system"_L1},
+    {piWaybillIn, "mail-reply-sender"_L1},
+    {piWaybillOut, "mail-forward"_L1},
+    {piMovement, "mail-send-receive"_L1},
+    {piInvoice, "text-x-generic"_L1},
+    {piWriteOff, "edit-delete"_L1},
+    {piReturnIn, "edit-undo"_L1},
+    {piReturnOut, "edit-redo"_L1},
+    {piServices, "preferences-system"_L1},
+    {piOpeningBalance, "x-office-spreadsheet-template"_L1},
+    {piCustomerOrder, "mail-message-new"_L1},
+    {piCurrencies, "application-certificate"_L1},
+    {piWaybillRegister, "document-open"_L1},
+    {piSupplierOrder, "document-new"_L1},
+    {piTaxedInvoice, "x-office-document"_L1},
+    {piTaxWaybill, "accessories-text-editor"_L1},
+    {piPaymentIn, "list-add"_L1},
+    {piPaymentOut, "list-remove"_L1},
+    {piContract, "x-office-document-template"_L1},
+    {piPriceList, "x-office-spreadsheet"_L1},
+    {piInventory, "edit-find-replace"_L1},
+    {piMeasures, "applications-accessories"_L1},
+    {piBanks, "user-home"_L1},
+    {piCountries, "internet-web-browser"_L1},
+    {piTaxes, "accessories-calculator"_L1},
+    {piChargeTypes, "applications-office"_L1},
+    {piEquipment, "computer"_L1},
+    {piAccountTypes, "document-properties"_L1},
+    {piBundles, "edit-copy"_L1},
+    {piOperationLog, "x-office-calendar"_L1},
+    {piDatabases, "drive-harddisk"_L1},
+    {piSQLConsole, "utilities-terminal"_L1},
+    {piOptions, "emblem-system"_L1},
 }};
 
 QIcon loadIcon(QLatin1StringView iconName)

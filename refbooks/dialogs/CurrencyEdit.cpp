@@ -23,6 +23,9 @@ namespace {
 
 const QString RateTable = QStringLiteral("currencyrate");
 const QString RateKey = QStringLiteral("rateid");
+// Room for a rate of eight decimals, however much of the width the labels of
+// a language take: the dialog widens instead.
+constexpr int EditWidth = 170;
 
 } // namespace
 
@@ -87,6 +90,7 @@ QLineEdit *TfrmCurrencyEdit::newEdit(const char *name, int maxLength)
     auto *edit = new QLineEdit(panMain);
     edit->setObjectName(QLatin1StringView(name));
     edit->setMaxLength(maxLength);
+    edit->setMinimumWidth(EditWidth);
     watch(edit);
     return edit;
 }

@@ -15,6 +15,7 @@
 #include "shell/navigation/NavigationValues.h"
 #include "shell/navtree/NavigationTree.h"
 #include "kit/forms/FormColors.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/ImageList.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/ScreenLock.h"
@@ -692,8 +693,8 @@ void TfrmCCMain::activateCurrentFrame()
 void TfrmCCMain::showKeyboardLanguage()
 {
     const QString code = GetKbdLangCode();
-    txtLang->setText(code);
-    txtLang2->setText(code);
+    ShowKbdLangCode(*txtLang, code);
+    ShowKbdLangCode(*txtLang2, code);
 }
 
 void TfrmCCMain::WMLayoutChanged()

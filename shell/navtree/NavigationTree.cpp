@@ -127,6 +127,9 @@ NavigationTree::NavigationTree(QWidget *parent) : QTreeWidget(parent)
     setObjectName(QStringLiteral("tlMain"));
     setColumnCount(1);
     header()->hide();
+    // A node's whole name shows: the tree scrolls sideways where its panel is narrower.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);

@@ -42,6 +42,9 @@ const QString Section = QStringLiteral("frmOptions");
 constexpr int PageRole = Qt::UserRole;
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int JumpColumn = 2;
+constexpr int TreeWidth = 230;
+// The dialog's and the splitter's margins, the page's scroll bar.
+constexpr int PageFrameWidth = 60;
 
 // A node of the page tree: its key, its parent's key, where its caption is,
 // the page it opens and the accounting rules it needs (-1: any).
@@ -138,7 +141,7 @@ TfrmOptions::TfrmOptions(QWidget *parent)
     body->addWidget(pcMain);
     body->setStretchFactor(1, 1);
     body->setChildrenCollapsible(false);
-    body->setSizes({230, 690});
+    body->setSizes({TreeWidth, 690});
     addBodyWidget(body, 1);
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
@@ -258,6 +261,21 @@ void TfrmOptions::SetCaptions()
     for (OptionsSection *section : std::as_const(m_sections))
         section->SetCaptions();
     buildTree();
+    fitWidestPage();
+}
+
+// Some languages' captions are longer: the dialog widens until every page
+// fits beside the tree, rather than cutting or scrolling a page sideways.
+void TfrmOptions::fitWidestPage()
+{
+    int widest = 0;
+    for (const QWidget *page : std::as_const(m_pages)) {
+        if (const auto *scrolled = qobject_cast<const QScrollArea *>(page))
+            widest = std::max(widest, scrolled->widget()->minimumSizeHint().width());
+    }
+    const int wanted = TreeWidth + widest + PageFrameWidth;
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void TfrmOptions::buildTree()

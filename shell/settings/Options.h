@@ -61,6 +61,7 @@ private:
     void buildButtons();
     void LoadOptions();
     void buildTree();
+    void fitWidestPage();
     void tvMainChange();
     void ReloadGroup(QTreeWidgetItem *node);
     void tlGrpClick(QTreeWidgetItem *row, int column);

@@ -107,6 +107,8 @@ QComboBox *OptionsSection::addCombo(const QString &name, int row, int column)
     auto *box = new QComboBox(this);
     box->setObjectName(name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest choice: a choice cut short reads wrong.
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
     m_grid->addWidget(box, row, column);
     connect(box, &QComboBox::activated, this, &OptionsSection::changed);
     return box;

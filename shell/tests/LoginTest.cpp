@@ -6,6 +6,7 @@
 #include "shell/tests/ShellFixture.h"
 
 #include "core/data/KnownServers.h"
+#include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "kit/widgets/xGradient.h"
@@ -85,6 +86,8 @@ TEST_F(LoginDialog, AtTheFirstStartNoUserIsFilledInAndCancelKeepsWhatWasTyped)
     user.atLogin = [](TfrmLogin &login) {
         EXPECT_TRUE(login.edUser->currentText().isEmpty()) << "no administrator is filled in";
         EXPECT_TRUE(login.edPass->text().isEmpty());
+        EXPECT_EQ(login.lVersion->text(), GetShownVersionText()) << "no country is chosen yet, and none is named";
+        EXPECT_FALSE(login.lVersion->text().contains(u'{'));
         QTest::keyClicks(login.edUser->lineEdit(), QStringLiteral("Anna Berg"));
         QTest::keyClicks(login.edPass, QStringLiteral("secret-1"));
         QTest::mouseClick(login.btnCancel, Qt::LeftButton);

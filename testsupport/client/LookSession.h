@@ -3,6 +3,7 @@
 #include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/seed/SeedBuilder.h"
 
+#include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 
@@ -36,13 +37,20 @@ public:
     TdnSocketConnection &connection() { return m_dataModule->SConnection(); }
 
 private:
-    // VT_LOOK_LANG picks the language by its index in lng.ini (0 English).
+    // VT_LOOK_LANG picks the language by its index in lng.ini (0 English): the
+    // client's texts, and the language the server names the navigation nodes
+    // and functions in, as a user's stored choice does in the program.
     void showLanguageAsked()
     {
         bool isIndex = false;
         const int index = qEnvironmentVariableIntValue("VT_LOOK_LANG", &isIndex);
-        if (isIndex)
-            m_dataModule->Lng().setActiveLngIndex(index);
+        if (!isIndex)
+            return;
+        TxLngManager &texts = m_dataModule->Lng();
+        texts.setActiveLngIndex(index);
+        LangSelection &selection = CurrentLangSelection();
+        selection.LangIndex = texts.ActiveLngIndex();
+        selection.Lang = texts.GetLngFile(selection.LangIndex)->Name();
     }
 
     ClientSession m_session;

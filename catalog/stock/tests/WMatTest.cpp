@@ -284,6 +284,26 @@ TEST_F(StockView, EachBandIsCaptionedOverItsShownColumns)
     EXPECT_EQ(shown.hdrBands->height(), grid.header()->height());
 }
 
+// One column alone under each of the three right-hand bands.
+const char *const LoneBandColumns[]{"colMinRsvNeeded", "colOrdFree", "colTRsv"};
+
+// The three right-hand bands, each over its lone column, show their whole captions.
+void expectLoneBandsCaptionedWhole(const TfmWMat &shown)
+{
+    const QStringList captions{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatReserv")),
+                               GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Ordered")),
+                               GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemOrd"))};
+    const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+    ASSERT_EQ(spans.size(), 5);
+    // The room the header leaves a caption between its margins, as it paints it.
+    const int margins = 2 * shown.hdrBands->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, shown.hdrBands);
+    for (int band = 2; band < 5; ++band) {
+        const QString &caption = captions.at(band - 2);
+        EXPECT_EQ(shown.hdrBands->fontMetrics().elidedText(caption, Qt::ElideRight, spans.at(band).width - margins),
+                  caption);
+    }
+}
+
 TEST_F(StockView, ABandOfOneColumnIsWideEnoughForItsWholeCaptionInEachLanguage)
 {
     logInAsAdmin();
@@ -292,21 +312,28 @@ TEST_F(StockView, ABandOfOneColumnIsWideEnoughForItsWholeCaptionInEachLanguage)
         TfmWMat &shown = open(mainWarehouse());
         shown.SetCaptions();
         GridView &grid = *shown.grdMain;
-        // One column alone under each of the three right-hand bands.
-        for (const char *column : {"colMinRsvNeeded", "colOrdFree", "colTRsv"}) {
+        for (const char *column : LoneBandColumns) {
             grid.setColumnShown(QLatin1StringView(column), true);
             grid.header()->resizeSection(grid.sectionOf(QLatin1StringView(column)), 20);
         }
-        const QStringList captions{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatReserv")),
-                                   GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Ordered")),
-                                   GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemOrd"))};
-        const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
-        ASSERT_EQ(spans.size(), 5);
-        for (int band = 2; band < 5; ++band) {
-            const QString &caption = captions.at(band - 2);
-            EXPECT_GT(spans.at(band).width, shown.hdrBands->fontMetrics().horizontalAdvance(caption))
-                << caption.toStdString();
-        }
+        expectLoneBandsCaptionedWhole(shown);
+    }
+}
+
+TEST_F(StockView, AStoredLayoutOfNarrowColumnsStillShowsEachBandsWholeCaption)
+{
+    logInAsAdmin();
+    for (int language = 0; language < LangManager()->GetLngCount(); ++language) {
+        LangManager()->setActiveLngIndex(language);
+        GridLayout stored;
+        for (const char *column : LoneBandColumns)
+            stored.columns.append({.name = QLatin1StringView(column), .position = 0, .width = 20, .visible = true});
+        WriteGridLayout(QStringLiteral("Software\\Fenwald\\Dorna\\TfmWMat\\grdMain"), stored);
+        TfmWMat &shown = open(mainWarehouse());
+        // What the user sees: the window shown, its events handled.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown.grdMain->isColumnShown(QLatin1StringView(LoneBandColumns[0])));
+        expectLoneBandsCaptionedWhole(shown);
     }
 }
 

@@ -52,12 +52,16 @@ TEST_F(Diagnostics, TheVersionLineNamesVersionBuildAndCountry)
     const QString label = GetLangText(QStringLiteral("Common"), QStringLiteral("Version"));
     EXPECT_FALSE(label.contains(QStringLiteral("missing!")));
     const QString versionAndBuild = label + u' ' + ClientVersionFull() + QStringLiteral(" [2024-05-06 07:08] {");
+    const QString withoutCountry = label + u' ' + ClientVersionFull() + QStringLiteral(" [2024-05-06 07:08]. ");
     EXPECT_EQ(GetVersionText(), versionAndBuild + QStringLiteral("*UNDEF*}. ")) << "no country rules";
+    EXPECT_EQ(GetShownVersionText(), withoutCountry) << "no country rules";
 
     SetCountryRules(&m_countries);
     EXPECT_EQ(GetVersionText(), versionAndBuild + QStringLiteral("*UNDEF*}. ")) << "no country chosen";
+    EXPECT_EQ(GetShownVersionText(), withoutCountry) << "no country chosen";
     ASSERT_TRUE(m_countries.SelectByCode(QStringLiteral("UA")));
     EXPECT_EQ(GetVersionText(), versionAndBuild + m_countries.GetCountryName() + QStringLiteral("}. "));
+    EXPECT_EQ(GetShownVersionText(), GetVersionText());
 }
 
 TEST_F(Diagnostics, WithoutAServerTheClientTellsItsOwnSystem)

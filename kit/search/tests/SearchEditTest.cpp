@@ -12,6 +12,8 @@
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
+#include "kit/widgets/ImageList.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -87,6 +89,21 @@ TEST(TvtSearchEdit, TheReferenceHintNamesItsShortcutOnlyWhenThereIsOne)
               QStringLiteral("Partners (%1)").arg(QKeySequence(Qt::CTRL | Qt::Key_Insert).toString(QKeySequence::NativeText)));
     edit.setRefShortCut(QKeySequence());
     EXPECT_EQ(button(edit, "btnRef")->toolTip(), QStringLiteral("Partners"));
+}
+
+// The buttons draw what the program's other commands draw for the same deed.
+TEST(TvtSearchEdit, EachButtonShowsTheProgramsPictureOfItsCommand)
+{
+    TvtSearchEdit edit;
+    const std::pair<const char *, ProgramImage> pictures[]{
+        {"btnRef", piReferenceBooks}, {"btnFind", piFind}, {"btnFindParams", piFindOptions}};
+    for (const auto &[name, picture] : pictures) {
+        const TdnSpeedButton *shown = button(edit, name);
+        ASSERT_NE(shown->Images(), nullptr) << name;
+        const QImage drawn = shown->Images()->pixmap(shown->ImageIndex()).toImage();
+        EXPECT_FALSE(drawn.isNull()) << name;
+        EXPECT_EQ(drawn, ProgramIcon(picture).pixmap(drawn.size()).toImage()) << name;
+    }
 }
 
 struct LayoutCase

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
+#include "core/session/KeyboardLanguage.h"
 #include "kit/widgets/ImageList.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnSpeedButton.h"
@@ -112,6 +113,17 @@ TEST_F(ControlCentre, EveryToolbarCommandShowsItsPicture)
         ASSERT_NE(button, nullptr) << name;
         ASSERT_NE(button->Images(), nullptr) << name;
         EXPECT_FALSE(button->Images()->pixmap(button->ImageIndex()).isNull()) << name;
+    }
+}
+
+// "??" would only puzzle the user: a layout without a code shows none.
+TEST_F(ControlCentre, TheKeyboardLayoutCodeStandsBesideTheFindFieldsOnlyWhenItIsKnown)
+{
+    const bool known = IsKnownKbdLangCode(GetKbdLangCode());
+    for (const char *name : {"txtLang", "txtLang2"}) {
+        const auto *code = window->findChild<QLabel *>(QLatin1StringView(name));
+        ASSERT_NE(code, nullptr) << name;
+        EXPECT_EQ(code->isVisibleTo(window.get()), known) << name << " " << code->text().toStdString();
     }
 }
 

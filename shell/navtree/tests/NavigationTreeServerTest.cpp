@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratedLevelPictures,
                                            PictureCase{"warehouses", 5, {"Stock"}},
                                            PictureCase{"own accounts", 18, {"Banks", "Accounts"}}));
 
-TEST_F(NavigationTreeOnServer, EveryPictureOfTheTreeEveryDatabaseStartsWithIsInTheProgramsList)
+TEST_F(NavigationTreeOnServer, EveryNodeOfTheTreeEveryDatabaseStartsWithHasAPictureOfTheProgramsList)
 {
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
     const auto rows = OpenProvider(connection(), QStringLiteral("pCC_TreeList"),
@@ -300,6 +300,8 @@ TEST_F(NavigationTreeOnServer, EveryPictureOfTheTreeEveryDatabaseStartsWithIsInT
     ASSERT_FALSE(rows->isEmpty());
     int pictures = 0;
     for (rows->first(); !rows->eof(); rows->next()) {
+        EXPECT_FALSE(rows->fieldByName(u"imageindex")->isNull())
+            << "node " << rows->fieldByName(u"id")->asInteger() << " has no picture";
         for (const char16_t *column : {u"imageindex", u"disabledindex"}) {
             const TField *picture = rows->fieldByName(column);
             if (picture->isNull())

@@ -11,9 +11,12 @@
 #include "shell/settings/OptionsDocuments.h"
 #include "shell/settings/Register.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -102,6 +105,24 @@ TEST_F(OptionsDialog, OpensOnTheCommonPageAndAGroupNodeListsItsChildren)
     EXPECT_EQ(rows, (QStringList{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Title")),
                                  GetLangText(section, QStringLiteral("WBMove")), GetLangText(section, QStringLiteral("WBRest")),
                                  GetLangText(section, QStringLiteral("WriteOff")), GetLangText(section, QStringLiteral("Inv"))}));
+}
+
+// Longer captions widen the dialog: no choice is cut short and no page scrolls sideways.
+TEST_F(OptionsDialog, TheCommonPageShowsEveryChoiceWholeInEachLanguage)
+{
+    const int active = LangManager()->ActiveLngIndex();
+    for (int language = 0; language < LangManager()->GetLngCount(); ++language) {
+        LangManager()->setActiveLngIndex(language);
+        openDialog();
+        for (const QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (box->isVisible())
+                EXPECT_GE(box->width(), box->sizeHint().width()) << language << ' ' << box->objectName().toStdString();
+        }
+        const auto *page = qobject_cast<QScrollArea *>(dialog->pcMain->currentWidget());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << language;
+    }
+    LangManager()->setActiveLngIndex(active);
 }
 
 TEST_F(OptionsDialog, ClickingARowsJumpIconShowsThatChildsPage)
