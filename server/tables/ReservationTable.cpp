@@ -51,3 +51,20 @@ TableResult ReservationTable::DeleteReservation(int id, int session)
     return TableResult::Done;
 }
 
+
+TableResult ReservationTable::CountedFor(int session, HeldByBatch &heldByBatch)
+{
+    TxMutexLocker lock(mtxReserved);
+    if (!lock.acquired())
+        return waitResult(lock);
+    const qsizetype addrCol = m_reservations.fieldIndex(u"addr");
+    const qsizetype posidCol = m_reservations.fieldIndex(u"posid");
+    const qsizetype matidCol = m_reservations.fieldIndex(u"matid");
+    const qsizetype amountCol = m_reservations.fieldIndex(u"amount");
+    const qsizetype visibleCol = m_reservations.fieldIndex(u"visible");
+    for (const DataRow &row : std::as_const(m_reservations.rows)) {
+        if (row.value(visibleCol).toInt() == 1 || row.value(addrCol).toInt() == session)
+            heldByBatch[{row.value(posidCol).toInt(), row.value(matidCol).toInt()}] += row.value(amountCol).toDouble();
+    }
+    return TableResult::Done;
+}
