@@ -196,6 +196,8 @@ TfrmPartySelect::TfrmPartySelect(QWidget *parent)
     dbgSN->loadLayout();
     dbgSN->setDataSet(mdSN.get(), QStringLiteral("posid"), QStringLiteral("pid"));
     dbgSN->setKeyFieldName(QStringLiteral("posid"));
+    // The groups open and close at the document column: the tick keeps its narrow column.
+    dbgSN->setTreePosition(dbgSN->sectionOf(QStringLiteral("colDocNum")));
     dbgSN->header()->setSectionsClickable(false);
     dbgSN->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::DoubleClicked);

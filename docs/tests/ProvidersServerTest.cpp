@@ -330,7 +330,8 @@ TEST_F(DocProviders, BatchRestsAreTheRawTurnsLessTheReservationsThatCountForTheS
     const DataPacket turns = wire::select(
         *admin, QStringLiteral("select posid, sum(iif(turntype = 1, amount, 0)) - sum(iif(turntype = -1, amount, 0)), "
                                "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn "
-                               "where matid = 1 and wid = 1 group by posid order by posid"));
+                               "where matid = 1 and wid = 1 group by posid "
+                               "having sum(iif(turntype = 1, amount, 0)) > 0 order by posid"));
     QList<Rest> stored;
     for (const DataRow &row : turns.rows) {
         const double remain = row.value(1).value<Decimal>().toDouble();
@@ -359,6 +360,7 @@ struct MaxIdCase
     const char *table;
     const char *key;
     bool given;
+    int greatestStored;
 };
 
 void PrintTo(const MaxIdCase &c, std::ostream *os)
@@ -375,7 +377,7 @@ TEST_P(DocIds, AnIdIsAlwaysAKeyAndNeverMinusOne)
     const QString table = QString::fromLatin1(GetParam().table);
     const QString key = QString::fromLatin1(GetParam().key);
     if (GetParam().given) {
-        EXPECT_GT(GetMaxID(*own, table, key), 401);
+        EXPECT_GT(GetMaxID(*own, table, key), GetParam().greatestStored);
         return;
     }
     try {
@@ -388,9 +390,9 @@ TEST_P(DocIds, AnIdIsAlwaysAKeyAndNeverMinusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, DocIds,
-                         ::testing::Values(MaxIdCase{"waybilldet", "posid", true},
-                                           MaxIdCase{"waybilllist", "wbillid", true},
-                                           MaxIdCase{"rdb$database", "id", false},
-                                           MaxIdCase{"waybilldet", "amount", false}));
+                         ::testing::Values(MaxIdCase{"waybilldet", "posid", true, 401},
+                                           MaxIdCase{"waybilllist", "wbillid", true, 5},
+                                           MaxIdCase{"rdb$database", "id", false, 0},
+                                           MaxIdCase{"waybilldet", "amount", false, 0}));
 
 } // namespace

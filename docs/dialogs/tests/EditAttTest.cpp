@@ -96,15 +96,16 @@ TEST_F(EditAtt, EnterMovesOnAndNeverCloses)
 {
     PowerOfAttorney attorney;
     EXPECT_TRUE(run(attorney, [](TfrmEditAtt &dialog) {
+        const auto focusIsIn = [&dialog](QWidget *control) {
+            return dialog.focusWidget() == control || control->isAncestorOf(dialog.focusWidget());
+        };
         dialog.edAttNum->setFocus();
         QTest::keyClicks(dialog.edAttNum, QStringLiteral("5"));
         QTest::keyClick(dialog.edAttNum, Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(dialog.edAttDate->isAncestorOf(QApplication::focusWidget())
-                    || QApplication::focusWidget() == dialog.edAttDate);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(dialog.cbReceived->isAncestorOf(QApplication::focusWidget())
-                    || QApplication::focusWidget() == dialog.cbReceived);
+        EXPECT_TRUE(focusIsIn(dialog.edAttDate));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(focusIsIn(dialog.cbReceived));
         EXPECT_TRUE(dialog.isVisible());
         QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     }));

@@ -70,6 +70,8 @@ protected:
     {
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // The columns take their widths once shown.
+        QApplication::processEvents();
     }
 
     QList<Row> rows() const
@@ -197,10 +199,10 @@ TEST_F(PartySelect, SelectAllTicksEveryBatchOrInSingleChoiceTheCurrentOne)
 
     dialog->SingleChoice = true;
     dialog->SetBatches({batch(101, 4), batch(102, 10)}, {});
-    dialog->mdSN->setRecNo(4);
+    dialog->mdSN->setRecNo(3);
     dialog->aSelAll->trigger();
-    EXPECT_EQ(rows().at(2).checked, false);
-    EXPECT_EQ(rows().at(3), (Row{102, 0, QStringLiteral("IN-102"), true, 10}));
+    EXPECT_EQ(rows().at(1).checked, false);
+    EXPECT_EQ(rows().at(2), (Row{102, 0, QStringLiteral("IN-102"), true, 10}));
     ASSERT_EQ(dialog->Chosen().size(), 1);
     EXPECT_EQ(dialog->Chosen().first().posid, 102);
 }
@@ -226,7 +228,7 @@ TEST_F(PartySelect, TheCountCheckKeepsTheDialogOpenUntilTheNumberOfBatchesIsRigh
     EXPECT_EQ(messages.first().text, QStringLiteral("Tick exactly 3 batches: one for each serial number of the position."));
     EXPECT_EQ(messages.first().kind, mdkConfirmation);
 
-    clickCheck(4);
+    clickCheck(3);
     QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), int(mrOk));
@@ -238,9 +240,9 @@ TEST_F(PartySelect, EnterGoesDownTheRowsAndFromTheLastToConfirm)
     dialog->SetBatches({batch(101, 4), batch(102, 10)}, {{101, 4}});
     show();
     dialog->dbgSN->setFocus();
-    dialog->mdSN->setRecNo(3);
+    dialog->mdSN->setRecNo(2);
     QTest::keyClick(dialog->dbgSN, Qt::Key_Return);
-    EXPECT_EQ(dialog->mdSN->recNo(), 4);
+    EXPECT_EQ(dialog->mdSN->recNo(), 3);
     QTest::keyClick(dialog->dbgSN, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog->btnOK);
     EXPECT_TRUE(dialog->isVisible());
