@@ -220,7 +220,6 @@ TfrmPartySelect::TfrmPartySelect(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnPrint);
-    bar->addWidget(btnGrdOptions);
     bar->addStretch();
     layout->addLayout(bar);
     layout->addWidget(dbgSN);
@@ -283,7 +282,6 @@ void TfrmPartySelect::buildActions()
         picture = ProgramIcon(171).pixmap(16);
     };
     btnPrint = NewActionToolButton(panMain, QStringLiteral("btnPrint"), *aPrint);
-    btnGrdOptions = NewActionToolButton(panMain, QStringLiteral("btnGrdOptions"), *aShowGrdOptions);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmGrid"));
     menu->addActions({aSelAll, aPrint, aShowGrdOptions});
@@ -303,7 +301,7 @@ void TfrmPartySelect::SetCaptions()
         {"colAmount", text("fmWaybill", "FreeAtWH")},
         {"colAsel", text("fmWaybill", "Amount")},
         {"colPrice", text("fmWaybill", "InPrice")},
-        {"colImg", QString()},
+        {"colImg", QStringLiteral(" ")},
         {"colProducer", text("fmMaterials", "Producer")},
         {"colCertNum", text("fmWaybill", "CertNum")},
         {"colCertDate", text("fmWaybill", "CertDate")},

@@ -85,7 +85,6 @@ public:
     QAction *aPrint;
     QAction *aShowGrdOptions;
     QToolButton *btnPrint;
-    QToolButton *btnGrdOptions;
 
 protected:
     bool FormCloseQuery(int &modalResult) override;
