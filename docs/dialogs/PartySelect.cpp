@@ -13,6 +13,7 @@
 #include "kit/model/DataSetRows.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
+#include "platform/data/DataPacket.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
@@ -322,57 +323,77 @@ void TfrmPartySelect::SetMatName(const QString &name)
     SetCaptions();
 }
 
-void TfrmPartySelect::appendGroupRow(int id, const QString &caption)
+namespace {
+
+// A row of mdSN's structure in which values are set by field name.
+class PartyRow
 {
-    mdSN->append();
-    mdSN->fieldByName(u"posid")->setAsInteger(id);
-    mdSN->fieldByName(u"pid")->setAsInteger(id);
-    mdSN->fieldByName(u"docnumtxt")->setAsString(caption);
-    mdSN->post();
+public:
+    explicit PartyRow(const DataPacket &table) : m_table(table), m_values(table.fields.size()) {}
+    PartyRow &set(QStringView field, const QVariant &value)
+    {
+        m_values[m_table.fieldIndex(field)] = value;
+        return *this;
+    }
+    DataRow values() const { return m_values; }
+
+private:
+    const DataPacket &m_table;
+    DataRow m_values;
+};
+
+} // namespace
+
+void TfrmPartySelect::appendGroupRow(DataPacket &rows, int id, const QString &caption)
+{
+    rows.rows.append(PartyRow(rows).set(u"posid", id).set(u"pid", id).set(u"docnumtxt", caption).values());
 }
 
-void TfrmPartySelect::appendBatchRow(const PartyBatch &batch, int num, const QList<ChosenParty> &chosen)
+void TfrmPartySelect::appendBatchRow(DataPacket &rows, const PartyBatch &batch, int num,
+                                     const QList<ChosenParty> &chosen)
 {
     const auto taken = std::find_if(chosen.cbegin(), chosen.cend(),
                                     [&batch](const ChosenParty &party) { return party.posid == batch.posid; });
-    mdSN->append();
-    mdSN->fieldByName(u"Num")->setAsInteger(num);
+    const double asel = taken == chosen.cend() ? 0 : taken->amount;
+    PartyRow row(rows);
+    row.set(u"Num", num)
+        .set(u"docnumtxt", batch.docnumtxt)
+        .set(u"wbillid", batch.wbillid)
+        .set(u"wtype", batch.wtype)
+        .set(u"posid", batch.posid)
+        .set(u"pid", -batch.postype)
+        .set(u"ondate", batch.ondate)
+        .set(u"amount", batch.amount)
+        .set(u"price", batch.price)
+        .set(u"currname", batch.currname)
+        .set(u"gtd", batch.gtd)
+        .set(u"certnum", batch.certnum)
+        .set(u"producer", batch.producer)
+        .set(u"sourceid", batch.sourceid)
+        .set(u"asel", asel)
+        .set(u"checked", asel > 0);
     if (SerialMode)
-        mdSN->fieldByName(u"SN")->setAsString(batch.sn);
-    mdSN->fieldByName(u"docnumtxt")->setAsString(batch.docnumtxt);
-    mdSN->fieldByName(u"wbillid")->setAsInteger(batch.wbillid);
-    mdSN->fieldByName(u"wtype")->setAsInteger(batch.wtype);
-    mdSN->fieldByName(u"posid")->setAsInteger(batch.posid);
-    mdSN->fieldByName(u"pid")->setAsInteger(-batch.postype);
-    mdSN->fieldByName(u"ondate")->setValue(batch.ondate);
-    mdSN->fieldByName(u"amount")->setAsFloat(batch.amount);
-    mdSN->fieldByName(u"price")->setAsFloat(batch.price);
-    mdSN->fieldByName(u"currname")->setAsString(batch.currname);
-    mdSN->fieldByName(u"gtd")->setAsString(batch.gtd);
-    mdSN->fieldByName(u"certnum")->setAsString(batch.certnum);
-    mdSN->fieldByName(u"producer")->setAsString(batch.producer);
+        row.set(u"SN", batch.sn);
     if (batch.certdate.isValid())
-        mdSN->fieldByName(u"certdate")->setValue(batch.certdate);
-    mdSN->fieldByName(u"sourceid")->setAsInteger(batch.sourceid);
-    mdSN->fieldByName(u"asel")->setAsFloat(taken == chosen.cend() ? 0 : taken->amount);
-    mdSN->post();
+        row.set(u"certdate", batch.certdate);
+    rows.rows.append(row.values());
 }
 
+// The rows go in at once, so that the tree is built once and not for every row.
 void TfrmPartySelect::SetBatches(const QList<PartyBatch> &batches, const QList<ChosenParty> &chosen)
 {
-    m_filling = true;
-    mdSN->emptyDataSet();
+    DataPacket rows{mdSN->fieldDefs(), {}};
     const auto anyOf = [&batches](int postype) {
         return std::any_of(batches.cbegin(), batches.cend(),
                            [postype](const PartyBatch &batch) { return batch.postype == postype; });
     };
-    appendGroupRow(AtWarehouseGroup, text("fmWaybill", anyOf(0) ? "MatAtWH" : "NoMatAtWH"));
+    appendGroupRow(rows, AtWarehouseGroup, text("fmWaybill", anyOf(0) ? "MatAtWH" : "NoMatAtWH"));
     if (anyOf(1))
-        appendGroupRow(OrderedGroup, text("fmWaybill", "MatOrdered"));
+        appendGroupRow(rows, OrderedGroup, text("fmWaybill", "MatOrdered"));
     int num = 0;
     for (const PartyBatch &batch : batches)
-        appendBatchRow(batch, ++num, chosen);
-    m_filling = false;
+        appendBatchRow(rows, batch, ++num, chosen);
+    mdSN->loadPacket(rows);
     mdSN->first();
     dbgSN->expandAll();
     ActionListUpdate();
@@ -500,8 +521,6 @@ bool TfrmPartySelect::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPartySelect::ActionListUpdate()
 {
-    if (m_filling)
-        return;
     bool anyBatch = false;
     for (int row = 0; row < mdSN->recordCount() && !anyBatch; ++row)
         anyBatch = isBatchRow(row);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QToolButton;
+struct DataPacket;
 class TDataSet;
 class TMemoryDataSet;
 class TdnDBTreeList;
@@ -95,8 +96,8 @@ protected:
 private:
     void buildColumns();
     void buildActions();
-    void appendGroupRow(int id, const QString &caption);
-    void appendBatchRow(const PartyBatch &batch, int num, const QList<ChosenParty> &chosen);
+    static void appendGroupRow(DataPacket &rows, int id, const QString &caption);
+    void appendBatchRow(DataPacket &rows, const PartyBatch &batch, int num, const QList<ChosenParty> &chosen);
 
     // Dataset row of a cell of the tree; -1 for none.
     int rowOf(const QModelIndex &cell) const;
@@ -111,6 +112,4 @@ private:
     void ActionListUpdate() override;
 
     QString m_matName;
-    // Set while SetBatches fills the rows: the state is worked out once after.
-    bool m_filling = false;
 };
