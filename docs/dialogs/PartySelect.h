@@ -8,7 +8,6 @@
 
 class QToolButton;
 struct DataPacket;
-class TDataSet;
 class TMemoryDataSet;
 class TdnDBTreeList;
 
