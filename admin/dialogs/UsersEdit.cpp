@@ -469,8 +469,6 @@ int TfrmUsersEdit::writeAccount()
 {
     const bool isNew = m_recordId == NewAccount;
     const int userId = isNew ? GetMaxID(Connection(), QStringLiteral("users"), QStringLiteral("userid")) : m_recordId;
-    if (userId < 0)
-        throw std::runtime_error("The server gave no id for the new user.");
     ProviderParams params{{QStringLiteral("userid"), userId},
                           {QStringLiteral("name"), edName->text()},
                           {QStringLiteral("fullname"), edFullName->text()},

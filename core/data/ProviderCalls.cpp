@@ -145,7 +145,13 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
 
 int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
 {
-    return connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
+    const int id = connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
+    if (id <= 0) {
+        throw std::runtime_error(
+            (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
+                .toStdString());
+    }
+    return id;
 }
 
 bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id, QString *reason)

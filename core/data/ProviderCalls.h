@@ -45,7 +45,8 @@ void RunInTransaction(TdnSocketConnection &connection, const std::function<void(
 bool TrCommit(TdnSocketConnection &connection, bool showMsg = true, bool raiseErr = false);
 
 // The next free key of `keyField` in `tableName`, from the server's id
-// counter; -1 when the server refuses (a table it gives no keys for).
+// counter. Throws when the server gives none (-1: a table it gives no keys
+// for, or its table of ids busy), so that no row is ever stored under -1.
 int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField);
 
 // Deletes the row `id` of a reference book through the server's generic

@@ -48,20 +48,13 @@ int ownSessionID(TdnSocketConnection &connection)
     return data && &connection == &data->SConnection() ? data->ClientID() : -1;
 }
 
-// Appends the current batch row with the reservations on it taken off;
-// nothing when that leaves nothing.
-void appendAvailableBatch(const TDataSet &batch, const QList<TempReservation> &reservations, TMemoryDataSet &memData)
+// Appends the current batch row; nothing when it has nothing left.
+void appendAvailableBatch(const TDataSet &batch, TMemoryDataSet &memData)
 {
     const int digits = Profile().MatPrecision;
-    const int posid = batch.fieldByName(u"posid")->asInteger();
-    double amount = RoundToDigits(digits, batch.fieldByName(u"amount")->asFloat());
-    double reserved = RoundToDigits(digits, batch.fieldByName(u"rsv")->asFloat());
-    for (const TempReservation &reservation : reservations) {
-        if (reservation.posid == posid) {
-            amount = RoundToDigits(digits, amount - reservation.amount);
-            reserved += RoundToDigits(digits, reservation.amount);
-        }
-    }
+    const double amount = RoundToDigits(digits, batch.fieldByName(u"amount")->asFloat());
+    if (amount <= NothingLeft)
+        return;
     memData.append();
     for (const QString &name : batchFields)
         copyField(batch, memData, name);
@@ -73,11 +66,8 @@ void appendAvailableBatch(const TDataSet &batch, const QList<TempReservation> &r
         copyField(batch, memData, QStringLiteral("certdate"));
     memData.fieldByName(u"amount")->setAsFloat(amount);
     if (TField *rsv = memData.findField(u"rsv"))
-        rsv->setAsFloat(reserved);
-    if (amount <= NothingLeft)
-        memData.cancel();
-    else
-        memData.post();
+        rsv->setAsFloat(RoundToDigits(digits, batch.fieldByName(u"rsv")->asFloat()));
+    memData.post();
 }
 
 // Puts the rows in the order of the sort mode, for good: later rows the caller
@@ -144,7 +134,6 @@ void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID,
         memData.createDataSet();
         return;
     }
-    const QList<TempReservation> reservations = CountedReservations(connection, matID);
     const std::unique_ptr<TdnClientDataSet> batches(NewDS(connection));
     batches->setProviderName(stockRestProvider(entID, wid));
     TParams &params = batches->params();
@@ -161,7 +150,7 @@ void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID,
     batches->open();
     memData.createDataSet();
     for (batches->first(); !batches->eof(); batches->next())
-        appendAvailableBatch(*batches, reservations, memData);
+        appendAvailableBatch(*batches, memData);
     if (memData.isEmpty())
         return;
     if (sortMode == bsmArrival || sortMode == bsmArrivalDesc)

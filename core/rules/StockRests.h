@@ -45,13 +45,12 @@ enum BatchSortMode { bsmArrival = 0, bsmArrivalDesc = 1 };
 // taken out of stock on `date` (see stockRestProvider), one row per batch:
 // docnum, docdate, matid, wid, whname, posid, amount, price, onvalue, NDS,
 // Discount, ondate, currid, postype, gtd, certnum, producer, certdate, and,
-// when memData has them, currname, wtype, wbillid, sn and rsv. The server's
-// temporary reservations that count for this client (every visible one, and
-// the invisible ones of this session when the connection is the data
-// module's) are subtracted from `amount` and added to `rsv`, here and nowhere
-// else; a batch with nothing left is left out. Sort mode bsmArrival or
-// bsmArrivalDesc orders the rows by postype and arrival, any other keeps the
-// provider's order; the cursor ends on the first row. matID 0 only empties it.
+// when memData has them, currname, wtype, wbillid, sn and rsv. The server has
+// taken the temporary reservations that count for the connection's session
+// off `amount` and added them to `rsv`; a batch with nothing left is left
+// out. Sort mode bsmArrival or bsmArrivalDesc orders the rows by postype and
+// arrival, any other keeps the provider's order; the cursor ends on the first
+// row. matID 0 only empties it.
 void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID, int wid, const QDateTime &date,
                           TMemoryDataSet &memData, int sortMode);
 

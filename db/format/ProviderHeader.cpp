@@ -54,6 +54,15 @@ MacroRule parseMacro(const QString &declaration)
     return rule;
 }
 
+QStringList parseReservedColumns(const QString &value)
+{
+    const QStringList columns = value.split(u' ', Qt::SkipEmptyParts);
+    if (columns.size() != 2 || !isIdentifier(columns[0]) || !isIdentifier(columns[1]))
+        throw ProviderFormatError(QStringLiteral("bad reserved columns \"%1\": expected the free and the "
+                                                 "reserved column").arg(value.trimmed()));
+    return columns;
+}
+
 bool isIntegerList(const QString &value)
 {
     static const QRegularExpression list(QStringLiteral("^\\s*-?\\d{1,18}\\s*(,\\s*-?\\d{1,18}\\s*)*$"));
@@ -116,6 +125,8 @@ ProviderHeader parseProviderHeader(const QString &text)
             header.passwordParams += content.mid(9).split(u' ', Qt::SkipEmptyParts);
         } else if (content.startsWith(u"secret:")) {
             header.secretNames += content.mid(7).split(u' ', Qt::SkipEmptyParts);
+        } else if (content.startsWith(u"reserved:")) {
+            header.reservedColumns = parseReservedColumns(content.mid(9));
         }
     }
     if (!hasRight)

@@ -29,8 +29,6 @@ int profileHeader(TdnSocketConnection &connection, int funId)
     // The server's id counter: two users storing their first profile at once
     // never get the same id.
     const int expid = GetMaxID(connection, QStringLiteral("expprofile"), QStringLiteral("expid"));
-    if (expid <= 0)
-        throw std::runtime_error(("GetMaxID(expprofile, expid):" + GetServerLastError(connection)).toStdString());
     ExecuteProvider(connection, QStringLiteral("pExp_Ins"),
                     {{QStringLiteral("expid"), expid}, {QStringLiteral("funid"), funId}});
     return expid;

@@ -2,7 +2,6 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
-#include "common/ServerMethods.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
@@ -139,13 +138,7 @@ ProviderParams TBaseDlg::RecordParams(int) const
 
 int TBaseDlg::TakeNewID()
 {
-    const int id = Connection().callServer(ServerMethods::GetMaxID, {KeyTable, KeyField}).toInt();
-    if (id <= 0) {
-        throw std::runtime_error(
-            (QStringLiteral("GetMaxID(%1, %2):").arg(KeyTable, KeyField) + GetServerLastError(Connection()))
-                .toStdString());
-    }
-    return id;
+    return GetMaxID(Connection(), KeyTable, KeyField);
 }
 
 void TBaseDlg::WriteRecord(int id, bool isNew)

@@ -1,7 +1,6 @@
 #include "refbooks/dialogs/CurrencyEdit.h"
 
 #include "common/LangText.h"
-#include "common/ServerMethods.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
@@ -207,10 +206,6 @@ void TfrmCurrencyEdit::WriteRecord(int id, bool isNew)
     RefreshCode = isNew ? 2 : 1;
     const bool isNewRate = SubID == 0;
     m_savedRateId = isNewRate ? GetMaxID(Connection(), RateTable, RateKey) : SubID;
-    if (m_savedRateId <= 0)
-        throw std::runtime_error(
-            (QStringLiteral("GetMaxID(%1, %2):").arg(RateTable, RateKey) + GetServerLastError(Connection()))
-                .toStdString());
     const double rate = isBase() ? 1 : parseRate(edRate->text()).value_or(0);
     ExecuteProvider(Connection(), isNewRate ? QStringLiteral("pCurrency_RateIns") : QStringLiteral("pCurrency_RateUpd"),
                     {{QStringLiteral("currid"), id},

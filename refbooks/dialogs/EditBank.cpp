@@ -443,8 +443,6 @@ void TfrmEditBank::writePersons(int bankId)
         const int cardId = mdContact->fieldByName(u"personid")->asInteger();
         const bool isNew = cardId <= 0;
         const int personId = isNew ? GetMaxID(Connection(), QStringLiteral("bankspersons"), QStringLiteral("personid")) : cardId;
-        if (personId <= 0)
-            throw std::runtime_error(("GetMaxID(bankspersons, personid):" + GetServerLastError(Connection())).toStdString());
         if (isNew)
             m_newPersonIds.insert(cardId, personId);
         else

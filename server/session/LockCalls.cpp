@@ -76,11 +76,9 @@ int LockCalls::Rsv_AddScoped(int scope, const ReservationRequest &request)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_Add"), 10);
     m_state.ClearLastError();
-    const QString database =
-        m_state.connection->connected() ? databaseKey(m_state.connection->database()) : QString();
     int id = -1;
     const TableResult result = m_state.srvDB.reservations().AddReservation(
-        {m_state.sessionId, scope, database}, request, [this](int posId) { return storedFreeStock(posId); }, id);
+        m_state.reservationOwner(scope), request, [this](int posId) { return storedFreeStock(posId); }, id);
     if (result == TableResult::LimitReached) {
         m_state.LogError(QStringLiteral("Rsv_Add: the session holds %1 reservations already")
                              .arg(ReservationTable::MaxReservationsPerSession),

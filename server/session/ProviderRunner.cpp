@@ -7,8 +7,10 @@
 #include "server/PasswordHash.h"
 #include "server/SecretBox.h"
 #include "server/SrvLog.h"
+#include "server/session/ReservedStockSink.h"
 #include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
+#include "server/tables/TxSrvDB.h"
 
 using rpc::ErrorCategory;
 using rpc::RemoteError;
@@ -109,15 +111,31 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     if (SrvDebugLevel() > 10)
         m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
     const TParams values = bindValues(info.header, statement.params(), params);
-    if (info.header.secretNames.isEmpty()) {
-        statement.execute(values, sink, maxRows);
+    const ProviderHeader &header = info.header;
+    std::optional<ReservedStockSink> reservationsCounted;
+    RowSink *target = &sink;
+    if (!header.reservedColumns.isEmpty()) {
+        reservationsCounted.emplace(sink, countedReservations(), header.reservedColumns[0],
+                                    header.reservedColumns[1]);
+        target = &*reservationsCounted;
+    }
+    if (header.secretNames.isEmpty()) {
+        statement.execute(values, *target, maxRows);
         return;
     }
-    const ProviderHeader &header = info.header;
     SecretColumnsSink secretsShown(
-        sink, [&header](const QString &column) { return header.isSecret(column); },
+        *target, [&header](const QString &column) { return header.isSecret(column); },
         [this](const QString &sealed) { return revealedSecret(sealed); });
     statement.execute(values, secretsShown, maxRows);
+}
+
+ReservationTable::HeldByBatch ProviderRunner::countedReservations() const
+{
+    ReservationTable::HeldByBatch heldByBatch;
+    if (m_state.reportBusy(m_state.srvDB.reservations().CountedFor(m_state.reservationOwner(0), heldByBatch),
+                           QStringLiteral("reserved stock: mtxReserved ")))
+        throw RemoteError(ErrorCategory::Server, QStringLiteral("the temporary reservations cannot be read now"));
+    return heldByBatch;
 }
 
 const SecretBox &ProviderRunner::secretBox() const

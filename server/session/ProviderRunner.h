@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/TParams.h"
+#include "server/tables/ReservationTable.h"
 
 #include <QList>
 #include <optional>
@@ -41,6 +42,8 @@ private:
     const SecretBox &secretBox() const;
     QVariant sealedValue(const TParam &given) const;
     std::optional<QString> revealedSecret(const QString &sealed) const;
+    // What the temporary reservations that count for the session hold of each batch.
+    ReservationTable::HeldByBatch countedReservations() const;
 
     SessionState &m_state;
 };

@@ -6,6 +6,7 @@
 #include "common/LangText.h"
 #include "common/ServerMethods.h"
 #include "platform/rpc/RpcError.h"
+#include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
 #include "server/SrvLog.h"
 #include "server/tables/TxSrvDB.h"
@@ -58,6 +59,11 @@ Access SessionState::access() const
 bool SessionState::isLoopbackClient() const
 {
     return QHostAddress(clientIp).isLoopback();
+}
+
+ReservationOwner SessionState::reservationOwner(int scope) const
+{
+    return {sessionId, scope, connection->connected() ? databaseKey(connection->database()) : QString()};
 }
 
 void SessionState::endLogin()

@@ -7,6 +7,7 @@
 #include "server/session/TProvCache.h"
 #include "server/session/TxConnection.h"
 #include "server/tables/DbLockGuard.h"
+#include "server/tables/ReservationTable.h"
 #include "server/tables/TableResult.h"
 
 #include <QString>
@@ -96,6 +97,8 @@ public:
 
     bool isLoggedIn() const { return userId >= 0 && !passwordChangeOnly; }
     bool isAdmin() const { return isLoggedIn() && userId == 0; }
+    // Whom the session's temporary reservations made in `scope` belong to.
+    ReservationOwner reservationOwner(int scope) const;
     Access access() const;
     // The client's address is this computer's own.
     bool isLoopbackClient() const;

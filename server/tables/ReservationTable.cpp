@@ -99,3 +99,18 @@ void ReservationTable::removeRows(int session,
     if (held != m_heldBySession.end() && (*held -= int(removed)) <= 0)
         m_heldBySession.erase(held);
 }
+
+TableResult ReservationTable::CountedFor(const ReservationOwner &asker, HeldByBatch &heldByBatch)
+{
+    TxMutexLocker lock(mtxReserved);
+    if (!lock.acquired())
+        return waitResult(lock);
+    for (const DataRow &row : std::as_const(m_reservations.rows)) {
+        const ReservationOwner &owner = m_owners.value(row.value(IdCol).toInt());
+        if (owner.database != asker.database)
+            continue;
+        if (row.value(VisibleCol).toInt() == 1 || owner.session == asker.session)
+            heldByBatch[{row.value(PosIdCol).toInt(), row.value(MatIdCol).toInt()}] += row.value(AmountCol).toDouble();
+    }
+    return TableResult::Done;
+}

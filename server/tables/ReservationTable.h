@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <functional>
+#include <utility>
 
 // Whose a reservation is: the session, the scope inside the session that
 // made it (a dialog; 0 for none), and the database its batch belongs to.
@@ -55,6 +56,13 @@ public:
     TableResult DeleteReservation(int id, int session);
     // Removes the session's reservations of one scope.
     TableResult DeleteScope(int session, int scope);
+    // A batch and the goods a reservation names of it.
+    using BatchGoods = std::pair<int, int>;
+    using HeldByBatch = QHash<BatchGoods, double>;
+    // What the reservations that count for `asker` hold of each batch and
+    // goods (posid, matid) of its database: every visible one, and the
+    // session's own invisible ones.
+    TableResult CountedFor(const ReservationOwner &asker, HeldByBatch &heldByBatch);
 
 private:
     // The most a claim of `request` may take now.

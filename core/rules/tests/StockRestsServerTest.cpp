@@ -188,8 +188,8 @@ TEST_F(StockRestsServer, ReservationsThatCountForThisClientAreTakenOffOnce)
 
     const auto seenElsewhere = batchTable(true);
     GetMatRestsByKAorWID(*other, Nut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
-    EXPECT_EQ(batchesOf(*seenElsewhere), (QList<Batch>{{101, 3, 3}, {102, 5, 0}}))
-        << "a connection that is not the data module's knows no session of its own";
+    EXPECT_EQ(batchesOf(*seenElsewhere), (QList<Batch>{{101, 3, 3}, {102, 3.5, 1.5}}))
+        << "the server counts each session's own invisible ones for it, whatever its connection";
 }
 
 TEST_F(StockRestsServer, ABatchReservedWhollyIsLeftOut)

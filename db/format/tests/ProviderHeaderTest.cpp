@@ -14,6 +14,7 @@ TEST(ProviderHeaderParse, ReadsRightMacrosPasswordAndSecretNames)
         "-- a free comment line\n"
         "-- password: pass\n"
         "-- secret: xmlpass  xmlseckey\n"
+        "-- reserved: amount  rsv\n"
         "select 1 from rdb$database %m %d %ids"));
     EXPECT_EQ(header.right.kind, ProviderRight::Function);
     EXPECT_EQ(header.right.className, "TfmWaybillOut");
@@ -27,6 +28,7 @@ TEST(ProviderHeaderParse, ReadsRightMacrosPasswordAndSecretNames)
     EXPECT_TRUE(header.isSecret(u"XMLPASS"));
     EXPECT_TRUE(header.isSecret(u"xmlseckey"));
     EXPECT_FALSE(header.isSecret(u"pass"));
+    EXPECT_EQ(header.reservedColumns, QStringList({"amount", "rsv"}));
 }
 
 TEST(ProviderHeaderParse, LoginAndAdminRights)
@@ -61,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"-- right: login\n-- macro m: anything\nselect 1", "unknown macro kind"},
                       BadHeader{"-- right: login\n-- macro m: words\nselect 1", "words without words"},
                       BadHeader{"-- right: login\n-- macro m: condition\n-- macro m: ints\nselect 1", "twice"},
-                      BadHeader{"-- right: login\n-- macro sql: statement\n%sql", "statements need admin"}));
+                      BadHeader{"-- right: login\n-- macro sql: statement\n%sql", "statements need admin"},
+                      BadHeader{"-- right: login\n-- reserved: amount\nselect 1", "no reserved column"},
+                      BadHeader{"-- right: login\n-- reserved: amount rsv x\nselect 1", "three columns"}));
 
 } // namespace
