@@ -37,7 +37,7 @@ private:
     // The head of a packet holds the row count, known only at the end: rows are
     // written apart and put behind the head then.
     CborWriter m_rows;
-    QList<QByteArray> m_rowPieces;
+    QList<QByteArray> m_rowPieces;  // the rows before those of m_rows
     EncodedDataPacket m_packet;
 };
 
