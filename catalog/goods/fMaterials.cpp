@@ -169,11 +169,17 @@ QList<GridColumn> TfmMaterials::listColumns() const
     const auto amount = [](const QVariant &value, int) {
         return value.isNull() ? QString() : AmountText(value.toDouble());
     };
+    // Made once: the style reads its picture files anew on every call, and
+    // the column asks for a picture each time a row is painted or measured.
+    const QIcon goodsIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
     QList<GridColumn> columns{
         text(QStringLiteral("colID"), KeyField, 0, false),
         GridColumn{.name = QStringLiteral("colType"), .fieldName = QStringLiteral("MTYPE"), .tag = 0,
                    .caption = QStringLiteral(" "), .width = 24,
-                   .icon = [this](const QVariant &value) { return rowTypeIcon(value.toInt()); }},
+                   .icon = [goodsIcon, groupIcon](const QVariant &value) {
+                       return value.toInt() == GoodsRowType ? goodsIcon : groupIcon;
+                   }},
         GridColumn{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("numex"), .tag = 0,
                    .caption = commonText(QStringLiteral("Num")), .width = 40},
         GridColumn{.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .tag = 2,
@@ -206,11 +212,6 @@ QList<GridColumn> TfmMaterials::listColumns() const
     }
     columns.append(priceColumns());
     return columns;
-}
-
-QIcon TfmMaterials::rowTypeIcon(int mtype) const
-{
-    return style()->standardIcon(mtype == GoodsRowType ? QStyle::SP_FileIcon : QStyle::SP_DirIcon);
 }
 
 void TfmMaterials::createActions()

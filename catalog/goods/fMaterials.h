@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QIcon;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -246,7 +245,6 @@ private:
 
     QList<GridColumn> listColumns() const;
     QList<GridColumn> priceColumns() const;
-    QIcon rowTypeIcon(int mtype) const;
     QString paneHeightValue() const;
     void applyStoredPaneHeight();
     void setDetailCaptions();

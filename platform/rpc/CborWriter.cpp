@@ -1,5 +1,6 @@
 #include "platform/rpc/CborWriter.h"
 
+#include <QByteArrayList>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -171,11 +172,38 @@ void CborWriter::startMap(qsizetype length)
     appendHead(MapType, quint64(length));
 }
 
-QByteArray CborWriter::take()
+void CborWriter::appendPieces(const QList<QByteArray> &pieces)
 {
+    closePiece();
+    for (const QByteArray &piece : pieces) {
+        if (!piece.isEmpty())
+            m_pieces.append(piece);
+    }
+}
+
+void CborWriter::closePiece()
+{
+    if (m_size == 0)
+        return;
     m_bytes.resize(m_size);
     m_size = 0;
-    return std::exchange(m_bytes, QByteArray());
+    m_pieces.append(std::exchange(m_bytes, QByteArray()));
+}
+
+QByteArray CborWriter::take()
+{
+    if (m_pieces.isEmpty()) {
+        m_bytes.resize(m_size);
+        m_size = 0;
+        return std::exchange(m_bytes, QByteArray());
+    }
+    return takePieces().join();
+}
+
+QList<QByteArray> CborWriter::takePieces()
+{
+    closePiece();
+    return std::exchange(m_pieces, QList<QByteArray>());
 }
 
 } // namespace rpc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QStringEncoder>
 #include <QStringView>
 
@@ -26,9 +27,17 @@ public:
     void startMap(qsizetype length);
     // Items encoded elsewhere, copied as they are.
     void appendEncoded(QByteArrayView cbor);
+    // Items encoded elsewhere, kept as they are without a copy: what was
+    // written before them becomes a piece of its own.
+    void appendPieces(const QList<QByteArray> &pieces);
 
-    // The bytes written so far; the writer is empty afterwards.
+    // The bytes written since the last piece was closed.
+    qsizetype size() const { return m_size; }
+    // The bytes written so far, joined; the writer is empty afterwards.
     QByteArray take();
+    // The bytes written so far as the pieces they were written in; the
+    // writer is empty afterwards.
+    QList<QByteArray> takePieces();
 
 private:
     enum MajorType : quint8 {
@@ -46,6 +55,9 @@ private:
     void appendByte(quint8 byte);
     void appendRaw(QByteArrayView bytes);
 
+    void closePiece();
+
+    QList<QByteArray> m_pieces;  // written before m_bytes
     QByteArray m_bytes;  // its size is the capacity; m_size bytes are written
     qsizetype m_size = 0;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};

@@ -258,9 +258,16 @@ RequestLimits Connection::requestLimits(qsizetype frameSize) const
     return limits;
 }
 
+// A long answer goes out piece by piece, each copied once, into the socket.
 void Connection::sendAnswer(const Answer &answer)
 {
-    m_socket.write(frame(encoded(answer)));
+    const QList<QByteArray> pieces = encoded(answer);
+    qsizetype payloadSize = 0;
+    for (const QByteArray &piece : pieces)
+        payloadSize += piece.size();
+    m_socket.write(frameLength(payloadSize));
+    for (const QByteArray &piece : pieces)
+        m_socket.write(piece);
     // Sending starts before a large answer's memory is given back, not after.
     m_socket.flush();
     // A long call is no silence of the client's.
@@ -285,13 +292,13 @@ Answer Connection::answerTo(const Request &request)
     return answer;
 }
 
-QByteArray Connection::encoded(const Answer &answer)
+QList<QByteArray> Connection::encoded(const Answer &answer)
 {
     try {
-        return encodeAnswer(answer);
+        return encodeAnswerPieces(answer);
     } catch (const RemoteError &error) {
         // A result that has no wire form is the server's fault, not the caller's.
-        return encodeAnswer(Answer::failure(answer.id, ErrorCategory::Server, error.message()));
+        return encodeAnswerPieces(Answer::failure(answer.id, ErrorCategory::Server, error.message()));
     }
 }
 

@@ -60,7 +60,7 @@ private:
     RequestLimits requestLimits(qsizetype frameSize) const;
     void sendAnswer(const Answer &answer);
     Answer answerTo(const Request &request);
-    static QByteArray encoded(const Answer &answer);
+    static QList<QByteArray> encoded(const Answer &answer);
     void sendRefusal(quint64 id, ErrorCategory category, const QString &message);
     void refuse(quint64 id, const QString &message);
     void close(const QString &reason);

@@ -83,12 +83,19 @@ void DataPacketEncoder::addDateTime(qint64 days, int msecs)
     writeDateTime(m_rows, days, msecs);
 }
 
+void DataPacketEncoder::endRow()
+{
+    if (m_rows.size() >= PieceBytes)
+        m_rowPieces.append(m_rows.take());
+}
+
 void DataPacketEncoder::end(qsizetype rowCount)
 {
     CborWriter packet;
     writeDataPacketHead(packet, m_fields, rowCount);
-    packet.appendEncoded(m_rows.take());
-    m_packet = EncodedDataPacket{packet.take(), rowCount};
+    packet.appendPieces(std::exchange(m_rowPieces, QList<QByteArray>()));
+    packet.appendPieces({m_rows.take()});
+    m_packet = EncodedDataPacket{packet.takePieces(), rowCount};
 }
 
 EncodedDataPacket DataPacketEncoder::take()

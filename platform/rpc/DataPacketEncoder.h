@@ -7,10 +7,13 @@
 namespace rpc {
 
 // Writes the cells it receives straight into the wire form of a data packet, the
-// same bytes that encoding a DataPacket of those values gives.
+// same bytes that encoding a DataPacket of those values gives, in pieces of
+// whole rows of about PieceBytes each.
 class DataPacketEncoder final : public RowSink
 {
 public:
+    static constexpr qsizetype PieceBytes = 1024 * 1024;
+
     void begin(const FieldDefs &fields) override;
     void beginRow() override;
     void addNull() override;
@@ -23,7 +26,7 @@ public:
     void addDate(qint64 days) override;
     void addTime(int msecs) override;
     void addDateTime(qint64 days, int msecs) override;
-    void endRow() override {}
+    void endRow() override;
     void end(qsizetype rowCount) override;
 
     // The packet finished by end(); the encoder is empty afterwards.
@@ -34,6 +37,7 @@ private:
     // The head of a packet holds the row count, known only at the end: rows are
     // written apart and put behind the head then.
     CborWriter m_rows;
+    QList<QByteArray> m_rowPieces;  // the rows before those of m_rows
     EncodedDataPacket m_packet;
 };
 

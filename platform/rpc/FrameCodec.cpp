@@ -16,9 +16,13 @@ constexpr qsizetype LengthSize = 4;
 
 QByteArray frame(const QByteArray &payload)
 {
+    return frameLength(payload.size()) + payload;
+}
+
+QByteArray frameLength(qsizetype payloadSize)
+{
     QByteArray bytes(LengthSize, Qt::Uninitialized);
-    qToBigEndian(quint32(payload.size()), bytes.data());
-    bytes.append(payload);
+    qToBigEndian(quint32(payloadSize), bytes.data());
     return bytes;
 }
 

@@ -8,6 +8,8 @@ namespace rpc {
 
 // A frame is a 4-byte big-endian length followed by that many bytes of one CBOR item.
 QByteArray frame(const QByteArray &payload);
+// The length that goes before a payload of `payloadSize` bytes.
+QByteArray frameLength(qsizetype payloadSize);
 
 // Cuts frames out of a byte stream as it arrives.
 class FrameReader

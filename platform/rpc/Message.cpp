@@ -110,9 +110,10 @@ Request decodeRequest(const QByteArray &cbor, const RequestLimits &limits)
     return request;
 }
 
-QByteArray encodeAnswer(const Answer &answer)
+namespace {
+
+void writeAnswer(CborWriter &writer, const Answer &answer)
 {
-    CborWriter writer;
     writer.startMap(answer.error ? 2 : 3);
     writer.appendText(u"id");
     writer.appendUnsigned(answer.id);
@@ -125,7 +126,22 @@ QByteArray encodeAnswer(const Answer &answer)
         writer.appendText(u"out");
         writeValue(writer, QVariant(answer.out));
     }
+}
+
+} // namespace
+
+QByteArray encodeAnswer(const Answer &answer)
+{
+    CborWriter writer;
+    writeAnswer(writer, answer);
     return writer.take();
+}
+
+QList<QByteArray> encodeAnswerPieces(const Answer &answer)
+{
+    CborWriter writer;
+    writeAnswer(writer, answer);
+    return writer.takePieces();
 }
 
 Answer decodeAnswer(const QByteArray &cbor)

@@ -55,6 +55,9 @@ struct RequestLimits
 QByteArray encodeRequest(const Request &request);
 Request decodeRequest(const QByteArray &cbor, const RequestLimits &limits = {});
 QByteArray encodeAnswer(const Answer &answer);
+// The same bytes in the pieces they were written in: the data packets of the
+// answer stay the pieces they came in, uncopied.
+QList<QByteArray> encodeAnswerPieces(const Answer &answer);
 Answer decodeAnswer(const QByteArray &cbor);
 
 } // namespace rpc

@@ -101,7 +101,7 @@ bool writeCustomValue(CborWriter &writer, const QVariant &value)
     else if (type == QMetaType::fromType<TParams>())
         writeParams(writer, held<TParams>(value));
     else if (type == QMetaType::fromType<EncodedDataPacket>())
-        writer.appendEncoded(held<EncodedDataPacket>(value).cbor);
+        writer.appendPieces(held<EncodedDataPacket>(value).pieces);
     else
         return false;
     return true;

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QStyle>
 #include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -184,6 +187,25 @@ TEST_F(GoodsList, PositionColumnOnlyForOneGroup)
     EXPECT_TRUE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
     list.DoRefresh(0, 2);
     EXPECT_FALSE(list.dbgMaterials->isColumnShown(QStringLiteral("colNum")));
+}
+
+// A subgroup row shows the folder picture, a goods row the file picture.
+TEST_F(GoodsList, TheTypeColumnShowsAFolderForASubgroupAndAFileForGoods)
+{
+    TfmMaterials &list = openOn(Tools, 1);
+    const auto *rows = dynamic_cast<const DataSetRows *>(list.dbgMaterials->model());
+    const int typeColumn = list.dbgMaterials->sectionOf(QStringLiteral("colType"));
+    const auto pictureOf = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage folder = pictureOf(list.style()->standardIcon(QStyle::SP_DirIcon));
+    const QImage file = pictureOf(list.style()->standardIcon(QStyle::SP_FileIcon));
+    ASSERT_NE(folder, file);
+    const QList<int> shown = shownIds(list);
+    ASSERT_EQ(shown, (QList<int>{HandTools, Hammer, Chisel, Pliers}));
+    for (qsizetype row = 0; row < shown.size(); ++row) {
+        const QModelIndex cell = rows->indexOfDataSetRow(int(row), typeColumn);
+        const QImage shownPicture = pictureOf(cell.data(Qt::DecorationRole).value<QIcon>());
+        EXPECT_EQ(shownPicture, shown[row] == HandTools ? folder : file) << shown[row];
+    }
 }
 
 // ---- what the list keeps for its user

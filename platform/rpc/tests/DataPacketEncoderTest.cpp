@@ -6,7 +6,9 @@
 #include "platform/rpc/Message.h"
 #include "platform/rpc/ValueCodec.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -178,6 +180,15 @@ DataPacket doublesAndBytes()
     return packet;
 }
 
+// Rows of long texts, over several pieces of the encoder.
+DataPacket rowsOverSeveralPieces()
+{
+    QVariantList values;
+    for (int i = 0; i < 3000; ++i)
+        values += QStringLiteral("%1 ").arg(i).repeated(250);
+    return oneColumn(TFieldType::String, values);
+}
+
 // Row counts whose heads take one, two, three and five bytes.
 DataPacket rows(int count)
 {
@@ -204,7 +215,9 @@ TEST_P(EncodedPacket, IsByteForByteTheEncodedDataPacket)
     const DataPacket &packet = GetParam().packet;
     const EncodedDataPacket result = encoded(packet);
     EXPECT_EQ(result.rowCount, packet.rows.size());
-    EXPECT_TRUE(result.cbor == encodeValue(QVariant::fromValue(packet)));
+    EXPECT_TRUE(result.pieces.join() == encodeValue(QVariant::fromValue(packet)));
+    for (const QByteArray &piece : result.pieces.sliced(std::min<qsizetype>(1, result.pieces.size())))
+        EXPECT_LT(piece.size(), DataPacketEncoder::PieceBytes + 200000) << "a piece holds whole rows up to its size";
 }
 
 TEST_P(EncodedPacket, GoesOntoTheWireAsItIsAndArrivesAsADataPacket)
@@ -215,6 +228,13 @@ TEST_P(EncodedPacket, GoesOntoTheWireAsItIsAndArrivesAsADataPacket)
     answer.result = QVariant::fromValue(encoded(packet));
     answer.out = {int(packet.rows.size())};
     const QByteArray wire = encodeAnswer(answer);
+    const QList<QByteArray> pieces = encodeAnswerPieces(answer);
+    EXPECT_TRUE(pieces.join() == wire);
+    // The rows go out as the encoder wrote them, never copied into the answer.
+    for (const QByteArray &rows : answer.result.value<EncodedDataPacket>().pieces.sliced(1)) {
+        EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
+                                [&rows](const QByteArray &piece) { return piece.constData() == rows.constData(); }));
+    }
     answer.result = QVariant::fromValue(packet);
     EXPECT_TRUE(wire == encodeAnswer(answer));
     const QVariant received = decodeAnswer(wire).result;
@@ -233,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Packets, EncodedPacket,
                                            PacketCase{"DoublesAndBytes", doublesAndBytes()},
                                            PacketCase{"TwentyFourRows", rows(24)},
                                            PacketCase{"TwoHundredFiftySixRows", rows(256)},
-                                           PacketCase{"SixtyFiveThousandFiveHundredThirtySixRows", rows(65536)}),
+                                           PacketCase{"SixtyFiveThousandFiveHundredThirtySixRows", rows(65536)},
+                                           PacketCase{"RowsOverSeveralPieces", rowsOverSeveralPieces()}),
                          [](const auto &info) { return info.param.name; });
 
 struct RawTextCase
@@ -261,7 +282,7 @@ TEST_P(RawText, ArrivesAsQStringReadsIt)
     encoder.addText(utf8);
     encoder.endRow();
     encoder.end(1);
-    const QByteArray cbor = encoder.take().cbor;
+    const QByteArray cbor = encoder.take().pieces.join();
     EXPECT_TRUE(cbor == encodeValue(QVariant::fromValue(expected)));
     expectSameValue(decodeValue(cbor), QVariant::fromValue(expected));
 }
