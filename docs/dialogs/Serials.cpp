@@ -1,0 +1,160 @@
+#include "docs/dialogs/Serials.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "docs/rules/SerialBudget.h"
+#include "kit/grid/dnDBGrid.h"
+#include "platform/data/TField.h"
+#include "platform/data/TMemoryDataSet.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString waybillText(const char *key)
+{
+    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+}
+
+bool isPlainEnter(const QKeyEvent &event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+TfrmSerials::TfrmSerials(QWidget *parent)
+    : TBaseDlg(parent), mdSN(std::make_unique<TMemoryDataSet>()), dbgSN(new TdnDBGrid(panMain)),
+      lblLimit(new QLabel(panMain))
+{
+    setObjectName(QStringLiteral("frmSerials"));
+    dbgSN->setObjectName(QStringLiteral("dbgSN"));
+    lblLimit->setObjectName(QStringLiteral("lblLimit"));
+    mdSN->setObjectName(QStringLiteral("mdSN"));
+    mdSN->addField(QStringLiteral("Num"), TFieldType::Integer);
+    mdSN->addField(QStringLiteral("SN"), TFieldType::String, 255);
+    mdSN->createDataSet();
+    mdSN->fieldByName(u"Num")->setReadOnly(true);
+    mdSN->beforePost = [this](TDataSet &row) { dropNumberBeyondLimit(row); };
+    connect(mdSN.get(), &TDataSet::afterPost, this, &TfrmSerials::showLimit);
+
+    dbgSN->setDataSet(mdSN.get());
+    dbgSN->setAllowSorting(false);
+    dbgSN->setColumns({{.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("Num"), .width = 50},
+                       {.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("SN"), .width = 250}});
+    dbgSN->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    dbgSN->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(panMain);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(dbgSN, 1);
+    layout->addWidget(lblLimit);
+    btnApply->hide();
+    resize(360, 400);
+    SetCaptions();
+}
+
+TfrmSerials::~TfrmSerials() = default;
+
+void TfrmSerials::SetCaptions()
+{
+    TBaseDlg::SetCaptions();
+    setWindowTitle(waybillText("SNs"));
+    dbgSN->setColumnCaption(QStringLiteral("colNum"), GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")));
+    dbgSN->setColumnCaption(QStringLiteral("colSN"), waybillText("SN"));
+    lblLimit->clear();
+}
+
+void TfrmSerials::setSNEditable(bool editable)
+{
+    mdSN->fieldByName(u"SN")->setReadOnly(!editable);
+}
+
+bool TfrmSerials::isSNEditable() const
+{
+    return !mdSN->fieldByName(u"SN")->readOnly();
+}
+
+void TfrmSerials::showEvent(QShowEvent *event)
+{
+    TBaseDlg::showEvent(event);
+    const QModelIndex current = dbgSN->currentIndex();
+    dbgSN->setCurrentIndex(dbgSN->model()->index(current.isValid() ? current.row() : 0, dbgSN->sectionOf(QStringLiteral("colSN"))));
+    dbgSN->setFocus();
+    showLimit();
+}
+
+QStringList TfrmSerials::serials() const
+{
+    QStringList numbers;
+    const int field = mdSN->fieldByName(u"SN")->index();
+    for (int row = 0; row < mdSN->recordCount(); ++row)
+        numbers.append(mdSN->valueAt(row, field).toString());
+    return numbers;
+}
+
+int TfrmSerials::filledCount() const
+{
+    const QStringList numbers = serials();
+    return int(std::count_if(numbers.begin(), numbers.end(), [](const QString &sn) { return !sn.trimmed().isEmpty(); }));
+}
+
+void TfrmSerials::showLimit()
+{
+    m_serialsShown = serials();
+    FreeSlots = ::FreeSlots(m_serialsShown, mdSN->recordCount());
+    if (filledCount() == 0) {
+        lblLimit->clear();
+        return;
+    }
+    lblLimit->setText(waybillText("SNLimitPrefix") + u' ' + QString::number(FreeSlots) + u' ' + waybillText("SNLimitSuffix"));
+    QFont font = lblLimit->font();
+    font.setBold(FreeSlots == 0);
+    lblLimit->setFont(font);
+}
+
+// A number typed over an existing one is a correction and stays; only a new
+// number is refused when the text has no room left.
+void TfrmSerials::dropNumberBeyondLimit(TDataSet &row)
+{
+    if (!isVisible() || FreeSlots > 0)
+        return;
+    TField *serial = row.fieldByName(u"SN");
+    const bool wasEmpty = m_serialsShown.value(row.recNo() - 1).trimmed().isEmpty();
+    if (wasEmpty && !serial->asString().trimmed().isEmpty())
+        serial->setValue(QString());
+}
+
+bool TfrmSerials::eventFilter(QObject *watched, QEvent *event)
+{
+    // An open cell editor takes its keys itself: what reaches the grid is a key on a row.
+    if (watched == dbgSN && event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (isPlainEnter(key)) {
+            const QModelIndex current = dbgSN->currentIndex();
+            if (!current.isValid() || current.row() + 1 >= dbgSN->model()->rowCount())
+                btnOK->setFocus(Qt::TabFocusReason);
+            else
+                dbgSN->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+            return true;
+        }
+    }
+    return TBaseDlg::eventFilter(watched, event);
+}
+
+bool TfrmSerials::FormCloseQuery(int &modalResult)
+{
+    if (modalResult != mrOk || !isSNEditable())
+        return true;
+    const int rows = mdSN->recordCount();
+    const int filled = filledCount();
+    if (filled == rows)
+        return true;
+    return ShowMessageDlg(waybillText("SNErr1").arg(filled).arg(rows), mdkConfirmation, mdbYes | mdbCancel) == mrYes;
+}
