@@ -3,9 +3,8 @@
 // editor, in the language VT_LOOK_LANG picks by its index in lng.ini (0
 // English), for a person to look at. Built, not run by the tests.
 
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookTexts.h"
 
-#include "common/TxLngManager.h"
 #include "core/session/ClientSession.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/dialogs/SetPanels.h"
@@ -53,12 +52,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    texts.setActiveLngIndex(qEnvironmentVariableIntValue("VT_LOOK_LANG"));
-    SetLangManager(&texts);
+    LookTexts texts;
     QWidget editor;
     const QString shown = app.arguments().value(1);
     std::unique_ptr<TBaseDlg> dialog = shown == u"panels" ? panelsDialog(editor) : serialsDialog(shown != u"view");
