@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "docs/rules/SerialBudget.h"
+#include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
 #include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -20,6 +21,14 @@ QString waybillText(const char *key)
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
 
+// Shows its cells as the grid does and opens no editor on them.
+class ShownOnlyDelegate : public GridItemDelegate
+{
+public:
+    using GridItemDelegate::GridItemDelegate;
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
+};
+
 bool isPlainEnter(const QKeyEvent &event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
@@ -30,7 +39,7 @@ bool isPlainEnter(const QKeyEvent &event)
 
 TfrmSerials::TfrmSerials(QWidget *parent)
     : TBaseDlg(parent), mdSN(std::make_unique<TMemoryDataSet>()), dbgSN(new TdnDBGrid(panMain)),
-      lblLimit(new QLabel(panMain))
+      lblLimit(new QLabel(panMain)), m_shownOnly(new ShownOnlyDelegate(dbgSN))
 {
     setObjectName(QStringLiteral("frmSerials"));
     dbgSN->setObjectName(QStringLiteral("dbgSN"));
@@ -39,7 +48,6 @@ TfrmSerials::TfrmSerials(QWidget *parent)
     mdSN->addField(QStringLiteral("Num"), TFieldType::Integer);
     mdSN->addField(QStringLiteral("SN"), TFieldType::String, 255);
     mdSN->createDataSet();
-    mdSN->fieldByName(u"Num")->setReadOnly(true);
     mdSN->beforePost = [this](TDataSet &row) { dropNumberBeyondLimit(row); };
     connect(mdSN.get(), &TDataSet::afterPost, this, &TfrmSerials::showLimit);
 
@@ -49,6 +57,7 @@ TfrmSerials::TfrmSerials(QWidget *parent)
                        {.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("SN"), .width = 250}});
     dbgSN->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
+    dbgSN->setItemDelegateForColumn(dbgSN->sectionOf(QStringLiteral("colNum")), m_shownOnly);
     dbgSN->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(panMain);
@@ -73,12 +82,8 @@ void TfrmSerials::SetCaptions()
 
 void TfrmSerials::setSNEditable(bool editable)
 {
-    mdSN->fieldByName(u"SN")->setReadOnly(!editable);
-}
-
-bool TfrmSerials::isSNEditable() const
-{
-    return !mdSN->fieldByName(u"SN")->readOnly();
+    m_snEditable = editable;
+    dbgSN->setItemDelegateForColumn(dbgSN->sectionOf(QStringLiteral("colSN")), editable ? nullptr : m_shownOnly);
 }
 
 void TfrmSerials::showEvent(QShowEvent *event)
@@ -131,21 +136,24 @@ void TfrmSerials::dropNumberBeyondLimit(TDataSet &row)
         serial->setValue(QString());
 }
 
+// Enter reaches the grid from a row, or from an open cell editor, whose own
+// commit is queued: moving on is queued after it.
 bool TfrmSerials::eventFilter(QObject *watched, QEvent *event)
 {
-    // An open cell editor takes its keys itself: what reaches the grid is a key on a row.
-    if (watched == dbgSN && event->type() == QEvent::KeyPress) {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (isPlainEnter(key)) {
-            const QModelIndex current = dbgSN->currentIndex();
-            if (!current.isValid() || current.row() + 1 >= dbgSN->model()->rowCount())
-                btnOK->setFocus(Qt::TabFocusReason);
-            else
-                dbgSN->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-            return true;
-        }
+    if (watched == dbgSN && event->type() == QEvent::KeyPress && isPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+        QMetaObject::invokeMethod(this, &TfrmSerials::moveOnFromRow, Qt::QueuedConnection);
+        return true;
     }
     return TBaseDlg::eventFilter(watched, event);
+}
+
+void TfrmSerials::moveOnFromRow()
+{
+    const QModelIndex current = dbgSN->currentIndex();
+    if (!current.isValid() || current.row() + 1 >= dbgSN->model()->rowCount())
+        btnOK->setFocus(Qt::TabFocusReason);
+    else
+        dbgSN->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
 }
 
 bool TfrmSerials::FormCloseQuery(int &modalResult)

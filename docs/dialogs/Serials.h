@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+class QAbstractItemDelegate;
 class QLabel;
 class TdnDBGrid;
 class TMemoryDataSet;
@@ -29,7 +30,7 @@ public:
     void SetCaptions() override;
     // With false the numbers are only shown: the serial column takes no input.
     void setSNEditable(bool editable);
-    bool isSNEditable() const;
+    bool isSNEditable() const { return m_snEditable; }
 
     // Open from the start; the grid's rows.
     std::unique_ptr<TMemoryDataSet> mdSN;
@@ -45,6 +46,8 @@ protected:
 
 private:
     void showLimit();
+    // Enter: to the next row, from the last one to confirm.
+    void moveOnFromRow();
     // Refuses a number typed into an empty row when no more fit.
     void dropNumberBeyondLimit(TDataSet &row);
     QStringList serials() const;
@@ -52,4 +55,6 @@ private:
 
     // The numbers as showLimit last saw them, by row.
     QStringList m_serialsShown;
+    QAbstractItemDelegate *m_shownOnly;
+    bool m_snEditable = true;
 };

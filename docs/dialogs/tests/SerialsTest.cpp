@@ -94,6 +94,7 @@ TEST_F(SerialsDialog, WithNoNumberTypedEveryRowIsFreeAndNoLimitShown)
     EXPECT_TRUE(dialog->lblLimit->text().isEmpty());
     typeSerial(0, QStringLiteral("SN-0001"));
     EXPECT_EQ(serialAt(0), QStringLiteral("SN-0001"));
+    EXPECT_EQ(dialog->dbgSN->currentIndex().row(), 1);
     EXPECT_EQ(dialog->FreeSlots, (255 - 8) / 8);
 }
 
@@ -179,8 +180,10 @@ TEST_F(SerialsDialog, EnterWalksDownTheRowsThenToConfirm)
     TdnDBGrid *grid = dialog->dbgSN;
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(grid->currentIndex().row(), 1);
     QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(dialog->focusWidget(), dialog->btnOK);
     EXPECT_TRUE(dialog->isVisible());
 }
