@@ -59,6 +59,7 @@ TfrmSerials::TfrmSerials(QWidget *parent)
                            | QAbstractItemView::AnyKeyPressed);
     dbgSN->setItemDelegateForColumn(dbgSN->sectionOf(QStringLiteral("colNum")), m_shownOnly);
     dbgSN->installEventFilter(this);
+    connect(dbgSN, &GridView::needAdjust, this, [this] { dbgSN->FitColumn(QStringLiteral("colSN")); });
 
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -89,6 +90,7 @@ void TfrmSerials::setSNEditable(bool editable)
 void TfrmSerials::showEvent(QShowEvent *event)
 {
     TBaseDlg::showEvent(event);
+    dbgSN->FitColumn(QStringLiteral("colSN"));
     const QModelIndex current = dbgSN->currentIndex();
     dbgSN->setCurrentIndex(dbgSN->model()->index(current.isValid() ? current.row() : 0, dbgSN->sectionOf(QStringLiteral("colSN"))));
     dbgSN->setFocus();
