@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -163,15 +164,27 @@ double GetDCSum(const QList<CardUse> &uses, int cardID, int posID)
     return RoundToDigits(-4, sum);
 }
 
+double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover)
+{
+    std::optional<CardThreshold> lowest;
+    std::optional<CardThreshold> reached;
+    for (const CardThreshold &row : thresholds) {
+        if (!lowest || row.threshold < lowest->threshold)
+            lowest = row;
+        if (row.threshold <= turnover && (!reached || row.threshold >= reached->threshold))
+            reached = row;
+    }
+    if (reached)
+        return reached->onvalue;
+    return lowest ? lowest->onvalue : 0;
+}
+
 double CardDiscount(const DiscCard &card, bool checkThresholds, const QList<CardThreshold> &thresholds, double dcSum)
 {
     if (card.cardID <= 0 || !checkThresholds)
         return card.onvalue;
-    const double reached = dcSum + card.total;
-    std::optional<CardThreshold> highest;
-    for (const CardThreshold &row : thresholds) {
-        if (row.cardID == card.cardID && row.threshold <= reached && (!highest || row.threshold >= highest->threshold))
-            highest = row;
-    }
-    return highest ? highest->onvalue : card.onvalue;
+    QList<CardThreshold> own;
+    std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(own),
+                 [&card](const CardThreshold &row) { return row.cardID == card.cardID; });
+    return own.isEmpty() ? card.onvalue : GetNewDiscValue(own, dcSum + card.total);
 }
