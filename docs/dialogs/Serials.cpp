@@ -65,6 +65,8 @@ TfrmSerials::TfrmSerials(QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(dbgSN, 1);
     layout->addWidget(lblLimit);
+    // Nothing to apply: the opener reads the numbers after confirm.
+    aApply->setEnabled(false);
     btnApply->hide();
     resize(360, 400);
     SetCaptions();

@@ -1,7 +1,5 @@
 #include "docs/rules/PositionPrices.h"
 
-#include "core/session/ProfileValues.h"
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -35,17 +33,6 @@ bool allFinite(std::initializer_list<double> values)
 }
 
 } // namespace
-
-PositionPriceSettings ProfilePositionPriceSettings()
-{
-    const ProfileValues &profile = Profile();
-    PositionPriceSettings settings;
-    settings.autoPrice = PositionPriceSettings::AutoPrice(std::clamp(profile.WBOutAutoPrice, 0, 2));
-    settings.pricesWithoutVAT = profile.WBOutPriceType == 1;
-    settings.potype = profile.POType;
-    settings.rounding = {profile.RPType, profile.PriceRoundInt, profile.PriceRoundFrac};
-    return settings;
-}
 
 PriceQuery PriceQueryFor(const PositionPriceSettings &settings, const PriceLookupContext &context)
 {

@@ -26,9 +26,6 @@ struct PositionPriceSettings
     PriceRounding rounding;
 };
 
-// The settings of the session's profile.
-PositionPriceSettings ProfilePositionPriceSettings();
-
 // What a position knows when its price is looked up.
 struct PriceLookupContext
 {

@@ -197,4 +197,12 @@ TEST_F(SerialsDialog, EscapeClosesWithoutAQuestion)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(SerialsDialog, OffersNoApplyThatWouldCloseWithoutTheNumbers)
+{
+    open({QStringLiteral("A1"), QStringLiteral("A2")});
+    EXPECT_FALSE(dialog->btnApply->isVisible());
+    QTest::keyClick(dialog->dbgSN, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 } // namespace
