@@ -89,6 +89,14 @@ void TfrmSerials::setSNEditable(bool editable)
     dbgSN->setItemDelegateForColumn(dbgSN->sectionOf(QStringLiteral("colSN")), editable ? nullptr : m_shownOnly);
 }
 
+void TfrmSerials::appendSerial(int num, const QString &sn)
+{
+    mdSN->append();
+    mdSN->fieldByName(u"Num")->setValue(num);
+    mdSN->fieldByName(u"SN")->setValue(sn);
+    mdSN->post();
+}
+
 void TfrmSerials::showEvent(QShowEvent *event)
 {
     TBaseDlg::showEvent(event);

@@ -14,7 +14,7 @@ class TMemoryDataSet;
 // typed one per unit of the amount, with how many more fit into the
 // position's serial text.
 //
-// The opener appends one row per number to mdSN (Num, SN), or per unit of the
+// The opener appends one row per number (appendSerial), or per unit of the
 // amount for input, and runs the dialog; an input opener reads the rows back
 // after confirm. A view opener first calls setSNEditable(false). Nothing is
 // saved here.
@@ -30,6 +30,8 @@ public:
     void SetCaptions() override;
     // With false the numbers are only shown: the serial column takes no input.
     void setSNEditable(bool editable);
+    // Appends a row to mdSN, as the openers fill it.
+    void appendSerial(int num, const QString &sn);
     bool isSNEditable() const { return m_snEditable; }
 
     // Open from the start; the grid's rows.

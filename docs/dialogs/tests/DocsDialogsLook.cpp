@@ -8,7 +8,6 @@
 #include "core/session/ClientSession.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/dialogs/SetPanels.h"
-#include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QApplication>
@@ -21,12 +20,8 @@ std::unique_ptr<TBaseDlg> serialsDialog(bool editable)
     dialog->setSNEditable(editable);
     const QStringList serials{QStringLiteral("SN-100231"), QStringLiteral("SN-100232"), QStringLiteral("SN-100240"),
                               QString(), QString()};
-    for (int i = 0; i < serials.size(); ++i) {
-        dialog->mdSN->append();
-        dialog->mdSN->fieldByName(u"Num")->setValue(i + 1);
-        dialog->mdSN->fieldByName(u"SN")->setValue(serials.at(i));
-        dialog->mdSN->post();
-    }
+    for (int i = 0; i < serials.size(); ++i)
+        dialog->appendSerial(i + 1, serials.at(i));
     dialog->mdSN->first();
     return dialog;
 }

@@ -34,12 +34,8 @@ protected:
     // Rows as an opener appends them, one per unit; then the dialog is shown.
     void open(const QStringList &serials)
     {
-        for (int i = 0; i < serials.size(); ++i) {
-            dialog->mdSN->append();
-            dialog->mdSN->fieldByName(u"Num")->setValue(i + 1);
-            dialog->mdSN->fieldByName(u"SN")->setValue(serials.at(i));
-            dialog->mdSN->post();
-        }
+        for (int i = 0; i < serials.size(); ++i)
+            dialog->appendSerial(i + 1, serials.at(i));
         dialog->mdSN->first();
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
