@@ -16,7 +16,9 @@ double round2(double value)
     return RoundToDigits(-2, value);
 }
 
-// The final price: the discount taken off the price with VAT.
+// The final price: the discount taken off the price with VAT. An unreadable
+// discount takes nothing off, and the price stays with VAT also where prices
+// are typed without it.
 double discounted(double priceWithVAT, const PositionInput &input)
 {
     if (!input.discountTicked || !input.discount)
