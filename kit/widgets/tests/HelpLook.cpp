@@ -2,9 +2,8 @@
 // named), in the language VT_LOOK_LANG picks by its index in lng.ini (0
 // English), for a person to look at. Built, not run by the tests.
 
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/LookTexts.h"
 
-#include "common/TxLngManager.h"
 #include "core/session/ClientSession.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
@@ -16,13 +15,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ClientSession session;
-    TxLngManager texts;
-    texts.setCfgFile(QDir(stagedClientFolder()).filePath(QStringLiteral("LNG/lng.ini")));
-    texts.setActive(true);
-    texts.setDefaultSection(QStringLiteral("Common"));
-    texts.setActiveLngIndex(qEnvironmentVariableIntValue("VT_LOOK_LANG"));
-    SetLangManager(&texts);
-    CurrentLangSelection().Lang = texts.GetLngFile(texts.ActiveLngIndex())->Name();
+    LookTexts texts;
+    CurrentLangSelection().Lang = texts.manager().GetLngFile(texts.manager().ActiveLngIndex())->Name();
     SetHelpViewer(ShowHelpWindow);
     if (!ShowHelpTopic(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), stagedClientFolder()))
         return 1;
