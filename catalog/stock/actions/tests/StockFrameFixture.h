@@ -18,6 +18,17 @@
 #include <QItemSelectionModel>
 #include <memory>
 
+// A script that leaves kept batch figures wrong, as a database of an earlier
+// build may hold them: `update` runs as if the stock's own code wrote it. Only
+// a direct attachment runs it; the server's console refuses it.
+inline QString keptFiguresSpoiledBy(const QString &update)
+{
+    return QStringLiteral("set term ^ ;\nexecute block as declare done integer; begin "
+                          "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); %1; end^\n"
+                          "set term ; ^\n")
+        .arg(update);
+}
+
 // The stock view with its picker and commands on a real server of its own,
 // made as a navigation window makes it on a node of the stock tree, logged in
 // as the administrator. Each test gets a fresh database: the commands write.
@@ -37,12 +48,26 @@ protected:
         server = std::make_unique<TestServer>();
         server->runScript(knownRows().script());
         server->start();
+        connectAsAdministrator();
+    }
+    void connectAsAdministrator()
+    {
         dataModule = dataModuleFor(*server);
         ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
                         -1, false),
                   lrDone);
         InitProfile(own());
         admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    }
+    // Spoils kept figures on the database while its server is stopped.
+    void spoilKeptFigures(const QString &update)
+    {
+        admin.reset();
+        dataModule.reset();
+        server->stop();
+        server->runScript(keptFiguresSpoiledBy(update));
+        server->start();
+        connectAsAdministrator();
     }
     void TearDown() override
     {

@@ -188,12 +188,7 @@ TEST_F(StockCommands, OrderingUpToTheMinimumReservePutsTheShortfallOfTheListedGo
 
 TEST_F(StockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
 {
-    auto corrupt = ProviderDataSet(*admin, QStringLiteral("pSQL"));
-    corrupt->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
-        .setValue(QStringLiteral("execute block as declare done integer; begin "
-                                 "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); "
-                                 "update wmatbatch set arrived = 100 where posid in (101, 102); end"));
-    corrupt->execute();
+    spoilKeptFigures(QStringLiteral("update wmatbatch set arrived = 100 where posid in (101, 102)"));
     open(warehouseNode(MainWarehouse));
     frame->aRecalcAll->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
