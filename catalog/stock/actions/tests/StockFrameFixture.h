@@ -46,12 +46,9 @@ protected:
         if (!Forms().find(QStringLiteral("TfmWMat")))
             RegisterStockForms(Forms());
         server = std::make_unique<TestServer>();
-        server->runScript(knownRows().script());
+        const QString spoiled = spoiledFigures();
+        server->runScript(knownRows().script() + (spoiled.isEmpty() ? QString() : keptFiguresSpoiledBy(spoiled)));
         server->start();
-        connectAsAdministrator();
-    }
-    void connectAsAdministrator()
-    {
         dataModule = dataModuleFor(*server);
         ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
                         -1, false),
@@ -59,16 +56,8 @@ protected:
         InitProfile(own());
         admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
-    // Spoils kept figures on the database while its server is stopped.
-    void spoilKeptFigures(const QString &update)
-    {
-        admin.reset();
-        dataModule.reset();
-        server->stop();
-        server->runScript(keptFiguresSpoiledBy(update));
-        server->start();
-        connectAsAdministrator();
-    }
+    // An update that leaves the kept figures of the database wrong before the server starts; none by default.
+    virtual QString spoiledFigures() const { return {}; }
     void TearDown() override
     {
         frame.reset();

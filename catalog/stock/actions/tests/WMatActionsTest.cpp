@@ -186,9 +186,17 @@ TEST_F(StockCommands, OrderingUpToTheMinimumReservePutsTheShortfallOfTheListedGo
               (QList<QStringList>{{"1", "1", "15", GetLangText(QStringLiteral("fmWMat"), QStringLiteral("NotEnough"))}}));
 }
 
-TEST_F(StockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
+class SpoiledStockCommands : public StockCommands
 {
-    spoilKeptFigures(QStringLiteral("update wmatbatch set arrived = 100 where posid in (101, 102)"));
+protected:
+    QString spoiledFigures() const override
+    {
+        return QStringLiteral("update wmatbatch set arrived = 100 where posid in (101, 102)");
+    }
+};
+
+TEST_F(SpoiledStockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
+{
     open(warehouseNode(MainWarehouse));
     frame->aRecalcAll->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
