@@ -3,6 +3,7 @@
 #include "platform/fb/SqlLexer.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -60,9 +61,9 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-// Calls `word` with each word of code as written, in order, and `quotedName`
-// with each quoted name.
-void forEachCodeWord(const QString &statement, const std::function<void(const QString &)> &word,
+// Calls `word` with each word of code as written and the index after it, in
+// order, and `quotedName` with each quoted name.
+void forEachCodeWord(const QString &statement, const std::function<void(const QString &, qsizetype)> &word,
                      const std::function<void(const QString &)> &quotedName = {})
 {
     fb::forEachCodeChar(
@@ -73,7 +74,7 @@ void forEachCodeWord(const QString &statement, const std::function<void(const QS
             qsizetype end = i;
             while (end < statement.size() && isWordChar(statement[end]))
                 ++end;
-            word(statement.mid(i, end - i));
+            word(statement.mid(i, end - i), end);
             return end;
         },
         quotedName);
@@ -84,7 +85,7 @@ void forEachCodeWord(const QString &statement, const std::function<void(const QS
 QStringList codeWords(const QString &statement)
 {
     QStringList words;
-    forEachCodeWord(statement, [&](const QString &word) { words.append(word.toLower()); });
+    forEachCodeWord(statement, [&](const QString &word, qsizetype) { words.append(word.toLower()); });
     return words;
 }
 
@@ -113,12 +114,29 @@ bool movesSequenceItself(const QString &source)
     return holdsSequenceCall(words) || holdsPhrase(words, executeStatement);
 }
 
+// Whether some rdb$set_context of the statement's code has a namespace or a
+// name that is not a plain literal.
+bool setsContextOfUnreadName(const QString &statement)
+{
+    static const QRegularExpression literalArguments(QStringLiteral("\\s*\\(\\s*'[^']*'\\s*,\\s*'[^']*'\\s*,"));
+    bool unread = false;
+    forEachCodeWord(statement, [&](const QString &word, qsizetype end) {
+        unread = unread
+                 || (word.compare(u"rdb$set_context", Qt::CaseInsensitive) == 0
+                     && !literalArguments
+                             .match(statement, end, QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption)
+                             .hasMatch());
+    });
+    return unread;
+}
+
 // The names of code, in order, as the engine sees them.
 QStringList codeNames(const QString &statement)
 {
     QStringList names;
     forEachCodeWord(
-        statement, [&](const QString &word) { names.append(word.toUpper()); },
+        statement, [&](const QString &word, qsizetype) { names.append(word.toUpper()); },
         [&](const QString &quoted) { names.append(quoted); });
     return names;
 }
@@ -201,4 +219,23 @@ QString firstNameAmong(const QString &statement, const QSet<QString> &names)
             return name;
     }
     return {};
+}
+
+bool mayActAsStockWriter(const QString &statement)
+{
+    return statement.contains(u"WMAT_WRITER", Qt::CaseInsensitive) || setsContextOfUnreadName(statement);
+}
+
+bool isTriggerDefinition(const QString &statement)
+{
+    static const QList<QStringList> definitions{
+        {QStringLiteral("create"), QStringLiteral("trigger")},
+        {QStringLiteral("create"), QStringLiteral("or"), QStringLiteral("alter"), QStringLiteral("trigger")},
+        {QStringLiteral("recreate"), QStringLiteral("trigger")},
+        {QStringLiteral("alter"), QStringLiteral("trigger")},
+        {QStringLiteral("drop"), QStringLiteral("trigger")},
+    };
+    const QStringList words = codeWords(statement);
+    return std::any_of(definitions.cbegin(), definitions.cend(),
+                       [&](const QStringList &start) { return words.mid(0, start.size()) == start; });
 }

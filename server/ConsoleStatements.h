@@ -43,3 +43,13 @@ QSet<QString> sequenceMovers(const QList<RoutineSource> &routines);
 // engine sees it: unquoted names upper-cased, quoted ones as written. Empty
 // when none is; literals and comments never count.
 QString firstNameAmong(const QString &statement, const QSet<QString> &names);
+
+// Whether the statement could make itself the writer of the kept stock
+// figures, which only the stock's own code may be: it names WMAT_WRITER
+// anywhere (code, literal or comment, any case), or sets a context variable
+// whose namespace and name are not both plain literals.
+bool mayActAsStockWriter(const QString &statement);
+
+// Whether the statement makes, changes or drops a trigger: "create",
+// "create or alter", "recreate", "alter" or "drop" followed by "trigger".
+bool isTriggerDefinition(const QString &statement);

@@ -89,6 +89,7 @@ TfrmUsersEdit::TfrmUsersEdit(QWidget *parent)
     connect(tlRights, &RightsGrid::rightsChanged, this, &TfrmUsersEdit::setModified);
     for (QLineEdit *edit : {edName, edFullName, edPass, edConfirm})
         connect(edit, &QLineEdit::textChanged, this, &TfrmUsersEdit::setModified);
+    connect(edOldPass, &QLineEdit::textChanged, this, [this] { requestActionUpdate(); });
     for (QCheckBox *box : {chbShowPrices, chbShowBallance})
         connect(box, &QCheckBox::toggled, this, &TfrmUsersEdit::setModified);
     connect(tlRights->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -114,15 +115,17 @@ QWidget *TfrmUsersEdit::buildMainPage()
     };
     lName = label("lName");
     lFullName = label("lFullName");
+    lOldPass = label("lOldPass");
     lPassword = label("lPassword");
     lConfirm = label("lConfirm");
     edName = edit("edName");
     edName->setMaxLength(24);
     edFullName = edit("edFullName");
     edFullName->setMaxLength(128);
+    edOldPass = edit("edOldPass");
     edPass = edit("edPass");
     edConfirm = edit("edConfirm");
-    for (QLineEdit *secret : {edPass, edConfirm})
+    for (QLineEdit *secret : {edOldPass, edPass, edConfirm})
         secret->setEchoMode(QLineEdit::Password);
     lWarning = label("lWarning");
     lWarning1 = label("lWarning1");
@@ -133,13 +136,15 @@ QWidget *TfrmUsersEdit::buildMainPage()
     chbShowBallance = new QCheckBox(page);
     chbShowBallance->setObjectName(QStringLiteral("chbShowBallance"));
 
-    auto *form = new QFormLayout;
-    form->addRow(lName, edName);
-    form->addRow(lFullName, edFullName);
-    form->addRow(lPassword, edPass);
-    form->addRow(lConfirm, edConfirm);
+    m_accountForm = new QFormLayout;
+    m_accountForm->addRow(lName, edName);
+    m_accountForm->addRow(lFullName, edFullName);
+    m_accountForm->addRow(lOldPass, edOldPass);
+    m_accountForm->addRow(lPassword, edPass);
+    m_accountForm->addRow(lConfirm, edConfirm);
+    m_accountForm->setRowVisible(edOldPass, false);
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
+    layout->addLayout(m_accountForm);
     layout->addWidget(lWarning);
     layout->addWidget(chbShowPrices);
     layout->addWidget(chbShowBallance);
@@ -230,6 +235,7 @@ void TfrmUsersEdit::SetCaptions()
     const QString colon = QStringLiteral(":");
     lName->setText(text(QStringLiteral("Name")) + colon);
     lFullName->setText(text(QStringLiteral("FullName")) + colon);
+    lOldPass->setText(text(QStringLiteral("OldPassword")) + colon);
     lPassword->setText(text(QStringLiteral("Password")) + colon);
     lConfirm->setText(text(QStringLiteral("Confirm")) + colon);
     lWarning->setText(text(QStringLiteral("WarningText")));
@@ -274,9 +280,20 @@ void TfrmUsersEdit::setid(int id)
     LoadWHPerm();
     if (CopyMode)
         m_recordId = NewAccount;
+    m_accountForm->setRowVisible(edOldPass, isOwnAccount());
     SetCaptions();
     Modified = false;
     requestActionUpdate();
+}
+
+bool TfrmUsersEdit::isOwnAccount() const
+{
+    return m_recordId != NewAccount && m_recordId == Profile().UserID;
+}
+
+bool TfrmUsersEdit::changesOwnPassword() const
+{
+    return isOwnAccount() && !edPass->text().isEmpty();
 }
 
 RightsHolder TfrmUsersEdit::holder() const
@@ -410,7 +427,8 @@ void TfrmUsersEdit::showEvent(QShowEvent *event)
 
 void TfrmUsersEdit::ActionListUpdate()
 {
-    const bool canConfirm = !getLogin().isEmpty() && edPass->text() == edConfirm->text();
+    const bool canConfirm = !getLogin().isEmpty() && edPass->text() == edConfirm->text()
+                            && !(changesOwnPassword() && edOldPass->text().isEmpty());
     aOK->setEnabled(canConfirm);
     aApply->setEnabled(canConfirm && Modified);
     const bool onRightColumn = tlRights->isRightColumnFocused();
@@ -451,6 +469,10 @@ bool TfrmUsersEdit::save(int modalResult)
         return false;
     }
     m_recordId = savedId;
+    if (changesOwnPassword()) {
+        for (QLineEdit *secret : {edOldPass, edPass, edConfirm})
+            secret->clear();
+    }
     emit RecordSaved(savedId, 0);
     if (savedId == Profile().UserID)
         InitUserAccess(Connection(), savedId);
@@ -469,13 +491,18 @@ int TfrmUsersEdit::writeAccount()
 {
     const bool isNew = m_recordId == NewAccount;
     const int userId = isNew ? GetMaxID(Connection(), QStringLiteral("users"), QStringLiteral("userid")) : m_recordId;
+    // One's own password goes only with the current one; an empty one keeps the stored password.
+    const bool ownPassword = changesOwnPassword();
     ProviderParams params{{QStringLiteral("userid"), userId},
                           {QStringLiteral("name"), edName->text()},
                           {QStringLiteral("fullname"), edFullName->text()},
-                          {QStringLiteral("pass"), edPass->text()}};
+                          {QStringLiteral("pass"), ownPassword ? QString() : edPass->text()}};
     if (isNew)
         params.append({QStringLiteral("sysname"), QStringLiteral("USER%1").arg(userId)});
     ExecuteProvider(Connection(), isNew ? QStringLiteral("pUsers_Ins") : QStringLiteral("pUsers_Upd"), params);
+    if (ownPassword)
+        ExecuteProvider(Connection(), QStringLiteral("pUsers_SetPass"),
+                        {{QStringLiteral("pass"), edPass->text()}, {QStringLiteral("oldpass"), edOldPass->text()}});
     // The administrator holds every right and warehouse whatever is stored.
     if (userId != 0) {
         writeRights(userId);

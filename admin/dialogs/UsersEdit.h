@@ -7,6 +7,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,7 +25,8 @@ class TdnPageControl;
 // the account, then the rights of each function the tree reaches and the
 // permission of each warehouse listed, one by one, so that rights and
 // warehouses the editor does not show stay as they are. The server decides who
-// may write what; its refusal is shown and the dialog stays open.
+// may write what; its refusal is shown and the dialog stays open. One's own
+// password changes only with the current one, which the dialog then asks for.
 class TfrmUsersEdit : public TBaseDlg
 {
     Q_OBJECT
@@ -40,10 +42,12 @@ public:
     QWidget *tsRights;
     QLabel *lName;
     QLabel *lFullName;
+    QLabel *lOldPass;
     QLabel *lPassword;
     QLabel *lConfirm;
     QLineEdit *edName;
     QLineEdit *edFullName;
+    QLineEdit *edOldPass;
     QLineEdit *edPass;
     QLineEdit *edConfirm;
     QLabel *lWarning;
@@ -93,6 +97,9 @@ private:
     void LoadWHPerm();
     void loadWarehouses();
     RightsHolder holder() const;
+    // The account of the user logged in, whose password takes the current one.
+    bool isOwnAccount() const;
+    bool changesOwnPassword() const;
     void setWarehouseCode(int row, const QString &code);
     void setAllWarehouses(const QString &code);
     void whCellClicked(const QModelIndex &index);
@@ -105,6 +112,7 @@ private:
     void writeRights(int userId);
     void writeWarehouses(int userId);
 
+    QFormLayout *m_accountForm = nullptr;
     int m_recordId = NewAccount;
     // The functions of the two extra permissions, by their class names.
     QHash<QString, int> m_extraFunctions;

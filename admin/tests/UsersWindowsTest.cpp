@@ -387,6 +387,42 @@ TEST_F(UsersWindows, SavingOnesOwnAccountReloadsOnesRightsAtOnce)
                      {QStringLiteral("candelete"), 0}, {QStringLiteral("canpost"), 0}});
 }
 
+TEST_F(UsersWindows, OnesOwnPasswordChangesOnlyWithTheCurrentOne)
+{
+    EXPECT_FALSE(userDialog(ClerkId)->edOldPass->isVisible()) << "another user's password needs none";
+    logInAs(QStringLiteral("manager"), ManagerPassword);
+    auto dialog = userDialog(ManagerId);
+    EXPECT_TRUE(dialog->edOldPass->isVisible());
+    const QString newPassword = QStringLiteral("manager-new-pw");
+    type(dialog->edPass, newPassword);
+    type(dialog->edConfirm, newPassword);
+    QTest::qWait(250);
+    dialog->requestActionUpdate();
+    EXPECT_FALSE(dialog->aOK->isEnabled()) << "the current password is not given";
+
+    type(dialog->edOldPass, QStringLiteral("not-the-password"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->aOK->isEnabled(); }));
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().text.startsWith(GetLangText(QStringLiteral("fmUsers"), QStringLiteral("SameUserError"))));
+    EXPECT_LT(connectTo(*server)->login(QStringLiteral("manager"), newPassword, -1, 0), 0);
+
+    messages.clear();
+    type(dialog->edOldPass, ManagerPassword);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(connectTo(*server)->login(QStringLiteral("manager"), newPassword, -1, 0), ManagerId);
+
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    ExecuteProvider(connection(), QStringLiteral("pUsers_Upd"),
+                    {{QStringLiteral("userid"), ManagerId},
+                     {QStringLiteral("name"), QStringLiteral("manager")},
+                     {QStringLiteral("fullname"), QString()},
+                     {QStringLiteral("pass"), ManagerPassword}});
+}
+
 class UsersFrame : public UsersWindows
 {
 protected:

@@ -3,13 +3,15 @@
    that the rules hold whatever a client sends: the administrator's account
    (user 0) is changed only by the administrator; nobody grants a right or a
    warehouse they do not hold themselves (what the account holds already may
-   stay); the administrator and one's own account are never deleted. Who may
-   write at all is the provider's right on TfmUsers. */
+   stay); the administrator and one's own account are never deleted; one's own
+   password is set only giving the current one (sp_users_set_password, behind
+   the server's check). Who may write at all is the provider's right on TfmUsers. */
 
 create exception e_users_admin_only 'Only the administrator changes the administrator''s account';
 create exception e_users_beyond_own 'Nobody grants what they do not hold themselves: @1';
 create exception e_users_undeletable 'The administrator and one''s own account cannot be deleted';
 create exception e_users_missing 'No such user: @1';
+create exception e_users_own_password 'One''s own password is changed giving the current one';
 
 set term ^ ;
 
@@ -23,6 +25,8 @@ create procedure sp_users_upd (writer integer, userid integer, name varchar(24),
                                pass varchar(128)) as
 begin
   execute procedure sp_users_check_writer(:writer, :userid);
+  if (pass is not null and userid = writer) then
+    exception e_users_own_password;
   /* The administrator's login stays what it is. */
   update users set name = iif(userid = 0, name, :name), fullname = :fullname, pass = coalesce(:pass, pass)
   where userid = :userid;

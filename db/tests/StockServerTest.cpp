@@ -213,6 +213,95 @@ TEST_P(ConsoleWrites, AreRefusedAndTheKeptFiguresStay)
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleWrites, ::testing::ValuesIn(consoleWrites));
 
+// Ways around the kept figures' guard that the administrator's console sends:
+// naming itself the stock's writer, or silencing or changing the stock's
+// triggers. The console refuses each before anything of it runs.
+enum class ConsoleCall { Script, ExecScript, Statement, Query };
+
+struct StockBypass
+{
+    const char *what;
+    ConsoleCall through;
+    const char *sql;
+};
+
+void PrintTo(const StockBypass &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const StockBypass stockBypasses[] = {
+    {"a script naming itself the writer", ConsoleCall::Script,
+     "set term ^ ;\nexecute block as declare d integer; begin "
+     "d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); "
+     "update wmatbatch set arrived = 100 where posid = 103; end^\nset term ; ^"},
+    {"a script building the writer's name", ConsoleCall::Script,
+     "set term ^ ;\nexecute block as declare d integer; begin "
+     "d = rdb$set_context('USER_TRANSACTION', 'WMAT_' || 'WRITER', 'stock'); "
+     "update wmatbatch set arrived = 100 where posid = 103; end^\nset term ; ^"},
+    {"a script silencing the kept figures' guard", ConsoleCall::Script,
+     "alter trigger trg_wmatbatch_writer inactive;\nupdate wmatbatch set arrived = 100 where posid = 103;"},
+    {"a script emptying a stock trigger of a document table", ConsoleCall::Script,
+     "set term ^ ;\ncreate or alter trigger trg_waybilldet_stock for waybilldet active after update position 5 "
+     "as begin end^\nset term ; ^"},
+    {"a server script dropping the change list's guard", ConsoleCall::ExecScript,
+     "drop trigger trg_wmat_touched_writer;"},
+    {"a server script adding a trigger to the batches", ConsoleCall::ExecScript,
+     "create trigger vt_more for wmatbatch active before update position 9 as begin new.arrived = 100^ end;"},
+    {"a statement naming itself the writer for the session", ConsoleCall::Statement,
+     "execute block as declare d integer; begin d = rdb$set_context('USER_SESSION', 'WMAT_WRITER', 'stock'); "
+     "update wmatbatch set arrived = 100 where posid = 103; end"},
+    {"a query naming itself the writer", ConsoleCall::Query,
+     "select rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock') from rdb$database"},
+};
+
+class StockBypasses : public StockServer, public ::testing::WithParamInterface<StockBypass>
+{
+protected:
+    // What the console answered: the error text, or empty.
+    QString send(const StockBypass &c)
+    {
+        const QString sql = QString::fromLatin1(c.sql);
+        try {
+            switch (c.through) {
+            case ConsoleCall::Script: return m_session.call(QStringLiteral("sql_Script"), {sql}).toString();
+            case ConsoleCall::ExecScript: return m_session.call(QStringLiteral("db_ExecScript"), {sql}).toString();
+            case ConsoleCall::Statement: return m_session.inTransaction([&sql](Session &s) { s.statement(sql); });
+            case ConsoleCall::Query: m_session.call(QStringLiteral("sql_Select"), {sql}); break;
+            }
+        } catch (const rpc::RemoteError &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    // Batch 103's kept figures and every trigger with its state.
+    QString stockState()
+    {
+        QStringList state;
+        for (const QString &sql :
+             {QStringLiteral("select arrived, issued from wmatbatch where posid = 103"),
+              QStringLiteral("select trim(rdb$trigger_name), rdb$trigger_inactive, rdb$trigger_source from rdb$triggers "
+                             "where coalesce(rdb$system_flag, 0) = 0 order by 1")}) {
+            for (const DataRow &row : m_session.select(sql).rows) {
+                for (const QVariant &cell : row)
+                    state.append(cell.toString());
+            }
+        }
+        return state.join(u'|');
+    }
+};
+
+TEST_P(StockBypasses, AreRefusedAndTheStockStaysAsItWas)
+{
+    const QString before = stockState();
+    const QString answer = send(GetParam());
+    EXPECT_TRUE(answer.contains(QStringLiteral("the console does not"))) << answer.toStdString();
+    EXPECT_EQ(stockState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StockBypasses, ::testing::ValuesIn(stockBypasses));
+
 TEST_F(StockServer, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
 {
     const auto [saved, posted] = inTwoSessions(

@@ -147,7 +147,35 @@ void refuseSequenceMovers(fb::Transaction &transaction, const QString &query)
                               .arg(routine));
 }
 
+// The stock's triggers (those on its tables, or whose source names one of
+// its tables, procedures or its writer) and its tables, as the engine names them.
+QSet<QString> stockNames(fb::Attachment &database)
+{
+    static const QString sql = QStringLiteral(
+        "select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+        "and (rdb$relation_name starting with 'WMAT' or rdb$trigger_source containing 'WMAT') "
+        "union select trim(rdb$relation_name) from rdb$relations where rdb$relation_name starting with 'WMAT'");
+    fb::Transaction transaction(database, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
+    QSet<QString> names;
+    for (const DataRow &row : fb::Statement(transaction, sql).execute({}).rows)
+        names.insert(row.value(0).toString());
+    return names;
+}
+
 } // namespace
+
+void refuseStockBypass(fb::Attachment &database, const QString &statement, const QString &method)
+{
+    if (mayActAsStockWriter(statement))
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("%1: the console does not write the kept stock figures").arg(method));
+    if (!isTriggerDefinition(statement))
+        return;
+    const QString name = firstNameAmong(statement, stockNames(database));
+    if (!name.isEmpty())
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("%1: the console does not change the stock's triggers (%2)").arg(method, name));
+}
 
 void ConsoleCalls::registerMethods(SessionMethods &methods)
 {
@@ -197,6 +225,7 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
         throw RemoteError(ErrorCategory::AccessDenied,
                           QStringLiteral("sql_Select: the console does not move sequences"));
     requireDatabase(QStringLiteral("sql_Select"));
+    refuseStockBypass(m_state.connection->attachment(), *query, QStringLiteral("sql_Select"));
     const SrvAdminSettings settings = currentAdminSettings();
     try {
         noteStatement(QStringLiteral("query"), *query);
@@ -240,6 +269,8 @@ QString ConsoleCalls::sql_Script(const QString &text)
     const QStringList statements = consoleStatements(text);
     QString running;
     try {
+        for (const QString &statement : statements)
+            refuseStockBypass(m_state.connection->attachment(), statement, QStringLiteral("sql_Script"));
         for (const QString &statement : statements)
             noteStatement(QStringLiteral("script"), statement);
         fb::Transaction transaction(m_state.connection->attachment());

@@ -3,8 +3,17 @@
 #include <QString>
 #include <QVariant>
 
+namespace fb {
+class Attachment;
+}
 class SessionMethods;
 class SessionState;
+
+// Refuses (access denied, after `method`) an administrator's statement that
+// could write the kept stock figures past the stock's own code: one that
+// could make itself the stock's writer, or that makes, changes or drops a
+// trigger of the stock or of its tables. `database` tells the stock's triggers.
+void refuseStockBypass(fb::Attachment &database, const QString &statement, const QString &method);
 
 // The administrator's SQL console on the session's database. A text that is
 // one query runs read-only, on an attachment of its own, reading at most the

@@ -139,7 +139,7 @@ void DataCalls::Start()
     connection.startTransaction();
     m_state.clientTransaction = true;
     // A failed wait is recorded: the transaction can then only be rolled back.
-    m_state.transactionLock.emplace(m_state.lockDB());
+    m_state.transactionLock.emplace(m_state.lockDB(DbLockTable::Hold::Transaction));
     m_state.transactionWatch.started();
 }
 

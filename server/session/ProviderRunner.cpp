@@ -7,6 +7,7 @@
 #include "server/PasswordHash.h"
 #include "server/SecretBox.h"
 #include "server/SrvLog.h"
+#include "server/session/ConsoleCalls.h"
 #include "server/session/ReservedStockSink.h"
 #include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
@@ -94,6 +95,8 @@ void ProviderRunner::checkMacros(const TProvInfo &info)
         const QString fault = checkMacroValue(*rule, value);
         if (!fault.isEmpty())
             throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("macro %1: %2").arg(item.name, fault));
+        if (rule->kind == MacroRule::Statement)
+            refuseStockBypass(m_state.connection->attachment(), value, info.name);
     }
 }
 

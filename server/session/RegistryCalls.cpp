@@ -153,6 +153,8 @@ int RegistryCalls::AddDB(int id, const QString &name, int def, int isNew)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AddDB"), 10);
     m_state.ClearLastError();
+    if (isNew != 1 && !PasswordProof(m_state).isSessionDatabase(id, QStringLiteral("addDB")))
+        return -1;
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("addDB: mtxDB - ")))
         return -1;
@@ -434,6 +436,8 @@ int RegistryCalls::db_Update(int id, const QString &name, int def, const QString
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_Update"), 10);
     m_state.ClearLastError();
     if (!path.isEmpty() && !isAllowedDatabasePath(path, QStringLiteral("db_Update")))
+        return -1;
+    if (!PasswordProof(m_state).isSessionDatabase(id, QStringLiteral("db_Update")))
         return -1;
     TxMutexLocker lock(registry().mtxDB);
     if (m_state.reportBusy(waitResult(lock), QStringLiteral("db_Update: mtxDB - ")))

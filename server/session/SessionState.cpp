@@ -243,10 +243,10 @@ bool SessionState::reportBusy(TableResult result, const QString &name)
     return true;
 }
 
-DbLockGuard SessionState::lockDB()
+DbLockGuard SessionState::lockDB(DbLockTable::Hold hold)
 {
     m_usedDatabase = true;
-    DbLockGuard lock(srvDB.dbLocks(), dbId, sessionId);
+    DbLockGuard lock(srvDB.dbLocks(), dbId, sessionId, hold);
     if (!lock.isHeld())
         LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);
     else if (dbId != -1)

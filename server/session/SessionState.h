@@ -131,7 +131,7 @@ public:
 
     // The lock of the session's database for the caller's scope; one not taken
     // in time is recorded as the last error.
-    DbLockGuard lockDB();
+    DbLockGuard lockDB(DbLockTable::Hold hold = DbLockTable::Hold::Call);
 
     void loadProviders();
     void getProvList();

@@ -16,6 +16,8 @@ const QString DeleteDataProvider = QStringLiteral("pDeleteData");
 
 // Only the columns the lists that show users read.
 const QStringList UserListColumns{QStringLiteral("userid"), QStringLiteral("name"), QStringLiteral("sysname")};
+// What everyone sees of a database; its folder and schedules are its administrator's.
+const QStringList DatabaseListColumns{QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")};
 
 ProviderRight viewRightOf(const QString &className)
 {
@@ -122,17 +124,18 @@ DataPacket SystemProviders::databaseList()
     DatabaseRegistry &registry = m_state.srvDB.registry();
     const DataPacket all = guardedTable(registry.mtxDB, QStringLiteral("mtxDB"),
                                         [&registry] { return registry.databases(); });
-    if (!m_state.isAdmin()) {
-        // Folders and schedules are the administrator's business.
-        return withColumns(all, {QStringLiteral("dbid"), QStringLiteral("desc"), QStringLiteral("def")});
-    }
-    // And only of his own database: of the others he sees no folder.
+    if (!m_state.isAdmin())
+        return withColumns(all, DatabaseListColumns);
+    // An administrator sees the folder and schedules of his own database only.
     DataPacket databases = all;
     const qsizetype dbid = databases.fieldIndex(u"dbid");
-    const qsizetype folder = databases.fieldIndex(u"fbackupdir");
     for (DataRow &row : databases.rows) {
-        if (row.value(dbid).toInt() != m_state.dbId)
-            row[folder] = QVariant();
+        if (row.value(dbid).toInt() == m_state.dbId)
+            continue;
+        for (qsizetype column = 0; column < databases.fields.size(); ++column) {
+            if (!DatabaseListColumns.contains(databases.fields.at(column).name))
+                row[column] = QVariant();
+        }
     }
     return databases;
 }

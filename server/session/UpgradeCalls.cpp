@@ -6,6 +6,7 @@
 #include "server/SrvErrorText.h"
 #include "server/TxMaintenance.h"
 #include "server/session/AdminCalls.h"
+#include "server/session/ConsoleCalls.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
@@ -162,6 +163,8 @@ QString UpgradeCalls::db_ExecScript(const QString &sql)
     m_state.ClearLastError();
     QString errText;
     try {
+        for (const ServerScriptStatement &statement : splitServerScript(sql))
+            refuseStockBypass(m_state.connection->attachment(), statement.sql, QStringLiteral("db_ExecScript"));
         if (ExecScript(m_state.connection->attachment(), m_state.dbPath, sql, errText))
             m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("db_ExecScript"));
         else

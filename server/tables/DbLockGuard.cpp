@@ -1,7 +1,5 @@
 #include "server/tables/DbLockGuard.h"
 
-#include "server/tables/DbLockTable.h"
-
 #include <QElapsedTimer>
 
 namespace {
@@ -10,10 +8,11 @@ constexpr int ReleaseWaitMs = 100;
 
 } // namespace
 
-DbLockGuard::DbLockGuard(DbLockTable &locks, int dbid, int session)
+DbLockGuard::DbLockGuard(DbLockTable &locks, int dbid, int session, DbLockTable::Hold hold)
     : m_locks(&locks)
     , m_dbid(dbid)
     , m_session(session)
+    , m_hold(hold)
     , m_held(take())
 {
 }
@@ -22,6 +21,7 @@ DbLockGuard::DbLockGuard(DbLockGuard &&other) noexcept
     : m_locks(other.m_locks)
     , m_dbid(other.m_dbid)
     , m_session(other.m_session)
+    , m_hold(other.m_hold)
     , m_held(other.m_held)
 {
     other.m_held = false;
@@ -30,7 +30,7 @@ DbLockGuard::DbLockGuard(DbLockGuard &&other) noexcept
 DbLockGuard::~DbLockGuard()
 {
     if (m_held && m_dbid != -1)
-        m_locks->unlockDB(m_dbid, m_session);
+        m_locks->unlockDB(m_dbid, m_session, m_hold);
 }
 
 bool DbLockGuard::take()
@@ -40,7 +40,7 @@ bool DbLockGuard::take()
     QElapsedTimer waited;
     waited.start();
     quint64 releases = m_locks->unlockCount(m_dbid);
-    for (bool firstTry = true; !m_locks->lockDB(m_dbid, m_session, firstTry); firstTry = false) {
+    for (bool firstTry = true; !m_locks->lockDB(m_dbid, m_session, firstTry, m_hold); firstTry = false) {
         if (waited.elapsed() > DbLockTable::DbLockTimeoutMs)
             return false;
         m_locks->waitForUnlock(m_dbid, releases, ReleaseWaitMs);

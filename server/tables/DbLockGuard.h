@@ -1,6 +1,6 @@
 #pragma once
 
-class DbLockTable;
+#include "server/tables/DbLockTable.h"
 
 // Holds the lock of one database for one session while it lives, however the
 // scope ends. Taking it waits up to DbLockTimeoutMs for the holder's release
@@ -9,7 +9,7 @@ class DbLockTable;
 class DbLockGuard
 {
 public:
-    DbLockGuard(DbLockTable &locks, int dbid, int session);
+    DbLockGuard(DbLockTable &locks, int dbid, int session, DbLockTable::Hold hold = DbLockTable::Hold::Call);
     ~DbLockGuard();
     DbLockGuard(DbLockGuard &&other) noexcept;
     DbLockGuard(const DbLockGuard &) = delete;
@@ -24,5 +24,6 @@ private:
     DbLockTable *m_locks;
     int m_dbid;
     int m_session;
+    DbLockTable::Hold m_hold;
     bool m_held;
 };

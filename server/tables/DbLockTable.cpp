@@ -15,7 +15,7 @@ void DbLockTable::CheckDBLocks()
     m_dbLocks.removeIf([&](const DbLock &lock) {
         if (!m_clients.hasClient(lock.session))
             return true;
-        if (lock.time.msecsTo(now) > DbLockTimeoutMs) {
+        if (lock.calls == 0 && lock.time.msecsTo(now) > DbLockTimeoutMs) {
             WriteSrvLog(
                 QStringLiteral("? TxSrvDB.CheckDBLocks: DB lock of %1 timed out").arg(m_clients.clientText(lock.session)),
                 10);
@@ -25,7 +25,7 @@ void DbLockTable::CheckDBLocks()
     });
 }
 
-bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
+bool DbLockTable::lockDB(int dbid, int session, bool logRefusal, Hold hold)
 {
     std::unique_lock busy(m_lockListBusy, std::chrono::milliseconds(LockListWaitMs));
     if (!busy.owns_lock()) {
@@ -38,6 +38,7 @@ bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
             continue;
         if (lock.session == session) {
             ++lock.holds;
+            lock.calls += hold == Hold::Call ? 1 : 0;
             lock.time = QDateTime::currentDateTime();
             return true;
         }
@@ -48,13 +49,13 @@ bool DbLockTable::lockDB(int dbid, int session, bool logRefusal)
                         0);
         return false;
     }
-    m_dbLocks.append({dbid, session, 1, QDateTime::currentDateTime()});
+    m_dbLocks.append({dbid, session, 1, hold == Hold::Call ? 1 : 0, QDateTime::currentDateTime()});
     WriteSrvLog(QStringLiteral("= (%1) TxSrvDB.lockDB: id: %2%3").arg(session).arg(dbid).arg(m_clients.clientText(session)),
                 15);
     return true;
 }
 
-bool DbLockTable::unlockDB(int dbid, int session)
+bool DbLockTable::unlockDB(int dbid, int session, Hold hold)
 {
     std::unique_lock busy(m_lockListBusy, std::chrono::milliseconds(LockListWaitMs));
     if (!busy.owns_lock()) {
@@ -74,6 +75,9 @@ bool DbLockTable::unlockDB(int dbid, int session)
         DbLock &lock = m_dbLocks[i];
         if (lock.dbid == dbid && lock.session == session) {
             released = true;
+            lock.calls -= hold == Hold::Call ? 1 : 0;
+            // A transaction's lock lasts from the end of its last call.
+            lock.time = QDateTime::currentDateTime();
             removed = --lock.holds == 0;
             if (removed) {
                 m_dbLocks.removeAt(i);

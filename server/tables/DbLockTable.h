@@ -12,18 +12,23 @@ class ClientTable;
 // The database locks: at most one session holds a database at a time. The
 // holder may take its lock again (a call inside its transaction): the lock
 // counts the takes and goes with the last release. A lock whose session has
-// no client record, or that was last taken longer than DbLockTimeoutMs ago,
-// no longer counts. DbLockGuard takes and releases them for a scope.
+// no client record no longer counts, nor one that no call of its session has
+// taken or released for DbLockTimeoutMs; a call that runs longer keeps it.
+// DbLockGuard takes and releases them for a scope.
 class DbLockTable
 {
 public:
     static constexpr int DbLockTimeoutMs = 10000;
 
+    // What a take holds the lock for: a call while it runs, or a client
+    // transaction from its start to its end.
+    enum class Hold { Call, Transaction };
+
     explicit DbLockTable(ClientTable &clients) : m_clients(clients) {}
 
     // One attempt each. A waiting call says a refusal once: it retries at every release.
-    bool lockDB(int dbid, int session, bool logRefusal = true);
-    bool unlockDB(int dbid, int session);
+    bool lockDB(int dbid, int session, bool logRefusal = true, Hold hold = Hold::Call);
+    bool unlockDB(int dbid, int session, Hold hold = Hold::Call);
     // Counts the releases of database `dbid`, so that a waiter misses none
     // between its attempt and its wait.
     quint64 unlockCount(int dbid);
@@ -38,6 +43,8 @@ private:
         int dbid;
         int session;
         int holds;
+        // The takes of calls still running.
+        int calls;
         QDateTime time;
     };
 

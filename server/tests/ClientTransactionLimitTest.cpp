@@ -8,7 +8,10 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/WireCalls.h"
 
+#include "server/tables/DbLockTable.h"
+
 #include <QThread>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -43,11 +46,17 @@ protected:
 
     static void insertItem(rpc::Client &c, int id)
     {
+        if (const std::optional<rpc::RemoteError> refused = tryInsertItem(c, id))
+            throw *refused;
+    }
+
+    static std::optional<rpc::RemoteError> tryInsertItem(rpc::Client &c, int id)
+    {
         TParams item;
         item.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(id);
         item.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("held %1").arg(id));
-        c.call(QStringLiteral("AS_Execute"),
-               {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()});
+        return wire::refusal(c, QStringLiteral("AS_Execute"),
+                             {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()});
     }
 
     static std::optional<rpc::RemoteError> readItems(rpc::Client &c)
@@ -121,6 +130,62 @@ TEST_F(ClientTransactionLimit, CallsInsideTheBoundsCommitAsUsual)
     for (int id = 9301; id < 9305; ++id)
         EXPECT_TRUE(hasItem(id));
     EXPECT_EQ(rollbacksLogged(), before);
+}
+
+// A call of a transaction that runs longer than the database lock's expiry:
+// the lock holds while it runs, and after it for the transaction.
+class LongCall : public ClientTransactionLimit
+{
+protected:
+    static constexpr int CallMs = DbLockTable::DbLockTimeoutMs + 2000;
+
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        for (auto it = IdleBeyondTheLockExpiry.begin(); it != IdleBeyondTheLockExpiry.end(); ++it)
+            server->setIniValue(it.key(), it.value());
+        // Runs for `ms` milliseconds of the clock.
+        server->runScript(QStringLiteral("set term ^ ;\n"
+                                         "create procedure vt_busy_ms (ms integer) returns (waited integer) as\n"
+                                         "declare started timestamp;\n"
+                                         "begin\n"
+                                         "  started = cast('now' as timestamp);\n"
+                                         "  waited = 0;\n"
+                                         "  while (waited < ms) do\n"
+                                         "    waited = datediff(millisecond from started to cast('now' as timestamp));\n"
+                                         "  suspend;\n"
+                                         "end^\n"
+                                         "set term ; ^\n"));
+        server->start();
+    }
+};
+
+TEST_F(LongCall, NoOtherSessionGetsTheDatabaseWhileACallOfATransactionRunsPastTheLockExpiry)
+{
+    std::promise<void> callStarts;
+    std::promise<void> othersTried;
+    // The holder's connection lives on the thread that uses it.
+    auto holder = std::async(std::launch::async, [&] {
+        auto c = admin();
+        c->call(QStringLiteral("Start"));
+        insertItem(*c, 9401);
+        callStarts.set_value();
+        const int waited =
+            wire::scalar(*c, QStringLiteral("select waited from vt_busy_ms(%1)").arg(CallMs)).toInt();
+        othersTried.get_future().wait();
+        c->call(QStringLiteral("Commit"));
+        return waited;
+    });
+    callStarts.get_future().wait();
+    QThread::msleep(500);
+    const std::optional<rpc::RemoteError> refused = tryInsertItem(*admin(), 9402);
+    othersTried.set_value();
+    EXPECT_GE(holder.get(), CallMs);
+    ASSERT_TRUE(refused) << "another session wrote while the long call ran";
+    EXPECT_TRUE(refused->message().contains(QStringLiteral("TvtSrv.lockDB: timeout"))) << refused->message().toStdString();
+    EXPECT_TRUE(hasItem(9401)) << "the transaction of the long call commits";
+    EXPECT_FALSE(hasItem(9402));
+    EXPECT_FALSE(tryInsertItem(*admin(), 9403)) << "the lock is free once the transaction ends";
 }
 
 } // namespace

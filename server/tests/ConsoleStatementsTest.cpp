@@ -130,4 +130,65 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"select \"Quoted \"\"Name\"\"\" from t", ""},
                       NameCase{"select \"Say \"\"Hi\"\"\" from t", "Say \"Hi\""}));
 
+struct StockWriterCase
+{
+    const char *statement;
+    bool refused;
+};
+
+class StockWriter : public ::testing::TestWithParam<StockWriterCase>
+{
+};
+
+TEST_P(StockWriter, IsRefusedWhereverTheStatementCouldNameIt)
+{
+    EXPECT_EQ(mayActAsStockWriter(QString::fromUtf8(GetParam().statement)), GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, StockWriter,
+    ::testing::Values(
+        StockWriterCase{"execute block as declare d integer; begin "
+                        "d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); end",
+                        true},
+        StockWriterCase{"select rdb$set_context('USER_SESSION', 'wmat_writer', 'stock') from rdb$database", true},
+        StockWriterCase{"execute procedure p('WMAT_WRITER')", true},
+        StockWriterCase{"select RDB$SET_CONTEXT('USER_TRANSACTION', 'WMAT_' || 'WRITER', 'stock') from rdb$database",
+                        true},
+        StockWriterCase{"select rdb$set_context(ns, 'X', 1) from t", true},
+        StockWriterCase{"select rdb$set_context('USER_TRANSACTION', :name, 'stock') from rdb$database", true},
+        StockWriterCase{"select rdb$set_context /* hidden */ ('USER_TRANSACTION', 'X', 'stock') from rdb$database",
+                        true},
+        StockWriterCase{"select rdb$set_context('USER_SESSION', 'VT_FILTER', '0') from rdb$database", false},
+        StockWriterCase{"select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database", false},
+        StockWriterCase{"select 'rdb$set_context(x' from rdb$database", false},
+        StockWriterCase{"update wmatbatch set arrived = 100 where posid = 103", false}));
+
+struct TriggerCase
+{
+    const char *statement;
+    bool isDefinition;
+};
+
+class TriggerDefinition : public ::testing::TestWithParam<TriggerCase>
+{
+};
+
+TEST_P(TriggerDefinition, IsTheStatementThatMakesChangesOrDropsATrigger)
+{
+    EXPECT_EQ(isTriggerDefinition(QString::fromUtf8(GetParam().statement)), GetParam().isDefinition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, TriggerDefinition,
+    ::testing::Values(TriggerCase{"alter trigger trg_wmatbatch_writer inactive", true},
+                      TriggerCase{"ALTER TRIGGER t POSITION 2", true},
+                      TriggerCase{"create or alter trigger t for wmatbatch before insert as begin end", true},
+                      TriggerCase{"create trigger t active before insert on wmatbatch as begin end", true},
+                      TriggerCase{"recreate trigger t for t1 as begin end", true},
+                      TriggerCase{"/* first */ drop\ntrigger t", true},
+                      TriggerCase{"select 'alter trigger t inactive' from rdb$database", false},
+                      TriggerCase{"alter table t add x integer", false},
+                      TriggerCase{"create table trigger_log (id integer)", false}));
+
 } // namespace

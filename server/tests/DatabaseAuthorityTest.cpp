@@ -139,7 +139,8 @@ protected:
                + rowsText(select(*c, QStringLiteral("select * from vt_test_items order by 1")))
                + rowsText(select(*c, QStringLiteral("select 'a', id from vt_copy_a union all "
                                                     "select 'b', id from vt_copy_b order by 1, 2")))
-               + call(*c, QStringLiteral("GetDBParams"), {dbid}).toString();
+               + call(*c, QStringLiteral("GetDBParams"), {dbid}).toString()
+               + rowsText(records(*c, QStringLiteral("pSysDB_List")));
     }
 
     static QString backupFolder() { return QDir(server->home()).filePath(QStringLiteral("backup")); }
@@ -190,6 +191,9 @@ TEST_F(OneDatabase, CallsOnAnotherDatabaseWithoutItsAdministratorsPasswordAreRef
         {QStringLiteral("db_SaveBackupInfo"), {Other, QString(), 1, QStringLiteral("D"), 0.5}, isMinusOne},
         {QStringLiteral("db_SaveUpdateStatInfo"), {Other, 1, QStringLiteral("D"), 0.5}, isMinusOne},
         {QStringLiteral("db_Update"), {Other, QStringLiteral("Other"), 0, ownFile}, isMinusOne},
+        {QStringLiteral("db_Update"), {Other, QStringLiteral("Renamed"), 1, QString()}, isMinusOne},
+        {QStringLiteral("AddDB"), {Other, QStringLiteral("Renamed"), 0, 0}, isMinusOne},
+        {QStringLiteral("AddDB"), {Other, QStringLiteral("Other"), 1, 0}, isMinusOne},
         {QStringLiteral("AddDBParams"), {Other, QStringLiteral("Data Source=") + ownFile, 0}, isMinusOne},
         {QStringLiteral("db_Register"), {QStringLiteral("Other again"), QStringLiteral("other.gdb"), 0}, isMinusOne},
         {QStringLiteral("DropDB"), {Other, 1, QString()}, isMinusOne},
@@ -215,6 +219,16 @@ TEST_F(OneDatabase, CallsOnAnotherDatabaseWithoutItsAdministratorsPasswordAreRef
     EXPECT_EQ(contentOf(from, Other, OtherAdminPassword), before);
 }
 
+TEST_F(OneDatabase, AnAdministratorRenamesHisOwnEntryOnly)
+{
+    auto c = admin(QStringLiteral("127.0.0.19"), Fourth);
+    EXPECT_EQ(call(*c, QStringLiteral("AddDB"), {Fourth, QStringLiteral("Fourth renamed"), 0, 0}).toInt(), Fourth)
+        << lastError(*c).toStdString();
+    EXPECT_TRUE(rowsText(records(*c, QStringLiteral("pSysDB_List"))).contains(QStringLiteral("Fourth renamed")));
+    EXPECT_EQ(call(*c, QStringLiteral("db_Update"), {Fourth, QStringLiteral("Fourth"), 0, QString()}).toInt(), 0)
+        << lastError(*c).toStdString();
+}
+
 TEST_F(OneDatabase, NoAdministratorSeesWhereAnotherDatabaseLives)
 {
     auto c = admin(QStringLiteral("127.0.0.12"));
@@ -230,8 +244,14 @@ TEST_F(OneDatabase, NoAdministratorSeesWhereAnotherDatabaseLives)
     ASSERT_EQ(call(*other, QStringLiteral("db_SaveBackupInfo"), {Other, folder, 1, QStringLiteral("D"), 0.5}).toInt(), 0)
         << lastError(*other).toStdString();
     EXPECT_TRUE(rowsText(records(*other, QStringLiteral("pSysDB_List"))).contains(folder));
-    EXPECT_FALSE(rowsText(records(*c, QStringLiteral("pSysDB_List"))).contains(folder))
-        << "another database's backup folder is its administrator's business";
+    const DataPacket seen = records(*c, QStringLiteral("pSysDB_List"));
+    EXPECT_FALSE(rowsText(seen).contains(folder)) << "another database's backup folder is its administrator's business";
+    for (const DataRow &row : seen.rows) {
+        if (row.value(seen.fieldIndex(u"dbid")).toInt() == Other) {
+            EXPECT_TRUE(row.value(seen.fieldIndex(u"fintervalvalue")).isNull()) << "and so is its schedule";
+            EXPECT_TRUE(row.value(seen.fieldIndex(u"fintervaltype")).isNull());
+        }
+    }
 }
 
 TEST_F(OneDatabase, ACopyFromAnotherDatabaseTakesItsAdministratorsPassword)
@@ -409,6 +429,31 @@ TEST_F(Accounts, APasswordChangesOnlyWithTheCurrentOneAndIsNeverAnsweredBack)
     EXPECT_GE(checkLogin(*connectFrom(*server, from), TestServer::ViewerLogin, newPassword, Own), 0);
     execute(*viewer, QStringLiteral("pUsers_SetPass"),
             paramsOf({{QStringLiteral("pass"), TestServer::ViewerPassword}, {QStringLiteral("oldpass"), newPassword}}));
+}
+
+TEST_F(Accounts, OnesOwnPasswordIsNotSetThroughTheUsersListWithoutTheCurrentOne)
+{
+    const QString from = QStringLiteral("127.0.0.27");
+    auto admin = logInFrom(*server, from, TestServer::AdminLogin, TestServer::AdminPassword, Own);
+    const QString newPassword = QStringLiteral("admin-new-pw");
+    EXPECT_TRUE(executeRefusal(*admin, QStringLiteral("pUsers_Upd"),
+                               paramsOf({{QStringLiteral("userid"), 0},
+                                         {QStringLiteral("name"), TestServer::AdminLogin},
+                                         {QStringLiteral("fullname"), QStringLiteral("Administrator")},
+                                         {QStringLiteral("pass"), newPassword}})));
+    EXPECT_EQ(checkLogin(*connectFrom(*server, from), TestServer::AdminLogin, newPassword, Own), -5);
+    EXPECT_GE(checkLogin(*connectFrom(*server, from), TestServer::AdminLogin, TestServer::AdminPassword, Own), 0);
+
+    // Another user's password is the administrator's to set there.
+    const QString viewerPassword = QStringLiteral("viewer-set-pw");
+    for (const QString &password : {viewerPassword, TestServer::ViewerPassword}) {
+        EXPECT_FALSE(executeRefusal(*admin, QStringLiteral("pUsers_Upd"),
+                                    paramsOf({{QStringLiteral("userid"), TestServer::ViewerId},
+                                              {QStringLiteral("name"), TestServer::ViewerLogin},
+                                              {QStringLiteral("fullname"), QString()},
+                                              {QStringLiteral("pass"), password}})));
+        EXPECT_GE(checkLogin(*connectFrom(*server, from), TestServer::ViewerLogin, password, Own), 0);
+    }
 }
 
 TEST_F(Accounts, GuessesFromOneAddressNeverLockTheOwnerOutElsewhere)

@@ -242,10 +242,20 @@ MaintenanceSchedule scheduleOf(const TDataSet &row, QStringView value, QStringVi
     return schedule;
 }
 
+// The database the session works on: the one it named, or the default.
+bool isSessionDatabase(const TDataSet &row, int connectedId)
+{
+    return connectedId == -1 ? row.fieldByName(u"def")->asInteger() == 1
+                             : row.fieldByName(u"dbid")->asInteger() == connectedId;
+}
+
+// An administrator schedules his own database only.
 void readSchedules(TdnSocketConnection &connection, OptionsState &state)
 {
     const auto rows = OpenProvider(connection, QStringLiteral("pSysDB_List"));
     for (rows->first(); !rows->eof(); rows->next()) {
+        if (!isSessionDatabase(*rows, connection.DBID()))
+            continue;
         DatabaseSchedules database;
         database.dbid = rows->fieldByName(u"dbid")->asInteger();
         database.desc = rows->fieldByName(u"desc")->asString();

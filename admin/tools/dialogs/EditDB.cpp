@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int MaxNameLength = 64;
+// NewDB's answers: the file could not be made, or one of that name exists.
+enum NewDBAnswer { NewDBFailed = 0, NewDBFileExists = 2 };
 
 QLabel *newLabel(QWidget *parent, const char *name)
 {
@@ -190,7 +192,9 @@ bool TfrmEditDB::updateDatabase()
 // The server makes the file in its database folder from the bare name, with
 // the password its administrator chooses here, then registers it with that
 // file as its only parameter: it connects with its own account, so no
-// database account's password travels or is stored.
+// database account's password travels or is stored. A file that is there
+// already is not registered: its administrator's password is not the one
+// just chosen.
 bool TfrmEditDB::createDatabase()
 {
     const std::optional<QString> adminPass = clientShell().askNewPassword(DatabaseAdministrator);
@@ -200,7 +204,13 @@ bool TfrmEditDB::createDatabase()
     const int def = chbDefault->isChecked() ? 1 : 0;
     int newId = -1;
     const QString progressText = AdminText(QStringLiteral("Common"), "CreatingDB");
-    if (CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, *adminPass}).toInt() != 0) {
+    const int made = CallServerTask(Connection(), progressText, ServerMethods::NewDB, {fileName, *adminPass}).toInt();
+    if (made == NewDBFileExists) {
+        ShowMessageDlg(text("DBFileExists"), mdkError, mdbOk);
+        edDBPath->setFocus();
+        return false;
+    }
+    if (made != NewDBFailed) {
         newId = Connection().callServer(ServerMethods::AddDB, {0, edName->text(), def, 1}).toInt();
         if (newId > 0
             && Connection()

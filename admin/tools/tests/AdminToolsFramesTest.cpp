@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -564,6 +565,34 @@ TEST_F(AdminToolsWindows, ReconnectLogsTheUserInToTheChosenDatabase)
     ASSERT_TRUE(list.cdsMain->locate(QStringLiteral("dbid"), {second}));
     list.UpdateActionList();
     EXPECT_FALSE(list.aReconnect->isEnabled()) << "the database worked on now";
+}
+
+// A file there already keeps its own administrator, whose password is not
+// the one just chosen: it is not registered, the database worked on no more
+// than a stray file of the folder.
+TEST_F(AdminToolsWindows, ANewDatabaseOnAFileThatExistsIsRefusedAndNothingIsRegistered)
+{
+    const QString stray = QStringLiteral("stray.gdb");
+    ASSERT_TRUE(QFile::copy(TestServer::templateDatabase(), server->userDbPath(stray)));
+    auto &list = show<TfmDB>();
+    const int before = list.cdsMain->recordCount();
+    for (const QString &fileName : {stray, QFileInfo(server->databasePath()).fileName()}) {
+        shell.newPassword = QStringLiteral("taken-file-pw");
+        messages.clear();
+        const ModalAnswererScope create([&](QDialog &shown) {
+            auto &dialog = static_cast<TfrmEditDB &>(shown);
+            QTest::keyClicks(dialog.edName, QStringLiteral("Taken"));
+            QTest::keyClicks(dialog.edDBPath, fileName);
+            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << fileName.toStdString();
+            QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        });
+        list.aNew->trigger();
+        EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("fmDB"), QStringLiteral("DBFileExists"))})
+            << fileName.toStdString();
+        list.DoRefresh(0, 0);
+        EXPECT_EQ(list.cdsMain->recordCount(), before) << fileName.toStdString();
+    }
 }
 
 TEST_F(AdminToolsWindows, ADatabaseFileOutsideTheServersFolderIsRefused)

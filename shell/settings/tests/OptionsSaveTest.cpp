@@ -420,6 +420,28 @@ TEST_F(ScheduleSave, AFolderOutsideTheServersBackupFolderIsRefusedAndNothingIsSa
     EXPECT_EQ(firstDatabase()->fieldByName(u"fbackupdir")->asString(), folderBefore);
 }
 
+// A server with a second database, whose schedules are its own administrator's.
+class ScheduleOfOneDatabase : public ScheduleSave
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->addDatabase(QStringLiteral("second.gdb"), QStringLiteral("Second database"));
+        server->runScript(optionsSeed().script());
+        server->start();
+    }
+};
+
+TEST_F(ScheduleOfOneDatabase, OnlyTheSessionsDatabaseIsScheduledHere)
+{
+    openDialog();
+    showBackupPage();
+    auto *grid = control<QTreeWidget>("grdDBs");
+    ASSERT_EQ(grid->topLevelItemCount(), 1);
+    EXPECT_EQ(grid->topLevelItem(0)->text(0), firstDatabase()->fieldByName(u"desc")->asString());
+}
+
 // ---- rights
 
 class ViewerOptions : public OptionsTest

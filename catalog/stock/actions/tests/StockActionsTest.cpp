@@ -5,6 +5,7 @@
 #include "catalog/stock/actions/OrderMinRsv.h"
 #include "catalog/stock/actions/RecalcRemains.h"
 #include "catalog/stock/actions/WriteOffAll.h"
+#include "catalog/stock/actions/tests/StockFrameFixture.h"
 
 #include "core/data/ProviderCalls.h"
 #include "platform/data/TField.h"
@@ -112,13 +113,14 @@ protected:
         statement->execute();
     }
 
-    // Kept figures gone wrong, as a database of an earlier build may hold
-    // them: `update` runs as if the stock's own code wrote it.
+    // Spoils kept figures on the database while its server is stopped.
     void spoilKeptFigures(const QString &update)
     {
-        execute(QStringLiteral("execute block as declare done integer; begin "
-                               "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); %1; end")
-                    .arg(update));
+        admin.reset();
+        server.stop();
+        server.runScript(keptFiguresSpoiledBy(update));
+        server.start();
+        admin = logIn(server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
 
     // Free stock of goods at a warehouse as it stands now.

@@ -18,6 +18,17 @@
 #include <QItemSelectionModel>
 #include <memory>
 
+// A script that leaves kept batch figures wrong, as a database of an earlier
+// build may hold them: `update` runs as if the stock's own code wrote it. Only
+// a direct attachment runs it; the server's console refuses it.
+inline QString keptFiguresSpoiledBy(const QString &update)
+{
+    return QStringLiteral("set term ^ ;\nexecute block as declare done integer; begin "
+                          "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); %1; end^\n"
+                          "set term ; ^\n")
+        .arg(update);
+}
+
 // The stock view with its picker and commands on a real server of its own,
 // made as a navigation window makes it on a node of the stock tree, logged in
 // as the administrator. Each test gets a fresh database: the commands write.
@@ -35,7 +46,8 @@ protected:
         if (!Forms().find(QStringLiteral("TfmWMat")))
             RegisterStockForms(Forms());
         server = std::make_unique<TestServer>();
-        server->runScript(knownRows().script());
+        const QString spoiled = spoiledFigures();
+        server->runScript(knownRows().script() + (spoiled.isEmpty() ? QString() : keptFiguresSpoiledBy(spoiled)));
         server->start();
         dataModule = dataModuleFor(*server);
         ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
@@ -44,6 +56,8 @@ protected:
         InitProfile(own());
         admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
+    // An update that leaves the kept figures of the database wrong before the server starts; none by default.
+    virtual QString spoiledFigures() const { return {}; }
     void TearDown() override
     {
         frame.reset();

@@ -186,14 +186,17 @@ TEST_F(StockCommands, OrderingUpToTheMinimumReservePutsTheShortfallOfTheListedGo
               (QList<QStringList>{{"1", "1", "15", GetLangText(QStringLiteral("fmWMat"), QStringLiteral("NotEnough"))}}));
 }
 
-TEST_F(StockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
+class SpoiledStockCommands : public StockCommands
 {
-    auto corrupt = ProviderDataSet(*admin, QStringLiteral("pSQL"));
-    corrupt->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
-        .setValue(QStringLiteral("execute block as declare done integer; begin "
-                                 "done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); "
-                                 "update wmatbatch set arrived = 100 where posid in (101, 102); end"));
-    corrupt->execute();
+protected:
+    QString spoiledFigures() const override
+    {
+        return QStringLiteral("update wmatbatch set arrived = 100 where posid in (101, 102)");
+    }
+};
+
+TEST_F(SpoiledStockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
+{
     open(warehouseNode(MainWarehouse));
     frame->aRecalcAll->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
