@@ -256,11 +256,11 @@ protected:
     }
 };
 
-TEST_F(ReferenceRows, GetMaxIDGivesAFreeKeyOrMinusOne)
+TEST_F(ReferenceRows, GetMaxIDGivesAFreeKeyOrRaises)
 {
     auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     EXPECT_GT(GetMaxID(*admin, QStringLiteral("measures"), QStringLiteral("mid")), 32);
-    EXPECT_EQ(GetMaxID(*admin, QStringLiteral("nothing"), QStringLiteral("id")), -1);
+    EXPECT_THROW(GetMaxID(*admin, QStringLiteral("nothing"), QStringLiteral("id")), std::runtime_error);
 }
 
 TEST_F(ReferenceRows, DeleteDataAnswersWhetherTheRowWent)

@@ -1,4 +1,6 @@
 -- right: login
--- The goods and the warehouse of batch :posId (a movement's position lies at
--- its destination); no row when the batch no longer exists.
-select d.matid, fn_wmat_batch_wid(d.posid) as wid from waybilldet d where d.posid = :posId
+-- The goods and warehouse of batch :posid (the position it arrived or is
+-- expected under); no row when the batch no longer exists.
+select first 1 t.matid, t.wid
+from wmatturn t
+where t.posid = cast(:posId as integer) and t.turntype in (1, 3)
