@@ -175,11 +175,17 @@ void DocModel::forEachPosition(const std::function<void()> &change)
 {
     mdDet.checkBrowseMode();
     const KeptCursor kept(mdDet);
+    // In storage order a posted row keeps its place; sorted or filtered, it
+    // may move or leave, so the rows are reached by bookmark.
+    if (mdDet.indexFieldNames().isEmpty() && !mdDet.isFiltered()) {
+        for (mdDet.first(); !mdDet.eof(); mdDet.next())
+            change();
+        return;
+    }
     std::vector<TBookmark> rows;
     rows.reserve(size_t(mdDet.recordCount()));
     for (mdDet.first(); !mdDet.eof(); mdDet.next())
         rows.push_back(mdDet.bookmark());
-    // By bookmark: a sorted table moves a row when its sums change.
     for (const TBookmark &row : rows) {
         mdDet.gotoBookmark(row);
         change();

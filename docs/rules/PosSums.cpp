@@ -2,6 +2,8 @@
 
 #include "core/rules/Rounding.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Cents = -2;
@@ -28,6 +30,14 @@ GrossSplit splitGross(double amount, double price, double nds)
     return {cents(sum + tax), cents(tax)};
 }
 
+// The extra taxes on the net sum in the document currency.
+double taxesInCurrency(const PosFigures &pos, double amount)
+{
+    if (std::all_of(pos.taxRates.begin(), pos.taxRates.end(), [](double rate) { return rate == 0; }))
+        return 0;
+    return ExtraTaxes(pos.taxRates, splitGross(amount, pos.price, pos.nds).net());
+}
+
 } // namespace
 
 double EffectiveAmount(double amount, double norm)
@@ -38,26 +48,31 @@ double EffectiveAmount(double amount, double norm)
 double ExtraTaxes(const QList<double> &taxRates, double net)
 {
     double extra = 0;
-    for (const double rate : taxRates)
-        extra += cents(rate * net / 100);
+    for (const double rate : taxRates) {
+        if (rate != 0)
+            extra += cents(rate * net / 100);
+    }
     return extra;
+}
+
+PosSums PositionSums(const PosFigures &pos)
+{
+    const double amount = EffectiveAmount(pos.amount, pos.norm);
+    const GrossSplit position = splitGross(amount, pos.price * pos.onvalue, pos.nds);
+    PosSums sums;
+    sums.sumnds = position.vat;
+    sums.sumwonds = position.net();
+    sums.sumwithnds = position.gross + ExtraTaxes(pos.taxRates, sums.sumwonds);
+    sums.sumcurr = cents(amount * pos.price) + taxesInCurrency(pos, amount);
+    return sums;
 }
 
 PosSums UpdatePos(const PosFigures &pos)
 {
-    const double amount = EffectiveAmount(pos.amount, pos.norm);
-    const double basePrice = pos.price * pos.onvalue;
-    const GrossSplit inCurrency = splitGross(amount, pos.price, pos.nds);
-    const GrossSplit unit = splitGross(1, basePrice, pos.nds);
-    const GrossSplit position = splitGross(amount, basePrice, pos.nds);
-
-    PosSums sums;
+    PosSums sums = PositionSums(pos);
+    const GrossSplit unit = splitGross(1, pos.price * pos.onvalue, pos.nds);
     sums.pricewithnds = unit.gross;
     sums.pricewonds = unit.net();
-    sums.sumnds = position.vat;
-    sums.sumwonds = position.net();
-    sums.sumwithnds = position.gross + ExtraTaxes(pos.taxRates, sums.sumwonds);
-    sums.sumcurr = cents(amount * pos.price) + ExtraTaxes(pos.taxRates, inCurrency.net());
     return sums;
 }
 

@@ -36,6 +36,9 @@ double EffectiveAmount(double amount, double norm);
 // The sum of the extra taxes on `net`, each rounded to cents.
 double ExtraTaxes(const QList<double> &taxRates, double net);
 
+// The sums of one position without its unit prices, as the totals count it.
+PosSums PositionSums(const PosFigures &pos);
+
 // The sums of one position. The net sum is the gross sum less the rounded VAT,
 // so that net and VAT always add up to the gross sum shown.
 PosSums UpdatePos(const PosFigures &pos);
