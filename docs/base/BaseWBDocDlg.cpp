@@ -230,9 +230,9 @@ void TfrmBaseWBDocDlg::declareColumns()
     };
     // The row type's picture shows by postype; a document fills the status.
     dbgWaybillDet->setColumns({
-        {.name = QStringLiteral("colPosType"), .fieldName = QStringLiteral("postype"), .caption = QString(),
+        {.name = QStringLiteral("colPosType"), .fieldName = QStringLiteral("postype"), .caption = QStringLiteral(" "),
          .width = 24, .icon = postypeIcon},
-        {.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("status"), .caption = QString(), .width = 24},
+        {.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("status"), .caption = QStringLiteral(" "), .width = 24},
         {.name = QStringLiteral("colPosId"), .fieldName = QStringLiteral("posid"), .tag = 0, .visible = false},
         {.name = QStringLiteral("colRecNo"), .fieldName = QStringLiteral("recno"), .caption = QStringLiteral("№"),
          .width = 32},
