@@ -54,6 +54,10 @@ public:
     void addTaxFields(const QList<int> &taxIds);
     QList<int> taxIds() const { return m_taxIds; }
 
+    // Tells posts and deletions of another table of the document (the
+    // temporary-reservation ledger's) as changes of the positions.
+    void watch(TDataSet &table);
+
     // The id of a new position: below every id in mdDet, -1 for the first.
     int NextPosID() const;
 
@@ -77,7 +81,6 @@ signals:
 
 private:
     struct FigureFields;
-    void watch(TDataSet &table);
     void reopenPositions(const std::function<void()> &addFields);
     void takeFigureFields();
     void calcFields(TDataSet &table);
