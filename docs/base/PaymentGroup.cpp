@@ -4,7 +4,7 @@
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
-#include "docs/rules/PaySum.h"
+#include "docs/rules/CurrencyConversion.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"

@@ -2,7 +2,7 @@
 // to the selected positions of a document.
 
 #include "core/rules/Currencies.h"
-#include "docs/rules/PaySum.h"
+#include "docs/rules/CurrencyConversion.h"
 #include "docs/rules/SelectedDiscount.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "docs/model/DocModel.h"
+#include "kit/forms/BaseDlg.h"
+
+#include <QDate>
+
+class QDateEdit;
+class QLayout;
+class QLabel;
+class QTimeEdit;
+class TDataSource;
+class TdnBevel;
+class TdnCalcEdit;
+class TdnClientDataSet;
+class TdnDBGrid;
+class TdnDBLookupCombo;
+class TdnGroupBox;
+class TdnSpeedButton;
+
+// The base of every warehouse and sales document dialog: the header with the
+// date, time, currency and rate; the positions grid over the document model's
+// mdDet; the footer with the totals in the document currency and in the base
+// currency with the VAT split; the change flags; the conversion of all prices
+// when the currency changes; the grid's layout kept per user; and a switch
+// that shows prices with all their decimals.
+//
+// It loads and saves nothing. A document loads itself in setid (setting
+// edDate, cbCurr and edRate there runs the handlers below, which is how a
+// stored rate reaches every position), fills Doc.mdDet, and at the end of
+// loading puts Modified and PosModified in the state its save expects. From
+// the first show on, header edits set Modified, posts and deletions of
+// positions (and of the batch tables) set PosModified, and whatever changes
+// the totals sets NeedRecalc, which the document's ActionListUpdate turns into
+// GetSummAll; only a rate change and a price conversion recompute at once.
+class TfrmBaseWBDocDlg : public TBaseDlg
+{
+    Q_OBJECT
+public:
+    explicit TfrmBaseWBDocDlg(QWidget *parent = nullptr);
+    ~TfrmBaseWBDocDlg() override;
+
+    // The document's data, shared by reference with the position editors.
+    DocModel Doc;
+
+    TdnGroupBox *gbHeader;
+    QLabel *lOndate;
+    QDateEdit *edDate;
+    QTimeEdit *edTime;
+    TdnSpeedButton *btnSetTime;
+    QLabel *lCurr;
+    TdnDBLookupCombo *cbCurr;
+    QLabel *lRate;
+    TdnCalcEdit *edRate;
+    TdnGroupBox *gbPos;
+    TdnDBGrid *dbgWaybillDet;
+    QLabel *lTotalCurr;
+    QLabel *lTotal;
+    QLabel *lTotNDSOut;
+    QLabel *lTotNDS;
+    QLabel *lTot;
+    TdnBevel *lSummCurr;
+    TdnBevel *lSummDefNoNDS;
+    TdnBevel *lSummDefNDS;
+    TdnBevel *lSummDef;
+    TdnSpeedButton *btnBallance;
+    TdnSpeedButton *btnPrint;
+    TdnSpeedButton *btnMatInfo;
+    TdnSpeedButton *btnSvcInfo;
+    TdnSpeedButton *btnFinance;
+    TdnClientDataSet *cdsCurr;
+
+    QAction *aSetCurrentDateTime;
+    QAction *aSetRate;
+    QAction *aShowGridOptions;
+    QAction *aShowRealPrice;
+    QAction *aFinance;
+    QAction *aPrint;
+    QAction *aBallance;
+    QAction *aMatInfo;
+    QAction *aSvcInfo;
+
+    // A position's values could not be read at the last GetSummAll.
+    bool CalcError = false;
+    // Descendants show questions and errors only while it is on.
+    bool Interactive = true;
+    // The user typed the rate since it was last taken from the server.
+    bool RateManual = false;
+    // The totals are stale.
+    bool NeedRecalc = false;
+    // The positions must be rewritten by the save.
+    bool PosModified = false;
+    // After each post the focused row is selected alone.
+    bool SelectAfterPost = false;
+    double SummAll = 0;   // with VAT, base currency
+    double SummCurr = 0;  // document currency
+    int PrevCurrID = 0;   // the currency before the latest change; 0 before any
+    int RateID = 0;
+    QDate RateDate;
+    double Rate = 1;
+
+    void SetCaptions() override;
+
+    // The totals of all positions into SummAll, SummCurr and the footer;
+    // clears NeedRecalc. Descendants with totals of their own leave SummAll
+    // and SummCurr holding them.
+    virtual void GetSummAll();
+    // The sums of the current position, posted.
+    virtual void UpdatePos();
+    // After the descendant deleted positions: the row after the one deleted
+    // (or before it, at the end) becomes current; with none or several
+    // selected, the first.
+    virtual void LocateAfterDel();
+
+    // Converts every price from one currency to the other, when the user
+    // agrees; with a rate missing it says so and converts nothing.
+    void RecalcDoc(int fromCurr, int toCurr, const QDate &date);
+    // The rate of the document currency on the document date (1 when there
+    // is none), then RateChanged.
+    void SetRate();
+    // Rate into every position, their sums, the totals.
+    void RateChanged();
+    void RealignGrid();
+    void SelectFocusedNode();
+
+    // The document's date and time as the header shows them.
+    QDateTime DocDateTime() const;
+    // Whether the price columns show every decimal.
+    bool showsRealPrice() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    void edDatePropertiesChange();
+    void edTimePropertiesChange();
+    void cbCurrPropertiesChange();
+    void cbCurrPropertiesEditValueChanged();
+    void edRatePropertiesChange();
+    void mdDetAfterPost();
+    void mdDetAfterDelete();
+
+private:
+    void buildHeader();
+    void buildPositions();
+    QLayout *newFooter();
+    void buildToolButtons();
+    void declareColumns();
+    void openCurrencies();
+    void setCurrencyCaptions();
+    void takeHeader();
+    void aSetRateExecute();
+    void aSetCurrentDateTimeExecute();
+    bool isBaseCurrency(int currid) const;
+    void showTotal(TdnBevel *bevel, double value);
+
+    TDataSource *dsCurr;
+    bool m_layoutLoaded = false;
+    bool m_realignQueued = false;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "docs/base/BaseWBDocDlg.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/dnBevel.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "platform/data/TDataSource.h"
+
+#include <QDateEdit>
+
+// The least document on the base: setid loads the positions it was given, then
+// the header (a stored document at its stored rate, a new one at the rate of
+// its date), and ActionListUpdate recomputes stale totals, as every document
+// does.
+class TfrmTestDocDlg : public TfrmBaseWBDocDlg
+{
+public:
+    // The document as stored.
+    struct Stored
+    {
+        QDate date;
+        int currid;
+        double rate;
+        QList<DocPos> positions;
+    };
+
+    explicit TfrmTestDocDlg(Stored stored) : m_stored(std::move(stored))
+    {
+        setObjectName(QStringLiteral("frmTestDocDlg"));
+    }
+
+    void setid(int id) override
+    {
+        ID = id;
+        for (const DocPos &pos : m_stored.positions) {
+            Doc.mdDet.append();
+            DocPosTable::write(Doc.mdDet, pos);
+            UpdatePos();
+        }
+        Doc.mdDet.first();
+        edDate->setDate(m_stored.date);
+        if (m_stored.currid != 0)
+            cbCurr->SetKeyValue(m_stored.currid);
+        if (id != 0)
+            edRate->setValue(m_stored.rate);
+        GetSummAll();
+        Modified = false;
+        PosModified = false;
+    }
+
+    // The totals as the footer shows them: in the currency, without VAT, VAT, with VAT.
+    QStringList footer() const
+    {
+        QStringList texts;
+        for (const TdnBevel *total : {lSummCurr, lSummDefNoNDS, lSummDefNDS, lSummDef})
+            texts.append(total->Caption());
+        return texts;
+    }
+
+protected:
+    void ActionListUpdate() override
+    {
+        TfrmBaseWBDocDlg::ActionListUpdate();
+        if (NeedRecalc)
+            GetSummAll();
+    }
+
+private:
+    Stored m_stored;
+};
+
+// A goods position of `amount` at `price` (VAT included) at 20 % VAT.
+inline DocPos testGoods(int posid, const QString &name, double amount, double price)
+{
+    DocPos pos;
+    pos.posid = posid;
+    pos.matid = 100 + posid;
+    pos.matname = name;
+    pos.msrname = QStringLiteral("pcs");
+    pos.amount = amount;
+    pos.price = price;
+    pos.nds = 20;
+    pos.onvalue = 1;
+    return pos;
+}

@@ -1,0 +1,38 @@
+#include "docs/model/BatchTurnTable.h"
+
+#include "docs/model/RowBinding.h"
+
+namespace {
+
+const FieldBinding<BatchTurn> Fields[] = {
+    {"posid", 0, &BatchTurn::posid},
+    {"matid", 0, &BatchTurn::matid},
+    {"wid", 0, &BatchTurn::wid},
+    {"turntype", 0, &BatchTurn::turntype},
+    {"sourceid", 0, &BatchTurn::sourceid},
+    {"amount", 0, &BatchTurn::amount},
+    {"ondate", 0, &BatchTurn::ondate},
+    {"flag", 0, &BatchTurn::flag},
+    {"SN", 1024, &BatchTurn::SN},
+};
+
+} // namespace
+
+namespace BatchTurnTable {
+
+void addFields(TMemoryDataSet &table)
+{
+    RowBinding::addFields<BatchTurn>(table, Fields);
+}
+
+BatchTurn read(const TDataSet &table)
+{
+    return RowBinding::read<BatchTurn>(table, Fields);
+}
+
+void write(TDataSet &table, const BatchTurn &turn)
+{
+    RowBinding::write<BatchTurn>(table, turn, Fields);
+}
+
+} // namespace BatchTurnTable
