@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(CommercialHalfAwayFromZero, RoundToExCases,
                                            RoundingCase{0, 5, 0.49, 0}, RoundingCase{2, 5, 149, 100},
                                            RoundingCase{2, 5, 150, 200}, RoundingCase{1, 5, 15, 20},
                                            RoundingCase{1, 5, -15, -20}, RoundingCase{-4, 5, 3.14159, 3.1416},
-                                           RoundingCase{-6, 5, 0.1234565, 0.123457}));
+                                           RoundingCase{-6, 5, 0.1234565, 0.123457}, RoundingCase{-2, 5, 10.005, 10.01},
+                                           RoundingCase{-2, 5, -10.005, -10.01}, RoundingCase{-2, 5, 15.0075, 15.01},
+                                           RoundingCase{-3, 5, 15.0075, 15.008}, RoundingCase{-2, 5, 0.285, 0.29},
+                                           RoundingCase{-10, 5, 0.00000000005, 0.0000000001},
+                                           RoundingCase{10, 5, 15e9, 2e10}, RoundingCase{10, 5, 14999999999, 1e10}));
 
 // The exact decimal inputs in every mode: up (threshold 0) and down (10) move
 // away from and towards zero.
