@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,16 @@ namespace {
 // the value. Its digits and any power of ten up to 10^17 fit in 64 bits.
 constexpr int SignificantDigits = 15;
 constexpr int MaxExactPower = 17;
+constexpr qint64 SmallestReading = 100'000'000'000'000;
+constexpr qint64 ReadingLimit = 1'000'000'000'000'000;
+
+// Values read without text: a mantissa of 53 bits times 5^32 still fits in
+// 128 bits, which covers every magnitude from 10^-18 up to fifteen digits.
+constexpr int MaxScale = 32;
+constexpr double SmallestScaled = 1e-18;
+constexpr double LargestScaled = 1e15;
+
+using Wide = unsigned __int128;
 
 // A finite, non-zero double as the decimal it stands for: digits × 10^exponent.
 struct DecimalValue
@@ -31,10 +42,83 @@ qint64 pow10(int n)
     return result;
 }
 
-DecimalValue decimalOf(double value)
+constexpr std::array<Wide, MaxScale + 1> PowersOfFive = [] {
+    std::array<Wide, MaxScale + 1> powers{};
+    powers[0] = 1;
+    for (int n = 1; n <= MaxScale; ++n)
+        powers[n] = powers[n - 1] * 5;
+    return powers;
+}();
+
+constexpr std::array<double, MaxRoundDigits + 1> ExactPowersOfTen = [] {
+    std::array<double, MaxRoundDigits + 1> powers{};
+    powers[0] = 1;
+    for (int n = 1; n <= MaxRoundDigits; ++n)
+        powers[n] = powers[n - 1] * 10;
+    return powers;
+}();
+
+// A magnitude as mantissa × 2^exponent, both exact.
+struct BinaryValue
 {
-    // "-1.00500000000000e+00"
-    const QString text = QString::number(value, 'e', SignificantDigits - 1);
+    quint64 mantissa = 0;
+    int exponent = 0;
+};
+
+BinaryValue binaryOf(double magnitude)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    return {quint64(std::ldexp(fraction, 53)), exponent - 53};
+}
+
+// The whole part of magnitude × 10^scale, capped at ReadingLimit, and whether
+// the rest is at least one half.
+struct ScaledValue
+{
+    qint64 whole = 0;
+    bool restIsHalfOrMore = false;
+};
+
+ScaledValue scaled(BinaryValue binary, int scale)
+{
+    const Wide product = Wide(binary.mantissa) * PowersOfFive[scale];
+    const int shift = binary.exponent + scale;
+    if (shift >= 0) {
+        if (shift >= 64 || product > (Wide(ReadingLimit) >> shift))
+            return {ReadingLimit, false};
+        return {qint64(product << shift), false};
+    }
+    const int dropped = -shift;
+    if (dropped >= 128)
+        return {0, false};
+    const Wide whole = std::min(product >> dropped, Wide(ReadingLimit));
+    const Wide rest = product & ((Wide(1) << dropped) - 1);
+    return {qint64(whole), rest >= Wide(1) << (dropped - 1)};
+}
+
+// The fifteen significant digits of a magnitude within the scaled range, read
+// exactly from its binary value: the scale is the one that puts the whole part
+// at fifteen digits, and a half in the sixteenth digit rounds up.
+DecimalValue scaledDecimalOf(double magnitude)
+{
+    const BinaryValue binary = binaryOf(magnitude);
+    int scale = std::clamp(SignificantDigits - 1 - int(std::floor(std::log10(magnitude))), 0, MaxScale);
+    ScaledValue value = scaled(binary, scale);
+    while (value.whole < SmallestReading && scale < MaxScale)
+        value = scaled(binary, ++scale);
+    while (value.whole >= ReadingLimit && scale > 0)
+        value = scaled(binary, --scale);
+    const qint64 digits = value.whole + (value.restIsHalfOrMore ? 1 : 0);
+    if (digits == ReadingLimit)
+        return {SmallestReading, 1 - scale};
+    return {digits, -scale};
+}
+
+DecimalValue textDecimalOf(double magnitude)
+{
+    // "1.00500000000000e+00"
+    const QString text = QString::number(magnitude, 'e', SignificantDigits - 1);
     const qsizetype e = text.indexOf(u'e');
     DecimalValue d;
     int fractionDigits = 0;
@@ -48,18 +132,25 @@ DecimalValue decimalOf(double value)
                 ++fractionDigits;
         }
     }
-    if (value < 0)
-        d.digits = -d.digits;
     d.exponent = text.mid(e + 1).toInt() - fractionDigits;
     return d;
 }
 
-// The double nearest to units × 10^digits.
+// The decimal a positive finite double stands for; text reads only the
+// magnitudes too small or too large for the exact scaling.
+DecimalValue decimalOf(double magnitude)
+{
+    if (magnitude >= SmallestScaled && magnitude < LargestScaled)
+        return scaledDecimalOf(magnitude);
+    return textDecimalOf(magnitude);
+}
+
+// The double nearest to units × 10^digits. Both factors are exact doubles, so
+// the one multiplication or division rounds just as reading the decimal would.
 double fromUnits(qint64 units, int digits)
 {
-    if (units == 0)
-        return 0;
-    return (QByteArray::number(units) + 'e' + QByteArray::number(digits)).toDouble();
+    const double power = ExactPowersOfTen[std::abs(digits)];
+    return digits >= 0 ? double(units) * power : double(units) / power;
 }
 
 } // namespace
@@ -68,22 +159,21 @@ double RoundToEx(int digits, int threshold, double value)
 {
     if (!std::isfinite(value) || value == 0 || digits < MinRoundDigits || digits > MaxRoundDigits)
         return value;
-    const DecimalValue d = decimalOf(value);
+    const DecimalValue d = decimalOf(std::abs(value));
     const int droppedDigits = digits - d.exponent;
     // Finer than the fifteen digits: nothing to round.
     if (droppedDigits < 0)
         return value;
-    const qint64 sign = d.digits < 0 ? -1 : 1;
-    const qint64 magnitude = d.digits * sign;
+    const qint64 sign = value < 0 ? -1 : 1;
     const qint64 limit = std::clamp(threshold, 0, 10);
     qint64 units = 0;
     bool awayFromZero = limit == 0;
     if (droppedDigits <= MaxExactPower) {
         const qint64 unit = pow10(droppedDigits);
-        const qint64 dropped = magnitude % unit;
+        const qint64 dropped = d.digits % unit;
+        units = d.digits / unit;
         if (dropped == 0)
-            return fromUnits(d.digits, d.exponent);
-        units = magnitude / unit;
+            return fromUnits(units * sign, digits);
         awayFromZero = dropped * 10 >= limit * unit;
     }
     // Otherwise the whole value lies below a tenth of the unit: only rounding up moves it.
