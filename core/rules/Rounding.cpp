@@ -27,7 +27,7 @@ constexpr double LargestScaled = 1e15;
 
 using Wide = unsigned __int128;
 
-// A finite, non-zero double as the decimal it stands for: digits × 10^exponent.
+// A positive finite double as the decimal it stands for: digits × 10^exponent.
 struct DecimalValue
 {
     qint64 digits = 0;
