@@ -105,6 +105,8 @@ TfrmMCList::TfrmMCList(QWidget *parent)
     layout->addWidget(edMat);
     layout->addWidget(grdMC, 1);
     layout->addWidget(panMCNotDefine, 1);
+    // Only a confirm answers the opener: an apply would close with no answer.
+    aApply->setEnabled(false);
     btnApply->hide();
     resize(720, 340);
     SetCaptions();

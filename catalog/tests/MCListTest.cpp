@@ -158,6 +158,18 @@ TEST_F(MCList, ConfirmTellsTheOpenerTheChosenAnalogue)
     EXPECT_EQ(answers, (QList<std::pair<int, int>>{{Bolt, TfrmMCList::AnaloguePicked}}));
 }
 
+TEST_F(MCList, OffersNoApplyThatWouldCloseWithoutAnAnswer)
+{
+    logInAsAdmin();
+    TfrmMCList &shown = open(Nut);
+    QList<std::pair<int, int>> answers;
+    QObject::connect(&shown, &TBaseDlg::RecordSaved, [&answers](int id, int code) { answers.append({id, code}); });
+    ASSERT_TRUE(shown.cdsMC->locate(QStringLiteral("ID"), {Bolt}));
+    shown.aApply->trigger(); // what Ctrl+S does
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_TRUE(answers.isEmpty());
+}
+
 TEST_F(MCList, OnlyAnOpenerThatDoesNotSetCanModifyLetsTheUserChangeTheGoods)
 {
     logInAsAdmin();

@@ -197,7 +197,7 @@ TEST_F(SerialsDialog, OffersNoApplyThatWouldCloseWithoutTheNumbers)
 {
     open({QStringLiteral("A1"), QStringLiteral("A2")});
     EXPECT_FALSE(dialog->btnApply->isVisible());
-    QTest::keyClick(dialog->dbgSN, Qt::Key_S, Qt::ControlModifier);
+    dialog->aApply->trigger(); // what Ctrl+S does
     EXPECT_TRUE(dialog->isVisible());
 }
 
