@@ -6,9 +6,9 @@ class TdnSocketConnection;
 
 // The reservations of one document dialog on the application server: made
 // within a scope of its own in the session, so that dropping them leaves
-// those of every other dialog, also of the one that opened it. The
-// connection is the data module's: on any other, the stock read does not know
-// the session's own unseen reservations.
+// those of every other dialog, also of the one that opened it. Its stock
+// reads count the reservations of the connection's own session, so it makes
+// and reads them on the same connection.
 class ServerReservationPort : public ReservationPort
 {
 public:
