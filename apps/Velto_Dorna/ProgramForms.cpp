@@ -4,6 +4,7 @@
 #include "admin/tools/Register.h"
 #include "catalog/Register.h"
 #include "exchange/Register.h"
+#include "partners/Register.h"
 #include "refbooks/Register.h"
 #include "shell/settings/Register.h"
 
@@ -12,6 +13,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterSettingsForms(forms);
     RegisterRefbookForms(forms);
     RegisterCatalogForms(forms);
+    RegisterPartnerForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);
     RegisterAdminToolForms(forms);

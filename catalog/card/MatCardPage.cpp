@@ -1,13 +1,12 @@
 #include "catalog/card/MatCardPage.h"
 
-#include <QList>
-#include <utility>
+#include "kit/forms/NamedFactories.h"
 
 namespace {
 
-QList<std::pair<QString, MatCardPageFactory>> &registeredPages()
+NamedFactories<MatCardPageFactory> &registeredPages()
 {
-    static QList<std::pair<QString, MatCardPageFactory>> pages;
+    static NamedFactories<MatCardPageFactory> pages;
     return pages;
 }
 
@@ -19,19 +18,10 @@ MatCardPage::~MatCardPage() = default;
 
 void AddMatCardPage(const QString &name, MatCardPageFactory factory)
 {
-    for (auto &[known, make] : registeredPages()) {
-        if (known == name) {
-            make = std::move(factory);
-            return;
-        }
-    }
-    registeredPages().append({name, std::move(factory)});
+    registeredPages().add(name, std::move(factory));
 }
 
 std::vector<MatCardPageFactory> MatCardPageFactories()
 {
-    std::vector<MatCardPageFactory> factories;
-    for (const auto &page : std::as_const(registeredPages()))
-        factories.push_back(page.second);
-    return factories;
+    return registeredPages().all();
 }
