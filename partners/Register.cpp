@@ -1,8 +1,19 @@
 #include "partners/Register.h"
 
 #include "kit/forms/FormRegistry.h"
+#include "partners/card/KAgentCardPage.h"
+#include "partners/card/pages/KAgentAccounts.h"
+#include "partners/card/pages/KAgentPersons.h"
+#include "partners/dialogs/EditKAAccount.h"
+#include "partners/dialogs/EditKAPersons.h"
 
 void RegisterPartnerForms(FormRegistry &forms)
 {
-    Q_UNUSED(forms);
+    // The persons come before the accounts: their check and their save step first.
+    AddKAgentCardPage(QStringLiteral("KAgentPersons"),
+                      [](KAgentCardHost &card) { return std::make_unique<KAgentPersons>(card); });
+    AddKAgentCardPage(QStringLiteral("KAgentAccounts"),
+                      [](KAgentCardHost &card) { return std::make_unique<KAgentAccounts>(card); });
+    forms.add(FormInfo::of<TfrmEditKAAccount>(QStringLiteral("TfrmEditKAAccount")));
+    forms.add(FormInfo::of<TfrmEditKAPersons>(QStringLiteral("TfrmEditKAPersons")));
 }

@@ -1,0 +1,3 @@
+-- right: TfmKAgent modify
+-- One contact person.
+delete from agentpersons where personid = :personid
