@@ -114,7 +114,9 @@ void TfrmEditKAAccount::openLists()
         list->setConnection(&Connection());
         list->open();
     }
-    // The bank picker starts on the default bank; the type is preselected.
+    // No bank is chosen, but the bank picker starts on the default bank; the
+    // default type is preselected.
+    lcbBank->SetKeyValue(0);
     cdsBanks->locate(QStringLiteral("def"), {1});
     lcbAccType->SetKeyValue(cdsAccType->lookup(QStringLiteral("def"), {1}, QStringLiteral("typeid")).toInt());
 }

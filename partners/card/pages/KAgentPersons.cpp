@@ -6,11 +6,13 @@
 #include "core/data/dnClientDataSet.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
+#include "partners/card/pages/MailLink.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +43,8 @@ KAgentPersons::KAgentPersons(KAgentCardHost &card)
       rbtPOther(named(new QRadioButton(gbEdit), "rbtPOther")), lPost(named(new QLabel(gbEdit), "lPost")),
       cbPost(named(new QComboBox(gbEdit), "cbPost")), lPhonePerson(named(new QLabel(gbEdit), "lPhonePerson")),
       edPhonePerson(named(new QLineEdit(gbEdit), "edPhonePerson")), lEmailPerson(named(new QLabel(gbEdit), "lEmailPerson")),
-      edEmailPerson(named(new QLineEdit(gbEdit), "edEmailPerson")), lNotes(named(new QLabel(gbEdit), "lNotes")),
+      edEmailPerson(named(new QLineEdit(gbEdit), "edEmailPerson")),
+      btnEMainPerson(named(new QToolButton(gbEdit), "btnEMainPerson")), lNotes(named(new QLabel(gbEdit), "lNotes")),
       memNotes(named(new QPlainTextEdit(gbEdit), "memNotes"))
 {
     listPage->setObjectName(QStringLiteral("PagePersons"));
@@ -95,10 +98,18 @@ void KAgentPersons::buildEditControls()
     form->addRow(jobRow);
     form->addRow(lPost, cbPost);
     form->addRow(lPhonePerson, edPhonePerson);
-    form->addRow(lEmailPerson, edEmailPerson);
+    auto *emailRow = new QHBoxLayout;
+    emailRow->addWidget(edEmailPerson, 1);
+    emailRow->addWidget(btnEMainPerson);
+    btnEMainPerson->setText(QStringLiteral("@"));
+    btnEMainPerson->setFocusPolicy(Qt::NoFocus);
+    form->addRow(lEmailPerson, emailRow);
     form->addRow(lNotes, memNotes);
-    for (QLabel *label : {lNamePerson, lPost, lPhonePerson, lEmailPerson, lNotes})
-        label->setBuddy(form->itemAt(form->indexOf(label) + 1)->widget());
+    lNamePerson->setBuddy(edNamePerson);
+    lPost->setBuddy(cbPost);
+    lPhonePerson->setBuddy(edPhonePerson);
+    lEmailPerson->setBuddy(edEmailPerson);
+    lNotes->setBuddy(memNotes);
     editLayout()->addLayout(form);
     moveToTreeOnCtrl(edNamePerson, true, false);
 
@@ -112,6 +123,7 @@ void KAgentPersons::buildEditControls()
             writeField(QStringLiteral("post"), text);
     });
     connect(memNotes, &QPlainTextEdit::textChanged, this, &KAgentPersons::notesChange);
+    connect(btnEMainPerson, &QToolButton::clicked, this, &KAgentPersons::btnEMainPersonClick);
     connect(jobs, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
         if (checked)
             jobChosen();
@@ -131,6 +143,7 @@ void KAgentPersons::SetCaptions()
     lPost->setText(text("PersonPost") + u':');
     lPhonePerson->setText(text("Phone") + u':');
     lEmailPerson->setText(text("EMail") + u':');
+    btnEMainPerson->setToolTip(text("EMail"));
     lNotes->setText(text("Notes") + u':');
     rbtPDir->setText(text("Director"));
     rbtPBuh->setText(text("Buh"));
@@ -306,6 +319,12 @@ void KAgentPersons::notesChange()
         memNotes->moveCursor(QTextCursor::End);
     }
     writeField(QStringLiteral("notes"), memNotes->toPlainText());
+}
+
+void KAgentPersons::btnEMainPersonClick()
+{
+    if (const std::optional<QUrl> url = MailtoUrl(edEmailPerson->text()))
+        QDesktopServices::openUrl(*url);
 }
 
 void KAgentPersons::Save(const KAgentCardSave &save)

@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QToolButton;
 
 // The contact persons of the partner card: the list page (PagePersons), the
 // page of one person (PageEditPerson) and a tree entry per person. Persons are
@@ -29,6 +30,8 @@ public:
     QLineEdit *edPhonePerson;
     QLabel *lEmailPerson;
     QLineEdit *edEmailPerson;
+    // Writes to the person, only to a plain e-mail address.
+    QToolButton *btnEMainPerson;
     QLabel *lNotes;
     QPlainTextEdit *memNotes;
 
@@ -57,5 +60,6 @@ private:
     void nameEdited(const QString &text);
     void jobChosen();
     void notesChange();
+    void btnEMainPersonClick();
     QString postCaption(const QVariant &post, int row) const;
 };

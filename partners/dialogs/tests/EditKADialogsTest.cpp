@@ -4,7 +4,7 @@
 // answer, the bank-code label by the accounting rules, and a failed write
 // that keeps the dialog with its input and tells nobody.
 
-#include "partners/card/pages/tests/PartnersFixture.h"
+#include "partners/dialogs/tests/PartnersFixture.h"
 
 #include "common/CountryRules.h"
 #include "core/session/FrameKinds.h"

@@ -5,7 +5,7 @@
 // copy that keeps its rows untouched, an account in use that stays, and one
 // id source for persons shared with the person dialog.
 
-#include "partners/card/pages/tests/PartnersFixture.h"
+#include "partners/dialogs/tests/PartnersFixture.h"
 #include "partners/card/pages/tests/KAgentTestHost.h"
 
 #include "core/session/FrameKinds.h"
@@ -223,8 +223,8 @@ TEST_F(KAgentPersonsAccounts, AddingIsRefusedWhileARowIsIncomplete)
 
 TEST_F(KAgentPersonsAccounts, AnAccountDocumentsUseStaysAndAFreeOneIsDeletedBySave)
 {
-    const QStringList before = storedAccounts(Firm);
-    host->load(Firm);
+    const QStringList before = storedAccounts(Mill);
+    host->load(Mill);
     answerYes();
 
     host->tvMain->setCurrentItem(host->Entry(-3)->child(0));
@@ -234,16 +234,16 @@ TEST_F(KAgentPersonsAccounts, AnAccountDocumentsUseStaysAndAFreeOneIsDeletedBySa
     EXPECT_EQ(accounts().mdAccount().recordCount(), 2);
     EXPECT_EQ(host->Entry(-3)->childCount(), 2);
     // The trial left the account stored.
-    EXPECT_EQ(storedAccounts(Firm), before);
+    EXPECT_EQ(storedAccounts(Mill), before);
 
     host->tvMain->setCurrentItem(host->Entry(-3)->child(1));
     accounts().aDel->trigger();
     EXPECT_EQ(accounts().mdAccount().recordCount(), 1);
-    EXPECT_EQ(childTexts(host->Entry(-3)), QStringList({QStringLiteral("ACC-IN-USE")}));
-    EXPECT_EQ(storedAccounts(Firm), before);
+    EXPECT_EQ(childTexts(host->Entry(-3)), QStringList({QStringLiteral("MILL-IN-USE")}));
+    EXPECT_EQ(storedAccounts(Mill), before);
 
-    ASSERT_EQ(host->save(Firm, false), QString());
-    EXPECT_EQ(storedAccounts(Firm), QStringList({before.first()}));
+    ASSERT_EQ(host->save(Mill, false), QString());
+    EXPECT_EQ(storedAccounts(Mill), QStringList({before.first()}));
 }
 
 TEST_F(KAgentPersonsAccounts, ANewAccountDeletedBeforeTheSaveNeverReachesTheServer)

@@ -5,7 +5,7 @@
 // language. Built, not run by the tests.
 
 #include "partners/card/pages/tests/KAgentTestHost.h"
-#include "partners/card/pages/tests/PartnersFixture.h"
+#include "partners/dialogs/tests/PartnersFixture.h"
 #include "testsupport/client/LookSession.h"
 
 #include "kit/forms/FormRegistry.h"

@@ -22,6 +22,10 @@ constexpr int Anna = 101;
 constexpr int Boris = 102;
 constexpr int AccountInUse = 201;
 constexpr int AccountFree = 202;
+// A partner whose accounts the tests delete.
+constexpr int Mill = 11;
+constexpr int MillAccountInUse = 203;
+constexpr int MillAccountFree = 204;
 constexpr int FirstFreePartner = 20;
 
 inline SeedBuilder seed()
@@ -37,6 +41,10 @@ inline SeedBuilder seed()
     seed.account(AccountInUse, Firm, NorthBank, QStringLiteral("ACC-IN-USE")).with("def", 1);
     seed.account(AccountFree, Firm, SouthBank, QStringLiteral("ACC-FREE")).with("def", 2);
     seed.payment(1, 1, QStringLiteral("2026-03-01"), Firm, 100).with("accid", AccountInUse);
+    seed.supplier(Mill, QStringLiteral("Stone Mill"));
+    seed.account(MillAccountInUse, Mill, NorthBank, QStringLiteral("MILL-IN-USE")).with("def", 1);
+    seed.account(MillAccountFree, Mill, SouthBank, QStringLiteral("MILL-FREE")).with("def", 2);
+    seed.payment(2, 1, QStringLiteral("2026-03-02"), Mill, 50).with("accid", MillAccountInUse);
     for (int kaid = FirstFreePartner; kaid < FirstFreePartner + 30; ++kaid)
         seed.customer(kaid, QStringLiteral("Customer %1").arg(kaid));
     return seed;
