@@ -205,6 +205,43 @@ TEST_F(PartnerDialogs, AnExistingPersonIsSavedOnlyWhenChangedAndNeverByApply)
     QTest::keyClicks(dialog->memNotes, QStringLiteral("calls on Mondays"));
     EXPECT_TRUE(dialog->aOK->isEnabled());
     EXPECT_FALSE(dialog->aApply->isEnabled());
+    dialog->aOK->trigger();
+
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.at(0).id, Boris);
+    EXPECT_EQ(notices.at(0).code, 4);
+    EXPECT_TRUE(rowsOf(QStringLiteral("pAgentPersons_Get"), Firm,
+                       {QStringLiteral("personid"), QStringLiteral("name"), QStringLiteral("post"),
+                        QStringLiteral("jobtype"), QStringLiteral("notes")})
+                    .contains(QStringLiteral("%1|Boris|Buyer|<null>|calls on Mondays").arg(Boris)));
+}
+
+TEST_F(PartnerDialogs, TheDirectorKeepsTheJobWhenTheDialogChangesTheName)
+{
+    auto dialog = open<TfrmEditKAPersons>(Firm, Anna);
+    typeInto(dialog->edFIO, QStringLiteral("Anna"));
+    dialog->aOK->trigger();
+    EXPECT_TRUE(rowsOf(QStringLiteral("pAgentPersons_Get"), Firm, {QStringLiteral("name"), QStringLiteral("jobtype")})
+                    .contains(QStringLiteral("Anna|0")));
+}
+
+TEST_F(PartnerDialogs, ThePartnerListReadsAccountsAndPersonsAndDeletesAPerson)
+{
+    EXPECT_EQ(rowsOf(QStringLiteral("p_AgentAccount_List"), Firm,
+                     {QStringLiteral("accid"), QStringLiteral("typename"), QStringLiteral("accnum"), QStringLiteral("mfo"),
+                      QStringLiteral("name")}),
+              QStringList({QStringLiteral("%1|Current account|ACC-IN-USE|100001|North Bank").arg(AccountInUse),
+                           QStringLiteral("%1|Current account|ACC-FREE|200002|South Bank").arg(AccountFree)}));
+    EXPECT_EQ(rowsOf(QStringLiteral("pAgentPersons_List"), Firm, {QStringLiteral("personid"), QStringLiteral("name")}),
+              QStringList({QStringLiteral("%1|Anna").arg(Anna), QStringLiteral("%1|Boris").arg(Boris)}));
+
+    const int kaid = freshPartner();
+    const int personid = GetMaxID(own(), QStringLiteral("agentpersons"), QStringLiteral("personid"));
+    ExecuteProvider(own(), QStringLiteral("pAgentPersons_Ins"),
+                    {{QStringLiteral("personid"), personid}, {QStringLiteral("kaid"), kaid},
+                     {QStringLiteral("name"), QStringLiteral("Leaving")}});
+    ExecuteProvider(own(), QStringLiteral("pAgentPersons_DelByID"), {{QStringLiteral("personid"), personid}});
+    EXPECT_TRUE(rowsOf(QStringLiteral("pAgentPersons_List"), kaid, {QStringLiteral("name")}).isEmpty());
 }
 
 TEST_F(PartnerDialogs, ThePositionsListHoldsEachStoredPositionOnce)
