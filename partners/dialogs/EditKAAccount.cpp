@@ -10,6 +10,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
+#include "partners/dialogs/EditorParts.h"
 #include "platform/data/TDataSource.h"
 #include "refbooks/MoneyBookRules.h"
 
@@ -25,32 +26,14 @@ namespace {
 
 constexpr int BankPickerViewType = 11;
 
-TdnClientDataSet *newList(QObject *parent, const char *name, const QString &provider)
-{
-    auto *list = named(new TdnClientDataSet(parent), name);
-    list->setProviderName(provider);
-    return list;
-}
-
-TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const QString &key, const QString &listField,
-                            TDataSource *list)
-{
-    auto *lookup = named(new TdnDBLookupCombo(parent), name);
-    lookup->setKeyField(key);
-    lookup->setListField(listField);
-    lookup->setEmptyValue(0);
-    lookup->setListSource(list);
-    return lookup;
-}
-
 } // namespace
 
 TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
     : TBaseDlg(parent), imgKAgent(named(new QLabel(panMain), "imgKAgent")), lKAName(named(new QLabel(panMain), "lKAName")),
       edAccount(named(new QLineEdit(panMain), "edAccount")), btnBankRef(named(new QToolButton(panMain), "btnBankRef")),
       txtBankName(named(new QLabel(panMain), "txtBankName")),
-      cdsAccType(newList(this, "cdsAccType", QStringLiteral("pAccountType_List"))),
-      cdsBanks(newList(this, "cdsBanks", QStringLiteral("pBanks_List"))), m_types(new TDataSource(this)),
+      cdsAccType(NewListDataSet(this, "cdsAccType", QStringLiteral("pAccountType_List"))),
+      cdsBanks(NewListDataSet(this, "cdsBanks", QStringLiteral("pBanks_List"))), m_types(new TDataSource(this)),
       m_banks(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditKAAccount"));
@@ -62,8 +45,8 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
     FormStorage.Active = true;
     m_types->setDataSet(cdsAccType);
     m_banks->setDataSet(cdsBanks);
-    lcbAccType = newLookup(panMain, "lcbAccType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
-    lcbBank = newLookup(panMain, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
+    lcbAccType = NewLookupCombo(panMain, "lcbAccType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
+    lcbBank = NewLookupCombo(panMain, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
     edAccount->setMaxLength(64);
     imgKAgent->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
     btnBankRef->setIcon(ProgramIcon(piBanks));

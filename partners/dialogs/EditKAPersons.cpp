@@ -5,6 +5,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
+#include "partners/dialogs/EditorParts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -144,15 +145,9 @@ bool TfrmEditKAPersons::FormCloseQuery(int &modalResult)
     return closes;
 }
 
-// The notes hold at most what the table keeps.
 void TfrmEditKAPersons::notesChange()
 {
-    const QString text = memNotes->toPlainText();
-    if (text.size() > NotesLength) {
-        const QSignalBlocker quiet(memNotes);
-        memNotes->setPlainText(text.left(NotesLength));
-        memNotes->moveCursor(QTextCursor::End);
-    }
+    KeepPlainTextWithin(memNotes, NotesLength);
     DataModified();
 }
 

@@ -11,6 +11,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
+#include "partners/dialogs/EditorParts.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "refbooks/MoneyBookRules.h"
@@ -34,24 +35,6 @@ constexpr int AccNumLength = 128;
 constexpr int LocalIdGap = 100;
 constexpr int AccountTypePickerView = 10;
 constexpr int BankPickerView = 11;
-
-TdnClientDataSet *newList(QObject *parent, const char *name, const QString &provider)
-{
-    auto *list = named(new TdnClientDataSet(parent), name);
-    list->setProviderName(provider);
-    return list;
-}
-
-TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const QString &key, const QString &listField,
-                            TDataSource *list)
-{
-    auto *lookup = named(new TdnDBLookupCombo(parent), name);
-    lookup->setKeyField(key);
-    lookup->setListField(listField);
-    lookup->setEmptyValue(0);
-    lookup->setListSource(list);
-    return lookup;
-}
 
 QWidget *withButton(QWidget *input, QToolButton *button)
 {
@@ -80,8 +63,8 @@ KAgentAccounts::KAgentAccounts(KAgentCardHost &card)
       btnBankRef(named(new QToolButton(gbEdit), "btnBankRef")), lBankName(named(new QLabel(gbEdit), "lBankName")),
       txtBankName(named(new QLabel(gbEdit), "txtBankName")), lOrderNum(named(new QLabel(gbEdit), "lOrderNum")),
       edOrderNum(named(new QLineEdit(gbEdit), "edOrderNum")),
-      cdsBanks(newList(this, "cdsBanks", QStringLiteral("pBanks_List"))),
-      cdsAccountType(newList(this, "cdsAccountType", QStringLiteral("pAccountType_List"))),
+      cdsBanks(NewListDataSet(this, "cdsBanks", QStringLiteral("pBanks_List"))),
+      cdsAccountType(NewListDataSet(this, "cdsAccountType", QStringLiteral("pAccountType_List"))),
       m_types(new TDataSource(this)), m_banks(new TDataSource(this))
 {
     listPage->setObjectName(QStringLiteral("PageAccounts"));
@@ -115,8 +98,8 @@ KAgentAccounts::KAgentAccounts(KAgentCardHost &card)
                       {.name = QStringLiteral("colMFO"), .fieldName = QStringLiteral("mfo"), .width = 100}});
     m_types->setDataSet(cdsAccountType);
     m_banks->setDataSet(cdsBanks);
-    lcbAccountType = newLookup(gbEdit, "lcbAccountType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
-    lcbBank = newLookup(gbEdit, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
+    lcbAccountType = NewLookupCombo(gbEdit, "lcbAccountType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
+    lcbBank = NewLookupCombo(gbEdit, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
     buildEditControls();
 }
 
@@ -318,17 +301,6 @@ void KAgentAccounts::deleteRow()
 void KAgentAccounts::focusEditor()
 {
     edAccount->setFocus();
-}
-
-void KAgentAccounts::writeFields(const QList<std::pair<QString, QVariant>> &values)
-{
-    if (m_showing || table->isEmpty())
-        return;
-    table->edit();
-    for (const auto &[field, value] : values)
-        table->fieldByName(field)->setValue(value);
-    table->post();
-    markChanged();
 }
 
 void KAgentAccounts::accountEdited(const QString &text)

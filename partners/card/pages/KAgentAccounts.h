@@ -66,7 +66,6 @@ private:
     // False when the database refuses to delete the stored account (told to the user).
     bool mayDelete(int accid);
     void saveRow(TdnSocketConnection &connection, int kaid);
-    void writeFields(const QList<std::pair<QString, QVariant>> &values);
     void accountEdited(const QString &text);
     void typeChosen();
     void bankChosen();

@@ -7,6 +7,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
 #include "partners/card/pages/MailLink.h"
+#include "partners/dialogs/EditorParts.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
@@ -115,12 +116,12 @@ void KAgentPersons::buildEditControls()
 
     connect(edNamePerson, &QLineEdit::textEdited, this, &KAgentPersons::nameEdited);
     connect(edPhonePerson, &QLineEdit::textEdited, this,
-            [this](const QString &text) { writeField(QStringLiteral("phone"), text); });
+            [this](const QString &text) { writeFields({{QStringLiteral("phone"), text}}); });
     connect(edEmailPerson, &QLineEdit::textEdited, this,
-            [this](const QString &text) { writeField(QStringLiteral("email"), text); });
+            [this](const QString &text) { writeFields({{QStringLiteral("email"), text}}); });
     connect(cbPost, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (rbtPOther->isChecked())
-            writeField(QStringLiteral("post"), text);
+            writeFields({{QStringLiteral("post"), text}});
     });
     connect(memNotes, &QPlainTextEdit::textChanged, this, &KAgentPersons::notesChange);
     connect(btnEMainPerson, &QToolButton::clicked, this, &KAgentPersons::btnEMainPersonClick);
@@ -275,19 +276,9 @@ void KAgentPersons::focusEditor()
     edNamePerson->setFocus();
 }
 
-void KAgentPersons::writeField(const QString &field, const QVariant &value)
-{
-    if (m_showing || table->isEmpty())
-        return;
-    table->edit();
-    table->fieldByName(field)->setValue(value);
-    table->post();
-    markChanged();
-}
-
 void KAgentPersons::nameEdited(const QString &text)
 {
-    writeField(QStringLiteral("name"), text);
+    writeFields({{QStringLiteral("name"), text}});
     if (!m_showing && !table->isEmpty())
         renameEntryOfRow();
 }
@@ -305,20 +296,14 @@ void KAgentPersons::jobChosen()
     const QVariant jobtype = rbtPDir->isChecked() ? QVariant(JobDirector)
                              : rbtPBuh->isChecked() ? QVariant(JobChiefAccountant)
                                                      : QVariant(QMetaType(QMetaType::Int));
-    writeField(QStringLiteral("jobtype"), jobtype);
-    writeField(QStringLiteral("post"), cbPost->currentText());
+    writeFields({{QStringLiteral("jobtype"), jobtype}, {QStringLiteral("post"), cbPost->currentText()}});
 }
 
 // The notes hold at most what the table keeps.
 void KAgentPersons::notesChange()
 {
-    const QString text = memNotes->toPlainText();
-    if (text.size() > NotesLength) {
-        const QSignalBlocker quiet(memNotes);
-        memNotes->setPlainText(text.left(NotesLength));
-        memNotes->moveCursor(QTextCursor::End);
-    }
-    writeField(QStringLiteral("notes"), memNotes->toPlainText());
+    KeepPlainTextWithin(memNotes, NotesLength);
+    writeFields({{QStringLiteral("notes"), memNotes->toPlainText()}});
 }
 
 void KAgentPersons::btnEMainPersonClick()

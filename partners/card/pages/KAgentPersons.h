@@ -56,7 +56,6 @@ private:
     void buildEditControls();
     void fillPosts();
     bool CheckContacts() const;
-    void writeField(const QString &field, const QVariant &value);
     void nameEdited(const QString &text);
     void jobChosen();
     void notesChange();

@@ -259,6 +259,17 @@ void KAgentRowsUnit::markChanged()
     updateActions();
 }
 
+void KAgentRowsUnit::writeFields(const QList<std::pair<QString, QVariant>> &values)
+{
+    if (m_showing || table->isEmpty())
+        return;
+    table->edit();
+    for (const auto &[field, value] : values)
+        table->fieldByName(field)->setValue(value);
+    table->post();
+    markChanged();
+}
+
 QWidget *KAgentRowsUnit::shownPage() const
 {
     return tree() ? pageOf(tree()->currentItem()) : nullptr;

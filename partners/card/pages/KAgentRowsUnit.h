@@ -2,7 +2,10 @@
 
 #include "partners/card/KAgentCardPage.h"
 
+#include <QList>
+#include <QVariant>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QGroupBox;
@@ -78,6 +81,8 @@ protected:
     void rebuildEntries();
     void removeAllRows();
     void markChanged();
+    // The user changed the shown row: its fields get `values`.
+    void writeFields(const QList<std::pair<QString, QVariant>> &values);
     void setChanged(bool changed) { m_changed = changed; }
     // The edit page's edits of the shown row mark the card modified.
     bool isEditPageShown() const;

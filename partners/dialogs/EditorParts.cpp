@@ -1,0 +1,37 @@
+#include "partners/dialogs/EditorParts.h"
+
+#include "core/data/dnClientDataSet.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/FormTools.h"
+#include "platform/data/TDataSource.h"
+
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+TdnClientDataSet *NewListDataSet(QObject *parent, const char *name, const QString &provider)
+{
+    auto *list = named(new TdnClientDataSet(parent), name);
+    list->setProviderName(provider);
+    return list;
+}
+
+TdnDBLookupCombo *NewLookupCombo(QWidget *parent, const char *name, const QString &keyField, const QString &listField,
+                                 TDataSource *list)
+{
+    auto *lookup = named(new TdnDBLookupCombo(parent), name);
+    lookup->setKeyField(keyField);
+    lookup->setListField(listField);
+    lookup->setEmptyValue(0);
+    lookup->setListSource(list);
+    return lookup;
+}
+
+void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength)
+{
+    const QString text = edit->toPlainText();
+    if (text.size() <= maxLength)
+        return;
+    const QSignalBlocker quiet(edit);
+    edit->setPlainText(text.left(maxLength));
+    edit->moveCursor(QTextCursor::End);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QPlainTextEdit;
+class QWidget;
+class TDataSource;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
+
+// Pieces that the partner card's pages and the partner dialogs build their
+// editors of accounts and persons from.
+
+// A list read through `provider`, not yet bound to a connection.
+TdnClientDataSet *NewListDataSet(QObject *parent, const char *name, const QString &provider);
+// A drop-down of the rows of `list` showing `listField`; 0 while nothing is chosen.
+TdnDBLookupCombo *NewLookupCombo(QWidget *parent, const char *name, const QString &keyField, const QString &listField,
+                                 TDataSource *list);
+// Cuts the text of `edit` to `maxLength` characters, as a line edit keeps it.
+void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength);
