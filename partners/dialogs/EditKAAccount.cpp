@@ -50,7 +50,6 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
     edAccount->setMaxLength(64);
     imgKAgent->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
     btnBankRef->setIcon(ProgramIcon(piBanks));
-    btnBankRef->setFocusPolicy(Qt::NoFocus);
 
     auto *form = new QFormLayout(panMain);
     form->setContentsMargins(10, 10, 10, 10);
@@ -61,13 +60,7 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
     form->addRow(head);
     lAccount = addRow(form, "lAccount", edAccount);
     lType = addRow(form, "lType", lcbAccType);
-    auto *bankRow = new QWidget(panMain);
-    auto *bankLayout = new QHBoxLayout(bankRow);
-    bankLayout->setContentsMargins(0, 0, 0, 0);
-    bankLayout->setSpacing(2);
-    bankLayout->addWidget(lcbBank, 1);
-    bankLayout->addWidget(btnBankRef);
-    lBank = addRow(form, "lBank", bankRow);
+    lBank = addRow(form, "lBank", WithPickButton(lcbBank, btnBankRef));
     lBank->setBuddy(lcbBank);
     lBankName = addRow(form, "lBankName", txtBankName);
 

@@ -5,8 +5,10 @@
 #include "kit/widgets/FormTools.h"
 #include "platform/data/TDataSource.h"
 
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 TdnClientDataSet *NewListDataSet(QObject *parent, const char *name, const QString &provider)
 {
@@ -24,6 +26,18 @@ TdnDBLookupCombo *NewLookupCombo(QWidget *parent, const char *name, const QStrin
     lookup->setEmptyValue(0);
     lookup->setListSource(list);
     return lookup;
+}
+
+QWidget *WithPickButton(QWidget *input, QToolButton *button)
+{
+    auto *row = new QWidget(input->parentWidget());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(input, 1);
+    layout->addWidget(button);
+    button->setFocusPolicy(Qt::NoFocus);
+    return row;
 }
 
 void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength)

@@ -4,6 +4,7 @@
 
 class QObject;
 class QPlainTextEdit;
+class QToolButton;
 class QWidget;
 class TDataSource;
 class TdnClientDataSet;
@@ -17,5 +18,7 @@ TdnClientDataSet *NewListDataSet(QObject *parent, const char *name, const QStrin
 // A drop-down of the rows of `list` showing `listField`; 0 while nothing is chosen.
 TdnDBLookupCombo *NewLookupCombo(QWidget *parent, const char *name, const QString &keyField, const QString &listField,
                                  TDataSource *list);
+// A row of `input` with its pick button at its right; the button takes no focus.
+QWidget *WithPickButton(QWidget *input, QToolButton *button);
 // Cuts the text of `edit` to `maxLength` characters, as a line edit keeps it.
 void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength);

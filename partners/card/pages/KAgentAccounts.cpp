@@ -36,18 +36,6 @@ constexpr int LocalIdGap = 100;
 constexpr int AccountTypePickerView = 10;
 constexpr int BankPickerView = 11;
 
-QWidget *withButton(QWidget *input, QToolButton *button)
-{
-    auto *row = new QWidget(input->parentWidget());
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(input, 1);
-    layout->addWidget(button);
-    button->setFocusPolicy(Qt::NoFocus);
-    return row;
-}
-
 // The pick windows name no working date for reference books.
 QDateTime pickDate()
 {
@@ -113,8 +101,8 @@ void KAgentAccounts::buildEditControls()
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(lAccount, edAccount);
-    form->addRow(lAccountType, withButton(lcbAccountType, btnAccountRef));
-    form->addRow(lBank, withButton(lcbBank, btnBankRef));
+    form->addRow(lAccountType, WithPickButton(lcbAccountType, btnAccountRef));
+    form->addRow(lBank, WithPickButton(lcbBank, btnBankRef));
     form->addRow(lBankName, txtBankName);
     form->addRow(lOrderNum, edOrderNum);
     lAccount->setBuddy(edAccount);
@@ -122,7 +110,7 @@ void KAgentAccounts::buildEditControls()
     lBank->setBuddy(lcbBank);
     lOrderNum->setBuddy(edOrderNum);
     editLayout()->addLayout(form);
-    moveToTreeOnCtrl(edAccount, true, false);
+    setEntryEditor(edAccount, QStringLiteral("accnum"));
     moveToTreeOnCtrl(lcbBank, false, true);
 
     aBankRef = new QAction(editPage);
@@ -133,7 +121,6 @@ void KAgentAccounts::buildEditControls()
     connect(aBankRef, &QAction::triggered, this, &KAgentAccounts::aBankRefExecute);
     connect(btnAccountRef, &QToolButton::clicked, this, &KAgentAccounts::pickAccountType);
     connect(btnBankRef, &QToolButton::clicked, this, &KAgentAccounts::pickBank);
-    connect(edAccount, &QLineEdit::textEdited, this, &KAgentAccounts::accountEdited);
     connect(lcbAccountType, &TdnDBLookupCombo::OnChange, this, &KAgentAccounts::typeChosen);
     connect(lcbBank, &TdnDBLookupCombo::OnChange, this, &KAgentAccounts::bankChosen);
     connect(edOrderNum, &QLineEdit::textEdited, this,
@@ -296,18 +283,6 @@ void KAgentAccounts::deleteRow()
     }
     dropEntryOf(accid);
     markChanged();
-}
-
-void KAgentAccounts::focusEditor()
-{
-    edAccount->setFocus();
-}
-
-void KAgentAccounts::accountEdited(const QString &text)
-{
-    writeFields({{QStringLiteral("accnum"), text}});
-    if (!m_showing && !table->isEmpty())
-        renameEntryOfRow();
 }
 
 void KAgentAccounts::typeChosen()

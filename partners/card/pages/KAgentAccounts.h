@@ -56,7 +56,6 @@ protected:
     void showRow() override;
     void addRow() override;
     void deleteRow() override;
-    void focusEditor() override;
 
 private:
     void buildEditControls();
@@ -66,7 +65,6 @@ private:
     // False when the database refuses to delete the stored account (told to the user).
     bool mayDelete(int accid);
     void saveRow(TdnSocketConnection &connection, int kaid);
-    void accountEdited(const QString &text);
     void typeChosen();
     void bankChosen();
     void pickAccountType();

@@ -112,9 +112,7 @@ void KAgentPersons::buildEditControls()
     lEmailPerson->setBuddy(edEmailPerson);
     lNotes->setBuddy(memNotes);
     editLayout()->addLayout(form);
-    moveToTreeOnCtrl(edNamePerson, true, false);
-
-    connect(edNamePerson, &QLineEdit::textEdited, this, &KAgentPersons::nameEdited);
+    setEntryEditor(edNamePerson, QStringLiteral("name"));
     connect(edPhonePerson, &QLineEdit::textEdited, this,
             [this](const QString &text) { writeFields({{QStringLiteral("phone"), text}}); });
     connect(edEmailPerson, &QLineEdit::textEdited, this,
@@ -269,18 +267,6 @@ void KAgentPersons::deleteRow()
     table->deleteRecord();
     dropEntryOf(key);
     markChanged();
-}
-
-void KAgentPersons::focusEditor()
-{
-    edNamePerson->setFocus();
-}
-
-void KAgentPersons::nameEdited(const QString &text)
-{
-    writeFields({{QStringLiteral("name"), text}});
-    if (!m_showing && !table->isEmpty())
-        renameEntryOfRow();
 }
 
 void KAgentPersons::jobChosen()

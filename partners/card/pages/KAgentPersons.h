@@ -50,13 +50,11 @@ protected:
     bool treeServesKey(int key) const override;
     void addRow() override;
     void deleteRow() override;
-    void focusEditor() override;
 
 private:
     void buildEditControls();
     void fillPosts();
     bool CheckContacts() const;
-    void nameEdited(const QString &text);
     void jobChosen();
     void notesChange();
     void btnEMainPersonClick();

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -152,6 +153,18 @@ void KAgentRowsUnit::buildEditPage()
 void KAgentRowsUnit::moveToTreeOnCtrl(QWidget *control, bool back, bool forward)
 {
     control->installEventFilter(new TreeKeys(card(), back, forward, this));
+}
+
+void KAgentRowsUnit::setEntryEditor(QLineEdit *editor, const QString &field)
+{
+    m_entryEditor = editor;
+    moveToTreeOnCtrl(editor, true, false);
+    connect(editor, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+        if (m_showing || table->isEmpty())
+            return;
+        writeFields({{field, text}});
+        renameEntryOfRow();
+    });
 }
 
 QWidget *KAgentRowsUnit::pageOfEntry(int tag) const
@@ -339,7 +352,8 @@ void KAgentRowsUnit::aPropsExecute()
         return;
     listEntry()->setExpanded(true);
     tree()->setCurrentItem(entry);
-    focusEditor();
+    if (m_entryEditor)
+        m_entryEditor->setFocus();
 }
 
 void KAgentRowsUnit::aDelExecute()

@@ -9,6 +9,7 @@
 
 class QAction;
 class QGroupBox;
+class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -60,9 +61,11 @@ protected:
     virtual bool treeServesKey(int key) const { return key > 0; }
     virtual void addRow() = 0;
     virtual void deleteRow() = 0;
-    virtual void focusEditor() = 0;
 
     QVBoxLayout *editLayout() const { return m_editLayout; }
+    // The edit of the row's entry text, which it writes into `field`: typing
+    // renames the entry, Properties focuses it, Ctrl+Up goes back in the tree.
+    void setEntryEditor(QLineEdit *editor, const QString &field);
     // Ctrl+Up (back) or Ctrl+Down (forward) on `control` focus the tree entry
     // before or after the current one.
     void moveToTreeOnCtrl(QWidget *control, bool back, bool forward);
@@ -105,6 +108,7 @@ private:
     int m_entryTag;
     QString m_keyField;
     QVBoxLayout *m_editLayout;
+    QLineEdit *m_entryEditor = nullptr;
     bool m_changed = false;
 };
 
