@@ -12,6 +12,7 @@
 #include "platform/data/TDataSource.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
+#include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/UserInput.h"
 
 #include <QAction>
@@ -272,3 +273,36 @@ TEST_F(PartnerDialogs, AFailedWriteKeepsTheDialogWithItsInputAndTellsNobody)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(notices.isEmpty());
 }
+
+struct RightCase
+{
+    const char *provider;
+    const char *login;
+};
+
+class PartnerRowRights : public PartnersTest, public testing::WithParamInterface<RightCase>
+{
+};
+
+// The viewer may add nothing; the entrant may add rows but change or delete none.
+TEST_P(PartnerRowRights, TheServerRefusesAWriteWithoutItsRight)
+{
+    const QString login = QString::fromLatin1(GetParam().login);
+    const auto user = logIn(*server, login, login == EntrantLogin ? EntrantPassword : TestServer::ViewerPassword);
+    const ProviderParams params{{QStringLiteral("personid"), Boris}, {QStringLiteral("accid"), AccountFree},
+                                {QStringLiteral("kaid"), Firm},     {QStringLiteral("name"), QStringLiteral("X")},
+                                {QStringLiteral("bankid"), NorthBank}, {QStringLiteral("typeid"), CurrentAccount},
+                                {QStringLiteral("accnum"), QStringLiteral("X")}};
+    EXPECT_EQ(categoryOfFailure([&] { ExecuteProvider(*user, QString::fromLatin1(GetParam().provider), params); }),
+              rpc::ErrorCategory::AccessDenied);
+    EXPECT_EQ(rowsOf(QStringLiteral("pAgentPersons_Get"), Firm, {QStringLiteral("name")}).size(), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("pAgentAccount_Get"), Firm, {QStringLiteral("accnum")}).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Providers, PartnerRowRights,
+    testing::Values(RightCase{"pAgentPersons_Ins", "viewer"}, RightCase{"pAgentAccount_Ins", "viewer"},
+                    RightCase{"pAgentPersons_Upd", "entrant"}, RightCase{"pAgentPersons_Del", "entrant"},
+                    RightCase{"pAgentPersons_DelByID", "entrant"}, RightCase{"pAgentAccount_Upd", "entrant"},
+                    RightCase{"pAgentAccount_DelByID", "entrant"}),
+    [](const auto &info) { return std::string(info.param.provider) + "_" + info.param.login; });

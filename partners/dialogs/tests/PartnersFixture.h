@@ -27,6 +27,10 @@ constexpr int Mill = 11;
 constexpr int MillAccountInUse = 203;
 constexpr int MillAccountFree = 204;
 constexpr int FirstFreePartner = 20;
+// A user who may add partners and their rows but change or delete none.
+constexpr int Entrant = 43;
+inline const QString EntrantLogin = QStringLiteral("entrant");
+inline const QString EntrantPassword = QStringLiteral("entrant-secret");
 
 inline SeedBuilder seed()
 {
@@ -45,6 +49,8 @@ inline SeedBuilder seed()
     seed.account(MillAccountInUse, Mill, NorthBank, QStringLiteral("MILL-IN-USE")).with("def", 1);
     seed.account(MillAccountFree, Mill, SouthBank, QStringLiteral("MILL-FREE")).with("def", 2);
     seed.payment(2, 1, QStringLiteral("2026-03-02"), Mill, 50).with("accid", MillAccountInUse);
+    seed.user(Entrant, EntrantLogin).with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
+    seed.grant(Entrant, QStringLiteral("TfmKAgent"), SeedBuilder::View | SeedBuilder::Insert);
     for (int kaid = FirstFreePartner; kaid < FirstFreePartner + 30; ++kaid)
         seed.customer(kaid, QStringLiteral("Customer %1").arg(kaid));
     return seed;
