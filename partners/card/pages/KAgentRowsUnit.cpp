@@ -288,11 +288,6 @@ QWidget *KAgentRowsUnit::shownPage() const
     return tree() ? pageOf(tree()->currentItem()) : nullptr;
 }
 
-bool KAgentRowsUnit::isEditPageShown() const
-{
-    return shownPage() == editPage;
-}
-
 bool KAgentRowsUnit::offersAddOn(QWidget *page) const
 {
     Q_UNUSED(page);

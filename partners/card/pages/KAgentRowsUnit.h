@@ -87,8 +87,6 @@ protected:
     // The user changed the shown row: its fields get `values`.
     void writeFields(const QList<std::pair<QString, QVariant>> &values);
     void setChanged(bool changed) { m_changed = changed; }
-    // The edit page's edits of the shown row mark the card modified.
-    bool isEditPageShown() const;
     // While set, control changes come from the program.
     bool m_showing = false;
 
