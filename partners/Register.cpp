@@ -1,8 +1,9 @@
 #include "partners/Register.h"
 
 #include "kit/forms/FormRegistry.h"
+#include "partners/card/EditKAgent.h"
 
 void RegisterPartnerForms(FormRegistry &forms)
 {
-    Q_UNUSED(forms);
+    forms.add(FormInfo::of<TfrmEditKAgent>(QStringLiteral("TfrmEditKAgent")));
 }
