@@ -1,6 +1,7 @@
 #include "partners/card/EditKAgent.h"
 
 #include "common/LangText.h"
+#include "common/Trace.h"
 #include "common/MessageDlg.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
@@ -24,7 +25,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 
-#include <QButtonGroup>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -175,6 +176,8 @@ TfrmEditKAgent::TfrmEditKAgent(QWidget *parent)
     : TBaseDlg(parent),
       tvMain(named(new QTreeWidget(panMain), "tvMain")),
       pcEditKAgent(named(new QStackedWidget(panMain), "pcEditKAgent")),
+      aNew(NewFormAction(this, QStringLiteral("aNew"), QString(), ProgramIcon(piAdd))),
+      aDel(NewFormAction(this, QStringLiteral("aDel"), QString(), ProgramIcon(piDelete))),
       PageMain(newPage("PageMain")),
       tsAddInfo(newPage("tsAddInfo")),
       PageContact(newPage("PageContact")),
@@ -253,6 +256,9 @@ void TfrmEditKAgent::buildTree()
         Entry(tag)->setData(0, PageRole, QVariant::fromValue(quintptr(page)));
     tvMain->expandAll();
     tvMain->setCurrentItem(Entry(ktMain));
+    tvMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tvMain->addAction(aNew);
+    tvMain->addAction(aDel);
 }
 
 void TfrmEditKAgent::buildMainPage()
@@ -458,6 +464,14 @@ void TfrmEditKAgent::buildNotesPage()
 void TfrmEditKAgent::wireControls()
 {
     connect(tvMain, &QTreeWidget::currentItemChanged, this, &TfrmEditKAgent::tvMainChange);
+    connect(aNew, &QAction::triggered, this, [this] {
+        if (KAgentCardPage *unit = unitOfTreeActions())
+            unit->TreeAdd(tvMain->currentItem());
+    });
+    connect(aDel, &QAction::triggered, this, [this] {
+        if (KAgentCardPage *unit = unitOfTreeActions())
+            unit->TreeDelete(tvMain->currentItem());
+    });
     connect(cbKType, &QComboBox::currentIndexChanged, this, &TfrmEditKAgent::cbKTypeChange);
     connect(cbKAKind, &QComboBox::currentIndexChanged, this, &TfrmEditKAgent::cbKAKindChange);
     for (QLineEdit *name : {edName, edFIO}) {
@@ -511,6 +525,8 @@ void TfrmEditKAgent::SetCaptions()
     btnCopyAddr->setToolTip(GetLangText(DefaultSection, QStringLiteral("CopyAddr")));
     sbAddToFull->setToolTip(text(QStringLiteral("AddToFull")));
     btnAddUser->setToolTip(text(QStringLiteral("AddUser")));
+    aNew->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Add")));
+    aDel->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Del")));
     chbNDSPayer->setText(text(QStringLiteral("NDSPayer")));
     chbStartSaldo->setText(text(QStringLiteral("StartSaldo")));
     rbtDirector->setText(text(QStringLiteral("Director")));
@@ -757,6 +773,25 @@ void TfrmEditKAgent::tvMainChange(QTreeWidgetItem *item)
         return;
     if (auto *page = reinterpret_cast<QWidget *>(item->data(0, PageRole).value<quintptr>()))
         pcEditKAgent->setCurrentWidget(page);
+    updateTreeActions();
+}
+
+// The unit whose entry (a person, a stored account) the tree focuses.
+KAgentCardPage *TfrmEditKAgent::unitOfTreeActions() const
+{
+    QTreeWidgetItem *current = tvMain->currentItem();
+    for (const auto &page : m_pages) {
+        if (current && page->TreeActionsApply(current))
+            return page.get();
+    }
+    return nullptr;
+}
+
+void TfrmEditKAgent::updateTreeActions()
+{
+    const bool applies = unitOfTreeActions() != nullptr;
+    aNew->setEnabled(applies);
+    aDel->setEnabled(applies);
 }
 
 // Loading ------------------------------------------------------------------------------
@@ -933,6 +968,11 @@ void TfrmEditKAgent::ActionListUpdate()
     const bool ok = !name->text().trimmed().isEmpty() && dated;
     aOK->setEnabled(ok);
     aApply->setEnabled(ok && Modified);
+    try {
+        updateTreeActions();
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("!ERROR: TfrmEditKAgent.ActionListUpdate: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 // Saving ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -76,6 +77,9 @@ public:
 
     QTreeWidget *tvMain;
     QStackedWidget *pcEditKAgent;
+    // The tree's pop-up: add and delete the person or account focused.
+    QAction *aNew;
+    QAction *aDel;
     QWidget *PageMain;
     QWidget *tsAddInfo;
     QWidget *PageContact;
@@ -234,6 +238,8 @@ private:
     void startSaldoEnabling();
     void checkDocumentsForStartSaldo(int kaid);
     void tvMainChange(QTreeWidgetItem *item);
+    KAgentCardPage *unitOfTreeActions() const;
+    void updateTreeActions();
     QTreeWidgetItem *entryShowing(const QWidget *page) const;
 
     void openLists();

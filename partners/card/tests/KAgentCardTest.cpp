@@ -123,6 +123,14 @@ public:
         }
     }
     void Saved(int) override { calls.append(QStringLiteral("Saved")); }
+    bool TreeActionsApply(QTreeWidgetItem *item) const override
+    {
+        return item->data(0, KAgentCardHost::TagRole).toInt() > 0;
+    }
+    void TreeDelete(QTreeWidgetItem *item) override
+    {
+        calls.append(QStringLiteral("TreeDelete %1").arg(item->data(0, KAgentCardHost::TagRole).toInt()));
+    }
     void Clear() override { calls.append(QStringLiteral("Clear")); }
 };
 
@@ -540,6 +548,21 @@ TEST_F(KAgentCard, PageUnitsAreCalledInOrderAndTheirSaveRunsInsideTheTransaction
     confirm();
     EXPECT_EQ(RecordingUnit::calls,
               (QStringList{QStringLiteral("Check"), QStringLiteral("Save stored row there"), QStringLiteral("Saved")}));
+}
+
+TEST_F(KAgentCard, TheTreePopupServesTheUnitWhoseEntryIsFocused)
+{
+    registerRecordingUnit();
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    auto *person = new QTreeWidgetItem(kagent.Entry(ktPersons));
+    person->setData(0, KAgentCardHost::TagRole, 7);
+    kagent.tvMain->setCurrentItem(kagent.Entry(ktContact));
+    EXPECT_FALSE(kagent.aDel->isEnabled());
+    kagent.tvMain->setCurrentItem(person);
+    ASSERT_TRUE(kagent.aDel->isEnabled());
+    kagent.aDel->trigger();
+    EXPECT_TRUE(RecordingUnit::calls.contains(QStringLiteral("TreeDelete 7")));
 }
 
 TEST_F(KAgentCard, AFailingUnitRollsTheWholeSaveBackAndTheRetryStoresOnce)
