@@ -105,6 +105,7 @@ QFormLayout *newForm(QWidget *owner)
     return form;
 }
 
+// `widgets` side by side, the first taking the room left.
 QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
 {
     auto *holder = new QWidget(parent);
@@ -157,11 +158,29 @@ TdnClientDataSet *newList(QObject *parent, const char *name, const QString &prov
     return list;
 }
 
-TDataSource *sourceOf(QObject *parent, TDataSet *dataSet)
+// A lookup over `list` that may show nothing (key 0).
+TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const QString &key, const QString &listField,
+                            TDataSet *list)
 {
     auto *source = new TDataSource(parent);
-    source->setDataSet(dataSet);
-    return source;
+    source->setDataSet(list);
+    auto *lookup = named(new TdnDBLookupCombo(parent), name);
+    lookup->setKeyField(key);
+    lookup->setListField(listField);
+    lookup->setEmptyValue(0);
+    lookup->setDisplayEmpty(QStringLiteral(" "));
+    lookup->setListSource(source);
+    return lookup;
+}
+
+// A combo box that takes typed text of at most `maxLength` characters.
+QComboBox *newTypedCombo(QWidget *parent, const char *name, int maxLength)
+{
+    auto *combo = named(new QComboBox(parent), name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(maxLength);
+    return combo;
 }
 
 int firstInteger(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
@@ -312,18 +331,9 @@ void TfrmEditKAgent::buildNamePages()
     rbtBuh = named(new QRadioButton(tsPerson), "rbtBuh");
     rbtOther = named(new QRadioButton(tsPerson), "rbtOther");
     rbtOther->setChecked(true);
-    cbJob = named(new QComboBox(tsPerson), "cbJob");
-    cbJob->setEditable(true);
-    cbJob->setInsertPolicy(QComboBox::NoInsert);
-    cbJob->lineEdit()->setMaxLength(128);
+    cbJob = newTypedCombo(tsPerson, "cbJob", 128);
     lUser = label(tsPerson, "lUser", QStringLiteral("User"), false);
-    m_usersSource = sourceOf(this, cdsUsers);
-    lcbUser = named(new TdnDBLookupCombo(tsPerson), "lcbUser");
-    lcbUser->setKeyField(QStringLiteral("userid"));
-    lcbUser->setListField(QStringLiteral("fname"));
-    lcbUser->setEmptyValue(0);
-    lcbUser->setDisplayEmpty(QStringLiteral(" "));
-    lcbUser->setListSource(m_usersSource);
+    lcbUser = newLookup(tsPerson, "lcbUser", QStringLiteral("userid"), QStringLiteral("fname"), cdsUsers);
     btnAddUser = newButton(tsPerson, "btnAddUser", QStringLiteral("+"));
     btnAddUser->setIcon(ProgramIcon(piUser));
 
@@ -361,13 +371,7 @@ void TfrmEditKAgent::buildAddInfoPage()
 {
     gbAddInfo = named(new QGroupBox(tsAddInfo), "gbAddInfo");
     lPriceType = named(new QLabel(gbAddInfo), "lPriceType");
-    m_priceTypesSource = sourceOf(this, cdsPriceTypes);
-    lcbPriceType = named(new TdnDBLookupCombo(gbAddInfo), "lcbPriceType");
-    lcbPriceType->setKeyField(QStringLiteral("ptypeid"));
-    lcbPriceType->setListField(QStringLiteral("name"));
-    lcbPriceType->setEmptyValue(0);
-    lcbPriceType->setDisplayEmpty(QStringLiteral(" "));
-    lcbPriceType->setListSource(m_priceTypesSource);
+    lcbPriceType = newLookup(gbAddInfo, "lcbPriceType", QStringLiteral("ptypeid"), QStringLiteral("name"), cdsPriceTypes);
     auto *form = newForm(gbAddInfo);
     form->addRow(lPriceType, lcbPriceType);
     tsAddInfo->layout()->addWidget(gbAddInfo);
@@ -432,10 +436,7 @@ void TfrmEditKAgent::buildContactPage()
 void TfrmEditKAgent::buildDocPage()
 {
     gbDoc = named(new QGroupBox(tsDoc), "gbDoc");
-    cbDocName = named(new QComboBox(gbDoc), "cbDocName");
-    cbDocName->setEditable(true);
-    cbDocName->setInsertPolicy(QComboBox::NoInsert);
-    cbDocName->lineEdit()->setMaxLength(128);
+    cbDocName = newTypedCombo(gbDoc, "cbDocName", 128);
     edDocSeries = newEdit(gbDoc, "edDocSeries", 10);
     edDocNum = newEdit(gbDoc, "edDocNum", 24);
     memDocWhoProduce = newMemo(gbDoc, "memDocWhoProduce", 255, 3);
@@ -806,7 +807,8 @@ void TfrmEditKAgent::openLists()
     lcbPriceType->SetKeyValue(0);
     // The users list is the users' administrators' to read; others see the
     // employee's user in no list and cannot change it.
-    m_usersOpen = GetUserAccessByClass(QStringLiteral("TfmUsers"), arModify);
+    m_usersOpen = GetUserAccessByClass(QStringLiteral("TfmUsers"), arView)
+                  && GetUserAccessByClass(QStringLiteral("TfmUsers"), arModify);
     if (m_usersOpen) {
         cdsUsers->setConnection(&Connection());
         cdsUsers->addCalculatedField(QStringLiteral("fname"), TFieldType::String, 512);
@@ -860,7 +862,6 @@ void TfrmEditKAgent::setid(int id)
         for (const auto &page : m_pages)
             page->Load(load);
     }
-    setWindowTitle(CopyMode || id == 0 ? text(QStringLiteral("TitleAdd")) : text(QStringLiteral("TitleEdit")));
     retitle();
     lcbUser->setEnabled(m_usersOpen);
     btnAddUser->setEnabled(m_usersOpen);
@@ -1197,7 +1198,7 @@ void TfrmEditKAgent::ClearInputs()
     else
         edFIO->setFocus();
     IsDefaultEnt = false;
-    setWindowTitle(text(QStringLiteral("TitleAdd")));
+    retitle();
 }
 
 void TfrmEditKAgent::WMRefresh(int id, int frameKind)

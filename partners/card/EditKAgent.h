@@ -20,7 +20,6 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class OptionalDateEdit;
-class TDataSource;
 class TdnCalcEdit;
 class TdnClientDataSet;
 class TdnDBLookupCombo;
@@ -267,8 +266,6 @@ private:
 
     std::vector<std::unique_ptr<KAgentCardPage>> m_pages;
     QList<LabelText> m_labels;
-    TDataSource *m_priceTypesSource = nullptr;
-    TDataSource *m_usersSource = nullptr;
     QTreeWidgetItem *m_docEntry = nullptr;
     QVariant m_loadedUser;
     QDate m_startSaldoDate;
