@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -455,11 +456,11 @@ void TfrmEditKAgent::buildNotesPage()
 {
     gbNotes = named(new QGroupBox(PageNotes), "gbNotes");
     edNotes = newMemo(gbNotes, "edNotes", 255, 8);
-    edNotes->setFixedHeight(QWIDGETSIZE_MAX);
     edNotes->setMinimumHeight(120);
+    edNotes->setMaximumHeight(QWIDGETSIZE_MAX);
     auto *layout = new QVBoxLayout(gbNotes);
     layout->addWidget(edNotes);
-    PageNotes->layout()->addWidget(gbNotes);
+    static_cast<QVBoxLayout *>(PageNotes->layout())->addWidget(gbNotes, 1);
 }
 
 void TfrmEditKAgent::wireControls()
