@@ -981,7 +981,9 @@ void TfrmEditKAgent::ActionListUpdate()
 
 bool TfrmEditKAgent::FormCloseQuery(int &modalResult)
 {
-    edStartSaldoDate->commitText();
+    // A date typed without leaving its field counts as well.
+    for (OptionalDateEdit *date : {edBirthDate, edStartSaldoDate})
+        date->commitText();
     const bool closes = TBaseDlg::FormCloseQuery(modalResult);
     ActionListUpdate();
     return closes;
