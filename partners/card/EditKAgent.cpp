@@ -671,7 +671,7 @@ void TfrmEditKAgent::SetModified()
     if (m_loading)
         return;
     Modified = true;
-    requestActionUpdate();
+    ActionListUpdate();
 }
 
 // Kind, role and the pages that follow them -------------------------------------------
@@ -755,7 +755,7 @@ void TfrmEditKAgent::startSaldoEnabling()
     QPalette palette = lCurrency->palette();
     palette.setColor(QPalette::WindowText, on ? QColor(128, 0, 0) : QColor(Qt::gray));
     lCurrency->setPalette(palette);
-    requestActionUpdate();
+    ActionListUpdate();
 }
 
 void TfrmEditKAgent::checkDocumentsForStartSaldo(int kaid)

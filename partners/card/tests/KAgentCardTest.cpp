@@ -498,6 +498,7 @@ TEST_F(KAgentCard, APrivatePersonThatBecomesAFirmLosesItsIdentityDocument)
     EXPECT_EQ(kagent.edDocNum->text(), QStringLiteral("123456"));
     typeInto(kagent.edDocSeries, QStringLiteral(" CD "));
     typeInto(kagent.edDocDate, QStringLiteral(" "));
+    typeInto(kagent.edPhone, QStringLiteral("777"));
     apply();
     EXPECT_EQ(documentOf(Dana), QStringLiteral("|CD|123456|null")) << "a blank date is stored as none";
     kagent.cbKType->setCurrentIndex(pkFirm);
