@@ -687,6 +687,10 @@ void TfrmEditKAgent::cbKTypeChange()
     for (QWidget *jobControl : std::initializer_list<QWidget *>{lJob, cbJob, rbtDirector, rbtBuh, rbtOther})
         jobControl->setVisible(kind == pkEmployee);
     pcName->setCurrentWidget(person ? tsPerson : tsEnt);
+    // The name area is as high as the page shown, not as the higher one.
+    tsPerson->setSizePolicy(QSizePolicy::Preferred, person ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    tsEnt->setSizePolicy(QSizePolicy::Preferred, person ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    pcName->updateGeometry();
     showDocEntry(person);
     fillRoles();
     if (isVisible() && !m_loading) {
