@@ -445,6 +445,25 @@ TEST_F(KAgentCard, SwitchingTheKindRebuildsTheRolesAndTheDocumentEntry)
     EXPECT_EQ(TfrmEditKAgent::LastKType, pkFirm) << "the kind last chosen in a shown card";
 }
 
+TEST_F(KAgentCard, TheKeyboardLeadsFromTheKindToTheNameOfTheKindAndEscapeWritesNothing)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    kagent.cbKType->setFocus();
+    QTest::keyClick(kagent.cbKType, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(kagent.focusWidget(), kagent.edName);
+    QTest::keyClick(kagent.edName, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(kagent.focusWidget(), kagent.cbKType);
+    kagent.cbKType->setCurrentIndex(pkPerson);
+    kagent.cbKAKind->setFocus();
+    QTest::keyClick(kagent.cbKAKind, Qt::Key_Return);
+    EXPECT_EQ(kagent.focusWidget(), kagent.edFIO);
+    QTest::keyClicks(kagent.edFIO, QStringLiteral("Kim Escape"));
+    QTest::keyClick(kagent.edFIO, Qt::Key_Escape);
+    EXPECT_FALSE(kagent.isVisible());
+    EXPECT_TRUE(partnersNamed(QStringLiteral("Kim Escape")).isEmpty());
+}
+
 TEST_F(KAgentCard, ApplyOnANewPartnerSavesItAndLeavesAnEmptyCardForTheNext)
 {
     logInAsAdmin();
