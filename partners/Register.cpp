@@ -1,6 +1,7 @@
 #include "partners/Register.h"
 
 #include "kit/forms/FormRegistry.h"
+#include "partners/card/EditKAgent.h"
 #include "partners/card/KAgentCardPage.h"
 #include "partners/card/pages/KAgentAccounts.h"
 #include "partners/card/pages/KAgentPersons.h"
@@ -9,6 +10,7 @@
 
 void RegisterPartnerForms(FormRegistry &forms)
 {
+    forms.add(FormInfo::of<TfrmEditKAgent>(QStringLiteral("TfrmEditKAgent")));
     // The persons come before the accounts: their check and their save step first.
     AddKAgentCardPage(QStringLiteral("KAgentPersons"),
                       [](KAgentCardHost &card) { return std::make_unique<KAgentPersons>(card); });

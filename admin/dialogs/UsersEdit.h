@@ -72,8 +72,8 @@ public:
     void SetParentName(const QString &name) override;
     void SetCaptions() override;
     // The login as typed, without blanks around it.
-    QString getLogin() const;
-    void setFullName(const QString &name);
+    Q_INVOKABLE QString getLogin() const;
+    Q_INVOKABLE void setFullName(const QString &name);
 
     int RecordID() const { return m_recordId; }
     // The allow cell of the warehouse in row `row` ("1" or "0").

@@ -6,7 +6,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
-#include "partners/card/pages/MailLink.h"
+#include "partners/card/SafeLinks.h"
 #include "partners/dialogs/EditorParts.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -294,8 +294,8 @@ void KAgentPersons::notesChange()
 
 void KAgentPersons::btnEMainPersonClick()
 {
-    if (const std::optional<QUrl> url = MailtoUrl(edEmailPerson->text()))
-        QDesktopServices::openUrl(*url);
+    if (const QUrl url = MailLink(edEmailPerson->text()); !url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 void KAgentPersons::Save(const KAgentCardSave &save)

@@ -1,7 +1,7 @@
 // Which e-mail texts become a mail link: one plain address, nothing that could
 // reach a program, a file or extra mail headers.
 
-#include "partners/card/pages/MailLink.h"
+#include "partners/card/SafeLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,17 @@ struct MailCase
     const char *link;  // empty: refused
 };
 
-class MailLink : public testing::TestWithParam<MailCase>
+class MailLinkOfPerson : public testing::TestWithParam<MailCase>
 {
 };
 
-TEST_P(MailLink, OnlyAPlainAddressBecomesALink)
+TEST_P(MailLinkOfPerson, OnlyAPlainAddressBecomesALink)
 {
-    const std::optional<QUrl> url = MailtoUrl(QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(url ? url->toString() : QString(), QString::fromUtf8(GetParam().link));
+    EXPECT_EQ(MailLink(QString::fromUtf8(GetParam().text)).toString(), QString::fromUtf8(GetParam().link));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Addresses, MailLink,
+    Addresses, MailLinkOfPerson,
     testing::Values(MailCase{"anna@oak-timber.example", "mailto:anna@oak-timber.example"},
                     MailCase{"  boris.k@mail.example.org ", "mailto:boris.k@mail.example.org"},
                     MailCase{"", ""}, MailCase{"   ", ""}, MailCase{"anna", ""}, MailCase{"anna@localhost", ""},

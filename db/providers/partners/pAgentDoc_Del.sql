@@ -1,0 +1,3 @@
+-- right: TfmKAgent modify
+-- The identity document of partner :kaid goes.
+delete from agentdoc d where d.kaid = :kaid
