@@ -120,7 +120,7 @@ TEST_F(MCList, ListsTheAnaloguesWithWhatIsFreeForThisClient)
 TEST_F(MCList, TheSameBatchesReservedOnAnotherDatabaseDoNotCount)
 {
     logInAsAdmin();
-    const auto twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    const auto twin = twinSession();
     reserve(*twin, 101, Washer, MainWarehouse, true, 2);
     reserve(*other, 103, Washer, MainWarehouse, true, 1);
     open(Nut);

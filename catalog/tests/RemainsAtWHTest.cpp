@@ -131,7 +131,7 @@ TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
 TEST_F(RemainsAtWH, TheSameBatchesReservedOnAnotherDatabaseDoNotCount)
 {
     logInAsAdmin();
-    const auto twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    const auto twin = twinSession();
     reserve(*twin, 101, Nut, MainWarehouse, true, 3);
     reserve(*twin, 102, Nut, ColdStore, true, 2);
     reserve(*other, 102, Nut, ColdStore, true, 1);

@@ -185,7 +185,7 @@ TEST_F(MatRsv, TheKindBoxChoosesDocumentsOrTemporaryReservations)
 TEST_F(MatRsv, TheSameBatchReservedOnAnotherDatabaseIsNotListed)
 {
     logInAsAdmin();
-    const auto twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    const auto twin = twinSession();
     reserve(*twin, 101, Nut, MainWarehouse, true, 2);
     reserve(*other, 102, Nut, ColdStore, true, 1.5);
     TfrmMatRsv &shown = open(Nut);

@@ -144,7 +144,7 @@ TEST_F(StockView, CountsTheTemporaryReservationsOfThisClientAtTheShownWarehouse)
 TEST_F(StockView, EveryFigureCountsAReservationOfItsOwnDatabaseOnce)
 {
     logInAsAdmin();
-    const auto twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    const auto twin = twinSession();
     reserve(*twin, 101, Nut, MainWarehouse, true, 4);
     reserve(*twin, 102, Nut, ColdStore, true, 7);
     reserve(*other, 101, Nut, MainWarehouse, true, 2);
