@@ -24,6 +24,13 @@ TxLngManager *LangManager()
     return installed();
 }
 
+QString InterfaceLanguageCode()
+{
+    const TxLngManager *manager = installed();
+    const QString code = manager ? manager->ActiveLngDesc() : QString();
+    return code.isEmpty() ? QStringLiteral("ENG") : code;
+}
+
 QString GetLangText(const QString &section, const QString &key, quint8 flags)
 {
     const TxLngManager *manager = installed();

@@ -13,3 +13,6 @@ TxLngManager *LangManager();
 // section; "<key> of <section> missing!" when there is none. Flags bit 1 puts
 // a blank before the text, bit 0 one after it.
 QString GetLangText(const QString &section, const QString &key, quint8 flags = 0);
+
+// The code of the interface language ("ENG"), which providers take as shortname.
+QString InterfaceLanguageCode();

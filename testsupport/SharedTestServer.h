@@ -24,6 +24,17 @@ protected:
         server->runScript(seed.script());
         server->start();
     }
+    // Starts the shared server over the test database and a second one,
+    // `twinDatabase`, both filled by `seed`: the same ids name the same rows
+    // in each, as in two copies of one company's data.
+    static void startSharedServerWithTwin(const SeedBuilder &seed)
+    {
+        server = new TestServer;
+        server->runScript(seed.script());
+        twinDatabase = server->addDatabase(QStringLiteral("twin.gdb"), QStringLiteral("Twin"));
+        server->runScript(seed.script(), server->userDbPath(QStringLiteral("twin.gdb")));
+        server->start();
+    }
     static void TearDownTestSuite()
     {
         delete server;
@@ -31,6 +42,7 @@ protected:
     }
 
     static inline TestServer *server = nullptr;
+    static inline int twinDatabase = -1;
 };
 
 using SharedTestServer = WithSharedTestServer<>;

@@ -5,7 +5,6 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "catalog/history/HistoryView.h"
@@ -195,13 +194,10 @@ void TfrmMCList::WMRefresh(int id, int refreshCode)
         SetID(id);
 }
 
-// The temporary reservations are read again before every read of the list,
-// so that free and reserved show what this client may still take now.
+// The server counts the temporary reservations in at every read, so that
+// free and reserved show what this client may still take now.
 void TfrmMCList::refreshList()
 {
-    m_tempReservedByMat.clear();
-    for (const TempReservation &reservation : CountedReservations(Connection()))
-        m_tempReservedByMat[reservation.matid] += reservation.amount;
     cdsMC->setConnection(&Connection());
     cdsMC->close();
     TParams &params = cdsMC->params();
@@ -217,8 +213,8 @@ void TfrmMCList::refreshList()
 void TfrmMCList::calcFields(TDataSet &row)
 {
     const int digits = Profile().MatPrecision;
-    const double tempReserved = m_tempReservedByMat.value(row.fieldByName(u"ID")->asInteger());
-    const double reserved = RoundToDigits(digits, row.fieldByName(u"RSV")->asFloat() + tempReserved);
+    const double reserved =
+        RoundToDigits(digits, row.fieldByName(u"RSV")->asFloat() + row.fieldByName(u"TMPRSV")->asFloat());
     row.fieldByName(u"reserved")->setAsFloat(reserved);
     const TField *remain = row.fieldByName(u"REMAIN");
     if (!remain->isNull())

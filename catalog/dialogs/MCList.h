@@ -2,7 +2,6 @@
 
 #include "kit/forms/BaseDlg.h"
 
-#include <QHash>
 #include <memory>
 
 class QLabel;
@@ -69,6 +68,4 @@ private:
     bool m_canModify = true;
     // Confirm reads "Select" until the opener sets CanModify.
     bool m_selectCaption = true;
-    // Temporary reservations that count for this client, by goods.
-    QHash<int, double> m_tempReservedByMat;
 };

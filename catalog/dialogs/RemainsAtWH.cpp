@@ -5,7 +5,6 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "kit/grid/dnDBGrid.h"
@@ -93,13 +92,10 @@ void TfrmRemainsAtWH::setid(int id)
     refreshList();
 }
 
-// The temporary reservations are read again before every read of the list,
-// so that free and reserved show what this client may still take now.
+// The server counts the temporary reservations in at every read, so that
+// free and reserved show what this client may still take now.
 void TfrmRemainsAtWH::refreshList()
 {
-    m_tempReservedByWH.clear();
-    for (const TempReservation &reservation : CountedReservations(Connection(), ID))
-        m_tempReservedByWH[reservation.wid] += reservation.amount;
     cdsWHouse->setConnection(&Connection());
     cdsWHouse->close();
     TParams &params = cdsWHouse->params();
@@ -116,8 +112,8 @@ void TfrmRemainsAtWH::refreshList()
 void TfrmRemainsAtWH::calcFields(TDataSet &row)
 {
     const int digits = Profile().MatPrecision;
-    const double tempReserved = m_tempReservedByWH.value(row.fieldByName(u"WID")->asInteger());
-    const double reserved = RoundToDigits(digits, row.fieldByName(u"RSV")->asFloat() + tempReserved);
+    const double reserved =
+        RoundToDigits(digits, row.fieldByName(u"RSV")->asFloat() + row.fieldByName(u"TMPRSV")->asFloat());
     row.fieldByName(u"reserved")->setAsFloat(reserved);
     row.fieldByName(u"free")->setAsFloat(RoundToDigits(digits, row.fieldByName(u"REMAIN")->asFloat() - reserved));
 }

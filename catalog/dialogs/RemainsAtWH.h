@@ -2,7 +2,6 @@
 
 #include "kit/forms/BaseDlg.h"
 
-#include <QHash>
 #include <memory>
 
 class QLabel;
@@ -43,7 +42,4 @@ private:
     void calcFields(TDataSet &row);
     void showListState();
     QString amountText(const QVariant &value) const;
-
-    // Temporary reservations of the goods that count for this client, by warehouse.
-    QHash<int, double> m_tempReservedByWH;
 };

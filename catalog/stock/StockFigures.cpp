@@ -37,16 +37,6 @@ StockRowFigures ComputeStockRow(const StockRowInput &input, int matPrecision)
     return f;
 }
 
-double TempReservedOf(const QList<TempReservation> &reservations, int matID, int wid)
-{
-    double total = 0;
-    for (const TempReservation &reservation : reservations) {
-        if (reservation.matid == matID && (wid <= 0 || reservation.wid == wid))
-            total += reservation.amount;
-    }
-    return total;
-}
-
 WMatListParams MakeWMatListParams(const WMatListState &state)
 {
     WMatListParams params;
@@ -72,11 +62,6 @@ WMatListParams MakeWMatListParams(const WMatListState &state)
         params.wid = std::abs(state.groupID);
     }
     return params;
-}
-
-int TempReservationWarehouse(bool byWHouse, int frameWID)
-{
-    return byWHouse && frameWID != 0 ? std::abs(frameWID) : 0;
 }
 
 StockRowLook LookOfStockRow(const StockRowFigures &figures, bool highlightNeeded)

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/rules/StockRests.h"
-
-#include <QList>
 #include <QString>
 #include <optional>
 
 // The figures of one goods row of the stock view, from what the server
-// answered for it and the temporary reservations that count for this client.
+// answered for it, the temporary reservations that count for this client
+// included.
 // Empty values of the server count as 0; a figure that has no meaning for the
 // row stays empty.
 struct StockRowInput
@@ -17,7 +15,7 @@ struct StockRowInput
     std::optional<double> minreserv;   // the item's minimum reserve
     std::optional<double> ordered;     // expected from supplier orders
     double orsv = 0;                   // the part of `ordered` already reserved
-    double tempReserved = 0;           // temporary reservations of the item
+    double tempReserved = 0;           // held by temporary reservations (tmprsv)
 };
 
 struct StockRowFigures
@@ -42,10 +40,6 @@ struct StockRowFigures
 // Amounts are taken at `matPrecision` (negated decimals, as the profile keeps
 // them) before anything is computed from them.
 StockRowFigures ComputeStockRow(const StockRowInput &input, int matPrecision);
-
-// The amount of `reservations` of goods `matID`; `wid` above 0 counts only
-// that warehouse's.
-double TempReservedOf(const QList<TempReservation> &reservations, int matID, int wid);
 
 // What the main list of the stock view is asked for, from the state of the
 // frame and of the navigation node it shows.
@@ -77,10 +71,6 @@ struct WMatListParams
 };
 
 WMatListParams MakeWMatListParams(const WMatListState &state);
-
-// The warehouse the temporary reservations of the main list are counted for:
-// the frame's warehouse in a tree by warehouse, else every one (0).
-int TempReservationWarehouse(bool byWHouse, int frameWID);
 
 // How a cell of the main grid looks beside its text.
 struct StockRowLook

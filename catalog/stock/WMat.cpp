@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -252,9 +253,9 @@ void TfmWMat::buildData()
         detail->addCalculatedField(QStringLiteral("reserved"), TFieldType::Float);
         detail->addCalculatedField(QStringLiteral("free"), TFieldType::Float);
     }
-    cdsWHouse->onCalcFields = [this](TDataSet &row) { calcReservedRow(row, QStringLiteral("WID"), CurrentMatID()); };
-    cdsPrice->onCalcFields = [this](TDataSet &row) { calcReservedRow(row, QStringLiteral("POSID"), 0); };
-    cdsOrdered->onCalcFields = [this](TDataSet &row) { calcReservedRow(row, QStringLiteral("POSID"), 0); };
+    cdsWHouse->onCalcFields = [this](TDataSet &row) { calcReservedRow(row); };
+    cdsPrice->onCalcFields = [this](TDataSet &row) { calcReservedRow(row); };
+    cdsOrdered->onCalcFields = [this](TDataSet &row) { calcReservedRow(row); };
 
     mdMC->setObjectName(QStringLiteral("mdMC"));
     mdMC->addField(QStringLiteral("matid"), TFieldType::Integer);
@@ -688,7 +689,6 @@ void TfmWMat::setViewParams()
         cdsPT->open();
         buildPriceColumns();
     }
-    ReadTempReservations();
     const ProfileValues &profile = Profile();
     WMatListState state;
     state.groupID = GrpID;
@@ -723,19 +723,6 @@ int TfmWMat::filterSupplier() const
     return panFilter->isVisible() || aShowFilter->isChecked() ? lcbKAgent->KeyValue() : 0;
 }
 
-void TfmWMat::ReadTempReservations()
-{
-    m_tempReservations = CountedReservations(Connection());
-    m_tempReservedByPos.clear();
-    for (const TempReservation &reservation : m_tempReservations)
-        m_tempReservedByPos[reservation.posid] += reservation.amount;
-}
-
-double TfmWMat::tempReservedOf(int matID, int wid) const
-{
-    return TempReservedOf(m_tempReservations, matID, wid);
-}
-
 StockRowFigures TfmWMat::figuresOf(const TDataSet &row) const
 {
     StockRowInput input;
@@ -744,8 +731,7 @@ StockRowFigures TfmWMat::figuresOf(const TDataSet &row) const
     input.minreserv = optionalFloat(row, u"minreserv");
     input.ordered = optionalFloat(row, u"ordered");
     input.orsv = FieldFloat(row, u"orsv");
-    const int matID = row.fieldByName(KeyField)->asInteger();
-    input.tempReserved = tempReservedOf(matID, TempReservationWarehouse(ByWHouse, FrameWID));
+    input.tempReserved = FieldFloat(row, u"TMPRSV");
     return ComputeStockRow(input, Profile().MatPrecision);
 }
 
@@ -900,7 +886,7 @@ void TfmWMat::showFooter()
 {
     const int count = cdsView->recordCount();
     const double total = count == 0 ? 0 : RoundToDigits(Profile().MatPrecision, cdsView->sum(u"REMAIN"));
-    const double reserved = RoundToDigits(Profile().MatPrecision, cdsView->sum(u"RSV") + listedTempReserved());
+    const double reserved = RoundToDigits(Profile().MatPrecision, cdsView->sum(u"RSV") + cdsView->sum(u"TMPRSV"));
     lCount->setText(text("MatCount") + QStringLiteral(": ") + QString::number(count));
     const auto show = [](QLineEdit *box, double value) {
         box->setText(formatNumber(value, CurrentDisplayFormats().AmountFormat));
@@ -909,25 +895,6 @@ void TfmWMat::showFooter()
     show(edTotal, total);
     show(edReserved, reserved);
     show(edFree, total - reserved);
-}
-
-// The temporary reservations that the reserved figures of the listed goods
-// take in, summed without calculating every row.
-double TfmWMat::listedTempReserved() const
-{
-    if (m_tempReservations.isEmpty())
-        return 0;
-    QSet<int> listed;
-    const int key = cdsView->fieldByName(KeyField)->index();
-    for (int row = 0; row < cdsView->recordCount(); ++row)
-        listed.insert(cdsView->valueAt(row, key).toInt());
-    const int wid = TempReservationWarehouse(ByWHouse, FrameWID);
-    double total = 0;
-    for (const TempReservation &reservation : m_tempReservations) {
-        if (listed.contains(reservation.matid) && (wid <= 0 || reservation.wid == wid))
-            total += reservation.amount;
-    }
-    return total;
 }
 
 QString TfmWMat::amountText(const QVariant &value) const

@@ -6,7 +6,6 @@
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/navigation/NavigationFrames.h"
 
-#include <QHash>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -210,8 +209,6 @@ public:
     // The dataset rows selected in `grid` (grdMain, grdPrice, grdMats...),
     // in the order the user selected them.
     static QList<int> SelectedRows(const TdnDBGrid &grid);
-    // The temporary reservations that count for this client, read again.
-    void ReadTempReservations();
     // Every detail page is read again when it is shown next; the active one now.
     void MarkPagesStale();
     void RefreshDetail();
@@ -269,7 +266,6 @@ private:
     void mainLayoutChanged();
     void mainListOpened();
     void showFooter();
-    double listedTempReserved() const;
     void mainRowChanged();
     void refreshPage(QWidget *page);
     void setDetailParams(TdnClientDataSet &dataSet, int wid, std::optional<int> getEmpty);
@@ -277,7 +273,7 @@ private:
     void refreshWHouse();
     void refreshPrice();
     void refreshOrdered();
-    void calcReservedRow(TDataSet &row, const QString &keyField, int matID);
+    void calcReservedRow(TDataSet &row);
     void showWHouseFooter();
     void GetMCList();
     void mcJump();
@@ -295,10 +291,7 @@ private:
     QString orderNumberText(const QVariant &value, int row) const;
     QString orderDateText(const QVariant &value, int row) const;
     bool isSupplyRequestRow(int row) const;
-    double tempReservedOf(int matID, int wid) const;
 
-    QList<TempReservation> m_tempReservations;
-    QHash<int, double> m_tempReservedByPos;
     QStringList m_priceTypeIDs;
     // One goods row's prices, for CalcPriceFields.
     TMemoryDataSet m_priceRow;

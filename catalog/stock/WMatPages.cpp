@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -356,7 +357,6 @@ void TfmWMat::mainRowChanged()
         emit WMSetParentCaption(text("Title") + QStringLiteral(": ") + m_title);
     MarkPagesStale();
     RefreshDetail();
-    ReadTempReservations();
     emit MainRowChanged();
 }
 
@@ -432,13 +432,11 @@ void TfmWMat::reopenKeeping(TdnClientDataSet &dataSet, const QString &keyField)
         dataSet.locate(keyField, {key});
 }
 
-void TfmWMat::calcReservedRow(TDataSet &row, const QString &keyField, int matID)
+void TfmWMat::calcReservedRow(TDataSet &row)
 {
     try {
-        const int key = row.fieldByName(keyField)->asInteger();
-        const double temp = matID > 0 ? tempReservedOf(matID, key) : m_tempReservedByPos.value(key);
         const int digits = Profile().MatPrecision;
-        const double reserved = RoundToDigits(digits, FieldFloat(row, u"RSV") + temp);
+        const double reserved = RoundToDigits(digits, FieldFloat(row, u"RSV") + FieldFloat(row, u"TMPRSV"));
         row.fieldByName(u"reserved")->setAsFloat(reserved);
         const bool ordered = row.findField(u"ORDERED") != nullptr;
         const double amount = FieldFloat(row, ordered ? u"ORDERED" : u"REMAIN");

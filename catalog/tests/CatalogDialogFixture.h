@@ -43,6 +43,12 @@ protected:
     }
     void logInAsAdmin() { logInAs(TestServer::AdminLogin, TestServer::AdminPassword); }
 
+    // An administrator's session on the twin database, for a suite started with one.
+    static std::unique_ptr<TdnSocketConnection> twinSession()
+    {
+        return logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    }
+
     // A temporary reservation of `session` as a position dialog makes it.
     static void reserve(TdnSocketConnection &session, int posid, int matid, int wid, bool visible, double amount)
     {

@@ -72,7 +72,7 @@ void PrintTo(const Shown &s, std::ostream *os)
 class MCList : public CatalogDialogTest<TfrmMCList>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
 
     TfrmMCList &open(int matid)
     {
@@ -115,6 +115,17 @@ TEST_F(MCList, ListsTheAnaloguesWithWhatIsFreeForThisClient)
     EXPECT_DOUBLE_EQ(dialog->cdsMC->fieldByName(u"PRICE")->asFloat(), 1.5) << "the last arrival's price";
     EXPECT_TRUE(cellText(0, "colPrice").endsWith(u" UAH")) << cellText(0, "colPrice").toStdString();
     EXPECT_FALSE(dialog->panMCNotDefine->isVisible());
+}
+
+TEST_F(MCList, TheSameBatchesReservedOnAnotherDatabaseDoNotCount)
+{
+    logInAsAdmin();
+    const auto twin = twinSession();
+    reserve(*twin, 101, Washer, MainWarehouse, true, 2);
+    reserve(*other, 103, Washer, MainWarehouse, true, 1);
+    open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Washer", QLocale().toString(5), QLocale().toString(4), 1},
+                                         {"Bolt", "", "", 0}}));
 }
 
 TEST_F(MCList, PurchasePricesAreWithheldFromAUserWhoMayNotSeePrices)

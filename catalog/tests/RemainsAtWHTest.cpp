@@ -72,7 +72,7 @@ void PrintTo(const Shown &s, std::ostream *os)
 class RemainsAtWH : public CatalogDialogTest<TfrmRemainsAtWH>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
 
     // Opens the dialog on goods `matid` as the position dialog does.
     TfrmRemainsAtWH &open(int matid)
@@ -126,6 +126,17 @@ TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
     EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 3.5, 2.5}, {"Cold store", 7, 5, 2}}))
         << "another session's visible one and this session's invisible one count; another's invisible one "
            "and one of other goods do not";
+}
+
+TEST_F(RemainsAtWH, TheSameBatchesReservedOnAnotherDatabaseDoNotCount)
+{
+    logInAsAdmin();
+    const auto twin = twinSession();
+    reserve(*twin, 101, Nut, MainWarehouse, true, 3);
+    reserve(*twin, 102, Nut, ColdStore, true, 2);
+    reserve(*other, 102, Nut, ColdStore, true, 1);
+    open(Nut);
+    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 6, 1}}));
 }
 
 TEST_F(RemainsAtWH, ReservationsBeyondTheStockLeaveANegativeFreeAmount)

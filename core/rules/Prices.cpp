@@ -5,7 +5,6 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/Rounding.h"
-#include "core/rules/StockRests.h"
 #include "core/session/ProfileValues.h"
 #include "platform/data/DataError.h"
 
@@ -68,14 +67,6 @@ double lastIncomingProposal(TdnSocketConnection &connection, int matID, int curr
         return 0;
     const double factor = CurrToCurr(connection, last->fieldByName(u"currid")->asInteger(), currID, date);
     return factor == NoRate ? 0 : factor * floatOf(*last, u"price");
-}
-
-double temporaryReservations(TdnSocketConnection &connection, int matID)
-{
-    double total = 0;
-    for (const TempReservation &reservation : CountedReservations(connection, matID))
-        total += reservation.amount;
-    return total;
 }
 
 // Stored price types with a parent mean a discount from it by any code but 2.
@@ -359,7 +350,6 @@ void GetMatPrices(TdnSocketConnection &connection, int matID, MatPrices &prices)
         prices.Remain = RoundToDigits(quantityDigits, floatOf(*incoming, u"remain"));
         prices.Reserved = RoundToDigits(quantityDigits, floatOf(*incoming, u"rsv"));
     }
-    prices.Reserved += temporaryReservations(connection, matID);
 }
 
 double CalcPercentPrice(TDataSet &priceTypes, int extraType, int parentPTypeID, double percent, double basePrice)

@@ -64,8 +64,9 @@ struct MatPrices
 };
 // Fills `prices` for the goods: nothing changes for matID 0, LastInPrice stays
 // for goods that never came in. Reserved includes the server's temporary
-// reservations that count for this client: the visible ones, and on the data
-// module's connection also its own invisible ones. Throws on server errors.
+// reservations that count for the connection's session, as the server counts
+// them: the visible ones of its database and the session's own invisible ones.
+// Throws on server errors.
 void GetMatPrices(TdnSocketConnection &connection, int matID, MatPrices &prices);
 // The price of a price type computed from basePrice through the chain of its
 // parents in `priceTypes` (rows ptypeid, pptypeid, extratype, onvalue); the

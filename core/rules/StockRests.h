@@ -31,9 +31,11 @@ struct TempReservation
     int matid = 0;
 };
 
-// The server's temporary reservations that count for this client: every
-// visible one, and the invisible ones of this session when the connection is
-// the data module's (no other connection knows its session id).
+// The server's temporary reservations of the connection's database that count
+// for this client, for the windows that list them one by one (stock figures
+// come with them counted in by the server): every visible one, and the
+// invisible ones of this session when the connection is the data module's (no
+// other connection knows its session id).
 QList<TempReservation> CountedReservations(TdnSocketConnection &connection);
 // Those of goods `matID`.
 QList<TempReservation> CountedReservations(TdnSocketConnection &connection, int matID);

@@ -3,6 +3,7 @@
 #include "db/format/MacroCondition.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -57,9 +58,9 @@ MacroRule parseMacro(const QString &declaration)
 QStringList parseReservedColumns(const QString &value)
 {
     const QStringList columns = value.split(u' ', Qt::SkipEmptyParts);
-    if (columns.size() != 2 || !isIdentifier(columns[0]) || !isIdentifier(columns[1]))
-        throw ProviderFormatError(QStringLiteral("bad reserved columns \"%1\": expected the free and the "
-                                                 "reserved column").arg(value.trimmed()));
+    if (columns.isEmpty() || columns.size() > 2 || !std::all_of(columns.cbegin(), columns.cend(), isIdentifier))
+        throw ProviderFormatError(QStringLiteral("bad reserved columns \"%1\": expected the reserved column, "
+                                                 "after the free one if any").arg(value.trimmed()));
     return columns;
 }
 

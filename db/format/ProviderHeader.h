@@ -39,17 +39,18 @@ struct MacroRule
 //   -- password: pass                   (parameters bound as password hashes)
 //   -- secret: xmlpass xmlseckey        (parameters stored sealed; columns of
 //                                          these names opened for administrators only)
-//   -- reserved: amount rsv             (rows of batches, keyed by posid: the server's
-//                                          temporary reservations that count for the
-//                                          session are taken off the first column and
-//                                          added to the second)
+//   -- reserved: amount rsv             (rows of stock, keyed by their posid, matid
+//                                          and wid columns: the server's temporary
+//                                          reservations that count for the session are
+//                                          taken off the free column, when one is named
+//                                          first, and added to the reserved column)
 struct ProviderHeader
 {
     ProviderRight right;
     QList<MacroRule> macros;
     QStringList passwordParams;
     QStringList secretNames;
-    // Empty, or the free and the reserved column of a list of batches.
+    // Empty, or the free column (optional) and the reserved column of a stock list.
     QStringList reservedColumns;
 
     const MacroRule *macro(QStringView name) const;

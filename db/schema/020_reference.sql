@@ -160,6 +160,16 @@ create table paytype (
   constraint pk_paytype primary key (ptypeid)
 );
 
+/* The names of the forms of payment in each language. */
+create table paytypenames (
+  ptypeid d_id not null,
+  langid d_id not null,
+  name varchar(48) not null,
+  constraint pk_paytypenames primary key (ptypeid, langid),
+  constraint fk_paytypenames_paytype foreign key (ptypeid) references paytype (ptypeid) on delete cascade,
+  constraint fk_paytypenames_languages foreign key (langid) references languages (langid) on delete cascade
+);
+
 /* The warehouses a user may work with; a user without rows sees none, the
    administrator (user 0) sees all. */
 create table useraccesswh (
@@ -209,5 +219,13 @@ set term ; ^
 insert into chargetype (ctypeid, name) values (1, 'General');
 insert into paytype (ptypeid, name) values (1, 'Cash');
 insert into paytype (ptypeid, name) values (2, 'Cashless');
+insert into paytypenames (ptypeid, langid, name) values (1, 1, 'Cash');
+insert into paytypenames (ptypeid, langid, name) values (1, 2, 'Наличный расчёт');
+insert into paytypenames (ptypeid, langid, name) values (1, 3, 'Готівковий розрахунок');
+insert into paytypenames (ptypeid, langid, name) values (1, 4, 'Efectivo');
+insert into paytypenames (ptypeid, langid, name) values (2, 1, 'Cashless');
+insert into paytypenames (ptypeid, langid, name) values (2, 2, 'Безналичный расчёт');
+insert into paytypenames (ptypeid, langid, name) values (2, 3, 'Безготівковий розрахунок');
+insert into paytypenames (ptypeid, langid, name) values (2, 4, 'Transferencia bancaria');
 insert into accounttype (typeid, name, def) values (1, 'Current account', 1);
 insert into warehouse (wid, name, def) values (1, 'Main warehouse', 1);

@@ -233,10 +233,13 @@ void PaymentGroup::OpenLists(TdnSocketConnection &connection)
     cdsEntAcc->open();
 }
 
+// Named in the interface language of the moment.
 void PaymentGroup::OpenPayTypes()
 {
     const QScopedValueRollback writing(m_writing, true);
     cdsPayType->close();
+    cdsPayType->params().clear();
+    cdsPayType->params().createParam(TFieldType::String, QStringLiteral("shortname")).setValue(InterfaceLanguageCode());
     cdsPayType->open();
 }
 

@@ -239,6 +239,7 @@ TEST_F(DocProviders, TheArrivalsAfterADateAreThoseOfTheBatchesListed)
     };
     EXPECT_EQ(later(QStringLiteral("101, 102, 103"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QList<int>{102});
     EXPECT_EQ(later(QStringLiteral("101"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{101});
+    EXPECT_EQ(later(QString(), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{}) << "no batch listed, no turn";
     EXPECT_THROW(later(QStringLiteral("101) or (1=1"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), rpc::RemoteError)
         << "the macro takes a list of integers only";
 }

@@ -35,6 +35,17 @@ QVariant passwordValue(const TParam &given)
     return hashPassword(text);
 }
 
+// An empty list of integers lists nothing: "in (null)" matches no row, where
+// "in ()" would not even prepare.
+void listNothingForEmptyLists(TProvInfo &info)
+{
+    for (TParam &item : info.query.Macros()) {
+        const MacroRule *rule = info.header.macro(item.name);
+        if (rule && rule->kind == MacroRule::Ints && item.asString().trimmed().isEmpty())
+            item.setValue(QStringLiteral("null"));
+    }
+}
+
 } // namespace
 
 void ProviderRunner::checkRight(const ProviderRight &right)
@@ -109,6 +120,7 @@ void ProviderRunner::checkCall(const TProvInfo &info)
 void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
 {
     checkCall(info);
+    listNothingForEmptyLists(info);
     info.query.applyMacros();
     fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
@@ -117,9 +129,11 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     const ProviderHeader &header = info.header;
     std::optional<ReservedStockSink> reservationsCounted;
     RowSink *target = &sink;
-    if (!header.reservedColumns.isEmpty()) {
-        reservationsCounted.emplace(sink, countedReservations(), header.reservedColumns[0],
-                                    header.reservedColumns[1]);
+    // With no reservation that counts, the rows pass as they are.
+    if (HeldStock held = header.reservedColumns.isEmpty() ? HeldStock() : countedReservations(); !held.isEmpty()) {
+        const QStringList &columns = header.reservedColumns;
+        reservationsCounted.emplace(sink, std::move(held), columns.size() == 2 ? columns.first() : QString(),
+                                    columns.last());
         target = &*reservationsCounted;
     }
     if (header.secretNames.isEmpty()) {
@@ -132,13 +146,13 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     statement.execute(values, secretsShown, maxRows);
 }
 
-ReservationTable::HeldByBatch ProviderRunner::countedReservations() const
+HeldStock ProviderRunner::countedReservations() const
 {
-    ReservationTable::HeldByBatch heldByBatch;
-    if (m_state.reportBusy(m_state.srvDB.reservations().CountedFor(m_state.reservationOwner(0), heldByBatch),
+    HeldStock held;
+    if (m_state.reportBusy(m_state.srvDB.reservations().CountedFor(m_state.reservationOwner(0), held),
                            QStringLiteral("reserved stock: mtxReserved ")))
         throw RemoteError(ErrorCategory::Server, QStringLiteral("the temporary reservations cannot be read now"));
-    return heldByBatch;
+    return held;
 }
 
 const SecretBox &ProviderRunner::secretBox() const

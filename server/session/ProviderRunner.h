@@ -43,7 +43,7 @@ private:
     QVariant sealedValue(const TParam &given) const;
     std::optional<QString> revealedSecret(const QString &sealed) const;
     // What the temporary reservations that count for the session hold of each batch.
-    ReservationTable::HeldByBatch countedReservations() const;
+    HeldStock countedReservations() const;
 
     SessionState &m_state;
 };

@@ -4,89 +4,12 @@
 
 namespace {
 
-// A batch with no more than this free is used up.
+// A row with no more than this free is used up.
 constexpr double NothingLeft = 1e-8;
 
-} // namespace
+using Cell = ForwardingRowSink::Cell;
 
-ReservedStockSink::ReservedStockSink(RowSink &target, ReservationTable::HeldByBatch heldByBatch, const QString &freeColumn,
-                                     const QString &reservedColumn)
-    : m_target(target), m_heldByBatch(std::move(heldByBatch)), m_freeName(freeColumn), m_reservedName(reservedColumn)
-{
-}
-
-void ReservedStockSink::begin(const FieldDefs &fields)
-{
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (fields[i].name.compare(u"posid", Qt::CaseInsensitive) == 0)
-            m_posidColumn = i;
-        else if (fields[i].name.compare(u"matid", Qt::CaseInsensitive) == 0)
-            m_matidColumn = i;
-        else if (fields[i].name.compare(m_freeName, Qt::CaseInsensitive) == 0)
-            m_freeColumn = i;
-        else if (fields[i].name.compare(m_reservedName, Qt::CaseInsensitive) == 0)
-            m_reservedColumn = i;
-    }
-    m_rowsSent = 0;
-    m_target.begin(fields);
-}
-
-void ReservedStockSink::beginRow()
-{
-    m_row.clear();
-}
-
-void ReservedStockSink::addNull()
-{
-    m_row.append(Cell::of(Cell::Null));
-}
-
-void ReservedStockSink::addBool(bool value)
-{
-    m_row.append(Cell::of(Cell::Bool, value ? 1 : 0));
-}
-
-void ReservedStockSink::addInteger(qint64 value)
-{
-    m_row.append(Cell::of(Cell::Integer, value));
-}
-
-void ReservedStockSink::addDouble(double value)
-{
-    m_row.append(Cell::of(Cell::Double, 0, 0, value));
-}
-
-void ReservedStockSink::addDecimal(qint64 mantissa, int scale)
-{
-    m_row.append(Cell::of(Cell::Decimal, mantissa, scale));
-}
-
-void ReservedStockSink::addText(QByteArrayView utf8)
-{
-    m_row.append(Cell::of(Cell::Text, 0, 0, 0, utf8.toByteArray()));
-}
-
-void ReservedStockSink::addBytes(QByteArrayView bytes)
-{
-    m_row.append(Cell::of(Cell::Bytes, 0, 0, 0, bytes.toByteArray()));
-}
-
-void ReservedStockSink::addDate(qint64 days)
-{
-    m_row.append(Cell::of(Cell::Date, days));
-}
-
-void ReservedStockSink::addTime(int msecs)
-{
-    m_row.append(Cell::of(Cell::Time, 0, msecs));
-}
-
-void ReservedStockSink::addDateTime(qint64 days, int msecs)
-{
-    m_row.append(Cell::of(Cell::DateTime, days, msecs));
-}
-
-double ReservedStockSink::valueOf(const Cell &cell)
+double valueOf(const Cell &cell)
 {
     switch (cell.kind) {
     case Cell::Integer:
@@ -100,10 +23,12 @@ double ReservedStockSink::valueOf(const Cell &cell)
     }
 }
 
-void ReservedStockSink::addTo(Cell &cell, double amount, const Cell &like)
+// Adds `amount` to a number cell; a null one counts as 0 of the kind and scale of `like`.
+void addTo(Cell &cell, double amount, const Cell &like)
 {
     if (cell.kind == Cell::Null)
-        cell = Cell::of(like.kind, 0, like.extra);
+        cell = like.kind == Cell::Decimal || like.kind == Cell::Integer ? Cell{.kind = like.kind, .extra = like.extra}
+                                                                        : Cell{.kind = Cell::Double};
     if (cell.kind == Cell::Decimal)
         cell.number += std::llround(amount * std::pow(10.0, cell.extra));
     else if (cell.kind == Cell::Double)
@@ -112,66 +37,90 @@ void ReservedStockSink::addTo(Cell &cell, double amount, const Cell &like)
         cell.number += std::llround(amount);
 }
 
-void ReservedStockSink::endRow()
+qsizetype columnNamed(const FieldDefs &fields, const QString &name)
 {
-    const qsizetype columns = m_row.size();
-    const auto has = [columns](qsizetype column) { return column >= 0 && column < columns; };
-    if (has(m_posidColumn) && has(m_matidColumn) && has(m_freeColumn)) {
-        const auto held =
-            m_heldByBatch.constFind({int(m_row[m_posidColumn].number), int(m_row[m_matidColumn].number)});
-        if (held != m_heldByBatch.cend() && *held != 0) {
-            Cell &free = m_row[m_freeColumn];
-            addTo(free, -*held, free);
-            if (has(m_reservedColumn))
-                addTo(m_row[m_reservedColumn], *held, free);
-            if (valueOf(free) <= NothingLeft)
-                return;
-        }
+    if (name.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    m_target.beginRow();
-    for (const Cell &cell : std::as_const(m_row))
-        send(cell);
-    m_target.endRow();
-    ++m_rowsSent;
+    return -1;
 }
 
-void ReservedStockSink::send(const Cell &cell)
+} // namespace
+
+ReservedStockSink::ReservedStockSink(RowSink &target, HeldStock held, const QString &freeColumn,
+                                     const QString &reservedColumn)
+    : ForwardingRowSink(target), m_held(std::move(held)), m_freeName(freeColumn), m_reservedName(reservedColumn)
 {
-    switch (cell.kind) {
-    case Cell::Null:
-        m_target.addNull();
-        break;
-    case Cell::Bool:
-        m_target.addBool(cell.number != 0);
-        break;
-    case Cell::Integer:
-        m_target.addInteger(cell.number);
-        break;
-    case Cell::Double:
-        m_target.addDouble(cell.real);
-        break;
-    case Cell::Decimal:
-        m_target.addDecimal(cell.number, cell.extra);
-        break;
-    case Cell::Text:
-        m_target.addText(cell.bytes);
-        break;
-    case Cell::Bytes:
-        m_target.addBytes(cell.bytes);
-        break;
-    case Cell::Date:
-        m_target.addDate(cell.number);
-        break;
-    case Cell::Time:
-        m_target.addTime(cell.extra);
-        break;
-    case Cell::DateTime:
-        m_target.addDateTime(cell.number, cell.extra);
-        break;
+}
+
+void ReservedStockSink::begin(const FieldDefs &fields)
+{
+    m_posidColumn = columnNamed(fields, QStringLiteral("posid"));
+    m_matidColumn = columnNamed(fields, QStringLiteral("matid"));
+    m_widColumn = columnNamed(fields, QStringLiteral("wid"));
+    m_freeColumn = columnNamed(fields, m_freeName);
+    m_reservedColumn = columnNamed(fields, m_reservedName);
+    m_rowsSent = 0;
+    ForwardingRowSink::begin(fields);
+}
+
+void ReservedStockSink::beginRow()
+{
+    m_row.clear();
+    m_rowBytes.clear();
+}
+
+void ReservedStockSink::addCell(qsizetype, const Cell &cell)
+{
+    HeldCell held{cell, m_rowBytes.size()};
+    if (cell.kind == Cell::Text || cell.kind == Cell::Bytes)
+        m_rowBytes.append(cell.bytes);
+    m_row.push_back(held);
+}
+
+std::optional<int> ReservedStockSink::keyOf(qsizetype column) const
+{
+    if (column < 0 || column >= qsizetype(m_row.size()) || m_row[column].cell.kind == Cell::Null)
+        return std::nullopt;
+    return int(m_row[column].cell.number);
+}
+
+ReservedStockSink::Cell *ReservedStockSink::cellAt(qsizetype column)
+{
+    return column >= 0 && column < qsizetype(m_row.size()) ? &m_row[column].cell : nullptr;
+}
+
+void ReservedStockSink::endRow()
+{
+    const double held = m_held.heldOn(keyOf(m_posidColumn), keyOf(m_matidColumn), keyOf(m_widColumn));
+    if (held != 0) {
+        Cell *free = cellAt(m_freeColumn);
+        if (free)
+            addTo(*free, -held, *free);
+        if (Cell *reserved = cellAt(m_reservedColumn))
+            addTo(*reserved, held, free ? *free : *reserved);
+        if (free && valueOf(*free) <= NothingLeft)
+            return;
     }
+    sendRow();
+}
+
+void ReservedStockSink::sendRow()
+{
+    target().beginRow();
+    for (HeldCell &held : m_row) {
+        if (held.cell.kind == Cell::Text || held.cell.kind == Cell::Bytes)
+            held.cell.bytes = QByteArrayView(m_rowBytes).sliced(held.bytesFrom, held.cell.bytes.size());
+        send(held.cell);
+    }
+    target().endRow();
+    ++m_rowsSent;
 }
 
 void ReservedStockSink::end(qsizetype)
 {
-    m_target.end(m_rowsSent);
+    ForwardingRowSink::end(m_rowsSent);
 }

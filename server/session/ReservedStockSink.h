@@ -1,75 +1,56 @@
 #pragma once
 
-#include "platform/data/RowSink.h"
-#include "server/tables/ReservationTable.h"
+#include "server/session/ForwardingRowSink.h"
+#include "server/tables/HeldStock.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+#include <optional>
+#include <vector>
 
-// Passes a list of batches on (rows keyed by their columns posid and matid)
-// with the server's temporary reservations that count for the session taken
-// into account: what they hold of a batch is taken off its free column and
-// added to its reserved column, and a batch they leave nothing of is left out.
-// The batch lists count them here and nowhere else.
-class ReservedStockSink : public RowSink
+// Passes a stock list on with the server's temporary reservations that count
+// for the session taken into account. A row names what it is the stock of by
+// its columns posid (a batch), matid (goods) and wid (a warehouse; null or
+// missing: every one). What the reservations hold of it is added to its
+// reserved column and, when a free column is given, taken off that; a row
+// they leave nothing free of is left out. The stock lists count them here and
+// nowhere else.
+class ReservedStockSink : public ForwardingRowSink
 {
 public:
-    ReservedStockSink(RowSink &target, ReservationTable::HeldByBatch heldByBatch, const QString &freeColumn,
-                      const QString &reservedColumn);
+    // `freeColumn` may be empty: then only the reserved column changes.
+    ReservedStockSink(RowSink &target, HeldStock held, const QString &freeColumn, const QString &reservedColumn);
 
     void begin(const FieldDefs &fields) override;
     void beginRow() override;
-    void addNull() override;
-    void addBool(bool value) override;
-    void addInteger(qint64 value) override;
-    void addDouble(double value) override;
-    void addDecimal(qint64 mantissa, int scale) override;
-    void addText(QByteArrayView utf8) override;
-    void addBytes(QByteArrayView bytes) override;
-    void addDate(qint64 days) override;
-    void addTime(int msecs) override;
-    void addDateTime(qint64 days, int msecs) override;
     void endRow() override;
     void end(qsizetype rowCount) override;
-    bool isFull() const override { return m_target.isFull(); }
+
+protected:
+    void addCell(qsizetype column, const Cell &cell) override;
 
 private:
-    // One value of the row held back until the row is complete.
-    struct Cell
+    // A value of the row held back until the row is complete; the bytes of a
+    // text are kept in the row's buffer, from `bytesFrom` on.
+    struct HeldCell
     {
-        enum Kind { Null, Bool, Integer, Double, Decimal, Text, Bytes, Date, Time, DateTime };
-        Kind kind = Null;
-        qint64 number = 0;  // integer, mantissa, days
-        int extra = 0;      // scale, milliseconds
-        double real = 0;
-        QByteArray bytes;
-
-        static Cell of(Kind kind, qint64 number = 0, int extra = 0, double real = 0, QByteArray bytes = {})
-        {
-            Cell cell;
-            cell.kind = kind;
-            cell.number = number;
-            cell.extra = extra;
-            cell.real = real;
-            cell.bytes = std::move(bytes);
-            return cell;
-        }
+        Cell cell;
+        qsizetype bytesFrom = 0;
     };
 
-    // Adds `amount` to a number cell; a null one counts as 0 at the scale of `like`.
-    static void addTo(Cell &cell, double amount, const Cell &like);
-    static double valueOf(const Cell &cell);
-    void send(const Cell &cell);
+    std::optional<int> keyOf(qsizetype column) const;
+    Cell *cellAt(qsizetype column);
+    void sendRow();
 
-    RowSink &m_target;
-    ReservationTable::HeldByBatch m_heldByBatch;
+    HeldStock m_held;
     QString m_freeName;
     QString m_reservedName;
     qsizetype m_posidColumn = -1;
     qsizetype m_matidColumn = -1;
+    qsizetype m_widColumn = -1;
     qsizetype m_freeColumn = -1;
     qsizetype m_reservedColumn = -1;
-    QList<Cell> m_row;
+    std::vector<HeldCell> m_row;
+    QByteArray m_rowBytes;
     qsizetype m_rowsSent = 0;
 };

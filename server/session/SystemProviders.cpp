@@ -103,9 +103,11 @@ DataPacket SystemProviders::run(const QString &providerName)
         m_runner.checkRight({ProviderRight::Admin, {}, AccessRight::View});
         return ownDatabaseParams();
     }
+    // A reservation names a batch of its own database: those of the others mean nothing here.
     ReservationTable &reservations = m_state.srvDB.reservations();
+    const QString database = m_state.reservationOwner(0).database;
     return guardedTable(reservations.mtxReserved, QStringLiteral("mtxReserved"),
-                        [&reservations] { return reservations.packet(); });
+                        [&reservations, &database] { return reservations.rowsOf(database); });
 }
 
 DataPacket SystemProviders::guardedTable(TxMutex &mutex, const QString &mutexName, const std::function<DataPacket()> &read)

@@ -100,7 +100,7 @@ void ReservationTable::removeRows(int session,
         m_heldBySession.erase(held);
 }
 
-TableResult ReservationTable::CountedFor(const ReservationOwner &asker, HeldByBatch &heldByBatch)
+TableResult ReservationTable::CountedFor(const ReservationOwner &asker, HeldStock &held)
 {
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())
@@ -110,7 +110,19 @@ TableResult ReservationTable::CountedFor(const ReservationOwner &asker, HeldByBa
         if (owner.database != asker.database)
             continue;
         if (row.value(VisibleCol).toInt() == 1 || owner.session == asker.session)
-            heldByBatch[{row.value(PosIdCol).toInt(), row.value(MatIdCol).toInt()}] += row.value(AmountCol).toDouble();
+            held.add(row.value(PosIdCol).toInt(), row.value(MatIdCol).toInt(), row.value(WidCol).toInt(),
+                     row.value(AmountCol).toDouble());
     }
     return TableResult::Done;
+}
+
+DataPacket ReservationTable::rowsOf(const QString &database) const
+{
+    DataPacket rows;
+    rows.fields = m_reservations.fields;
+    for (const DataRow &row : m_reservations.rows) {
+        if (m_owners.value(row.value(IdCol).toInt()).database == database)
+            rows.rows.append(row);
+    }
+    return rows;
 }

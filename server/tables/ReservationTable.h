@@ -2,6 +2,7 @@
 
 #include "common/TxMutex.h"
 #include "platform/data/DataPacket.h"
+#include "server/tables/HeldStock.h"
 #include "server/tables/TableResult.h"
 
 #include <QHash>
@@ -56,13 +57,11 @@ public:
     TableResult DeleteReservation(int id, int session);
     // Removes the session's reservations of one scope.
     TableResult DeleteScope(int session, int scope);
-    // A batch and the goods a reservation names of it.
-    using BatchGoods = std::pair<int, int>;
-    using HeldByBatch = QHash<BatchGoods, double>;
-    // What the reservations that count for `asker` hold of each batch and
-    // goods (posid, matid) of its database: every visible one, and the
-    // session's own invisible ones.
-    TableResult CountedFor(const ReservationOwner &asker, HeldByBatch &heldByBatch);
+    // What the reservations that count for `asker` hold of its database:
+    // every visible one, and the session's own invisible ones.
+    TableResult CountedFor(const ReservationOwner &asker, HeldStock &held);
+    // The table's rows of `database`, read under mtxReserved.
+    DataPacket rowsOf(const QString &database) const;
 
 private:
     // The most a claim of `request` may take now.

@@ -73,6 +73,26 @@ TEST_F(Reservations, AScopeIsDroppedWithoutTheSessionsOtherScopes)
     EXPECT_NE(opener, nested);
 }
 
+TEST_F(Reservations, TheListOfADatabaseHoldsItsOwnReservationsOnly)
+{
+    int inShop = -1;
+    int inDepot = -1;
+    int alsoInShop = -1;
+    ASSERT_EQ(reserve({1, 0, Shop}, true, -1, 0, inShop), TableResult::Done);
+    ASSERT_EQ(reserve({2, 0, Depot}, true, -2, 0, inDepot), TableResult::Done);
+    ASSERT_EQ(reserve({2, 0, Shop}, false, -3, 0, alsoInShop), TableResult::Done);
+    const auto idsOf = [this](const QString &database) {
+        const DataPacket rows = m_table.rowsOf(database);
+        QList<int> ids;
+        for (const DataRow &row : rows.rows)
+            ids.append(row[rows.fieldIndex(u"id")].toInt());
+        return ids;
+    };
+    EXPECT_EQ(idsOf(Shop), QList<int>({inShop, alsoInShop}));
+    EXPECT_EQ(idsOf(Depot), QList<int>{inDepot});
+    EXPECT_EQ(m_table.rowsOf(Depot).fields, m_table.packet().fields);
+}
+
 // What is held on the batch before the claim: by whom, visible or not, how much.
 struct Held
 {

@@ -25,11 +25,12 @@ inline std::unique_ptr<TdnSocketConnection> connectTo(const TestServer &server,
     return connection;
 }
 
+// On database `dbid`, the default one when -1.
 inline std::unique_ptr<TdnSocketConnection> logIn(const TestServer &server, const QString &login,
-                                                  const QString &password)
+                                                  const QString &password, int dbid = -1)
 {
     auto connection = connectTo(server);
-    const int userId = connection->login(login, password, -1, 0);
+    const int userId = connection->login(login, password, dbid, 0);
     if (userId < 0)
         throw std::runtime_error(QStringLiteral("login of %1 failed: %2").arg(login).arg(userId).toStdString());
     return connection;

@@ -81,7 +81,7 @@ void PrintTo(const TreeRow &r, std::ostream *os)
 class MatRsv : public HistoryDialogTest<TfrmMatRsv>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
 
     QList<TreeRow> treeRows()
     {
@@ -180,6 +180,18 @@ TEST_F(MatRsv, TheKindBoxChoosesDocumentsOrTemporaryReservations)
     EXPECT_EQ(treeRows(), (QList<TreeRow>{{401, 0, dkMovement, 1}}));
     chooseKind(int(dkInvoice));
     EXPECT_EQ(treeRows(), (QList<TreeRow>{{301, 0, dkInvoice, 4}}));
+}
+
+TEST_F(MatRsv, TheSameBatchReservedOnAnotherDatabaseIsNotListed)
+{
+    logInAsAdmin();
+    const auto twin = twinSession();
+    reserve(*twin, 101, Nut, MainWarehouse, true, 2);
+    reserve(*other, 102, Nut, ColdStore, true, 1.5);
+    TfrmMatRsv &shown = open(Nut);
+    chooseKind(int(dkTempReservation));
+    EXPECT_EQ(treeRows(), (QList<TreeRow>{{102, 0, dkTempReservation, 1.5}}));
+    EXPECT_EQ(shown.stAmountAll->text(), u"1.5 pc");
 }
 
 TEST_F(MatRsv, AnEmptyTreeSaysWhetherTheGoodsWereEverInStock)

@@ -79,40 +79,6 @@ TEST(RowFigures, TheFreeTotalTakesInWhatIsOrdered)
     EXPECT_DOUBLE_EQ(f.atWH, 1);
 }
 
-struct ReservationCase
-{
-    const char *name;
-    int matid;
-    int wid;
-    double amount;
-};
-
-TEST(TempReserved, CountsOneItemAtTheWarehouseAsked)
-{
-    const QList<TempReservation> counted{
-        {.posid = 1, .amount = 2, .wid = 3, .matid = 7},
-        {.posid = 2, .amount = 0.5, .wid = 5, .matid = 7},
-        {.posid = 3, .amount = 4, .wid = 3, .matid = 8},
-    };
-    const ReservationCase cases[] = {
-        {"every warehouse", 7, 0, 2.5},
-        {"warehouse 3 only", 7, 3, 2},
-        {"warehouse 5 only", 7, 5, 0.5},
-        {"another item", 8, 0, 4},
-        {"an item without any", 9, 0, 0},
-    };
-    for (const ReservationCase &c : cases)
-        EXPECT_DOUBLE_EQ(TempReservedOf(counted, c.matid, c.wid), c.amount) << c.name;
-}
-
-TEST(TempReserved, FollowTheWarehouseOnlyInATreeByWarehouse)
-{
-    EXPECT_EQ(TempReservationWarehouse(true, 3), 3);
-    EXPECT_EQ(TempReservationWarehouse(true, -3), 3);
-    EXPECT_EQ(TempReservationWarehouse(true, 0), 0);
-    EXPECT_EQ(TempReservationWarehouse(false, 3), 0);
-}
-
 struct ParamsCase
 {
     const char *name;

@@ -96,7 +96,7 @@ QString amount(double value)
 class StockView : public WMatTest
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
 
     static Node mainWarehouse() { return {.groupID = -MainWarehouse, .byWHouse = true, .frameWID = MainWarehouse}; }
 };
@@ -139,6 +139,34 @@ TEST_F(StockView, CountsTheTemporaryReservationsOfThisClientAtTheShownWarehouse)
 
     open({.groupID = Fasteners, .byWHouse = false});
     EXPECT_EQ(cell(Nut, "colReserved"), amount(4.5)) << "by group the reservations of every warehouse count";
+}
+
+TEST_F(StockView, EveryFigureCountsAReservationOfItsOwnDatabaseOnce)
+{
+    logInAsAdmin();
+    const auto twin = twinSession();
+    reserve(*twin, 101, Nut, MainWarehouse, true, 4);
+    reserve(*twin, 102, Nut, ColdStore, true, 7);
+    reserve(*other, 101, Nut, MainWarehouse, true, 2);
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(3)) << "1 by the unposted sale and 2 by the other session";
+    EXPECT_EQ(cell(Nut, "colFree"), amount(10));
+    EXPECT_EQ(shown.edReserved->text(), amount(3));
+
+    ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Nut}));
+    QTRY_COMPARE(shown.CurrentMatID(), Nut);
+    QTRY_COMPARE(shown.cdsWHouse->recordCount(), 2);
+    EXPECT_EQ(shown.edWHReserved->text(), amount(3));
+    ASSERT_TRUE(shown.cdsWHouse->locate(QStringLiteral("WID"), {MainWarehouse}));
+    EXPECT_DOUBLE_EQ(shown.cdsWHouse->fieldByName(u"reserved")->asFloat(), 3);
+    ASSERT_TRUE(shown.cdsWHouse->locate(QStringLiteral("WID"), {ColdStore}));
+    EXPECT_DOUBLE_EQ(shown.cdsWHouse->fieldByName(u"reserved")->asFloat(), 0);
+
+    shown.pcMain->setCurrentWidget(shown.tsPrice);
+    ASSERT_TRUE(shown.cdsPrice->locate(QStringLiteral("POSID"), {101}));
+    const int batch = shown.cdsPrice->recNo() - 1;
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(3));
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(3)) << "6 left, 3 of them reserved";
 }
 
 struct NodeCase

@@ -86,7 +86,7 @@ SeedBuilder knownRows()
 class PriceServer : public WithClientSession<SharedTestServer>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
 
     static QDate march(int day) { return QDate(2024, 3, day); }
@@ -337,7 +337,21 @@ TEST_F(PriceServerOfDataModule, GetMatPricesCountsEachReservationOfThisClientOnc
     EXPECT_DOUBLE_EQ(prices.Reserved, 2 + 1.5 + 0.5 + 0.25) << "stored, own invisible and visible, other's visible";
     MatPrices elsewhere;
     GetMatPrices(*m_other, Nut, elsewhere);
-    EXPECT_DOUBLE_EQ(elsewhere.Reserved, 2 + 0.5 + 0.25) << "another session does not know this one's invisible rows";
+    EXPECT_DOUBLE_EQ(elsewhere.Reserved, 2 + 10 + 0.5 + 0.25)
+        << "another session counts its own invisible rows, not this one's";
+}
+
+TEST_F(PriceServerOfDataModule, GetMatPricesLeavesOutTheSameBatchReservedOnAnotherDatabase)
+{
+    const auto twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+    ASSERT_GT(reserve(*twin, 1, 3), 0);
+    ASSERT_GT(reserve(own(), 1, 0.5), 0);
+    MatPrices prices;
+    GetMatPrices(own(), Nut, prices);
+    EXPECT_DOUBLE_EQ(prices.Reserved, 2 + 0.5);
+    MatPrices onTheTwin;
+    GetMatPrices(*twin, Nut, onTheTwin);
+    EXPECT_DOUBLE_EQ(onTheTwin.Reserved, 2 + 3);
 }
 
 } // namespace

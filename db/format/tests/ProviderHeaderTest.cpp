@@ -31,6 +31,12 @@ TEST(ProviderHeaderParse, ReadsRightMacrosPasswordAndSecretNames)
     EXPECT_EQ(header.reservedColumns, QStringList({"amount", "rsv"}));
 }
 
+TEST(ProviderHeaderParse, AStockListMayNameItsReservedColumnAlone)
+{
+    EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\n-- reserved: tmprsv\nselect 1")).reservedColumns,
+              QStringList{"tmprsv"});
+}
+
 TEST(ProviderHeaderParse, LoginAndAdminRights)
 {
     EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).right.kind, ProviderRight::Login);
@@ -64,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"-- right: login\n-- macro m: words\nselect 1", "words without words"},
                       BadHeader{"-- right: login\n-- macro m: condition\n-- macro m: ints\nselect 1", "twice"},
                       BadHeader{"-- right: login\n-- macro sql: statement\n%sql", "statements need admin"},
-                      BadHeader{"-- right: login\n-- reserved: amount\nselect 1", "no reserved column"},
+                      BadHeader{"-- right: login\n-- reserved:\nselect 1", "no reserved column"},
+                      BadHeader{"-- right: login\n-- reserved: 1rsv\nselect 1", "not a column name"},
                       BadHeader{"-- right: login\n-- reserved: amount rsv x\nselect 1", "three columns"}));
 
 } // namespace

@@ -1,8 +1,10 @@
 -- right: login
+-- reserved: rsv
 -- Incoming prices of goods :matid up to :ondate, from posted incoming waybills
 -- and opening balances: lowest, highest and amount-weighted average in the base
 -- currency, the last price in its own currency with its rate; and the goods'
--- remain and reserved amount over all warehouses. No row for goods that never
+-- remain and reserved amount over all warehouses, the temporary reservations
+-- that count for the session included. No row for goods that never
 -- came in. Purchase prices are withheld from users without the right to see prices.
 with
 incoming (posid, ondate, price, rate, amount) as (
@@ -33,7 +35,8 @@ select iif(v.yes = 1, s.minprice, null) as minprice,
        iif(v.yes = 1, l.lastinprice, null) as lastinprice,
        l.onvalue,
        r.remain,
-       r.rsv
+       r.rsv,
+       cast(:matid as integer) as matid
 from stats s
 cross join latest l
 cross join seesprices v

@@ -6,6 +6,8 @@
 #include "PaymentRows.h"
 #include "docs/base/PaymentGroup.h"
 
+#include "common/LangText.h"
+#include "common/TxLngManager.h"
 #include "core/session/LoginSession.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"
@@ -77,6 +79,25 @@ TEST_F(PaymentGroupTest, ListsComeFromTheServerWithTheDefaultCashDeskChosen)
     EXPECT_EQ(itemsOf(*group->lcbAccount), QStringList{QStringLiteral("26001 at First Bank")})
         << "only the accounts of the own enterprises";
     EXPECT_FALSE(group->PayModified);
+}
+
+TEST_F(PaymentGroupTest, PayTypesAreNamedInTheInterfaceLanguage)
+{
+    const struct
+    {
+        const char *language;
+        QStringList names;
+    } cases[] = {
+        {"ENG", {"Cash", "Cashless"}},
+        {"RUS", {"Наличный расчёт", "Безналичный расчёт"}},
+        {"UKR", {"Готівковий розрахунок", "Безготівковий розрахунок"}},
+        {"ESP", {"Efectivo", "Transferencia bancaria"}},
+    };
+    for (const auto &c : cases) {
+        LangManager()->setActiveLngDesc(QString::fromLatin1(c.language));
+        group->OpenPayTypes();
+        EXPECT_EQ(itemsOf(*group->lcbPayType), c.names) << c.language;
+    }
 }
 
 TEST_F(PaymentGroupTest, ThePayTypeShowsItsPage)
