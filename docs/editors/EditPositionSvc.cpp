@@ -765,8 +765,8 @@ void TfrmEditPositionSvc::RealignPanels()
 // height away.
 void TfrmEditPositionSvc::fitHeightToPanels()
 {
-    panMain->layout()->invalidate();
-    layout()->invalidate();
+    panMain->layout()->activate();
+    panMain->updateGeometry();
     layout()->activate();
     resize(width(), sizeHint().height());
 }
