@@ -100,6 +100,17 @@ QToolButton *newToolButton(QWidget *parent, const char *name, const QString &tex
     return button;
 }
 
+// A tool button that stands for `action` with a picture of the program's
+// list; where the icon theme lacks it, with `fallback` as its text.
+void linkWithPicture(QToolButton &button, QAction &action, int image, const QString &fallback)
+{
+    const QIcon picture = ProgramIcon(image);
+    button.setIcon(picture);
+    if (picture.isNull())
+        action.setText(fallback);
+    LinkButtonToAction(button, action);
+}
+
 QFrame *newPanel(QWidget *parent, const char *name, bool fixed)
 {
     auto *panel = named(new QFrame(parent), name);
@@ -169,8 +180,8 @@ void TfrmEditPositionSvc::buildServicePanel()
 {
     panSvc = newPanel(panMain, "panSvc", true);
     edSvc = named(new TvtSvcSearchEdit(panSvc), "edSvc");
-    btnSvcInfo = newToolButton(panSvc, "btnSvcInfo", QStringLiteral("i"));
-    btnSetPanels = newToolButton(panSvc, "btnSetPanels", QStringLiteral("☰"));
+    btnSvcInfo = newToolButton(panSvc, "btnSvcInfo", QString());
+    btnSetPanels = newToolButton(panSvc, "btnSetPanels", QString());
     chbIsNormed = named(new QCheckBox(panSvc), "chbIsNormed");
     chbIsNormed->setAttribute(Qt::WA_TransparentForMouseEvents);
     chbIsNormed->setFocusPolicy(Qt::NoFocus);
@@ -191,8 +202,8 @@ void TfrmEditPositionSvc::buildServicePanel()
     grid->addWidget(lcbPersonName, 2, 1, 1, 2);
     grid->addWidget(btnPersonName, 2, 3);
     grid->setColumnStretch(1, 1);
-    LinkButtonToAction(*btnSvcInfo, *aSvcInfo);
-    LinkButtonToAction(*btnSetPanels, *aSetPanels);
+    linkWithPicture(*btnSvcInfo, *aSvcInfo, piServices, QStringLiteral("i"));
+    linkWithPicture(*btnSetPanels, *aSetPanels, piOptions, QStringLiteral("☰"));
 }
 
 void TfrmEditPositionSvc::buildPricePanel()
@@ -212,6 +223,8 @@ void TfrmEditPositionSvc::buildPricePanel()
     edRate->setFocusPolicy(Qt::NoFocus);
     btnSetKurs = newToolButton(panPrice, "btnSetKurs", QStringLiteral("¤"));
     btnSetKurs->setAutoRaise(true);
+    // Its caption is the rate, which needs more than a square button.
+    btnSetKurs->setMaximumWidth(QWIDGETSIZE_MAX);
     btnShowNDS = newToolButton(panPrice, "btnShowNDS", QStringLiteral("%"));
     btnShowNDS->setCheckable(true);
     btnShowNDS->setIcon(ProgramIcon(ShowNDSImage));
