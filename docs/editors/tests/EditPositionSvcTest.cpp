@@ -7,13 +7,13 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/PickingShell.h"
 #include "testsupport/client/UserInput.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "common/LangText.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
-#include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPositionSvc.h"
@@ -73,43 +73,6 @@ SeedBuilder serviceRows()
     service(Customs, "Customs papers", Pieces, 8, Euro, 0);
     return seed;
 }
-
-// A pick window that picks `answer` at once and keeps what it was asked.
-class PickingWindow : public IPickWindow
-{
-public:
-    PickingWindow(int frameKind, int answer, QStringList &asked) : m_frameKind(frameKind), m_answer(answer), m_asked(asked) {}
-    void setCaller(QWidget *caller) override { m_caller = caller; }
-    void SetOnDate(const QDateTime &date) override { m_asked.append(date.date().toString(Qt::ISODate)); }
-    void SetParam(int) override {}
-    void SetViewType(int viewType) override { m_asked.append(QStringLiteral("view %1").arg(viewType)); }
-    void SetID(int id) override { m_asked.append(QStringLiteral("on %1").arg(id)); }
-    IStockPickFrame *stockFrame() override { return nullptr; }
-    int showModal() override
-    {
-        QMetaObject::invokeMethod(m_caller, "WMRefresh", Q_ARG(int, m_answer), Q_ARG(int, m_frameKind));
-        return 1;
-    }
-
-private:
-    int m_frameKind;
-    int m_answer;
-    QStringList &m_asked;
-    QWidget *m_caller = nullptr;
-};
-
-class PickingShell : public ScriptedShell
-{
-public:
-    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
-    {
-        asked.append(QStringLiteral("%1 %2").arg(frameKind).arg(section));
-        return std::make_unique<PickingWindow>(frameKind, answer, asked);
-    }
-
-    int answer = 0;
-    QStringList asked;
-};
 
 // A stored service line of the document.
 DocPos storedLine(int posid, int svcid, double amount, double price, double discount, double norm)
