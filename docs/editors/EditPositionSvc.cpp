@@ -298,15 +298,23 @@ void TfrmEditPositionSvc::buildSummaryPanel()
 
     auto *grid = newGrid(panSummary);
     grid->addWidget(lSummary, 0, 0, 1, 3);
-    const std::pair<QLabel *, QLabel *> rows[] = {
-        {lAmountEx, stAmountEx}, {lSumm, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}};
+    // Each figure with the label before it and the unit after it.
+    const struct
+    {
+        QLabel *label;
+        QLabel *figure;
+        const char *unit;
+    } rows[] = {{lAmountEx, stAmountEx, "lAmountExMeasure"},
+                {lSumm, stSumm, "lSummCurr"},
+                {lNDS, stSummNDS, "lSummNDSCurr"},
+                {lSummWithNDS, stSummWithNDS, "lSummWithNDSCurr"}};
     int row = 1;
-    for (const auto &[label, figure] : rows) {
-        auto *unit = named(new QLabel(panSummary), row == 1 ? "lAmountExMeasure" : "lSummCurr");
+    for (const auto &[label, figure, unitName] : rows) {
+        auto *unit = newLabel(panSummary, unitName);
         grid->addWidget(label, row, 0);
         grid->addWidget(figure, row, 1);
         grid->addWidget(unit, row, 2);
-        (row == 1 ? m_measureLabels : m_currencyLabels).append(unit);
+        (figure == stAmountEx ? m_measureLabels : m_currencyLabels).append(unit);
         ++row;
     }
     grid->setColumnStretch(1, 1);
