@@ -11,6 +11,8 @@
 #include "testsupport/client/UserInput.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
+#include "catalog/Register.h"
+#include "catalog/dialogs/EditServices.h"
 #include "common/LangText.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
@@ -18,6 +20,7 @@
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPositionSvc.h"
 #include "docs/model/DocModel.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -27,6 +30,7 @@
 #include <QLocale>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -438,6 +442,24 @@ TEST_F(ServiceLineEditor, APerformerIsPickedFromItsListWithCtrlInsOrTheButton)
     EXPECT_TRUE(picking.asked.contains(QStringLiteral("on %1").arg(Olena)));
     QTest::mouseClick(editor.btnOK, Qt::LeftButton);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("-1 21 1 12.5 12.5 0 0 32")});
+}
+
+TEST_F(ServiceLineEditor, TheServiceCardShowsTheChosenServiceWithoutLettingItChange)
+{
+    if (!Forms().find(QStringLiteral("TfrmEditServices")))
+        RegisterCatalogForms(Forms());
+    TfrmEditPositionSvc &editor = open(0);
+    pickService(Washing);
+    const ModalAnswererScope user([](QDialog &dialog) {
+        auto *card = qobject_cast<TfrmEditServices *>(&dialog);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->ID, Washing);
+        EXPECT_EQ(card->edName->text(), QStringLiteral("Washing"));
+        EXPECT_FALSE(card->CanModify);
+        EXPECT_EQ(card->OnDate, DocDate);
+        dialog.reject();
+    });
+    editor.aSvcInfo->trigger();
 }
 
 TEST_F(ServiceLineEditor, TheMinusKeyTypesNothingIntoThePriceOrTheVATRate)
