@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -553,9 +554,10 @@ void TfrmEditPositionSvc::loadLine()
         throw std::logic_error("the service line editor has no document");
     const TDataSet &det = m_doc->mdDet;
     const DocPos pos = DocPosTable::read(det);
-    m_loading = true;
-    edSvc->SetID(pos.matid);
-    m_loading = false;
+    {
+        const QScopedValueRollback loading(m_loading, true);
+        edSvc->SetID(pos.matid);
+    }
     edDiscount->setValue(pos.discount);
     chbDiscount->setChecked(pos.discount > 0);
     edAmount->setValue(pos.amount);
