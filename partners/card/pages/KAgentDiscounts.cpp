@@ -374,16 +374,6 @@ bool KAgentDiscounts::isDiscountEntry(const QTreeWidgetItem *entry) const
     return entry && entry->parent() && entry->parent() == discountsEntry();
 }
 
-QTreeWidgetItem *KAgentDiscounts::entryOf(int id) const
-{
-    QTreeWidgetItem *parent = discountsEntry();
-    for (int child = 0; parent && child < parent->childCount(); ++child) {
-        if (parent->child(child)->data(0, KAgentCardHost::TagRole).toInt() == id)
-            return parent->child(child);
-    }
-    return nullptr;
-}
-
 // Rows and entries stand in the same order, so the row's entry is found by
 // its place even while several rows have no target yet.
 QTreeWidgetItem *KAgentDiscounts::entryOfRow() const

@@ -96,7 +96,6 @@ private:
     void buildActions();
     QTreeWidgetItem *discountsEntry() const;
     bool isDiscountEntry(const QTreeWidgetItem *entry) const;
-    QTreeWidgetItem *entryOf(int id) const;
     QTreeWidgetItem *entryOfRow() const;
     QString entryText() const;
     void addEntry(int id, int mtype, const QString &text);

@@ -41,6 +41,7 @@ constexpr int Fresh = 202;        // no discounts at all
 constexpr int Flipper = 203;
 constexpr int Failing = 204;
 constexpr int Guarded = 205;
+constexpr int Searched = 206;
 constexpr int Viewer = 42;
 const QString ViewerPassword = QStringLiteral("viewer-secret");
 
@@ -55,7 +56,7 @@ SeedBuilder discountRows()
     seed.goods(Saw, QStringLiteral("Saw"), HandTools).with("artikul", QStringLiteral("S-1"));
     seed.goods(Brush, QStringLiteral("Brush"), Paint).with("artikul", QStringLiteral("B-1"));
     seed.goods(Drill, QStringLiteral("Drill"), Tools).with("artikul", QStringLiteral("D-1"));
-    for (int kaid : {Regular, Headless, Fresh, Flipper, Failing, Guarded})
+    for (int kaid : {Regular, Headless, Fresh, Flipper, Failing, Guarded, Searched})
         seed.customer(kaid, QStringLiteral("Customer %1").arg(kaid));
     seed.partnerDiscount(Regular, 5);
     seed.groupDiscount(Regular, Tools, 7);
@@ -64,7 +65,7 @@ SeedBuilder discountRows()
     seed.goodsDiscount(Headless, Drill, 6);
     seed.partnerDiscount(Guarded, 2);
     seed.goodsDiscount(Guarded, Saw, 8);
-    seed.user(Viewer, QStringLiteral("viewer")).with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
+    seed.user(Viewer, QStringLiteral("discviewer")).with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
     seed.grant(Viewer, QStringLiteral("TfmKAgent"), SeedBuilder::View);
     return seed;
 }
@@ -422,7 +423,7 @@ TEST_F(DiscountPage, DeletingADiscountRemovesItsRowAndEntry)
 // text; past the last one it says so.
 TEST_F(DiscountPage, TheSearchFindsRowsByNameOrArticle)
 {
-    host->load(Fresh, 0);
+    host->load(Searched, 0);
     useIndividualDiscounts();
     for (int matid : {Hammer, Saw, Brush})
         addDiscount(fkGoods, matid, QStringLiteral("1"));
@@ -469,7 +470,7 @@ TEST_F(DiscountPage, AFailedSaveLeavesTheStoredDiscounts)
 
 TEST_F(DiscountPage, AUserWithoutTheRightToChangePartnersWritesNoDiscounts)
 {
-    auto viewer = logIn(*server, QStringLiteral("viewer"), ViewerPassword);
+    auto viewer = logIn(*server, QStringLiteral("discviewer"), ViewerPassword);
     openCard(*viewer);
     host->load(Regular, 0);
     EXPECT_EQ(tableRows().size(), 2) << "reading is allowed";
