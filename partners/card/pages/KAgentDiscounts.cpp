@@ -298,7 +298,7 @@ void KAgentDiscounts::SetCaptions()
     lDiscOn->setText(text("DiscOn") + u':');
     lMatDiscPercent->setText(text("Discount") + u':');
     btnDiscLevelUp->setToolTip(text("DiscList"));
-    grdDisc->setColumnCaption(QStringLiteral("colType"), QString());
+    grdDisc->setColumnCaption(QStringLiteral("colType"), QStringLiteral(" "));
     grdDisc->setColumnCaption(QStringLiteral("colName"), text("MatOrGrp"));
     grdDisc->setColumnCaption(QStringLiteral("colDiscount"), text("Discount") + QStringLiteral(", %"));
     grdDisc->setColumnCaption(QStringLiteral("colArtikul"), text("ArtikulD"));

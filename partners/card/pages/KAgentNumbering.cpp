@@ -19,11 +19,12 @@ namespace {
 
 constexpr int OwnEnterprise = 3;
 
-// Puts the panel below what the page shows already.
+// Puts the panel below what the page shows already, above a closing stretch.
 void placeOnPage(QWidget *page, QWidget *panel)
 {
     if (auto *box = qobject_cast<QBoxLayout *>(page->layout())) {
-        box->addWidget(panel);
+        const bool endsWithStretch = box->count() > 0 && box->itemAt(box->count() - 1)->spacerItem();
+        box->insertWidget(endsWithStretch ? box->count() - 1 : box->count(), panel);
     } else if (auto *grid = qobject_cast<QGridLayout *>(page->layout())) {
         grid->addWidget(panel, grid->rowCount(), 0, 1, -1);
     } else if (!page->layout()) {

@@ -34,6 +34,7 @@ public:
         tsAddInfo->setObjectName(QStringLiteral("tsAddInfo"));
         auto *addInfo = new QVBoxLayout(tsAddInfo);
         addInfo->addWidget(new QLabel(QStringLiteral("Price category: Retail"), tsAddInfo));
+        addInfo->addStretch(1);
         pcEditKAgent->addWidget(tsAddInfo);
         auto *layout = new QHBoxLayout(this);
         layout->addWidget(tvMain);
