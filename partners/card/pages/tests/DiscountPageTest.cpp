@@ -5,16 +5,13 @@
 // discount the documents then find for a partner's goods.
 
 #include "partners/card/pages/KAgentDiscounts.h"
-#include "partners/card/pages/tests/KAgentTestHost.h"
+#include "partners/card/pages/tests/KAgentPageFixture.h"
 
-#include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/session/FrameKinds.h"
-#include "core/session/LoginSession.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -70,41 +67,10 @@ SeedBuilder discountRows()
     return seed;
 }
 
-class DiscountPage : public WithSharedTestServer<ClientRuntimeTest>
+class DiscountPage : public KAgentPageTest<KAgentDiscounts>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(discountRows()); }
-
-    void SetUp() override
-    {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
-                        -1, false),
-                  lrDone);
-        InitProfile(own());
-        openCard(own());
-    }
-    void TearDown() override
-    {
-        host.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
-    }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
-    void openCard(TdnSocketConnection &connection)
-    {
-        host.reset();
-        host = std::make_unique<KAgentTestHost>(connection);
-        page = &host->addUnit<KAgentDiscounts>();
-        host->setCaptions();
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    }
 
     // Ticks or unticks a switch as the user does.
     static void setSwitch(QCheckBox *box, bool ticked)
@@ -187,9 +153,6 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<KAgentTestHost> host;
-    KAgentDiscounts *page = nullptr;
 };
 
 TEST_F(DiscountPage, LoadingShowsTheSwitchesAndOneEntryPerDiscount)

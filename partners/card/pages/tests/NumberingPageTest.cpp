@@ -5,15 +5,12 @@
 // a number handed out; the settings the documents' numbering then reads.
 
 #include "partners/card/pages/KAgentNumbering.h"
-#include "partners/card/pages/tests/KAgentTestHost.h"
+#include "partners/card/pages/tests/KAgentPageFixture.h"
 
-#include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
-#include "core/session/LoginSession.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -44,40 +41,20 @@ SeedBuilder numberingRows()
     return seed;
 }
 
-class NumberingPage : public WithSharedTestServer<ClientRuntimeTest>
+class NumberingPage : public KAgentPageTest<KAgentNumbering>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(numberingRows()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
-                        -1, false),
-                  lrDone);
-        InitProfile(own());
+        KAgentPageTest::SetUp();
         other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        openCard();
     }
     void TearDown() override
     {
-        host.reset();
         other.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
-    }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
-    void openCard()
-    {
-        host.reset();
-        host = std::make_unique<KAgentTestHost>(own());
-        page = &host->addUnit<KAgentNumbering>();
-        host->setCaptions();
-        host->show();
+        KAgentPageTest::TearDown();
     }
 
     const KAgentNumbering::KindRow &row(int index) const { return page->rows()[index]; }
@@ -97,7 +74,7 @@ protected:
     // waybill numbers starting after `number`.
     int newEnterprise(int number)
     {
-        openCard();
+        openCard(own());
         host->load(0, OwnEnterprise);
         numberItself(WaybillsOut, QString(), QString(), number);
         EXPECT_EQ(host->save(), QString());
@@ -125,10 +102,7 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> other;
-    std::unique_ptr<KAgentTestHost> host;
-    KAgentNumbering *page = nullptr;
 };
 
 TEST_F(NumberingPage, TheFirstSaveOfANewEnterpriseMakesItsCountersAndSettings)
@@ -168,7 +142,7 @@ TEST_F(NumberingPage, OpeningTheCardShowsEachCounterAsItIsNow)
     drawWaybillNumber(North);
     drawWaybillNumber(North);
 
-    openCard();
+    openCard(own());
     host->load(North, OwnEnterprise);
     EXPECT_EQ(row(WaybillsOut).currNum->value(), 12);
     EXPECT_EQ(row(WaybillsOut).prefix->text(), QStringLiteral("N-"));
@@ -200,7 +174,7 @@ TEST_F(NumberingPage, ACounterIsSetOnlyWhenChangedAndNeverBelowANumberHandedOut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const int id = newEnterprise(10);
-        openCard();
+        openCard(own());
         host->load(id, OwnEnterprise);
         ASSERT_EQ(row(WaybillsOut).currNum->value(), 10);
         drawWaybillNumber(id);
@@ -234,11 +208,11 @@ TEST_F(NumberingPage, ASecondSaveKeepsTheNumbersDrawnSinceTheFirst)
 // enterprise, whatever sequence name a stored row holds.
 TEST_F(NumberingPage, AStoredSequenceNameIsNeverUsed)
 {
-    openCard();
+    openCard(own());
     host->load(West, OwnEnterprise);
     numberItself(WaybillsOut, QString(), QString(), 70);
     ASSERT_EQ(host->save(), QString());
-    openCard();
+    openCard(own());
     host->load(South, OwnEnterprise);
     numberItself(WaybillsOut, QString(), QString(), 5);
     ASSERT_EQ(host->save(), QString());
@@ -251,7 +225,7 @@ TEST_F(NumberingPage, AStoredSequenceNameIsNeverUsed)
                      {QStringLiteral("suffix"), QString()},
                      {QStringLiteral("gen"), QStringLiteral("GEN_ENT_WBOUT%1").arg(West)}});
 
-    openCard();
+    openCard(own());
     host->load(South, OwnEnterprise);
     EXPECT_EQ(row(WaybillsOut).currNum->value(), 5) << "South's own counter, not West's";
     ASSERT_EQ(host->save(), QString());
@@ -266,7 +240,7 @@ TEST_F(NumberingPage, ACopyStartsWithCountersOfItsOwn)
     numberItself(WaybillsOut, QStringLiteral("E-"), QString(), 30);
     ASSERT_EQ(host->save(), QString());
 
-    openCard();
+    openCard(own());
     host->load(East, OwnEnterprise, true);
     EXPECT_FALSE(row(WaybillsOut).check->isChecked());
     EXPECT_EQ(row(WaybillsOut).currNum->value(), 0);
