@@ -4,6 +4,8 @@
 #include "partners/card/EditKAgent.h"
 #include "partners/card/KAgentCardPage.h"
 #include "partners/card/pages/KAgentAccounts.h"
+#include "partners/card/pages/KAgentDiscounts.h"
+#include "partners/card/pages/KAgentNumbering.h"
 #include "partners/card/pages/KAgentPersons.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
@@ -11,11 +13,15 @@
 void RegisterPartnerForms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmEditKAgent>(QStringLiteral("TfrmEditKAgent")));
-    // The persons come before the accounts: their check and their save step first.
+    // The units save in this order: persons, accounts, discounts, numbering.
     AddKAgentCardPage(QStringLiteral("KAgentPersons"),
                       [](KAgentCardHost &card) { return std::make_unique<KAgentPersons>(card); });
     AddKAgentCardPage(QStringLiteral("KAgentAccounts"),
                       [](KAgentCardHost &card) { return std::make_unique<KAgentAccounts>(card); });
+    AddKAgentCardPage(QStringLiteral("KAgentDiscounts"),
+                      [](KAgentCardHost &card) { return std::make_unique<KAgentDiscounts>(card); });
+    AddKAgentCardPage(QStringLiteral("KAgentNumbering"),
+                      [](KAgentCardHost &card) { return std::make_unique<KAgentNumbering>(card); });
     forms.add(FormInfo::of<TfrmEditKAAccount>(QStringLiteral("TfrmEditKAAccount")));
     forms.add(FormInfo::of<TfrmEditKAPersons>(QStringLiteral("TfrmEditKAPersons")));
 }

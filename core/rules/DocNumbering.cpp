@@ -29,6 +29,13 @@ void checkKind(int kind)
         throw std::invalid_argument(QStringLiteral("There is no document numbering kind %1").arg(kind).toStdString());
 }
 
+void checkEntKind(int kind)
+{
+    if (!entNumberingWType(kind))
+        throw std::invalid_argument(
+            QStringLiteral("Documents of kind %1 are not numbered per enterprise").arg(kind).toStdString());
+}
+
 bool isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
@@ -148,13 +155,21 @@ int GetDocNumEx(TdnSocketConnection &connection, int kind, int step, int entID, 
     const std::optional<EntNumbering> own = readEntNumbering(connection, entID, kind);
     if (!own)
         return GetDocNum(connection, kind, step);
-    const std::unique_ptr<TdnClientDataSet> number = OpenProvider(
-        connection, QStringLiteral("pDocNum_StepEnt"),
-        {{QStringLiteral("kind"), kind}, {QStringLiteral("kaid"), entID}, {QStringLiteral("step"), step}});
-    genName = number->fieldByName(u"genname")->asString();
+    const EntCounter counter = StepEntDocNum(connection, kind, entID, step);
+    genName = counter.genName;
     prefix = own->prefix;
     suffix = own->suffix;
-    return number->fieldByName(u"num")->asInteger();
+    return counter.number;
+}
+
+EntCounter StepEntDocNum(TdnSocketConnection &connection, int kind, int entID, int step)
+{
+    TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.StepEntDocNum");
+    checkEntKind(kind);
+    const std::unique_ptr<TdnClientDataSet> counter = OpenProvider(
+        connection, QStringLiteral("pDocNum_StepEnt"),
+        {{QStringLiteral("kind"), kind}, {QStringLiteral("kaid"), entID}, {QStringLiteral("step"), step}});
+    return {counter->fieldByName(u"genname")->asString(), counter->fieldByName(u"num")->asInteger()};
 }
 
 bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &genName, int number)
@@ -175,9 +190,7 @@ bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &ge
 QString SetEntDocNum(TdnSocketConnection &connection, int kind, int entID, int value)
 {
     TDEBUG_SCOPE(numberingTrace, NumberingUnit, "DocNumbering.SetEntDocNum");
-    if (!entNumberingWType(kind))
-        throw std::invalid_argument(
-            QStringLiteral("Documents of kind %1 are not numbered per enterprise").arg(kind).toStdString());
+    checkEntKind(kind);
     const std::unique_ptr<TdnClientDataSet> answer = OpenProvider(
         connection, QStringLiteral("pDocNum_SetEnt"),
         {{QStringLiteral("kind"), kind}, {QStringLiteral("kaid"), entID}, {QStringLiteral("value"), value}});

@@ -87,6 +87,16 @@ int GetDocNumEx(TdnSocketConnection &connection, int kind, int step, int entID, 
 // it was given back; otherwise the number stays used and a gap remains.
 bool GiveBackDocNum(TdnSocketConnection &connection, int kind, const QString &genName, int number);
 
+// Own enterprise `entID`'s counter of `kind` (1, 6, 16 or 18), stepped by
+// `step` (0 reads it), made when missing: its name, which the server chooses
+// from the kind and the enterprise, and its value.
+struct EntCounter
+{
+    QString genName;
+    int number = 0;
+};
+EntCounter StepEntDocNum(TdnSocketConnection &connection, int kind, int entID, int step);
+
 // Sets own enterprise `entID`'s counter of `kind` (1, 6, 16 or 18), making it
 // when missing, so that its next number is value + 1. Answers the counter's
 // name, which the enterprise's numbering row stores.

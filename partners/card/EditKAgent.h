@@ -176,6 +176,7 @@ public:
     QWidget *Window() const override;
     int ID() const override;
     int Kind() const override;
+    QDateTime WorkingDate() const override { return OnDate; }
     QTreeWidgetItem *Entry(int tag) const override;
     void AddPage(QWidget *page) override;
     QWidget *AddInfoPage() const override;

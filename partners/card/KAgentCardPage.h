@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -32,6 +33,8 @@ public:
     // The partner's id (0 while new, also for a copy) and its kind (ktype).
     virtual int ID() const = 0;
     virtual int Kind() const = 0;
+    // The card's working date, which the pick windows it opens work on.
+    virtual QDateTime WorkingDate() const = 0;
 
     // A top entry of the tree by its fixed tag (-1 main … -8 additional
     // information); nullptr when the kind hides it ("Doc").

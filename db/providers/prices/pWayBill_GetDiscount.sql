@@ -1,8 +1,11 @@
 -- right: login
--- The discount of partner :kaid on goods :matid, from the partner's discounts
--- (used only while the partner has a discount header): the most specific wins,
--- first the item's own, then that of its nearest group that has one, then the
--- one for all goods.
+-- The discount of partner :kaid on goods :matid, from the partner's discounts,
+-- which count only while the partner has a discount header: the most specific
+-- wins, first the item's own, then that of its nearest group that has one (the
+-- item's group, then the groups above it), then the one for all goods. The
+-- discounts per item and per group count while the header's disccustom is 1,
+-- the one for all goods while its discforall is 1; discounts per item and group
+-- kept without a header count for nothing. No row: no discount.
 with recursive
 grp (grpid, depth) as (
   select m.grpid, 0 from materials m where m.matid = cast(:matid as integer) and m.grpid is not null

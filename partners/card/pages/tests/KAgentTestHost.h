@@ -49,6 +49,7 @@ public:
     QWidget *Window() const override { return const_cast<KAgentTestHost *>(this); }
     int ID() const override { return id; }
     int Kind() const override { return kind; }
+    QDateTime WorkingDate() const override { return QDateTime::currentDateTime(); }
     QTreeWidgetItem *Entry(int tag) const override
     {
         for (QTreeWidgetItemIterator it(tvMain); *it; ++it) {
@@ -123,6 +124,7 @@ private:
     {
         addEntry(nullptr, "PageMain", -1);
         addEntry(nullptr, "AddInfo", -8);
+        addEntry(nullptr, "Discounts", -7);
         QTreeWidgetItem *contact = addEntry(nullptr, "PageContact", -2);
         addEntry(contact, "PagePersons", -4);
         addEntry(nullptr, "PageAccounts", -3);
