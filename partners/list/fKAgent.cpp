@@ -205,7 +205,6 @@ void TfmKAgent::createActions()
     aRecalc = listAction(this, "aRecalc");
     aRecalcAll = listAction(this, "aRecalcAll");
     aMakeDefEnt = listAction(this, "aMakeDefEnt", QKeySequence(Qt::Key_F2));
-    aMoveTo = listAction(this, "aMoveTo");
     aToPersons = listAction(this, "aToPersons");
     aToEnt = listAction(this, "aToEnt");
     aToWorkers = listAction(this, "aToWorkers");
@@ -217,9 +216,6 @@ void TfmKAgent::createActions()
     aPersonDel = listAction(this, "aPersonDel");
     aPersonRefresh = listAction(this, "aPersonRefresh");
     aPersonProps = listAction(this, "aPersonProps");
-    // The moves between kinds are offered nowhere.
-    for (QAction *hidden : {aMoveTo, aToPersons, aToEnt, aToWorkers})
-        hidden->setVisible(false);
 
     const auto on = [this](QAction *action, std::function<void()> work) {
         connect(action, &QAction::triggered, this, [this, work] {
@@ -259,8 +255,12 @@ void TfmKAgent::createActions()
     pmMain->addAction(aArchive);
     pmMain->addAction(aShowArchived);
     QMenu *moveTo = pmMain->addMenu(QString());
-    moveTo->menuAction()->setVisible(false);
+    aMoveTo = moveTo->menuAction();
+    aMoveTo->setObjectName(QStringLiteral("aMoveTo"));
     moveTo->addActions({aToPersons, aToEnt, aToWorkers});
+    // The moves between kinds are offered nowhere.
+    for (QAction *hidden : {aMoveTo, aToPersons, aToEnt, aToWorkers})
+        hidden->setVisible(false);
     pmMain->addAction(aMakeDefEnt);
     pmMain->addSeparator();
     pmMain->addAction(aExcel);
@@ -301,7 +301,6 @@ void TfmKAgent::DoOpen(const QVariant &param)
     SetKType(AllKinds);
     TfmBaseRef::DoOpen(param);
     showColumnsOfKind();
-    Activated = false;
 }
 
 void TfmKAgent::DoClose()
@@ -411,13 +410,10 @@ void TfmKAgent::DoFunctionNode(int nodeId, bool made)
 void TfmKAgent::DoAfterFind()
 {
     TfmBaseRef::DoAfterFind();
-    if (PickMode) {
-        grdMain->setFocus();
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(grdMain, &enter);
-        return;
-    }
-    DoSetFocus();
+    if (PickMode)
+        grdMainDblClick();
+    else
+        DoSetFocus();
 }
 
 void TfmKAgent::DoSetFocus()
@@ -504,7 +500,7 @@ void TfmKAgent::UpdateActionList()
     const bool mayDelete = GetUserAccessByClass(RightsClass(), arDelete);
     aNew->setEnabled(GetUserAccessByClass(RightsClass(), arInsert));
     aPatternInsert->setEnabled(aNew->isEnabled() && hasRows);
-    aProperties->setEnabled(hasRows && selected <= 1 && mayModify);
+    aProperties->setEnabled(hasRows && selected == 1 && mayModify);
     aDel->setEnabled(hasRows && mayDelete);
     aDynamic->setEnabled(false);
     aTurnover->setEnabled(hasRows);

@@ -126,7 +126,7 @@ TfmKAgent::GoOn TfmKAgent::reportDeleteFailure(const Partner &partner, const Del
         return GoOn::Yes;
     }
     if (count == 1) {
-        ShowMessageDlg(common(QStringLiteral("NoDelete")) + failure.reason, mdkError, mdbOk);
+        ShowMessageDlg(common(QStringLiteral("NoDelete")) + QStringLiteral("\n") + failure.reason, mdkError, mdbOk);
         return GoOn::No;
     }
     const QString question =

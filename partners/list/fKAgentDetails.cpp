@@ -18,11 +18,11 @@
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/InspectorTable.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
 #include "partners/list/KAgentTexts.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -46,59 +46,19 @@ QString indented(const QVariant &value, int)
     return Indent + value.toString();
 }
 
-// A page that shows `content` alone, edge to edge.
-void fillPage(QWidget *page, QWidget *content)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-}
-
-// A two-column table of captions and values, one row per name of `rows`.
-QTableWidget *newInspector(QWidget *page, const char *name, const QStringList &rows)
-{
-    auto *inspector = new QTableWidget(int(rows.size()), 2, page);
-    inspector->setObjectName(QLatin1StringView(name));
-    inspector->horizontalHeader()->hide();
-    inspector->verticalHeader()->hide();
-    inspector->horizontalHeader()->setStretchLastSection(true);
-    inspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    inspector->setSelectionMode(QAbstractItemView::NoSelection);
-    inspector->setAlternatingRowColors(true);
-    inspector->setColumnWidth(0, 180);
-    inspector->verticalHeader()->setDefaultSectionSize(inspector->fontMetrics().height() + 6);
-    for (int row = 0; row < rows.size(); ++row) {
-        auto *caption = new QTableWidgetItem;
-        caption->setData(Qt::UserRole, rows[row]);
-        inspector->setItem(row, 0, caption);
-        inspector->setItem(row, 1, new QTableWidgetItem);
-    }
-    fillPage(page, inspector);
-    return inspector;
-}
-
-int inspectorRow(const QTableWidget &inspector, const QString &name)
-{
-    for (int row = 0; row < inspector.rowCount(); ++row) {
-        if (inspector.item(row, 0)->data(Qt::UserRole).toString() == name)
-            return row;
-    }
-    return -1;
-}
-
 void setCaption(QTableWidget &inspector, const char *row, const QString &caption)
 {
-    inspector.item(inspectorRow(inspector, QLatin1StringView(row)), 0)->setText(caption);
+    SetInspectorText(inspector, QLatin1StringView(row), caption, 0);
 }
 
 void setValue(QTableWidget &inspector, const char *row, const QString &value)
 {
-    inspector.item(inspectorRow(inspector, QLatin1StringView(row)), 1)->setText(value);
+    SetInspectorText(inspector, QLatin1StringView(row), value, 1);
 }
 
 void setRowShown(QTableWidget &inspector, const char *row, bool shown)
 {
-    inspector.setRowHidden(inspectorRow(inspector, QLatin1StringView(row)), !shown);
+    inspector.setRowHidden(InspectorRow(inspector, QLatin1StringView(row)), !shown);
 }
 
 int accountingRules()
@@ -129,13 +89,13 @@ void TfmKAgent::createDetails()
         page->setObjectName(QLatin1StringView(name));
         pcEditKAgent->addTab(page, QString());
     }
-    inspMain = newInspector(PageMain, "inspMain", MainRows);
-    inspAddr = newInspector(tsContacts, "inspAddr", AddressRows);
-    inspDoc = newInspector(tsDoc, "inspDoc", DocRows);
+    inspMain = NewInspector(PageMain, "inspMain", MainRows);
+    inspAddr = NewInspector(tsContacts, "inspAddr", AddressRows);
+    inspDoc = NewInspector(tsDoc, "inspDoc", DocRows);
     memNotes = new QPlainTextEdit(tsNotes);
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setReadOnly(true);
-    fillPage(tsNotes, memNotes);
+    FillPage(tsNotes, memNotes);
     createDetailGrids();
     auto *bottom = new QVBoxLayout(panBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -197,8 +157,8 @@ void TfmKAgent::createDetailGrids()
         if (aAccProps->isEnabled())
             aAccProps->trigger();
     });
-    fillPage(PagePersons, grdContact);
-    fillPage(PageAccounts, grdAcc);
+    FillPage(PagePersons, grdContact);
+    FillPage(PageAccounts, grdAcc);
 }
 
 void TfmKAgent::setDetailCaptions()
@@ -286,7 +246,7 @@ void TfmKAgent::fillMain()
         priceType = found->isEmpty() ? QString() : found->fieldByName(u"name")->asString();
     }
     setValue(*inspMain, "irPriceType", priceType);
-    inspMain->item(inspectorRow(*inspMain, QStringLiteral("irPriceType")), 1)->setForeground(Qt::blue);
+    inspMain->item(InspectorRow(*inspMain, QStringLiteral("irPriceType")), 1)->setForeground(Qt::blue);
     memNotes->setPlainText(value(u"notes"));
 }
 

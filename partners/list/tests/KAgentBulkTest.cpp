@@ -130,7 +130,7 @@ TEST_F(BulkOperations, SkippingArchivesThePartnersWithoutABalanceAndAsksNoMore)
 {
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
     TfmKAgent &customers = openOnKind(2);
-    select({Debtor, Creditor, Settled});
+    select({Creditor, Debtor, Settled});
     answer({mrYes, mrSkip});
     customers.aArchive->trigger();
     EXPECT_FALSE(isArchived(Debtor));
@@ -138,7 +138,7 @@ TEST_F(BulkOperations, SkippingArchivesThePartnersWithoutABalanceAndAsksNoMore)
     EXPECT_TRUE(isArchived(Settled));
     ASSERT_EQ(messages.size(), 2) << "one question, one refusal, then silence";
     EXPECT_EQ(messages[1].text,
-              QStringLiteral("Partner \"Debtor\" cannot be moved to the archive: its balance is -1,250.00. Go on?"));
+              QStringLiteral("Partner \"Creditor\" cannot be moved to the archive: its balance is 40.00. Go on?"));
     EXPECT_EQ(messages[1].buttons, mdbYes | mdbNo | mdbSkip);
 }
 

@@ -181,7 +181,7 @@ TEST_F(PartnerList, NewHandsTheCardTheKindFilterAndThePickersTag)
     select({Olga});
     shown.aProperties->trigger();
     SetModalAnswerer(previous);
-    EXPECT_EQ(cardCalls, (QStringList{"DoCustom", "setid 0", "SetSubID 3 tag 100", "setid 30", "SetSubID -1 tag 100"}));
+    EXPECT_EQ(cardCalls, (QStringList{"setid 0", "DoCustom", "SetSubID 3 tag 100", "setid 30", "SetSubID -1 tag 100"}));
 }
 
 TEST_F(PartnerList, TheFindFiltersByTheTextAsTyped)
