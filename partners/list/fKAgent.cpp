@@ -133,7 +133,11 @@ TfmKAgent::TfmKAgent(QWidget *parent)
     cdsMain->setObjectName(QStringLiteral("cdsView"));
     cdsMain->setProviderName(QStringLiteral("pKAgent_List"));
     cdsMain->beforeOpen = [this](TDataSet &) { cdsViewBeforeOpen(); };
-    connect(cdsMain, &TDataSet::afterOpen, this, [this] { showCount(); });
+    connect(cdsMain, &TDataSet::afterOpen, this, [this] {
+        // The grid lays out the columns of the first rows it gets as declared.
+        showColumnsOfKind();
+        showCount();
+    });
     grdMain->setObjectName(QStringLiteral("dbgKAgent"));
     grdMain->setKeyFieldName(KeyField);
     grdMain->setColumns(listColumns());
