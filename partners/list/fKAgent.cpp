@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -31,8 +32,7 @@
 namespace {
 
 const QString Section = QStringLiteral("fmKAgent");
-constexpr int FirmImage = 75;
-constexpr int PersonImage = 76;
+constexpr int KindImageWidth = 16;
 
 QString lang(const QString &key)
 {
@@ -73,8 +73,10 @@ protected:
             return;
         const QString column = index.model()->headerData(index.column(), Qt::Horizontal, ColumnNameRole).toString();
         const bool selected = option->state.testFlag(QStyle::State_Selected);
-        if (column == u"colPhone")
+        if (column == u"colPhone") {
             option->font.setPointSize(7);
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
         if (const QColor colour = colourOf(row, column, selected); colour.isValid()) {
             option->palette.setColor(QPalette::Text, colour);
             option->palette.setColor(QPalette::HighlightedText, colour);
@@ -142,6 +144,8 @@ TfmKAgent::TfmKAgent(QWidget *parent)
     grdMain->setKeyFieldName(KeyField);
     grdMain->setColumns(listColumns());
     grdMain->setItemDelegate(new KAgentGridDelegate(*cdsMain, grdMain));
+    // After the base's own fitting, which widens the first column: the image's.
+    connect(grdMain, &GridView::needAdjust, this, &TfmKAgent::fitColumns);
     connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, [this] { runReporting([this] { srcViewDataChange(); }); });
     createActions();
     createDetails();
@@ -161,9 +165,9 @@ QList<GridColumn> TfmKAgent::listColumns() const
     return {
         hidden("colID", "KAID", 0),
         {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("KTYPE"), .tag = 0, .caption = QStringLiteral(" "),
-         .width = 16, .icon = [](const QVariant &ktype) {
+         .width = KindImageWidth, .icon = [](const QVariant &ktype) {
              const int kind = ktype.toInt();
-             return ProgramIcon(kind == ktFirm || kind == ktOwnEnterprise ? FirmImage : PersonImage);
+             return ProgramIcon(kind == ktFirm || kind == ktOwnEnterprise ? piFirm : piPerson);
          }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("NAME"), .width = 250},
         hidden("colFullName", "FULLNAME"),
@@ -346,7 +350,22 @@ void TfmKAgent::showColumnsOfKind()
     grdMain->setColumnShown(QStringLiteral("colSaldo"),
                             Profile().ShowBalance && KindFilter != kindFilterOf(ktOwnEnterprise));
     aMakeDefEnt->setVisible(KindFilter == kindFilterOf(ktOwnEnterprise));
-    grdMain->FitColumn();
+    fitColumns();
+}
+
+// The free width goes to the name, the kind image keeps its own.
+void TfmKAgent::fitColumns()
+{
+    grdMain->header()->resizeSection(grdMain->sectionOf(QStringLiteral("colImg")), KindImageWidth);
+    grdMain->FitColumn(QStringLiteral("colName"));
+}
+
+bool TfmKAgent::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = TfmBaseRef::eventFilter(watched, event);
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
 }
 
 void TfmKAgent::cdsViewBeforeOpen()

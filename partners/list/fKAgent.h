@@ -132,6 +132,9 @@ public:
     QList<Partner> SelectedPartners() const;
     std::optional<Partner> FocusedPartner() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createDetails();
     void createDetailGrids();
@@ -140,6 +143,7 @@ private:
     QList<GridColumn> listColumns() const;
     void cdsViewBeforeOpen();
     void showColumnsOfKind();
+    void fitColumns();
     void showCount();
     void setDetailCaptions();
     void partnerSaved(int kaid);
