@@ -63,18 +63,6 @@ QString postText(const QVariant &jobtype, const QString &post)
     }
 }
 
-QString bankCodeCaptionKey(int accRules)
-{
-    switch (accRules) {
-    case arcRussia:
-        return QStringLiteral("BIC");
-    case arcUkraine:
-        return QStringLiteral("MFO");
-    default:
-        return QStringLiteral("ABA");
-    }
-}
-
 bool showsTaxCodes(int accRules)
 {
     return accRules == arcRussia || accRules == arcUkraine;

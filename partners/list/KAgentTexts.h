@@ -5,8 +5,8 @@
 
 // What the partner list writes for the codes of a partner row: the language
 // keys (section "fmKAgent") of its role and kind, the words for an employee's
-// or a contact person's post, and the parts of the list that follow the
-// country's accounting rules.
+// or a contact person's post, and whether the country's accounting rules know
+// the tax codes.
 
 // The kinds of partners (kagent.ktype).
 enum KAgentType { ktFirm = 0, ktPrivatePerson = 1, ktEmployee = 2, ktOwnEnterprise = 3 };
@@ -25,8 +25,6 @@ QString jobText(const QVariant &jobtype, const QString &job);
 // The post of a contact person: director for 0, chief accountant for 1, else
 // the post text.
 QString postText(const QVariant &jobtype, const QString &post);
-// The caption key of a bank code under accounting rules `accRules`.
-QString bankCodeCaptionKey(int accRules);
 // Whether the tax codes (INN, OKPO, KPP) are shown under those rules.
 bool showsTaxCodes(int accRules);
 // The condition that narrows the list to the kind filter; empty for every kind.

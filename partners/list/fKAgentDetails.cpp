@@ -189,7 +189,7 @@ void TfmKAgent::setDetailCaptions()
     grdContact->setColumnCaption(QStringLiteral("colPersonPhone"), lang(QStringLiteral("Phone")));
     grdAcc->setColumnCaption(QStringLiteral("colAccType"), Indent + lang(QStringLiteral("AccountType")));
     grdAcc->setColumnCaption(QStringLiteral("colAccNum"), lang(QStringLiteral("Account")));
-    grdAcc->setColumnCaption(QStringLiteral("colMFO"), lang(bankCodeCaptionKey(rules)));
+    grdAcc->setColumnCaption(QStringLiteral("colMFO"), lang(bankCodeKey(rules)));
     grdAcc->setColumnCaption(QStringLiteral("colBank"), lang(QStringLiteral("AccountBank")));
     if (cdsMain->isActive())
         fillMain();

@@ -42,7 +42,7 @@ class AccountingRules : public ::testing::TestWithParam<RulesCase>
 
 TEST_P(AccountingRules, NameTheBankCodeAndShowTheTaxCodesOnlyWhereTheyExist)
 {
-    EXPECT_EQ(bankCodeCaptionKey(GetParam().accRules), QLatin1StringView(GetParam().bankCode));
+    EXPECT_EQ(bankCodeKey(GetParam().accRules), QLatin1StringView(GetParam().bankCode));
     EXPECT_EQ(showsTaxCodes(GetParam().accRules), GetParam().taxCodes);
 }
 
