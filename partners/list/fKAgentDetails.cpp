@@ -33,6 +33,7 @@ namespace {
 
 const QString Section = QStringLiteral("fmKAgent");
 const char *const StaleMark = "stale";
+constexpr int CaptionWidth = 230;
 // Names in the persons' and accounts' grids stand in from the edge.
 const QString Indent = QStringLiteral("    ");
 
@@ -92,6 +93,9 @@ void TfmKAgent::createDetails()
     inspMain = NewInspector(PageMain, "inspMain", MainRows);
     inspAddr = NewInspector(tsContacts, "inspAddr", AddressRows);
     inspDoc = NewInspector(tsDoc, "inspDoc", DocRows);
+    // Room for the longest captions of the four languages.
+    for (QTableWidget *inspector : {inspMain, inspAddr, inspDoc})
+        inspector->setColumnWidth(0, CaptionWidth);
     memNotes = new QPlainTextEdit(tsNotes);
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setReadOnly(true);
