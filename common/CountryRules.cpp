@@ -293,6 +293,18 @@ TCountryRules *programRules = nullptr;
 
 } // namespace
 
+QString bankCodeKey(int accRulesCode)
+{
+    switch (accRulesCode) {
+    case arcRussia:
+        return QStringLiteral("BIC");
+    case arcUkraine:
+        return QStringLiteral("MFO");
+    default:
+        return QStringLiteral("ABA");
+    }
+}
+
 int GetLangIndex(const QString &code)
 {
     for (std::size_t i = 0; i < LangCodes.size(); ++i) {

@@ -11,6 +11,10 @@
 // print forms, requisites and texts the forms use.
 enum AccRulesCode { arcGeneral = 0, arcUSA = 1, arcRussia = 2, arcUkraine = 3, arcSpain = 4 };
 
+// How a bank code is labelled under accounting rules `accRulesCode`: the key
+// of its caption in the language texts ("BIC", "MFO", else "ABA").
+QString bankCodeKey(int accRulesCode);
+
 // The interface and report languages, in LangIndex order.
 inline constexpr std::array<QLatin1String, 4> LangCodes{QLatin1String("ENG"), QLatin1String("RUS"),
                                                         QLatin1String("UKR"), QLatin1String("ESP")};

@@ -9,6 +9,7 @@
 #include "partners/card/pages/KAgentPersons.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
+#include "partners/list/fKAgent.h"
 
 void RegisterPartnerForms(FormRegistry &forms)
 {
@@ -24,4 +25,10 @@ void RegisterPartnerForms(FormRegistry &forms)
                       [](KAgentCardHost &card) { return std::make_unique<KAgentNumbering>(card); });
     forms.add(FormInfo::of<TfrmEditKAAccount>(QStringLiteral("TfrmEditKAAccount")));
     forms.add(FormInfo::of<TfrmEditKAPersons>(QStringLiteral("TfrmEditKAPersons")));
+    FormInfo partners = FormInfo::list<TfmKAgent>(
+        QStringLiteral("TfmKAgent"),
+        {.kind = fkPartners, .changeCodes = {cnPartners}, .treeLevel = TreeLevel::PartnerKinds});
+    partners.captionSection = QStringLiteral("fmKAgent");
+    partners.captionKey = QStringLiteral("TitleKAgent");
+    forms.add(partners);
 }

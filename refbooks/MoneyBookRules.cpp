@@ -7,7 +7,6 @@ namespace {
 const QString NoShortName = QStringLiteral("___");
 
 constexpr int RateDecimals = 8;
-constexpr int AccRulesRussia = 2;
 constexpr int AccRulesUkraine = 3;
 
 QString orPlaceholder(const QString &shortName)
@@ -49,18 +48,6 @@ QString rateCaption(const QString &shortName)
 QString rateUnitCaption(const QString &shortName)
 {
     return orPlaceholder(shortName);
-}
-
-QString bankCodeKey(int accRulesCode)
-{
-    switch (accRulesCode) {
-    case AccRulesRussia:
-        return QStringLiteral("BIC");
-    case AccRulesUkraine:
-        return QStringLiteral("MFO");
-    default:
-        return QStringLiteral("ABA");
-    }
 }
 
 int bankCodeLength(int accRulesCode)

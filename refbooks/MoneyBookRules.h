@@ -19,7 +19,6 @@ QString rateCaption(const QString &shortName);
 // The caption after a rate: the short name, or "___".
 QString rateUnitCaption(const QString &shortName);
 
-// How the bank code is labelled (its key in the bank book's texts) and how many
-// characters it holds, by the accounting rules in force.
-QString bankCodeKey(int accRulesCode);
+// How many characters the bank code holds, by the accounting rules in force
+// (its caption: bankCodeKey, common/CountryRules.h).
 int bankCodeLength(int accRulesCode);

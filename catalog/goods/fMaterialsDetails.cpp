@@ -19,6 +19,7 @@
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/InspectorTable.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -32,7 +33,6 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -58,47 +58,6 @@ const QStringList MainRows{QStringLiteral("irName"), QStringLiteral("irArtikul")
 const QStringList AddInfoRows{QStringLiteral("irProducer"), QStringLiteral("irCountry"),
                               QStringLiteral("irDemandCat"),  QStringLiteral("irBarCode"),
                               QStringLiteral("irMinReserv"), QStringLiteral("irWeight"), QStringLiteral("irSize")};
-
-QTableWidget *newInspector(QWidget *page, const char *name, const QStringList &rows)
-{
-    auto *inspector = new QTableWidget(int(rows.size()), 2, page);
-    inspector->setObjectName(QLatin1StringView(name));
-    inspector->horizontalHeader()->hide();
-    inspector->verticalHeader()->hide();
-    inspector->horizontalHeader()->setStretchLastSection(true);
-    inspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    inspector->setSelectionMode(QAbstractItemView::NoSelection);
-    inspector->setAlternatingRowColors(true);
-    inspector->setColumnWidth(0, 160);
-    inspector->verticalHeader()->setDefaultSectionSize(inspector->fontMetrics().height() + 6);
-    for (int row = 0; row < rows.size(); ++row) {
-        auto *caption = new QTableWidgetItem;
-        caption->setData(Qt::UserRole, rows[row]);
-        inspector->setItem(row, 0, caption);
-        inspector->setItem(row, 1, new QTableWidgetItem);
-    }
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(inspector);
-    return inspector;
-}
-
-void setInspectorRow(QTableWidget &inspector, const QString &row, const QString &caption, int column)
-{
-    for (int index = 0; index < inspector.rowCount(); ++index) {
-        if (inspector.item(index, 0)->data(Qt::UserRole).toString() == row) {
-            inspector.item(index, column)->setText(caption);
-            return;
-        }
-    }
-}
-
-void fillPage(QWidget *page, QWidget *content)
-{
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-}
 
 QString textOf(const TDataSet &rows, QStringView field)
 {
@@ -154,26 +113,26 @@ void TfmMaterials::createDetailPages()
 {
     tsMain = new QWidget(pcMain);
     tsMain->setObjectName(QStringLiteral("tsMain"));
-    inspMain = newInspector(tsMain, "inspMain", MainRows);
+    inspMain = NewInspector(tsMain, "inspMain", MainRows);
     tsAddInfo = new QWidget(pcMain);
     tsAddInfo->setObjectName(QStringLiteral("tsAddInfo"));
-    inspAddInfo = newInspector(tsAddInfo, "inspAddInfo", AddInfoRows);
+    inspAddInfo = NewInspector(tsAddInfo, "inspAddInfo", AddInfoRows);
     tsPrice = new QWidget(pcMain);
     tsPrice->setObjectName(QStringLiteral("tsPrice"));
     grdPrices = new TdnDBGrid(tsPrice);
     grdPrices->setObjectName(QStringLiteral("grdPrices"));
-    fillPage(tsPrice, grdPrices);
+    FillPage(tsPrice, grdPrices);
     tsMC = new QWidget(pcMain);
     tsMC->setObjectName(QStringLiteral("tsMC"));
     grdMC = new TdnDBGrid(tsMC);
     grdMC->setObjectName(QStringLiteral("grdMC"));
-    fillPage(tsMC, grdMC);
+    FillPage(tsMC, grdMC);
     tsNotes = new QWidget(pcMain);
     tsNotes->setObjectName(QStringLiteral("tsNotes"));
     memNotes = new QPlainTextEdit(tsNotes);
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setReadOnly(true);
-    fillPage(tsNotes, memNotes);
+    FillPage(tsNotes, memNotes);
     tsAdd = new QWidget(pcMain);
     tsAdd->setObjectName(QStringLiteral("tsAdd"));
     for (QWidget *page : {tsMain, tsAddInfo, tsPrice, tsMC, tsNotes, tsAdd})
@@ -300,7 +259,7 @@ void TfmMaterials::setDetailCaptions()
         {QStringLiteral("irWeight"), "Weight"},     {QStringLiteral("irSize"), "Size"}};
     for (const auto &[row, key] : rows) {
         QTableWidget &inspector = MainRows.contains(row) ? *inspMain : *inspAddInfo;
-        setInspectorRow(inspector, row, lang(QLatin1StringView(key)), 0);
+        SetInspectorText(inspector, row, lang(QLatin1StringView(key)), 0);
     }
     grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), lang(QStringLiteral("Name")));
     grdPrices->setColumnCaption(QStringLiteral("colPType"), lang(QStringLiteral("PriceKind")));
@@ -340,34 +299,34 @@ void TfmMaterials::fillInspectors()
 {
     const bool hasRow = cdsMaterials->isActive() && !cdsMaterials->isEmpty();
     const auto text = [this, hasRow](QStringView field) { return hasRow ? textOf(*cdsMaterials, field) : QString(); };
-    setInspectorRow(*inspMain, QStringLiteral("irName"), text(u"NAME"), 1);
-    setInspectorRow(*inspMain, QStringLiteral("irArtikul"), text(u"ARTIKUL"), 1);
-    setInspectorRow(*inspMain, QStringLiteral("irMeasure"), text(u"SHORTNAME"), 1);
+    SetInspectorText(*inspMain, QStringLiteral("irName"), text(u"NAME"), 1);
+    SetInspectorText(*inspMain, QStringLiteral("irArtikul"), text(u"ARTIKUL"), 1);
+    SetInspectorText(*inspMain, QStringLiteral("irMeasure"), text(u"SHORTNAME"), 1);
     memNotes->setPlainText(text(u"NOTES").trimmed());
     pcMain->setTabEnabled(pcMain->indexOf(tsNotes), !memNotes->toPlainText().isEmpty());
-    setInspectorRow(*inspAddInfo, QStringLiteral("irProducer"), text(u"PRODUCER"), 1);
-    setInspectorRow(*inspAddInfo, QStringLiteral("irCountry"), text(u"CNAME"), 1);
-    setInspectorRow(*inspAddInfo, QStringLiteral("irWeight"), text(u"WEIGHT"), 1);
-    setInspectorRow(*inspAddInfo, QStringLiteral("irSize"), text(u"MSIZE"), 1);
-    setInspectorRow(*inspAddInfo, QStringLiteral("irBarCode"), text(u"BARCODE"), 1);
+    SetInspectorText(*inspAddInfo, QStringLiteral("irProducer"), text(u"PRODUCER"), 1);
+    SetInspectorText(*inspAddInfo, QStringLiteral("irCountry"), text(u"CNAME"), 1);
+    SetInspectorText(*inspAddInfo, QStringLiteral("irWeight"), text(u"WEIGHT"), 1);
+    SetInspectorText(*inspAddInfo, QStringLiteral("irSize"), text(u"MSIZE"), 1);
+    SetInspectorText(*inspAddInfo, QStringLiteral("irBarCode"), text(u"BARCODE"), 1);
     static const QStringList demandKeys{QStringLiteral("AverageDemand"), QStringLiteral("HighDemand"),
                                        QStringLiteral("LowDemand")};
     const TField *demand = hasRow ? cdsMaterials->findField(u"DEMANDCAT") : nullptr;
     if (!demand || demand->isNull())
-        setInspectorRow(*inspAddInfo, QStringLiteral("irDemandCat"), QString(), 1);
+        SetInspectorText(*inspAddInfo, QStringLiteral("irDemandCat"), QString(), 1);
     else if (demand->asInteger() >= 0 && demand->asInteger() < demandKeys.size())
-        setInspectorRow(*inspAddInfo, QStringLiteral("irDemandCat"), lang(demandKeys[demand->asInteger()]), 1);
+        SetInspectorText(*inspAddInfo, QStringLiteral("irDemandCat"), lang(demandKeys[demand->asInteger()]), 1);
     const TField *reserve = hasRow ? cdsMaterials->findField(u"MINRESERV") : nullptr;
-    setInspectorRow(*inspAddInfo, QStringLiteral("irMinReserv"),
+    SetInspectorText(*inspAddInfo, QStringLiteral("irMinReserv"),
                     !reserve || reserve->isNull() ? QString()
                                                   : AmountText(reserve->asFloat()) + u' ' + text(u"SHORTNAME"),
                     1);
-    setInspectorRow(*inspMain, QStringLiteral("irMatGroup"),
+    SetInspectorText(*inspMain, QStringLiteral("irMatGroup"),
                     hasRow ? lookupName(*cdsMatGroup, QStringLiteral("grpid"),
                                         cdsMaterials->fieldByName(u"GRPID")->value())
                            : QString(),
                     1);
-    setInspectorRow(*inspMain, QStringLiteral("irWH"),
+    SetInspectorText(*inspMain, QStringLiteral("irWH"),
                     hasRow ? lookupName(*cdsWHouse, QStringLiteral("wid"), cdsMaterials->fieldByName(u"WID")->value())
                            : QString(),
                     1);

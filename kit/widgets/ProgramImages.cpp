@@ -24,7 +24,7 @@ constexpr std::array ThemeSizes{16, 22, 24, 32};
 
 constexpr int SmallSize = 16;
 
-constexpr std::array<ProgramImageName, 79> Names{{
+constexpr std::array<ProgramImageName, 81> Names{{
     {piAddLine, "list-add"_L1},
     {piLineProperties, "document-properties"_L1},
     {piDeleteLine, "list-remove"_L1},
@@ -50,6 +50,8 @@ constexpr std::array<ProgramImageName, 79> Names{{
     {piDrillDown, "go-bottom"_L1},
     {piPrivatePersons, "face-smile"_L1},
     {piWorkers, "applications-development"_L1},
+    {piFirm, "go-home"_L1},
+    {piPerson, "contact-new"_L1},
     {piPatternNew, "edit-copy"_L1},
     {piLock, "system-lock-screen"_L1},
     {piCut, "edit-cut"_L1},

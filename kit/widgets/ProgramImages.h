@@ -45,6 +45,8 @@ enum ProgramImage : int {
     piWaybillOut = 62,
     piPrivatePersons = 67,
     piWorkers = 70,
+    piFirm = 75,
+    piPerson = 76,
     piPatternNew = 87,
     piLock = 90,
     piMovement = 98,

@@ -23,7 +23,7 @@ namespace {
 const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmContr"),
     QStringLiteral("TfmDCG"),         QStringLiteral("TfmDiscCards"),  QStringLiteral("TfmFinance"),
-    QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),   QStringLiteral("TfmKAgent"),
+    QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMatGroup"),    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),
     QStringLiteral("TfmSvcGroup"),    QStringLiteral("TfmTaxWB"),      QStringLiteral("TfmWBReestr"),

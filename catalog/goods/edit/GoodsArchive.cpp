@@ -1,6 +1,6 @@
 #include "catalog/goods/edit/GoodsArchive.h"
 
-#include "catalog/goods/edit/StepProgress.h"
+#include "shell/StepProgress.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"

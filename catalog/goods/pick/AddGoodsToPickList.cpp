@@ -1,6 +1,6 @@
 #include "catalog/goods/pick/AddGoodsToPickList.h"
 
-#include "catalog/goods/edit/StepProgress.h"
+#include "shell/StepProgress.h"
 #include "catalog/goods/pick/PickListData.h"
 #include "common/LangText.h"
 #include "core/data/DataSetHelpers.h"

@@ -1,4 +1,4 @@
-#include "catalog/goods/edit/StepProgress.h"
+#include "shell/StepProgress.h"
 
 #include "core/session/ClientShell.h"
 #include "shell/DornaShell.h"
