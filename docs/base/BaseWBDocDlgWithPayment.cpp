@@ -9,7 +9,7 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnGroupBox.h"
 
-#include <QFocusEvent>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -33,10 +33,11 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
 void TfrmBaseWBDocDlgWithPayment::placePayment()
 {
     auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
-    for (int index = 0; index < header->count(); ++index) {
-        if (QWidget *control = header->itemAt(index)->widget())
-            header->setAlignment(control, Qt::AlignTop);
-    }
+    auto *topLine = new QHBoxLayout;
+    while (QLayoutItem *item = header->takeAt(0))
+        topLine->addItem(item);
+    header->addLayout(topLine, 1);
+    topLine->setAlignment(Qt::AlignTop);
     gbPayment->setMinimumWidth(330);
     header->addWidget(gbPayment);
 }
@@ -50,14 +51,15 @@ void TfrmBaseWBDocDlgWithPayment::openPaymentLists()
     }
 }
 
-// A payment lookup is the active one while it has the focus (its own list
-// dropping down does not count as leaving it), and while its reference
-// button is held down.
+// A payment lookup is the active one while the focus is in it, and while its
+// reference button is held down. Focus that goes to another window (the
+// lookup's own list, a reference list) leaves it as it is.
 void TfrmBaseWBDocDlgWithPayment::watchLookups()
 {
-    for (QWidget *lookup : std::initializer_list<QWidget *>{gbPayment->lcbPayType, gbPayment->lcbPayMPerson,
-                                                            gbPayment->lcbCashDesks})
-        lookup->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this)
+            ActiveLookup = paymentLookupHolding(now);
+    });
     const std::pair<QToolButton *, QWidget *> buttons[] = {{gbPayment->btnCashDesks, gbPayment->lcbCashDesks},
                                                            {gbPayment->btnPayMPerson, gbPayment->lcbPayMPerson},
                                                            {gbPayment->btnFinPay, gbPayment->lcbPayType}};
@@ -68,13 +70,14 @@ void TfrmBaseWBDocDlgWithPayment::watchLookups()
     }
 }
 
-bool TfrmBaseWBDocDlgWithPayment::eventFilter(QObject *watched, QEvent *event)
+QWidget *TfrmBaseWBDocDlgWithPayment::paymentLookupHolding(QWidget *focused) const
 {
-    if (event->type() == QEvent::FocusIn)
-        ActiveLookup = qobject_cast<QWidget *>(watched);
-    else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        ActiveLookup = nullptr;
-    return TfrmBaseWBDocDlg::eventFilter(watched, event);
+    for (QWidget *lookup : std::initializer_list<QWidget *>{gbPayment->lcbPayType, gbPayment->lcbPayMPerson,
+                                                            gbPayment->lcbCashDesks}) {
+        if (lookup == focused || lookup->isAncestorOf(focused))
+            return lookup;
+    }
+    return nullptr;
 }
 
 void TfrmBaseWBDocDlgWithPayment::SetCaptions()

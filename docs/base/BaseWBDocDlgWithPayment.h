@@ -45,11 +45,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placePayment();
     void openPaymentLists();
     void watchLookups();
+    QWidget *paymentLookupHolding(QWidget *focused) const;
     ContractedDocument contractedDocument(int currid, const QDateTime &date) const;
 };
