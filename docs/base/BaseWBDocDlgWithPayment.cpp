@@ -28,6 +28,13 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     watchLookups();
 }
 
+// The lookups go with the dialog's children, after this: focus moving among
+// them then no longer concerns the dialog.
+TfrmBaseWBDocDlgWithPayment::~TfrmBaseWBDocDlgWithPayment()
+{
+    disconnect(m_focusWatch);
+}
+
 // The group stands on the right of the header; the header's own controls
 // keep to its top line.
 void TfrmBaseWBDocDlgWithPayment::placePayment()
@@ -56,7 +63,7 @@ void TfrmBaseWBDocDlgWithPayment::openPaymentLists()
 // lookup's own list, a reference list) leaves it as it is.
 void TfrmBaseWBDocDlgWithPayment::watchLookups()
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && now->window() == this)
             ActiveLookup = paymentLookupHolding(now);
     });

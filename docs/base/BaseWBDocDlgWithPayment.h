@@ -26,6 +26,7 @@ class TfrmBaseWBDocDlgWithPayment : public TfrmBaseWBDocDlg
     Q_OBJECT
 public:
     explicit TfrmBaseWBDocDlgWithPayment(QWidget *parent = nullptr);
+    ~TfrmBaseWBDocDlgWithPayment() override;
 
     PaymentGroup *gbPayment;
     // The lookup a reference pick answers into: the payment lookup that has
@@ -52,4 +53,6 @@ private:
     void watchLookups();
     QWidget *paymentLookupHolding(QWidget *focused) const;
     ContractedDocument contractedDocument(int currid, const QDateTime &date) const;
+
+    QMetaObject::Connection m_focusWatch;
 };
