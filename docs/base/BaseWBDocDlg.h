@@ -119,7 +119,7 @@ public:
     // is none), then RateChanged.
     void SetRate();
     // Rate into every position, their sums, the totals.
-    void RateChanged();
+    virtual void RateChanged();
     void RealignGrid();
     void SelectFocusedNode();
 

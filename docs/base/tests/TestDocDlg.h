@@ -8,6 +8,36 @@
 
 #include <QDateEdit>
 
+// A document as stored.
+struct StoredTestDoc
+{
+    QDate date;
+    int currid;
+    double rate;
+    QList<DocPos> positions;
+};
+
+// Loads `stored` as document `id` does: the positions, then the header (a
+// stored document at its stored rate, a new one at the rate of its date).
+inline void loadTestDoc(TfrmBaseWBDocDlg &dialog, const StoredTestDoc &stored, int id)
+{
+    dialog.ID = id;
+    for (const DocPos &pos : stored.positions) {
+        dialog.Doc.mdDet.append();
+        DocPosTable::write(dialog.Doc.mdDet, pos);
+        dialog.UpdatePos();
+    }
+    dialog.Doc.mdDet.first();
+    dialog.edDate->setDate(stored.date);
+    if (stored.currid != 0)
+        dialog.cbCurr->SetKeyValue(stored.currid);
+    if (id != 0)
+        dialog.edRate->setValue(stored.rate);
+    dialog.GetSummAll();
+    dialog.Modified = false;
+    dialog.PosModified = false;
+}
+
 // The least document on the base: setid loads the positions it was given, then
 // the header (a stored document at its stored rate, a new one at the rate of
 // its date), and ActionListUpdate recomputes stale totals, as every document
@@ -15,38 +45,14 @@
 class TfrmTestDocDlg : public TfrmBaseWBDocDlg
 {
 public:
-    // The document as stored.
-    struct Stored
-    {
-        QDate date;
-        int currid;
-        double rate;
-        QList<DocPos> positions;
-    };
+    using Stored = StoredTestDoc;
 
     explicit TfrmTestDocDlg(Stored stored) : m_stored(std::move(stored))
     {
         setObjectName(QStringLiteral("frmTestDocDlg"));
     }
 
-    void setid(int id) override
-    {
-        ID = id;
-        for (const DocPos &pos : m_stored.positions) {
-            Doc.mdDet.append();
-            DocPosTable::write(Doc.mdDet, pos);
-            UpdatePos();
-        }
-        Doc.mdDet.first();
-        edDate->setDate(m_stored.date);
-        if (m_stored.currid != 0)
-            cbCurr->SetKeyValue(m_stored.currid);
-        if (id != 0)
-            edRate->setValue(m_stored.rate);
-        GetSummAll();
-        Modified = false;
-        PosModified = false;
-    }
+    void setid(int id) override { loadTestDoc(*this, m_stored, id); }
 
     // The totals as the footer shows them: in the currency, without VAT, VAT, with VAT.
     QStringList footer() const

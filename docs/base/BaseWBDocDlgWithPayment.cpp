@@ -1,0 +1,135 @@
+#include "docs/base/BaseWBDocDlgWithPayment.h"
+
+#include "common/Trace.h"
+#include "docs/base/PaymentGroup.h"
+#include "docs/model/DocPosTable.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnGroupBox.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
+    : TfrmBaseWBDocDlg(parent), gbPayment(new PaymentGroup(gbHeader))
+{
+    setObjectName(QStringLiteral("frmBaseWBDocDlgWithPayment"));
+    gbPayment->btnPayMPerson->setIcon(ProgramIcon(piPrivatePersons));
+    gbPayment->btnCashDesks->setIcon(ProgramIcon(piCashDesks));
+    gbPayment->btnFinPay->setIcon(ProgramIcon(piFinances));
+    placePayment();
+    openPaymentLists();
+    gbPayment->setCurrencies(cbCurr->ListSource());
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+    gbPayment->PaymentLoaded();
+    watchLookups();
+}
+
+// The lookups go with the dialog's children, after this: focus moving among
+// them then no longer concerns the dialog.
+TfrmBaseWBDocDlgWithPayment::~TfrmBaseWBDocDlgWithPayment()
+{
+    disconnect(m_focusWatch);
+}
+
+// The group stands on the right of the header; the header's own controls
+// keep to its top line.
+void TfrmBaseWBDocDlgWithPayment::placePayment()
+{
+    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
+    auto *topLine = new QHBoxLayout;
+    while (QLayoutItem *item = header->takeAt(0))
+        topLine->addItem(item);
+    header->addLayout(topLine, 1);
+    topLine->setAlignment(Qt::AlignTop);
+    gbPayment->setMinimumWidth(330);
+    header->addWidget(gbPayment);
+}
+
+void TfrmBaseWBDocDlgWithPayment::openPaymentLists()
+{
+    try {
+        gbPayment->OpenLists(Connection());
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmBaseWBDocDlgWithPayment payment lists: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// A payment lookup is the active one while the focus is in it, and while its
+// reference button is held down. Focus that goes to another window (the
+// lookup's own list, a reference list) leaves it as it is.
+void TfrmBaseWBDocDlgWithPayment::watchLookups()
+{
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this)
+            ActiveLookup = paymentLookupHolding(now);
+    });
+    const std::pair<QToolButton *, QWidget *> buttons[] = {{gbPayment->btnCashDesks, gbPayment->lcbCashDesks},
+                                                           {gbPayment->btnPayMPerson, gbPayment->lcbPayMPerson},
+                                                           {gbPayment->btnFinPay, gbPayment->lcbPayType}};
+    for (const auto &button : buttons) {
+        QWidget *lookup = button.second;
+        connect(button.first, &QToolButton::pressed, this, [this, lookup] { ActiveLookup = lookup; });
+        connect(button.first, &QToolButton::released, this, [this] { ActiveLookup = nullptr; });
+    }
+}
+
+QWidget *TfrmBaseWBDocDlgWithPayment::paymentLookupHolding(QWidget *focused) const
+{
+    for (QWidget *lookup : std::initializer_list<QWidget *>{gbPayment->lcbPayType, gbPayment->lcbPayMPerson,
+                                                            gbPayment->lcbCashDesks}) {
+        if (lookup == focused || lookup->isAncestorOf(focused))
+            return lookup;
+    }
+    return nullptr;
+}
+
+void TfrmBaseWBDocDlgWithPayment::SetCaptions()
+{
+    TfrmBaseWBDocDlg::SetCaptions();
+    gbPayment->SetCaptions();
+}
+
+void TfrmBaseWBDocDlgWithPayment::SetOnDate(const QDateTime &date)
+{
+    TfrmBaseWBDocDlg::SetOnDate(date);
+    gbPayment->SetOnDate(date);
+}
+
+// The payment sum in the document currency converts at the rate the dialog
+// shows, and a new rate changes what the payment is worth.
+void TfrmBaseWBDocDlgWithPayment::RateChanged()
+{
+    TfrmBaseWBDocDlg::RateChanged();
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+}
+
+void TfrmBaseWBDocDlgWithPayment::showEvent(QShowEvent *event)
+{
+    TfrmBaseWBDocDlg::showEvent(event);
+    gbPayment->edPayNum->RealignControls();
+}
+
+// The document total is taken afresh, so that the contract's remaining sum is
+// never compared with totals that a late edit left stale.
+bool TfrmBaseWBDocDlgWithPayment::CheckByContr(const TvtContractSearchEdit &ContractEdit, int CurrID,
+                                              const QDateTime &DocDate)
+{
+    GetSummAll();
+    return FitsContract(ContractTermsOf(ContractEdit.Contract()), contractedDocument(CurrID, DocDate));
+}
+
+ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, const QDateTime &date) const
+{
+    ContractedDocument document{.currid = currid, .date = date, .summCurr = SummCurr, .positions = {}};
+    const TMemoryDataSet &positions = Doc.mdDet;
+    for (int row = 0; row < positions.recordCount(); ++row) {
+        const TDataSet::RowReader reader(positions, row);
+        const DocPos pos = DocPosTable::read(positions);
+        document.positions.append({.matid = pos.matid, .matname = pos.matname, .price = pos.price, .amount = pos.amount});
+    }
+    return document;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "docs/base/BaseWBDocDlg.h"
+#include "docs/rules/ContractCheck.h"
+
+#include <QPointer>
+
+class PaymentGroup;
+class TvtContractSearchEdit;
+
+// The base of the document dialogs that can be paid at once and checked
+// against a contract: the payment group on the right of the header, and
+// CheckByContr.
+//
+// The group converts the payment sum at the dialog's own rate when its
+// currency changes, and tells every change of itself, of the payment number
+// and of the rate in PayModified. It creates, links and saves no payment,
+// and the dialog loads and saves no document: a descendant opens the forms of
+// payment and the persons (gbPayment->OpenPayTypes, cdsPayMPersons) when it
+// loads, offers its total as the payment sum (gbPayment->OfferPaySumm, which
+// keeps a sum the user typed), writes the payment after its document only
+// while PayModified is on, and calls gbPayment->PaymentLoaded at the end of
+// loading and after the payment was saved.
+class TfrmBaseWBDocDlgWithPayment : public TfrmBaseWBDocDlg
+{
+    Q_OBJECT
+public:
+    explicit TfrmBaseWBDocDlgWithPayment(QWidget *parent = nullptr);
+    ~TfrmBaseWBDocDlgWithPayment() override;
+
+    PaymentGroup *gbPayment;
+    // The lookup a reference pick answers into: the payment lookup that has
+    // the focus or whose reference button is held down; none otherwise.
+    QPointer<QWidget> ActiveLookup;
+
+    void SetCaptions() override;
+    // The working date is the day the payment sum converts on.
+    void SetOnDate(const QDateTime &date) override;
+    void RateChanged() override;
+
+    // Whether the document fits the contract of ContractEdit on DocDate (the
+    // document's date with its time) in currency CurrID; when not, the user
+    // has been told why, except for a document without positions. Callers
+    // pass a chosen contract only.
+    bool CheckByContr(const TvtContractSearchEdit &ContractEdit, int CurrID, const QDateTime &DocDate);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void placePayment();
+    void openPaymentLists();
+    void watchLookups();
+    QWidget *paymentLookupHolding(QWidget *focused) const;
+    ContractedDocument contractedDocument(int currid, const QDateTime &date) const;
+
+    QMetaObject::Connection m_focusWatch;
+};
