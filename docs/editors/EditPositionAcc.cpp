@@ -14,6 +14,7 @@
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -39,6 +40,9 @@ const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 constexpr int WaybillOutDocType = 2;
 constexpr int DefaultWarrantyMonths = 12;
 constexpr int SummaryHeight = 93;
+// Pictures of the program's list.
+constexpr int AddFromListImage = 26;
+constexpr int ShowHiddenImage = 104;
 
 QString text(const char *section, const char *key)
 {
@@ -184,6 +188,7 @@ void TfrmEditPositionAcc::buildMat()
     edFindMat->setLoadNDS(true);
     edFindMat->setLoadTaxes(true);
     edFindMat->SetRemoteServer(&Connection());
+    edFindMat->setMinimumHeight(edFindMat->height());
     lWhouse = newLabel(panMat, "lWhouse");
     cbWHouse = named(new QComboBox(panMat), "cbWHouse");
     sbAddWHouse = named(new QToolButton(panMat), "sbAddWHouse");
@@ -222,7 +227,7 @@ void TfrmEditPositionAcc::buildPrice()
     edPrice = newNumberEdit(panPrice, "edPrice", 6);
     btnShowNDS = named(new QToolButton(panPrice), "btnShowNDS");
     btnShowNDS->setCheckable(true);
-    btnShowNDS->setText(QStringLiteral("%"));
+    btnShowNDS->setIcon(ProgramIcon(ShowHiddenImage));
     lNDSRate = newLabel(panPrice, "lNDSRate");
     edNDS = newNumberEdit(panPrice, "edNDS", 6);
     grid->addWidget(lAmount, 0, 0);
@@ -387,14 +392,14 @@ void TfrmEditPositionAcc::buildActions()
     aShowSN = newAction("aShowSN", [this] { aShowSNExecute(); });
     aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
     aShowNDS = newAction("aShowNDS", [this] { requestActionUpdate(); });
+    SetActionProgramImage(aAddMatR, AddFromListImage);
+    for (QAction *action : {aPartysSelect, aShowSN})
+        action->setText(QStringLiteral("…"));
+    aSetPanels->setText(QStringLiteral("☰"));
     sbAddWHouse->setDefaultAction(aAddMatR);
     sbPartysSelect->setDefaultAction(aPartysSelect);
     btnShowSN->setDefaultAction(aShowSN);
     btnSetPanels->setDefaultAction(aSetPanels);
-    sbAddWHouse->setText(QStringLiteral("…"));
-    sbPartysSelect->setText(QStringLiteral("…"));
-    btnShowSN->setText(QStringLiteral("…"));
-    btnSetPanels->setText(QStringLiteral("☰"));
 }
 
 void TfrmEditPositionAcc::connectInputs()
@@ -715,6 +720,7 @@ void TfrmEditPositionAcc::LoadGoods(int matId)
     Busy = true;
     const auto done = qScopeGuard([this] {
         Busy = false;
+        requestActionUpdate();
         finishPendingClose();
     });
     if (edFindMat->GetID() != matId) {
@@ -1104,6 +1110,9 @@ bool TfrmEditPositionAcc::canConfirm() const
 
 void TfrmEditPositionAcc::ActionListUpdate()
 {
+    // Halfway through a load the goods and their stock do not match yet.
+    if (Busy)
+        return;
     const bool serialsWanted = SerialGoods && MatID > 0;
     edSN->setEnabled(serialsWanted);
     lSN->setEnabled(serialsWanted);
