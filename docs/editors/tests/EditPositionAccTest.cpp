@@ -21,6 +21,7 @@
 #include "kit/widgets/dnCalcEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -399,6 +400,20 @@ TEST_F(PositionEditor, EachScannedBarcodeAddsOneUnitAndStartsTheNextPosition)
     }
     EXPECT_EQ(positions().value(0).posid, -1);
     EXPECT_EQ(positions().value(1).posid, -2);
+}
+
+TEST_F(PositionEditor, EnterMovesFromTheAmountToThePriceAndOnToConfirmWithoutClosing)
+{
+    open(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    chooseNuts(2, false);
+    editor->ActionListUpdate();
+
+    QTest::keyClick(editor->edAmount, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->edPrice);
+    QTest::keyClick(editor->edPrice, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->btnOK);
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(PositionEditor, TheChosenPanelsShowAgainAtTheNextOpen)
