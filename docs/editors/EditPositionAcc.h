@@ -235,7 +235,6 @@ private:
     void WritePosition();
     void writeRow(int posId);
     void writeTaxes(TDataSet &row);
-    void writeBatches(int posId);
     void afterSave();
     void startNextPosition();
     // Asks the close again once the running goods load has ended.
