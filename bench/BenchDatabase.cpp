@@ -6,8 +6,11 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -89,4 +92,21 @@ double medianMs(int runs, const std::function<void()> &run)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return medianOf(times);
+}
+
+void prepareDatabase(const QString &path, const std::function<void(const QString &path)> &fill)
+{
+    const QString kept = qEnvironmentVariable("VT_BENCH_DB");
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::remove(path);
+        if (!QFile::copy(kept, path))
+            throw std::runtime_error("the kept database could not be copied");
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    fill(path);
+    std::fprintf(stderr, "database filled in %.1f s\n", double(timer.elapsed()) / 1000);
+    if (!kept.isEmpty())
+        QFile::copy(path, kept);
 }

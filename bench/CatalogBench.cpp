@@ -44,7 +44,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -205,25 +204,6 @@ void fillDatabase(const QString &path)
     }
     bookBatchesFromTurns(db);
     db.detach();
-}
-
-// The database generated, or copied from the file VT_BENCH_DB names when it
-// exists there (and kept there when it does not).
-void prepareDatabase(const QString &path)
-{
-    const QString kept = qEnvironmentVariable("VT_BENCH_DB");
-    if (!kept.isEmpty() && QFile::exists(kept)) {
-        QFile::remove(path);
-        if (!QFile::copy(kept, path))
-            throw std::runtime_error("the kept database could not be copied");
-        return;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    fillDatabase(path);
-    std::fprintf(stderr, "database filled in %.1f s\n", double(timer.elapsed()) / 1000);
-    if (!kept.isEmpty())
-        QFile::copy(path, kept);
 }
 
 // ---- the client
@@ -529,7 +509,7 @@ void printFigure(const char *what, double ms, const char *target)
 int runBench(int runs)
 {
     TestServer server;
-    prepareDatabase(server.databasePath());
+    prepareDatabase(server.databasePath(), fillDatabase);
     const double stockProcedure = stockProcedureMs(runs, server.databasePath());
     server.start(0);
     ClientSession session;

@@ -110,7 +110,8 @@ QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, int newPosId, int m
     QList<BatchTurn> turns;
     for (const ChosenBatch &batch : chosen) {
         const double taken = round(batch.amount);
-        turns.append({batch.posid, matId, wid, newPosId, taken, batch.sn});
+        turns.append(
+            {.posid = batch.posid, .matid = matId, .wid = wid, .sourceid = newPosId, .amount = taken, .SN = batch.sn});
         const auto stored = std::find_if(m_storedTurns.cbegin(), m_storedTurns.cend(), [&](const BatchTurn &turn) {
             return turn.posid == batch.posid && turn.sourceid == oldPosId;
         });

@@ -1,25 +1,13 @@
 #pragma once
 
 #include "docs/rules/BatchChoice.h"
+#include "docs/rules/BatchTurn.h"
 #include "docs/rules/ReservationPort.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
-
-// A batch row of a document (mdWMatTurn, or as stored, mdWMatTurnOld):
-// position `sourceid` takes `amount` of batch `posid`.
-struct BatchTurn
-{
-    int posid = 0;
-    int matid = 0;
-    int wid = 0;
-    int sourceid = 0;
-    double amount = 0;
-    QString sn;
-    bool operator==(const BatchTurn &) const = default;
-};
 
 // A temporary server reservation the document holds (a row of mdTmpIds).
 // `free` marks a compensating row that lives only while a position's batches

@@ -221,7 +221,8 @@ TEST_F(LedgerOnServer, AStoredPositionTakesBackWhatItHoldsAndClaimsOnlyTheRaise)
 {
     ServerReservationPort port(own());
     ReservationLedger ledger(port, AmountDigits);
-    ledger.setStoredTurns({{HeldBatch, Nut, MainWarehouse, StoredSale, 3, {}}});
+    ledger.setStoredTurns(
+        {{.posid = HeldBatch, .matid = Nut, .wid = MainWarehouse, .sourceid = StoredSale, .amount = 3}});
 
     const ReserveResult unchanged = ledger.DoSetRsv({StoredSale, Nut, MainWarehouse, 3, QStringLiteral("Nut")}, false,
                                                     false);
@@ -234,7 +235,8 @@ TEST_F(LedgerOnServer, AStoredPositionTakesBackWhatItHoldsAndClaimsOnlyTheRaise)
     const ReserveResult raised = ledger.DoSetRsv({StoredSale, Nut, MainWarehouse, 5, QStringLiteral("Nut")}, false,
                                                  false);
     ASSERT_TRUE(raised.reserved);
-    EXPECT_EQ(raised.turns, QList<BatchTurn>({{HeldBatch, Nut, MainWarehouse, StoredSale, 5, {}}}));
+    EXPECT_EQ(raised.turns, QList<BatchTurn>({{.posid = HeldBatch, .matid = Nut, .wid = MainWarehouse,
+                                                .sourceid = StoredSale, .amount = 5}}));
     const QList<ServerRow> rows = serverRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().posid, HeldBatch);
@@ -247,7 +249,8 @@ TEST_F(LedgerOnServer, StockTheDocumentGaveBackIsClaimedAgainUnseenAndOnlyTheRes
 {
     ServerReservationPort port(own());
     ReservationLedger ledger(port, AmountDigits);
-    ledger.setStoredTurns({{HeldBatch, Nut, MainWarehouse, StoredSale, 3, {}}});
+    ledger.setStoredTurns(
+        {{.posid = HeldBatch, .matid = Nut, .wid = MainWarehouse, .sourceid = StoredSale, .amount = 3}});
     ledger.DoRemoveRsv(StoredSale);
 
     ledger.claim(-1, HeldBatch, Nut, MainWarehouse, 4);

@@ -44,7 +44,7 @@ protected:
     }
     static BatchTurn stored(int posid, int sourceid, double amount, int matid = Nut)
     {
-        return {posid, matid, MainWarehouse, sourceid, amount, {}};
+        return {.posid = posid, .matid = matid, .wid = MainWarehouse, .sourceid = sourceid, .amount = amount};
     }
     // The position's reservation rows other than compensating ones.
     QList<Claim> claimsOf(int sourceid) const
