@@ -260,6 +260,11 @@ void SetOrdersInfoDialogClass(OrdersInfoDialogClass dialogClass)
     ordersInfoDialogClass = std::move(dialogClass);
 }
 
+bool OrdersInfoAvailable()
+{
+    return bool(ordersInfoDialogClass);
+}
+
 void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.ShowOrdersInfo");

@@ -87,6 +87,8 @@ public:
 // Makes the dialog, without an owner.
 using OrdersInfoDialogClass = std::function<std::unique_ptr<IOrdersInfoDialog>()>;
 void SetOrdersInfoDialogClass(OrdersInfoDialogClass dialogClass);
+// Whether a dialog class is set, i.e. the orders information is in this build.
+bool OrdersInfoAvailable();
 
 // Shows the orders of partner `kaID` on `onDate`, of kind `docType` (0: both
 // kinds). Throws std::logic_error when no dialog class is set.

@@ -11,6 +11,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridRoles.h"
 #include "kit/grid/dnDBGrid.h"
@@ -526,8 +527,9 @@ void TfmKAgent::UpdateActionList()
     aProperties->setEnabled(hasRows && selected == 1 && mayModify);
     aDel->setEnabled(hasRows && mayDelete);
     aDynamic->setEnabled(false);
-    aTurnover->setEnabled(hasRows);
-    aOrdersInfo->setEnabled(hasRows);
+    EnableFormCommand(*aTurnover, hasRows, QStringLiteral("TfrmKATurnover"));
+    aOrdersInfo->setEnabled(hasRows && OrdersInfoAvailable());
+    aOrdersInfo->setToolTip(OrdersInfoAvailable() ? QString() : langOf("Common", "NotInBuild"));
     // Balances, the archive and the default enterprise change data: the
     // server asks the modify right for them too.
     for (QAction *changing : {aRecalc, aRecalcAll, aMakeDefEnt, aArchive})

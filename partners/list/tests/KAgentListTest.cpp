@@ -241,3 +241,15 @@ TEST_F(PartnerList, AnEmptyListOffersOnlyNew)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(persons.aNew->isEnabled());
 }
+
+TEST_F(PartnerList, CommandsOfWindowsNotInThisBuildAreOffAndSaySo)
+{
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    TfmKAgent &all = openOnKind(1);
+    ASSERT_FALSE(names().isEmpty());
+    const QString notInBuild = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
+    for (QAction *action : {all.aTurnover, all.aOrdersInfo}) {
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        EXPECT_EQ(action->toolTip(), notInBuild) << action->objectName().toStdString();
+    }
+}
