@@ -132,11 +132,7 @@ public:
     bool readOnly = false;
 
     void setid(int id) override { shownId = id; }
-    void SetCanModify(bool value) override
-    {
-        TBaseDlg::SetCanModify(value);
-        readOnly = !value;
-    }
+    void SetCanModify(bool value) override { readOnly = !value; }
 
     static void registerAs(const QString &className)
     {
@@ -464,14 +460,20 @@ TEST_F(PositionEditor, TheWarehouseConfirmedInTheRemainsWindowBecomesThePosition
     WindowSpy::registerAs(QStringLiteral("TfrmRemainsAtWH"));
     open(0);
     chooseNuts(1, false);
-    SetModalAnswerer([](QDialog &dialog) {
+    bool shown = false;
+    SetModalAnswerer([&](QDialog &dialog) {
         auto &spy = dynamic_cast<WindowSpy &>(dialog);
+        shown = true;
         emit spy.RecordSaved(Shop, TfrmEditPositionAcc::rcRemainsAtWH);
         spy.accept();
     });
 
-    QTest::keyClick(editor.get(), Qt::Key_W, Qt::ControlModifier);
+    editor->ActionListUpdate();
+    editor->aRemainsAtWH->trigger();
 
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messageTexts(), QStringList{});
+    EXPECT_GE(editor->cbWHouse->findData(Shop), 0) << "the shop is listed";
     EXPECT_EQ(editor->cbWHouse->currentData().toInt(), Shop);
 }
 
