@@ -335,6 +335,7 @@ void TfrmEditPositionAcc::buildDiscount()
     rbtDiscManual->setChecked(true);
     edCard = named(new TvtDiscCardSearchEdit(panDiscount), "edCard");
     edCard->SetRemoteServer(&Connection());
+    edCard->setMinimumHeight(edCard->height());
     lHolder = newLabel(panDiscount, "lHolder");
     stHolder = newLabel(panDiscount, "stHolder");
     grid->addWidget(chbDiscount, 0, 0);
@@ -343,9 +344,9 @@ void TfrmEditPositionAcc::buildDiscount()
     grid->addWidget(stPriceDiscount, 0, 3);
     grid->addWidget(rbtDiscManual, 1, 0);
     grid->addWidget(rbtDiscCard, 1, 1);
-    grid->addWidget(edCard, 1, 2, 1, 2);
-    grid->addWidget(lHolder, 2, 1);
-    grid->addWidget(stHolder, 2, 2, 1, 2);
+    grid->addWidget(edCard, 2, 0, 1, 4);
+    grid->addWidget(lHolder, 3, 0);
+    grid->addWidget(stHolder, 3, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 }
 
