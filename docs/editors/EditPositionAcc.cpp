@@ -732,6 +732,11 @@ bool TfrmEditPositionAcc::cardChosen() const
     return edCard->GetID() > 0;
 }
 
+bool TfrmEditPositionAcc::discountFromCard() const
+{
+    return chbDiscount->isChecked() && rbtDiscCard->isChecked() && cardChosen();
+}
+
 void TfrmEditPositionAcc::showHolder()
 {
     stHolder->setText(rbtDiscCard->isChecked() && cardChosen() ? edCard->DiscCard().values().name : QString());
@@ -1382,8 +1387,7 @@ void TfrmEditPositionAcc::WritePosition()
     m_doc.mdDet.locate(QStringLiteral("posid"), {posId});
     emit PositionWritten(posId);
     if (Profile().WBOutCheckDC) {
-        const bool fromCard = chbDiscount->isChecked() && rbtDiscCard->isChecked() && cardChosen();
-        emit WMDCRefresh({posId, fromCard ? edCard->GetID() : 0, RoundToDigits(-2, Summary.posTotal * Rate)});
+        emit WMDCRefresh({posId, discountFromCard() ? edCard->GetID() : 0, RoundToDigits(-2, Summary.posTotal * Rate)});
     }
 }
 
@@ -1423,7 +1427,7 @@ void TfrmEditPositionAcc::writeRow(int posId)
     pos.ptypeid = lcbPriceTypes->currentIndex() >= 0 ? std::optional<int>(lcbPriceTypes->currentData().toInt())
                                                      : std::nullopt;
     pos.discount = discount;
-    const bool fromCard = chbDiscount->isChecked() && rbtDiscCard->isChecked() && cardChosen();
+    const bool fromCard = discountFromCard();
     pos.cardid = fromCard ? std::optional<int>(edCard->GetID()) : std::nullopt;
     pos.holder = fromCard ? edCard->DiscCard().values().name : QString();
     pos.cardnum = fromCard ? edCard->DiscCard().values().num : QString();

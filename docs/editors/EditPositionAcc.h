@@ -270,6 +270,7 @@ private:
     void edCardChange();
     void rbtDiscClick();
     bool cardChosen() const;
+    bool discountFromCard() const;
     void showHolder();
     void CalcSummary();
     PositionInput summaryInput() const;
