@@ -440,7 +440,8 @@ void TfrmEditPositionAcc::buildActions()
     aRemainsAtWH = newAction("aRemainsAtWH", [this] { aRemainsAtWHExecute(); });
     aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     aMC = newAction("aMC", [this] {
-        showGoodsWindow([this] { ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, MatID, OnDate, &Connection()); });
+        showGoodsWindow(
+            [this] { ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, MatID, OnDate, &Connection()); });
     });
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     aShowPriceIn = newAction("aShowPriceIn", [this] { aShowPriceInExecute(); });
@@ -452,7 +453,8 @@ void TfrmEditPositionAcc::buildActions()
     sbKurs->setDefaultAction(aSetKurs);
     connect(sbShowPriceIn, &QToolButton::clicked, aShowPriceIn, &QAction::trigger);
     const auto onClick = [this](QToolButton *button, const std::function<void()> &open) {
-        connect(button, &QToolButton::clicked, this, [this, open] { runReporting(this, [this, open] { showGoodsWindow(open); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, open] { runReporting(this, [this, open] { showGoodsWindow(open); }); });
     };
     onClick(btnInfo, [this] {
         ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), MatID, OnDate,
@@ -718,7 +720,8 @@ void TfrmEditPositionAcc::findPartnerCard()
 {
     PartnerCardID = 0;
     const std::unique_ptr<TdnClientDataSet> card =
-        OpenProvider(Connection(), QStringLiteral("pDC_GetByKA"), {{QStringLiteral("kaid"), PartnerID}, {QStringLiteral("ondate"), OnDate}});
+        OpenProvider(Connection(), QStringLiteral("pDC_GetByKA"),
+                     {{QStringLiteral("kaid"), PartnerID}, {QStringLiteral("ondate"), OnDate}});
     if (card->isEmpty())
         return;
     PartnerCardID = card->fieldByName(u"cardid")->asInteger();
@@ -748,8 +751,8 @@ void TfrmEditPositionAcc::edCardChange()
     const TvtDiscCard::Values &card = edCard->DiscCard().values();
     const bool checkThresholds = Profile().WBOutCheckDC && CardThresholdTable.has_value();
     const double discount =
-        CardDiscount({edCard->GetID(), card.onvalue, card.total}, checkThresholds, CardThresholdTable.value_or(QList<CardThreshold>{}),
-                     GetDCSum(CardUseTable, edCard->GetID(), ID));
+        CardDiscount({edCard->GetID(), card.onvalue, card.total}, checkThresholds,
+                     CardThresholdTable.value_or(QList<CardThreshold>{}), GetDCSum(CardUseTable, edCard->GetID(), ID));
     edDiscount->setValue(discount);
     Modified = true;
     CalcSummary();
@@ -1387,7 +1390,8 @@ void TfrmEditPositionAcc::WritePosition()
     m_doc.mdDet.locate(QStringLiteral("posid"), {posId});
     emit PositionWritten(posId);
     if (Profile().WBOutCheckDC) {
-        emit WMDCRefresh({posId, discountFromCard() ? edCard->GetID() : 0, RoundToDigits(-2, Summary.posTotal * Rate)});
+        const int cardId = discountFromCard() ? edCard->GetID() : 0;
+        emit WMDCRefresh({posId, cardId, RoundToDigits(-2, Summary.posTotal * Rate)});
     }
 }
 
