@@ -5,12 +5,16 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
+#include "core/session/FrameKinds.h"
+#include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/editors/PositionStock.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/search/OptionalDateEdit.h"
+#include "kit/search/vtDiscCardSearchEdit.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
@@ -22,10 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -43,6 +49,8 @@ constexpr int SummaryHeight = 93;
 // Pictures of the program's list.
 constexpr int AddFromListImage = 26;
 constexpr int ShowHiddenImage = 104;
+// The warehouse list's view as a picker.
+constexpr int WarehouseViewType = 7;
 
 QString text(const char *section, const char *key)
 {
@@ -202,6 +210,18 @@ void TfrmEditPositionAcc::buildMat()
     grid->addWidget(btnSetPanels, 1, 4);
     grid->addWidget(chbRsv, 2, 1);
     grid->addWidget(cbReuseModal, 2, 2, 1, 3);
+    auto *windows = new QHBoxLayout;
+    btnRemainsAtWH = named(new QToolButton(panMat), "btnRemainsAtWH");
+    btnMC = named(new QToolButton(panMat), "btnMC");
+    btnInfo = named(new QToolButton(panMat), "btnInfo");
+    btnMove = named(new QToolButton(panMat), "btnMove");
+    btnRsv = named(new QToolButton(panMat), "btnRsv");
+    for (QToolButton *button : {btnRemainsAtWH, btnMC, btnInfo, btnMove, btnRsv}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        windows->addWidget(button);
+    }
+    windows->addStretch();
+    grid->addLayout(windows, 3, 0, 1, 5);
     grid->setColumnStretch(2, 1);
     lWhouse->setBuddy(cbWHouse);
 }
@@ -310,10 +330,23 @@ void TfrmEditPositionAcc::buildDiscount()
     edDiscount = newNumberEdit(panDiscount, "edDiscount", 2);
     lPriceDiscount = newLabel(panDiscount, "lPriceDiscount");
     stPriceDiscount = newLabel(panDiscount, "stPriceDiscount");
+    rbtDiscManual = named(new QRadioButton(panDiscount), "rbtDiscManual");
+    rbtDiscCard = named(new QRadioButton(panDiscount), "rbtDiscCard");
+    rbtDiscManual->setChecked(true);
+    edCard = named(new TvtDiscCardSearchEdit(panDiscount), "edCard");
+    edCard->SetRemoteServer(&Connection());
+    edCard->setMinimumHeight(edCard->height());
+    lHolder = newLabel(panDiscount, "lHolder");
+    stHolder = newLabel(panDiscount, "stHolder");
     grid->addWidget(chbDiscount, 0, 0);
     grid->addWidget(edDiscount, 0, 1);
     grid->addWidget(lPriceDiscount, 0, 2);
     grid->addWidget(stPriceDiscount, 0, 3);
+    grid->addWidget(rbtDiscManual, 1, 0);
+    grid->addWidget(rbtDiscCard, 1, 1);
+    grid->addWidget(edCard, 2, 0, 1, 4);
+    grid->addWidget(lHolder, 3, 0);
+    grid->addWidget(stHolder, 3, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 }
 
@@ -365,16 +398,28 @@ void TfrmEditPositionAcc::buildWarranty()
 void TfrmEditPositionAcc::buildInterval()
 {
     panInterval = newPanel(panMain, "panInterval");
-    auto *grid = gridOf(panInterval);
-    lMinPrice = newLabel(panInterval, "lMinPrice");
-    stMinPrice = newLabel(panInterval, "stMinPrice");
-    lMaxPrice = newLabel(panInterval, "lMaxPrice");
-    stMaxPrice = newLabel(panInterval, "stMaxPrice");
-    lAvgPrice = newLabel(panInterval, "lAvgPrice");
-    stAvgPrice = newLabel(panInterval, "stAvgPrice");
+    auto *row = new QHBoxLayout(panInterval);
+    row->setContentsMargins(0, 0, 0, 0);
+    sbShowPriceIn = named(new QToolButton(panInterval), "sbShowPriceIn");
+    sbShowPriceIn->setCheckable(true);
+    sbShowPriceIn->setIcon(ProgramIcon(ShowHiddenImage));
+    sbKurs = named(new QToolButton(panInterval), "sbKurs");
+    sbKurs->hide();
+    panPriceIn = named(new QFrame(panInterval), "panPriceIn");
+    auto *grid = gridOf(panPriceIn);
+    lMinPrice = newLabel(panPriceIn, "lMinPrice");
+    stMinPrice = newLabel(panPriceIn, "stMinPrice");
+    lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
+    stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
+    lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
+    stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
     const QList<QLabel *> labels{lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice};
     for (int column = 0; column < labels.size(); ++column)
         grid->addWidget(labels.at(column), 0, column);
+    row->addWidget(sbShowPriceIn);
+    row->addWidget(sbKurs);
+    row->addWidget(panPriceIn, 1);
+    panPriceIn->hide();
     panInterval->hide();
 }
 
@@ -392,6 +437,31 @@ void TfrmEditPositionAcc::buildActions()
     aShowSN = newAction("aShowSN", [this] { aShowSNExecute(); });
     aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
     aShowNDS = newAction("aShowNDS", [this] { requestActionUpdate(); });
+    aRemainsAtWH = newAction("aRemainsAtWH", [this] { aRemainsAtWHExecute(); });
+    aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    aMC = newAction("aMC", [this] {
+        showGoodsWindow(
+            [this] { ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, MatID, OnDate, &Connection()); });
+    });
+    aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    aShowPriceIn = newAction("aShowPriceIn", [this] { aShowPriceInExecute(); });
+    aShowPriceIn->setCheckable(true);
+    // The rate is set by the document; the button only shows it.
+    aSetKurs = newAction("aSetKurs", [] {});
+    btnRemainsAtWH->setDefaultAction(aRemainsAtWH);
+    btnMC->setDefaultAction(aMC);
+    sbKurs->setDefaultAction(aSetKurs);
+    connect(sbShowPriceIn, &QToolButton::clicked, aShowPriceIn, &QAction::trigger);
+    const auto onClick = [this](QToolButton *button, const std::function<void()> &open) {
+        connect(button, &QToolButton::clicked, this,
+                [this, open] { runReporting(this, [this, open] { showGoodsWindow(open); }); });
+    };
+    onClick(btnInfo, [this] {
+        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), MatID, OnDate,
+                            &Connection());
+    });
+    onClick(btnMove, [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), MatID, 0, OnDate, &Connection()); });
+    onClick(btnRsv, [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), MatID, 0, OnDate, &Connection()); });
     SetActionProgramImage(aAddMatR, AddFromListImage);
     for (QAction *action : {aPartysSelect, aShowSN})
         action->setText(QStringLiteral("…"));
@@ -423,6 +493,10 @@ void TfrmEditPositionAcc::connectInputs()
         Modified = true;
         CalcSummary();
     });
+    onChange(edCard, &TvtSearchEdit::OnChange, [this] { edCardChange(); });
+    onChange(rbtDiscManual, &QRadioButton::clicked, [this] { rbtDiscClick(); });
+    onChange(rbtDiscCard, &QRadioButton::clicked, [this] { rbtDiscClick(); });
+    onChange(edDiscount, &QLineEdit::textEdited, [this] { DiscountTyped = true; });
     onChange(chbDiscount, &QCheckBox::toggled, [this] {
         if (!chbDiscount->isChecked() && !IsValidDiscount(typedDiscount()))
             edDiscount->setValue(DiscountOnUntick(typedDiscount()));
@@ -475,6 +549,17 @@ void TfrmEditPositionAcc::SetCaptions()
     lSN->setText(labelText("SNs"));
     sbAddWHouse->setToolTip(waybillText("WHouseRef"));
     btnShowNDS->setToolTip(waybillText("ShowNDS"));
+    btnRemainsAtWH->setToolTip(text("fmWMat", "MatsAtWH"));
+    aRemainsAtWH->setText(text("fmWMat", "MatsAtWH"));
+    aMC->setText(waybillText("MCList"));
+    btnInfo->setText(waybillText("MatInfo"));
+    btnMove->setText(waybillText("MoveInfo"));
+    btnRsv->setText(waybillText("RsvInfo"));
+    for (QToolButton *button : {btnRemainsAtWH, btnMC, btnInfo, btnMove, btnRsv})
+        button->setToolTip(button->text());
+    aShowPriceIn->setToolTip(waybillText("ShowPriceIn"));
+    sbShowPriceIn->setToolTip(aShowPriceIn->toolTip());
+    aSetKurs->setToolTip(waybillText("SetKurs"));
     aSetPanels->setToolTip(waybillText("SetPanels"));
     btnSetPanels->setToolTip(waybillText("SetPanels"));
     lWhouse->setText(labelText("WHouse"));
@@ -486,6 +571,9 @@ void TfrmEditPositionAcc::SetCaptions()
     lAvgPrice->setText(labelText("AvgPrice"));
     chbRsv->setText(waybillText("RsvMat"));
     chbDiscount->setText(waybillText("ApplyDiscount"));
+    rbtDiscManual->setText(waybillText("Manual"));
+    rbtDiscCard->setText(waybillText("DiscCard"));
+    lHolder->setText(text("fmDiscCards", "Holder") + u':');
     lRemain->setText(labelText("RemainWH"));
     lRemainAll->setText(labelText("RemainAll"));
     lPriceType->setText(labelText("PriceType"));
@@ -624,6 +712,60 @@ void TfrmEditPositionAcc::setNewPosition()
         edAmount->setValue(Profile().docSettings(WaybillOutDocType).DefAmount);
         edPrice->setValue(0);
     }
+    findPartnerCard();
+    CalcSummary();
+}
+
+void TfrmEditPositionAcc::findPartnerCard()
+{
+    PartnerCardID = 0;
+    const std::unique_ptr<TdnClientDataSet> card =
+        OpenProvider(Connection(), QStringLiteral("pDC_GetByKA"),
+                     {{QStringLiteral("kaid"), PartnerID}, {QStringLiteral("ondate"), OnDate}});
+    if (card->isEmpty())
+        return;
+    PartnerCardID = card->fieldByName(u"cardid")->asInteger();
+    chbDiscount->setChecked(true);
+    rbtDiscCard->setChecked(true);
+    edCard->SetID(PartnerCardID);
+}
+
+bool TfrmEditPositionAcc::cardChosen() const
+{
+    return edCard->GetID() > 0;
+}
+
+bool TfrmEditPositionAcc::discountFromCard() const
+{
+    return chbDiscount->isChecked() && rbtDiscCard->isChecked() && cardChosen();
+}
+
+void TfrmEditPositionAcc::showHolder()
+{
+    stHolder->setText(rbtDiscCard->isChecked() && cardChosen() ? edCard->DiscCard().values().name : QString());
+}
+
+void TfrmEditPositionAcc::edCardChange()
+{
+    showHolder();
+    const TvtDiscCard::Values &card = edCard->DiscCard().values();
+    const bool checkThresholds = Profile().WBOutCheckDC && CardThresholdTable.has_value();
+    const double discount =
+        CardDiscount({edCard->GetID(), card.onvalue, card.total}, checkThresholds,
+                     CardThresholdTable.value_or(QList<CardThreshold>{}), GetDCSum(CardUseTable, edCard->GetID(), ID));
+    edDiscount->setValue(discount);
+    Modified = true;
+    CalcSummary();
+}
+
+void TfrmEditPositionAcc::rbtDiscClick()
+{
+    showHolder();
+    if (rbtDiscManual->isChecked() && !DiscountTyped)
+        edDiscount->setValue(PartnerDiscount);
+    else if (rbtDiscCard->isChecked() && cardChosen())
+        edDiscount->setValue(edCard->DiscCard().values().onvalue);
+    Modified = true;
     CalcSummary();
 }
 
@@ -644,6 +786,14 @@ void TfrmEditPositionAcc::loadStoredPosition(int id)
     VATRate = row.nds;
     const QSignalBlocker keepVat(edNDS);
     edNDS->setValue(VATRate);
+    if (row.cardid) {
+        rbtDiscCard->setChecked(true);
+        edCard->SetID(*row.cardid);
+    } else {
+        rbtDiscManual->setChecked(true);
+        edCard->SetID(0);
+    }
+    showHolder();
     chbDiscount->setChecked(row.discount > 0);
     edDiscount->setValue(row.discount);
     {
@@ -728,12 +878,19 @@ void TfrmEditPositionAcc::LoadGoods(int matId)
         edFindMat->SetID(matId);
     }
     readGoods();
-    if (TakesPartnerDiscount(0, ID == 0, true) && PartnerID > 0) {
-        PartnerDiscount = GetDiscount(Connection(), MatID, PartnerID);
+    if (TakesPartnerDiscount(PartnerCardID, ID == 0, rbtDiscManual->isChecked())) {
+        {
+            const QSignalBlocker keepCard(edCard);
+            edCard->SetID(0);
+        }
+        showHolder();
+        PartnerDiscount = PartnerID > 0 ? GetDiscount(Connection(), MatID, PartnerID) : 0;
         const QSignalBlocker keep(edDiscount);
         edDiscount->setValue(PartnerDiscount);
-        if (PartnerDiscount > 0)
+        if (PartnerDiscount > 0) {
             chbDiscount->setChecked(true);
+            rbtDiscManual->setChecked(true);
+        }
     }
     if (!FromWHChange) {
         const int found = edFindMat->values().wid;
@@ -956,12 +1113,36 @@ void TfrmEditPositionAcc::aShowSNExecute()
 
 void TfrmEditPositionAcc::aAddMatRExecute()
 {
+    if (cbWHouse->hasFocus()) {
+        ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), OnDate, currentWarehouse(), 0);
+        return;
+    }
     if (edAmount->hasFocus()) {
         aPartysSelectExecute();
         return;
     }
     edFindMat->setFocus();
     edFindMat->ClickRef();
+}
+
+void TfrmEditPositionAcc::aRemainsAtWHExecute()
+{
+    // The window answers the chosen warehouse through WMRefresh (rcRemainsAtWH).
+    ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmRemainsAtWH")), {}, MatID, 0, 0);
+}
+
+void TfrmEditPositionAcc::showGoodsWindow(const std::function<void()> &open)
+{
+    if (MatID != 0)
+        open();
+}
+
+void TfrmEditPositionAcc::aShowPriceInExecute()
+{
+    // The button follows the action: a click on it has toggled it already.
+    if (sbShowPriceIn->isChecked() != aShowPriceIn->isChecked())
+        sbShowPriceIn->setChecked(aShowPriceIn->isChecked());
+    panPriceIn->setVisible(sbShowPriceIn->isChecked());
 }
 
 void TfrmEditPositionAcc::aSetPanelsExecute()
@@ -1119,6 +1300,9 @@ void TfrmEditPositionAcc::ActionListUpdate()
     aShowSN->setEnabled(serialsWanted);
     aPartysSelect->setEnabled(!mdPosition.isEmpty() && edAmount->isEnabled() && chbRsv->isChecked());
     lNDSRate->setVisible(btnShowNDS->isChecked());
+    aRemainsAtWH->setEnabled(MatID > 0);
+    aSetKurs->setEnabled(CurrID != Profile().BaseCurrID);
+    panPriceIn->setVisible(sbShowPriceIn->isChecked());
     edNDS->setVisible(btnShowNDS->isChecked());
     const double amount = RoundToDigits(m_amountDigits, typedAmount());
     // Reserving more than is free is not offered: the position is saved unreserved then.
@@ -1134,7 +1318,11 @@ void TfrmEditPositionAcc::ActionListUpdate()
     setColor(*stRemain, chbRsv->isChecked() && amount > available ? Qt::red : Qt::darkRed);
     const bool discountValid = IsValidDiscount(typedDiscount());
     chbDiscount->setStyleSheet(discountValid ? QString() : QStringLiteral("color: red;"));
-    edDiscount->setEnabled(chbDiscount->isChecked() && chbDiscount->isEnabled());
+    edDiscount->setEnabled(chbDiscount->isChecked() && chbDiscount->isEnabled() && rbtDiscManual->isChecked());
+    rbtDiscManual->setEnabled(chbDiscount->isChecked());
+    rbtDiscCard->setEnabled(chbDiscount->isChecked());
+    edCard->setEnabled(chbDiscount->isChecked() && rbtDiscCard->isChecked());
+    lHolder->setEnabled(edCard->isEnabled());
     lWPeriod->setEnabled(chbWarranty->isChecked());
     edWPeriod->setEnabled(chbWarranty->isChecked());
     cbWPeriodType->setEnabled(chbWarranty->isChecked());
@@ -1201,6 +1389,10 @@ void TfrmEditPositionAcc::WritePosition()
     }
     m_doc.mdDet.locate(QStringLiteral("posid"), {posId});
     emit PositionWritten(posId);
+    if (Profile().WBOutCheckDC) {
+        const int cardId = discountFromCard() ? edCard->GetID() : 0;
+        emit WMDCRefresh({posId, cardId, RoundToDigits(-2, Summary.posTotal * Rate)});
+    }
 }
 
 void TfrmEditPositionAcc::writeRow(int posId)
@@ -1239,9 +1431,10 @@ void TfrmEditPositionAcc::writeRow(int posId)
     pos.ptypeid = lcbPriceTypes->currentIndex() >= 0 ? std::optional<int>(lcbPriceTypes->currentData().toInt())
                                                      : std::nullopt;
     pos.discount = discount;
-    pos.cardid.reset();
-    pos.holder.clear();
-    pos.cardnum.clear();
+    const bool fromCard = discountFromCard();
+    pos.cardid = fromCard ? std::optional<int>(edCard->GetID()) : std::nullopt;
+    pos.holder = fromCard ? edCard->DiscCard().values().name : QString();
+    pos.cardnum = fromCard ? edCard->DiscCard().values().num : QString();
     // A full discount leaves nothing to derive the price before it from.
     pos.fullprice = FullPrice(Summary.finalPrice, discount, Summary.priceWithVAT);
     pos.sn = reserved ? edSN->text() : QString();
@@ -1280,6 +1473,11 @@ void TfrmEditPositionAcc::startNextPosition()
         const QSignalBlocker keep(edFindMat);
         edFindMat->SetID(0);
     }
+    {
+        const QSignalBlocker keepCard(edCard);
+        edCard->SetID(0);
+    }
+    showHolder();
     MatID = 0;
     MatName.clear();
     PurchaseStats = {};

@@ -16,13 +16,24 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QSpinBox;
 class QToolButton;
 class OptionalDateEdit;
 class ReservationLedger;
 class TdnCalcEdit;
 class TdnClientDataSet;
+class TvtDiscCardSearchEdit;
 class TvtMatSearchEdit;
+
+// What a saved position adds to a discount card: its total in the base
+// currency, and the card when its discount came from one (else 0).
+struct DCTotalMessage
+{
+    int posid = 0;
+    int cardid = 0;
+    double total = 0;
+};
 
 // The dialog in which the user adds or changes one goods position of an
 // outgoing sales document (outgoing waybill, account, customer order): the
@@ -69,6 +80,11 @@ public:
     bool FromAccount = false;
     // What is left of the shipped account line; above 0 it is the amount available.
     double AccRestAmount = 0;
+    // Outgoing waybills only: the document's card uses (what each position
+    // adds to a card) and the accumulation thresholds of its cards; none for
+    // accounts and orders.
+    QList<CardUse> CardUseTable;
+    std::optional<QList<CardThreshold>> CardThresholdTable;
 
     void SetCurrID(int currId);
     void SetCurrName(const QString &name);
@@ -93,6 +109,11 @@ public:
     bool Loading = false;
     bool FromWHChange = false;
     double PartnerDiscount = 0;
+    // The partner's card found when a new position opened; while it is set
+    // the partner's discount is not applied.
+    int PartnerCardID = 0;
+    // The user typed the discount.
+    bool DiscountTyped = false;
     MatPrices PurchaseStats;
     PositionSummary Summary;
     // The batches of the goods at the warehouse, and those chosen for the position.
@@ -107,6 +128,11 @@ public:
     QCheckBox *chbRsv;
     QCheckBox *cbReuseModal;
     QToolButton *btnSetPanels;
+    QToolButton *btnRemainsAtWH;
+    QToolButton *btnMC;
+    QToolButton *btnInfo;
+    QToolButton *btnMove;
+    QToolButton *btnRsv;
     QFrame *panPrice;
     QLabel *lAmount;
     TdnCalcEdit *edAmount;
@@ -141,6 +167,11 @@ public:
     QFrame *panDiscount;
     QCheckBox *chbDiscount;
     TdnCalcEdit *edDiscount;
+    QRadioButton *rbtDiscManual;
+    QRadioButton *rbtDiscCard;
+    TvtDiscCardSearchEdit *edCard;
+    QLabel *lHolder;
+    QLabel *stHolder;
     QLabel *lPriceDiscount;
     QLabel *stPriceDiscount;
     QFrame *panSummary;
@@ -158,6 +189,9 @@ public:
     QSpinBox *edWPeriod;
     QComboBox *cbWPeriodType;
     QFrame *panInterval;
+    QToolButton *sbShowPriceIn;
+    QToolButton *sbKurs;
+    QFrame *panPriceIn;
     QLabel *lMinPrice;
     QLabel *stMinPrice;
     QLabel *lMaxPrice;
@@ -170,10 +204,16 @@ public:
     QAction *aShowSN;
     QAction *aSetPanels;
     QAction *aShowNDS;
+    QAction *aRemainsAtWH;
+    QAction *aMC;
+    QAction *aShowPriceIn;
+    QAction *aSetKurs;
 
 signals:
     // A position was written into the document (WMRefresh 0, 9 to the opener).
     void PositionWritten(int posId);
+    // After each save while card totals are checked: what the position adds to a card.
+    void WMDCRefresh(const DCTotalMessage &message);
 
 protected:
     // The producer and certificate data of the first chosen batch.
@@ -222,6 +262,16 @@ private:
     void aShowSNExecute();
     void aSetPanelsExecute();
     void aAddMatRExecute();
+    void aRemainsAtWHExecute();
+    void aShowPriceInExecute();
+    // Opens a window of the goods item by its class name; nothing without goods.
+    void showGoodsWindow(const std::function<void()> &open);
+    void findPartnerCard();
+    void edCardChange();
+    void rbtDiscClick();
+    bool cardChosen() const;
+    bool discountFromCard() const;
+    void showHolder();
     void CalcSummary();
     PositionInput summaryInput() const;
     void showSummary();

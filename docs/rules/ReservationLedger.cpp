@@ -138,15 +138,21 @@ void ReservationLedger::releaseUnkept(int posId, const QSet<int> &keptStored)
     }
 }
 
+QList<BatchTurn> ReservationLedger::swapHoldings(int oldPosId, int newPosId, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
+    dropRows(oldPosId, [](const TmpRsv &) { return true; });
+    QSet<int> keptStored;
+    QList<BatchTurn> turns = takeChosen(oldPosId, newPosId, matId, wid, chosen, keptStored);
+    releaseUnkept(oldPosId, keptStored);
+    return turns;
+}
+
 QList<BatchTurn> ReservationLedger::replaceHoldings(int oldPosId, int newPosId, int matId, int wid,
                                                     const QList<ChosenBatch> &chosen)
 {
     try {
-        dropRows(oldPosId, [](const TmpRsv &) { return true; });
-        QSet<int> keptStored;
-        QList<BatchTurn> turns = takeChosen(oldPosId, newPosId, matId, wid, chosen, keptStored);
-        releaseUnkept(oldPosId, keptStored);
-        return turns;
+        return swapHoldings(oldPosId, newPosId, matId, wid, chosen);
     } catch (...) {
         // What the run registered goes; the position is left unreserved.
         dropRows(newPosId, [](const TmpRsv &) { return true; });
@@ -204,9 +210,34 @@ ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, boo
 QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, int newPosId, int matId, int wid,
                                                  const QList<ChosenBatch> &chosen)
 {
-    if (oldPosId != 0)
-        dropCompensation(oldPosId);
-    return replaceHoldings(oldPosId, newPosId, matId, wid, chosen);
+    const QList<TmpRsv> before = m_rows;
+    try {
+        if (oldPosId != 0)
+            dropCompensation(oldPosId);
+        return swapHoldings(oldPosId, newPosId, matId, wid, chosen);
+    } catch (...) {
+        // The edit goes on: the position keeps what it held, as its batch rows in the document say.
+        restoreRows(before);
+        throw;
+    }
+}
+
+void ReservationLedger::restoreRows(const QList<TmpRsv> &before)
+{
+    for (qsizetype i = 0; i < m_rows.size();) {
+        if (before.contains(m_rows.at(i))) {
+            ++i;
+            continue;
+        }
+        m_port.Rsv_Delete(m_rows.at(i).tmpid);
+        m_rows.removeAt(i);
+    }
+    for (const TmpRsv &row : before) {
+        if (m_rows.contains(row))
+            continue;
+        if (const std::optional<BatchPlace> place = m_port.batchPlace(row.posid))
+            add(row.sourceid, row.posid, place->matid, place->wid, row.forall, row.amount, row.free);
+    }
 }
 
 bool ReservationLedger::CheckRest(int matId, int wid, const QList<ChosenBatch> &chosen)

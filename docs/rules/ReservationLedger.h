@@ -61,10 +61,11 @@ struct ReserveResult
 // for it (the stored turns) and what the document holds on the batch in all
 // (S): stock the document itself gave back is taken again unseen by others,
 // only the rest is claimed visibly. A refused or failed server call never
-// leaves an id that is none, and its error goes on to the caller. While the
-// position's new holdings are registered, it leaves the position unreserved:
-// its reservations dropped and its stored batches given back to this
-// document's own view. Before that, the position keeps what it held.
+// leaves an id that is none, and its error goes on to the caller. A
+// reservation run that fails while the position's new holdings are
+// registered leaves the position unreserved: its reservations dropped and its
+// stored batches given back to this document's own view. Before that, the
+// position keeps what it held; a failed save always leaves it so.
 class ReservationLedger
 {
 public:
@@ -96,6 +97,7 @@ public:
     void dropCompensation(int posId);
     // The edited position `oldPosId` (0 for a new one), written as `newPosId`,
     // takes the chosen batches in place of what it held: its new batch rows.
+    // A failed run leaves the reservations as they were before it.
     QList<BatchTurn> savePosition(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
     // Whether every chosen batch still has its amount free, read afresh; never
     // for an empty choice.
@@ -119,10 +121,14 @@ private:
     // Gives the stored batches of the position back to this document's own view.
     void releaseStored(int posId);
     // Steps of a run that replace what the position holds by the chosen batches.
+    QList<BatchTurn> swapHoldings(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
+    // The same, leaving the position unreserved when it fails.
     QList<BatchTurn> replaceHoldings(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
     QList<BatchTurn> takeChosen(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen,
                                 QSet<int> &keptStored);
     void releaseUnkept(int posId, const QSet<int> &keptStored);
+    // Drops the rows registered since `before` and registers again those dropped since.
+    void restoreRows(const QList<TmpRsv> &before);
     bool cutToStock(const PositionToReserve &position, double available, bool askPartial);
 
     ReservationPort &m_port;

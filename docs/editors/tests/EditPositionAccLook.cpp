@@ -1,6 +1,6 @@
 // Shows the goods position editor of an outgoing waybill on a new line with
-// goods chosen, reserved from two batches, every optional panel shown, for a
-// person to look at. Built, not run by the tests.
+// goods chosen, reserved from two batches, the buyer's discount card applied,
+// every optional panel shown, for a person to look at. Built, not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
 
 namespace {
+
+constexpr int Buyer = 22;
 
 SeedBuilder stockRows()
 {
@@ -27,6 +30,9 @@ SeedBuilder stockRows()
     seed.priceType(1, "Retail", 30).with("def", 1);
     seed.priceType(2, "Wholesale", 10);
     seed.supplier(Supplier, "Supplier");
+    seed.customer(Buyer, "Olena Kovalenko");
+    seed.cardGroup(1, "Cards");
+    seed.discountCard(1, "C-0042", Buyer).with({{"grpid", 1}, {"onvalue", 3}});
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
     seed.position(101, 1, 1, 40, 2);
     seed.arrive(1);
@@ -49,6 +55,7 @@ int main(int argc, char **argv)
     ReservationLedger ledger(port, Profile().MatPrecision);
     TfrmEditPositionAcc editor(doc, ledger);
     editor.VATPayer = true;
+    editor.PartnerID = Buyer;
     editor.VATRate = Profile().NDS;
     editor.SetCurrID(Profile().BaseCurrID);
     editor.SetCurrName(Profile().BaseCurrShortName);
@@ -63,8 +70,7 @@ int main(int argc, char **argv)
     editor.chbRsv->setChecked(true);
     editor.WMRefresh(1, TfrmEditPositionAcc::rcGoods);
     editor.edAmount->setText(QStringLiteral("45"));
-    editor.chbDiscount->setChecked(true);
-    editor.edDiscount->setText(QStringLiteral("5"));
+    editor.sbShowPriceIn->click();
     const int result = QApplication::exec();
     ledger.dropAll();
     return result;

@@ -9,6 +9,7 @@
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "common/ServerMethods.h"
+#include "core/rules/Rounding.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -16,6 +17,8 @@
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -24,12 +27,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSet>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
 
 constexpr int Nut = 1;
 constexpr int MainWarehouse = 1;
+constexpr int Shop = 2;
 constexpr int AmountDigits = -4;
 // Nuts: batch 101 of 4 came first, batch 102 of 10 a week later; the stored
 // sale 205 holds 3 of batch 102.
@@ -37,18 +43,30 @@ constexpr int OlderBatch = 101;
 constexpr int NewerBatch = 102;
 constexpr int StoredSale = 205;
 const QString NutBarcode = QStringLiteral("4820000000017");
+// The buyer holds card 1 (2 % of its own) and has 10 % on all goods; the
+// walk-in customer has the same 10 % and no card.
+constexpr int Buyer = 22;
+constexpr int WalkIn = 23;
+constexpr int BuyersCard = 1;
+constexpr int OtherCard = 2;
+constexpr double PartnerPercent = 10;
 
 SeedBuilder stockRows()
 {
     constexpr int Supplier = 20;
-    constexpr int Buyer = 22;
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
+    seed.warehouse(Shop, "Shop");
     seed.goods(Nut, "Nut").with("barcode", NutBarcode);
     seed.priceType(1, "Retail", 50).with("def", 1);
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
+    seed.customer(WalkIn, "Walk-in");
+    seed.partnerDiscount(Buyer, PartnerPercent);
+    seed.partnerDiscount(WalkIn, PartnerPercent);
+    seed.cardGroup(1, "Cards");
+    seed.discountCard(BuyersCard, "C-1", Buyer).with({{"grpid", 1}, {"onvalue", 2}});
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
     seed.position(OlderBatch, 1, Nut, 4, 2);
     seed.arrive(1);
@@ -84,6 +102,50 @@ protected:
     }
 };
 
+// The server's reservations, with a hook run right after each read of the
+// free batches: what another session does between the stock check and the save.
+class RacedPort : public ServerReservationPort
+{
+public:
+    using ServerReservationPort::ServerReservationPort;
+    std::function<void()> afterRead;
+
+    QList<FreeBatch> freeBatches(int matId, int wid) override
+    {
+        QList<FreeBatch> batches = ServerReservationPort::freeBatches(matId, wid);
+        if (afterRead)
+            std::exchange(afterRead, nullptr)();
+        return batches;
+    }
+};
+
+// Stands in for a window the editor opens by its class name: it keeps what
+// the opener handed it. A class listed in `missing` is one this build lacks.
+class WindowSpy : public TBaseDlg
+{
+public:
+    explicit WindowSpy(QString className) : className(std::move(className)) {}
+
+    inline static QSet<QString> missing;
+    QString className;
+    int shownId = 0;
+    bool readOnly = false;
+
+    void setid(int id) override { shownId = id; }
+    void SetCanModify(bool value) override { readOnly = !value; }
+
+    static void registerAs(const QString &className)
+    {
+        if (Forms().find(className))
+            return;
+        Forms().add({.className = className, .create = [className]() -> std::unique_ptr<QWidget> {
+                         if (missing.contains(className))
+                             throw std::out_of_range("no form class " + className.toStdString());
+                         return std::make_unique<WindowSpy>(className);
+                     }});
+    }
+};
+
 struct LedgerRow
 {
     int sourceid;
@@ -114,7 +176,7 @@ protected:
         InitProfile(own());
         Profile().MatPrecision = AmountDigits;
         Profile().ChargeType = 0;
-        port = std::make_unique<ServerReservationPort>(own());
+        port = std::make_unique<RacedPort>(own());
         ledger = std::make_unique<ReservationLedger>(*port, AmountDigits);
     }
     void TearDown() override
@@ -162,9 +224,11 @@ protected:
         ledger->setStoredTurns({held});
     }
 
-    EditorUnderTest &open(int id)
+    EditorUnderTest &open(int id, const std::function<void(TfrmEditPositionAcc &)> &prepare = {})
     {
         editor = std::make_unique<EditorUnderTest>(doc, *ledger);
+        if (prepare)
+            prepare(*editor);
         editor->SetCurrID(Profile().BaseCurrID);
         editor->SetOnDate(QDateTime(QDate(2024, 3, 12), QTime(12, 0)));
         editor->show();
@@ -224,7 +288,7 @@ protected:
     }
 
     std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<ServerReservationPort> port;
+    std::unique_ptr<RacedPort> port;
     std::unique_ptr<ReservationLedger> ledger;
     std::unique_ptr<TdnSocketConnection> other;
     DocModel doc;
@@ -282,6 +346,246 @@ TEST_F(PositionEditor, TheStockCheckRefusesAChoiceThatAnotherSessionTookMeanwhil
     EXPECT_EQ(batchRows(), QList<BatchTurn>{});
     EXPECT_EQ(ledgerRows(), QList<LedgerRow>{});
     EXPECT_EQ(editor->LocalRest, 4 + 10 - 3 - 5) << "the goods and batches were read again";
+}
+
+TEST_F(PositionEditor, ASaveTheServerRefusesLeavesTheReservationsAndTheDocumentAsTheyWere)
+{
+    loadStoredSale();
+    const QList<DocPos> rowsBefore = positions();
+    const QList<BatchTurn> batchesBefore = batchRows();
+    open(StoredSale);
+    const QList<TmpRsv> heldWhileEdited = ledger->rows();
+    typeInto(editor->edAmount, 5);
+    other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    port->afterRead = [this] {
+        ASSERT_GT(other->callServer(ServerMethods::Rsv_Add, {OlderBatch, Nut, MainWarehouse, 1, 2}).toInt(), 0);
+    };
+
+    press(editor->btnOK);
+
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(messageTexts().isEmpty()) << "the refusal is shown";
+    EXPECT_EQ(positions(), rowsBefore);
+    EXPECT_EQ(batchRows(), batchesBefore);
+    ASSERT_EQ(ledger->rows().size(), heldWhileEdited.size());
+    for (qsizetype i = 0; i < heldWhileEdited.size(); ++i) {
+        TmpRsv held = ledger->rows().at(i);
+        held.tmpid = heldWhileEdited.at(i).tmpid;
+        EXPECT_EQ(held, heldWhileEdited.at(i)) << "row " << i;
+    }
+
+    press(editor->btnCancel);
+
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{}) << "nothing of the failed save is left held";
+}
+
+struct WindowCase
+{
+    const char *control;
+    const char *className;
+    const char *parentName;
+    bool readOnly;
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.control;
+}
+
+class GoodsWindow : public PositionEditor, public ::testing::WithParamInterface<WindowCase>
+{
+protected:
+    void SetUp() override
+    {
+        PositionEditor::SetUp();
+        WindowSpy::registerAs(QString::fromLatin1(GetParam().className));
+    }
+    void TearDown() override
+    {
+        WindowSpy::missing.clear();
+        PositionEditor::TearDown();
+    }
+
+    void click(const WindowCase &c)
+    {
+        editor->ActionListUpdate();
+        QTest::mouseClick(editor->findChild<QToolButton *>(QString::fromLatin1(c.control)), Qt::LeftButton);
+    }
+};
+
+TEST_P(GoodsWindow, OpensOnTheChosenGoodsAsItsOpenerWould)
+{
+    const WindowCase &c = GetParam();
+    open(0);
+    chooseNuts(1, false);
+    std::optional<WindowCase> seen;
+    SetModalAnswerer([&](QDialog &dialog) {
+        auto &spy = dynamic_cast<WindowSpy &>(dialog);
+        EXPECT_EQ(spy.className, QString::fromLatin1(c.className));
+        EXPECT_EQ(spy.shownId, Nut);
+        EXPECT_EQ(spy.ParentName, QString::fromLatin1(c.parentName));
+        EXPECT_EQ(spy.OnDate, editor->OnDate);
+        EXPECT_EQ(spy.readOnly, c.readOnly);
+        seen = c;
+    });
+
+    click(c);
+
+    EXPECT_TRUE(seen.has_value()) << "the window was shown";
+    EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+TEST_P(GoodsWindow, OneThisBuildLacksIsToldAndTheEditorStaysOpen)
+{
+    const WindowCase &c = GetParam();
+    WindowSpy::missing.insert(QString::fromLatin1(c.className));
+    open(0);
+    chooseNuts(1, false);
+
+    click(c);
+
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(messageTexts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoodsWindow,
+                         ::testing::Values(WindowCase{"btnRemainsAtWH", "TfrmRemainsAtWH", "", false},
+                                           WindowCase{"btnMC", "TfrmMCList", "", true},
+                                           WindowCase{"btnInfo", "TfrmEditMaterials", "fmMaterials", true},
+                                           WindowCase{"btnMove", "TfrmMatMove", "fmWMat", false},
+                                           WindowCase{"btnRsv", "TfrmMatRsv", "fmWMat", false}));
+
+TEST_F(PositionEditor, TheWarehouseConfirmedInTheRemainsWindowBecomesThePositionsWarehouse)
+{
+    WindowSpy::registerAs(QStringLiteral("TfrmRemainsAtWH"));
+    open(0);
+    chooseNuts(1, false);
+    bool shown = false;
+    SetModalAnswerer([&](QDialog &dialog) {
+        auto &spy = dynamic_cast<WindowSpy &>(dialog);
+        shown = true;
+        emit spy.RecordSaved(Shop, TfrmEditPositionAcc::rcRemainsAtWH);
+        spy.accept();
+    });
+
+    editor->ActionListUpdate();
+    editor->aRemainsAtWH->trigger();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messageTexts(), QStringList{});
+    EXPECT_GE(editor->cbWHouse->findData(Shop), 0) << "the shop is listed";
+    EXPECT_EQ(editor->cbWHouse->currentData().toInt(), Shop);
+}
+
+TEST_F(PositionEditor, TheGoodsWindowsStayShutWithoutGoods)
+{
+    for (const char *className : {"TfrmMCList", "TfrmEditMaterials", "TfrmMatMove", "TfrmMatRsv"})
+        WindowSpy::registerAs(QString::fromLatin1(className));
+    open(0);
+    bool shown = false;
+    SetModalAnswerer([&](QDialog &) { shown = true; });
+
+    for (QToolButton *button : {editor->btnMC, editor->btnInfo, editor->btnMove, editor->btnRsv})
+        QTest::mouseClick(button, Qt::LeftButton);
+
+    editor->ActionListUpdate();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(editor->aRemainsAtWH->isEnabled());
+}
+
+struct CardCase
+{
+    const char *name;
+    bool checkTotals;
+    QList<CardUse> uses;
+    double discount;
+};
+
+void PrintTo(const CardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PartnerCard : public PositionEditor, public ::testing::WithParamInterface<CardCase>
+{
+};
+
+// The buyer's card is found for a new line, its discount reached over its own
+// thresholds only, and the partner's discount stays out of it.
+TEST_P(PartnerCard, TheBuyersCardGivesTheLinesDiscount)
+{
+    const CardCase &c = GetParam();
+    Profile().WBOutCheckDC = c.checkTotals;
+    open(0, [&](TfrmEditPositionAcc &dialog) {
+        dialog.PartnerID = Buyer;
+        dialog.CardUseTable = c.uses;
+        dialog.CardThresholdTable = QList<CardThreshold>{{OtherCard, 500, 9},   {BuyersCard, 0, 3},
+                                                         {BuyersCard, 1000, 5}, {BuyersCard, 5000, 7},
+                                                         {OtherCard, 0, 8}};
+    });
+    std::optional<DCTotalMessage> told;
+    QObject::connect(editor.get(), &TfrmEditPositionAcc::WMDCRefresh,
+                     [&](const DCTotalMessage &message) { told = message; });
+    EXPECT_TRUE(editor->rbtDiscCard->isChecked());
+    chooseNuts(2, false);
+
+    press(editor->btnOK);
+
+    ASSERT_FALSE(editor->isVisible());
+    const DocPos written = positions().value(0);
+    EXPECT_DOUBLE_EQ(written.discount, c.discount);
+    EXPECT_EQ(written.cardid, std::optional<int>(BuyersCard));
+    EXPECT_EQ(written.cardnum, QStringLiteral("C-1"));
+    EXPECT_EQ(told.has_value(), c.checkTotals) << "the document hears of the card's total only while it checks it";
+    if (told) {
+        EXPECT_EQ(told->cardid, BuyersCard);
+        EXPECT_EQ(told->posid, written.posid);
+        EXPECT_DOUBLE_EQ(told->total, RoundToDigits(-2, written.amount * written.price));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartnerCard,
+    ::testing::Values(CardCase{"totals unchecked: the card's own 2 %", false, {{BuyersCard, -3, 5000}}, 2},
+                      CardCase{"nothing accumulated: the first threshold's 3 %", true, {}, 3},
+                      CardCase{"800 and 300 on other lines: 5 %",
+                               true,
+                               {{BuyersCard, -3, 800}, {BuyersCard, -4, 300}},
+                               5},
+                      CardCase{"5000 or more in all: 7 %", true, {{BuyersCard, -3, 4000}, {BuyersCard, -4, 1000}}, 7},
+                      CardCase{"the uses of no line and of another card do not count",
+                               true,
+                               {{BuyersCard, 0, 5000}, {OtherCard, -3, 5000}},
+                               3}));
+
+TEST_F(PositionEditor, APartnerWithoutACardGetsThePartnerDiscountByHand)
+{
+    open(0, [](TfrmEditPositionAcc &dialog) { dialog.PartnerID = WalkIn; });
+    chooseNuts(1, false);
+
+    EXPECT_TRUE(editor->rbtDiscManual->isChecked());
+    EXPECT_TRUE(editor->chbDiscount->isChecked());
+    EXPECT_DOUBLE_EQ(editor->edDiscount->Value(), PartnerPercent);
+    press(editor->btnOK);
+
+    const DocPos written = positions().value(0);
+    EXPECT_DOUBLE_EQ(written.discount, PartnerPercent);
+    EXPECT_EQ(written.cardid, std::nullopt);
+}
+
+TEST_F(PositionEditor, ACardPositionReopensWithItsCardAndNoPartnerDiscount)
+{
+    open(0, [](TfrmEditPositionAcc &dialog) { dialog.PartnerID = Buyer; });
+    chooseNuts(1, false);
+    press(editor->btnOK);
+    ASSERT_EQ(positions().value(0).cardid, std::optional<int>(BuyersCard));
+    const int written = positions().value(0).posid;
+
+    open(written, [](TfrmEditPositionAcc &dialog) { dialog.PartnerID = Buyer; });
+
+    EXPECT_TRUE(editor->rbtDiscCard->isChecked());
+    EXPECT_DOUBLE_EQ(editor->edDiscount->Value(), 2);
+    EXPECT_FALSE(editor->edDiscount->isEnabled()) << "a card's discount is not typed";
 }
 
 struct StoredDiscountCase
