@@ -624,9 +624,11 @@ int TfrmEditKAgent::Kind() const
 
 QTreeWidgetItem *TfrmEditKAgent::Entry(int tag) const
 {
-    for (QTreeWidgetItemIterator it(tvMain); *it; ++it) {
-        if ((*it)->data(0, TagRole).toInt() == tag && ((*it)->parent() == nullptr || tag == ktPersons))
-            return *it;
+    // Only the fixed entries: a unit's entries carry ids, which may equal a tag.
+    const QTreeWidgetItem *parent = tag == ktPersons ? Entry(ktContact) : tvMain->invisibleRootItem();
+    for (int child = 0; parent && child < parent->childCount(); ++child) {
+        if (parent->child(child)->data(0, TagRole).toInt() == tag)
+            return parent->child(child);
     }
     return nullptr;
 }
