@@ -7,6 +7,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/PickingShell.h"
 #include "testsupport/client/UserInput.h"
 
 #include "core/data/ProviderCalls.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -935,4 +937,24 @@ TEST_F(KAgentCardUnits, ACopyStoresThePersonsAndAccountsOfItsSourceAsItsOwn)
               QStringList{QStringLiteral("%1|Anna").arg(Anna)});
     EXPECT_EQ(rowsOf("pAgentAccount_Get", Oak, {"accid", "accnum"}),
               QStringList{QStringLiteral("%1|ACC-OAK").arg(OakAccount)});
+}
+
+TEST_F(KAgentCardUnits, TheUnitsPickWindowsWorkOnTheCardsDate)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    SetClientShell(&picking);
+    TfrmEditKAgent &kagent = open(Oak);
+    kagent.tvMain->setCurrentItem(topEntry(kagent.tvMain, ktAccounts)->child(0));
+    picking.answer = NorthBank;
+    control<QToolButton>("btnBankRef").click();
+    addDiscount(fkGoods, Hammer, QStringLiteral("3"));
+    control<QToolButton>("btnMatRef").click();
+    SetClientShell(&shell);
+
+    EXPECT_EQ(picking.asked.filter(QRegularExpression(QStringLiteral("^\\d+ T"))),
+              (QStringList{QStringLiteral("%1 TfmBank").arg(fkBanks), QStringLiteral("%1 TfmMaterials").arg(fkGoods)}));
+    EXPECT_EQ(picking.asked.filter(QRegularExpression(QStringLiteral("^\\d{4}-"))),
+              QStringList(2, WorkingDate.date().toString(Qt::ISODate)));
 }
