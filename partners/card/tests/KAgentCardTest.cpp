@@ -958,3 +958,41 @@ TEST_F(KAgentCardUnits, TheUnitsPickWindowsWorkOnTheCardsDate)
     EXPECT_EQ(picking.asked.filter(QRegularExpression(QStringLiteral("^\\d{4}-"))),
               QStringList(2, WorkingDate.date().toString(Qt::ISODate)));
 }
+
+// Apply on a new partner leaves the card empty of persons and accounts for
+// the next one; a copy keeps them, so that each Apply stores them again.
+TEST_F(KAgentCardUnits, ApplyEmptiesThePersonsAndAccountsUnlessTheCardIsACopy)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    QSignalSpy saved(&kagent, &TBaseDlg::RecordSaved);
+    typeInto(kagent.edName, QStringLiteral("Quay One"));
+    addPerson(QStringLiteral("Kai"));
+    addAccount(QStringLiteral("ACC-QUAY"));
+    apply();
+    ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(childTexts(personsEntry(kagent.tvMain)).isEmpty());
+    EXPECT_TRUE(childTexts(topEntry(kagent.tvMain, ktAccounts)).isEmpty());
+    typeInto(kagent.edName, QStringLiteral("Quay Two"));
+    apply();
+    ASSERT_EQ(saved.count(), 2) << messageTexts().join(u'\n').toStdString();
+    const int first = saved.at(0).at(0).toInt();
+    const int second = saved.at(1).at(0).toInt();
+    EXPECT_EQ(rowsOf("pAgentPersons_Get", first, {"name"}), QStringList{QStringLiteral("Kai")});
+    EXPECT_EQ(rowsOf("pAgentAccount_Get", first, {"accnum"}), QStringList{QStringLiteral("ACC-QUAY")});
+    EXPECT_TRUE(rowsOf("pAgentPersons_Get", second, {"name"}).isEmpty());
+    EXPECT_TRUE(rowsOf("pAgentAccount_Get", second, {"accnum"}).isEmpty());
+
+    TfrmEditKAgent &copy = open(Oak, true);
+    QSignalSpy copies(&copy, &TBaseDlg::RecordSaved);
+    for (const QString &name : {QStringLiteral("Oak Copy A"), QStringLiteral("Oak Copy B")}) {
+        typeInto(copy.edName, name);
+        apply();
+    }
+    ASSERT_EQ(copies.count(), 2) << messageTexts().join(u'\n').toStdString();
+    for (int index = 0; index < 2; ++index) {
+        const int kaid = copies.at(index).at(0).toInt();
+        EXPECT_EQ(rowsOf("pAgentPersons_Get", kaid, {"name"}), QStringList{QStringLiteral("Anna")}) << index;
+        EXPECT_EQ(rowsOf("pAgentAccount_Get", kaid, {"accnum"}), QStringList{QStringLiteral("ACC-OAK")}) << index;
+    }
+}
