@@ -73,10 +73,9 @@ public:
         throw std::logic_error("no such unit");
     }
 
-    // The card's SetCaptions: the tree built anew, then the units' texts.
+    // The card's SetCaptions, after it named its own entries: the units' texts.
     void setCaptions()
     {
-        buildTree();
         for (auto &unit : units)
             unit->SetCaptions();
     }
@@ -193,7 +192,6 @@ private:
 
     void buildTree()
     {
-        tvMain->clear();
         auto entry = [this](QTreeWidgetItem *parent, const QString &text, int tag, QWidget *page) {
             auto *item = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(tvMain, {text});
             item->setData(0, TagRole, tag);
