@@ -56,9 +56,8 @@ void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength)
 QFormLayout *NewPartnerForm(QWidget *panel, QLabel *image, QLabel *name)
 {
     image->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
-    auto *form = new QFormLayout(panel);
+    QFormLayout *form = NewGrowingForm(panel);
     form->setContentsMargins(10, 10, 10, 10);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto *head = new QHBoxLayout;
     head->addWidget(image);
     head->addWidget(name, 1);

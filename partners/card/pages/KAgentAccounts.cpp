@@ -332,7 +332,8 @@ void KAgentAccounts::pickBank()
     const int start = cdsBanks->isEmpty() ? 0 : cdsBanks->fieldByName(u"bankid")->asInteger();
     lcbBank->setFocus();
     try {
-        ShowModalRef(card().Window(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(), start, 0);
+        ShowModalRef(card().Window(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(), start,
+                     0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
