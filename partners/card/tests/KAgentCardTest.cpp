@@ -804,22 +804,22 @@ protected:
         return *found;
     }
 
-    // The tree popup's Add on the entry `entry`, as the user adds a row.
-    void addOn(QTreeWidgetItem *entry)
+    // The list page of `entry` shown and its Add run, as the user adds a row.
+    void addOn(QTreeWidgetItem *entry, const char *add)
     {
         card->tvMain->setCurrentItem(entry);
-        ASSERT_TRUE(card->aNew->isEnabled());
-        card->aNew->trigger();
+        ASSERT_TRUE(control<QAction>(add).isEnabled()) << add;
+        control<QAction>(add).trigger();
     }
     void addPerson(const QString &name)
     {
-        addOn(personsEntry(card->tvMain));
+        addOn(personsEntry(card->tvMain), "aNewPerson");
         typeInto(&control<QLineEdit>("edNamePerson"), name);
         control<QRadioButton>("rbtPDir").click();
     }
     void addAccount(const QString &number)
     {
-        addOn(topEntry(card->tvMain, ktAccounts));
+        addOn(topEntry(card->tvMain, ktAccounts), "aNewAccount");
         typeInto(&control<QLineEdit>("edAccount"), number);
         control<TdnDBLookupCombo>("lcbAccountType").SetKeyValue(CurrentAccount);
         control<TdnDBLookupCombo>("lcbBank").SetKeyValue(NorthBank);
