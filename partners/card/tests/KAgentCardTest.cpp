@@ -847,7 +847,7 @@ protected:
         for (data->first(); !data->eof(); data->next()) {
             QStringList values;
             for (const char *field : fields)
-                values.append(data->fieldByName(QString::fromLatin1(field))->asString());
+                values.append(textOf(data->fieldByName(QString::fromLatin1(field))));
             rows.append(values.join(u'|'));
         }
         return rows;
@@ -878,8 +878,8 @@ TEST_F(KAgentCardUnits, AnOwnEnterpriseWithEveryUnitIsStoredByOneConfirmAndShown
     EXPECT_EQ(rowsOf("pAgentPersons_Get", id, {"name", "jobtype"}), QStringList{QStringLiteral("Ines|0")});
     EXPECT_EQ(rowsOf("pAgentAccount_Get", id, {"accnum", "typeid", "bankid"}),
               QStringList{QStringLiteral("ACC-HARBOR|%1|%2").arg(CurrentAccount).arg(NorthBank)});
-    EXPECT_EQ(rowsOf("pKAMatGroupDiscount_Get", id, {"grpid", "onvalue"}), QStringList{QStringLiteral("4|7")});
-    EXPECT_EQ(rowsOf("pKAMatDiscount_Get", id, {"matid", "onvalue"}), QStringList{QStringLiteral("100|12")});
+    EXPECT_EQ(rowsOf("pKAMatGroupDiscount_Get", id, {"grpid", "onvalue"}), QStringList{QStringLiteral("4|7.0000")});
+    EXPECT_EQ(rowsOf("pKAMatDiscount_Get", id, {"matid", "onvalue"}), QStringList{QStringLiteral("100|12.0000")});
     EXPECT_TRUE(rowsOf("pEntExParams_Get", id, {"wtype", "autonum"}).contains(QStringLiteral("-1|1")));
     const std::pair<const char *, const char *> keys[] = {{"pAgentPersons_Get", "personid"}, {"pAgentAccount_Get", "accid"}};
     for (const auto &[provider, key] : keys) {
