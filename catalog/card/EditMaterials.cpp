@@ -137,27 +137,6 @@ QToolButton *newRefButton(QWidget *parent, const char *name)
     return button;
 }
 
-// `widgets` side by side, the first stretching.
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bool first = true;
-    for (QWidget *widget : widgets) {
-        layout->addWidget(widget, first ? 1 : 0);
-        first = false;
-    }
-    return holder;
-}
-
-QFormLayout *newForm(QWidget *owner)
-{
-    auto *form = new QFormLayout(owner);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    return form;
-}
-
 QVariant noInteger()
 {
     return QVariant(QMetaType::fromType<int>());
@@ -347,21 +326,22 @@ void TfrmEditMaterials::buildMainPage()
     LinkButtonToAction(*btnMatMove, *aMatMove);
     LinkButtonToAction(*btnMatRsv, *aMatRsv);
 
-    auto *main = newForm(gbMainInfo);
-    main->addRow(label(gbMainInfo, "lType", QStringLiteral("Type")), row(gbMainInfo, {cbType, btnMatMove, btnMatRsv}));
-    main->addRow(label(gbMainInfo, "lName", QStringLiteral("Name")), row(gbMainInfo, {edName, btnCopyArtikul}));
+    auto *main = NewGrowingForm(gbMainInfo);
+    main->addRow(label(gbMainInfo, "lType", QStringLiteral("Type")),
+                 NewRow(gbMainInfo, {cbType, btnMatMove, btnMatRsv}));
+    main->addRow(label(gbMainInfo, "lName", QStringLiteral("Name")), NewRow(gbMainInfo, {edName, btnCopyArtikul}));
     lArtikul = label(gbMainInfo, "lArtikul", QStringLiteral("Artikul"));
-    main->addRow(lArtikul, row(gbMainInfo, {edArtikul, btnCopyName}));
+    main->addRow(lArtikul, NewRow(gbMainInfo, {edArtikul, btnCopyName}));
     lMeasure = label(gbMainInfo, "lMeasure", QStringLiteral("Measure"));
-    main->addRow(lMeasure, row(gbMainInfo, {lcbMeasure, btnMeasure}));
+    main->addRow(lMeasure, NewRow(gbMainInfo, {lcbMeasure, btnMeasure}));
     lWarehouse = label(gbMainInfo, "lWarehouse", QStringLiteral("Warehouse"));
-    main->addRow(lWarehouse, row(gbMainInfo, {lcbWarehouse, btnWarehouse}));
+    main->addRow(lWarehouse, NewRow(gbMainInfo, {lcbWarehouse, btnWarehouse}));
 
     // The lower rows: the goods group of an item, or the parent of a group.
     m_sources.groups = sourceOf(this, cdsParent);
     lcbParent = newGroupTree(gbMainInfo, "lcbParent", m_sources.groups);
     btnGrp = newRefButton(gbMainInfo, "btnGrp");
-    tsMat = row(gbMainInfo, {lcbParent, btnGrp});
+    tsMat = NewRow(gbMainInfo, {lcbParent, btnGrp});
     tsMat->setObjectName(QStringLiteral("tsMat"));
     main->addRow(label(gbMainInfo, "lParent", QStringLiteral("Group"), false), tsMat);
     tsGrp = named(new QWidget(gbMainInfo), "tsGrp");
@@ -375,7 +355,7 @@ void TfrmEditMaterials::buildMainPage()
     lGrpParent = label(gbMainInfo, "lGrpParent", QStringLiteral("SubordToGrp"));
     lcbGrpParent = newGroupTree(gbMainInfo, "lcbGrpParent", m_sources.groups);
     btnGrpParent = newRefButton(gbMainInfo, "btnGrpParent");
-    main->addRow(lGrpParent, row(gbMainInfo, {lcbGrpParent, btnGrpParent}));
+    main->addRow(lGrpParent, NewRow(gbMainInfo, {lcbGrpParent, btnGrpParent}));
     m_mainForm = main;
     layout->addWidget(gbMainInfo);
 
@@ -401,16 +381,17 @@ void TfrmEditMaterials::buildMainPage()
     edLabelDescr = named(new QLineEdit(gbAddInfo), "edLabelDescr");
     edLabelDescr->setMaxLength(255);
 
-    auto *extra = newForm(gbAddInfo);
-    extra->addRow(label(gbAddInfo, "lCountry", QStringLiteral("Country")), row(gbAddInfo, {lcbCountries, btnCountry}));
+    auto *extra = NewGrowingForm(gbAddInfo);
+    extra->addRow(label(gbAddInfo, "lCountry", QStringLiteral("Country")),
+                  NewRow(gbAddInfo, {lcbCountries, btnCountry}));
     extra->addRow(label(gbAddInfo, "lProducer", QStringLiteral("Producer")), cbProducer);
     extra->addRow(label(gbAddInfo, "lWeight", QStringLiteral("Weight")),
-                  row(gbAddInfo, {edWeight, label(gbAddInfo, "lWeightM", QStringLiteral("WeightM"), false)}));
+                  NewRow(gbAddInfo, {edWeight, label(gbAddInfo, "lWeightM", QStringLiteral("WeightM"), false)}));
     extra->addRow(label(gbAddInfo, "lSize", QStringLiteral("Size")),
-                  row(gbAddInfo, {edSize, label(gbAddInfo, "lSizeM", QStringLiteral("SizeM"), false)}));
-    extra->addRow(label(gbAddInfo, "lBarCode", QStringLiteral("BarCode")), row(gbAddInfo, {edBarCode, panBarCode}));
+                  NewRow(gbAddInfo, {edSize, label(gbAddInfo, "lSizeM", QStringLiteral("SizeM"), false)}));
+    extra->addRow(label(gbAddInfo, "lBarCode", QStringLiteral("BarCode")), NewRow(gbAddInfo, {edBarCode, panBarCode}));
     extra->addRow(label(gbAddInfo, "lMinReserv", QStringLiteral("MinReserv")),
-                  row(gbAddInfo, {edMinReserv, lMinReservMsr, chbSerials}));
+                  NewRow(gbAddInfo, {edMinReserv, lMinReservMsr, chbSerials}));
     extra->addRow(label(gbAddInfo, "lDemandCat", QStringLiteral("DemandCat")), cbDemandCat);
     extra->addRow(label(gbAddInfo, "lLabelDescr", QStringLiteral("LabelDescr")), edLabelDescr);
     layout->addWidget(gbAddInfo);

@@ -70,9 +70,8 @@ TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const QString &ke
 
 QFormLayout *newForm(QWidget *page)
 {
-    auto *form = new QFormLayout(page);
+    QFormLayout *form = NewGrowingForm(page);
     form->setContentsMargins(0, 0, 0, 0);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     return form;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -86,4 +88,24 @@ QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction
     button->setMinimumSize(minimumSize);
     LinkButtonToAction(*button, action);
     return button;
+}
+
+QFormLayout *NewGrowingForm(QWidget *owner)
+{
+    auto *form = new QFormLayout(owner);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bool first = true;
+    for (QWidget *widget : widgets) {
+        layout->addWidget(widget, first ? 1 : 0);
+        first = false;
+    }
+    return holder;
 }

@@ -4,10 +4,12 @@
 #include <QLatin1StringView>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QPainter;
 class QAction;
+class QFormLayout;
 class QPushButton;
 class QSize;
 class QString;
@@ -41,6 +43,11 @@ void LinkButtonToAction(QAbstractButton &button, QAction &action);
 QAction *NewFormAction(QWidget *form, const QString &objectName, const QString &caption, const QIcon &glyph = {});
 // A push button linked to `action`, at least `minimumSize`.
 QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction &action, const QSize &minimumSize);
+
+// A form on `owner` whose fields take the width left by the labels.
+QFormLayout *NewGrowingForm(QWidget *owner);
+// `widgets` side by side in a holder of their own, the first taking the room left.
+QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
 
 // `widget`, given the object name tests and settings find it by.
 template<typename Widget>

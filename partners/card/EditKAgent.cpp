@@ -21,6 +21,7 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "partners/card/SafeLinks.h"
+#include "partners/dialogs/EditorParts.h"
 #include "shell/WebAddress.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -99,27 +100,6 @@ QString framed(const QString &text)
     return u' ' + text + u' ';
 }
 
-QFormLayout *newForm(QWidget *owner)
-{
-    auto *form = new QFormLayout(owner);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    return form;
-}
-
-// `widgets` side by side, the first taking the room left.
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bool first = true;
-    for (QWidget *widget : widgets) {
-        layout->addWidget(widget, first ? 1 : 0);
-        first = false;
-    }
-    return holder;
-}
-
 QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *edit = named(new QLineEdit(parent), name);
@@ -150,13 +130,6 @@ QToolButton *newButton(QWidget *parent, const char *name, const QString &text = 
     button->setText(text);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-TdnClientDataSet *newList(QObject *parent, const char *name, const QString &provider)
-{
-    auto *list = named(new TdnClientDataSet(parent), name);
-    list->setProviderName(provider);
-    return list;
 }
 
 // A lookup over `list` that may show nothing (key 0).
@@ -203,8 +176,8 @@ TfrmEditKAgent::TfrmEditKAgent(QWidget *parent)
       PageContact(newPage("PageContact")),
       tsDoc(newPage("tsDoc")),
       PageNotes(newPage("PageNotes")),
-      cdsPriceTypes(newList(this, "cdsPriceTypes", QStringLiteral("pPriceTypes_List"))),
-      cdsUsers(newList(this, "cdsUsers", QStringLiteral("pUsers_List")))
+      cdsPriceTypes(NewListDataSet(this, "cdsPriceTypes", QStringLiteral("pPriceTypes_List"))),
+      cdsUsers(NewListDataSet(this, "cdsUsers", QStringLiteral("pUsers_List")))
 {
     setObjectName(QStringLiteral("frmEditKAgent"));
     ParentName = DefaultSection;
@@ -298,8 +271,8 @@ void TfrmEditKAgent::buildMainPage()
     lCertNum = label(gbMain, "lCertNum", QStringLiteral("CertNum"));
     edCertNum = newEdit(gbMain, "edCertNum", 15);
 
-    auto *form = newForm(gbMain);
-    form->addRow(label(gbMain, "lType", QStringLiteral("Type")), row(gbMain, {cbKType, btnBallance}));
+    auto *form = NewGrowingForm(gbMain);
+    form->addRow(label(gbMain, "lType", QStringLiteral("Type")), NewRow(gbMain, {cbKType, btnBallance}));
     form->addRow(label(gbMain, "lKAKind", QStringLiteral("KAKind")), cbKAKind);
     form->addRow(pcName);
     form->addRow(label(gbMain, "lFullName", QStringLiteral("FullName")), edFullName);
@@ -319,9 +292,9 @@ void TfrmEditKAgent::buildNamePages()
     tsEnt = named(new QWidget(pcName), "tsEnt");
     edName = newEdit(tsEnt, "edName", NameLength);
     sbAddToFull = newButton(tsEnt, "sbAddToFull", QStringLiteral("↓"));
-    auto *ent = newForm(tsEnt);
+    auto *ent = NewGrowingForm(tsEnt);
     ent->setContentsMargins(0, 0, 0, 0);
-    ent->addRow(label(tsEnt, "lName", QStringLiteral("Name")), row(tsEnt, {edName, sbAddToFull}));
+    ent->addRow(label(tsEnt, "lName", QStringLiteral("Name")), NewRow(tsEnt, {edName, sbAddToFull}));
     pcName->addWidget(tsEnt);
 
     tsPerson = named(new QWidget(pcName), "tsPerson");
@@ -338,12 +311,12 @@ void TfrmEditKAgent::buildNamePages()
     btnAddUser = newButton(tsPerson, "btnAddUser", QStringLiteral("+"));
     btnAddUser->setIcon(ProgramIcon(piUser));
 
-    auto *person = newForm(tsPerson);
+    auto *person = NewGrowingForm(tsPerson);
     person->setContentsMargins(0, 0, 0, 0);
     person->addRow(label(tsPerson, "lFIO", QStringLiteral("FIO")), edFIO);
     person->addRow(label(tsPerson, "lBirthDate", QStringLiteral("BirthDate")), edBirthDate);
-    person->addRow(lJob, row(tsPerson, {cbJob, rbtDirector, rbtBuh, rbtOther}));
-    person->addRow(lUser, row(tsPerson, {lcbUser, btnAddUser}));
+    person->addRow(lJob, NewRow(tsPerson, {cbJob, rbtDirector, rbtBuh, rbtOther}));
+    person->addRow(lUser, NewRow(tsPerson, {lcbUser, btnAddUser}));
     pcName->addWidget(tsPerson);
 }
 
@@ -360,10 +333,10 @@ void TfrmEditKAgent::buildStartSaldo()
     lStartSaldoDate = label(gbStartSaldo, "lStartSaldoDate", QStringLiteral("OnDate"));
     edStartSaldoDate = named(new OptionalDateEdit(gbStartSaldo), "edStartSaldoDate");
 
-    auto *form = newForm(gbStartSaldo);
+    auto *form = NewGrowingForm(gbStartSaldo);
     form->addRow(chbStartSaldo);
     form->addRow(label(gbStartSaldo, "lSum", QStringLiteral("Sum")),
-                 row(gbStartSaldo, {edStartSaldo, lCurrency, rbtSSDebt, rbtSSCredit}));
+                 NewRow(gbStartSaldo, {edStartSaldo, lCurrency, rbtSSDebt, rbtSSCredit}));
     form->addRow(lStartSaldoDate, edStartSaldoDate);
     PageMain->layout()->addWidget(gbStartSaldo);
 }
@@ -373,7 +346,7 @@ void TfrmEditKAgent::buildAddInfoPage()
     gbAddInfo = named(new QGroupBox(tsAddInfo), "gbAddInfo");
     lPriceType = named(new QLabel(gbAddInfo), "lPriceType");
     lcbPriceType = newLookup(gbAddInfo, "lcbPriceType", QStringLiteral("ptypeid"), QStringLiteral("name"), cdsPriceTypes);
-    auto *form = newForm(gbAddInfo);
+    auto *form = NewGrowingForm(gbAddInfo);
     form->addRow(lPriceType, lcbPriceType);
     tsAddInfo->layout()->addWidget(gbAddInfo);
     static_cast<QVBoxLayout *>(tsAddInfo->layout())->addStretch();
@@ -389,7 +362,7 @@ void TfrmEditKAgent::buildContactPage()
         *edits[2] = newEdit(box, names[2], 32);
         *edits[3] = newEdit(box, names[3], 128);
         *street = newMemo(box, streetName, 255, 2);
-        auto *form = newForm(box);
+        auto *form = NewGrowingForm(box);
         const QString prefix = QString::fromLatin1(group);
         const auto labelOf = [&](const char *key) {
             return label(box, (prefix + u'_' + QLatin1StringView(key)).toLatin1().constData(), QString::fromLatin1(key));
@@ -414,11 +387,11 @@ void TfrmEditKAgent::buildContactPage()
     btnEMail = newButton(gbContact, "btnEMail", QStringLiteral("@"));
     edWWW = newEdit(gbContact, "edWWW", 32);
     btnWWW = newButton(gbContact, "btnWWW", QStringLiteral("↗"));
-    auto *contact = newForm(gbContact);
+    auto *contact = NewGrowingForm(gbContact);
     contact->addRow(label(gbContact, "lPhone", QStringLiteral("Phone")), edPhone);
     contact->addRow(label(gbContact, "lFax", QStringLiteral("Fax")), edFax);
-    contact->addRow(label(gbContact, "lEMail", QStringLiteral("EMail")), row(gbContact, {edEmail, btnEMail}));
-    contact->addRow(label(gbContact, "lWWW", QStringLiteral("WWW")), row(gbContact, {edWWW, btnWWW}));
+    contact->addRow(label(gbContact, "lEMail", QStringLiteral("EMail")), NewRow(gbContact, {edEmail, btnEMail}));
+    contact->addRow(label(gbContact, "lWWW", QStringLiteral("WWW")), NewRow(gbContact, {edWWW, btnWWW}));
 
     auto *addresses = new QHBoxLayout;
     addresses->addWidget(gbAddr, 1);
@@ -442,7 +415,7 @@ void TfrmEditKAgent::buildDocPage()
     edDocNum = newEdit(gbDoc, "edDocNum", 24);
     memDocWhoProduce = newMemo(gbDoc, "memDocWhoProduce", 255, 3);
     edDocDate = named(new OptionalDateEdit(gbDoc), "edDocDate");
-    auto *form = newForm(gbDoc);
+    auto *form = NewGrowingForm(gbDoc);
     form->addRow(label(gbDoc, "lDocName", QStringLiteral("DocName")), cbDocName);
     form->addRow(label(gbDoc, "lDocSeries", QStringLiteral("DocSeries")), edDocSeries);
     form->addRow(label(gbDoc, "lDocNum", QStringLiteral("DocNum")), edDocNum);
@@ -624,9 +597,11 @@ int TfrmEditKAgent::Kind() const
 
 QTreeWidgetItem *TfrmEditKAgent::Entry(int tag) const
 {
-    for (QTreeWidgetItemIterator it(tvMain); *it; ++it) {
-        if ((*it)->data(0, TagRole).toInt() == tag && ((*it)->parent() == nullptr || tag == ktPersons))
-            return *it;
+    // Only the fixed entries: a unit's entries carry ids, which may equal a tag.
+    const QTreeWidgetItem *parent = tag == ktPersons ? Entry(ktContact) : tvMain->invisibleRootItem();
+    for (int child = 0; parent && child < parent->childCount(); ++child) {
+        if (parent->child(child)->data(0, TagRole).toInt() == tag)
+            return parent->child(child);
     }
     return nullptr;
 }

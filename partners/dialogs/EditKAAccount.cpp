@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -48,21 +47,14 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
     lcbAccType = NewLookupCombo(panMain, "lcbAccType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
     lcbBank = NewLookupCombo(panMain, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
     edAccount->setMaxLength(64);
-    imgKAgent->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
     btnBankRef->setIcon(ProgramIcon(piBanks));
 
-    auto *form = new QFormLayout(panMain);
-    form->setContentsMargins(10, 10, 10, 10);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto *head = new QHBoxLayout;
-    head->addWidget(imgKAgent);
-    head->addWidget(lKAName, 1);
-    form->addRow(head);
-    lAccount = addRow(form, "lAccount", edAccount);
-    lType = addRow(form, "lType", lcbAccType);
-    lBank = addRow(form, "lBank", WithPickButton(lcbBank, btnBankRef));
+    QFormLayout *form = NewPartnerForm(panMain, imgKAgent, lKAName);
+    lAccount = AddLabeledRow(form, QStringLiteral("lAccount"), edAccount);
+    lType = AddLabeledRow(form, QStringLiteral("lType"), lcbAccType);
+    lBank = AddLabeledRow(form, QStringLiteral("lBank"), WithPickButton(lcbBank, btnBankRef));
     lBank->setBuddy(lcbBank);
-    lBankName = addRow(form, "lBankName", txtBankName);
+    lBankName = AddLabeledRow(form, QStringLiteral("lBankName"), txtBankName);
 
     connect(edAccount, &QLineEdit::textEdited, this, &TfrmEditKAAccount::DataModified);
     connect(lcbAccType, &TdnDBLookupCombo::OnChange, this, &TfrmEditKAAccount::DataModified);
@@ -73,14 +65,6 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
 }
 
 TfrmEditKAAccount::~TfrmEditKAAccount() = default;
-
-QLabel *TfrmEditKAAccount::addRow(QFormLayout *form, const char *name, QWidget *input)
-{
-    auto *label = named(new QLabel(panMain), name);
-    label->setBuddy(input);
-    form->addRow(label, input);
-    return label;
-}
 
 void TfrmEditKAAccount::openLists()
 {

@@ -52,7 +52,6 @@ protected:
 
 private:
     void openLists();
-    QLabel *addRow(class QFormLayout *form, const char *name, QWidget *input);
     void bankChange();
     void btnBankRefClick();
     void DataModified();

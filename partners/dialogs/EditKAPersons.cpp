@@ -4,13 +4,11 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "kit/widgets/FormTools.h"
-#include "kit/widgets/ProgramImages.h"
 #include "partners/dialogs/EditorParts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,18 +34,11 @@ TfrmEditKAPersons::TfrmEditKAPersons(QWidget *parent)
     UpdateProvider = QStringLiteral("pAgentPersons_Upd");
     RefreshCode = 4;
     FormStorage.Active = true;
-    imgKAgent->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
     cbJob->setEditable(true);
     cbJob->setInsertPolicy(QComboBox::NoInsert);
     memNotes->setTabChangesFocus(true);
 
-    auto *form = new QFormLayout(panMain);
-    form->setContentsMargins(10, 10, 10, 10);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto *head = new QHBoxLayout;
-    head->addWidget(imgKAgent);
-    head->addWidget(lKAName, 1);
-    form->addRow(head);
+    QFormLayout *form = NewPartnerForm(panMain, imgKAgent, lKAName);
     addRow(form, "FIO", edFIO);
     addRow(form, "PersonPost", cbJob);
     addRow(form, "Phone", edPhone);
@@ -70,11 +61,8 @@ QLineEdit *TfrmEditKAPersons::addEdit(const char *name)
 
 void TfrmEditKAPersons::addRow(QFormLayout *form, const char *labelKey, QWidget *input)
 {
-    auto *label = new QLabel(panMain);
-    label->setObjectName(u'l' + QLatin1StringView(labelKey));
-    label->setBuddy(input);
-    form->addRow(label, input);
-    m_labels.append({label, QLatin1StringView(labelKey).toString()});
+    const QString key = QLatin1StringView(labelKey).toString();
+    m_labels.append({AddLabeledRow(form, u'l' + key, input), key});
 }
 
 void TfrmEditKAPersons::GetJob()

@@ -3,9 +3,12 @@
 #include "core/data/dnClientDataSet.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ProgramImages.h"
 #include "platform/data/TDataSource.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -48,4 +51,25 @@ void KeepPlainTextWithin(QPlainTextEdit *edit, int maxLength)
     const QSignalBlocker quiet(edit);
     edit->setPlainText(text.left(maxLength));
     edit->moveCursor(QTextCursor::End);
+}
+
+QFormLayout *NewPartnerForm(QWidget *panel, QLabel *image, QLabel *name)
+{
+    image->setPixmap(ProgramIcon(piEnterprises).pixmap(32, 32));
+    QFormLayout *form = NewGrowingForm(panel);
+    form->setContentsMargins(10, 10, 10, 10);
+    auto *head = new QHBoxLayout;
+    head->addWidget(image);
+    head->addWidget(name, 1);
+    form->addRow(head);
+    return form;
+}
+
+QLabel *AddLabeledRow(QFormLayout *form, const QString &name, QWidget *input)
+{
+    auto *label = new QLabel(form->parentWidget());
+    label->setObjectName(name);
+    label->setBuddy(input);
+    form->addRow(label, input);
+    return label;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFormLayout;
+class QLabel;
 class QObject;
 class QPlainTextEdit;
 class QToolButton;
@@ -18,6 +20,10 @@ TdnClientDataSet *NewListDataSet(QObject *parent, const char *name, const QStrin
 // A drop-down of the rows of `list` showing `listField`; 0 while nothing is chosen.
 TdnDBLookupCombo *NewLookupCombo(QWidget *parent, const char *name, const QString &keyField, const QString &listField,
                                  TDataSource *list);
+// The form of a partner's dialog, headed by the partner's image and name.
+QFormLayout *NewPartnerForm(QWidget *panel, QLabel *image, QLabel *name);
+// A row of `form` with `input` under a label called `name` that focuses it.
+QLabel *AddLabeledRow(QFormLayout *form, const QString &name, QWidget *input);
 // A row of `input` with its pick button at its right; the button takes no focus.
 QWidget *WithPickButton(QWidget *input, QToolButton *button);
 // Cuts the text of `edit` to `maxLength` characters, as a line edit keeps it.

@@ -35,12 +35,6 @@ constexpr int LocalIdGap = 100;
 constexpr int AccountTypePickerView = 10;
 constexpr int BankPickerView = 11;
 
-// The pick windows name no working date for reference books.
-QDateTime pickDate()
-{
-    return QDateTime::currentDateTime();
-}
-
 } // namespace
 
 KAgentAccounts::KAgentAccounts(KAgentCardHost &card)
@@ -327,7 +321,7 @@ void KAgentAccounts::pickAccountType()
     lcbAccountType->setFocus();
     try {
         ShowModalRef(card().Window(), fkAccountTypes, AccountTypePickerView, QStringLiteral("TfmAccountType"),
-                     pickDate(), start, 0);
+                     card().WorkingDate(), start, 0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -338,7 +332,8 @@ void KAgentAccounts::pickBank()
     const int start = cdsBanks->isEmpty() ? 0 : cdsBanks->fieldByName(u"bankid")->asInteger();
     lcbBank->setFocus();
     try {
-        ShowModalRef(card().Window(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), pickDate(), start, 0);
+        ShowModalRef(card().Window(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(), start,
+                     0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }

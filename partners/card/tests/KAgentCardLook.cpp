@@ -1,7 +1,8 @@
 // Shows the partner card over a test server with sample rows, for a person to
-// look at: a firm on its main page, or with "extra", "contact" or "notes" that
-// page of the firm, with "person" an employee and with "doc" a private
-// person's identity document. Built, not run by the tests.
+// look at: a firm on its main page, or with "extra", "contact", "persons",
+// "accounts", "discounts" or "notes" that page of the firm, with "person" an
+// employee, with "doc" a private person's identity document and with "ent" an
+// own enterprise's numbering. Built, not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -17,6 +18,7 @@ namespace {
 constexpr int Firm = 100;
 constexpr int Person = 101;
 constexpr int Employee = 102;
+constexpr int Enterprise = 103;
 
 SeedBuilder sampleRows()
 {
@@ -38,6 +40,17 @@ SeedBuilder sampleRows()
         .with({{"docname", QStringLiteral("Passport")}, {"docwhoproduce", QStringLiteral("City office 3")},
                {"docdate", QDate(2015, 5, 20)}});
     seed.employee(Employee, QStringLiteral("Marek Nowak")).with({{"job", QStringLiteral("Storekeeper")}});
+    seed.contactPerson(1, Firm, QStringLiteral("Anna Wolska")).with("jobtype", 0);
+    seed.contactPerson(2, Firm, QStringLiteral("Piotr Zielinski")).with("post", QStringLiteral("Buyer"));
+    seed.bank(1, QStringLiteral("Northern Bank"), QStringLiteral("100001")).with("def", 1);
+    seed.account(1, Firm, 1, QStringLiteral("PL61109010140000071219812874")).with("def", 1);
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pcs")).with("def", 1);
+    seed.goodsGroup(1, QStringLiteral("Fasteners"));
+    seed.goods(1, QStringLiteral("Hex bolt M8"), 1).with("artikul", QStringLiteral("HB-8"));
+    seed.partnerDiscount(Firm, 3);
+    seed.groupDiscount(Firm, 1, 5);
+    seed.goodsDiscount(Firm, 1, 8);
+    seed.ownEnterprise(Enterprise, QStringLiteral("Velto Trade"));
     return seed;
 }
 
@@ -55,10 +68,11 @@ int main(int argc, char **argv)
     TfrmEditKAgent card;
     card.SetParentName(QStringLiteral("fmKAgent"));
     card.SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
-    card.setid(view == u"person" ? Employee : view == u"doc" ? Person : Firm);
+    card.setid(view == u"person" ? Employee : view == u"doc" ? Person : view == u"ent" ? Enterprise : Firm);
     card.show();
     const std::pair<const char *, int> pages[] = {
-        {"extra", ktAddInfo}, {"contact", ktContact}, {"notes", ktNotes}, {"doc", ktDoc}};
+        {"extra", ktAddInfo}, {"contact", ktContact}, {"persons", ktPersons}, {"accounts", ktAccounts},
+        {"discounts", ktDiscounts}, {"notes", ktNotes}, {"doc", ktDoc}, {"ent", ktAddInfo}};
     for (const auto &[name, tag] : pages) {
         if (view == QLatin1StringView(name))
             card.tvMain->setCurrentItem(card.Entry(tag));

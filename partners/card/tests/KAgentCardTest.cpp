@@ -1,23 +1,29 @@
 // The partner card on a real server: partners stored as the user typed them,
 // the start balance and its sign, employees' positions and program users, the
 // own enterprises, Apply and copy, the page units inside the one transaction,
-// and the contact channels that open only safe addresses.
+// the contact channels that open only safe addresses, and the card with every
+// unit the program registers, driven by the names of its controls.
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/PickingShell.h"
 #include "testsupport/client/UserInput.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientData.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "partners/Register.h"
 #include "partners/card/EditKAgent.h"
 #include "partners/card/SafeLinks.h"
+#include "partners/card/pages/KAgentDiscounts.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 
@@ -28,7 +34,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -715,3 +723,276 @@ INSTANTIATE_TEST_SUITE_P(Links, MailLinks,
                                            LinkCase{"a b@c.example", ""}, LinkCase{"", ""}));
 
 } // namespace
+
+namespace {
+
+constexpr int NorthBank = 1;
+constexpr int CurrentAccount = 1;
+// A group whose discount entry carries the tag of the persons entry (-4).
+constexpr int Paint = 4;
+constexpr int Hammer = 100;
+constexpr int Oak = 10;
+constexpr int Anna = 101;
+constexpr int OakAccount = 201;
+
+SeedBuilder unitRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Crown"), QStringLiteral("CRN"));
+    seed.bank(NorthBank, QStringLiteral("North Bank"), QStringLiteral("100001")).with("def", 1);
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pcs")).with("def", 1);
+    seed.goodsGroup(Paint, QStringLiteral("Paint"));
+    seed.goods(Hammer, QStringLiteral("Hammer"), Paint).with("artikul", QStringLiteral("H-1"));
+    seed.supplier(Oak, QStringLiteral("Oak Timber"));
+    seed.contactPerson(Anna, Oak, QStringLiteral("Anna")).with("jobtype", 0);
+    seed.account(OakAccount, Oak, NorthBank, QStringLiteral("ACC-OAK")).with("def", 1);
+    return seed;
+}
+
+// The texts of the entries under `entry`.
+QStringList childTexts(const QTreeWidgetItem *entry)
+{
+    QStringList texts;
+    for (int child = 0; entry && child < entry->childCount(); ++child)
+        texts.append(entry->child(child)->text(0));
+    return texts;
+}
+
+// The top entry of `tree` tagged `tag`, found apart from the card's own lookup.
+QTreeWidgetItem *topEntry(const QTreeWidget *tree, int tag)
+{
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        if (tree->topLevelItem(top)->data(0, KAgentCardHost::TagRole).toInt() == tag)
+            return tree->topLevelItem(top);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *personsEntry(const QTreeWidget *tree)
+{
+    QTreeWidgetItem *contacts = topEntry(tree, ktContact);
+    return contacts && contacts->childCount() > 0 ? contacts->child(0) : nullptr;
+}
+
+} // namespace
+
+// The card with the units the program registers: persons, accounts,
+// discounts and numbering.
+class KAgentCardUnits : public KAgentCard
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FormRegistry forms;
+        RegisterPartnerForms(forms);
+        startSharedServer(unitRows());
+    }
+    static void TearDownTestSuite()
+    {
+        // The other suites of this program test the card with units of their own.
+        for (const char *unit : {"KAgentPersons", "KAgentAccounts", "KAgentDiscounts", "KAgentNumbering"})
+            AddKAgentCardPage(QString::fromLatin1(unit), [](KAgentCardHost &) { return std::unique_ptr<KAgentCardPage>(); });
+        KAgentCard::TearDownTestSuite();
+    }
+
+    template<typename Control>
+    Control &control(const char *name) const
+    {
+        auto *found = card->findChild<Control *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::logic_error(std::string("the card has no control ") + name);
+        return *found;
+    }
+
+    // The list page of `entry` shown and its Add run, as the user adds a row.
+    void addOn(QTreeWidgetItem *entry, const char *add)
+    {
+        card->tvMain->setCurrentItem(entry);
+        ASSERT_TRUE(control<QAction>(add).isEnabled()) << add;
+        control<QAction>(add).trigger();
+    }
+    void addPerson(const QString &name)
+    {
+        addOn(personsEntry(card->tvMain), "aNewPerson");
+        typeInto(&control<QLineEdit>("edNamePerson"), name);
+        control<QRadioButton>("rbtPDir").click();
+    }
+    void addAccount(const QString &number)
+    {
+        addOn(topEntry(card->tvMain, ktAccounts), "aNewAccount");
+        typeInto(&control<QLineEdit>("edAccount"), number);
+        control<TdnDBLookupCombo>("lcbAccountType").SetKeyValue(CurrentAccount);
+        control<TdnDBLookupCombo>("lcbBank").SetKeyValue(NorthBank);
+    }
+    // A discount on a goods item or group: the type chosen, the target
+    // answered by its pick window, the percentage typed.
+    void addDiscount(int frameKind, int id, const QString &percent)
+    {
+        card->tvMain->setCurrentItem(topEntry(card->tvMain, ktDiscounts));
+        for (const char *box : {"chbUseDiscount", "chbDiscCustom"}) {
+            if (!control<QCheckBox>(box).isChecked())
+                control<QCheckBox>(box).click();
+        }
+        control<QToolButton>("btnDiscAdd").click();
+        control<QComboBox>("cbType").setCurrentIndex(frameKind == fkGoodsGroups ? dtGroup : dtGoods);
+        card->WMRefresh(id, frameKind);
+        typeInto(&control<QLineEdit>("edMatDiscPercent"), percent);
+    }
+
+    // The rows of `provider` for partner `kaid`, one text per row of the named fields.
+    QStringList rowsOf(const char *provider, int kaid, std::initializer_list<const char *> fields)
+    {
+        QStringList rows;
+        const auto data = OpenProvider(*other, QString::fromLatin1(provider), {{QStringLiteral("kaid"), kaid}});
+        for (data->first(); !data->eof(); data->next()) {
+            QStringList values;
+            for (const char *field : fields)
+                values.append(textOf(data->fieldByName(QString::fromLatin1(field))));
+            rows.append(values.join(u'|'));
+        }
+        return rows;
+    }
+};
+
+TEST_F(KAgentCardUnits, AnOwnEnterpriseWithEveryUnitIsStoredByOneConfirmAndShownAgain)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    QSignalSpy saved(&kagent, &TBaseDlg::RecordSaved);
+    kagent.cbKType->setCurrentIndex(pkOwnEnt);
+    typeInto(kagent.edName, QStringLiteral("Harbor"));
+    addDiscount(fkGoodsGroups, Paint, QStringLiteral("7"));
+    addDiscount(fkGoods, Hammer, QStringLiteral("12"));
+    addPerson(QStringLiteral("Ines"));
+    addAccount(QStringLiteral("ACC-HARBOR"));
+    control<QCheckBox>("chbWBOutAutoNum").click();
+    control<QSpinBox>("edWBOutCurrNum").setValue(41);
+    EXPECT_EQ(childTexts(personsEntry(kagent.tvMain)), QStringList{QStringLiteral("Ines")});
+    EXPECT_EQ(childTexts(topEntry(kagent.tvMain, ktDiscounts)).size(), 2);
+    confirm();
+
+    ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(kagent.isVisible());
+    const int id = saved.at(0).at(0).toInt();
+    ASSERT_EQ(partnersNamed(QStringLiteral("Harbor")), QList<int>{id});
+    EXPECT_EQ(rowsOf("pAgentPersons_Get", id, {"name", "jobtype"}), QStringList{QStringLiteral("Ines|0")});
+    EXPECT_EQ(rowsOf("pAgentAccount_Get", id, {"accnum", "typeid", "bankid"}),
+              QStringList{QStringLiteral("ACC-HARBOR|%1|%2").arg(CurrentAccount).arg(NorthBank)});
+    EXPECT_EQ(rowsOf("pKAMatGroupDiscount_Get", id, {"grpid", "onvalue"}), QStringList{QStringLiteral("4|7.0000")});
+    EXPECT_EQ(rowsOf("pKAMatDiscount_Get", id, {"matid", "onvalue"}), QStringList{QStringLiteral("100|12.0000")});
+    EXPECT_TRUE(rowsOf("pEntExParams_Get", id, {"wtype", "autonum"}).contains(QStringLiteral("-1|1")));
+    const std::pair<const char *, const char *> keys[] = {{"pAgentPersons_Get", "personid"}, {"pAgentAccount_Get", "accid"}};
+    for (const auto &[provider, key] : keys) {
+        const QStringList ids = rowsOf(provider, id, {key});
+        ASSERT_EQ(ids.size(), 1) << provider;
+        EXPECT_GT(ids.first().toInt(), 0) << provider << ": the server draws the ids";
+    }
+
+    TfrmEditKAgent &reopened = open(id);
+    EXPECT_EQ(reopened.Kind(), pkOwnEnt);
+    EXPECT_EQ(childTexts(personsEntry(reopened.tvMain)), QStringList{QStringLiteral("Ines")});
+    EXPECT_EQ(childTexts(topEntry(reopened.tvMain, ktAccounts)), QStringList{QStringLiteral("ACC-HARBOR")});
+    EXPECT_EQ(childTexts(topEntry(reopened.tvMain, ktDiscounts)).size(), 2);
+    EXPECT_EQ(control<QSpinBox>("edWBOutCurrNum").value(), 41);
+}
+
+TEST_F(KAgentCardUnits, AnEmptyDiscountKeepsTheCardOpenAndWritesNothing)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    QSignalSpy saved(&kagent, &TBaseDlg::RecordSaved);
+    typeInto(kagent.edName, QStringLiteral("Refused"));
+    addPerson(QStringLiteral("Jonas"));
+    card->tvMain->setCurrentItem(topEntry(card->tvMain, ktDiscounts));
+    control<QCheckBox>("chbUseDiscount").click();
+    control<QCheckBox>("chbDiscCustom").click();
+    control<QToolButton>("btnDiscAdd").click();
+    confirm();
+
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(kagent.isVisible());
+    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("ErrorDisc"))});
+    EXPECT_TRUE(partnersNamed(QStringLiteral("Refused")).isEmpty());
+}
+
+TEST_F(KAgentCardUnits, ACopyStoresThePersonsAndAccountsOfItsSourceAsItsOwn)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(Oak, true);
+    QSignalSpy saved(&kagent, &TBaseDlg::RecordSaved);
+    EXPECT_EQ(childTexts(personsEntry(kagent.tvMain)), QStringList{QStringLiteral("Anna")});
+    typeInto(kagent.edName, QStringLiteral("Oak Timber Two"));
+    confirm();
+
+    ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
+    const int copy = saved.at(0).at(0).toInt();
+    EXPECT_NE(copy, Oak);
+    const QStringList persons = rowsOf("pAgentPersons_Get", copy, {"personid", "name"});
+    ASSERT_EQ(persons.size(), 1);
+    EXPECT_NE(persons.first(), QStringLiteral("%1|Anna").arg(Anna)) << "the copy's person is a row of its own";
+    EXPECT_TRUE(persons.first().endsWith(QStringLiteral("|Anna")));
+    EXPECT_EQ(rowsOf("pAgentAccount_Get", copy, {"accnum", "bankid"}),
+              QStringList{QStringLiteral("ACC-OAK|%1").arg(NorthBank)});
+    EXPECT_EQ(rowsOf("pAgentPersons_Get", Oak, {"personid", "name"}),
+              QStringList{QStringLiteral("%1|Anna").arg(Anna)});
+    EXPECT_EQ(rowsOf("pAgentAccount_Get", Oak, {"accid", "accnum"}),
+              QStringList{QStringLiteral("%1|ACC-OAK").arg(OakAccount)});
+}
+
+TEST_F(KAgentCardUnits, TheUnitsPickWindowsWorkOnTheCardsDate)
+{
+    logInAsAdmin();
+    PickingShell picking;
+    picking.onMessage = shell.onMessage;
+    SetClientShell(&picking);
+    TfrmEditKAgent &kagent = open(Oak);
+    kagent.tvMain->setCurrentItem(topEntry(kagent.tvMain, ktAccounts)->child(0));
+    picking.answer = NorthBank;
+    control<QToolButton>("btnBankRef").click();
+    addDiscount(fkGoods, Hammer, QStringLiteral("3"));
+    control<QToolButton>("btnMatRef").click();
+    SetClientShell(&shell);
+
+    EXPECT_EQ(picking.asked.filter(QRegularExpression(QStringLiteral("^\\d+ T"))),
+              (QStringList{QStringLiteral("%1 TfmBank").arg(fkBanks), QStringLiteral("%1 TfmMaterials").arg(fkGoods)}));
+    EXPECT_EQ(picking.asked.filter(QRegularExpression(QStringLiteral("^\\d{4}-"))),
+              QStringList(2, WorkingDate.date().toString(Qt::ISODate)));
+}
+
+// Apply on a new partner leaves the card empty of persons and accounts for
+// the next one; a copy keeps them, so that each Apply stores them again.
+TEST_F(KAgentCardUnits, ApplyEmptiesThePersonsAndAccountsUnlessTheCardIsACopy)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    QSignalSpy saved(&kagent, &TBaseDlg::RecordSaved);
+    typeInto(kagent.edName, QStringLiteral("Quay One"));
+    addPerson(QStringLiteral("Kai"));
+    addAccount(QStringLiteral("ACC-QUAY"));
+    apply();
+    ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(childTexts(personsEntry(kagent.tvMain)).isEmpty());
+    EXPECT_TRUE(childTexts(topEntry(kagent.tvMain, ktAccounts)).isEmpty());
+    typeInto(kagent.edName, QStringLiteral("Quay Two"));
+    apply();
+    ASSERT_EQ(saved.count(), 2) << messageTexts().join(u'\n').toStdString();
+    const int first = saved.at(0).at(0).toInt();
+    const int second = saved.at(1).at(0).toInt();
+    EXPECT_EQ(rowsOf("pAgentPersons_Get", first, {"name"}), QStringList{QStringLiteral("Kai")});
+    EXPECT_EQ(rowsOf("pAgentAccount_Get", first, {"accnum"}), QStringList{QStringLiteral("ACC-QUAY")});
+    EXPECT_TRUE(rowsOf("pAgentPersons_Get", second, {"name"}).isEmpty());
+    EXPECT_TRUE(rowsOf("pAgentAccount_Get", second, {"accnum"}).isEmpty());
+
+    TfrmEditKAgent &copy = open(Oak, true);
+    QSignalSpy copies(&copy, &TBaseDlg::RecordSaved);
+    for (const QString &name : {QStringLiteral("Oak Copy A"), QStringLiteral("Oak Copy B")}) {
+        typeInto(copy.edName, name);
+        apply();
+    }
+    ASSERT_EQ(copies.count(), 2) << messageTexts().join(u'\n').toStdString();
+    for (int index = 0; index < 2; ++index) {
+        const int kaid = copies.at(index).at(0).toInt();
+        EXPECT_EQ(rowsOf("pAgentPersons_Get", kaid, {"name"}), QStringList{QStringLiteral("Anna")}) << index;
+        EXPECT_EQ(rowsOf("pAgentAccount_Get", kaid, {"accnum"}), QStringList{QStringLiteral("ACC-OAK")}) << index;
+    }
+}

@@ -5,7 +5,7 @@
 
 #include "partners/card/pages/KAgentDiscounts.h"
 #include "partners/card/pages/KAgentNumbering.h"
-#include "partners/card/pages/tests/KAgentStepsTestHost.h"
+#include "partners/card/pages/tests/KAgentTestHost.h"
 
 #include "testsupport/client/LookSession.h"
 
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     if (!look.isLoggedIn())
         return 1;
     const QString view = app.arguments().value(1);
-    KAgentStepsTestHost card(look.connection());
+    KAgentTestHost card(look.connection());
     auto &discounts = card.addUnit<KAgentDiscounts>();
     card.addUnit<KAgentNumbering>();
     card.setCaptions();

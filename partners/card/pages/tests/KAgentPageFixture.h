@@ -1,6 +1,6 @@
 #pragma once
 
-#include "partners/card/pages/tests/KAgentStepsTestHost.h"
+#include "partners/card/pages/tests/KAgentTestHost.h"
 
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -40,7 +40,7 @@ protected:
     void openCard(TdnSocketConnection &connection)
     {
         host.reset();
-        host = std::make_unique<KAgentStepsTestHost>(connection);
+        host = std::make_unique<KAgentTestHost>(connection);
         page = &host->addUnit<Unit>();
         host->setCaptions();
         host->show();
@@ -49,6 +49,6 @@ protected:
     }
 
     std::unique_ptr<TdmData> dataModule;
-    std::unique_ptr<KAgentStepsTestHost> host;
+    std::unique_ptr<KAgentTestHost> host;
     Unit *page = nullptr;
 };

@@ -68,6 +68,8 @@ protected:
     {
         PartnersTest::SetUp();
         host = std::make_unique<KAgentTestHost>(own());
+        host->addRegisteredUnits();
+        host->setCaptions();
         host->show();
     }
     void TearDown() override
@@ -299,7 +301,7 @@ TEST_F(KAgentPersonsAccounts, AnUntouchedCopyStoresItsPersonsAndAccountsAndLeave
 {
     const QStringList sourceAccounts = storedAccounts(Firm);
     const int copy = freshPartner();
-    host->load(Firm, true);
+    host->load(Firm, 0, true);
     EXPECT_LT(accounts().mdAccount().fieldByName(u"accid")->asInteger(), -99);
 
     ASSERT_EQ(host->save(copy, true, true), QString());
@@ -313,7 +315,7 @@ TEST_F(KAgentPersonsAccounts, ACopyWhoseAccountIsDeletedDropsItWithoutTouchingTh
 {
     const QStringList sourceAccounts = storedAccounts(Firm);
     const int copy = freshPartner();
-    host->load(Firm, true);
+    host->load(Firm, 0, true);
     answerYes();
     host->tvMain->setCurrentItem(host->Entry(-3)->child(0));
     accounts().aDel->trigger();

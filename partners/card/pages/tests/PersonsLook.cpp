@@ -34,6 +34,8 @@ int showDialog(TdnSocketConnection &connection, int id)
 int showPage(TdnSocketConnection &connection, const QString &page)
 {
     KAgentTestHost host(connection);
+    host.addRegisteredUnits();
+    host.setCaptions();
     host.load(PartnerRows::Firm);
     QTreeWidgetItem *entry = host.Entry(page.startsWith(u"person") ? -4 : -3);
     host.tvMain->setCurrentItem(page.endsWith(u's') ? entry : entry->child(1));
