@@ -6,14 +6,13 @@
 //
 // Run by hand: bench_batch_chooser [runs].
 
+#include "bench/ClientBench.h"
 #include "core/rules/StockRests.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "docs/dialogs/PartySelect.h"
 #include "kit/grid/dnDBTreeList.h"
-#include "platform/data/LocalTimeZone.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -109,14 +107,10 @@ int runBench(int runs)
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    data.SConnection().setPort(server.port());
-    if (Login(data.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone) {
+    if (!logInWithProfile(data, server)) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
-    InitProfile(data.SConnection());
     openChooser(data.SConnection());
     std::vector<double> times;
     int batches = 0;
@@ -137,19 +131,7 @@ int runBench(int runs)
 
 int main(int argc, char **argv)
 {
-    fixLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
-        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
-    QTemporaryDir home;
-    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
-    try {
-        return runBench(runs);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench failed: %s\n", e.what());
-        return 1;
-    }
+    return clientBenchMain(argc, argv, 21, runBench);
 }

@@ -19,6 +19,7 @@
 // generated database (about 3 minutes) for later runs.
 
 #include "bench/BenchDatabase.h"
+#include "bench/ClientBench.h"
 #include "catalog/Register.h"
 #include "catalog/card/EditMaterials.h"
 #include "catalog/goods/fMaterials.h"
@@ -26,11 +27,9 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "platform/data/LocalTimeZone.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
@@ -45,7 +44,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -490,17 +488,6 @@ double stockProcedureMs(int runs, const QString &path)
     return ms;
 }
 
-bool logIn(TdmData &data, quint16 port)
-{
-    data.SConnection().setPort(port);
-    if (Login(data.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone)
-        return false;
-    InitProfile(data.SConnection());
-    return true;
-}
-
 void printFigure(const char *what, double ms, const char *target)
 {
     std::printf("  %-46s %9.1f ms   %s\n", what, ms, target);
@@ -514,7 +501,7 @@ int runBench(int runs)
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logIn(data, server.port())) {
+    if (!logInWithProfile(data, server)) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
@@ -560,19 +547,5 @@ int runBench(int runs)
 
 int main(int argc, char **argv)
 {
-    fixLocalTimeZone();
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
-        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    QTemporaryDir home;
-    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
-
-    // Errors end the run here, so that the server stops with it.
-    try {
-        return runBench(runs);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench failed: %s\n", e.what());
-        return 1;
-    }
+    return clientBenchMain(argc, argv, 7, runBench);
 }

@@ -6,9 +6,9 @@
 // the list is a reference list over the warehouses provider, as the
 // warehouses book is. Run by hand: bench_navigation_frame [rounds].
 
+#include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/forms/fmBaseRef.h"
@@ -83,21 +83,17 @@ int main(int argc, char **argv)
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
     QTemporaryDir home;
-    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
+    keepBenchSettingsApart(home);
 
     TestServer server;
     server.runScript(benchSeed().script() + QStringLiteral("update profiles set treeid = 8;\n"));
     server.start();
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    data.SConnection().setPort(server.port());
-    if (Login(data.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone) {
+    if (!logInWithProfile(data, server)) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
-    InitProfile(data.SConnection());
     Forms().add(FormInfo::list<TfmWhouse>(QStringLiteral("TfmWhouse"), {.kind = fkWarehouses}));
     InstallNavigationWindow();
 

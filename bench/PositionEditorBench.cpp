@@ -9,9 +9,9 @@
 // keeps the generated database for later runs.
 
 #include "bench/BenchDatabase.h"
+#include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPositionAcc.h"
@@ -19,7 +19,6 @@
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "kit/search/vtMatSearchEdit.h"
-#include "platform/data/LocalTimeZone.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
 
@@ -126,14 +124,10 @@ int runBench(int runs)
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    data.SConnection().setPort(server.port());
-    if (Login(data.SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-              QStringLiteral("127.0.0.1"), -1, false)
-        != lrDone) {
+    if (!logInWithProfile(data, server)) {
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
-    InitProfile(data.SConnection());
     DocModel doc;
     ServerReservationPort port(data.SConnection());
     ReservationLedger ledger(port, Profile().MatPrecision);
@@ -151,19 +145,7 @@ int runBench(int runs)
 
 int main(int argc, char **argv)
 {
-    fixLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
-        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
-    QTemporaryDir home;
-    qputenv("VT_USER_SETTINGS", QDir(home.path()).filePath(QStringLiteral("user.ini")).toLocal8Bit());
-    try {
-        return runBench(runs);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench failed: %s\n", e.what());
-        return 1;
-    }
+    return clientBenchMain(argc, argv, 21, runBench);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "testsupport/client/AdminLogin.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 #include "core/session/LangSettings.h"
-#include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 
 #include <QApplication>
@@ -24,9 +24,7 @@ public:
         m_dataModule = std::make_unique<TdmData>(m_session, stagedClientFolder());
         showLanguageAsked();
         connection().setPort(m_server.port());
-        m_loggedIn = Login(connection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                           QStringLiteral("127.0.0.1"), -1, false)
-            == lrDone;
+        m_loggedIn = logInAsAdmin(connection()) == lrDone;
         if (m_loggedIn)
             InitProfile(connection());
     }

@@ -2,9 +2,8 @@
 // change flags, the rate of the document currency, the conversion of all
 // prices when the currency changes, the footer totals and the price display.
 
-#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "docs/base/tests/TestDocDlg.h"
 
@@ -39,28 +38,22 @@ SeedBuilder currencies()
     return seed;
 }
 
-class BaseDocDialog : public WithSharedTestServer<ClientRuntimeTest>
+class BaseDocDialog : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(currencies()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
-        InitProfile(dataModule->SConnection());
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        InitProfile(own());
         // The rate dialog of a date without a rate is another window's test.
         Profile().CheckCurrency = false;
     }
     void TearDown() override
     {
         dialog.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
 
     TfrmTestDocDlg &open(int id, TfrmTestDocDlg::Stored stored, bool shown = true)
@@ -116,7 +109,6 @@ protected:
         };
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TfrmTestDocDlg> dialog;
 };
 

@@ -13,8 +13,7 @@
 #include "core/session/SessionProfile.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/AdminSessionFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -69,27 +68,21 @@ StoredTestDoc dollarDocument()
     return {March, Dollar, 2, {goods(Bolt, QStringLiteral("Bolt M8"), 1, 120), goods(Nut, QStringLiteral("Nut M8"), 3, 10)}};
 }
 
-class PaymentDialog : public WithSharedTestServer<ClientRuntimeTest>
+class PaymentDialog : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(documentRows()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
-        InitProfile(dataModule->SConnection());
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        InitProfile(own());
         Profile().CheckCurrency = false;
     }
     void TearDown() override
     {
         dialog.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
 
     TfrmTestPayDocDlg &open(int id, StoredTestDoc stored)
@@ -108,10 +101,10 @@ protected:
     std::unique_ptr<TvtContractSearchEdit> contractOf(int kaid)
     {
         TvtKAgent customer;
-        customer.SetRemoteServer(&dataModule->SConnection());
+        customer.SetRemoteServer(&own());
         customer.Load(kaid);
         auto edit = std::make_unique<TvtContractSearchEdit>();
-        edit->SetRemoteServer(&dataModule->SConnection());
+        edit->SetRemoteServer(&own());
         edit->setContractType(ctOut);
         edit->SetID(customer.Contracts()->fieldByName(u"docid")->asInteger());
         return edit;
@@ -145,7 +138,6 @@ public:
     double paySumm() { return control<TdnCalcEdit>("edPaySumm")->Value(); }
 
 protected:
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TfrmTestPayDocDlg> dialog;
 };
 

@@ -13,8 +13,7 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
-#include "testsupport/SharedTestServer.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/AdminSessionFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,20 +26,15 @@
 
 namespace {
 
-class PaymentGroupTest : public WithSharedTestServer<ClientRuntimeTest>
+class PaymentGroupTest : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(paymentRows()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
-        host = std::make_unique<PaymentHost>(dataModule->SConnection());
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        host = std::make_unique<PaymentHost>(own());
         group = host->group;
         group->SetDocumentRate(Dollar, 2);
         group->PaymentLoaded();
@@ -48,8 +42,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
 
     static QStringList itemsOf(const TdnDBLookupCombo &lookup)
@@ -67,7 +60,6 @@ protected:
         group->edPaySumm->setValue(summ);
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<PaymentHost> host;
     PaymentGroup *group = nullptr;
 };

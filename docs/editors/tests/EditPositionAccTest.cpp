@@ -4,9 +4,8 @@
 // discounts of 100 %, a close asked while the goods load, the order lines'
 // confirm, the scanner mode and the optional panels kept per user.
 
-#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "common/ServerMethods.h"
 #include "core/rules/Rounding.h"
@@ -160,19 +159,14 @@ void PrintTo(const LedgerRow &r, std::ostream *os)
     *os << r.amount << (r.visible ? " visible" : " unseen") << " on " << r.posid << " for " << r.sourceid;
 }
 
-class PositionEditor : public WithSharedTestServer<ClientRuntimeTest>
+class PositionEditor : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(stockRows()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
         InitProfile(own());
         Profile().MatPrecision = AmountDigits;
         Profile().ChargeType = 0;
@@ -190,11 +184,8 @@ protected:
         other.reset();
         ledger.reset();
         port.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
 
     // The stored sale's position as the document loaded it: 3 nuts of the newer batch.
     void loadStoredSale(double discount = 0, double price = 4, double fullprice = 4, bool reserved = true)
@@ -287,7 +278,6 @@ protected:
         return {.posid = batch, .matid = Nut, .wid = MainWarehouse, .sourceid = position, .amount = amount};
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<RacedPort> port;
     std::unique_ptr<ReservationLedger> ledger;
     std::unique_ptr<TdnSocketConnection> other;

@@ -4,9 +4,8 @@
 // lines, the enabling of confirm, the sums in the base and a foreign currency,
 // the performer picked from its list and the optional panels.
 
-#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/client/PickingShell.h"
 #include "testsupport/client/UserInput.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
@@ -96,20 +95,15 @@ DocPos storedLine(int posid, int svcid, double amount, double price, double disc
     return pos;
 }
 
-class ServiceLineEditor : public WithSharedTestServer<ClientRuntimeTest>
+class ServiceLineEditor : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(serviceRows()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(dataModule->SConnection(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
-        InitProfile(dataModule->SConnection());
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        InitProfile(own());
         Profile().NDS = 20;
         Profile().docSettings(2).AllowZero = false;
         SetClientShell(&picking);
@@ -118,8 +112,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
 
     void addStored(const DocPos &pos)
@@ -182,7 +175,6 @@ protected:
 
     PickingShell picking;
     DocModel doc;
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TfrmEditPositionSvc> dialog;
 };
 

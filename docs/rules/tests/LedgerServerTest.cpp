@@ -3,13 +3,12 @@
 // weighed by the server against the stored stock.
 
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "common/ServerMethods.h"
 #include "core/session/LoginSession.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
-#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/WireCalls.h"
 
 #include <algorithm>
@@ -65,17 +64,13 @@ void PrintTo(const ServerRow &r, std::ostream *os)
     *os << "#" << r.id << ": " << r.amount << (r.visible ? " visible" : " unseen") << " on " << r.posid;
 }
 
-class LedgerOnServer : public WithSharedTestServer<ClientRuntimeTest>
+class LedgerOnServer : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(stockRows()); }
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        dataModule = dataModuleFor(*server);
-        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword,
-                        QStringLiteral("127.0.0.1"), -1, false),
-                  lrDone);
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
         other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
     void TearDown() override
@@ -85,11 +80,8 @@ protected:
         if (dataModule && own().Connected())
             own().callServer(ServerMethods::Rsv_Delete, {-1});
         other.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
-
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
 
     // The reservations of the data module's session.
     QList<ServerRow> serverRows()
@@ -122,7 +114,6 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> other;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the benches of client windows share: the administrator logged in
+// through a data module, and their main() around the measuring run.
+
+#include "bench/ClientSessionBench.h"
+#include "core/session/ClientData.h"
+#include "core/session/SessionProfile.h"
+#include "platform/data/LocalTimeZone.h"
+#include "testsupport/TestServer.h"
+#include "testsupport/client/AdminLogin.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+// Logs the administrator in through `data` on `server` and loads the
+// profile; false when the login fails.
+inline bool logInWithProfile(TdmData &data, const TestServer &server)
+{
+    data.SConnection().setPort(server.port());
+    if (logInAsAdmin(data.SConnection()) != lrDone)
+        return false;
+    InitProfile(data.SConnection());
+    return true;
+}
+
+// Runs `runBench` in the application of a client with the staged client
+// files and the bench's own user settings, as many runs as the first argument
+// says (`defaultRuns` without one). An error ends the run there, so that the
+// server stops with it.
+inline int clientBenchMain(int argc, char **argv, int defaultRuns, const std::function<int(int runs)> &runBench)
+{
+    fixLocalTimeZone();
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
+        qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : defaultRuns;
+    QTemporaryDir home;
+    keepBenchSettingsApart(home);
+    try {
+        return runBench(runs);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
+}
