@@ -19,7 +19,7 @@
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/widgets/InspectorTable.h"
+#include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -113,10 +113,10 @@ void TfmMaterials::createDetailPages()
 {
     tsMain = new QWidget(pcMain);
     tsMain->setObjectName(QStringLiteral("tsMain"));
-    inspMain = NewInspector(tsMain, "inspMain", MainRows);
+    inspMain = NewDetailsTable(tsMain, "inspMain", MainRows);
     tsAddInfo = new QWidget(pcMain);
     tsAddInfo->setObjectName(QStringLiteral("tsAddInfo"));
-    inspAddInfo = NewInspector(tsAddInfo, "inspAddInfo", AddInfoRows);
+    inspAddInfo = NewDetailsTable(tsAddInfo, "inspAddInfo", AddInfoRows);
     tsPrice = new QWidget(pcMain);
     tsPrice->setObjectName(QStringLiteral("tsPrice"));
     grdPrices = new TdnDBGrid(tsPrice);
@@ -259,7 +259,7 @@ void TfmMaterials::setDetailCaptions()
         {QStringLiteral("irWeight"), "Weight"},     {QStringLiteral("irSize"), "Size"}};
     for (const auto &[row, key] : rows) {
         QTableWidget &inspector = MainRows.contains(row) ? *inspMain : *inspAddInfo;
-        SetInspectorText(inspector, row, lang(QLatin1StringView(key)), 0);
+        SetDetailsText(inspector, row, lang(QLatin1StringView(key)), 0);
     }
     grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), lang(QStringLiteral("Name")));
     grdPrices->setColumnCaption(QStringLiteral("colPType"), lang(QStringLiteral("PriceKind")));
@@ -299,34 +299,34 @@ void TfmMaterials::fillInspectors()
 {
     const bool hasRow = cdsMaterials->isActive() && !cdsMaterials->isEmpty();
     const auto text = [this, hasRow](QStringView field) { return hasRow ? textOf(*cdsMaterials, field) : QString(); };
-    SetInspectorText(*inspMain, QStringLiteral("irName"), text(u"NAME"), 1);
-    SetInspectorText(*inspMain, QStringLiteral("irArtikul"), text(u"ARTIKUL"), 1);
-    SetInspectorText(*inspMain, QStringLiteral("irMeasure"), text(u"SHORTNAME"), 1);
+    SetDetailsText(*inspMain, QStringLiteral("irName"), text(u"NAME"), 1);
+    SetDetailsText(*inspMain, QStringLiteral("irArtikul"), text(u"ARTIKUL"), 1);
+    SetDetailsText(*inspMain, QStringLiteral("irMeasure"), text(u"SHORTNAME"), 1);
     memNotes->setPlainText(text(u"NOTES").trimmed());
     pcMain->setTabEnabled(pcMain->indexOf(tsNotes), !memNotes->toPlainText().isEmpty());
-    SetInspectorText(*inspAddInfo, QStringLiteral("irProducer"), text(u"PRODUCER"), 1);
-    SetInspectorText(*inspAddInfo, QStringLiteral("irCountry"), text(u"CNAME"), 1);
-    SetInspectorText(*inspAddInfo, QStringLiteral("irWeight"), text(u"WEIGHT"), 1);
-    SetInspectorText(*inspAddInfo, QStringLiteral("irSize"), text(u"MSIZE"), 1);
-    SetInspectorText(*inspAddInfo, QStringLiteral("irBarCode"), text(u"BARCODE"), 1);
+    SetDetailsText(*inspAddInfo, QStringLiteral("irProducer"), text(u"PRODUCER"), 1);
+    SetDetailsText(*inspAddInfo, QStringLiteral("irCountry"), text(u"CNAME"), 1);
+    SetDetailsText(*inspAddInfo, QStringLiteral("irWeight"), text(u"WEIGHT"), 1);
+    SetDetailsText(*inspAddInfo, QStringLiteral("irSize"), text(u"MSIZE"), 1);
+    SetDetailsText(*inspAddInfo, QStringLiteral("irBarCode"), text(u"BARCODE"), 1);
     static const QStringList demandKeys{QStringLiteral("AverageDemand"), QStringLiteral("HighDemand"),
                                        QStringLiteral("LowDemand")};
     const TField *demand = hasRow ? cdsMaterials->findField(u"DEMANDCAT") : nullptr;
     if (!demand || demand->isNull())
-        SetInspectorText(*inspAddInfo, QStringLiteral("irDemandCat"), QString(), 1);
+        SetDetailsText(*inspAddInfo, QStringLiteral("irDemandCat"), QString(), 1);
     else if (demand->asInteger() >= 0 && demand->asInteger() < demandKeys.size())
-        SetInspectorText(*inspAddInfo, QStringLiteral("irDemandCat"), lang(demandKeys[demand->asInteger()]), 1);
+        SetDetailsText(*inspAddInfo, QStringLiteral("irDemandCat"), lang(demandKeys[demand->asInteger()]), 1);
     const TField *reserve = hasRow ? cdsMaterials->findField(u"MINRESERV") : nullptr;
-    SetInspectorText(*inspAddInfo, QStringLiteral("irMinReserv"),
+    SetDetailsText(*inspAddInfo, QStringLiteral("irMinReserv"),
                     !reserve || reserve->isNull() ? QString()
                                                   : AmountText(reserve->asFloat()) + u' ' + text(u"SHORTNAME"),
                     1);
-    SetInspectorText(*inspMain, QStringLiteral("irMatGroup"),
+    SetDetailsText(*inspMain, QStringLiteral("irMatGroup"),
                     hasRow ? lookupName(*cdsMatGroup, QStringLiteral("grpid"),
                                         cdsMaterials->fieldByName(u"GRPID")->value())
                            : QString(),
                     1);
-    SetInspectorText(*inspMain, QStringLiteral("irWH"),
+    SetDetailsText(*inspMain, QStringLiteral("irWH"),
                     hasRow ? lookupName(*cdsWHouse, QStringLiteral("wid"), cdsMaterials->fieldByName(u"WID")->value())
                            : QString(),
                     1);

@@ -18,7 +18,7 @@
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/widgets/InspectorTable.h"
+#include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
 #include "partners/list/KAgentTexts.h"
@@ -49,17 +49,17 @@ QString indented(const QVariant &value, int)
 
 void setCaption(QTableWidget &inspector, const char *row, const QString &caption)
 {
-    SetInspectorText(inspector, QLatin1StringView(row), caption, 0);
+    SetDetailsText(inspector, QLatin1StringView(row), caption, 0);
 }
 
 void setValue(QTableWidget &inspector, const char *row, const QString &value)
 {
-    SetInspectorText(inspector, QLatin1StringView(row), value, 1);
+    SetDetailsText(inspector, QLatin1StringView(row), value, 1);
 }
 
 void setRowShown(QTableWidget &inspector, const char *row, bool shown)
 {
-    inspector.setRowHidden(InspectorRow(inspector, QLatin1StringView(row)), !shown);
+    inspector.setRowHidden(DetailsTableRow(inspector, QLatin1StringView(row)), !shown);
 }
 
 int accountingRules()
@@ -90,9 +90,9 @@ void TfmKAgent::createDetails()
         page->setObjectName(QLatin1StringView(name));
         pcEditKAgent->addTab(page, QString());
     }
-    inspMain = NewInspector(PageMain, "inspMain", MainRows);
-    inspAddr = NewInspector(tsContacts, "inspAddr", AddressRows);
-    inspDoc = NewInspector(tsDoc, "inspDoc", DocRows);
+    inspMain = NewDetailsTable(PageMain, "inspMain", MainRows);
+    inspAddr = NewDetailsTable(tsContacts, "inspAddr", AddressRows);
+    inspDoc = NewDetailsTable(tsDoc, "inspDoc", DocRows);
     // Room for the longest captions of the four languages.
     for (QTableWidget *inspector : {inspMain, inspAddr, inspDoc})
         inspector->setColumnWidth(0, CaptionWidth);
@@ -250,7 +250,7 @@ void TfmKAgent::fillMain()
         priceType = found->isEmpty() ? QString() : found->fieldByName(u"name")->asString();
     }
     setValue(*inspMain, "irPriceType", priceType);
-    inspMain->item(InspectorRow(*inspMain, QStringLiteral("irPriceType")), 1)->setForeground(Qt::blue);
+    inspMain->item(DetailsTableRow(*inspMain, QStringLiteral("irPriceType")), 1)->setForeground(Qt::blue);
     memNotes->setPlainText(value(u"notes"));
 }
 
