@@ -28,11 +28,16 @@ QString DocumentPrinterMissingText()
     return GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter"));
 }
 
-void PrintDocument(int repKind, int wbillid)
+void PrintDocument(const DocumentPrintRequest &request)
 {
     if (const DocumentPrinter &printer = installedPrinter()) {
-        printer(repKind, wbillid);
+        printer(request);
         return;
     }
     ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
+}
+
+void PrintDocument(int repKind, int wbillid)
+{
+    PrintDocument(DocumentPrintRequest{.repKind = repKind, .id = wbillid});
 }

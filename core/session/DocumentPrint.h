@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -7,8 +8,19 @@
 // reports installs itself at start, and lists that print a row's document ask
 // it here, so that they need not know it.
 
-// Prints document `wbillid` on its printed form of kind `repKind` (TxRepKind).
-using DocumentPrinter = std::function<void(int repKind, int wbillid)>;
+// What to print: document or report `id` on its printed form of kind
+// `repKind` (TxRepKind); a report of a period takes its dates in p1 and p2,
+// and a print of some positions only their ids.
+struct DocumentPrintRequest
+{
+    int repKind = 0;
+    int id = 0;
+    double p1 = 0;
+    double p2 = 0;
+    QList<int> posIds;
+};
+
+using DocumentPrinter = std::function<void(const DocumentPrintRequest &request)>;
 
 // Installs the printer; nullptr removes it.
 void SetDocumentPrinter(DocumentPrinter printer);
@@ -19,4 +31,5 @@ QString DocumentPrinterMissingText();
 
 // Hands the document to the printer; without one the user is told that
 // documents cannot be printed here.
+void PrintDocument(const DocumentPrintRequest &request);
 void PrintDocument(int repKind, int wbillid);

@@ -346,7 +346,7 @@ TEST_F(AdminToolsWindows, TheLogPrintsTheDocumentOfARowThroughTheDocumentPrinter
     EXPECT_EQ(unprinted.aPrint->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")));
 
     QList<std::pair<int, int>> printed;
-    SetDocumentPrinter([&printed](int repKind, int wbillid) { printed.append({repKind, wbillid}); });
+    SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append({request.repKind, request.id}); });
     const auto removePrinter = qScopeGuard([] { SetDocumentPrinter(nullptr); });
     auto &log = show<TfmOperLog>(printDay);
     ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9010", "doc 9011", "doc 9012"}));

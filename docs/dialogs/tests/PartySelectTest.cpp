@@ -271,7 +271,7 @@ class PartyPrint : public PartySelect, public ::testing::WithParamInterface<Prin
 TEST_P(PartyPrint, PrintsTheSourceDocumentOfItsKindOnly)
 {
     QList<std::pair<int, int>> printed;
-    SetDocumentPrinter([&printed](int repKind, int wbillid) { printed.append({repKind, wbillid}); });
+    SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append({request.repKind, request.id}); });
     dialog->SetBatches({batch(101, 4, 0, GetParam().wtype)}, {});
     dialog->mdSN->setRecNo(2);
     dialog->aPrint->trigger();
