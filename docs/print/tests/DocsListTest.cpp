@@ -111,6 +111,23 @@ TEST_F(DocsList, CollapsesAndExpandsTheTree)
     EXPECT_EQ(m_form.aColExp->toolTip(), QStringLiteral("Collapse all"));
 }
 
+TEST_F(DocsList, MovesThroughDocumentsAndPositionsWithTheKeyboard)
+{
+    m_form.SetRows(twoDocumentsFivePositions());
+    m_form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_form));
+    m_form.dbgListDet->setFocus();
+    QTest::keyClick(m_form.dbgListDet, Qt::Key_Down);
+    QTest::keyClick(m_form.dbgListDet, Qt::Key_Down);
+    QTest::keyClick(m_form.dbgListDet, Qt::Key_Down);
+    EXPECT_EQ(m_form.mdDocsList.fieldByName(u"rowkey")->asString(), QStringLiteral("d9"));
+    QTest::keyClick(m_form.dbgListDet, Qt::Key_Down);
+    EXPECT_EQ(m_form.mdDocsList.fieldByName(u"rowkey")->asString(), QStringLiteral("p7"));
+    QTest::keyClick(m_form.dbgListDet, Qt::Key_Escape);
+    EXPECT_FALSE(m_form.isVisible());
+    EXPECT_EQ(m_form.result(), mrCancel);
+}
+
 struct PrintCase
 {
     int wtype;

@@ -1,5 +1,6 @@
 // Shows an outgoing waybill printed in the preview ("waybill"), or the list of
-// dependent documents with a few documents and positions, in the language
+// dependent documents with a few documents and positions (its print buttons
+// open the preview too), in the language
 // VT_LOOK_LANG picks by its index in lng.ini (0 English; the reports of the
 // same language folder), for a person to look at. Built, not run by the tests.
 
@@ -65,7 +66,6 @@ int showWaybill()
     WaybillOutPrintSettings settings;
     settings.printType = 0;
     WaybillOutPrint print(doc, header, {{1, QStringLiteral("Excise")}}, settings);
-    SetReportPreview(ShowReportWindow);
     print.Print();
     return 0;
 }
@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     const int language = std::clamp(qEnvironmentVariableIntValue("VT_LOOK_LANG"), 0, 3);
     CurrentLangSelection().RepLang = QString::fromLatin1(folders[language]);
     CurrentLangSelection().RepLangIndex = language;
+    SetReportPreview(ShowReportWindow);
     CurrentLangSelection().ReportsPath =
         QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/%1/").arg(QString::fromLatin1(folders[language])));
     return app.arguments().value(1) == u"waybill" ? showWaybill() : showDocsList();
