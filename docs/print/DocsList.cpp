@@ -7,6 +7,7 @@
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
+#include "docs/print/EntVariables.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/widgets/FormTools.h"
@@ -355,26 +356,27 @@ void TfrmDocsList::aPrintAllExecute()
         if (dataset.compare(DocumentsDataSet, Qt::CaseInsensitive) == 0)
             fillPositionsOf(mdRepDet, mdReport.fieldByName(u"docid")->asInteger());
     });
-    report.setValueCallback([this](const QString &name) -> std::optional<QVariant> {
-        const EntRequisites &ent = Profile().CurrentEntInfo;
-        const QHash<QString, QVariant> values{
-            {QStringLiteral("entname"), ent.ShortName},     {QStringLiteral("entaddr"), ent.Address},
-            {QStringLiteral("entphone"), ent.Phone},        {QStringLiteral("entaccount"), ent.AccountNumber},
-            {QStringLiteral("entbank"), ent.BankName},      {QStringLiteral("entmfo"), ent.BankCode},
-            {QStringLiteral("entokpo"), ent.OKPO},          {QStringLiteral("reptitle"), windowTitle()},
-            {QStringLiteral("sumnds"), 0},                  {QStringLiteral("sumall"), 0},
-        };
-        static const QStringList empty{
-            QStringLiteral("docnum"),    QStringLiteral("docdate"),   QStringLiteral("kaphone"),  QStringLiteral("kaaddr"),
-            QStringLiteral("todate"),    QStringLiteral("kafullname"), QStringLiteral("curnds"),  QStringLiteral("propis"),
-            QStringLiteral("reason"),    QStringLiteral("personname"), QStringLiteral("received"), QStringLiteral("att"),
-            QStringLiteral("whousein"),  QStringLiteral("whouseout"), QStringLiteral("personin"), QStringLiteral("personout")};
-        const QString lower = name.toLower();
-        if (const auto found = values.constFind(lower); found != values.constEnd())
-            return *found;
-        return empty.contains(lower) ? std::optional<QVariant>(QString()) : std::nullopt;
-    });
+    report.setValueCallback([this](const QString &name) { return summaryValue(name.toLower()); });
     ShowRep(report, QStringLiteral("DocsList.frf"), true, true);
+}
+
+// The window's title and the current enterprise; the other names of the
+// document prints are empty here, and their sums 0.
+std::optional<QVariant> TfrmDocsList::summaryValue(const QString &name) const
+{
+    static const QStringList empty{
+        QStringLiteral("docnum"),   QStringLiteral("docdate"),    QStringLiteral("kaphone"),  QStringLiteral("kaaddr"),
+        QStringLiteral("todate"),   QStringLiteral("kafullname"), QStringLiteral("curnds"),   QStringLiteral("propis"),
+        QStringLiteral("reason"),   QStringLiteral("personname"), QStringLiteral("received"), QStringLiteral("att"),
+        QStringLiteral("whousein"), QStringLiteral("whouseout"),  QStringLiteral("personin"), QStringLiteral("personout")};
+    if (name == u"reptitle")
+        return windowTitle();
+    if (name == u"sumnds" || name == u"sumall")
+        return 0;
+    if (empty.contains(name))
+        return QString();
+    const QVariant ent = EntReportValue(Profile().CurrentEntInfo, name);
+    return ent.isValid() ? std::optional<QVariant>(ent) : std::nullopt;
 }
 
 // The document rows with their summary text in `name`, and an empty table of

@@ -95,6 +95,7 @@ private:
     void aPrinDocExecute();
     void aPrintAllExecute();
     void aColExpExecute(bool collapse);
+    std::optional<QVariant> summaryValue(const QString &name) const;
     void fillSummary(TMemoryDataSet &documents, TMemoryDataSet &positions);
     void fillPositionsOf(TMemoryDataSet &positions, int docid);
 

@@ -9,6 +9,7 @@
 #include "core/session/ReportFiles.h"
 #include "docs/model/DocModel.h"
 #include "docs/model/DocPosTable.h"
+#include "docs/print/EntVariables.h"
 #include "docs/rules/PosSums.h"
 #include "platform/report/Report.h"
 
@@ -222,13 +223,6 @@ QVariant WaybillOutPrint::headerValue(const QString &name) const
         {QStringLiteral("curnds"), m_settings.commonNDS},
         {QStringLiteral("docnum"), h.docnum},
         {QStringLiteral("docdate"), h.docdate},
-        {QStringLiteral("entname"), h.ent.ShortName},
-        {QStringLiteral("entaddr"), h.ent.Address},
-        {QStringLiteral("entphone"), h.ent.Phone},
-        {QStringLiteral("entinn"), h.ent.TaxNumber},
-        {QStringLiteral("entaccount"), h.ent.AccountNumber},
-        {QStringLiteral("entbank"), h.ent.BankName},
-        {QStringLiteral("entmfo"), h.ent.BankCode},
         {QStringLiteral("kafullname"), h.kafullname},
         {QStringLiteral("kaaddr"), h.kaaddr},
         {QStringLiteral("kaphone"), h.kaphone},
@@ -242,7 +236,8 @@ QVariant WaybillOutPrint::headerValue(const QString &name) const
         {QStringLiteral("sumnds"), h.sumnds},
         {QStringLiteral("sumall"), h.sumall},
     };
-    return values.value(name);
+    const QVariant found = values.value(name);
+    return found.isValid() ? found : EntReportValue(h.ent, name);
 }
 
 void WaybillOutPrint::bind(report::Report &report)

@@ -5,17 +5,11 @@
 #include "docs/print/DocsList.h"
 
 #include "core/session/DocumentPrint.h"
-#include "core/session/LangSettings.h"
-#include "core/session/ReportFiles.h"
+#include "docs/print/tests/PrintedPages.h"
 #include "kit/grid/dnDBTreeList.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/Report.h"
-#include "testsupport/client/WebTestSettings.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -134,6 +128,11 @@ struct PrintCase
     std::optional<int> repKind;
 };
 
+void PrintTo(const PrintCase &c, std::ostream *out)
+{
+    *out << "wtype " << c.wtype;
+}
+
 class DocsListPrint : public DocsList, public ::testing::WithParamInterface<PrintCase>
 {
 };
@@ -164,39 +163,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DocsListPrint,
                                            PrintCase{-5, 7}, PrintCase{6, std::nullopt}, PrintCase{1, std::nullopt},
                                            PrintCase{-16, std::nullopt}));
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class DocsListSummary : public DocsList, public ::testing::WithParamInterface<const char *>
+class DocsListSummary : public PrintedPages
 {
 protected:
-    void SetUp() override
-    {
-        DocsList::SetUp();
-        CurrentLangSelection().RepLang = QString::fromLatin1(GetParam());
-        CurrentLangSelection().ReportsPath =
-            QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/%1/").arg(GetParam()));
-    }
+    TfrmDocsList m_form;
 };
 
 TEST_P(DocsListSummary, ListsEachDocumentWithItsOwnPositionsBeneath)
 {
     m_form.SetRows(twoDocumentsFivePositions());
     m_form.setWindowTitle(QStringLiteral("Documents that use the goods of waybill #IN-1"));
-    goTo(QStringLiteral("p5"));
-    const QString path = m_dir.filePath(QStringLiteral("docslist.pdf"));
-    SetReportPreview([&path](report::Report &report) { report::exportPdf(report.prepare(), path); });
-    const auto removePreview = qScopeGuard([] { SetReportPreview(nullptr); });
-
+    ASSERT_TRUE(m_form.mdDocsList.locate(QStringLiteral("rowkey"), {QStringLiteral("p5")}));
     m_form.aPrintAll->trigger();
     EXPECT_TRUE(m_messages.isEmpty());
     // The words as pdftotext lays them out, blanks aside.
-    const QString text = pdfText(path).simplified();
+    const QString text = printedText().simplified();
     const QStringList inOrder{QStringLiteral("waybill #IN-1"), QStringLiteral("Outgoing waybill #OUT-7"),
                               QStringLiteral("Hex nut M8"),    QStringLiteral("Washer 8 mm"),
                               QStringLiteral("Return from a customer #RET-9"), QStringLiteral("Bolt M8"),
@@ -204,12 +185,12 @@ TEST_P(DocsListSummary, ListsEachDocumentWithItsOwnPositionsBeneath)
     qsizetype at = 0;
     for (const QString &shown : inOrder) {
         const qsizetype found = text.indexOf(shown, at);
-        EXPECT_GE(found, 0) << GetParam() << ": " << shown.toStdString() << " not after the previous\n" << text.toStdString();
+        EXPECT_GE(found, 0) << GetParam().folder << ": " << shown.toStdString() << " not after the previous\n" << text.toStdString();
         at = std::max(at, found);
     }
     EXPECT_EQ(m_form.mdDocsList.fieldByName(u"rowkey")->asString(), QStringLiteral("p5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DocsListSummary, ::testing::Values("ENG", "RUS", "UKR", "ESP"));
+INSTANTIATE_TEST_SUITE_P(Languages, DocsListSummary, ::testing::ValuesIn(ReportLanguages));
 
 } // namespace

@@ -6,14 +6,9 @@
 
 #include "core/rules/InWords.h"
 #include "core/rules/StockRests.h"
-#include "core/session/LangSettings.h"
-#include "core/session/ReportFiles.h"
 #include "docs/model/DocModel.h"
-#include "platform/report/PageRenderer.h"
-#include "platform/report/Report.h"
-#include "testsupport/client/WebTestSettings.h"
+#include "docs/print/tests/PrintedPages.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -311,31 +306,8 @@ TEST_F(PrintVariables, NothingIsPrintedWithoutPositions)
     EXPECT_FALSE(shown);
 }
 
-QString pdfText(const QString &path)
+class PrintedWaybill : public PrintedPages
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-struct ReportLanguage
-{
-    const char *folder;
-    int index;
-};
-
-class PrintedWaybill : public WebTestSettings, public ::testing::WithParamInterface<ReportLanguage>
-{
-protected:
-    void SetUp() override
-    {
-        WebTestSettings::SetUp();
-        CurrentLangSelection().RepLang = QString::fromLatin1(GetParam().folder);
-        CurrentLangSelection().RepLangIndex = GetParam().index;
-        CurrentLangSelection().ReportsPath =
-            QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/%1/").arg(GetParam().folder));
-    }
 };
 
 TEST_P(PrintedWaybill, ShowsNetPricesSumsAndTaxesOnThePage)
@@ -345,24 +317,18 @@ TEST_P(PrintedWaybill, ShowsNetPricesSumsAndTaxesOnThePage)
     append(doc, position(QStringLiteral("Hex nut M8"), 3, 10), {{Excise, 5, 1.25}});
     append(doc, position(QStringLiteral("Washer 8 mm"), 2, 9.99));
     WaybillOutPrint print(doc, header(), TaxList, settings(0, 1));
-    const QString path = m_dir.filePath(QStringLiteral("waybill.pdf"));
-    QLocale locale;
-    SetReportPreview([&path, &locale](report::Report &report) {
-        locale = report.locale();
-        report::exportPdf(report.prepare(), path);
-    });
-    const auto removePreview = qScopeGuard([] { SetReportPreview(nullptr); });
-
     ASSERT_TRUE(print.Print());
     EXPECT_TRUE(m_messages.isEmpty());
-    const QString text = pdfText(path);
+    const QString text = printedText();
     QStringList expected{QStringLiteral("OUT-0042"), QStringLiteral("05.03.2024"), QStringLiteral("Romashka Ltd"),
                          QStringLiteral("Buyer Incorporated"), QStringLiteral("Hex nut M8"), QStringLiteral("Washer 8 mm"),
                          QStringLiteral("Excise 5%"), QStringLiteral("Petrov"), QStringLiteral("No. 15 dated"),
                          QStringLiteral("Contract 7"), QStringLiteral("Kyiv, Khreshchatyk 1")};
     // Net unit prices, the gross sums and the sums without VAT, the tax, the totals.
-    for (const double shown : {8.3333, 8.325, 30.00, 25.00, 19.98, 16.65, 1.25, 102.99, 17.17})
-        expected << locale.toString(shown, 'f', shown == 8.3333 ? 4 : (shown == 8.325 ? 3 : 2));
+    const std::pair<double, int> numbers[] = {{8.3333, 4}, {8.325, 3}, {30, 2},     {25, 2},    {19.98, 2},
+                                              {16.65, 2},  {1.25, 2},  {102.99, 2}, {17.17, 2}};
+    for (const auto &[shown, decimals] : numbers)
+        expected << m_locale.toString(shown, 'f', decimals);
     for (const QString &shown : expected)
         EXPECT_TRUE(text.contains(shown)) << GetParam().folder << " lacks " << shown.toStdString() << "\n" << text.toStdString();
     // The sum in words, as far as its first line goes.
@@ -371,8 +337,6 @@ TEST_P(PrintedWaybill, ShowsNetPricesSumsAndTaxesOnThePage)
         << GetParam().folder << " lacks " << words.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PrintedWaybill,
-                         ::testing::Values(ReportLanguage{"ENG", 0}, ReportLanguage{"RUS", 1}, ReportLanguage{"UKR", 2},
-                                           ReportLanguage{"ESP", 3}));
+INSTANTIATE_TEST_SUITE_P(Languages, PrintedWaybill, ::testing::ValuesIn(ReportLanguages));
 
 } // namespace
