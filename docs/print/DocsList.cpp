@@ -241,7 +241,8 @@ void TfrmDocsList::SetCaptions()
 {
     TfrmBaseIntfDlg::SetCaptions();
     const QString common = QStringLiteral("Common");
-    dbgListDet->setColumnCaption(QStringLiteral("colName"), GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("Name")));
+    dbgListDet->setColumnCaption(QStringLiteral("colName"),
+                                 GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("Name")));
     dbgListDet->setColumnCaption(QStringLiteral("colAmount"), GetLangText(Waybill, QStringLiteral("Amount")));
     dbgListDet->setColumnCaption(QStringLiteral("colNum"), GetLangText(Waybill, QStringLiteral("Num")));
     dbgListDet->setColumnCaption(QStringLiteral("colONDATE"), GetLangText(Waybill, QStringLiteral("OnDate")));
@@ -250,7 +251,7 @@ void TfrmDocsList::SetCaptions()
     dbgListDet->setColumnCaption(QStringLiteral("colWType"), QStringLiteral(" "));
     aPrinDoc->setToolTip(GetLangText(Section, QStringLiteral("ViewDoc")));
     aPrintAll->setToolTip(GetLangText(Section, QStringLiteral("PrintAll")));
-    aColExp->setToolTip(GetLangText(Section, aColExp->isChecked() ? QStringLiteral("ExpandTree") : QStringLiteral("CollapseTree")));
+    showColExpHint();
     aLock->setToolTip(GetLangText(common, QStringLiteral("Lock")));
     aHelp->setToolTip(GetLangText(common, QStringLiteral("Help")));
     aErrMess->setToolTip(GetLangText(common, QStringLiteral("SendErrMessage")));
@@ -330,8 +331,15 @@ void TfrmDocsList::aColExpExecute(bool collapse)
         dbgListDet->collapseAll();
     else
         dbgListDet->expandAll();
-    aColExp->setToolTip(GetLangText(Section, collapse ? QStringLiteral("ExpandTree") : QStringLiteral("CollapseTree")));
+    showColExpHint();
     AdjustGrid(dbgListDet, QStringLiteral("colName"));
+}
+
+// The button offers what a press does next.
+void TfrmDocsList::showColExpHint()
+{
+    const QString key = aColExp->isChecked() ? QStringLiteral("ExpandTree") : QStringLiteral("CollapseTree");
+    aColExp->setToolTip(GetLangText(Section, key));
 }
 
 void TfrmDocsList::aPrintAllExecute()
@@ -393,8 +401,7 @@ void TfrmDocsList::fillSummary(TMemoryDataSet &documents, TMemoryDataSet &positi
         if (isPosition(mdDocsList))
             continue;
         documents.append();
-        for (int field = 0; field < documents.fieldCount(); ++field)
-            documents.field(field)->setValue(mdDocsList.fieldByName(documents.field(field)->fieldName())->value());
+        copyRow(mdDocsList.recNo() - 1, documents);
         setValue(documents, u"name", rowText(mdDocsList, QStringLiteral("  ")));
         documents.post();
     }
@@ -404,14 +411,21 @@ void TfrmDocsList::fillSummary(TMemoryDataSet &documents, TMemoryDataSet &positi
 void TfrmDocsList::fillPositionsOf(TMemoryDataSet &positions, int docid)
 {
     positions.emptyDataSet();
+    const int wtype = mdDocsList.fieldByName(u"wtype")->index();
+    const int pwbid = mdDocsList.fieldByName(u"pwbid")->index();
     for (int row = 0; row < mdDocsList.recordCount(); ++row) {
-        const auto value = [&](QStringView field) { return mdDocsList.valueAt(row, mdDocsList.fieldByName(field)->index()); };
-        if (value(u"wtype").toInt() != DocsListPositionKind || value(u"pwbid").toInt() != docid)
+        if (mdDocsList.valueAt(row, wtype).toInt() != DocsListPositionKind || mdDocsList.valueAt(row, pwbid).toInt() != docid)
             continue;
         positions.append();
-        for (int field = 0; field < positions.fieldCount(); ++field)
-            positions.field(field)->setValue(value(positions.field(field)->fieldName()));
+        copyRow(row, positions);
         positions.post();
     }
     positions.first();
+}
+
+// Row `row` of the list into the row of `target` being appended, field by name.
+void TfrmDocsList::copyRow(int row, TDataSet &target) const
+{
+    for (TField *field : target.fields())
+        field->setValue(mdDocsList.valueAt(row, mdDocsList.fieldByName(field->fieldName())->index()));
 }

@@ -98,6 +98,8 @@ private:
     std::optional<QVariant> summaryValue(const QString &name) const;
     void fillSummary(TMemoryDataSet &documents, TMemoryDataSet &positions);
     void fillPositionsOf(TMemoryDataSet &positions, int docid);
+    void copyRow(int row, TDataSet &target) const;
+    void showColExpHint();
 
     int m_documentCount = 0;
     int m_positionCount = 0;

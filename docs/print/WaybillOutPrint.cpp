@@ -113,10 +113,11 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, WaybillOutPrintHeader head
 }
 
 // The stored fields of mdDet with price2 and, for a document that keeps no
-// tax sum of its own, taxsum.
+// tax sum of its own, taxsum; the positions in the order the grid shows them.
 void WaybillOutPrint::copyPositions(const DocModel &doc)
 {
-    DataPacket packet = doc.mdDet.toPacket();
+    mdReport.copyFrom(doc.mdDet);
+    DataPacket packet = mdReport.toPacket();
     const bool hasTaxSum = packet.fieldIndex(u"taxsum") >= 0;
     packet.fields.append(FieldDef{.name = QStringLiteral("price2"), .type = TFieldType::Float});
     if (!hasTaxSum)

@@ -193,9 +193,8 @@ class PrintOrder : public ::testing::TestWithParam<SortCase>
 {
 };
 
-TEST_P(PrintOrder, FollowsTheSortSetting)
+void appendThreeGoods(DocModel &doc)
 {
-    DocModel doc;
     const QList<std::pair<QString, QString>> goods{
         {QStringLiteral("beta"), QStringLiteral("A-3")},
         {QStringLiteral("Alpha"), QStringLiteral("a-2")},
@@ -205,11 +204,32 @@ TEST_P(PrintOrder, FollowsTheSortSetting)
         pos.artikul = artikul;
         append(doc, pos);
     }
-    WaybillOutPrint print(doc, {}, TaxList, settings(1, GetParam().sortField, GetParam().desc));
+}
+
+QStringList printedNames(WaybillOutPrint &print)
+{
     QStringList printed;
     for (print.mdReport.first(); !print.mdReport.eof(); print.mdReport.next())
         printed << print.mdReport.fieldByName(u"matname")->asString();
-    EXPECT_EQ(printed, GetParam().names);
+    return printed;
+}
+
+TEST_P(PrintOrder, FollowsTheSortSetting)
+{
+    DocModel doc;
+    appendThreeGoods(doc);
+    WaybillOutPrint print(doc, {}, TaxList, settings(1, GetParam().sortField, GetParam().desc));
+    EXPECT_EQ(printedNames(print), GetParam().names);
+}
+
+TEST(PrintOrderOfTheGrid, IsKeptWithoutSortSetting)
+{
+    DocModel doc;
+    appendThreeGoods(doc);
+    doc.mdDet.setIndexFieldNames(QStringLiteral("matname DESC"));
+    WaybillOutPrint print(doc, {}, TaxList, settings(1, 0));
+    EXPECT_EQ(printedNames(print), (QStringList{"gamma", "beta", "Alpha"}));
+    EXPECT_EQ(doc.mdDet.indexFieldNames(), QStringLiteral("matname DESC"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
