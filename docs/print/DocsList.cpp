@@ -383,8 +383,9 @@ std::optional<QVariant> TfrmDocsList::summaryValue(const QString &name) const
         return 0;
     if (empty.contains(name))
         return QString();
-    const QVariant ent = EntReportValue(Profile().CurrentEntInfo, name);
-    return ent.isValid() ? std::optional<QVariant>(ent) : std::nullopt;
+    const QHash<QString, QVariant> ent = EntReportValues(Profile().CurrentEntInfo);
+    const auto found = ent.constFind(name);
+    return found == ent.constEnd() ? std::nullopt : std::optional<QVariant>(*found);
 }
 
 // The document rows with their summary text in `name`, and an empty table of

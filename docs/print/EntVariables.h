@@ -2,9 +2,10 @@
 
 #include "core/session/ProfileValues.h"
 
+#include <QHash>
 #include <QVariant>
 
-// The requisites of an own enterprise as printed forms name them ("entname",
-// "entaddr", "entphone", "entinn", "entaccount", "entbank", "entmfo",
-// "entokpo"); `name` in lower case. Invalid for any other name.
-QVariant EntReportValue(const EntRequisites &ent, const QString &name);
+// The requisites of an own enterprise as printed forms name them, by lower-case
+// name: "entname", "entaddr", "entphone", "entinn", "entaccount", "entbank",
+// "entmfo", "entokpo".
+QHash<QString, QVariant> EntReportValues(const EntRequisites &ent);

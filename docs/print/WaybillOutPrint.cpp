@@ -85,9 +85,9 @@ QList<PrintedTax> LoadPrintedTaxes(TdnSocketConnection &connection)
     return taxes;
 }
 
-WaybillOutPrint::WaybillOutPrint(const DocModel &doc, WaybillOutPrintHeader header, const QList<PrintedTax> &taxes,
+WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeader &header, const QList<PrintedTax> &taxes,
                                  WaybillOutPrintSettings settings)
-    : m_header(std::move(header)), m_settings(std::move(settings))
+    : m_settings(std::move(settings)), m_headerValues(headerValues(header))
 {
     mdReport.setObjectName(QStringLiteral("mdReport"));
     mdTaxes.setObjectName(TaxesDataSet);
@@ -183,10 +183,14 @@ void WaybillOutPrint::sortPositions()
 std::optional<QVariant> WaybillOutPrint::value(const QString &name) const
 {
     const QString lower = name.toLower();
-    QVariant found = positionValue(lower);
-    if (!found.isValid())
-        found = headerValue(lower);
-    return found.isValid() ? std::optional<QVariant>(found) : std::nullopt;
+    const QVariant found = positionValue(lower);
+    if (found.isValid())
+        return found;
+    // Words of the session's report language, asked for once per print.
+    if (lower == u"propis")
+        return MoneyToStr(m_headerValues.value(QStringLiteral("sumall")).toDouble());
+    const auto header = m_headerValues.constFind(lower);
+    return header == m_headerValues.constEnd() ? std::nullopt : std::optional<QVariant>(*header);
 }
 
 QVariant WaybillOutPrint::positionValue(const QString &name) const
@@ -215,10 +219,11 @@ QVariant WaybillOutPrint::positionValue(const QString &name) const
     return printedSums(amount, price, onvalue, nds).withVAT;
 }
 
-QVariant WaybillOutPrint::headerValue(const QString &name) const
+// The header's variables, answered from here on for every row.
+QHash<QString, QVariant> WaybillOutPrint::headerValues(const WaybillOutPrintHeader &h) const
 {
-    const WaybillOutPrintHeader &h = m_header;
-    const QHash<QString, QVariant> values{
+    QHash<QString, QVariant> values = EntReportValues(h.ent);
+    values.insert({
         {QStringLiteral("att"), h.att},
         {QStringLiteral("barcode"), genBarCodeFromStr(QStringLiteral("WBO") + h.docnum)},
         {QStringLiteral("curnds"), m_settings.commonNDS},
@@ -231,14 +236,12 @@ QVariant WaybillOutPrint::headerValue(const QString &name) const
         {QStringLiteral("printtype"), m_settings.printType},
         {QStringLiteral("pricedisplayformatex"), m_settings.priceFormatEx},
         {QStringLiteral("matdisplayformat"), m_settings.amountFormat},
-        {QStringLiteral("propis"), MoneyToStr(h.sumall)},
         {QStringLiteral("personname"), h.personname},
         {QStringLiteral("received"), h.received},
         {QStringLiteral("sumnds"), h.sumnds},
         {QStringLiteral("sumall"), h.sumall},
-    };
-    const QVariant found = values.value(name);
-    return found.isValid() ? found : EntReportValue(h.ent, name);
+    });
+    return values;
 }
 
 void WaybillOutPrint::bind(report::Report &report)

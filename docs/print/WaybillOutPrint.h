@@ -4,6 +4,7 @@
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -73,7 +74,7 @@ QList<PrintedTax> LoadPrintedTaxes(TdnSocketConnection &connection);
 class WaybillOutPrint
 {
 public:
-    WaybillOutPrint(const DocModel &doc, WaybillOutPrintHeader header, const QList<PrintedTax> &taxes,
+    WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeader &header, const QList<PrintedTax> &taxes,
                     WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession());
 
     TMemoryDataSet mdReport;
@@ -93,8 +94,8 @@ private:
     void addTaxesOfPosition(const QHash<int, QString> &taxNames);
     void sortPositions();
     QVariant positionValue(const QString &name) const;
-    QVariant headerValue(const QString &name) const;
+    QHash<QString, QVariant> headerValues(const WaybillOutPrintHeader &header) const;
 
-    WaybillOutPrintHeader m_header;
     WaybillOutPrintSettings m_settings;
+    QHash<QString, QVariant> m_headerValues;
 };
