@@ -307,22 +307,21 @@ QString TfrmDocsList::rowText(const TDataSet &row, const QString &separator) con
            + QLocale().toString(row.fieldByName(u"ondate")->asDateTime(), QLocale::ShortFormat);
 }
 
-bool TfrmDocsList::gotoCurrentDocument()
+QString TfrmDocsList::currentDocumentKey() const
 {
     if (mdDocsList.isEmpty())
-        return false;
-    if (!isPosition(mdDocsList))
-        return true;
-    return mdDocsList.locate(QStringLiteral("rowkey"), {mdDocsList.fieldByName(u"parentkey")->asString()});
+        return QString();
+    return mdDocsList.fieldByName(isPosition(mdDocsList) ? u"parentkey" : u"rowkey")->asString();
 }
 
+// The current row stays where the user put it.
 void TfrmDocsList::aPrinDocExecute()
 {
-    if (!gotoCurrentDocument())
-        return;
-    const std::optional<int> kind = DocsListReportKind(mdDocsList.fieldByName(u"wtype")->asInteger());
+    const QVariantList document{currentDocumentKey()};
+    const QVariant wtype = mdDocsList.lookup(QStringLiteral("rowkey"), document, QStringLiteral("wtype"));
+    const std::optional<int> kind = wtype.isValid() ? DocsListReportKind(wtype.toInt()) : std::nullopt;
     if (kind)
-        PrintDocument(*kind, mdDocsList.fieldByName(u"docid")->asInteger());
+        PrintDocument(*kind, mdDocsList.lookup(QStringLiteral("rowkey"), document, QStringLiteral("docid")).toInt());
 }
 
 void TfrmDocsList::aColExpExecute(bool collapse)

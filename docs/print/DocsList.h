@@ -90,8 +90,8 @@ private:
     QWidget *buildFooter();
     void calcFields(TDataSet &row);
     QString rowText(const TDataSet &row, const QString &separator) const;
-    // The document row the current row belongs to; false when there is none.
-    bool gotoCurrentDocument();
+    // The key of the document row the current row belongs to; empty without rows.
+    QString currentDocumentKey() const;
     void aPrinDocExecute();
     void aPrintAllExecute();
     void aColExpExecute(bool collapse);

@@ -146,6 +146,7 @@ TEST_P(DocsListPrint, PrintsTheDocumentOfTheCurrentRow)
         m_printed.clear();
         goTo(row);
         m_form.aPrinDoc->trigger();
+        EXPECT_EQ(m_form.mdDocsList.fieldByName(u"rowkey")->asString(), row);
         if (!GetParam().repKind) {
             EXPECT_TRUE(m_printed.isEmpty()) << row.toStdString();
             continue;
