@@ -274,12 +274,11 @@ void TfrmDocsList::SetRows(const QList<DocsListRow> &rows)
 void TfrmDocsList::GetCounts()
 {
     const int wtype = mdDocsList.fieldByName(u"wtype")->index();
-    m_positionCount = 0;
+    int positions = 0;
     for (int row = 0; row < mdDocsList.recordCount(); ++row)
-        m_positionCount += mdDocsList.valueAt(row, wtype).toInt() == DocsListPositionKind ? 1 : 0;
-    m_documentCount = mdDocsList.recordCount() - m_positionCount;
-    txtDocCount->setText(QString::number(m_documentCount));
-    txtPosCount->setText(QString::number(m_positionCount));
+        positions += mdDocsList.valueAt(row, wtype).toInt() == DocsListPositionKind ? 1 : 0;
+    txtDocCount->setText(QString::number(mdDocsList.recordCount() - positions));
+    txtPosCount->setText(QString::number(positions));
 }
 
 void TfrmDocsList::showEvent(QShowEvent *event)

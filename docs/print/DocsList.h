@@ -76,8 +76,6 @@ public:
     void SetRows(const QList<DocsListRow> &rows);
     // The numbers of document rows and of position rows, shown in the footer.
     void GetCounts();
-    int documentCount() const { return m_documentCount; }
-    int positionCount() const { return m_positionCount; }
 
     void SetCaptions() override;
 
@@ -100,7 +98,4 @@ private:
     void fillPositionsOf(TMemoryDataSet &positions, int docid);
     void copyRow(int row, TDataSet &target) const;
     void showColExpHint();
-
-    int m_documentCount = 0;
-    int m_positionCount = 0;
 };

@@ -22,7 +22,7 @@ struct WaybillOutPrintSettings
 {
     // 0: positions printed with prices without VAT; any other value: as stored.
     int printType = 1;
-    // 0 positions in the order of the document, 1 by goods name, 2 by article.
+    // 0 positions in the order of the grid, 1 by goods name, 2 by article.
     int sortField = 1;
     bool sortDesc = false;
     // The item text: 1 the article, 2 the name with the article beneath, otherwise the name.
