@@ -1,0 +1,9 @@
+#include "docs/Register.h"
+
+#include "docs/print/DocsList.h"
+#include "kit/forms/FormRegistry.h"
+
+void RegisterDocsForms(FormRegistry &forms)
+{
+    forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
+}
