@@ -65,6 +65,11 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
     ProviderDataSet(connection, provider, params)->execute();
 }
 
+void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
+{
+    connection.AS_ExecuteSent(provider, ProviderDataSet(connection, provider, params)->params());
+}
+
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
 {
     const BusyCursor cursor(hourglass);
@@ -143,15 +148,34 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
     return false;
 }
 
-int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
+namespace {
+
+int checkedId(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, const QVariant &answer)
 {
-    const int id = connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
+    const int id = answer.toInt();
     if (id <= 0) {
         throw std::runtime_error(
             (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
                 .toStdString());
     }
     return id;
+}
+
+} // namespace
+
+int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
+{
+    return checkedId(connection, tableName, keyField,
+                     connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}));
+}
+
+QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count)
+{
+    const QList<QVariantList> argsList(count, QVariantList{tableName, keyField});
+    QList<int> ids;
+    for (const QVariant &answer : connection.callServerEach(ServerMethods::GetMaxID, argsList))
+        ids.append(checkedId(connection, tableName, keyField, answer));
+    return ids;
 }
 
 bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id, QString *reason)
