@@ -20,7 +20,6 @@
 #include "docs/rules/ServerReservationPort.h"
 #include "docs/waybillout/save/WaybillOutSave.h"
 #include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -37,29 +36,6 @@ constexpr int Customer = 2;
 constexpr int AmountDigits = -4;
 constexpr double TargetMs = 2000;
 
-// Goods and their arrival at the main warehouse, written in the engine; the
-// variables are written :"name", which the statement layer does not take for
-// parameters.
-const char *const fillGoods = R"(
-execute block ("goods" integer = :goods, "arrival" timestamp = :arrival)
-as
-declare "m" integer = 1;
-begin
-  insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked, currid)
-  values (1, 1, '1', :"arrival", 1, 1, 1);
-  while ("m" <= "goods") do
-  begin
-    insert into materials (matid, name, artikul, mid, num, barcode)
-    values (:"m", 'Goods ' || :"m", 'A-' || :"m", 1, :"m", lpad(:"m", 13, '0'));
-    insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue)
-    values (:"m", 1, :"m", 1, 10, 1 + mod(:"m", 50), 1, 1);
-    insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-    values (:"m", :"m", :"m", 1, 1, :"arrival", 10);
-    "m" = "m" + 1;
-  end
-end
-)";
-
 void fillDatabase(const QString &path)
 {
     fb::ConnectParams params;
@@ -72,15 +48,7 @@ void fillDatabase(const QString &path)
     seed.customer(Customer, "Customer");
     fb::runScript(db, seed.script());
     switchStockBooking(db, false);
-    {
-        fb::Transaction transaction(db);
-        fb::Statement statement(transaction, QString::fromLatin1(fillGoods));
-        TParams values = statement.params();
-        values.paramByName(u"goods").setValue(GoodsCount);
-        values.paramByName(u"arrival").setValue(QDateTime::currentDateTime().addDays(-30));
-        statement.execute(values);
-        transaction.commit();
-    }
+    fillArrivedGoods(db, GoodsCount, QDateTime::currentDateTime().addDays(-30));
     bookBatchesFromTurns(db);
     db.detach();
 }

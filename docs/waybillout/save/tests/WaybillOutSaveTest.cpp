@@ -64,6 +64,10 @@ SeedBuilder stockRows()
     seed.waybill(2, SeedBuilder::SupplierOrder, "2024-03-02 10:00", Supplier).with("checked", 0);
     seed.position(ExpectedWidgets, 2, Widget, 5, 1);
     seed.expectFromOrder(2);
+    // A clerk who may write outgoing waybills but not post them.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybillOut"),
+               SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
+    seed.allowWarehouses(TestServer::ViewerId, {MainWarehouse});
     return seed;
 }
 
@@ -168,26 +172,16 @@ protected:
     {
         return logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     }
-    std::unique_ptr<Dialog> newDialog(const QString &num)
+    std::unique_ptr<Dialog> newDialog(const QString &num, std::unique_ptr<TdnSocketConnection> connection = {})
     {
-        auto dialog = std::make_unique<Dialog>(newConnection());
+        auto dialog = std::make_unique<Dialog>(connection ? std::move(connection) : newConnection());
         dialog->values.num = num;
         return dialog;
     }
 
     QList<QStringList> rows(const QString &sql)
     {
-        auto query = ProviderDataSet(*admin, QStringLiteral("pSQL"));
-        query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        query->open();
-        QList<QStringList> result;
-        for (query->first(); !query->eof(); query->next()) {
-            QStringList row;
-            for (TField *field : query->fields())
-                row << field->asString();
-            result << row;
-        }
-        return result;
+        return adminRows(*admin, sql);
     }
     QString value(const QString &sql) { return rows(sql).value(0).value(0); }
     int count(const QString &sql) { return value(sql).toInt(); }
@@ -423,6 +417,38 @@ TEST_F(WaybillOutSaving, OfTwoSessionsShippingTheLastUnitTheSecondIsRefusedAndSt
     EXPECT_EQ(second->values.ID, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'L-2'")), 0);
     EXPECT_EQ(turnsOfWaybill(first->values.ID), (QList<QStringList>{{"-1", "103", "1", "2024-03-10T12:00:00.000"}}));
+}
+
+TEST_F(WaybillOutSaving, AClerkWithoutThePostRightSavesUnpostedWaybillsButPostsNone)
+{
+    struct Attempt
+    {
+        const char *what;
+        bool isNew;
+        bool isPosted;
+        bool isStored;
+    };
+    const Attempt attempts[] = {
+        {"a new posted one", true, true, false},
+        {"a new unposted one", true, false, true},
+        {"that one posted", false, true, false},
+    };
+    auto dialog = newDialog(QStringLiteral("R-1"), logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword));
+    dialog->add({Bolt, 1, 6, BoltBatch});
+    for (const Attempt &attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        ASSERT_EQ(dialog->values.ID == 0, attempt.isNew);
+        dialog->values.isPosted = attempt.isPosted;
+        const WaybillOutValues before = dialog->values;
+        if (attempt.isStored) {
+            EXPECT_NO_THROW(dialog->save());
+        } else {
+            EXPECT_ANY_THROW(dialog->save());
+            EXPECT_EQ(dialog->values, before);
+        }
+        EXPECT_EQ(rows(QStringLiteral("select checked from waybilllist where num = 'R-1'")),
+                  attempt.isNew && !attempt.isStored ? QList<QStringList>{} : QList<QStringList>{{"0"}});
+    }
 }
 
 TEST_F(WaybillOutSaving, PositionsOnBatchesNotArrivedYetAreListedBeforePosting)
