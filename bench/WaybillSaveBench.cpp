@@ -114,6 +114,7 @@ int runBench(int runs)
     WaybillOutValues values;
     int nextGoods = 1 + storedWaybills(connection) * LineCount % GoodsCount;
     std::vector<double> times;
+    std::vector<double> checkTimes;
     for (int run = 0; run <= runs; ++run) {
         fillWaybill(values, doc, nextGoods);
         nextGoods += LineCount;
@@ -122,13 +123,17 @@ int runBench(int runs)
         timer.start();
         if (!save.CheckOrdered().isEmpty())
             throw std::runtime_error("the bench's batches are all in stock");
+        const double checked = double(timer.nsecsElapsed()) / 1e6;
         save.save();
-        if (run > 0)
+        if (run > 0) {
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            checkTimes.push_back(checked);
+        }
     }
     const double median = medianOf(times);
-    std::printf("new posted waybill of %d lines saved among %d goods: median %.1f ms of %d runs (target < %.0f ms)\n",
-                LineCount, GoodsCount, median, runs, TargetMs);
+    std::printf("new posted waybill of %d lines saved among %d goods: median %.1f ms of %d runs, of which the check "
+                "of ordered batches %.1f ms (target < %.0f ms)\n",
+                LineCount, GoodsCount, median, runs, medianOf(checkTimes), TargetMs);
     std::fflush(stdout);
     return median < TargetMs ? 0 : 1;
 }

@@ -33,6 +33,25 @@ bool isPlainIdentifier(const QString &name)
     return identifier.match(name).hasMatch();
 }
 
+TParams paramsOf(const ProviderParams &params)
+{
+    TParams values;
+    for (const auto &[name, value] : params)
+        values.createParam(TFieldType::Unknown, name).setValue(value);
+    return values;
+}
+
+int checkedId(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, const QVariant &answer)
+{
+    const int id = answer.toInt();
+    if (id <= 0) {
+        throw std::runtime_error(
+            (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
+                .toStdString());
+    }
+    return id;
+}
+
 } // namespace
 
 TdnClientDataSet *NewDS(TdnSocketConnection &connection)
@@ -47,9 +66,17 @@ std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection &connectio
 {
     std::unique_ptr<TdnClientDataSet> dataSet(NewDS(connection));
     dataSet->setProviderName(provider);
-    for (const auto &[name, value] : params)
-        dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
+    dataSet->params() = paramsOf(params);
     return dataSet;
+}
+
+QList<DataPacket> OpenProviderEach(TdnSocketConnection &connection, const QString &provider,
+                                   const QList<ProviderParams> &paramsList)
+{
+    QList<TParams> values;
+    for (const ProviderParams &params : paramsList)
+        values.append(paramsOf(params));
+    return connection.AS_GetRecordsEach(provider, values);
 }
 
 std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, const QString &provider,
@@ -67,7 +94,7 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
 
 void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
 {
-    connection.AS_ExecuteSent(provider, ProviderDataSet(connection, provider, params)->params());
+    connection.AS_ExecuteSent(provider, paramsOf(params));
 }
 
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
@@ -147,21 +174,6 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
         ShowMessageDlg(message, mdkError, mdbOk);
     return false;
 }
-
-namespace {
-
-int checkedId(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, const QVariant &answer)
-{
-    const int id = answer.toInt();
-    if (id <= 0) {
-        throw std::runtime_error(
-            (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
-                .toStdString());
-    }
-    return id;
-}
-
-} // namespace
 
 int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
 {

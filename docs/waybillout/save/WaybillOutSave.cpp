@@ -4,10 +4,12 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Rounding.h"
+#include "platform/data/DataPacket.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -89,27 +91,44 @@ WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues
 
 QString WaybillOutSave::CheckOrdered()
 {
-    QHash<int, bool> arrived;
+    const QList<BatchTurn> turns = turnsOf(m_model.mdWMatTurn);
+    const QHash<int, bool> arrived = arrivedBatches(turns);
     QString list;
-    TDataSet &turns = m_model.mdWMatTurn;
-    forEachRow(turns, [&] {
+    for (const BatchTurn &turn : turns) {
         if (list.size() > OrderedListLimit)
-            return;
-        const BatchTurn turn = BatchTurnTable::read(turns);
-        if (!arrived.contains(turn.posid)) {
-            auto status = OpenProvider(m_connection, QStringLiteral("pWMat_GetPosStatus"),
-                                       {{QStringLiteral("posid"), turn.posid}});
-            arrived[turn.posid] = !status->isEmpty() && status->fieldByName(u"turntype")->asInteger() == ArrivedBatch;
-        }
-        if (arrived[turn.posid])
-            return;
+            break;
+        if (arrived.value(turn.posid))
+            continue;
         forEachRow(m_model.mdDet, [&] {
             const DocPos pos = DocPosTable::read(m_model.mdDet);
             if (pos.posid == turn.sourceid)
                 list += QStringLiteral("%1 (%2 %3) ").arg(pos.matname).arg(pos.amount).arg(pos.msrname);
         });
-    });
+    }
     return list;
+}
+
+// Whether each batch of `turns` has arrived, read for all of them at once.
+QHash<int, bool> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
+{
+    QList<int> batches;
+    QSet<int> seen;
+    for (const BatchTurn &turn : turns) {
+        if (!seen.contains(turn.posid)) {
+            seen.insert(turn.posid);
+            batches.append(turn.posid);
+        }
+    }
+    QList<ProviderParams> paramsList;
+    for (const int batch : batches)
+        paramsList.append({{QStringLiteral("posid"), batch}});
+    const QList<DataPacket> statuses = OpenProviderEach(m_connection, QStringLiteral("pWMat_GetPosStatus"), paramsList);
+    QHash<int, bool> arrived;
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        const DataPacket &status = statuses.at(i);
+        arrived.insert(batches.at(i), !status.rows.isEmpty() && status.rows.first().value(0).toInt() == ArrivedBatch);
+    }
+    return arrived;
 }
 
 void WaybillOutSave::save()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/data/ProviderCalls.h"
+#include "docs/rules/BatchTurn.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -108,6 +110,7 @@ private:
     bool isNew() const { return m_values.ID == 0; }
     bool rewritesPositions() const;
     bool shipsSource() const { return m_values.FInAccOut > 0 || m_values.OrderID > 0; }
+    QHash<int, bool> arrivedBatches(const QList<BatchTurn> &turns);
     Snapshot snapshot() const;
     void restore(const Snapshot &before);
     NewIds takeIds(bool isNewWaybill);

@@ -36,6 +36,9 @@ constexpr int BoltBatch = 102;
 constexpr int LastGear = 103;
 constexpr int ExpectedWidgets = 104;
 constexpr int ScrewBatch = 105;
+// A customer order holds two bolts for line 501.
+constexpr int CustomerOrder = 5;
+constexpr int OrderLine = 501;
 
 SeedBuilder stockRows()
 {
@@ -64,6 +67,9 @@ SeedBuilder stockRows()
     seed.waybill(2, SeedBuilder::SupplierOrder, "2024-03-02 10:00", Supplier).with("checked", 0);
     seed.position(ExpectedWidgets, 2, Widget, 5, 1);
     seed.expectFromOrder(2);
+    seed.waybill(CustomerOrder, SeedBuilder::CustomerOrder, "2024-03-05 10:00", Buyer).with("checked", 0);
+    seed.position(OrderLine, CustomerOrder, Bolt, 2, 6);
+    seed.reserve(BoltBatch, OrderLine, 2);
     // A clerk who may write outgoing waybills but not post them.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybillOut"),
                SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
@@ -352,15 +358,23 @@ TEST_F(WaybillOutSaving, ThePaymentIsInsertedUpdatedAndDeletedWithTheWaybill)
     EXPECT_EQ(pay.CurPayDocID, 0);
 }
 
-TEST_F(WaybillOutSaving, TheWarrantyCardListsEachPositionOnceHoweverOftenTheWaybillIsSaved)
+TEST_F(WaybillOutSaving, ARewrittenPositionKeepsOneOfEachOfItsRowsAndTheWarrantyCardListsItOnce)
 {
     auto dialog = newDialog(QStringLiteral("G-1"));
-    dialog->add({Nut, 1, 8, NutBatch, {}, 12});
+    dialog->add({Nut, 1, 8, NutBatch, QStringLiteral("SN-G"), 12, 2});
     dialog->add({Bolt, 1, 8, BoltBatch});
     dialog->save();
     dialog->save();
     const int wbillid = dialog->values.ID;
     EXPECT_EQ(count(QStringLiteral("select count(*) from warrantydocs where wbillid = %1").arg(wbillid)), 1);
+    for (const QString table : {"serials", "waybilldettaxes", "waybilldetap"}) {
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 x join waybilldet d on d.posid = x.posid "
+                                       "where d.wbillid = %2")
+                            .arg(table)
+                            .arg(wbillid)),
+                  1)
+            << table.toStdString() << ": the rewritten position's only";
+    }
     EXPECT_EQ(rows(QStringLiteral("select d.matid from warrantydet t join waybilldet d on d.posid = t.posid "
                                   "where d.wbillid = %1")
                        .arg(wbillid)),
@@ -449,6 +463,48 @@ TEST_F(WaybillOutSaving, AClerkWithoutThePostRightSavesUnpostedWaybillsButPostsN
         EXPECT_EQ(rows(QStringLiteral("select checked from waybilllist where num = 'R-1'")),
                   attempt.isNew && !attempt.isStored ? QList<QStringList>{} : QList<QStringList>{{"0"}});
     }
+}
+
+TEST_F(WaybillOutSaving, AWaybillShippingAnOrderTakesOverItsReservationAndLinksItsLines)
+{
+    auto dialog = newDialog(QStringLiteral("S-1"));
+    DocPos line;
+    line.posid = OrderLine;
+    line.realposid = OrderLine;
+    line.matid = Bolt;
+    line.wid = MainWarehouse;
+    line.amount = 2;
+    line.price = 6;
+    line.currid = 1;
+    dialog->model.mdDet.append();
+    DocPosTable::write(dialog->model.mdDet, line);
+    dialog->model.mdDet.post();
+    const BatchTurn held{BoltBatch, Bolt, MainWarehouse, 2, OrderLine, 2};
+    for (TMemoryDataSet *table : {&dialog->model.mdWMatTurn, &dialog->model.mdWMatTurnOld}) {
+        table->append();
+        BatchTurnTable::write(*table, held);
+        table->post();
+    }
+    dialog->values.OrderID = CustomerOrder;
+    dialog->values.sourcePositions = {{OrderLine, 0, OrderLine}};
+    dialog->values.isPosted = true;
+    dialog->values.SummAll = dialog->values.SummCurr = 12;
+    dialog->save();
+
+    const int wbillid = dialog->values.ID;
+    EXPECT_EQ(turnsOfWaybill(wbillid), (QList<QStringList>{{"-1", "102", "2", "2024-03-10T12:00:00.000"}}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from wmatturn where sourceid = %1").arg(OrderLine)), 0)
+        << "the order's reservation went to the waybill";
+    EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(CustomerOrder)), "1");
+    EXPECT_EQ(rows(QStringLiteral("select r.accposid from accoutposrel r join waybilldet d on d.posid = r.posid "
+                                  "where d.wbillid = %1")
+                       .arg(wbillid)),
+              (QList<QStringList>{{QString::number(OrderLine)}}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from docsrel l join waybilllist w on w.docid = l.docid "
+                                   "join waybilllist o on o.docid = l.rdocid where w.wbillid = %1 and o.wbillid = %2")
+                        .arg(wbillid)
+                        .arg(CustomerOrder)),
+              1);
 }
 
 TEST_F(WaybillOutSaving, PositionsOnBatchesNotArrivedYetAreListedBeforePosting)
