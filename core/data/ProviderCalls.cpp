@@ -70,14 +70,6 @@ std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection &connectio
     return dataSet;
 }
 
-QList<DataPacket> OpenProviderEach(TdnSocketConnection &connection, const QString &provider,
-                                   const QList<ProviderParams> &paramsList)
-{
-    QList<TParams> values;
-    for (const ProviderParams &params : paramsList)
-        values.append(paramsOf(params));
-    return connection.AS_GetRecordsEach(provider, values);
-}
 
 std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, const QString &provider,
                                                const ProviderParams &params)

@@ -8,7 +8,6 @@
 #include <utility>
 
 class TDataSet;
-struct DataPacket;
 class TdnClientDataSet;
 class TdnSocketConnection;
 
@@ -28,10 +27,6 @@ std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection &connectio
 // The same, opened: its rows read.
 std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, const QString &provider,
                                                const ProviderParams &params = {});
-// The rows of `provider` opened once for each of `paramsList`, asked in one
-// round trip; throws the first failure.
-QList<DataPacket> OpenProviderEach(TdnSocketConnection &connection, const QString &provider,
-                                   const QList<ProviderParams> &paramsList);
 // The same, executed: a provider that answers no rows.
 void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params = {});
 

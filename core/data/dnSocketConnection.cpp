@@ -331,17 +331,6 @@ void TdnSocketConnection::AS_ExecuteSent(const QString &providerName, const TPar
     sendServer(ServerMethods::AS_Execute, {providerName, QString(), QVariant::fromValue(params), QVariant()});
 }
 
-QList<DataPacket> TdnSocketConnection::AS_GetRecordsEach(const QString &providerName, const QList<TParams> &paramsList)
-{
-    QList<QVariantList> argsList;
-    for (const TParams &params : paramsList)
-        argsList.append({providerName, -1, 0, QString(), QVariant::fromValue(params), QVariant()});
-    QList<DataPacket> packets;
-    for (const QVariant &result : callServerEach(ServerMethods::AS_GetRecords, argsList))
-        packets.append(result.value<DataPacket>());
-    return packets;
-}
-
 std::optional<QString> TdnSocketConnection::takeSentError()
 {
     std::optional<rpc::ErrorInfo> error;

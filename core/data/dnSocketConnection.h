@@ -97,8 +97,6 @@ public:
     void sendServer(const QString &method, const QVariantList &args);
     // A provider executed that way.
     void AS_ExecuteSent(const QString &providerName, const TParams &params);
-    // The rows of a provider opened once for each parameter list, in one round trip.
-    QList<DataPacket> AS_GetRecordsEach(const QString &providerName, const QList<TParams> &paramsList);
 
     // Provider calls of the client datasets.
     DataPacket AS_GetRecords(const QString &providerName, int count, int &recsOut, int options,

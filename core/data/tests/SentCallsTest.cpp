@@ -3,7 +3,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "platform/data/DataPacket.h"
 #include "platform/rpc/RpcError.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
@@ -97,25 +96,6 @@ TEST_F(SentCalls, AreRefusedOutsideAClientTransaction)
 {
     EXPECT_THROW(sendItem(230, QStringLiteral("alone")), std::logic_error);
     EXPECT_TRUE(nameOf(230).isEmpty());
-}
-
-TEST_F(SentCalls, ReadsAskedTogetherAnswerEachAsAReadOnItsOwnAndSeeWhatWasSentBefore)
-{
-    TrStart(*writer);
-    sendItem(240, QStringLiteral("sent 240"));
-    const QList<int> ids{2, 240, 999, 1};
-    QList<ProviderParams> paramsList;
-    for (const int id : ids)
-        paramsList.append({{QStringLiteral("id"), id}});
-    const QList<DataPacket> packets = OpenProviderEach(*writer, QStringLiteral("pTestItems_Get"), paramsList);
-    ASSERT_EQ(packets.size(), ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const DataPacket &packet = packets.at(i);
-        const QString name = packet.rows.isEmpty() ? QString() : packet.rows.first().at(packet.fieldIndex(u"name")).toString();
-        EXPECT_EQ(name, nameOf(ids.at(i))) << ids.at(i);
-    }
-    EXPECT_EQ(nameOf(240), QStringLiteral("sent 240"));
-    TrRollback(*writer);
 }
 
 TEST_F(SentCalls, KeysAskedTogetherAreFreeAndDistinct)

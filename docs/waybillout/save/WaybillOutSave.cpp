@@ -4,7 +4,6 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Rounding.h"
-#include "platform/data/DataPacket.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
 
@@ -17,7 +16,6 @@ namespace {
 constexpr int OutgoingWaybill = -1;
 constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
-constexpr int ArrivedBatch = 1;
 constexpr int IncomingPayment = 1;
 constexpr int CashPayment = 1;
 constexpr int CashlessPayment = 2;
@@ -25,6 +23,7 @@ constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
 constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
+constexpr int BatchListLimit = 1000;
 
 QVariant valueOrNull(const std::optional<int> &value)
 {
@@ -92,12 +91,12 @@ WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues
 QString WaybillOutSave::CheckOrdered()
 {
     const QList<BatchTurn> turns = turnsOf(m_model.mdWMatTurn);
-    const QHash<int, bool> arrived = arrivedBatches(turns);
+    const QSet<int> arrived = arrivedBatches(turns);
     QString list;
     for (const BatchTurn &turn : turns) {
         if (list.size() > OrderedListLimit)
             break;
-        if (arrived.value(turn.posid))
+        if (arrived.contains(turn.posid))
             continue;
         forEachRow(m_model.mdDet, [&] {
             const DocPos pos = DocPosTable::read(m_model.mdDet);
@@ -108,25 +107,27 @@ QString WaybillOutSave::CheckOrdered()
     return list;
 }
 
-// Whether each batch of `turns` has arrived, read for all of them at once.
-QHash<int, bool> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
+// The batches of `turns` that have arrived: those that arrived after the
+// earliest date, read for a thousand at a time (the database's longest list).
+QSet<int> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
 {
-    QList<int> batches;
-    QSet<int> seen;
+    QStringList batches;
+    QSet<int> listed;
     for (const BatchTurn &turn : turns) {
-        if (!seen.contains(turn.posid)) {
-            seen.insert(turn.posid);
-            batches.append(turn.posid);
+        if (!listed.contains(turn.posid)) {
+            listed.insert(turn.posid);
+            batches.append(QString::number(turn.posid));
         }
     }
-    QList<ProviderParams> paramsList;
-    for (const int batch : batches)
-        paramsList.append({{QStringLiteral("posid"), batch}});
-    const QList<DataPacket> statuses = OpenProviderEach(m_connection, QStringLiteral("pWMat_GetPosStatus"), paramsList);
-    QHash<int, bool> arrived;
-    for (qsizetype i = 0; i < batches.size(); ++i) {
-        const DataPacket &status = statuses.at(i);
-        arrived.insert(batches.at(i), !status.rows.isEmpty() && status.rows.first().value(0).toInt() == ArrivedBatch);
+    QSet<int> arrived;
+    for (qsizetype from = 0; from < batches.size(); from += BatchListLimit) {
+        auto arrivals = ProviderDataSet(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
+                                        {{QStringLiteral("ondate"), QDateTime(QDate(1, 1, 1), QTime(0, 0))}});
+        arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m"))
+            .setValue(batches.mid(from, BatchListLimit).join(u','));
+        arrivals->open();
+        for (arrivals->first(); !arrivals->eof(); arrivals->next())
+            arrived.insert(arrivals->fieldByName(u"posid")->asInteger());
     }
     return arrived;
 }

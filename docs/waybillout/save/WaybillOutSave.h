@@ -4,7 +4,7 @@
 #include "docs/rules/BatchTurn.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -110,7 +110,7 @@ private:
     bool isNew() const { return m_values.ID == 0; }
     bool rewritesPositions() const;
     bool shipsSource() const { return m_values.FInAccOut > 0 || m_values.OrderID > 0; }
-    QHash<int, bool> arrivedBatches(const QList<BatchTurn> &turns);
+    QSet<int> arrivedBatches(const QList<BatchTurn> &turns);
     Snapshot snapshot() const;
     void restore(const Snapshot &before);
     NewIds takeIds(bool isNewWaybill);
