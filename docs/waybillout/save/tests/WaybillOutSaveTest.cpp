@@ -217,6 +217,9 @@ TEST_F(WaybillOutSaving, ANewUnpostedWaybillReservesItsBatchesAndShowsWhatItStor
     dialog->add({Delivery, 1, 10});
     dialog->add({Bolt, 3, 5, BoltBatch});
     dialog->ledger.claim(-1, NutBatch, Nut, MainWarehouse, 2);
+    // The window that opened the dialog holds a reservation of its own.
+    ServerReservationPort opener(*dialog->connection);
+    opener.Rsv_Add(BoltBatch, Bolt, MainWarehouse, true, 1);
     dialog->save();
 
     const int wbillid = dialog->values.ID;
@@ -231,8 +234,10 @@ TEST_F(WaybillOutSaving, ANewUnpostedWaybillReservesItsBatchesAndShowsWhatItStor
               (QList<QStringList>{{"SN-1", "1"}}));
     EXPECT_FALSE(dialog->values.PosModified);
     EXPECT_TRUE(dialog->ledger.rows().isEmpty());
-    auto ownReservations = OpenProvider(*dialog->connection, QStringLiteral("pSysRsv_List"));
-    EXPECT_TRUE(ownReservations->isEmpty());
+    auto reservations = OpenProvider(*dialog->connection, QStringLiteral("pSysRsv_List"));
+    ASSERT_EQ(reservations->recordCount(), 1) << "the opener's stays";
+    EXPECT_EQ(reservations->fieldByName(u"posid")->asInteger(), BoltBatch);
+    opener.dropAll();
     const QList<BatchTurn> turns = turnsOf(dialog->model.mdWMatTurn);
     EXPECT_EQ(turnsOf(dialog->model.mdWMatTurnOld), turns);
     for (const DocPos &pos : positionsOf(dialog->model)) {
