@@ -145,11 +145,11 @@ void WaybillOutSave::save()
     afterCommit();
 }
 
-bool WaybillOutSave::rewritesPositions() const
+bool WaybillOutSave::rewritesPositions(bool isNewWaybill) const
 {
     // A stored waybill's positions are written again at every save: their
     // turns follow its posting state and date.
-    return m_values.PosModified || !isNew();
+    return m_values.PosModified || !isNewWaybill;
 }
 
 WaybillOutSave::Snapshot WaybillOutSave::snapshot() const
@@ -184,7 +184,7 @@ WaybillOutSave::NewIds WaybillOutSave::takeIds(bool isNewWaybill)
     NewIds ids;
     if (isNewWaybill)
         m_values.ID = GetMaxID(m_connection, QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
-    if (rewritesPositions()) {
+    if (rewritesPositions(isNewWaybill)) {
         int goods = 0;
         int services = 0;
         int serials = 0;
@@ -230,7 +230,7 @@ void WaybillOutSave::write(const NewIds &ids, bool isNewWaybill)
                      {{QStringLiteral("wbillid"), m_values.ID}, {QStringLiteral("accid"), source}});
         }
     }
-    if (rewritesPositions()) {
+    if (rewritesPositions(isNewWaybill)) {
         if (!isNewWaybill && shipsSource())
             send(QStringLiteral("pAccOutDet_Fix"), {{QStringLiteral("wbillid"), m_values.ID}});
         send(QStringLiteral("pWaybillDet_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
@@ -252,7 +252,7 @@ void WaybillOutSave::write(const NewIds &ids, bool isNewWaybill)
 void WaybillOutSave::writeHeader(bool isNewWaybill)
 {
     const WaybillOutValues &v = m_values;
-    const QVariant sourceId = v.FInAccOut != 0 ? v.FInAccOut : v.OrderID;
+    const int sourceId = v.FInAccOut != 0 ? v.FInAccOut : v.OrderID;
     ProviderParams header{
         {QStringLiteral("wbillid"), v.ID},
         {QStringLiteral("num"), v.num},
@@ -273,9 +273,8 @@ void WaybillOutSave::writeHeader(bool isNewWaybill)
         {QStringLiteral("summincurr"), v.SummCurr},
         {QStringLiteral("nds"), QVariant()},
         // The id of the shipped account or order travels as the whole days of a date.
-        {QStringLiteral("todate"), sourceId.toInt() != 0
-                                       ? QVariant(QDate(1899, 12, 30).addDays(sourceId.toInt()).startOfDay())
-                                       : QVariant()},
+        {QStringLiteral("todate"),
+         sourceId != 0 ? QVariant(QDate(1899, 12, 30).addDays(sourceId).startOfDay()) : QVariant()},
         {QStringLiteral("entid"), valueOrNull(v.entid)},
     };
     if (isNewWaybill)

@@ -108,7 +108,7 @@ private:
     struct NewIds;
 
     bool isNew() const { return m_values.ID == 0; }
-    bool rewritesPositions() const;
+    bool rewritesPositions(bool isNewWaybill) const;
     bool shipsSource() const { return m_values.FInAccOut > 0 || m_values.OrderID > 0; }
     QSet<int> arrivedBatches(const QList<BatchTurn> &turns);
     Snapshot snapshot() const;
