@@ -1,7 +1,8 @@
 // The save of an outgoing waybill on a real server: what it stores posted and
 // unposted, what follows a change of posting, date, partner, contract and
 // payment, the warranty card, a save the database refuses and its retry, two
-// sessions after the last unit of a batch, and the check of ordered batches.
+// sessions after the last unit of a batch, a clerk without the post right, a
+// waybill shipping a customer order, and the check of ordered batches.
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -12,6 +13,8 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
+#include <QSet>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
