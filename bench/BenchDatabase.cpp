@@ -21,6 +21,28 @@ const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStr
 
 const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
 
+// The variables are written :"name", which the statement layer does not take
+// for parameters.
+const char *const fillGoods = R"(
+execute block ("goods" integer = :goods, "arrival" timestamp = :arrival)
+as
+declare "m" integer = 1;
+begin
+  insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked, currid)
+  values (1, 1, '1', :"arrival", 1, 1, 1);
+  while ("m" <= "goods") do
+  begin
+    insert into materials (matid, name, artikul, mid, num, barcode)
+    values (:"m", 'Goods ' || :"m", 'A-' || :"m", 1, :"m", lpad(:"m", 13, '0'));
+    insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue)
+    values (:"m", 1, :"m", 1, 10, 1 + mod(:"m", 50), 1, 1);
+    insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+    values (:"m", :"m", :"m", 1, 1, :"arrival", 10);
+    "m" = "m" + 1;
+  end
+end
+)";
+
 } // namespace
 
 void execute(fb::Attachment &db, const QString &sql, const TParams &values)
@@ -47,6 +69,17 @@ void bookBatchesFromTurns(fb::Attachment &db)
                                "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
     switchStockBooking(db, true);
     execute(db, QStringLiteral("execute procedure sp_update_stat"));
+}
+
+void fillArrivedGoods(fb::Attachment &db, int goodsCount, const QDateTime &arrival)
+{
+    fb::Transaction transaction(db);
+    fb::Statement statement(transaction, QString::fromLatin1(fillGoods));
+    TParams values = statement.params();
+    values.paramByName(u"goods").setValue(goodsCount);
+    values.paramByName(u"arrival").setValue(arrival);
+    statement.execute(values);
+    transaction.commit();
 }
 
 void fillBenchRows(const QString &database, int rowCount)

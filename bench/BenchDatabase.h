@@ -21,6 +21,12 @@ void switchStockBooking(fb::Attachment &db, bool active);
 // and refreshes the index statistics.
 void bookBatchesFromTurns(fb::Attachment &db);
 
+// Writes `goodsCount` goods (ids from 1, measure 1, barcodes their ids with
+// leading zeros), each arrived as ten units at the main warehouse at
+// `arrival` in incoming waybill 1 of partner 1, under a batch position that
+// bears the goods item's id. The stock booking must be off meanwhile.
+void fillArrivedGoods(fb::Attachment &db, int goodsCount, const QDateTime &arrival);
+
 // Fills the test table vt_bench_rows of the database file `database` with
 // `rowCount` rows of ten columns of mixed types.
 void fillBenchRows(const QString &database, int rowCount);

@@ -37,29 +37,15 @@ constexpr int MeasuredGoods = 54321;
 constexpr int MeasuredBatches = 20;
 constexpr double TargetMs = 150;
 
-// Goods and their arrival at the main warehouse, written in the engine; the
-// variables are written :"name", which the statement layer does not take for
-// parameters.
-const char *const fillGoods = R"(
+// The measured goods' further batches, written in the engine; the variables
+// are written :"name", which the statement layer does not take for parameters.
+const char *const fillBatches = R"(
 execute block ("goods" integer = :goods, "measured" integer = :measured, "batches" integer = :batches,
                "arrival" timestamp = :arrival)
 as
-declare "m" integer = 1;
 declare "b" integer = 1;
 declare "pos" integer;
 begin
-  insert into waybilllist (wbillid, wtype, num, ondate, kaid, checked, currid)
-  values (1, 1, '1', :"arrival", 1, 1, 1);
-  while ("m" <= "goods") do
-  begin
-    insert into materials (matid, name, artikul, mid, num, barcode)
-    values (:"m", 'Goods ' || :"m", 'A-' || :"m", 1, :"m", lpad(:"m", 13, '0'));
-    insert into waybilldet (posid, wbillid, matid, wid, amount, price, currid, onvalue)
-    values (:"m", 1, :"m", 1, 10, 1 + mod(:"m", 50), 1, 1);
-    insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-    values (:"m", :"m", :"m", 1, 1, :"arrival", 10);
-    "m" = "m" + 1;
-  end
   while ("b" < "batches") do
   begin
     "pos" = "goods" + "b";
@@ -84,14 +70,16 @@ void fillDatabase(const QString &path)
     seed.priceType(1, "Retail", 25).with("def", 1);
     fb::runScript(db, seed.script());
     switchStockBooking(db, false);
+    const QDateTime arrival = QDateTime::currentDateTime().addDays(-30);
+    fillArrivedGoods(db, GoodsCount, arrival);
     {
         fb::Transaction transaction(db);
-        fb::Statement statement(transaction, QString::fromLatin1(fillGoods));
+        fb::Statement statement(transaction, QString::fromLatin1(fillBatches));
         TParams values = statement.params();
         values.paramByName(u"goods").setValue(GoodsCount);
         values.paramByName(u"measured").setValue(MeasuredGoods);
         values.paramByName(u"batches").setValue(MeasuredBatches);
-        values.paramByName(u"arrival").setValue(QDateTime::currentDateTime().addDays(-30));
+        values.paramByName(u"arrival").setValue(arrival);
         statement.execute(values);
         transaction.commit();
     }

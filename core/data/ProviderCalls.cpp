@@ -33,6 +33,25 @@ bool isPlainIdentifier(const QString &name)
     return identifier.match(name).hasMatch();
 }
 
+TParams paramsOf(const ProviderParams &params)
+{
+    TParams values;
+    for (const auto &[name, value] : params)
+        values.createParam(TFieldType::Unknown, name).setValue(value);
+    return values;
+}
+
+int checkedId(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, const QVariant &answer)
+{
+    const int id = answer.toInt();
+    if (id <= 0) {
+        throw std::runtime_error(
+            (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
+                .toStdString());
+    }
+    return id;
+}
+
 } // namespace
 
 TdnClientDataSet *NewDS(TdnSocketConnection &connection)
@@ -47,10 +66,10 @@ std::unique_ptr<TdnClientDataSet> ProviderDataSet(TdnSocketConnection &connectio
 {
     std::unique_ptr<TdnClientDataSet> dataSet(NewDS(connection));
     dataSet->setProviderName(provider);
-    for (const auto &[name, value] : params)
-        dataSet->params().createParam(TFieldType::Unknown, name).setValue(value);
+    dataSet->params() = paramsOf(params);
     return dataSet;
 }
+
 
 std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, const QString &provider,
                                                const ProviderParams &params)
@@ -63,6 +82,11 @@ std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, 
 void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
 {
     ProviderDataSet(connection, provider, params)->execute();
+}
+
+void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
+{
+    connection.AS_ExecuteSent(provider, paramsOf(params));
 }
 
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
@@ -145,13 +169,17 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
 
 int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField)
 {
-    const int id = connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}).toInt();
-    if (id <= 0) {
-        throw std::runtime_error(
-            (QStringLiteral("GetMaxID(%1, %2):").arg(tableName, keyField) + GetServerLastError(connection))
-                .toStdString());
-    }
-    return id;
+    return checkedId(connection, tableName, keyField,
+                     connection.callServer(ServerMethods::GetMaxID, {tableName, keyField}));
+}
+
+QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count)
+{
+    const QList<QVariantList> argsList(count, QVariantList{tableName, keyField});
+    QList<int> ids;
+    for (const QVariant &answer : connection.callServerEach(ServerMethods::GetMaxID, argsList))
+        ids.append(checkedId(connection, tableName, keyField, answer));
+    return ids;
 }
 
 bool DeleteData(TdnSocketConnection &connection, const QString &tableName, int id, QString *reason)

@@ -30,6 +30,12 @@ std::unique_ptr<TdnClientDataSet> OpenProvider(TdnSocketConnection &connection, 
 // The same, executed: a provider that answers no rows.
 void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params = {});
 
+// The same inside the open client transaction, without waiting for the
+// answer: the calls after it run after it, and its failure fails the
+// transaction, which TrCommit then reports (the first failure). A save of
+// many rows sends its writes so instead of waiting for each.
+void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params = {});
+
 // Re-reads a dataset and puts the cursor back on the row whose `keyField` is
 // `id` (0: the current row's key). Never throws; failures go to the trace log.
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id = 0, bool hourglass = true, bool reopen = false);
@@ -48,6 +54,9 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg = true, bool raiseEr
 // counter. Throws when the server gives none (-1: a table it gives no keys
 // for, or its table of ids busy), so that no row is ever stored under -1.
 int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QString &keyField);
+
+// `count` keys of the same, asked in one round trip; throws as GetMaxID.
+QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count);
 
 // Deletes the row `id` of a reference book through the server's generic
 // delete, which knows the table's key and the right it needs. False on any

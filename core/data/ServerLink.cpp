@@ -174,16 +174,43 @@ void ServerLink::disconnectFromHost()
 
 rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, int timeoutMs)
 {
+    rpc::Answer answer;
+    runConnected([&](rpc::Client &client) { answer = client.call(method, args, timeoutMs); });
+    return answer;
+}
+
+QList<rpc::Answer> ServerLink::callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs)
+{
+    QList<rpc::Answer> answers;
+    runConnected([&](rpc::Client &client) { answers = client.callEach(method, argsList, timeoutMs); });
+    return answers;
+}
+
+void ServerLink::send(const QString &method, const QVariantList &args, int timeoutMs)
+{
+    runConnected([&](rpc::Client &client) { client.send(method, args, timeoutMs); });
+}
+
+std::optional<rpc::ErrorInfo> ServerLink::takeSentError(int timeoutMs)
+{
+    std::optional<rpc::ErrorInfo> error;
+    runConnected([&](rpc::Client &client) {
+        client.readSentAnswers(timeoutMs);
+        error = client.takeSentError();
+    });
+    return error;
+}
+
+void ServerLink::runConnected(const std::function<void(rpc::Client &client)> &work)
+{
     if (!m_isConnected)
         throw rpc::TransportError(QStringLiteral("Not connected"));
-    rpc::Answer answer;
     try {
-        run([&](rpc::Client &client) { answer = client.call(method, args, timeoutMs); });
+        run(work);
     } catch (const rpc::TransportError &) {
         m_isConnected = false;
         throw;
     }
-    return answer;
 }
 
 void ServerLink::pause(int ms)

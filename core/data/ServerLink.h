@@ -52,6 +52,12 @@ public:
     bool isConnected() const { return m_isConnected; }
     // Throws rpc::TransportError (the connection is closed then) or rpc::RemoteError.
     rpc::Answer call(const QString &method, const QVariantList &args, int timeoutMs);
+    // rpc::Client's calls of one method with many argument lists, and its
+    // requests sent without waiting for their answers; they throw as call does.
+    QList<rpc::Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs);
+    void send(const QString &method, const QVariantList &args, int timeoutMs);
+    // Reads the answers still due and takes the first error among them.
+    std::optional<rpc::ErrorInfo> takeSentError(int timeoutMs);
     // Waits `ms` milliseconds in turn with the calls.
     void pause(int ms);
 
@@ -65,6 +71,8 @@ private:
 
     // Runs `work` on the link's thread after the jobs before it and waits for it.
     void run(std::function<void(rpc::Client &client)> work);
+    // The same for a job on the open connection: a transport failure marks it closed.
+    void runConnected(const std::function<void(rpc::Client &client)> &work);
     void waitFor(Job &job);
     void checkCertificate(const QSslCertificate &certificate);
     void serverLost(int connectionNumber);

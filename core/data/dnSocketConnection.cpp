@@ -232,6 +232,7 @@ void TdnSocketConnection::TrStart()
     if (m_trLevel == 0) {
         callServer(ServerMethods::Start);
         TrLastError.clear();
+        takeSentError();
     }
     ++m_trLevel;
 }
@@ -247,6 +248,9 @@ bool TdnSocketConnection::TrCommit()
     return endTransaction([this] {
         callServer(ServerMethods::Commit);
         TrLastError = callServer(ServerMethods::stat_lastTrErrors).toString();
+        // The server lists every failure; the first call that failed is the cause.
+        if (const std::optional<QString> sentError = takeSentError())
+            TrLastError = *sentError;
         return TrLastError.isEmpty();
     });
 }
@@ -258,6 +262,7 @@ void TdnSocketConnection::TrRollback()
     m_trLevel = 0;
     endTransaction([this] {
         callServer(ServerMethods::Rollback);
+        takeSentError();
         return false;
     });
 }
@@ -297,11 +302,54 @@ void TdnSocketConnection::connectionLost()
 
 QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out)
 {
+    rpc::Answer answer;
+    onLink([&] { answer = m_link.call(method, args, timeOutOf(method)); });
+    if (out)
+        *out = std::move(answer.out);
+    return answer.result;
+}
+
+QVariantList TdnSocketConnection::callServerEach(const QString &method, const QList<QVariantList> &argsList)
+{
+    QList<rpc::Answer> answers;
+    onLink([&] { answers = m_link.callEach(method, argsList, timeOutOf(method)); });
+    QVariantList results;
+    for (const rpc::Answer &answer : answers)
+        results.append(answer.result);
+    return results;
+}
+
+void TdnSocketConnection::sendServer(const QString &method, const QVariantList &args)
+{
+    if (!InTransaction())
+        throw std::logic_error(QStringLiteral("%1 sent outside a client transaction").arg(method).toStdString());
+    onLink([&] { m_link.send(method, args, timeOutOf(method)); });
+}
+
+void TdnSocketConnection::AS_ExecuteSent(const QString &providerName, const TParams &params)
+{
+    sendServer(ServerMethods::AS_Execute, {providerName, QString(), QVariant::fromValue(params), QVariant()});
+}
+
+std::optional<QString> TdnSocketConnection::takeSentError()
+{
+    std::optional<rpc::ErrorInfo> error;
+    onLink([&] { error = m_link.takeSentError(m_callTimeOutMs); });
+    if (!error)
+        return std::nullopt;
+    try {
+        RaiseInWords(rpc::RemoteError(error->category, error->message));
+    } catch (const rpc::RemoteError &inWords) {
+        return inWords.message();
+    }
+}
+
+void TdnSocketConnection::onLink(const std::function<void()> &call)
+{
     if (!Connected())
         throw rpc::TransportError(QStringLiteral("not connected to the application server"));
-    rpc::Answer answer;
     try {
-        answer = m_link.call(method, args, timeOutOf(method));
+        call();
     } catch (const rpc::TransportError &) {
         // A session in use loses its server as the keep-alive would; the
         // caller hears of the failure first.
@@ -320,9 +368,6 @@ QVariant TdnSocketConnection::callServer(const QString &method, const QVariantLi
         // A change the database refused comes described; the user reads it in words.
         RaiseInWords(error);
     }
-    if (out)
-        *out = std::move(answer.out);
-    return answer.result;
 }
 
 DataPacket TdnSocketConnection::AS_GetRecords(const QString &providerName, int count, int &recsOut, int options,

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QSslCertificate;
 
@@ -86,6 +87,16 @@ public:
     // database connected, LossConnect follows from the event loop) and
     // rpc::RemoteError when the server answers an error.
     QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr);
+    // Calls `method` once for each list of arguments in one round trip; the
+    // results in order. Throws as callServer does, the first error answered.
+    QVariantList callServerEach(const QString &method, const QList<QVariantList> &argsList);
+    // Sends a call of the open client transaction without waiting for its
+    // answer: the calls after it run after it, and its failure fails the
+    // transaction; TrCommit then answers false with the first failure in
+    // TrLastError. Throws std::logic_error outside a client transaction.
+    void sendServer(const QString &method, const QVariantList &args);
+    // A provider executed that way.
+    void AS_ExecuteSent(const QString &providerName, const TParams &params);
 
     // Provider calls of the client datasets.
     DataPacket AS_GetRecords(const QString &providerName, int count, int &recsOut, int options,
@@ -128,6 +139,11 @@ private:
     int timeOutOf(const QString &method) const;
     // The server is gone: the connection closes.
     void connectionLost();
+    // Runs a call of the link: a lost server closes the connection, a refusal
+    // is raised in the user's words.
+    void onLink(const std::function<void()> &call);
+    // The first failure of the calls sent without waiting, in the user's words.
+    std::optional<QString> takeSentError();
     // Runs the calls that end the outermost transaction and tells how it ended.
     bool endTransaction(const std::function<bool()> &calls);
 

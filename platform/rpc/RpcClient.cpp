@@ -5,7 +5,9 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QSslSocket>
+#include <deque>
 #include <limits>
+#include <utility>
 
 namespace rpc {
 
@@ -31,6 +33,9 @@ struct Client::Impl
     QSslSocket socket;
     FrameReader frames{DefaultMaxFrameSize};
     quint64 lastRequestId = 0;
+    // Requests written whose answers are still to be read, oldest first.
+    std::deque<quint64> unanswered;
+    std::optional<ErrorInfo> sentError;
     CertificateCheck checkCertificate;
     bool encryptLoopback = false;
     QString localAddress;
@@ -113,6 +118,23 @@ struct Client::Impl
         return answer;
     }
 
+    quint64 write(const QString &method, const QVariantList &args, const QDeadlineTimer &deadline)
+    {
+        const Request request{++lastRequestId, method, args};
+        send(frame(encodeRequest(request)), deadline);
+        return request.id;
+    }
+
+    void readUnanswered(const QDeadlineTimer &deadline)
+    {
+        while (!unanswered.empty()) {
+            const Answer answer = receive(unanswered.front(), deadline);
+            unanswered.pop_front();
+            if (answer.error && !sentError)
+                sentError = answer.error;
+        }
+    }
+
     QString failureReason(const QDeadlineTimer &deadline) const
     {
         return deadline.hasExpired() ? QStringLiteral("timed out") : socket.errorString();
@@ -142,6 +164,8 @@ void Client::connectToHost(const QString &host, quint16 port, int timeoutMs)
 {
     d->socket.abort();
     d->frames = FrameReader(DefaultMaxFrameSize);
+    d->unanswered.clear();
+    d->sentError.reset();
     const QDeadlineTimer deadline(timeoutMs);
     if (!d->localAddress.isEmpty() && !d->socket.bind(QHostAddress(d->localAddress)))
         d->failConnect(host, port, d->socket.errorString());
@@ -184,12 +208,52 @@ Answer Client::call(const QString &method, const QVariantList &args, int timeout
     if (!isConnected())
         throw TransportError(QStringLiteral("Not connected"));
     const QDeadlineTimer deadline(timeoutMs);
-    const Request request{++d->lastRequestId, method, args};
-    d->send(frame(encodeRequest(request)), deadline);
-    Answer answer = d->receive(request.id, deadline);
+    d->readUnanswered(deadline);
+    const quint64 id = d->write(method, args, deadline);
+    Answer answer = d->receive(id, deadline);
     if (answer.error)
         throw RemoteError(answer.error->category, answer.error->message);
     return answer;
+}
+
+QList<Answer> Client::callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs)
+{
+    if (!isConnected())
+        throw TransportError(QStringLiteral("Not connected"));
+    const QDeadlineTimer deadline(timeoutMs);
+    d->readUnanswered(deadline);
+    QList<quint64> ids;
+    for (const QVariantList &args : argsList)
+        ids.append(d->write(method, args, deadline));
+    QList<Answer> answers;
+    std::optional<ErrorInfo> firstError;
+    for (const quint64 id : ids) {
+        answers.append(d->receive(id, deadline));
+        if (answers.last().error && !firstError)
+            firstError = answers.last().error;
+    }
+    if (firstError)
+        throw RemoteError(firstError->category, firstError->message);
+    return answers;
+}
+
+void Client::send(const QString &method, const QVariantList &args, int timeoutMs)
+{
+    if (!isConnected())
+        throw TransportError(QStringLiteral("Not connected"));
+    d->unanswered.push_back(d->write(method, args, QDeadlineTimer(timeoutMs)));
+}
+
+void Client::readSentAnswers(int timeoutMs)
+{
+    if (!d->unanswered.empty() && !isConnected())
+        throw TransportError(QStringLiteral("Not connected"));
+    d->readUnanswered(QDeadlineTimer(timeoutMs));
+}
+
+std::optional<ErrorInfo> Client::takeSentError()
+{
+    return std::exchange(d->sentError, std::nullopt);
 }
 
 } // namespace rpc

@@ -106,7 +106,21 @@ public:
 
     // Throws TransportError when the connection fails (it is closed then) and
     // RemoteError when the server answers an error. -1 waits without limit.
+    // The answers of requests sent before it are read first.
     Answer call(const QString &method, const QVariantList &args = {}, int timeoutMs = -1);
+    // Calls `method` once for each list of arguments, sending every request
+    // before reading the first answer. Throws as call does, the first error
+    // answered, once every answer is in.
+    QList<Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs = -1);
+
+    // Writes a request without waiting for its answer, which the next call
+    // reads. An error answered to it is kept, not thrown: the first such one
+    // until takeSentError.
+    void send(const QString &method, const QVariantList &args, int timeoutMs = -1);
+    // Reads the answers of every request sent and not answered yet.
+    void readSentAnswers(int timeoutMs = -1);
+    // The first error answered to a sent request since the last take; cleared.
+    std::optional<ErrorInfo> takeSentError();
 
 private:
     struct Impl;

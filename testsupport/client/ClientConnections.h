@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/ServerMethods.h"
+#include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "platform/data/TField.h"
 #include "platform/rpc/RpcError.h"
 #include "testsupport/TestServer.h"
 
@@ -42,6 +44,23 @@ inline std::unique_ptr<TdnClientDataSet> dataSet(TdnSocketConnection &connection
     ds->setConnection(&connection);
     ds->setProviderName(provider);
     return ds;
+}
+
+// The rows of a statement that an administrator's connection runs (pSQL),
+// each value as text.
+inline QList<QStringList> adminRows(TdnSocketConnection &admin, const QString &sql)
+{
+    auto query = ProviderDataSet(admin, QStringLiteral("pSQL"));
+    query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+    query->open();
+    QList<QStringList> result;
+    for (query->first(); !query->eof(); query->next()) {
+        QStringList row;
+        for (TField *field : query->fields())
+            row << field->asString();
+        result << row;
+    }
+    return result;
 }
 
 // The ids of the rows of the test table, in order, as another session sees them.

@@ -1,4 +1,4 @@
--- right: admin
--- The origin papers and the discount card of a goods position.
-insert into waybilldetap (posid, producer, certnum, gtd, certdate, cardid)
-values (:posid, :producer, :certnum, :gtd, :certdate, :cardid)
+-- right: login
+-- The origin papers, warranty period and discount card of a goods position.
+execute procedure sp_waybilldetap_ins(:session_userid, :posid, :producer, :certnum, :gtd, :certdate,
+                                      :warrantyperiod, :warrantyperiodtype, :cardid)

@@ -1,7 +1,6 @@
--- right: admin
--- A new waybill-type document of kind :wtype; the database gives it its
--- global document id.
-insert into waybilllist (wbillid, num, defnum, ondate, kaid, wtype, attnum, attdate, reason, notes, personid,
-                         currid, onvalue, checked, deleted, summall, summincurr, nds, received, todate, entid)
-values (:wbillid, :num, :defnum, :ondate, :kaid, :wtype, :attnum, :attdate, :reason, :notes, :personid,
-        :currid, :onvalue, :checked, :deleted, :summall, :summincurr, :nds, :received, :todate, :entid)
+-- right: login
+-- A new waybill-type document of kind :wtype; the database checks the session
+-- user's rights on its journal and gives it its global document id.
+execute procedure sp_waybill_insex(:session_userid, :wbillid, :num, :defnum, :ondate, :kaid, :wtype, :attnum,
+                                   :attdate, :reason, :notes, :personid, :currid, :onvalue, :checked, :deleted,
+                                   :summall, :summincurr, :nds, :received, :todate, :entid)

@@ -1,3 +1,3 @@
--- right: admin
+-- right: login
 -- The serial numbers of a goods position, in one text.
-insert into serials (sid, posid, serialno) values (:sid, :posid, :serialno)
+execute procedure sp_serials_ins(:session_userid, :sid, :posid, :serialno)

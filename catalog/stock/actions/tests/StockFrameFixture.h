@@ -136,17 +136,7 @@ protected:
     // Rows of a query the administrator runs, as text.
     QList<QStringList> rows(const QString &sql)
     {
-        auto query = ProviderDataSet(*admin, QStringLiteral("pSQL"));
-        query->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        query->open();
-        QList<QStringList> result;
-        for (query->first(); !query->eof(); query->next()) {
-            QStringList row;
-            for (TField *field : query->fields())
-                row << field->asString();
-            result << row;
-        }
-        return result;
+        return adminRows(*admin, sql);
     }
 
     std::unique_ptr<TestServer> server;

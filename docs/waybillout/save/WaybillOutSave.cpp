@@ -1,0 +1,517 @@
+#include "docs/waybillout/save/WaybillOutSave.h"
+
+#include "core/data/DataSetHelpers.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/DocNumbering.h"
+#include "core/rules/Rounding.h"
+#include "docs/model/DocModel.h"
+#include "docs/rules/ReservationLedger.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+namespace {
+
+constexpr int OutgoingWaybill = -1;
+constexpr int IssueTurn = -1;
+constexpr int ReservationTurn = 2;
+constexpr int IncomingPayment = 1;
+constexpr int CashPayment = 1;
+constexpr int CashlessPayment = 2;
+constexpr int OrderPosted = 1;
+constexpr int OrderNotPosted = 2;
+constexpr int WarrantyNumbering = 15;
+constexpr int OrderedListLimit = 255;
+constexpr int BatchListLimit = 1000;
+
+QVariant valueOrNull(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant positiveOrNull(const std::optional<int> &value)
+{
+    return value && *value > 0 ? QVariant(*value) : QVariant();
+}
+
+// Runs `step` on every row of `table` from the first, the current row kept
+// and the bound controls told nothing.
+void forEachRow(TDataSet &table, const std::function<void()> &step)
+{
+    const ControlsDisabled quiet(table);
+    const TBookmark current = table.bookmark();
+    for (table.first(); !table.eof(); table.next())
+        step();
+    if (table.bookmarkValid(current))
+        table.gotoBookmark(current);
+}
+
+void setInteger(TDataSet &table, QStringView field, int value)
+{
+    table.edit();
+    table.fieldByName(field)->setAsInteger(value);
+    table.post();
+}
+
+QList<BatchTurn> turnsOf(TDataSet &table)
+{
+    QList<BatchTurn> turns;
+    forEachRow(table, [&] { turns.append(BatchTurnTable::read(table)); });
+    return turns;
+}
+
+} // namespace
+
+// What a failed save gives back: every id and flag it may have changed.
+struct WaybillOutSave::Snapshot
+{
+    WaybillOutValues values;
+    QList<std::pair<int, int>> positionIds;  // posid and realposid of each position
+    QList<int> turnSources;                  // sourceid of each batch row
+};
+
+// The keys the save takes before it writes, one list per table in row order.
+struct WaybillOutSave::NewIds
+{
+    QList<int> goods;
+    QList<int> services;
+    QList<int> serials;
+    int paydocid = 0;
+    int wdocid = 0;
+    QString warrantyNum;  // set when the warranty card is new
+};
+
+WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues &values, DocModel &model,
+                               ReservationLedger &ledger, int amountDigits)
+    : m_connection(connection), m_values(values), m_model(model), m_ledger(ledger), m_amountDigits(amountDigits)
+{
+}
+
+QString WaybillOutSave::CheckOrdered()
+{
+    const QList<BatchTurn> turns = turnsOf(m_model.mdWMatTurn);
+    const QSet<int> arrived = arrivedBatches(turns);
+    QString list;
+    for (const BatchTurn &turn : turns) {
+        if (list.size() > OrderedListLimit)
+            break;
+        if (arrived.contains(turn.posid))
+            continue;
+        forEachRow(m_model.mdDet, [&] {
+            const DocPos pos = DocPosTable::read(m_model.mdDet);
+            if (pos.posid == turn.sourceid)
+                list += QStringLiteral("%1 (%2 %3) ").arg(pos.matname).arg(pos.amount).arg(pos.msrname);
+        });
+    }
+    return list;
+}
+
+// The batches of `turns` that have arrived: those that arrived after the
+// earliest date, read for a thousand at a time (the database's longest list).
+QSet<int> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
+{
+    QStringList batches;
+    QSet<int> listed;
+    for (const BatchTurn &turn : turns) {
+        if (!listed.contains(turn.posid)) {
+            listed.insert(turn.posid);
+            batches.append(QString::number(turn.posid));
+        }
+    }
+    QSet<int> arrived;
+    for (qsizetype from = 0; from < batches.size(); from += BatchListLimit) {
+        auto arrivals = ProviderDataSet(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
+                                        {{QStringLiteral("ondate"), QDateTime(QDate(1, 1, 1), QTime(0, 0))}});
+        arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m"))
+            .setValue(batches.mid(from, BatchListLimit).join(u','));
+        arrivals->open();
+        for (arrivals->first(); !arrivals->eof(); arrivals->next())
+            arrived.insert(arrivals->fieldByName(u"posid")->asInteger());
+    }
+    return arrived;
+}
+
+void WaybillOutSave::save()
+{
+    const Snapshot before = snapshot();
+    const bool isNewWaybill = isNew();
+    try {
+        RunInTransaction(m_connection, [&] { write(takeIds(isNewWaybill), isNewWaybill); });
+    } catch (...) {
+        restore(before);
+        throw;
+    }
+    afterCommit();
+}
+
+bool WaybillOutSave::rewritesPositions(bool isNewWaybill) const
+{
+    // A stored waybill's positions are written again at every save: their
+    // turns follow its posting state and date.
+    return m_values.PosModified || !isNewWaybill;
+}
+
+WaybillOutSave::Snapshot WaybillOutSave::snapshot() const
+{
+    Snapshot before{m_values, {}, {}};
+    forEachRow(m_model.mdDet, [&] {
+        before.positionIds.append({m_model.mdDet.fieldByName(u"posid")->asInteger(),
+                                   m_model.mdDet.fieldByName(u"realposid")->asInteger()});
+    });
+    forEachRow(m_model.mdWMatTurn,
+               [&] { before.turnSources.append(m_model.mdWMatTurn.fieldByName(u"sourceid")->asInteger()); });
+    return before;
+}
+
+void WaybillOutSave::restore(const Snapshot &before)
+{
+    m_values = before.values;
+    int row = 0;
+    forEachRow(m_model.mdDet, [&] {
+        const auto [posid, realposid] = before.positionIds.at(row++);
+        m_model.mdDet.edit();
+        m_model.mdDet.fieldByName(u"posid")->setAsInteger(posid);
+        m_model.mdDet.fieldByName(u"realposid")->setAsInteger(realposid);
+        m_model.mdDet.post();
+    });
+    row = 0;
+    forEachRow(m_model.mdWMatTurn, [&] { setInteger(m_model.mdWMatTurn, u"sourceid", before.turnSources.at(row++)); });
+}
+
+WaybillOutSave::NewIds WaybillOutSave::takeIds(bool isNewWaybill)
+{
+    NewIds ids;
+    if (isNewWaybill)
+        m_values.ID = GetMaxID(m_connection, QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+    if (rewritesPositions(isNewWaybill)) {
+        int goods = 0;
+        int services = 0;
+        int serials = 0;
+        forEachRow(m_model.mdDet, [&] {
+            const DocPos pos = DocPosTable::read(m_model.mdDet);
+            ++(pos.postype == ptGoods ? goods : services);
+            serials += pos.postype == ptGoods && !pos.sn.isEmpty();
+        });
+        ids.goods = GetMaxIDs(m_connection, QStringLiteral("waybilldet"), QStringLiteral("posid"), goods);
+        ids.services = GetMaxIDs(m_connection, QStringLiteral("waybillsvc"), QStringLiteral("posid"), services);
+        ids.serials = GetMaxIDs(m_connection, QStringLiteral("serials"), QStringLiteral("sid"), serials);
+    }
+    WaybillOutPayment &pay = m_values.pay;
+    if (pay.PayModified && pay.PayDocID > 0) {
+        pay.CurPayDocID = pay.PayDocID;
+        pay.PayDate = m_values.ondate.date().startOfDay();
+    }
+    if (pay.PayModified && pay.isTicked && pay.CurPayDocID < 1) {
+        ids.paydocid = GetMaxID(m_connection, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
+        pay.PayDate = QDateTime(m_values.ondate.date(), QTime::currentTime());
+    }
+    if (hasWarranty()) {
+        if (!isNewWaybill) {
+            auto card = OpenProvider(m_connection, QStringLiteral("pWarrantyDocs_Get"),
+                                     {{QStringLiteral("wbillid"), m_values.ID}});
+            ids.wdocid = card->isEmpty() ? 0 : card->fieldByName(u"wdocid")->asInteger();
+        }
+        if (ids.wdocid == 0) {
+            ids.wdocid = GetMaxID(m_connection, QStringLiteral("warrantydocs"), QStringLiteral("wdocid"));
+            ids.warrantyNum = QString::number(GetDocNum(m_connection, WarrantyNumbering, 1));
+        }
+    }
+    return ids;
+}
+
+void WaybillOutSave::write(const NewIds &ids, bool isNewWaybill)
+{
+    writeHeader(isNewWaybill);
+    if (isNewWaybill) {
+        for (const int source : {m_values.FInAccOut, m_values.OrderID}) {
+            if (source != 0)
+                send(QStringLiteral("pDocsRel_WB_Acc_Ins"),
+                     {{QStringLiteral("wbillid"), m_values.ID}, {QStringLiteral("accid"), source}});
+        }
+    }
+    if (rewritesPositions(isNewWaybill)) {
+        if (!isNewWaybill && shipsSource())
+            send(QStringLiteral("pAccOutDet_Fix"), {{QStringLiteral("wbillid"), m_values.ID}});
+        send(QStringLiteral("pWaybillDet_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
+        send(QStringLiteral("pWaybillSvc_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
+        writePositions(ids);
+        writeTurns(isNewWaybill);
+        if (shipsSource())
+            writeSourceLinks(isNewWaybill);
+    }
+    writePayment(ids);
+    writeContract(isNewWaybill);
+    writeWarranty(ids);
+    if (m_values.OrderID > 0)
+        send(QStringLiteral("pOrder_UpdStatus"), {{QStringLiteral("wbillid"), m_values.OrderID},
+                                                  {QStringLiteral("checked"),
+                                                   m_values.isPosted ? OrderPosted : OrderNotPosted}});
+}
+
+void WaybillOutSave::writeHeader(bool isNewWaybill)
+{
+    const WaybillOutValues &v = m_values;
+    const int sourceId = v.FInAccOut != 0 ? v.FInAccOut : v.OrderID;
+    ProviderParams header{
+        {QStringLiteral("wbillid"), v.ID},
+        {QStringLiteral("num"), v.num},
+        {QStringLiteral("defnum"), v.isRetNDS ? 1 : 0},
+        {QStringLiteral("ondate"), v.ondate},
+        {QStringLiteral("kaid"), v.kaid},
+        {QStringLiteral("currid"), v.currid},
+        {QStringLiteral("onvalue"), v.rate},
+        {QStringLiteral("attnum"), v.AttNum},
+        {QStringLiteral("attdate"), v.AttDate.isValid() ? QVariant(v.AttDate.date().startOfDay()) : QVariant()},
+        {QStringLiteral("received"), v.AttReceived},
+        {QStringLiteral("reason"), v.reason},
+        {QStringLiteral("notes"), v.notes},
+        {QStringLiteral("personid"), positiveOrNull(v.personid)},
+        {QStringLiteral("checked"), v.isPosted ? 1 : 0},
+        {QStringLiteral("deleted"), 0},
+        {QStringLiteral("summall"), RoundToDigits(-2, v.SummAll)},
+        {QStringLiteral("summincurr"), v.SummCurr},
+        {QStringLiteral("nds"), QVariant()},
+        // The id of the shipped account or order travels as the whole days of a date.
+        {QStringLiteral("todate"),
+         sourceId != 0 ? QVariant(QDate(1899, 12, 30).addDays(sourceId).startOfDay()) : QVariant()},
+        {QStringLiteral("entid"), valueOrNull(v.entid)},
+    };
+    if (isNewWaybill)
+        header.append({QStringLiteral("wtype"), OutgoingWaybill});
+    send(isNewWaybill ? QStringLiteral("pWaybill_InsEx") : QStringLiteral("pWaybill_UpdEx"), header);
+}
+
+void WaybillOutSave::writePositions(const NewIds &ids)
+{
+    QHash<int, int> storedIdOf;
+    int goods = 0;
+    int services = 0;
+    int serials = 0;
+    TDataSet &det = m_model.mdDet;
+    forEachRow(det, [&] {
+        const DocPos pos = DocPosTable::read(det);
+        const int num = det.recNo();
+        if (pos.postype != ptGoods) {
+            const int posid = ids.services.at(services++);
+            setInteger(det, u"realposid", posid);
+            send(QStringLiteral("pWaybillSvc_Ins"),
+                 {{QStringLiteral("posid"), posid}, {QStringLiteral("wbillid"), m_values.ID},
+                  {QStringLiteral("svcid"), pos.matid},
+                  {QStringLiteral("amount"), RoundToDigits(m_amountDigits, pos.amount)},
+                  {QStringLiteral("price"), pos.price}, {QStringLiteral("norm"), pos.norm},
+                  {QStringLiteral("discount"), pos.discount}, {QStringLiteral("nds"), pos.nds},
+                  {QStringLiteral("currid"), m_values.currid}, {QStringLiteral("num"), num},
+                  {QStringLiteral("personid"), valueOrNull(pos.personid)}});
+            return;
+        }
+        const int posid = ids.goods.at(goods++);
+        storedIdOf.insert(pos.posid, posid);
+        setInteger(det, u"realposid", posid);
+        send(QStringLiteral("pWaybillDet_Ins"),
+             {{QStringLiteral("posid"), posid}, {QStringLiteral("wbillid"), m_values.ID},
+              {QStringLiteral("matid"), pos.matid}, {QStringLiteral("wid"), pos.wid},
+              {QStringLiteral("amount"), RoundToDigits(m_amountDigits, pos.amount)},
+              {QStringLiteral("price"), pos.price}, {QStringLiteral("onvalue"), pos.onvalue},
+              {QStringLiteral("discount"), pos.discount}, {QStringLiteral("nds"), pos.nds},
+              {QStringLiteral("currid"), m_values.currid}, {QStringLiteral("ondate"), m_values.ondate},
+              {QStringLiteral("ptypeid"), valueOrNull(pos.ptypeid)}, {QStringLiteral("num"), num},
+              {QStringLiteral("total"), det.fieldByName(u"total")->asFloat()}});
+        writeGoods(posid);
+        if (!pos.sn.isEmpty())
+            send(QStringLiteral("rSN_Ins"), {{QStringLiteral("sid"), ids.serials.at(serials++)},
+                                             {QStringLiteral("posid"), posid},
+                                             {QStringLiteral("serialno"), pos.sn}});
+    });
+    forEachRow(m_model.mdWMatTurn, [&] {
+        const int sourceid = m_model.mdWMatTurn.fieldByName(u"sourceid")->asInteger();
+        if (storedIdOf.contains(sourceid))
+            setInteger(m_model.mdWMatTurn, u"sourceid", storedIdOf.value(sourceid));
+    });
+}
+
+// The properties and further taxes of the current goods position, stored as `posid`.
+void WaybillOutSave::writeGoods(int posid)
+{
+    const DocPos pos = DocPosTable::read(m_model.mdDet);
+    const bool hasProperties = !pos.producer.isEmpty() || !pos.certnum.isEmpty() || !pos.gtd.isEmpty()
+                               || pos.certdate.isValid() || pos.cardid.value_or(0) > 0 || pos.warrantyperiod;
+    if (hasProperties) {
+        send(QStringLiteral("pWaybillDetAP_Ins"),
+             {{QStringLiteral("posid"), posid}, {QStringLiteral("producer"), pos.producer},
+              {QStringLiteral("certnum"), pos.certnum}, {QStringLiteral("gtd"), pos.gtd},
+              {QStringLiteral("certdate"), pos.certdate.isValid() ? QVariant(pos.certdate) : QVariant()},
+              {QStringLiteral("warrantyperiod"), valueOrNull(pos.warrantyperiod)},
+              {QStringLiteral("warrantyperiodtype"),
+               pos.warrantyperiod ? valueOrNull(pos.warrantyperiodtype) : QVariant()},
+              {QStringLiteral("cardid"), valueOrNull(pos.cardid)}});
+    }
+    for (const int taxid : m_model.taxIds()) {
+        const double rate = m_model.mdDet.fieldByName(DocPosTable::taxRateField(taxid))->asFloat();
+        if (rate > 0)
+            send(QStringLiteral("pWaybillDetTaxes_Ins"), {{QStringLiteral("posid"), posid},
+                                                          {QStringLiteral("taxid"), taxid},
+                                                          {QStringLiteral("onvalue"), rate}});
+    }
+}
+
+void WaybillOutSave::writeTurns(bool isNewWaybill)
+{
+    const QList<BatchTurn> turns = turnsOf(m_model.mdWMatTurn);
+    const QList<BatchTurn> loaded = turnsOf(m_model.mdWMatTurnOld);
+    QHash<int, int> sourcePositionOf;  // stored id -> the position's id in the dialog
+    forEachRow(m_model.mdDet, [&] {
+        const DocPos pos = DocPosTable::read(m_model.mdDet);
+        sourcePositionOf.insert(pos.realposid, pos.posid);
+    });
+    for (const BatchTurn &turn : turns) {
+        const double amount = RoundToDigits(m_amountDigits, turn.amount);
+        send(QStringLiteral("pWMatTurnOut_Ins"),
+             {{QStringLiteral("posid"), turn.posid}, {QStringLiteral("matid"), turn.matid},
+              {QStringLiteral("wid"), turn.wid}, {QStringLiteral("sourceid"), turn.sourceid},
+              {QStringLiteral("turntype"), m_values.isPosted ? IssueTurn : ReservationTurn},
+              {QStringLiteral("ondate"), m_values.ondate}, {QStringLiteral("amount"), amount}});
+        if (!isNewWaybill || !shipsSource() || !sourcePositionOf.contains(turn.sourceid))
+            continue;
+        // The source's own reservation on the batch shrinks by what is shipped.
+        const int sourcePosition = sourcePositionOf.value(turn.sourceid);
+        for (const BatchTurn &old : loaded) {
+            if (old.posid == turn.posid && old.sourceid == sourcePosition) {
+                send(QStringLiteral("pWMatTurn_UpdRsv"), {{QStringLiteral("posid"), old.posid},
+                                                          {QStringLiteral("sourceid"), old.sourceid},
+                                                          {QStringLiteral("amount"), -amount}});
+                break;
+            }
+        }
+    }
+}
+
+void WaybillOutSave::writeSourceLinks(bool isNewWaybill)
+{
+    forEachRow(m_model.mdDet, [&] {
+        const DocPos pos = DocPosTable::read(m_model.mdDet);
+        if (pos.postype != ptGoods && pos.postype != ptService)
+            return;
+        for (const SourcePosition &source : m_values.sourcePositions) {
+            if ((isNewWaybill ? source.posid : source.realposid) != pos.posid)
+                continue;
+            const int accposid = isNewWaybill ? source.posid : source.accposid;
+            if (accposid != 0) {
+                const bool isGoods = pos.postype == ptGoods;
+                send(isGoods ? QStringLiteral("pAccOutPosRel_Ins") : QStringLiteral("pAccOutSvcRel_Ins"),
+                     {{QStringLiteral("posid"), pos.realposid},
+                      {QStringLiteral("accposid"), isGoods ? accposid : -accposid}});
+            }
+            return;
+        }
+    });
+}
+
+void WaybillOutSave::writePayment(const NewIds &ids)
+{
+    WaybillOutPayment &pay = m_values.pay;
+    if (!pay.PayModified)
+        return;
+    if (!pay.isTicked) {
+        if (pay.CurPayDocID > 0) {
+            send(QStringLiteral("pPayDoc_Del"), {{QStringLiteral("paydocid"), pay.CurPayDocID}});
+            pay.CurPayDocID = 0;
+            pay.PayDocID = 0;
+        }
+        return;
+    }
+    const bool isNewPayment = pay.CurPayDocID < 1;
+    if (isNewPayment)
+        pay.CurPayDocID = ids.paydocid;
+    ProviderParams params{
+        {QStringLiteral("paydocid"), pay.CurPayDocID},
+        {QStringLiteral("reason"), pay.reason},
+        {QStringLiteral("ondate"), pay.PayDate},
+        {QStringLiteral("kaid"), m_values.kaid},
+        {QStringLiteral("docnum"), pay.docnum},
+        {QStringLiteral("ptypeid"), pay.ptypeid},
+        {QStringLiteral("mpersonid"), valueOrNull(pay.mpersonid)},
+        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? valueOrNull(pay.cashid) : QVariant()},
+        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? valueOrNull(pay.accid) : QVariant()},
+        {QStringLiteral("currid"), pay.currid},
+        {QStringLiteral("onvalue"), pay.onvalue},
+        {QStringLiteral("total"), RoundToDigits(-2, pay.summ)},
+        {QStringLiteral("checked"), m_values.isPosted ? 1 : 0},
+    };
+    if (!isNewPayment) {
+        send(QStringLiteral("pWaybillPayDoc_Upd"), params);
+        return;
+    }
+    params.append({{QStringLiteral("withnds"), 1},
+                   {QStringLiteral("doctype"), IncomingPayment},
+                   {QStringLiteral("notes"), QString()},
+                   {QStringLiteral("ctypeid"), 1}});
+    send(QStringLiteral("pPayDoc_Ins"), params);
+    send(QStringLiteral("pWaybillPay_Ins"),
+         {{QStringLiteral("wbillid"), m_values.ID}, {QStringLiteral("paydocid"), pay.CurPayDocID}});
+}
+
+void WaybillOutSave::writeContract(bool isNewWaybill)
+{
+    if (!isNewWaybill && m_values.OldContrID > 0)
+        send(QStringLiteral("pDocsRel_WB_Contr_Del"),
+             {{QStringLiteral("docid"), m_values.OldContrID}, {QStringLiteral("wbillid"), m_values.ID}});
+    if (m_values.contrId > 0)
+        send(QStringLiteral("pDocsRel_WB_Contr_Ins"),
+             {{QStringLiteral("docid"), m_values.contrId}, {QStringLiteral("wbillid"), m_values.ID}});
+}
+
+void WaybillOutSave::writeWarranty(const NewIds &ids)
+{
+    if (ids.wdocid == 0)
+        return;
+    if (!ids.warrantyNum.isEmpty())
+        send(QStringLiteral("pWarrantyDocs_Ins"), {{QStringLiteral("wdocid"), ids.wdocid},
+                                                   {QStringLiteral("wbillid"), m_values.ID},
+                                                   {QStringLiteral("num"), ids.warrantyNum}});
+    send(QStringLiteral("pWarrantyDet_Ins"),
+         {{QStringLiteral("wdocid"), ids.wdocid}, {QStringLiteral("wbillid"), m_values.ID}});
+}
+
+bool WaybillOutSave::hasWarranty() const
+{
+    bool found = false;
+    forEachRow(m_model.mdDet, [&] {
+        const DocPos pos = DocPosTable::read(m_model.mdDet);
+        found = found || (pos.postype == ptGoods && pos.warrantyperiod.value_or(0) > 0);
+    });
+    return found;
+}
+
+// The dialog now shows the waybill as stored: its positions under their
+// stored ids, its batch rows as the stored turns, no reservation of its own.
+void WaybillOutSave::afterCommit()
+{
+    m_values.Modified = false;
+    m_values.PosModified = false;
+    m_values.pay.PayModified = false;
+    m_values.pay.PayDocID = m_values.pay.CurPayDocID;
+    m_values.OldContrID = m_values.contrId;
+    forEachRow(m_model.mdDet, [&] {
+        const int realposid = m_model.mdDet.fieldByName(u"realposid")->asInteger();
+        if (realposid > 0)
+            setInteger(m_model.mdDet, u"posid", realposid);
+    });
+    forEachRow(m_model.mdWMatTurn, [&] {
+        BatchTurn turn = BatchTurnTable::read(m_model.mdWMatTurn);
+        turn.turntype = m_values.isPosted ? IssueTurn : ReservationTurn;
+        turn.ondate = m_values.ondate;
+        turn.amount = RoundToDigits(m_amountDigits, turn.amount);
+        m_model.mdWMatTurn.edit();
+        BatchTurnTable::write(m_model.mdWMatTurn, turn);
+        m_model.mdWMatTurn.post();
+    });
+    m_model.mdWMatTurnOld.copyFrom(m_model.mdWMatTurn);
+    m_ledger.dropAll();
+    m_ledger.setStoredTurns(turnsOf(m_model.mdWMatTurnOld));
+}
+
+void WaybillOutSave::send(const QString &provider, const ProviderParams &params)
+{
+    SendProvider(m_connection, provider, params);
+}
