@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// Adds the outgoing waybill's editor to `forms`.
+void RegisterWaybillOutForms(FormRegistry &forms);
