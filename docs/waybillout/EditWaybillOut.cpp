@@ -44,6 +44,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -230,8 +231,8 @@ void TfrmEditWaybillOut::buildHeader()
     auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
-    topLine->setParent(nullptr);
     header->removeItem(topLine);
+    topLine->setParent(nullptr);
     left->addLayout(topLine);
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
@@ -381,8 +382,12 @@ void TfrmEditWaybillOut::connectHeader()
     connect(gbPayment->chbPay, &QCheckBox::toggled, this, &TfrmEditWaybillOut::chbPayChange);
     connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
     connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
-        lEntEx->setText(QStringLiteral("(") + cdsEnt->fieldByName(u"name")->asString() + QStringLiteral(")"));
+        lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
+                        + QStringLiteral(")</a>"));
     });
+    connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
+    btnAtt->setAutoDefault(false);
+    dbgWaybillDet->installEventFilter(this);
 }
 
 void TfrmEditWaybillOut::SetCaptions()
@@ -690,11 +695,12 @@ void TfrmEditWaybillOut::takeReleasedBy()
 void TfrmEditWaybillOut::preparePositions()
 {
     TMemoryDataSet &positions = Doc.mdDet;
+    m_batchSources = batchSources();
     positions.disableControls();
     for (positions.first(); !positions.eof(); positions.next()) {
         DocPos pos = DocPosTable::read(positions);
         pos.fullprice = FullPrice(pos.price, pos.discount, pos.fullprice);
-        pos.status = hasBatch(pos.posid) ? std::optional<int>(1) : std::nullopt;
+        pos.status = m_batchSources.contains(pos.posid) ? std::optional<int>(1) : std::nullopt;
         if (CopyMode) {
             pos.posid = Doc.NextPosID();
             pos.realposid = 0;
@@ -785,15 +791,14 @@ bool TfrmEditWaybillOut::positionsEmpty() const
     return Doc.mdDet.isEmpty();
 }
 
-bool TfrmEditWaybillOut::hasBatch(int posId) const
+QSet<int> TfrmEditWaybillOut::batchSources() const
 {
+    QSet<int> sources;
     const TMemoryDataSet &turns = Doc.mdWMatTurn;
-    const TField *source = turns.fieldByName(u"sourceid");
-    for (int row = 0; row < turns.recordCount(); ++row) {
-        if (turns.valueAt(row, source->index()).toInt() == posId)
-            return true;
-    }
-    return false;
+    const int source = turns.fieldByName(u"sourceid")->index();
+    for (int row = 0; row < turns.recordCount(); ++row)
+        sources.insert(turns.valueAt(row, source).toInt());
+    return sources;
 }
 
 bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
@@ -802,12 +807,13 @@ bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
     if (row < 0 || row >= positions.recordCount())
         return false;
     const bool goods = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptGoods;
-    return goods && !hasBatch(positions.valueAt(row, positions.fieldByName(u"posid")->index()).toInt());
+    return goods && !m_batchSources.contains(positions.valueAt(row, positions.fieldByName(u"posid")->index()).toInt());
 }
 
 void TfrmEditWaybillOut::GetSummAll()
 {
     TfrmBaseWBDocDlgWithPayment::GetSummAll();
+    m_batchSources = batchSources();
     PosWithoutBatch = false;
     for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
         PosWithoutBatch = goodsRowWithoutBatch(row);
@@ -888,6 +894,23 @@ void TfrmEditWaybillOut::ChangeMatsCur()
     if (positions.bookmarkValid(kept))
         positions.gotoBookmark(kept);
     positions.enableControls();
+}
+
+// Enter in the grid goes on to the payment, or to confirm when there is none
+// to fill in.
+bool TfrmEditWaybillOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (gbPayment->chbPay->isEnabled())
+                gbPayment->chbPay->setFocus();
+            else
+                (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
+            return true;
+        }
+    }
+    return TfrmBaseWBDocDlgWithPayment::eventFilter(watched, event);
 }
 
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)

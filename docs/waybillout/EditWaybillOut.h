@@ -7,6 +7,7 @@
 #include "docs/rules/ServerReservationPort.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -156,6 +157,7 @@ public slots:
 protected:
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void GetTaxes();
@@ -183,7 +185,9 @@ private:
     bool positionsEmpty() const;
     int selectedCount() const;
     QList<int> selectedPosIds() const;
-    bool hasBatch(int posId) const;
+    // The positions that have batch rows.
+    QSet<int> batchSources() const;
+    // A goods position without batch rows, as the totals last found them.
     bool goodsRowWithoutBatch(int row) const;
     void CheckSvcPresence();
     void updateActionStates();
@@ -221,6 +225,7 @@ private:
 
     TDataSource *m_persons;
     QList<std::pair<int, QString>> m_taxes;
+    QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
 };

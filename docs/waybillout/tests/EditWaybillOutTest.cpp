@@ -69,6 +69,8 @@ protected:
         Profile().docSettings(2).Prefix = QStringLiteral("OUT-");
         Profile().docSettings(2).AutoNum = true;
         Profile().docSettings(2).Checked = false;
+        // No currency card to confirm a rate of another day.
+        Profile().CheckCurrency = false;
         SetMessageDlgHandler([this](const MessageDlgRequest &request) {
             questions << request.text;
             return answer;
@@ -141,7 +143,9 @@ protected:
     static ModalAnswerer goodsEditorTaking(int matid, double amount)
     {
         return [matid, amount](QDialog &shown) {
-            auto &editor = dynamic_cast<TfrmEditPositionAcc &>(shown);
+            auto *opened = dynamic_cast<TfrmEditPositionAcc *>(&shown);
+            ASSERT_NE(opened, nullptr) << "only the goods position editor opens";
+            TfrmEditPositionAcc &editor = *opened;
             if (matid != 0)
                 editor.WMRefresh(matid, TfrmEditPositionAcc::rcGoods);
             editor.chbRsv->setChecked(true);
@@ -399,7 +403,9 @@ TEST_F(WaybillEditor, StockPositionsWithNothingFreeAreLeftOutAndTold)
 TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFromTheBatches)
 {
     QList<Row> shown;
-    const int result = OpenClassDialog(
+    answer = mrNo;
+    SetModalAnswerer([](QDialog &opened) { opened.reject(); });
+    OpenClassDialog(
         QStringLiteral("TfrmEditWaybillOut"),
         {DialogCall::method("SetParentName", QStringLiteral("fmWaybill")), DialogCall::method("SetOnDate", WorkDay),
          DialogCall::method("setid", 0), DialogCall::method("AddMats", QString::number(OlderBatch))},
@@ -408,7 +414,6 @@ TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFrom
             const DocPos pos = DocPosTable::read(editor.Doc.mdDet);
             shown.append({pos.posid, pos.matid, pos.postype, pos.amount});
         });
-    Q_UNUSED(result);
     EXPECT_EQ(shown, (QList<Row>{{-OlderBatch, Nut, ptGoods, 4}}));
 }
 
