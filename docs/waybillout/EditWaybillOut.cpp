@@ -353,6 +353,7 @@ void TfrmEditWaybillOut::openLists()
     edKAgent->SetRemoteServer(&Connection());
     edContr->SetRemoteServer(&Connection());
     edKAgent->setLoadContracts(true);
+    edContr->setContractType(ctOut);
 }
 
 void TfrmEditWaybillOut::connectHeader()
@@ -516,11 +517,11 @@ void TfrmEditWaybillOut::setid(int id)
         OrderID = ShippedOrderOf(Connection(), id);
         loadHeader(id);
         loadPositions(id);
-        if (!CopyMode)
-            loadPayment(id);
-    } else {
-        prepareNewPayment();
     }
+    if (isStored())
+        loadPayment(id);
+    else
+        prepareNewPayment();
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
     takeReleasedBy();
     Modified = false;

@@ -21,6 +21,7 @@
 #include "docs/waybillout/Register.h"
 #include "docs/rules/WarrantyWords.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
@@ -99,6 +100,16 @@ protected:
     {
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    // The user clicks row `row` of the grid; the actions follow.
+    void focusRow(int row)
+    {
+        TdnDBGrid &grid = *dialog->dbgWaybillDet;
+        grid.setCurrentIndex(grid.model()->index(row, 0));
+        dialog->SelectFocusedNode();
+        dialog->requestActionUpdate();
+        QTest::qWait(250);
     }
 
     QList<Row> rows() const
@@ -331,14 +342,13 @@ TEST_F(WaybillEditor, PositionsAreAddedChangedAndDeletedThroughTheEditorsWithThe
     EXPECT_EQ(batches().size(), 1);
     EXPECT_TRUE(dialog->PosModified);
 
-    dialog->Doc.mdDet.first();
-    dialog->SelectFocusedNode();
+    focusRow(0);
     SetModalAnswerer(goodsEditorTaking(0, 4));
     dialog->aCUpd->trigger();
     ASSERT_EQ(rows(), (QList<Row>{{-1, Bolt, ptGoods, 4}}));
     EXPECT_DOUBLE_EQ(heldOf(-1), 4);
 
-    dialog->SelectFocusedNode();
+    focusRow(0);
     questions.clear();
     dialog->aCDel->trigger();
     EXPECT_EQ(questions.size(), 1);
@@ -351,8 +361,7 @@ TEST_F(WaybillEditor, DeletingAStoredPositionGivesItsBatchBackToTheDocumentAlone
 {
     open(StoredSale);
     show();
-    dialog->Doc.mdDet.locate(QStringLiteral("posid"), {SoldNuts});
-    dialog->SelectFocusedNode();
+    focusRow(0);
     dialog->aCDel->trigger();
 
     EXPECT_EQ(rows(), (QList<Row>{{SoldDelivery, Delivery, ptService, 2}}));
