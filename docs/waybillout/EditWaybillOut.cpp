@@ -31,6 +31,7 @@
 #include "kit/search/vtGridSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/search/vtSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
@@ -237,6 +238,8 @@ void TfrmEditWaybillOut::buildHeader()
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
+    for (TvtSearchEdit *search : std::initializer_list<TvtSearchEdit *>{edKAgent, edContr})
+        search->setMinimumHeight(search->height());
     fields->addWidget(lNum, 0, 0);
     fields->addWidget(edNum1, 0, 1);
     fields->addWidget(edKAgent, 1, 0, 1, 4);
@@ -265,6 +268,18 @@ void TfrmEditWaybillOut::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
+    placeFooterCaptions();
+}
+
+// The footer reads as one line of totals in the base currency under the
+// captions of its columns: without VAT, VAT, with VAT.
+void TfrmEditWaybillOut::placeFooterCaptions()
+{
+    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
+    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    footer->addWidget(lTotNDSOut, 0, 2);
+    footer->addWidget(lTotNDS, 0, 3);
+    footer->addWidget(lTot, 0, 4);
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()
@@ -482,7 +497,7 @@ void TfrmEditWaybillOut::SetAtt()
         btnAtt->setText(lang("FillAtt"));
         return;
     }
-    btnAtt->setText(lang("Att") + u' ' + common("amountPrefix") + AttNum + u' ' + lang("AttDate")
+    btnAtt->setText(lang("Att") + u' ' + common("amountPrefix") + AttNum + u' ' + lang("AttDate") + u' '
                     + QLocale().toString(AttDate, QLocale::ShortFormat));
 }
 
@@ -669,6 +684,7 @@ void TfrmEditWaybillOut::prepareNewPayment()
         pay.chbPay->setChecked(false);
     }
     pay.edPayNum->setText(QString());
+    pay.cbPayCurr->SetKeyValue(documentCurrency());
     pay.SetPaySumm(0);
     updatePayment();
 }

@@ -163,6 +163,7 @@ private:
     void GetTaxes();
     void buildHeader();
     void buildPositionButtons();
+    void placeFooterCaptions();
     void buildActions();
     void declareTaxColumns();
     void declareOwnColumns();

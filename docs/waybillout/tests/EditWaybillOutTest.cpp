@@ -28,6 +28,7 @@
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -474,6 +475,24 @@ TEST_F(WaybillEditor, ATypedPaySumIsKeptWhenTheTotalsAreRecalculated)
     dialog->requestActionUpdate();
     QTest::qWait(250);
     EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 1.5);
+}
+
+TEST_F(WaybillEditor, EnterInTheGridGoesOnToThePaymentOrToConfirm)
+{
+    open(StoredSale);
+    show();
+    focusRow(0);
+    dialog->dbgWaybillDet->setFocus();
+    QTest::keyClick(dialog->dbgWaybillDet, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->gbPayment->chbPay);
+
+    dialog->PayChecked = true;
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    dialog->dbgWaybillDet->setFocus();
+    QTest::keyClick(dialog->dbgWaybillDet, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->aOK->isEnabled() ? dialog->btnOK : dialog->btnCancel);
+    EXPECT_TRUE(dialog->isVisible()) << "Enter in the grid never closes the dialog";
 }
 
 struct WarrantyCase

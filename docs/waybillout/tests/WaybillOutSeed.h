@@ -14,6 +14,7 @@ constexpr int Bolt = 2;
 constexpr int Delivery = 1;
 constexpr int EcoTax = 1;
 constexpr int Dollar = 2;
+constexpr int OwnEnterprise = 10;
 constexpr int Supplier = 20;
 constexpr int Buyer = 22;
 constexpr int Other = 23;
@@ -41,6 +42,7 @@ inline SeedBuilder waybillRows()
     seed.row("services").with({{"svcid", Delivery}, {"name", "Delivery"}, {"mid", 1}, {"price", 10}, {"isgrp", 0}});
     seed.tax(EcoTax, "Eco", 5);
     seed.priceType(1, "Retail", 50).with("def", 1);
+    seed.ownEnterprise(OwnEnterprise, "Velto Trade").with({{"def", 1}, {"ndspayer", 1}});
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
     seed.customer(Other, "Other");
