@@ -712,27 +712,30 @@ void TfrmEditWaybillOut::takeReleasedBy()
 void TfrmEditWaybillOut::preparePositions()
 {
     TMemoryDataSet &positions = Doc.mdDet;
+    const auto field = [&positions](const char16_t *name) { return positions.fieldByName(name); };
+    TField *posid = field(u"posid");
+    TField *price = field(u"price");
+    TField *discount = field(u"discount");
+    TField *fullprice = field(u"fullprice");
+    TField *status = field(u"status");
+    TField *realposid = field(u"realposid");
+    TField *cardid = field(u"cardid");
     m_batchSources = batchSources();
     positions.disableControls();
     for (positions.first(); !positions.eof(); positions.next()) {
-        DocPos pos = DocPosTable::read(positions);
-        pos.fullprice = FullPrice(pos.price, pos.discount, pos.fullprice);
-        pos.status = m_batchSources.contains(pos.posid) ? std::optional<int>(1) : std::nullopt;
-        if (CopyMode) {
-            pos.posid = Doc.NextPosID();
-            pos.realposid = 0;
-            pos.status.reset();
-        }
+        const bool batched = !CopyMode && m_batchSources.contains(posid->asInteger());
+        const int newId = CopyMode ? Doc.NextPosID() : 0;
         positions.edit();
-        DocPosTable::write(positions, pos);
+        fullprice->setAsFloat(FullPrice(price->asFloat(), discount->asFloat(), fullprice->asFloat()));
+        status->setValue(batched ? QVariant(1) : QVariant());
+        if (CopyMode) {
+            posid->setAsInteger(newId);
+            realposid->setAsInteger(0);
+        }
         positions.post();
         Doc.UpdatePos();
-        if (pos.cardid.value_or(0) > 0) {
-            if (std::none_of(mdDC.cbegin(), mdDC.cend(), [&](const CardUse &use) { return use.cardID == *pos.cardid; }))
-                GetNewDC(*pos.cardid);
-            mdDC.append({.cardID = *pos.cardid, .posID = pos.posid,
-                         .total = positions.fieldByName(u"total")->asFloat()});
-        }
+        if (const int card = cardid->asInteger(); card > 0)
+            takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
     }
     positions.enableControls();
     if (CopyMode)
@@ -740,6 +743,13 @@ void TfrmEditWaybillOut::preparePositions()
     positions.first();
     NeedRecalc = true;
     PosModified = true;
+}
+
+void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
+{
+    if (std::none_of(mdDC.cbegin(), mdDC.cend(), [cardId](const CardUse &use) { return use.cardID == cardId; }))
+        GetNewDC(cardId);
+    mdDC.append({.cardID = cardId, .posID = posId, .total = total});
 }
 
 // Every goods position of a copy takes its batches afresh, as much as the

@@ -217,6 +217,8 @@ private:
     void positionWritten();
     void WMDCRefresh(const DCTotalMessage &message);
     void GetNewDC(int cardId);
+    // Position `posId` adds `total` to card `cardId`, whose figures are read once.
+    void takeCardUse(int cardId, int posId, double total);
 
     void prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding);
     void runServiceEditor(int posId, double ndsRate);

@@ -125,14 +125,18 @@ void JoinSerialsOfBatches(DocModel &doc)
         if (!sn.isEmpty())
             serials[turns.fieldByName(u"sourceid")->asInteger()].append(sn);
     }
+    if (serials.isEmpty())
+        return;
     TMemoryDataSet &positions = doc.mdDet;
+    TField *posid = positions.fieldByName(u"posid");
+    TField *bySN = positions.fieldByName(u"bySN");
+    TField *sn = positions.fieldByName(u"sn");
     const HeldControls held(positions);
     for (positions.first(); !positions.eof(); positions.next()) {
-        const DocPos pos = DocPosTable::read(positions);
-        if (pos.bySN != 1 || !pos.sn.isEmpty() || !serials.contains(pos.posid))
+        if (bySN->asInteger() != 1 || !sn->asString().isEmpty() || !serials.contains(posid->asInteger()))
             continue;
         positions.edit();
-        positions.fieldByName(u"sn")->setAsString(serials.value(pos.posid).join(QStringLiteral("; ")));
+        sn->setAsString(serials.value(posid->asInteger()).join(QStringLiteral("; ")));
         positions.post();
     }
 }
@@ -147,10 +151,12 @@ void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
         TField *rateField = positions.findField(DocPosTable::taxRateField(taxid));
         if (!rateField || !positions.locate(QStringLiteral("posid"), {taxes->fieldByName(u"posid")->asInteger()}))
             continue;
-        const DocPos pos = DocPosTable::read(positions);
         const double rate = taxes->fieldByName(u"onvalue")->asFloat();
-        const PosSums sums = PositionSums({.amount = pos.amount, .price = pos.price, .nds = pos.nds,
-                                           .onvalue = pos.onvalue > 0 ? pos.onvalue : 1});
+        const double onvalue = positions.fieldByName(u"onvalue")->asFloat();
+        const PosSums sums = PositionSums({.amount = positions.fieldByName(u"amount")->asFloat(),
+                                           .price = positions.fieldByName(u"price")->asFloat(),
+                                           .nds = positions.fieldByName(u"nds")->asFloat(),
+                                           .onvalue = onvalue > 0 ? onvalue : 1});
         positions.edit();
         rateField->setAsFloat(rate);
         positions.fieldByName(DocPosTable::taxSumField(taxid))->setAsFloat(RoundToDigits(-2, rate * sums.sumwonds / 100));
