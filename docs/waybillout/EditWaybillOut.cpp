@@ -448,7 +448,8 @@ void TfrmEditWaybillOut::SetCaptions()
     edKAgent->SetCaptions();
     edContr->SetCaptions();
     edFind->SetCaptions();
-    edKAgent->setCapFind(withColon(lang("KANameOut")));
+    // The partner is named as the receiver of the goods.
+    edKAgent->setSearchNames({lang("KANameOut") + QStringLiteral(";name")});
     const std::pair<const char *, QString> captions[] = {
         {"colRecNo", lang("NumEx")},
         {"colMatName", lang("MatSvc")},

@@ -495,6 +495,20 @@ TEST_F(WaybillEditor, EnterInTheGridGoesOnToThePaymentOrToConfirm)
     EXPECT_TRUE(dialog->isVisible()) << "Enter in the grid never closes the dialog";
 }
 
+TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
+{
+    open(StoredSale);
+    show();
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->edDate->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == dialog->edDate);
+    answer = mrNo;
+    questions.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 struct WarrantyCase
 {
     int period;
