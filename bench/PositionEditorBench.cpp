@@ -19,8 +19,6 @@
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "kit/search/vtMatSearchEdit.h"
-#include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -74,29 +72,17 @@ end
 
 void fillDatabase(const QString &path)
 {
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
     SeedBuilder seed;
     seed.baseCurrency(1, "Base", "BAS");
     seed.measure(1, "piece", "pc").with("def", 1);
     seed.supplier(1, "Supplier");
     seed.priceType(1, "Retail", 25).with("def", 1);
-    fb::runScript(db, seed.script());
-    switchStockBooking(db, false);
-    {
-        fb::Transaction transaction(db);
-        fb::Statement statement(transaction, QString::fromLatin1(fillGoods));
-        TParams values = statement.params();
+    loadStockInBulk(path, seed.script(), QString::fromLatin1(fillGoods), [](TParams &values) {
         values.paramByName(u"goods").setValue(GoodsCount);
         values.paramByName(u"measured").setValue(MeasuredGoods);
         values.paramByName(u"batches").setValue(MeasuredBatches);
         values.paramByName(u"arrival").setValue(QDateTime::currentDateTime().addDays(-30));
-        statement.execute(values);
-        transaction.commit();
-    }
-    bookBatchesFromTurns(db);
-    db.detach();
+    });
 }
 
 // One editor opened on a new line and given the measured goods by barcode,

@@ -13,8 +13,6 @@
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
 #include "docs/waybillout/EditWaybillOut.h"
-#include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -63,9 +61,6 @@ end
 
 void fillDatabase(const QString &path)
 {
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
     SeedBuilder seed;
     seed.baseCurrency(1, "Base", "BAS");
     seed.measure(1, "piece", "pc").with("def", 1);
@@ -73,19 +68,10 @@ void fillDatabase(const QString &path)
     seed.customer(2, "Customer");
     seed.tax(1, "Eco", 5);
     seed.priceType(1, "Retail", 25).with("def", 1);
-    fb::runScript(db, seed.script());
-    switchStockBooking(db, false);
-    {
-        fb::Transaction transaction(db);
-        fb::Statement statement(transaction, QString::fromLatin1(fillWaybill));
-        TParams values = statement.params();
+    loadStockInBulk(path, seed.script(), QString::fromLatin1(fillWaybill), [](TParams &values) {
         values.paramByName(u"lines").setValue(LineCount);
         values.paramByName(u"arrival").setValue(QDateTime::currentDateTime().addDays(-30));
-        statement.execute(values);
-        transaction.commit();
-    }
-    bookBatchesFromTurns(db);
-    db.detach();
+    });
 }
 
 // The editor opened on the stored waybill with its totals shown: its lines.
