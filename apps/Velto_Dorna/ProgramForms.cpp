@@ -3,7 +3,7 @@
 #include "admin/Register.h"
 #include "admin/tools/Register.h"
 #include "catalog/Register.h"
-#include "docs/waybillout/Register.h"
+#include "docs/Register.h"
 #include "exchange/Register.h"
 #include "partners/Register.h"
 #include "refbooks/Register.h"
@@ -15,7 +15,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterRefbookForms(forms);
     RegisterCatalogForms(forms);
     RegisterPartnerForms(forms);
-    RegisterWaybillOutForms(forms);
+    RegisterDocsForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);
     RegisterAdminToolForms(forms);

@@ -25,7 +25,9 @@ protected:
             RegisterHistoryForms(Forms());
         CurrentLangSelection().RepLang = QStringLiteral("ENG");
         CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
-        SetDocumentPrinter([this](int repKind, int wbillid) { printedDocuments.append({repKind, wbillid}); });
+        SetDocumentPrinter([this](const DocumentPrintRequest &request) {
+            printedDocuments.append({request.repKind, request.id});
+        });
         SetReportPreview([this](report::Report &report) {
             printedTexts.clear();
             const report::PreparedReport prepared = report.prepare();

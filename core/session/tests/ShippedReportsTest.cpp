@@ -79,7 +79,7 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
               {QStringLiteral("personname"), QStringLiteral("Ivanov")}, {QStringLiteral("received"), QStringLiteral("Petrov")},
               {QStringLiteral("att"), QString()}, {QStringLiteral("director"), QStringLiteral("Sidorov")},
               {QStringLiteral("buh"), QStringLiteral("Kuznetsova")}, {QStringLiteral("barcode"), QStringLiteral("0123456789012")},
-              {QStringLiteral("todate"), QDate(2024, 4, 5)}};
+              {QStringLiteral("todate"), QDate(2024, 4, 5)}, {QStringLiteral("printtype"), 1}};
     // The row values the printer computes from the current position.
     report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
         const QString lower = name.toLower();
@@ -91,8 +91,42 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
             return price;
         if (lower == u"possum")
             return amount * price;
+        if (lower == u"possumwonds")
+            return amount * price / 1.2;
+        if (lower == u"postaxsum")
+            return 0.0;
         return answerFrom(values)(name);
     });
+}
+
+// The summary of the dependent documents: each document with its positions beneath.
+void bindDocsList(report::Report &report, QObject &owner, Values &values)
+{
+    const QList<std::pair<QString, TFieldType>> fields{{QStringLiteral("docid"), TFieldType::Integer},
+                                                       {QStringLiteral("posnum"), TFieldType::Integer},
+                                                       {QStringLiteral("name"), TFieldType::String},
+                                                       {QStringLiteral("amount"), TFieldType::Float}};
+    TMemoryDataSet *documents = dataSet(&owner, QStringLiteral("mdReport"), fields,
+                                        {{1, 0, QStringLiteral("Outgoing waybill  #OUT-1 dated 02.04.2024"), 0.0},
+                                         {2, 0, QStringLiteral("Write-off  #WO-2 dated 03.04.2024"), 0.0}});
+    TMemoryDataSet *positions = dataSet(&owner, QStringLiteral("mdRepDet"), fields, {});
+    report.setMainDataSet(documents);
+    report.bindDataSet(QStringLiteral("mdReport"), documents);
+    report.bindDataSet(QStringLiteral("mdRepDet"), positions);
+    report.setRowHook([documents, positions](const QString &dataset) {
+        if (dataset.compare(u"mdReport", Qt::CaseInsensitive) != 0)
+            return;
+        const int docid = documents->fieldByName(u"docid")->asInteger();
+        positions->emptyDataSet();
+        positions->append();
+        positions->fieldByName(u"posnum")->setValue(1);
+        positions->fieldByName(u"name")->setValue(QStringLiteral("Goods of document %1").arg(docid));
+        positions->fieldByName(u"amount")->setValue(docid * 2.5);
+        positions->post();
+    });
+    values = {{QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QString()}, {QStringLiteral("reptitle"), QStringLiteral("Documents that use IN-5")}};
+    report.setValueCallback(answerFrom(values));
 }
 
 // A movement between warehouses, as the document printer binds it; the sum in
@@ -246,6 +280,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("Waybill_Mov.frf"), bindMovementDocument,
          {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
           QStringLiteral("Sum: words for 60")}},
+        {QStringLiteral("DocsList.frf"), bindDocsList,
+         {QStringLiteral("Documents that use IN-5"), QStringLiteral("#WO-2"), QStringLiteral("Goods of document 1"),
+          QStringLiteral("Goods of document 2")}},
         {QStringLiteral("TaxWB.frf"), bindTaxWaybill,
          {QStringLiteral("TX-31"), QStringLiteral("Taxed goods"), QStringLiteral("02.07.2024"), QStringLiteral("Bank transfer"),
           QStringLiteral("Sidorova")}},

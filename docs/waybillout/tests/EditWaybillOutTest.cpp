@@ -13,12 +13,12 @@
 #include "core/rules/DocNumbering.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "docs/Register.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/editors/EditPositionAcc.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/waybillout/EditWaybillOut.h"
-#include "docs/waybillout/Register.h"
 #include "docs/rules/WarrantyWords.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -60,7 +60,7 @@ protected:
     {
         startSharedServer(waybillRows());
         if (!Forms().find(QStringLiteral("TfrmEditWaybillOut")))
-            RegisterWaybillOutForms(Forms());
+            RegisterDocsForms(Forms());
     }
 
     void SetUp() override

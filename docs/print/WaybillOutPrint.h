@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/session/ProfileValues.h"
+#include "platform/data/TMemoryDataSet.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class DocModel;
+class TdnSocketConnection;
+
+namespace report {
+class Report;
+}
+
+// How the outgoing waybill is printed, from the session's settings.
+struct WaybillOutPrintSettings
+{
+    // 0: positions printed with prices without VAT; any other value: as stored.
+    int printType = 1;
+    // 0 positions in the order of the grid, 1 by goods name, 2 by article.
+    int sortField = 1;
+    bool sortDesc = false;
+    // The item text: 1 the article, 2 the name with the article beneath, otherwise the name.
+    int showModel = 0;
+    double commonNDS = 20;
+    QString priceFormatEx = QStringLiteral(",0.00####");
+    QString amountFormat = QStringLiteral(",0.####");
+
+    static WaybillOutPrintSettings FromSession();
+};
+
+// The header of the printed waybill as its dialog shows it.
+struct WaybillOutPrintHeader
+{
+    QString docnum;
+    QDate docdate;
+    EntRequisites ent;        // the document's own enterprise
+    QString kafullname;
+    QString kaaddr;
+    QString kaphone;
+    QString reason;
+    QString personname;       // who releases the goods
+    QString received;         // who receives them
+    QString att;              // the power of attorney as its button shows it; empty without a number
+    double sumall = 0;        // grand total as shown
+    double sumnds = 0;        // VAT total as shown
+};
+
+// A tax of the reference book, as the print names it.
+struct PrintedTax
+{
+    int taxid = 0;
+    QString name;
+};
+
+// Every tax of the reference book (deleted ones too).
+QList<PrintedTax> LoadPrintedTaxes(TdnSocketConnection &connection);
+
+// The print of an outgoing waybill from the current contents of its dialog,
+// saved or not, on "Waybill_Out.frf". Works on copies: the document is not
+// changed.
+//
+// mdReport holds every position with the fields of mdDet plus price2 (the
+// price as stored) and taxsum (the sum of its extra taxes). A normed service
+// prints the hours it is charged for as its amount, and with printType 0 the
+// unit price is the net one, rounded so that it and its VAT give the cents of
+// the gross price. mdTaxes holds one row per extra tax of the reference book
+// that the positions carry: taxid, name, onvalue (its rate), taxsum.
+class WaybillOutPrint
+{
+public:
+    WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeader &header, const QList<PrintedTax> &taxes,
+                    WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession());
+
+    TMemoryDataSet mdReport;
+    TMemoryDataSet mdTaxes;
+
+    // The template's variables, names in any case; a position's own values
+    // are those of the current row of mdReport. Nothing for other names.
+    std::optional<QVariant> value(const QString &name) const;
+    // Binds the datasets and the variables to a report of the template.
+    void bind(report::Report &report);
+    // Shows the print; false when there are no positions or the template is missing.
+    bool Print(bool showIt = true);
+
+private:
+    void copyPositions(const DocModel &doc);
+    void preparePosition();
+    void addTaxesOfPosition(const QHash<int, QString> &taxNames);
+    void sortPositions();
+    QVariant positionValue(const QString &name) const;
+    QHash<QString, QVariant> headerValues(const WaybillOutPrintHeader &header) const;
+
+    WaybillOutPrintSettings m_settings;
+    QHash<QString, QVariant> m_headerValues;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/session/LangSettings.h"
+#include "core/session/ReportFiles.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/Report.h"
+#include "testsupport/client/WebTestSettings.h"
+
+#include <QProcess>
+
+// The text of a PDF as pdftotext lays it out.
+inline QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A report language folder of the staged client with its index.
+struct ReportLanguage
+{
+    const char *folder;
+    int index;
+};
+
+inline void PrintTo(const ReportLanguage &language, std::ostream *out)
+{
+    *out << language.folder;
+}
+
+inline const ReportLanguage ReportLanguages[] = {{"ENG", 0}, {"RUS", 1}, {"UKR", 2}, {"ESP", 3}};
+
+// Reports of one language folder, shown into a PDF of the test's folder.
+class PrintedPages : public WebTestSettings, public ::testing::WithParamInterface<ReportLanguage>
+{
+protected:
+    void SetUp() override
+    {
+        WebTestSettings::SetUp();
+        CurrentLangSelection().RepLang = QString::fromLatin1(GetParam().folder);
+        CurrentLangSelection().RepLangIndex = GetParam().index;
+        CurrentLangSelection().ReportsPath = QDir(qEnvironmentVariable("VT_STAGE_DIR"))
+                                                 .filePath(QStringLiteral("client/Reports/%1/").arg(GetParam().folder));
+        SetReportPreview([this](report::Report &report) {
+            m_locale = report.locale();
+            report::exportPdf(report.prepare(), pdfPath());
+        });
+    }
+    void TearDown() override
+    {
+        SetReportPreview(nullptr);
+        WebTestSettings::TearDown();
+    }
+
+    QString pdfPath() const { return m_dir.filePath(QStringLiteral("printed.pdf")); }
+    QString printedText() const { return pdfText(pdfPath()); }
+
+    // The locale the last report was printed in.
+    QLocale m_locale;
+};
