@@ -196,6 +196,21 @@ TEST_F(WaybillEditor, ANewWaybillTakesTheNextNumberTheSettingsAndTheWorkingDate)
     EXPECT_FALSE(dialog->aOK->isEnabled()) << "no partner and no positions yet";
 }
 
+TEST_F(WaybillEditor, ANewWaybillOfAnotherEnterpriseKeepsItsNumberWithoutAGap)
+{
+    open(0);
+    ASSERT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), OwnEnterprise);
+    const QString number = dialog->edNum1->text();
+    dialog->aChangeEnt->trigger();
+
+    EXPECT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), SecondEnterprise);
+    EXPECT_TRUE(dialog->lEntEx->text().contains(QStringLiteral("Velto South")));
+    EXPECT_EQ(dialog->edNum1->text(), number) << "the number given back is taken again";
+    EXPECT_EQ(GetDocNum(own(), 1, 0), dialog->ReservedNum);
+    dialog->aChangeEnt->trigger();
+    EXPECT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), OwnEnterprise) << "after the last, the first";
+}
+
 TEST_F(WaybillEditor, AStoredWaybillLoadsItsHeaderPositionsBatchesTaxesAndPayment)
 {
     open(StoredSale);

@@ -15,6 +15,7 @@ constexpr int Delivery = 1;
 constexpr int EcoTax = 1;
 constexpr int Dollar = 2;
 constexpr int OwnEnterprise = 10;
+constexpr int SecondEnterprise = 11;
 constexpr int Supplier = 20;
 constexpr int Buyer = 22;
 constexpr int Other = 23;
@@ -43,6 +44,7 @@ inline SeedBuilder waybillRows()
     seed.tax(EcoTax, "Eco", 5);
     seed.priceType(1, "Retail", 50).with("def", 1);
     seed.ownEnterprise(OwnEnterprise, "Velto Trade").with({{"def", 1}, {"ndspayer", 1}});
+    seed.ownEnterprise(SecondEnterprise, "Velto South");
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
     seed.customer(Other, "Other");
