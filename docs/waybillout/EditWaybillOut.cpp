@@ -26,6 +26,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
+#include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtGridSearchEdit.h"
@@ -203,7 +204,8 @@ void TfrmEditWaybillOut::buildActions()
     connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
-    connect(aOrdersInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aOrdersInfoExecute);
+    connect(aOrdersInfo, &QAction::triggered, this,
+            [this] { runReporting(this, [this] { aOrdersInfoExecute(); }); });
     connect(aBallance, &QAction::triggered, this, &TfrmEditWaybillOut::aBallanceExecute);
     connect(aMatInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aMatInfoExecute);
     connect(aSvcInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aSvcInfoExecute);
@@ -374,9 +376,13 @@ void TfrmEditWaybillOut::openLists()
 void TfrmEditWaybillOut::connectHeader()
 {
     const auto modified = [this] { Modified = true; };
-    connect(edKAgent, &TvtKASearchEdit::OnChange, this, &TfrmEditWaybillOut::edKAgentChange);
-    connect(edContr, &TvtContractSearchEdit::OnChange, this, &TfrmEditWaybillOut::edContrChange);
-    connect(cbCurr, &TdnDBLookupCombo::OnChange, this, &TfrmEditWaybillOut::cbCurrChanged);
+    // The reactions ask the server: an error is reported, never passed to the event loop.
+    const auto reporting = [this](void (TfrmEditWaybillOut::*reaction)()) {
+        return [this, reaction] { runReporting(this, [this, reaction] { (this->*reaction)(); }); };
+    };
+    connect(edKAgent, &TvtKASearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edKAgentChange));
+    connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edContrChange));
+    connect(cbCurr, &TdnDBLookupCombo::OnChange, this, reporting(&TfrmEditWaybillOut::cbCurrChanged));
     connect(edNum1, &QLineEdit::textEdited, this, [this] {
         Modified = true;
         gbPayment->PayModified = true;
@@ -395,7 +401,7 @@ void TfrmEditWaybillOut::connectHeader()
         ActiveLookup = lcbPersonName;
         aPersons->trigger();
     });
-    connect(gbPayment->chbPay, &QCheckBox::toggled, this, &TfrmEditWaybillOut::chbPayChange);
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
     connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
     connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
         lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
