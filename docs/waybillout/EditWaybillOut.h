@@ -22,21 +22,6 @@ class TvtContractSearchEdit;
 class TvtGridSearchEdit;
 class TvtKASearchEdit;
 
-// What the dialog hands the stock view or the services list when goods or
-// services are picked for it.
-struct DocPickContext
-{
-    int kaid = 0;
-    QDateTime ondate;
-    int ptypeid = 0;
-    QString currShortName;  // at most 10 characters
-    int currid = 0;
-    double rate = 0;
-    double nds = 0;
-    bool vatPayer = false;
-    int imageKind = 0;
-};
-
 // The modal edit dialog of one outgoing waybill: goods and services shipped
 // to a partner with their batches and the stock reservations taken for them,
 // a payment received at once, the receiver's power of attorney, a contract.
@@ -108,6 +93,9 @@ public:
     QList<CardUse> mdDC;
     QList<CardThreshold> mdDCT;
 
+    // The state the save works on, besides the document model: the shipped
+    // account or order, the reserved numbers, the power of attorney, the
+    // contract as loaded, the payment's ids and marks.
     int FInAccOut = 0;
     int OrderID = 0;
     int ReservedNum = 0;
@@ -125,6 +113,7 @@ public:
     int AccPayDocID = 0;
     bool PayChecked = false;
     QDateTime PayDate;
+    // The pay sum no longer follows the totals (set by the save).
     bool PaySummEdited = false;
     bool Saving = false;
     bool PosWithoutBatch = false;
@@ -132,7 +121,6 @@ public:
     bool ShippedPosExist = false;
     bool MatsAdded = false;
     int TargetOrderID = 0;
-    DocPickContext PickContext;
 
     void setid(int id) override;
     void SetCaptions() override;
