@@ -19,6 +19,7 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/waybillout/EditWaybillOut.h"
+#include "docs/waybillout/StockPositions.h"
 #include "docs/rules/WarrantyWords.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -523,6 +524,29 @@ TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
     EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
     EXPECT_FALSE(dialog->isVisible());
 }
+
+struct SellingPriceCase
+{
+    double price;
+    bool withVAT;
+    double vatRate;
+    double kept;
+};
+
+class SellingPrices : public testing::TestWithParam<SellingPriceCase>
+{
+};
+
+// A position keeps its price with VAT, whichever way the prices are typed.
+TEST_P(SellingPrices, APositionKeepsThePriceWithVAT)
+{
+    EXPECT_DOUBLE_EQ(PriceWithVAT(GetParam().price, GetParam().withVAT, GetParam().vatRate), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, SellingPrices,
+                         testing::Values(SellingPriceCase{100, false, 20, 120}, SellingPriceCase{120, true, 20, 120},
+                                         SellingPriceCase{10, false, 0, 10},
+                                         SellingPriceCase{1.234567, false, 7, 1.320987}));
 
 struct WarrantyCase
 {
