@@ -851,6 +851,8 @@ void TfrmEditWaybillOut::GetSummAll()
     PosWithoutBatch = false;
     for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
         PosWithoutBatch = goodsRowWithoutBatch(row);
+    // The red rows follow what was just found.
+    dbgWaybillDet->viewport()->update();
     CheckSvcPresence();
 }
 
