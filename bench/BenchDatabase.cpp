@@ -82,6 +82,26 @@ void fillArrivedGoods(fb::Attachment &db, int goodsCount, const QDateTime &arriv
     transaction.commit();
 }
 
+void loadStockInBulk(const QString &path, const QString &script, const QString &block,
+                     const std::function<void(TParams &values)> &bind)
+{
+    fb::ConnectParams params;
+    params.database = path;
+    fb::Attachment db = fb::Attachment::attach(params);
+    fb::runScript(db, script);
+    switchStockBooking(db, false);
+    {
+        fb::Transaction transaction(db);
+        fb::Statement statement(transaction, block);
+        TParams values = statement.params();
+        bind(values);
+        statement.execute(values);
+        transaction.commit();
+    }
+    bookBatchesFromTurns(db);
+    db.detach();
+}
+
 void fillBenchRows(const QString &database, int rowCount)
 {
     fb::ConnectParams params;

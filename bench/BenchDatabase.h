@@ -27,6 +27,11 @@ void bookBatchesFromTurns(fb::Attachment &db);
 // bears the goods item's id. The stock booking must be off meanwhile.
 void fillArrivedGoods(fb::Attachment &db, int goodsCount, const QDateTime &arrival);
 
+// Fills the database file `path`: the statements of `script`, then the
+// statement `block` with the parameters `bind` gives it, the stock booking off
+// meanwhile; then the batches are booked from the turns.
+void loadStockInBulk(const QString &path, const QString &script, const QString &block,
+                     const std::function<void(TParams &values)> &bind);
 // Fills the test table vt_bench_rows of the database file `database` with
 // `rowCount` rows of ten columns of mixed types.
 void fillBenchRows(const QString &database, int rowCount);

@@ -1,9 +1,11 @@
 #include "docs/Register.h"
 
 #include "docs/print/DocsList.h"
+#include "docs/waybillout/EditWaybillOut.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
+    forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
 }

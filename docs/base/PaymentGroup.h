@@ -80,6 +80,8 @@ public:
     // The document total as the payment sum, unless the user typed one.
     void OfferPaySumm(double summ);
     bool PaySummTyped() const { return m_paySummTyped; }
+    // A sum the program puts in: not one the user typed.
+    void SetPaySumm(double summ) { writePaySumm(summ); }
     // The dialog loaded or saved the payment: nothing counts as changed.
     void PaymentLoaded();
     void SetCaptions();

@@ -12,6 +12,7 @@
 #include "docs/editors/PositionStock.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
+#include "docs/rules/WarrantyWords.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/vtDiscCardSearchEdit.h"
@@ -133,18 +134,6 @@ QString amountText(double value, int amountDigits)
 QString priceText(double value)
 {
     return QLocale().toString(value, 'f', Profile().PricePrecision);
-}
-
-// The word forms of a period's units that fit `count`: 1 (not 11), 2-4 (not 12-14), the rest.
-std::pair<const char *, const char *> periodWords(int count)
-{
-    const int lastDigit = count % 10;
-    const int tens = count / 10 % 10;
-    if (lastDigit == 1 && tens != 1)
-        return {"Year", "Month"};
-    if (lastDigit >= 2 && lastDigit <= 4 && tens != 1)
-        return {"Year_R", "Month_R"};
-    return {"Year_RM", "Month_RM"};
 }
 
 } // namespace
@@ -523,9 +512,9 @@ void TfrmEditPositionAcc::connectInputs()
         requestActionUpdate();
     });
     onChange(edWPeriod, &QSpinBox::valueChanged, [this] {
-        const auto [year, month] = periodWords(edWPeriod->value());
-        cbWPeriodType->setItemText(0, text("Period", year));
-        cbWPeriodType->setItemText(1, text("Period", month));
+        const int count = edWPeriod->value();
+        cbWPeriodType->setItemText(0, GetLangText(QStringLiteral("Period"), WarrantyWordKey(count, 0)));
+        cbWPeriodType->setItemText(1, GetLangText(QStringLiteral("Period"), WarrantyWordKey(count, 1)));
         Modified = true;
     });
     for (QLineEdit *edit : {edGTD, edCertNum, static_cast<QLineEdit *>(edCertDate)})

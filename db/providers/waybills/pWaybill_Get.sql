@@ -1,7 +1,11 @@
 -- right: login
--- One waybill-type document: number, date, partner, total and what its linked
--- payments paid of it; only of a kind whose journal the session user may view.
-select w.wbillid, w.wtype, w.num, w.ondate, w.kaid, w.summall, coalesce(v.summpay, 0) as summpay
+-- One waybill-type document: its header, total and what its linked payments
+-- paid of it; only of a kind whose journal the session user may view. defnum
+-- is the VAT-return mark of an outgoing waybill; the whole part of todate the
+-- account or order it ships.
+select w.wbillid, w.wtype, w.num, w.ondate, w.kaid, w.summall, coalesce(v.summpay, 0) as summpay,
+       w.defnum, w.personid, w.received, w.attnum, w.attdate, w.reason, w.entid, w.todate, w.notes, w.currid,
+       w.onvalue, w.checked
 from waybilllist w
 left join v_waybill_paid v on v.wbillid = w.wbillid
 where w.wbillid = :wbillid

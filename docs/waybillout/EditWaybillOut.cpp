@@ -1,0 +1,1507 @@
+#include "docs/waybillout/EditWaybillOut.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/Trace.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/DocNumbering.h"
+#include "core/rules/Partners.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
+#include "core/session/ClientData.h"
+#include "core/session/ModalOpeners.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "docs/base/PaymentGroup.h"
+#include "docs/dialogs/EditAtt.h"
+#include "docs/dialogs/Serials.h"
+#include "docs/dialogs/SetDiscount.h"
+#include "docs/editors/EditPositionSvc.h"
+#include "docs/model/DocPosTable.h"
+#include "docs/rules/SelectedDiscount.h"
+#include "docs/waybillout/StockPositions.h"
+#include "docs/waybillout/StoredWaybill.h"
+#include "docs/rules/WarrantyWords.h"
+#include "docs/waybillout/WaybillOutGridDelegate.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
+#include "kit/search/SlotErrors.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtGridSearchEdit.h"
+#include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/search/vtSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
+#include "kit/widgets/FormTools.h"
+#include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "kit/widgets/dnGroupBox.h"
+#include "platform/data/TDataSource.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+// What WMRefresh carries to this dialog.
+enum RefreshCode {
+    rcPartner = 5,
+    rcPerson = 8,
+    rcPositionWritten = 9,
+    rcPosting = 12,
+    rcCashDesk = 29,
+    rcFinance = 32,
+};
+
+// A finance pick at or above this id is an own bank account.
+constexpr int OwnAccountIds = 1000000;
+constexpr int OutgoingWaybillNumbering = 1;
+constexpr int IncomingPaymentNumbering = 3;
+constexpr int OutgoingWaybillSettings = 2;
+constexpr int IncomingPaymentSettings = 6;
+constexpr int CustomerContract = -8;
+
+QString lang(const char *key)
+{
+    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+}
+
+QString common(const char *key)
+{
+    return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
+}
+
+QLabel *newLabel(QWidget *parent, const char *name)
+{
+    return named(new QLabel(parent), name);
+}
+
+QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// An input the document cannot be saved without, while it is empty.
+void showMissing(QWidget *input, bool missing)
+{
+    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
+}
+
+QString numberText(const ProfileDocSettings &settings, int number)
+{
+    return settings.Prefix + QString::number(number) + settings.Suffix;
+}
+
+} // namespace
+
+TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
+    : TfrmBaseWBDocDlgWithPayment(parent), edNum1(named(new QLineEdit(gbHeader), "edNum1")),
+      lNum(newLabel(gbHeader, "lNum")), edKAgent(named(new TvtKASearchEdit(gbHeader), "edKAgent")),
+      edContr(named(new TvtContractSearchEdit(gbHeader), "edContr")), lReason(newLabel(gbHeader, "lReason")),
+      edReason(named(new QLineEdit(gbHeader), "edReason")), lPersonname(newLabel(gbHeader, "lPersonname")),
+      lcbPersonName(named(new TdnDBLookupCombo(gbHeader), "lcbPersonName")),
+      btnPersonName(named(new QToolButton(gbHeader), "btnPersonName")), lNotes(newLabel(gbHeader, "lNotes")),
+      edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
+      chbRetNDS(named(new QCheckBox(gbHeader), "chbRetNDS")), btnAtt(named(new QPushButton(gbHeader), "btnAtt")),
+      lEntEx(newLabel(this, "lEntEx")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
+      cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
+      cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
+      mdTmpIds(RsvPort, Profile().MatPrecision), m_persons(new TDataSource(this))
+{
+    setObjectName(QStringLiteral("frmEditWaybillOut"));
+    FormStorage.IniSection = QStringLiteral("frmEditWaybillOut");
+    FormStorage.Active = true;
+    GetTaxes();
+    buildActions();
+    buildHeader();
+    buildPositionButtons();
+    declareOwnColumns();
+    declareTaxColumns();
+    dbgWaybillDet->setItemDelegate(
+        new WaybillOutGridDelegate([this](int row) { return isPosting() && goodsRowWithoutBatch(row); }, dbgWaybillDet));
+    openLists();
+    connectHeader();
+    chbRetNDS->setVisible(Profile().ShowRetNDS);
+    chbPosting->setChecked(true);
+    SetFInAccOut(0);
+    SetCaptions();
+}
+
+// The reservations are the dialog's own: closing drops them, and those of
+// the window that opened it stay.
+TfrmEditWaybillOut::~TfrmEditWaybillOut()
+{
+    try {
+        mdTmpIds.dropAll();
+    } catch (const std::exception &) {
+        // The server drops a session's reservations when it ends.
+    }
+}
+
+void TfrmEditWaybillOut::buildActions()
+{
+    const auto action = [this](const char *name) { return NewFormAction(this, QString::fromLatin1(name), QString()); };
+    aCIns = action("aCIns");
+    aAddMat = action("aAddMat");
+    aAddMatList = action("aAddMatList");
+    aAddSvc = action("aAddSvc");
+    aAddSvcList = action("aAddSvcList");
+    aCUpd = action("aCUpd");
+    aCDel = action("aCDel");
+    aSetRsv = action("aSetRsv");
+    aSetRsvAll = action("aSetRsvAll");
+    aRemoveRsv = action("aRemoveRsv");
+    aRemoveRsvAll = action("aRemoveRsvAll");
+    aChangeEnt = action("aChangeEnt");
+    aAtt = action("aAtt");
+    aSetDiscount = action("aSetDiscount");
+    aPersons = action("aPersons");
+    aOrdersInfo = action("aOrdersInfo");
+    aShowSN = action("aShowSN");
+    aSelectAll = action("aSelectAll");
+    aActivateFind = action("aActivateFind");
+    aPayMPersons = action("aPayMPersons");
+    aAddKA = action("aAddKA");
+    aSetKurs = action("aSetKurs");
+    SetActionProgramImage(aCIns, piAdd);
+    SetActionProgramImage(aCUpd, piProperties);
+    SetActionProgramImage(aCDel, piDelete);
+    aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
+    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    // Reservations, creation from a list and printing come with their own units.
+    for (QAction *joinedLater : {aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll, aAddMatList, aAddSvcList, aPrint})
+        joinedLater->setEnabled(false);
+
+    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
+    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcExecute);
+    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
+    connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
+    connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
+    connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
+    connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
+    connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
+    connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
+    connect(aOrdersInfo, &QAction::triggered, this,
+            [this] { runReporting(this, [this] { aOrdersInfoExecute(); }); });
+    connect(aBallance, &QAction::triggered, this, &TfrmEditWaybillOut::aBallanceExecute);
+    connect(aMatInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aMatInfoExecute);
+    connect(aSvcInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aSvcInfoExecute);
+    connect(aPersons, &QAction::triggered, this, &TfrmEditWaybillOut::aPersonsExecute);
+
+    auto *menu = named(new QMenu(this), "pmMain");
+    auto *addMenu = named(menu->addMenu(QString()), "imnuAdd");
+    addMenu->addActions({aAddMat, aAddMatList, aAddSvc, aAddSvcList});
+    menu->addActions({aCUpd, aCDel});
+    menu->addSeparator();
+    menu->addActions({aSelectAll, aSetDiscount, aShowSN});
+    menu->addSeparator();
+    menu->addActions({aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll});
+    dbgWaybillDet->setPopupMenu(menu);
+    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
+        if (aCUpd->isEnabled())
+            aCUpd->trigger();
+    });
+}
+
+// Number, partner and contract on the first line; reason, person and notes
+// below; posting, VAT return and the power of attorney last.
+void TfrmEditWaybillOut::buildHeader()
+{
+    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
+    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    header->removeItem(topLine);
+    topLine->setParent(nullptr);
+    left->addLayout(topLine);
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    edNum1->setMaximumWidth(140);
+    for (TvtSearchEdit *search : std::initializer_list<TvtSearchEdit *>{edKAgent, edContr})
+        search->setMinimumHeight(search->height());
+    fields->addWidget(lNum, 0, 0);
+    fields->addWidget(edNum1, 0, 1);
+    fields->addWidget(edKAgent, 1, 0, 1, 4);
+    fields->addWidget(edContr, 2, 0, 1, 4);
+    fields->addWidget(lReason, 3, 0);
+    fields->addWidget(edReason, 3, 1, 1, 3);
+    btnPersonName->setText(QStringLiteral("..."));
+    btnPersonName->setFocusPolicy(Qt::NoFocus);
+    lcbPersonName->setKeyField(QStringLiteral("kaid"));
+    lcbPersonName->setListField(QStringLiteral("Name"));
+    lcbPersonName->setEmptyValue(0);
+    m_persons->setDataSet(cdsPersonName);
+    lcbPersonName->setListSource(m_persons);
+    fields->addWidget(lPersonname, 4, 0);
+    fields->addWidget(lcbPersonName, 4, 1, 1, 2);
+    fields->addWidget(btnPersonName, 4, 3);
+    fields->addWidget(lNotes, 5, 0);
+    fields->addWidget(edNotes, 5, 1, 1, 3);
+    fields->setColumnStretch(2, 1);
+    left->addLayout(fields);
+    auto *marks = new QHBoxLayout;
+    marks->addWidget(chbPosting);
+    marks->addWidget(chbRetNDS);
+    marks->addStretch();
+    marks->addWidget(btnAtt);
+    left->addLayout(marks);
+    header->insertLayout(0, left, 1);
+    panToolBar->layout()->addWidget(lEntEx);
+    placeFooterCaptions();
+}
+
+// The footer reads as one line of totals in the base currency under the
+// captions of its columns: without VAT, VAT, with VAT.
+void TfrmEditWaybillOut::placeFooterCaptions()
+{
+    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
+    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    footer->addWidget(lTotNDSOut, 0, 2);
+    footer->addWidget(lTotNDS, 0, 3);
+    footer->addWidget(lTot, 0, 4);
+}
+
+void TfrmEditWaybillOut::buildPositionButtons()
+{
+    btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
+    btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
+    btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
+    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
+    auto *bar = new QHBoxLayout;
+    for (QToolButton *button : {btnPosAdd, btnPosProps, btnPosDel})
+        bar->addWidget(button);
+    bar->addSpacing(12);
+    edFind->setGrid(dbgWaybillDet);
+    bar->addWidget(edFind, 1);
+    layout->insertLayout(0, bar);
+}
+
+// The status shows the reserved picture; the warranty period its words; the
+// amount, norm and price their formats.
+void TfrmEditWaybillOut::declareOwnColumns()
+{
+    QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
+    for (GridColumn &column : columns) {
+        if (column.name == u"colStatus")
+            column.icon = [](const QVariant &value) {
+                return value.toInt() == 1 ? ProgramIcon(piLock) : QIcon();
+            };
+        if (column.name == u"colNorm")
+            column.getText = [](const QVariant &value, int) {
+                return value.isNull() || value.toDouble() == 0 ? QString() : value.toString();
+            };
+        if (column.name == u"colAmount")
+            column.getText = [](const QVariant &value, int) {
+                return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
+            };
+    }
+    columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("warrantyperiod"),
+                    .visible = false, .getText = [this](const QVariant &value, int row) {
+                        const TDataSet::RowReader reader(Doc.mdDet, row);
+                        return WarrantyPeriodText(value, Doc.mdDet.fieldByName(u"warrantyperiodtype")->value());
+                    }});
+    dbgWaybillDet->setColumns(columns);
+}
+
+// The extra taxes of the reference book, each with a rate and a sum field
+// in the positions, before the stored grid layout is read.
+void TfrmEditWaybillOut::GetTaxes()
+{
+    try {
+        const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
+        for (taxes->first(); !taxes->eof(); taxes->next())
+            m_taxes.append({taxes->fieldByName(u"taxid")->asInteger(), taxes->fieldByName(u"name")->asString()});
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmEditWaybillOut taxes: %1").arg(QString::fromUtf8(e.what())));
+    }
+    QList<int> taxIds;
+    for (const auto &tax : m_taxes)
+        taxIds << tax.first;
+    Doc.addTaxFields(taxIds);
+}
+
+// Each extra tax: its rate (per cent) and its sum, both hidden at first.
+void TfrmEditWaybillOut::declareTaxColumns()
+{
+    QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
+    for (const int taxid : Doc.taxIds()) {
+        columns.append({.name = QStringLiteral("colTax%1").arg(taxid), .fieldName = DocPosTable::taxRateField(taxid),
+                        .visible = false, .width = 60, .getText = [](const QVariant &value, int) {
+                            return value.isNull() ? QString() : value.toString() + QLatin1Char('%');
+                        }});
+        columns.append({.name = QStringLiteral("colTaxRate%1").arg(taxid), .fieldName = DocPosTable::taxSumField(taxid),
+                        .visible = false, .width = 60, .getText = [](const QVariant &value, int) {
+                            return value.isNull() ? QString()
+                                                  : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceFormat);
+                        }});
+    }
+    dbgWaybillDet->setColumns(columns);
+}
+
+void TfrmEditWaybillOut::openLists()
+{
+    cdsPersonName->setConnection(&Connection());
+    cdsPersonName->setProviderName(QStringLiteral("p_Persons_List"));
+    cdsEnt->setConnection(&Connection());
+    cdsEnt->setProviderName(QStringLiteral("pKAgent_EntsList"));
+    edKAgent->SetRemoteServer(&Connection());
+    edContr->SetRemoteServer(&Connection());
+    edKAgent->setLoadContracts(true);
+    edContr->setContractType(ctOut);
+}
+
+void TfrmEditWaybillOut::connectHeader()
+{
+    const auto modified = [this] { Modified = true; };
+    // The reactions ask the server: an error is reported, never passed to the event loop.
+    const auto reporting = [this](void (TfrmEditWaybillOut::*reaction)()) {
+        return [this, reaction] { runReporting(this, [this, reaction] { (this->*reaction)(); }); };
+    };
+    connect(edKAgent, &TvtKASearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edKAgentChange));
+    connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edContrChange));
+    connect(cbCurr, &TdnDBLookupCombo::OnChange, this, reporting(&TfrmEditWaybillOut::cbCurrChanged));
+    connect(edNum1, &QLineEdit::textEdited, this, [this] {
+        Modified = true;
+        gbPayment->PayModified = true;
+    });
+    for (QLineEdit *edit : {edNotes, edReason})
+        connect(edit, &QLineEdit::textEdited, this, modified);
+    connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
+    for (QCheckBox *box : {chbPosting, chbRetNDS})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            Modified = true;
+            NeedRecalc = true;
+            dbgWaybillDet->viewport()->update();
+        });
+    connect(btnAtt, &QPushButton::clicked, aAtt, &QAction::trigger);
+    connect(btnPersonName, &QToolButton::clicked, this, [this] {
+        ActiveLookup = lcbPersonName;
+        aPersons->trigger();
+    });
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
+    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
+        lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
+                        + QStringLiteral(")</a>"));
+    });
+    connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
+    btnAtt->setAutoDefault(false);
+    dbgWaybillDet->installEventFilter(this);
+}
+
+void TfrmEditWaybillOut::SetCaptions()
+{
+    TfrmBaseWBDocDlgWithPayment::SetCaptions();
+    lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
+    aCIns->setText(common("Add"));
+    aAddSvc->setText(lang("SvcV"));
+    aAddMat->setText(lang("MatName"));
+    aAddMatList->setText(lang("AddMatList"));
+    aAddSvcList->setText(lang("AddSvcList"));
+    aSetDiscount->setText(lang("SetDiscount"));
+    aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedIn")));
+    aSelectAll->setText(common("SelectAll"));
+    aRemoveRsv->setText(lang("DelRsv"));
+    aRemoveRsvAll->setText(lang("RemoveRsvAll"));
+    aSetRsv->setText(lang("SetRsv"));
+    aSetRsvAll->setText(lang("SetRsvAll"));
+    aCIns->setToolTip(lang("NewPos"));
+    aCUpd->setText(common("Properties"));
+    aCUpd->setToolTip(lang("EditPos"));
+    aCDel->setText(common("Del"));
+    aCDel->setToolTip(lang("PosDel"));
+    aPersons->setToolTip(lang("aPersons"));
+    aPayMPersons->setToolTip(lang("aPersons"));
+    aSetKurs->setToolTip(lang("SetKurs"));
+    aShowSN->setText(lang("SNs"));
+    aChangeEnt->setText(lang("ChangeEnt"));
+    aAtt->setText(lang("Att"));
+    if (auto *addMenu = findChild<QMenu *>(QStringLiteral("imnuAdd")))
+        addMenu->setTitle(common("Add"));
+    const auto withColon = [](const QString &text) { return text + u':'; };
+    lNum->setText(withColon(lang("Num")));
+    lReason->setText(withColon(lang("Reason")));
+    lPersonname->setText(withColon(lang("PersonnameOut")));
+    lNotes->setText(withColon(lang("Notes")));
+    lTot->setText(withColon(lang("withNDS")));
+    lTotNDSOut->setText(withColon(lang("outNDS")));
+    lTotNDS->setText(withColon(lang("NDS")));
+    chbPosting->setText(lang("Posting"));
+    chbRetNDS->setText(lang("RetNDS"));
+    edKAgent->SetCaptions();
+    edContr->SetCaptions();
+    edFind->SetCaptions();
+    // The partner is named as the receiver of the goods.
+    edKAgent->setSearchNames({lang("KANameOut") + QStringLiteral(";name")});
+    const std::pair<const char *, QString> captions[] = {
+        {"colRecNo", lang("NumEx")},
+        {"colMatName", lang("MatSvc")},
+        {"colMeasureName", lang("Measure")},
+        {"colAmount", lang("Amount")},
+        {"colWHouseName", lang("WHouse")},
+        {"colNorm", lang("Norm")},
+        {"colProducer", lang("Producer")},
+        {"colCertNum", lang("CertNum")},
+        {"colCertDate", lang("CertDate")},
+        {"colWarrantyPeriod", lang("WarrantyPeriod")},
+        {"colStatus", GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Reserved"))},
+    };
+    for (const auto &[column, caption] : captions)
+        dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);
+    for (const auto &[taxid, name] : m_taxes) {
+        dbgWaybillDet->setColumnCaption(QStringLiteral("colTax%1").arg(taxid), name + QStringLiteral(", %"));
+        dbgWaybillDet->setColumnCaption(QStringLiteral("colTaxRate%1").arg(taxid), name);
+    }
+    SetAtt();
+}
+
+void TfrmEditWaybillOut::SetFInAccOut(int accId)
+{
+    FInAccOut = accId;
+    const bool paymentOpen = accId <= 0;
+    gbPayment->chbPay->setEnabled(paymentOpen);
+    gbPayment->edPayNum->setEnabled(paymentOpen && gbPayment->chbPay->isChecked());
+    gbPayment->SelectPay(paymentOpen && gbPayment->chbPay->isChecked());
+}
+
+void TfrmEditWaybillOut::GetKAPersons(int kaid)
+{
+    KAPersons.clear();
+    const auto persons = OpenProvider(Connection(), QStringLiteral("pWayBillKAPersons_Get"), {{QStringLiteral("kaid"), kaid}});
+    for (persons->first(); !persons->eof(); persons->next()) {
+        const QString name = persons->fieldByName(u"name")->asString();
+        if (!name.isEmpty())
+            KAPersons << name;
+    }
+}
+
+void TfrmEditWaybillOut::SetAtt()
+{
+    if (AttNum.isEmpty()) {
+        btnAtt->setText(lang("FillAtt"));
+        return;
+    }
+    btnAtt->setText(lang("Att") + u' ' + common("amountPrefix") + AttNum + u' ' + lang("AttDate") + u' '
+                    + QLocale().toString(AttDate, QLocale::ShortFormat));
+}
+
+void TfrmEditWaybillOut::setid(int id)
+{
+    Saving = false;
+    const QScopedValueRollback loading(Interactive, false);
+    clearDocument();
+    ID = CopyMode ? 0 : id;
+    if (cdsCurr->isActive())
+        DefCurrID = cdsCurr->lookup(QStringLiteral("DEF"), {1}, QStringLiteral("CURRID")).toInt();
+    if (DefCurrID > 0)
+        cbCurr->SetKeyValue(DefCurrID);
+    gbPayment->OpenPayTypes();
+    cdsEnt->close();
+    cdsEnt->open();
+    if (TdmData *data = dmData(); !data || !cdsEnt->locate(QStringLiteral("kaid"), {data->CurrentEnt().GetID()}))
+        cdsEnt->locate(QStringLiteral("def"), {1});
+    cdsPersonName->close();
+    cdsPersonName->open();
+    lcbPersonName->SetKeyValue(0);
+    edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
+    edTime->setTime(QTime::currentTime());
+    edReason->clear();
+    SetRate();
+    if (isStored())
+        LoadBatchTurns(Connection(), Doc, id);
+    edKAgent->SetID(0);
+    chbPosting->setChecked(Profile().docSettings(OutgoingWaybillSettings).Checked);
+    reserveNumber();
+    if (id > 0) {
+        OrderID = ShippedOrderOf(Connection(), id);
+        loadHeader(id);
+        loadPositions(id);
+    }
+    if (isStored())
+        loadPayment(id);
+    else
+        prepareNewPayment();
+    setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
+    takeReleasedBy();
+    Modified = false;
+    PosModified = CopyMode;
+    if (id > 0)
+        preparePositions();
+    gbPayment->PaymentLoaded();
+    SetAtt();
+    // Posting is a right of the outgoing waybills' journal, which the server checks too.
+    if (!GetUserAccessByClass(QStringLiteral("TfmWaybillOut"), arPost)) {
+        chbPosting->setToolTip(common("noRights"));
+        chbPosting->setChecked(false);
+        chbPosting->setEnabled(false);
+    }
+    m_recalcCount = 0;
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::clearDocument()
+{
+    mdTmpIds.dropAll();
+    for (TMemoryDataSet *table : {&Doc.mdDet, &Doc.mdWMatTurn, &Doc.mdWMatTurnOld})
+        table->emptyDataSet();
+    mdTmpIds.setStoredTurns({});
+    mdDC.clear();
+    mdDCT.clear();
+    AttNum.clear();
+    AttDate = {};
+    AttReceived.clear();
+    OldContrID = 0;
+    LoadedKAID = 0;
+    PayDocID = 0;
+    CurPayDocID = 0;
+    AccPayDocID = 0;
+    PayChecked = false;
+    PaySummEdited = false;
+    edContr->SetID(0);
+}
+
+// A new document, a copy and a document shipping an account or order take a
+// number now, from the enterprise's own numbering when it has one; a stored
+// document keeps its own.
+void TfrmEditWaybillOut::reserveNumber()
+{
+    edNum1->clear();
+    const ProfileDocSettings &settings = Profile().docSettings(OutgoingWaybillSettings);
+    const bool opensItself = isStored() && FInAccOut < 1 && OrderID < 1;
+    if (!settings.AutoNum || opensItself)
+        return;
+    QString prefix = settings.Prefix;
+    QString suffix = settings.Suffix;
+    NumGenName.clear();
+    const int ent = cdsEnt->isEmpty() ? 0 : cdsEnt->fieldByName(u"kaid")->asInteger();
+    ReservedNum = GetDocNumEx(Connection(), OutgoingWaybillNumbering, 1, ent, NumGenName, suffix, prefix);
+    edNum1->setText(prefix + QString::number(ReservedNum) + suffix);
+}
+
+void TfrmEditWaybillOut::loadHeader(int wbillid)
+{
+    const std::optional<WaybillOutHeader> header = ReadWaybillOutHeader(Connection(), wbillid);
+    if (!header)
+        return;
+    if (FInAccOut == 0 && !CopyMode)
+        edNum1->setText(header->num);
+    chbRetNDS->setChecked(header->returnsVAT);
+    if (!CopyMode) {
+        edDate->setDate(header->ondate.date());
+        edTime->setTime(header->ondate.time());
+    }
+    edKAgent->SetID(header->kaid);
+    LoadedKAID = header->kaid;
+    if (header->personid)
+        lcbPersonName->SetKeyValue(*header->personid);
+    AttReceived = header->received;
+    AttNum = header->attnum;
+    AttDate = header->attdate;
+    edReason->setText(header->reason);
+    if (header->entid)
+        cdsEnt->locate(QStringLiteral("kaid"), {*header->entid});
+    if (!CopyMode)
+        SetFInAccOut(header->shippedAccount);
+    edKAgent->setEnabled(FInAccOut <= 0);
+    edContr->setEnabled(FInAccOut <= 0);
+    edNotes->setText(header->notes);
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {header->currid}))
+        cbCurr->SetKeyValue(header->currid);
+    {
+        const QSignalBlocker stored(edRate);
+        edRate->setValue(header->onvalue);
+    }
+    Rate = header->onvalue;
+    RateChanged();
+    chbPosting->setChecked(header->checked);
+}
+
+void TfrmEditWaybillOut::loadPositions(int wbillid)
+{
+    LoadPositions(Connection(), Doc, wbillid);
+    JoinSerialsOfBatches(Doc);
+    OldContrID = ContractOf(Connection(), wbillid);
+    edContr->SetID(OldContrID);
+    LoadExtraTaxes(Connection(), Doc, wbillid);
+    mdTmpIds.setStoredTurns(StoredTurns(Doc));
+    SelectFocusedNode();
+}
+
+void TfrmEditWaybillOut::loadPayment(int wbillid)
+{
+    const std::optional<WaybillPayment> payment = ReadWaybillPayment(Connection(), wbillid);
+    if (!payment) {
+        prepareNewPayment();
+        return;
+    }
+    PaymentGroup &pay = *gbPayment;
+    {
+        const QSignalBlocker loaded(pay.chbPay);
+        pay.chbPay->setChecked(true);
+    }
+    PayChecked = payment->checked;
+    CurPayDocID = payment->paydocid;
+    PayDocID = payment->paydocid;
+    if (FInAccOut > 0)
+        AccPayDocID = payment->paydocid;
+    PayDate = payment->ondate;
+    pay.PayNumText = payment->docnum;
+    pay.edPayNum->setText(payment->docnum);
+    pay.lcbPayType->SetKeyValue(payment->ptypeid);
+    pay.lcbPayMPerson->SetKeyValue(payment->mpersonid.value_or(0));
+    pay.lcbAccount->SetKeyValue(payment->accid.value_or(0));
+    pay.lcbCashDesks->SetKeyValue(payment->cashid.value_or(0));
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment->currid}))
+        pay.cbPayCurr->SetKeyValue(payment->currid);
+    pay.SetPaySumm(payment->total);
+    updatePayment();
+}
+
+// The pay box of a new document is unticked without reserving or giving
+// back a payment number.
+void TfrmEditWaybillOut::prepareNewPayment()
+{
+    PaymentGroup &pay = *gbPayment;
+    {
+        const QSignalBlocker program(pay.chbPay);
+        pay.chbPay->setChecked(false);
+    }
+    pay.edPayNum->setText(QString());
+    pay.cbPayCurr->SetKeyValue(documentCurrency());
+    pay.SetPaySumm(0);
+    updatePayment();
+}
+
+// A user other than the administrator releases the goods himself: a stored
+// document of another person is his to look at only.
+void TfrmEditWaybillOut::takeReleasedBy()
+{
+    const int user = Profile().UserID;
+    lcbPersonName->setEnabled(user == 0);
+    btnPersonName->setEnabled(user == 0);
+    NotOwner = false;
+    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
+        return;
+    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
+    if (isStored())
+        NotOwner = lcbPersonName->KeyValue() != person;
+    else
+        lcbPersonName->SetKeyValue(person);
+}
+
+// The positions as loaded: the price before the discount, the reserved mark
+// of those with batches, their sums and their card uses. A copy's positions
+// become new ones and are reserved again from the stock.
+void TfrmEditWaybillOut::preparePositions()
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    const auto field = [&positions](const char16_t *name) { return positions.fieldByName(name); };
+    TField *posid = field(u"posid");
+    TField *price = field(u"price");
+    TField *discount = field(u"discount");
+    TField *fullprice = field(u"fullprice");
+    TField *status = field(u"status");
+    TField *realposid = field(u"realposid");
+    TField *cardid = field(u"cardid");
+    m_batchSources = batchSources();
+    positions.disableControls();
+    for (positions.first(); !positions.eof(); positions.next()) {
+        const bool batched = !CopyMode && m_batchSources.contains(posid->asInteger());
+        const int newId = CopyMode ? Doc.NextPosID() : 0;
+        positions.edit();
+        fullprice->setAsFloat(FullPrice(price->asFloat(), discount->asFloat(), fullprice->asFloat()));
+        status->setValue(batched ? QVariant(1) : QVariant());
+        if (CopyMode) {
+            posid->setAsInteger(newId);
+            realposid->setAsInteger(0);
+        }
+        positions.post();
+        Doc.UpdatePos();
+        if (const int card = cardid->asInteger(); card > 0)
+            takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
+    }
+    positions.enableControls();
+    if (CopyMode)
+        reserveCopiedPositions();
+    positions.first();
+    NeedRecalc = true;
+    PosModified = true;
+}
+
+void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
+{
+    if (std::none_of(mdDC.cbegin(), mdDC.cend(), [cardId](const CardUse &use) { return use.cardID == cardId; }))
+        GetNewDC(cardId);
+    mdDC.append({.cardID = cardId, .posID = posId, .total = total});
+}
+
+// Every goods position of a copy takes its batches afresh, as much as the
+// stock still has.
+void TfrmEditWaybillOut::reserveCopiedPositions()
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    for (positions.first(); !positions.eof(); positions.next()) {
+        const DocPos pos = DocPosTable::read(positions);
+        if (pos.postype != ptGoods)
+            continue;
+        const ReserveResult result = mdTmpIds.DoSetRsv(
+            {.posid = pos.posid, .matid = pos.matid, .wid = pos.wid, .amount = pos.amount, .matname = pos.matname},
+            false, true);
+        if (!result.reserved)
+            continue;
+        for (const BatchTurn &turn : result.turns) {
+            Doc.mdWMatTurn.append();
+            BatchTurnTable::write(Doc.mdWMatTurn, turn);
+            Doc.mdWMatTurn.post();
+        }
+        positions.edit();
+        positions.fieldByName(u"status")->setAsInteger(1);
+        if (!result.serials.isEmpty())
+            positions.fieldByName(u"sn")->setAsString(result.serials);
+        positions.post();
+    }
+}
+
+void TfrmEditWaybillOut::GetNewDC(int cardId)
+{
+    const auto card = OpenProvider(Connection(), QStringLiteral("pDiscCards_GetEx"), {{QStringLiteral("cardid"), cardId}});
+    if (!card->isEmpty())
+        mdDC.append({.cardID = cardId, .posID = 0, .total = card->fieldByName(u"total")->asFloat()});
+    const auto thresholds =
+        OpenProvider(Connection(), QStringLiteral("pDiscCards_AccumGet"), {{QStringLiteral("cardid"), cardId}});
+    for (thresholds->first(); !thresholds->eof(); thresholds->next())
+        mdDCT.append({.cardID = cardId, .threshold = thresholds->fieldByName(u"treshold")->asFloat(),
+                      .onvalue = thresholds->fieldByName(u"onvalue")->asFloat()});
+}
+
+void TfrmEditWaybillOut::WMDCRefresh(const DCTotalMessage &message)
+{
+    if (message.cardid > 0
+        && std::none_of(mdDC.cbegin(), mdDC.cend(), [&](const CardUse &use) { return use.cardID == message.cardid; }))
+        GetNewDC(message.cardid);
+    const auto own = std::find_if(mdDC.begin(), mdDC.end(), [&](const CardUse &use) { return use.posID == message.posid; });
+    if (own == mdDC.end())
+        mdDC.append({.cardID = message.cardid, .posID = message.posid, .total = message.total});
+    else
+        *own = {.cardID = message.cardid, .posID = message.posid, .total = message.total};
+}
+
+bool TfrmEditWaybillOut::isPosting() const
+{
+    return chbPosting->isChecked();
+}
+
+int TfrmEditWaybillOut::documentCurrency() const
+{
+    return cbCurr->KeyValue();
+}
+
+bool TfrmEditWaybillOut::positionsEmpty() const
+{
+    return Doc.mdDet.isEmpty();
+}
+
+QSet<int> TfrmEditWaybillOut::batchSources() const
+{
+    QSet<int> sources;
+    const TMemoryDataSet &turns = Doc.mdWMatTurn;
+    const int source = turns.fieldByName(u"sourceid")->index();
+    for (int row = 0; row < turns.recordCount(); ++row)
+        sources.insert(turns.valueAt(row, source).toInt());
+    return sources;
+}
+
+bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    if (row < 0 || row >= positions.recordCount())
+        return false;
+    const bool goods = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptGoods;
+    return goods && !m_batchSources.contains(positions.valueAt(row, positions.fieldByName(u"posid")->index()).toInt());
+}
+
+void TfrmEditWaybillOut::GetSummAll()
+{
+    TfrmBaseWBDocDlgWithPayment::GetSummAll();
+    m_batchSources = batchSources();
+    PosWithoutBatch = false;
+    for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
+        PosWithoutBatch = goodsRowWithoutBatch(row);
+    // The red rows follow what was just found.
+    dbgWaybillDet->viewport()->update();
+    CheckSvcPresence();
+}
+
+void TfrmEditWaybillOut::UpdatePos()
+{
+    if (!positionsEmpty())
+        Doc.UpdatePos();
+}
+
+void TfrmEditWaybillOut::CheckSvcPresence()
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    bool present = false;
+    for (int row = 0; row < positions.recordCount() && !present; ++row)
+        present = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptService;
+    if (present != SvcPresent) {
+        SvcPresent = present;
+        RealignGrid();
+    }
+}
+
+bool TfrmEditWaybillOut::WarrantyExist() const
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const int field = positions.fieldByName(u"warrantyperiod")->index();
+    for (int row = 0; row < positions.recordCount(); ++row) {
+        if (!positions.valueAt(row, field).isNull())
+            return true;
+    }
+    return false;
+}
+
+bool TfrmEditWaybillOut::CheckModified()
+{
+    if (NotOwner || !(Modified || PosModified))
+        return false;
+    return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+bool TfrmEditWaybillOut::CheckOrdered(QString &list)
+{
+    list.clear();
+    bool allArrived = true;
+    TMemoryDataSet &turns = Doc.mdWMatTurn;
+    for (int row = 0; row < turns.recordCount() && list.size() <= 255; ++row) {
+        const TDataSet::RowReader reader(turns, row);
+        const BatchTurn turn = BatchTurnTable::read(turns);
+        const auto status = OpenProvider(Connection(), QStringLiteral("pWMat_GetPosStatus"),
+                                         {{QStringLiteral("posid"), turn.posid}});
+        if (!status->isEmpty() && status->fieldByName(u"turntype")->asInteger() == 1)
+            continue;
+        allArrived = false;
+        const QVariant name = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("matname"));
+        const QVariant measure = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("msrname"));
+        list += name.toString() + QStringLiteral(" (") + QLocale().toString(turn.amount) + u' ' + measure.toString()
+            + QStringLiteral(") ");
+    }
+    return allArrived;
+}
+
+void TfrmEditWaybillOut::ChangeMatsCur()
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    const TBookmark kept = positions.bookmark();
+    positions.disableControls();
+    try {
+        for (positions.first(); !positions.eof(); positions.next()) {
+            positions.edit();
+            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
+            positions.post();
+        }
+    } catch (const std::exception &) {
+        positions.cancel();
+    }
+    if (positions.bookmarkValid(kept))
+        positions.gotoBookmark(kept);
+    positions.enableControls();
+}
+
+// Enter in the grid goes on to the payment, or to confirm when there is none
+// to fill in.
+bool TfrmEditWaybillOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (gbPayment->chbPay->isEnabled())
+                gbPayment->chbPay->setFocus();
+            else
+                (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
+            return true;
+        }
+    }
+    return TfrmBaseWBDocDlgWithPayment::eventFilter(watched, event);
+}
+
+void TfrmEditWaybillOut::showEvent(QShowEvent *event)
+{
+    TfrmBaseWBDocDlgWithPayment::showEvent(event);
+    if (ShippedPosExist && FInAccOut > 0)
+        ShowMessageDlg(lang("ShippedPosExist"), mdkConfirmation, mdbOk, QStringLiteral("ShowShippedPosMess"));
+}
+
+void TfrmEditWaybillOut::ActionListUpdate()
+{
+    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
+    if (NeedRecalc) {
+        GetSummAll();
+        // The first recalculation after loading leaves a loaded pay sum alone;
+        // a sum the user typed is kept by the payment group.
+        if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummEdited && m_recalcCount > 0)
+            gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
+        ++m_recalcCount;
+    }
+    const bool foreign = documentCurrency() != Profile().BaseCurrID;
+    lSummCurr->setVisible(foreign);
+    lTotalCurr->setVisible(foreign);
+    updatePayment();
+    updateActionStates();
+}
+
+void TfrmEditWaybillOut::updateActionStates()
+{
+    const int selected = selectedCount();
+    const bool empty = positionsEmpty();
+    aSetDiscount->setEnabled(selected > 0);
+    aSetKurs->setEnabled(documentCurrency() != DefCurrID);
+    aSelectAll->setEnabled(!empty);
+    aCIns->setEnabled(true);
+    aAddMat->setEnabled(true);
+    aAddSvc->setEnabled(true);
+    aCDel->setEnabled(!empty);
+    aCUpd->setEnabled(!empty && selected == 1);
+    aShowSN->setEnabled(!empty);
+    aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
+    const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
+        && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
+    aOK->setEnabled(canSave);
+    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified));
+    showMissing(edNum1, edNum1->text().isEmpty());
+    showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
+    btnPosAdd->setAutoFillBackground(empty);
+    btnPosAdd->setStyleSheet(empty ? QStringLiteral("background-color: lime;") : QString());
+}
+
+// A ticked payment needs a sum above 0 and a number.
+bool TfrmEditWaybillOut::paymentReady() const
+{
+    const PaymentGroup &pay = *gbPayment;
+    if (!pay.chbPay->isChecked() || !pay.chbPay->isEnabled())
+        return true;
+    return pay.edPaySumm->Value() > 0 && !pay.edPayNum->Text().trimmed().isEmpty();
+}
+
+// A posted payment, or one of the shipped account, stays as it is.
+void TfrmEditWaybillOut::updatePayment()
+{
+    PaymentGroup &pay = *gbPayment;
+    const bool locked = PayChecked || AccPayDocID > 0 || FInAccOut > 0;
+    pay.chbPay->setEnabled(!locked);
+    const bool open = !locked && pay.chbPay->isChecked();
+    pay.edPayNum->setEnabled(open);
+    pay.SelectPay(open);
+}
+
+int TfrmEditWaybillOut::selectedCount() const
+{
+    return int(dbgWaybillDet->selectionModel()->selectedRows().size());
+}
+
+QList<int> TfrmEditWaybillOut::selectedPosIds() const
+{
+    QList<int> ids;
+    const auto *rows = dynamic_cast<const DataSetRows *>(dbgWaybillDet->model());
+    const int posid = Doc.mdDet.fieldByName(u"posid")->index();
+    for (const QModelIndex &index : dbgWaybillDet->selectionModel()->selectedRows()) {
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row >= 0)
+            ids << Doc.mdDet.valueAt(row, posid).toInt();
+    }
+    return ids;
+}
+
+// A change of partner asks before it drops a stored payment of the former
+// one; the partner's customer contract comes along.
+void TfrmEditWaybillOut::edKAgentChange()
+{
+    Modified = true;
+    const int kaid = edKAgent->KAID();
+    if (CurPayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
+        const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
+        if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes) {
+            const QSignalBlocker back(edKAgent);
+            edKAgent->SetID(LoadedKAID);
+            return;
+        }
+        PayChecked = false;
+        PayDocID = CurPayDocID;
+        CurPayDocID = 0;
+        LoadedKAID = kaid;
+        gbPayment->chbPay->setEnabled(true);
+        gbPayment->chbPay->setChecked(false);
+    }
+    if (edContr->hasFocus())
+        return;
+    int contract = 0;
+    if (TdnClientDataSet *contracts = edKAgent->KAgent().Contracts(); contracts && contracts->isActive()
+        && contracts->locate(QStringLiteral("doctype"), {CustomerContract}))
+        contract = contracts->fieldByName(u"docid")->asInteger();
+    edContr->SetFilterKAID(kaid);
+    edContr->SetID(contract);
+    if (kaid > 0)
+        GetKAPersons(kaid);
+}
+
+// A contract fixes the document's currency.
+void TfrmEditWaybillOut::edContrChange()
+{
+    Modified = true;
+    const int contract = edContr->GetID();
+    if (contract > 0) {
+        const int currid = edContr->Contract().values().currid;
+        if (currid > 0 && currid != documentCurrency())
+            cbCurr->SetKeyValue(currid);
+        if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
+            gbPayment->cbPayCurr->SetKeyValue(currid);
+    }
+    cbCurr->setEnabled(contract <= 0);
+}
+
+void TfrmEditWaybillOut::cbCurrChanged()
+{
+    ChangeMatsCur();
+    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+}
+
+// Ticking reserves the next incoming-payment number; unticking gives it back
+// while nobody took a later one.
+void TfrmEditWaybillOut::chbPayChange()
+{
+    PaymentGroup &pay = *gbPayment;
+    if (!pay.chbPay->isEnabled())
+        return;
+    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
+    if (pay.chbPay->isChecked()) {
+        if (!settings.AutoNum || PayDocID > 0) {
+            pay.edPayNum->setText(pay.PayNumText);
+        } else {
+            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
+            pay.edPayNum->setText(numberText(settings, ReservedPayNum));
+        }
+        pay.SetPaySumm(RoundToDigits(-2, SummCurr));
+    } else {
+        if (settings.AutoNum && PayDocID == 0 && ReservedPayNum > 0)
+            GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum);
+        pay.edPayNum->setText(QString());
+        pay.SetPaySumm(0);
+        PaySummEdited = false;
+    }
+    pay.PayModified = true;
+    updatePayment();
+}
+
+void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
+{
+    try {
+        switch (refreshCode) {
+        case rcPositionWritten:
+            positionWritten();
+            break;
+        case rcPartner:
+            edKAgent->SetID(id);
+            GetKAPersons(id);
+            break;
+        case rcPerson:
+            DSRefresh(cdsPersonName, QStringLiteral("kaid"), id);
+            lcbPersonName->SetKeyValue(id);
+            break;
+        case rcPosting:
+            chbPosting->setChecked(id == 1);
+            break;
+        case rcCashDesk:
+            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
+            gbPayment->lcbCashDesks->SetKeyValue(id);
+            break;
+        case rcFinance:
+            gbPayment->lcbPayType->SetKeyValue(id < OwnAccountIds ? PaymentGroup::Cash : PaymentGroup::Cashless);
+            if (id < OwnAccountIds)
+                gbPayment->lcbCashDesks->SetKeyValue(id);
+            else
+                gbPayment->lcbAccount->SetKeyValue(id - OwnAccountIds);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::positionWritten()
+{
+    UpdatePos();
+    GetSummAll();
+    SelectFocusedNode();
+    Modified = true;
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::aCInsExecute()
+{
+    switch (Profile().WBOutDefAction) {
+    case 0:
+        aAddMat->trigger();
+        break;
+    case 1:
+        aAddSvc->trigger();
+        break;
+    case 2:
+        aAddMatList->trigger();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TfrmEditWaybillOut::entPaysVAT() const
+{
+    return !cdsEnt->isEmpty() && cdsEnt->fieldByName(u"ndspayer")->asInteger() == 1;
+}
+
+double TfrmEditWaybillOut::defaultVATRate() const
+{
+    return entPaysVAT() ? Profile().NDS : 0;
+}
+
+// What the goods position editor takes from the document, for a new
+// position and for a stored one alike.
+void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding)
+{
+    editor.OwnerKind = TfrmEditPositionAcc::okWaybillOut;
+    editor.CardUseTable = mdDC;
+    editor.CardThresholdTable = mdDCT;
+    editor.setConnection(&Connection());
+    editor.SetParentName(ParentName);
+    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+    editor.PartnerID = edKAgent->KAID();
+    editor.PartnerType = PartnerKind(partner.ktype);
+    editor.PartnerPriceType = partner.ptypeid;
+    editor.VATPayer = entPaysVAT();
+    editor.SetCurrID(documentCurrency());
+    editor.SetOnDate(DocDateTime());
+    editor.Rate = Rate;
+    editor.SetCurrName(cbCurr->currentText());
+    editor.TargetOrderID = TargetOrderID;
+    editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
+    connect(&editor, &TfrmEditPositionAcc::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
+    connect(&editor, &TfrmEditPositionAcc::WMDCRefresh, this, &TfrmEditWaybillOut::WMDCRefresh);
+}
+
+void TfrmEditWaybillOut::aAddMatExecute()
+{
+    try {
+        TfrmEditPositionAcc editor(Doc, mdTmpIds);
+        prepareGoodsEditor(editor, true);
+        editor.VATRate = defaultVATRate();
+        editor.setid(0);
+        TargetOrderID = editor.TargetOrderID;
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    if (!positionsEmpty())
+        dbgWaybillDet->setFocus();
+}
+
+void TfrmEditWaybillOut::runServiceEditor(int posId, double ndsRate)
+{
+    TfrmEditPositionSvc editor;
+    editor.setConnection(&Connection());
+    editor.SetParentName(ParentName);
+    editor.SetOnDate(DocDateTime());
+    editor.Rate = Rate;
+    editor.SetCurrID(documentCurrency());
+    editor.SetPosTable(Doc);
+    editor.NDSRate = ndsRate;
+    connect(&editor, &TBaseDlg::RecordSaved, this, [this](int, int code) { WMRefresh(0, code); });
+    if (posId != 0)
+        editor.setid(posId);
+    RunModal(editor);
+}
+
+void TfrmEditWaybillOut::aAddSvcExecute()
+{
+    try {
+        runServiceEditor(0, Profile().NDS);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    dbgWaybillDet->setFocus();
+}
+
+void TfrmEditWaybillOut::aCUpdExecute()
+{
+    if (positionsEmpty())
+        return;
+    try {
+        const DocPos pos = DocPosTable::read(Doc.mdDet);
+        if (pos.postype == ptService) {
+            runServiceEditor(pos.posid, pos.nds);
+            return;
+        }
+        TfrmEditPositionAcc editor(Doc, mdTmpIds);
+        prepareGoodsEditor(editor, false);
+        editor.Locked = FInAccOut > 0 && OrderID == 0;
+        editor.FromOrder = OrderID > 0;
+        editor.FromAccount = FInAccOut > 0;
+        editor.chbRsv->setChecked(pos.status.value_or(0) == 1);
+        editor.setid(pos.posid);
+        TargetOrderID = editor.TargetOrderID;
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+// A position goes with its batches and reservations; its stored batches
+// become free for the document's other positions.
+void TfrmEditWaybillOut::deletePosition(int posId)
+{
+    mdTmpIds.DoRemoveRsv(posId);
+    TMemoryDataSet &turns = Doc.mdWMatTurn;
+    while (turns.locate(QStringLiteral("sourceid"), {posId}))
+        turns.deleteRecord();
+    mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
+    if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
+        Doc.mdDet.deleteRecord();
+}
+
+void TfrmEditWaybillOut::aCDelExecute()
+{
+    const QList<int> ids = selectedPosIds();
+    if (ids.isEmpty())
+        return;
+    const QString question =
+        ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
+    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        return;
+    SelectAfterPost = false;
+    try {
+        for (const int id : ids)
+            deletePosition(id);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    LocateAfterDel();
+    NeedRecalc = true;
+    SelectAfterPost = true;
+    SelectFocusedNode();
+    RealignGrid();
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::aSetDiscountExecute()
+{
+    TfrmSetDiscount dialog;
+    if (RunModal(dialog) != mrOk)
+        return;
+    const double discount = BoundedDiscount(dialog.Discount());
+    TMemoryDataSet &positions = Doc.mdDet;
+    const TBookmark kept = positions.bookmark();
+    for (const int id : selectedPosIds()) {
+        if (!positions.locate(QStringLiteral("posid"), {id}))
+            continue;
+        const DocPos pos = DocPosTable::read(positions);
+        positions.edit();
+        positions.fieldByName(u"price")->setAsFloat(DiscountedPrice(pos.fullprice, discount));
+        positions.fieldByName(u"discount")->setAsFloat(discount);
+        positions.post();
+        UpdatePos();
+    }
+    if (positions.bookmarkValid(kept))
+        positions.gotoBookmark(kept);
+}
+
+// The next own enterprise; a new document numbers itself by it afresh.
+void TfrmEditWaybillOut::aChangeEntExecute()
+{
+    if (cdsEnt->recordCount() < 2)
+        return;
+    cdsEnt->next();
+    if (cdsEnt->eof())
+        cdsEnt->first();
+    if (isStored() || !Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+        return;
+    try {
+        GiveBackDocNum(Connection(), OutgoingWaybillNumbering, NumGenName, ReservedNum);
+        reserveNumber();
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::aAttExecute()
+{
+    TfrmEditAtt dialog;
+    dialog.setWindowTitle(lang("Att"));
+    dialog.SetAttorney({.num = AttNum, .date = AttDate, .received = AttReceived}, edDate->date(), KAPersons);
+    const int answer = RunModal(dialog);
+    if (answer != mrOk && answer != mrYes)
+        return;
+    const PowerOfAttorney attorney = dialog.Attorney();
+    AttNum = attorney.num;
+    AttDate = attorney.date;
+    AttReceived = attorney.received;
+    Modified = true;
+    SetAtt();
+    focusNextChild();
+}
+
+void TfrmEditWaybillOut::aShowSNExecute()
+{
+    if (positionsEmpty())
+        return;
+    const int posid = Doc.mdDet.fieldByName(u"posid")->asInteger();
+    TfrmSerials dialog;
+    dialog.setSNEditable(false);
+    int num = 0;
+    const TMemoryDataSet &turns = Doc.mdWMatTurn;
+    for (int row = 0; row < turns.recordCount(); ++row) {
+        const TDataSet::RowReader reader(turns, row);
+        const BatchTurn turn = BatchTurnTable::read(turns);
+        if (turn.sourceid == posid && !turn.SN.isEmpty())
+            dialog.appendSerial(++num, turn.SN);
+    }
+    if (num > 0)
+        RunModal(dialog);
+}
+
+void TfrmEditWaybillOut::aBallanceExecute()
+{
+    if (!Profile().ShowBalance) {
+        ShowAccessDenied();
+        return;
+    }
+    if (edKAgent->KAID() <= 0)
+        return;
+    try {
+        const std::unique_ptr<TBaseDlg> turnover = Forms().create<TBaseDlg>(QStringLiteral("TfrmKATurnover"));
+        turnover->setConnection(&Connection());
+        turnover->SetParentName(QStringLiteral("fmKAgent"));
+        turnover->SetOnDate(OnDate);
+        turnover->setid(edKAgent->KAID());
+        RunModal(*turnover);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::aOrdersInfoExecute()
+{
+    ShowOrdersInfo(edKAgent->KAID(), -16, OnDate);
+}
+
+// The card of the current position's goods or service, to look at only.
+void TfrmEditWaybillOut::showPositionCard(const QString &className, const QString &parentName, int postype)
+{
+    if (selectedCount() != 1 || positionsEmpty())
+        return;
+    const DocPos pos = DocPosTable::read(Doc.mdDet);
+    if (pos.postype != postype)
+        return;
+    try {
+        const std::unique_ptr<TBaseDlg> card = Forms().create<TBaseDlg>(className);
+        card->setConnection(&Connection());
+        card->SetParentName(parentName);
+        card->SetOnDate(OnDate);
+        card->setid(pos.matid);
+        card->SetCanModify(false);
+        RunModal(*card);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    dbgWaybillDet->setFocus();
+}
+
+void TfrmEditWaybillOut::aMatInfoExecute()
+{
+    showPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+}
+
+void TfrmEditWaybillOut::aSvcInfoExecute()
+{
+    showPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
+}
+
+// A new waybill of the stock positions `ids`, priced by the default price
+// type as a new position would be.
+void TfrmEditWaybillOut::AddMats(const QString &ids)
+{
+    MatsAdded = true;
+    try {
+        Doc.mdDet.emptyDataSet();
+        const int priceType = GetDefPriceType(Connection());
+        const auto sellingPrice = [&](const DocPos &pos) {
+            MatPrices prices;
+            GetMatPrices(Connection(), pos.matid, prices);
+            const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
+            bool withVAT = true;
+            const double price =
+                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), Rate, withVAT, 0);
+            return PriceWithVAT(price, withVAT, pos.nds);
+        };
+        const StockPositionsResult added =
+            AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);
+        if (!added.nothingFree.isEmpty() && Interactive)
+            ShowMessageDlg(lang("NothingFreeToShip") + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
+                           mdkWarning, mdbOk);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+// The picker of the lookup the user works in; its answer comes as WMRefresh.
+void TfrmEditWaybillOut::aPersonsExecute()
+{
+    try {
+        if (edContr->isAncestorOf(focusWidget())) {
+            edContr->RefButtonClick();
+            return;
+        }
+        const PaymentGroup &pay = *gbPayment;
+        if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
+            auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
+            lookup->setFocus();
+            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+        } else if (ActiveLookup == pay.lcbPayType) {
+            ShowFinance(this, 1, QDateTime::currentDateTime());
+        } else if (ActiveLookup == pay.lcbCashDesks) {
+            pay.lcbCashDesks->setFocus();
+            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(),
+                         pay.lcbCashDesks->KeyValue(), 0);
+        } else if (edKAgent->isAncestorOf(focusWidget())) {
+            edKAgent->RefButtonClick();
+        }
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}

@@ -1,0 +1,77 @@
+#include "docs/waybillout/StockPositions.h"
+
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/Rounding.h"
+#include "docs/model/BatchTurnTable.h"
+#include "docs/model/DocModel.h"
+#include "docs/model/DocPosTable.h"
+#include "docs/rules/ReservationLedger.h"
+
+double PriceWithVAT(double price, bool withVAT, double vatRate)
+{
+    return RoundToDigits(-6, withVAT ? price : AddPercent(price, vatRate));
+}
+
+namespace {
+
+// The stock position's goods as a new position of the document, with what
+// is free of it.
+DocPos newPositionOf(const TDataSet &row, const DocHeader &header, int amountDigits)
+{
+    DocPos pos = DocPosTable::read(row);
+    pos.currid = header.currId;
+    pos.onvalue = header.rate;
+    const TField *remain = row.fieldByName(u"remain");
+    const double onHand = remain->isNull() ? row.fieldByName(u"amount")->asFloat() : remain->asFloat();
+    pos.posid = -pos.posid;
+    pos.amount = RoundToDigits(amountDigits, onHand - row.fieldByName(u"rsv")->asFloat());
+    pos.discount = 0;
+    pos.price = 0;
+    return pos;
+}
+
+void appendBatch(DocModel &doc, const DocPos &pos, int batch)
+{
+    doc.mdWMatTurn.append();
+    BatchTurnTable::write(doc.mdWMatTurn,
+                          {.posid = batch, .matid = pos.matid, .wid = pos.wid, .sourceid = pos.posid, .amount = pos.amount});
+    doc.mdWMatTurn.post();
+}
+
+} // namespace
+
+StockPositionsResult AddStockPositions(TdnSocketConnection &connection, DocModel &doc, ReservationLedger &ledger,
+                                       const QString &ids, int priceType, int amountDigits,
+                                       const std::function<double(const DocPos &pos)> &sellingPrice)
+{
+    StockPositionsResult result;
+    const auto rows = ProviderDataSet(connection, QStringLiteral("pWaybillDet_GetPosEx"));
+    rows->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(ids);
+    rows->open();
+    for (rows->first(); !rows->eof(); rows->next()) {
+        DocPos pos = newPositionOf(*rows, doc.Header, amountDigits);
+        const int batch = -pos.posid;
+        if (pos.amount <= 0) {
+            result.nothingFree << pos.matname;
+            continue;
+        }
+        try {
+            ledger.claim(pos.posid, batch, pos.matid, pos.wid, pos.amount);
+        } catch (const ReservationRefused &) {
+            result.nothingFree << pos.matname;
+            continue;
+        }
+        pos.price = sellingPrice(pos);
+        pos.fullprice = pos.price;
+        pos.ptypeid = priceType;
+        pos.status = 1;
+        appendBatch(doc, pos, batch);
+        doc.mdDet.append();
+        DocPosTable::write(doc.mdDet, pos);
+        doc.mdDet.post();
+        doc.UpdatePos();
+        ++result.added;
+    }
+    return result;
+}

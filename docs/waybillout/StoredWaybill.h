@@ -1,0 +1,75 @@
+#pragma once
+
+#include "docs/rules/BatchTurn.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class DocModel;
+class TDataSet;
+class TdnSocketConnection;
+
+// The reading of a stored outgoing waybill into its dialog's document model:
+// the header, the positions with their batches and extra taxes, the links
+// and the payment made at once. Server errors reach the caller.
+
+// The header of waybill `wbillid` (pWaybill_Get); nothing when it has none.
+struct WaybillOutHeader
+{
+    QString num;
+    bool returnsVAT = false;  // stored as defnum 1
+    QDateTime ondate;
+    int kaid = 0;
+    std::optional<int> personid;
+    QString received;
+    QString attnum;
+    QDate attdate;
+    QString reason;
+    std::optional<int> entid;
+    int shippedAccount = 0;  // the whole part of todate
+    QString notes;
+    int currid = 0;
+    double onvalue = 1;
+    bool checked = false;
+};
+std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connection, int wbillid);
+
+// The customer order the waybill ships, 0 when none.
+int ShippedOrderOf(TdnSocketConnection &connection, int wbillid);
+// The contract with the customer the waybill belongs to, 0 when none.
+int ContractOf(TdnSocketConnection &connection, int wbillid);
+
+// The waybill's batch rows into mdWMatTurn, and the same into mdWMatTurnOld.
+void LoadBatchTurns(TdnSocketConnection &connection, DocModel &doc, int wbillid);
+// Its goods, then its services, appended to mdDet by field name.
+void LoadPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid);
+// The rows of `source` appended to `target`, each value into the field of
+// the same name; fields the target lacks are skipped.
+void AppendByFieldName(const TDataSet &source, TDataSet &target);
+// A serial-number position without its numbers takes those of its batches,
+// joined by "; ".
+void JoinSerialsOfBatches(DocModel &doc);
+// The rates of the positions' extra taxes, with their sums on each
+// position's net sum.
+void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid);
+
+// The payment made at once with the waybill (pWayBillPay_Get).
+struct WaybillPayment
+{
+    int paydocid = 0;
+    bool checked = false;
+    QString docnum;
+    int ptypeid = 0;
+    double total = 0;
+    std::optional<int> mpersonid;
+    std::optional<int> accid;
+    std::optional<int> cashid;
+    int currid = 0;
+    QDateTime ondate;
+};
+std::optional<WaybillPayment> ReadWaybillPayment(TdnSocketConnection &connection, int wbillid);
+
+// The batch rows of the document as it was loaded (mdWMatTurnOld).
+QList<BatchTurn> StoredTurns(const DocModel &doc);

@@ -1,0 +1,579 @@
+// The outgoing waybill's editor on a real server, driven as a user would: a
+// new waybill's defaults, a stored one loaded whole, a copy, the header's
+// reactions, positions through the position editors with their reservations,
+// a waybill made from stock positions, and the totals with extra taxes.
+
+#include "testsupport/client/AdminSessionFixture.h"
+
+#include "docs/waybillout/tests/WaybillOutSeed.h"
+
+#include "catalog/Register.h"
+#include "catalog/stock/actions/ClassDialog.h"
+#include "common/MessageDlg.h"
+#include "core/rules/DocNumbering.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "docs/Register.h"
+#include "docs/base/PaymentGroup.h"
+#include "docs/editors/EditPositionAcc.h"
+#include "docs/model/BatchTurnTable.h"
+#include "docs/model/DocPosTable.h"
+#include "docs/waybillout/EditWaybillOut.h"
+#include "docs/waybillout/StockPositions.h"
+#include "docs/rules/WarrantyWords.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtKASearchEdit.h"
+#include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/dnCalcEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace WaybillOutSeed;
+
+struct Row
+{
+    int posid;
+    int matid;
+    int postype;
+    double amount;
+    bool operator==(const Row &) const = default;
+};
+
+void PrintTo(const Row &r, std::ostream *os)
+{
+    *os << "pos " << r.posid << " of " << r.matid << " (" << r.postype << ") x " << r.amount;
+}
+
+class WaybillEditor : public AdminSessionTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        startSharedServer(waybillRows());
+        if (!Forms().find(QStringLiteral("TfrmEditWaybillOut")))
+            RegisterDocsForms(Forms());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        InitProfile(own());
+        Profile().MatPrecision = -4;
+        Profile().docSettings(2).Prefix = QStringLiteral("OUT-");
+        Profile().docSettings(2).AutoNum = true;
+        Profile().docSettings(2).Checked = false;
+        // No currency card to confirm a rate of another day.
+        Profile().CheckCurrency = false;
+        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+            questions << request.text;
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalAnswerer(nullptr);
+        SetMessageDlgHandler(nullptr);
+        dialog.reset();
+        AdminSessionTest::TearDown();
+    }
+
+    TfrmEditWaybillOut &open(int id, bool copy = false)
+    {
+        dialog = std::make_unique<TfrmEditWaybillOut>();
+        dialog->SetParentName(QStringLiteral("fmWaybill"));
+        dialog->SetOnDate(WorkDay);
+        dialog->CopyMode = copy;
+        dialog->setid(id);
+        return *dialog;
+    }
+
+    void show()
+    {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    // The user clicks row `row` of the grid; the actions follow.
+    void focusRow(int row)
+    {
+        TdnDBGrid &grid = *dialog->dbgWaybillDet;
+        grid.setCurrentIndex(grid.model()->index(row, 0));
+        dialog->SelectFocusedNode();
+        dialog->requestActionUpdate();
+        QTest::qWait(250);
+    }
+
+    QList<Row> rows() const
+    {
+        QList<Row> result;
+        const TMemoryDataSet &det = dialog->Doc.mdDet;
+        for (int row = 0; row < det.recordCount(); ++row) {
+            const TDataSet::RowReader reader(det, row);
+            const DocPos pos = DocPosTable::read(det);
+            result.append({pos.posid, pos.matid, pos.postype, pos.amount});
+        }
+        return result;
+    }
+
+    DocPos position(int posid) const
+    {
+        TMemoryDataSet &det = dialog->Doc.mdDet;
+        EXPECT_TRUE(det.locate(QStringLiteral("posid"), {posid}));
+        return DocPosTable::read(det);
+    }
+
+    QList<BatchTurn> batches() const
+    {
+        QList<BatchTurn> result;
+        const TMemoryDataSet &turns = dialog->Doc.mdWMatTurn;
+        for (int row = 0; row < turns.recordCount(); ++row) {
+            const TDataSet::RowReader reader(turns, row);
+            result.append(BatchTurnTable::read(turns));
+        }
+        return result;
+    }
+
+    double heldOf(int sourceid) const
+    {
+        double held = 0;
+        for (const TmpRsv &row : dialog->mdTmpIds.rows())
+            held += row.sourceid == sourceid ? row.amount : 0;
+        return held;
+    }
+
+    // Confirms the goods position editor once it took `amount` of goods `matid`.
+    static ModalAnswerer goodsEditorTaking(int matid, double amount)
+    {
+        return [matid, amount](QDialog &shown) {
+            auto *opened = dynamic_cast<TfrmEditPositionAcc *>(&shown);
+            ASSERT_NE(opened, nullptr) << "only the goods position editor opens";
+            TfrmEditPositionAcc &editor = *opened;
+            if (matid != 0)
+                editor.WMRefresh(matid, TfrmEditPositionAcc::rcGoods);
+            editor.chbRsv->setChecked(true);
+            editor.edAmount->setFocus();
+            editor.edAmount->selectAll();
+            QTest::keyClicks(editor.edAmount, QLocale().toString(amount));
+            editor.requestActionUpdate();
+            ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.aOK->isEnabled(); }));
+            QTest::mouseClick(editor.btnOK, Qt::LeftButton);
+        };
+    }
+
+    std::unique_ptr<TfrmEditWaybillOut> dialog;
+    QStringList questions;
+    int answer = mrYes;
+};
+
+TEST_F(WaybillEditor, ANewWaybillTakesTheNextNumberTheSettingsAndTheWorkingDate)
+{
+    open(0);
+
+    const int reserved = GetDocNum(own(), 1, 0);
+    EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("OUT-%1").arg(reserved));
+    EXPECT_EQ(dialog->ReservedNum, reserved);
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_FALSE(dialog->chbPosting->isChecked());
+    EXPECT_EQ(dialog->edDate->date(), WorkDay.date());
+    EXPECT_EQ(dialog->cbCurr->KeyValue(), Profile().BaseCurrID);
+    EXPECT_EQ(dialog->windowTitle(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("TitleAddOut")));
+    EXPECT_TRUE(dialog->Doc.mdDet.isEmpty());
+    EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked());
+    EXPECT_FALSE(dialog->Modified);
+    EXPECT_FALSE(dialog->PosModified);
+    show();
+    dialog->requestActionUpdate();
+    EXPECT_FALSE(dialog->aOK->isEnabled()) << "no partner and no positions yet";
+}
+
+TEST_F(WaybillEditor, ANewWaybillOfAnotherEnterpriseKeepsItsNumberWithoutAGap)
+{
+    open(0);
+    ASSERT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), OwnEnterprise);
+    const QString number = dialog->edNum1->text();
+    dialog->aChangeEnt->trigger();
+
+    EXPECT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), SecondEnterprise);
+    EXPECT_TRUE(dialog->lEntEx->text().contains(QStringLiteral("Velto South")));
+    EXPECT_EQ(dialog->edNum1->text(), number) << "the number given back is taken again";
+    EXPECT_EQ(GetDocNum(own(), 1, 0), dialog->ReservedNum);
+    dialog->aChangeEnt->trigger();
+    EXPECT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), OwnEnterprise) << "after the last, the first";
+}
+
+TEST_F(WaybillEditor, AStoredWaybillLoadsItsHeaderPositionsBatchesTaxesAndPayment)
+{
+    open(StoredSale);
+
+    EXPECT_EQ(dialog->ID, StoredSale);
+    EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("W-3"));
+    EXPECT_EQ(dialog->edKAgent->KAID(), Buyer);
+    EXPECT_EQ(dialog->LoadedKAID, Buyer);
+    EXPECT_EQ(dialog->edDate->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(dialog->edReason->text(), QStringLiteral("Order 5"));
+    EXPECT_EQ(dialog->edNotes->text(), QStringLiteral("Fragile"));
+    EXPECT_EQ(dialog->AttNum, QStringLiteral("A-7"));
+    EXPECT_EQ(dialog->AttReceived, QStringLiteral("Ann"));
+    EXPECT_GT(dialog->OldContrID, 0);
+    EXPECT_EQ(dialog->edContr->GetID(), dialog->OldContrID);
+    EXPECT_EQ(rows(), (QList<Row>{{SoldNuts, Nut, ptGoods, 3}, {SoldDelivery, Delivery, ptService, 2}}));
+    EXPECT_EQ(batches(), (QList<BatchTurn>{{.posid = NewerBatch, .matid = Nut, .wid = 1, .turntype = 2,
+                                            .sourceid = SoldNuts, .amount = 3,
+                                            .ondate = batches().value(0).ondate}}));
+    EXPECT_EQ(dialog->Doc.mdWMatTurnOld.recordCount(), 1);
+
+    const DocPos nuts = position(SoldNuts);
+    EXPECT_EQ(nuts.status, 1);
+    EXPECT_EQ(nuts.warrantyperiod, 2);
+    EXPECT_EQ(dialog->Doc.mdDet.fieldByName(DocPosTable::taxRateField(EcoTax))->asFloat(), 5);
+    // 3 × 4 with 20 % VAT: net 10.00, the tax 5 % of it.
+    EXPECT_DOUBLE_EQ(dialog->Doc.mdDet.fieldByName(DocPosTable::taxSumField(EcoTax))->asFloat(), 0.5);
+    EXPECT_FALSE(position(SoldDelivery).status.has_value());
+
+    EXPECT_TRUE(dialog->gbPayment->chbPay->isChecked());
+    EXPECT_EQ(dialog->CurPayDocID, SalePayment);
+    EXPECT_EQ(dialog->PayDocID, SalePayment);
+    EXPECT_FALSE(dialog->PayChecked);
+    EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 50);
+    EXPECT_FALSE(dialog->Modified);
+    EXPECT_TRUE(dialog->PosModified) << "a stored waybill always rewrites its positions";
+
+    dialog->GetSummAll();
+    // 12.00 of nuts + 0.50 of tax + 20.00 of delivery.
+    EXPECT_DOUBLE_EQ(dialog->SummCurr, 32.5);
+    EXPECT_DOUBLE_EQ(dialog->SummAll, 32.5);
+    EXPECT_FALSE(dialog->PosWithoutBatch);
+    EXPECT_TRUE(dialog->SvcPresent);
+}
+
+TEST_F(WaybillEditor, ACopyIsANewWaybillWithANewNumberNewPositionsAndItsOwnReservations)
+{
+    open(StoredSale, true);
+
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_NE(dialog->edNum1->text(), QStringLiteral("W-3"));
+    EXPECT_TRUE(dialog->edNum1->text().startsWith(QStringLiteral("OUT-")));
+    EXPECT_EQ(dialog->edDate->date(), WorkDay.date()) << "the template's date is not taken";
+    EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked()) << "the payment is not copied";
+    EXPECT_EQ(dialog->CurPayDocID, 0);
+    EXPECT_TRUE(dialog->PosModified);
+    const QList<Row> copied = rows();
+    ASSERT_EQ(copied.size(), 2);
+    for (const Row &row : copied)
+        EXPECT_LT(row.posid, 0) << "no position of the template is named";
+    EXPECT_EQ(dialog->Doc.mdWMatTurnOld.recordCount(), 0);
+    const int copiedNuts = copied.at(0).posid;
+    QList<BatchTurn> taken = batches();
+    double amount = 0;
+    for (const BatchTurn &turn : taken) {
+        EXPECT_EQ(turn.sourceid, copiedNuts);
+        amount += turn.amount;
+    }
+    EXPECT_DOUBLE_EQ(amount, 3);
+    EXPECT_DOUBLE_EQ(heldOf(copiedNuts), 3);
+    EXPECT_EQ(position(copiedNuts).status, 1);
+}
+
+TEST_F(WaybillEditor, ChoosingAPartnerBringsItsCustomerContractAndItsPersons)
+{
+    open(0);
+    dialog->edKAgent->SetID(Buyer);
+
+    EXPECT_GT(dialog->edContr->GetID(), 0);
+    EXPECT_EQ(dialog->KAPersons, QStringList{QStringLiteral("Ann")});
+    EXPECT_TRUE(dialog->Modified);
+    EXPECT_FALSE(dialog->cbCurr->isEnabled()) << "the contract fixes the currency";
+
+    dialog->edKAgent->SetID(Other);
+    EXPECT_EQ(dialog->edContr->GetID(), 0);
+    EXPECT_TRUE(dialog->cbCurr->isEnabled());
+}
+
+TEST_F(WaybillEditor, APartnerChangeAsksBeforeItDropsTheStoredPayment)
+{
+    struct Case
+    {
+        int answer;
+        int partner;
+        bool payTicked;
+        int curPayDoc;
+    };
+    for (const Case c : {Case{mrNo, Buyer, true, SalePayment}, Case{mrYes, Other, false, 0}}) {
+        SCOPED_TRACE(c.answer);
+        open(StoredSale);
+        answer = c.answer;
+        questions.clear();
+        dialog->edKAgent->SetID(Other);
+
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.at(0).contains(QStringLiteral("P-7")));
+        EXPECT_EQ(dialog->edKAgent->KAID(), c.partner);
+        EXPECT_EQ(dialog->gbPayment->chbPay->isChecked(), c.payTicked);
+        EXPECT_EQ(dialog->CurPayDocID, c.curPayDoc);
+        EXPECT_EQ(dialog->PayDocID, SalePayment);
+    }
+}
+
+TEST_F(WaybillEditor, ACurrencyChangeConvertsThePricesAndTheDateTakesItsRate)
+{
+    open(StoredSale);
+    show();
+    dialog->edContr->SetID(0);
+    dialog->cbCurr->SetKeyValue(Dollar);
+
+    EXPECT_DOUBLE_EQ(dialog->edRate->Value(), 40) << "a stored waybill keeps its date: the rate of 10 March";
+    EXPECT_NEAR(position(SoldNuts).price, 4.0 / 40, 1e-9);
+    EXPECT_EQ(position(SoldNuts).currid, Dollar);
+    EXPECT_EQ(dialog->gbPayment->cbPayCurr->KeyValue(), Dollar);
+
+    open(0);
+    show();
+    dialog->cbCurr->SetKeyValue(Dollar);
+    dialog->edDate->setDate(QDate(2024, 3, 11));
+    EXPECT_DOUBLE_EQ(dialog->edRate->Value(), 42);
+    dialog->edDate->setDate(QDate(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(dialog->edRate->Value(), 40);
+}
+
+TEST_F(WaybillEditor, PositionsAreAddedChangedAndDeletedThroughTheEditorsWithTheirReservations)
+{
+    open(0);
+    show();
+    dialog->edKAgent->SetID(Other);
+
+    SetModalAnswerer(goodsEditorTaking(Bolt, 2));
+    dialog->aAddMat->trigger();
+    ASSERT_EQ(rows(), (QList<Row>{{-1, Bolt, ptGoods, 2}}));
+    EXPECT_DOUBLE_EQ(heldOf(-1), 2);
+    EXPECT_EQ(batches().size(), 1);
+    EXPECT_TRUE(dialog->PosModified);
+
+    focusRow(0);
+    SetModalAnswerer(goodsEditorTaking(0, 4));
+    dialog->aCUpd->trigger();
+    ASSERT_EQ(rows(), (QList<Row>{{-1, Bolt, ptGoods, 4}}));
+    EXPECT_DOUBLE_EQ(heldOf(-1), 4);
+
+    focusRow(0);
+    questions.clear();
+    dialog->aCDel->trigger();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty());
+}
+
+TEST_F(WaybillEditor, DeletingAStoredPositionGivesItsBatchBackToTheDocumentAlone)
+{
+    open(StoredSale);
+    show();
+    focusRow(0);
+    dialog->aCDel->trigger();
+
+    EXPECT_EQ(rows(), (QList<Row>{{SoldDelivery, Delivery, ptService, 2}}));
+    EXPECT_TRUE(batches().isEmpty());
+    ASSERT_EQ(dialog->mdTmpIds.rows().size(), 1);
+    const TmpRsv release = dialog->mdTmpIds.rows().at(0);
+    EXPECT_EQ(release.posid, NewerBatch);
+    EXPECT_DOUBLE_EQ(release.amount, -3);
+    EXPECT_FALSE(release.forall);
+}
+
+TEST_F(WaybillEditor, AWaybillFromStockPositionsTakesWhatIsFreeOfEachBatch)
+{
+    open(0);
+    dialog->AddMats(QStringLiteral("%1,%2").arg(OlderBatch).arg(NewerBatch));
+
+    // The newer batch holds 3 for the stored sale.
+    EXPECT_EQ(rows(), (QList<Row>{{-OlderBatch, Nut, ptGoods, 4}, {-NewerBatch, Nut, ptGoods, 7}}));
+    EXPECT_TRUE(dialog->MatsAdded);
+    EXPECT_DOUBLE_EQ(heldOf(-OlderBatch), 4);
+    EXPECT_DOUBLE_EQ(heldOf(-NewerBatch), 7);
+    for (const TmpRsv &row : dialog->mdTmpIds.rows())
+        EXPECT_TRUE(row.forall) << "other sessions see the stock taken";
+    for (const BatchTurn &turn : batches())
+        EXPECT_EQ(turn.posid, -turn.sourceid);
+    EXPECT_EQ(position(-OlderBatch).status, 1);
+    EXPECT_GT(position(-OlderBatch).price, 0);
+    dialog->GetSummAll();
+    EXPECT_FALSE(dialog->PosWithoutBatch);
+}
+
+TEST_F(WaybillEditor, StockPositionsWithNothingFreeAreLeftOutAndTold)
+{
+    open(0);
+    dialog->AddMats(QStringLiteral("%1").arg(BoltBatch));
+    questions.clear();
+    auto other = std::make_unique<TfrmEditWaybillOut>();
+    other->SetOnDate(WorkDay);
+    other->setid(0);
+    other->AddMats(QStringLiteral("%1,%2").arg(BoltBatch).arg(OlderBatch));
+
+    ASSERT_EQ(other->Doc.mdDet.recordCount(), 1);
+    EXPECT_EQ(DocPosTable::read(other->Doc.mdDet).matid, Nut);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.at(0).contains(QStringLiteral("Bolt")));
+}
+
+TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFromTheBatches)
+{
+    QList<Row> shown;
+    answer = mrNo;
+    SetModalAnswerer([](QDialog &opened) { opened.reject(); });
+    OpenClassDialog(
+        QStringLiteral("TfrmEditWaybillOut"),
+        {DialogCall::method("SetParentName", QStringLiteral("fmWaybill")), DialogCall::method("SetOnDate", WorkDay),
+         DialogCall::method("setid", 0), DialogCall::method("AddMats", QString::number(OlderBatch))},
+        nullptr, [&](QDialog &opened, int) {
+            auto &editor = dynamic_cast<TfrmEditWaybillOut &>(opened);
+            const DocPos pos = DocPosTable::read(editor.Doc.mdDet);
+            shown.append({pos.posid, pos.matid, pos.postype, pos.amount});
+        });
+    EXPECT_EQ(shown, (QList<Row>{{-OlderBatch, Nut, ptGoods, 4}}));
+}
+
+TEST_F(WaybillEditor, TheTotalsCountExtraTaxesAndARowWithoutVATAsItsOwnSumsDo)
+{
+    open(0);
+    const auto add = [this](int posid, double price, std::optional<double> nds, double tax) {
+        TMemoryDataSet &det = dialog->Doc.mdDet;
+        det.append();
+        det.fieldByName(u"posid")->setAsInteger(posid);
+        det.fieldByName(u"matid")->setAsInteger(Nut);
+        det.fieldByName(u"amount")->setAsFloat(1);
+        det.fieldByName(u"price")->setAsFloat(price);
+        det.fieldByName(u"onvalue")->setAsFloat(1);
+        if (nds)
+            det.fieldByName(u"nds")->setAsFloat(*nds);
+        det.fieldByName(DocPosTable::taxRateField(EcoTax))->setAsFloat(tax);
+        det.post();
+        dialog->UpdatePos();
+    };
+    add(-1, 120, 20, 5);
+    add(-2, 100, std::nullopt, 0);
+    dialog->GetSummAll();
+
+    // 120 with 20 % VAT: net 100.00, tax 5.00; the row without VAT counts 0 %.
+    EXPECT_DOUBLE_EQ(dialog->SummCurr, 225);
+    EXPECT_DOUBLE_EQ(dialog->SummAll, 225);
+    double rowsWithVAT = 0;
+    for (int row = 0; row < dialog->Doc.mdDet.recordCount(); ++row) {
+        const TDataSet::RowReader reader(dialog->Doc.mdDet, row);
+        rowsWithVAT += dialog->Doc.mdDet.fieldByName(u"sumwithnds")->asFloat();
+    }
+    EXPECT_DOUBLE_EQ(rowsWithVAT, dialog->SummAll);
+    EXPECT_TRUE(dialog->PosWithoutBatch) << "goods rows without a batch are told by the data";
+}
+
+TEST_F(WaybillEditor, ATypedPaySumIsKeptWhenTheTotalsAreRecalculated)
+{
+    open(0);
+    show();
+    dialog->gbPayment->chbPay->setChecked(true);
+    dialog->AddMats(QString::number(OlderBatch));
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    dialog->gbPayment->edPaySumm->setFocus();
+    dialog->gbPayment->edPaySumm->selectAll();
+    QTest::keyClicks(dialog->gbPayment->edPaySumm, QLocale().toString(1.5));
+    dialog->NeedRecalc = true;
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 1.5);
+}
+
+TEST_F(WaybillEditor, EnterInTheGridGoesOnToThePaymentOrToConfirm)
+{
+    open(StoredSale);
+    show();
+    focusRow(0);
+    dialog->dbgWaybillDet->setFocus();
+    QTest::keyClick(dialog->dbgWaybillDet, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->gbPayment->chbPay);
+
+    dialog->PayChecked = true;
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    dialog->dbgWaybillDet->setFocus();
+    QTest::keyClick(dialog->dbgWaybillDet, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->aOK->isEnabled() ? dialog->btnOK : dialog->btnCancel);
+    EXPECT_TRUE(dialog->isVisible()) << "Enter in the grid never closes the dialog";
+}
+
+TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
+{
+    open(StoredSale);
+    show();
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->edDate->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == dialog->edDate);
+    answer = mrNo;
+    questions.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+struct SellingPriceCase
+{
+    double price;
+    bool withVAT;
+    double vatRate;
+    double kept;
+};
+
+class SellingPrices : public testing::TestWithParam<SellingPriceCase>
+{
+};
+
+// A position keeps its price with VAT, whichever way the prices are typed.
+TEST_P(SellingPrices, APositionKeepsThePriceWithVAT)
+{
+    EXPECT_DOUBLE_EQ(PriceWithVAT(GetParam().price, GetParam().withVAT, GetParam().vatRate), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, SellingPrices,
+                         testing::Values(SellingPriceCase{100, false, 20, 120}, SellingPriceCase{120, true, 20, 120},
+                                         SellingPriceCase{10, false, 0, 10},
+                                         SellingPriceCase{1.234567, false, 7, 1.320987}));
+
+struct WarrantyCase
+{
+    int period;
+    const char *years;
+    const char *months;
+};
+
+class WarrantyWords : public testing::TestWithParam<WarrantyCase>
+{
+};
+
+TEST_P(WarrantyWords, TheWordFormFollowsTheProgramsPluralRule)
+{
+    EXPECT_EQ(WarrantyWordKey(GetParam().period, 0), QString::fromLatin1(GetParam().years));
+    EXPECT_EQ(WarrantyWordKey(GetParam().period, 1), QString::fromLatin1(GetParam().months));
+    EXPECT_TRUE(WarrantyWordKey(GetParam().period, 2).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, WarrantyWords,
+                         testing::Values(WarrantyCase{1, "Year", "Month"}, WarrantyCase{2, "Year_R", "Month_R"},
+                                         WarrantyCase{5, "Year_RM", "Month_RM"},
+                                         WarrantyCase{11, "Year_RM", "Month_RM"},
+                                         WarrantyCase{12, "Year_RM", "Month_RM"},
+                                         WarrantyCase{14, "Year_RM", "Month_RM"}, WarrantyCase{21, "Year", "Month"},
+                                         WarrantyCase{22, "Year_R", "Month_R"},
+                                         WarrantyCase{25, "Year_RM", "Month_RM"},
+                                         WarrantyCase{111, "Year_RM", "Month_RM"}));
+
+} // namespace
