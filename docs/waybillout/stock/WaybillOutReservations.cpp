@@ -64,7 +64,7 @@ void WaybillOutReservations::putTurns(int posId, const QList<BatchTurn> &turns)
     BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
 }
 
-void WaybillOutReservations::markPosition(int posId, int status, const QString &serials, bool clearSerials)
+void WaybillOutReservations::markPosition(int posId, int status, const std::optional<QString> &serials)
 {
     TMemoryDataSet &positions = m_doc.mdDet;
     KeptCursor kept(positions);
@@ -72,8 +72,8 @@ void WaybillOutReservations::markPosition(int posId, int status, const QString &
         return;
     positions.edit();
     positions.fieldByName(u"status")->setAsInteger(status);
-    if (clearSerials || !serials.isEmpty())
-        positions.fieldByName(u"sn")->setAsString(serials);
+    if (serials)
+        positions.fieldByName(u"sn")->setAsString(*serials);
     positions.post();
 }
 
@@ -96,7 +96,7 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
         // Only a run that got as far as giving up what the position held leaves it unreserved.
         if (heldBefore() != before) {
             putTurns(position.posid, {});
-            markPosition(position.posid, 0, {}, true);
+            markPosition(position.posid, 0, QString());
         }
         throw;
     }
@@ -111,7 +111,8 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
     if (!result.reserved)
         return false;
     putTurns(position.posid, result.turns);
-    markPosition(position.posid, 1, result.serials, false);
+    // Batches without serial numbers leave the position's own.
+    markPosition(position.posid, 1, result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
     return true;
 }
 
@@ -120,7 +121,7 @@ void WaybillOutReservations::DoRemoveRsv(int posId)
     takeStoredTurns();
     putTurns(posId, {});
     m_ledger.DoRemoveRsv(posId);
-    markPosition(posId, 0, {}, true);
+    markPosition(posId, 0, QString());
 }
 
 void WaybillOutReservations::DelPos()

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class DocModel;
 class TdnSocketConnection;
@@ -62,7 +63,8 @@ private:
     bool askReserving();
     bool reserveRow(const QString &matname, bool several, const PositionToReserve &position);
     void putTurns(int posId, const QList<BatchTurn> &turns);
-    void markPosition(int posId, int status, const QString &serials, bool clearSerials);
+    // Sets the position's status, and its serial numbers unless none are given.
+    void markPosition(int posId, int status, const std::optional<QString> &serials);
     void takeStoredTurns();
 
     DocModel &m_doc;

@@ -108,6 +108,8 @@ void WaybillOutSources::readLines(const SourceDocument &source, const QString &m
         const auto goods = openLines(m_connection, QStringLiteral("pWaybillDet_GetAccPos"), {}, matIds);
         appendByFieldName(m_doc.mdDet, *goods);
         CopyDataSet(m_acc, *goods);
+        // Service lines join the goods lines without the goods' own fields.
+        m_acc.setRequiredFieldsChecked(false);
     }
     if (!svcIds.isEmpty()) {
         const auto services = openLines(m_connection, QStringLiteral("pWaybillDet_GetSvc"),

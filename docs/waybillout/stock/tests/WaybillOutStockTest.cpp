@@ -30,7 +30,8 @@ constexpr int Delivery = 1;
 
 // Batches. Incoming waybill 1 (1 March): Nut 101 (5), Bolt 103 (10), Washer
 // 105 (3), Pin 106 (4); incoming waybill 2 (2 March): Nut 102 (10), Pin 107
-// (10). Screw 601 is only expected from supplier order 6.
+// (10); the pin batches carry serial numbers P-1 and P-2. Screw 601 is only
+// expected from supplier order 6.
 enum Batch { Nut1 = 101, Nut2 = 102, Bolt1 = 103, Washer1 = 105, Pin1 = 106, Pin2 = 107, ScrewExpected = 601 };
 
 // Account 30 to the buyer: 301 Nut 4, reserved by the account on batch 102;
@@ -70,6 +71,8 @@ SeedBuilder stockRows()
     seed.position(Pin2, 2, Pin, 10, 1);
     seed.arrive(1);
     seed.arrive(2);
+    seed.row("serials").with({{"sid", 1}, {"posid", Pin1}, {"serialno", "P-1"}});
+    seed.row("serials").with({{"sid", 2}, {"posid", Pin2}, {"serialno", "P-2"}});
     seed.waybill(6, SeedBuilder::SupplierOrder, "2024-03-05 10:00", Supplier).with("checked", 0);
     seed.position(ScrewExpected, 6, Screw, 10, 1);
     seed.expectFromOrder(6);
@@ -256,7 +259,15 @@ struct ChargeCase
 {
     int chargeType;
     QList<BatchTurn> turns;
+    QString serials;
 };
+
+BatchTurn takenWithSerial(int batch, int matid, int sourceid, double amount, const QString &serial)
+{
+    BatchTurn turn = taken(batch, matid, sourceid, amount);
+    turn.SN = serial;
+    return turn;
+}
 
 class ReservingInChargeOrder : public WaybillOutStock, public testing::WithParamInterface<ChargeCase>
 {
@@ -273,14 +284,18 @@ TEST_P(ReservingInChargeOrder, TakesTheBatchesInOrderAndOthersSeeThemTaken)
     EXPECT_EQ(stock.prompts.shown, QStringList{QStringLiteral("Reserve the selected positions?")});
     EXPECT_EQ(stock.turns(), GetParam().turns);
     EXPECT_EQ(stock.position(-1).status, 1);
+    EXPECT_EQ(stock.position(-1).sn, GetParam().serials);
     ServerReservationPort otherPort(*other);
     EXPECT_EQ(freeOf(otherPort, Pin), 4) << "the reservation counts for every session at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Charge, ReservingInChargeOrder,
-    testing::Values(ChargeCase{0, {taken(Pin1, Pin, -1, 4), taken(Pin2, Pin, -1, 6)}},
-                    ChargeCase{1, {taken(Pin2, Pin, -1, 10)}}));
+    testing::Values(ChargeCase{0,
+                               {takenWithSerial(Pin1, Pin, -1, 4, QStringLiteral("P-1")),
+                                takenWithSerial(Pin2, Pin, -1, 6, QStringLiteral("P-2"))},
+                               QStringLiteral("P-1; P-2")},
+                    ChargeCase{1, {takenWithSerial(Pin2, Pin, -1, 10, QStringLiteral("P-2"))}, QStringLiteral("P-2")}));
 
 struct ShortCase
 {
@@ -386,6 +401,7 @@ TEST_F(WaybillOutStock, RemovingTheReservationFreesTheStockForEveryone)
               QStringList{QStringLiteral("Remove the reservation of the selected positions?")});
     EXPECT_EQ(waybill->position(-1).status, 0);
     EXPECT_EQ(waybill->turns(), QList<BatchTurn>{taken(Bolt1, Bolt, -2, 1)});
+    EXPECT_EQ(waybill->position(-1).sn, QString());
     ServerReservationPort otherPort(*other);
     EXPECT_EQ(freeOf(otherPort, Pin), 14);
     EXPECT_EQ(freeOf(otherPort, Bolt), 2);
@@ -569,7 +585,7 @@ TEST_F(WaybillOutStock, FromAnAccountShipsWhatIsLeftOfEachLineWithItsReservedBat
     EXPECT_EQ(header.accId, Account);
     EXPECT_EQ(header.orderId, 0);
     EXPECT_EQ(header.kaid, Buyer);
-    EXPECT_EQ(header.reason, QStringLiteral("By account # A-7"));
+    EXPECT_EQ(header.reason, QStringLiteral("By account #A-7"));
     EXPECT_EQ(header.date, WorkingDate);
     EXPECT_FALSE(header.currencyFixed);
     EXPECT_TRUE(header.shippedPosExist) << "the washer line was shipped whole, service line 311 is held whole";
@@ -645,7 +661,7 @@ TEST_F(WaybillOutStock, FromAnOrderDropsLinesWithNothingLeftAndNeverShipsANegati
     EXPECT_EQ(header.orderId, Order);
     EXPECT_EQ(header.accId, 0);
     EXPECT_TRUE(header.currencyFixed);
-    EXPECT_EQ(header.reason, QStringLiteral("By customer order # O-3"));
+    EXPECT_EQ(header.reason, QStringLiteral("By customer order #O-3"));
     EXPECT_TRUE(header.shippedPosExist);
     EXPECT_EQ(waybill->posids(), QList<int>({501, 503})) << "502 was shipped beyond its amount";
     EXPECT_EQ(waybill->position(501).status, 1);
@@ -722,14 +738,14 @@ TEST_F(WaybillOutStock, FromAPickListServicesTakeNoWarehouseAndNoReservation)
     EXPECT_TRUE(waybill->ledger.rows().isEmpty());
 }
 
-// A provider's answer as (field, value) pairs of each row, of the fields named.
-QList<QVariantList> rowsOf(TdnClientDataSet &answer, const QStringList &fields)
+// The values of the fields named, as numbers, of each row of a provider's answer.
+QList<QList<double>> rowsOf(TdnClientDataSet &answer, const QStringList &fields)
 {
-    QList<QVariantList> rows;
+    QList<QList<double>> rows;
     for (answer.first(); !answer.eof(); answer.next()) {
-        QVariantList row;
+        QList<double> row;
         for (const QString &field : fields)
-            row.append(answer.fieldByName(field)->value());
+            row.append(answer.fieldByName(field)->asFloat());
         rows.append(row);
     }
     return rows;
@@ -742,13 +758,13 @@ const QStringList ShippingFields{QStringLiteral("posid"), QStringLiteral("accpos
 TEST_F(WaybillOutStock, AStoredWaybillsPositionsNameTheLinesTheyShipAndWhatOthersTookOfThem)
 {
     const auto goods = OpenProvider(own(), QStringLiteral("pWaybillDet_GetWBAcc"), {{QStringLiteral("wbillid"), 41}});
-    EXPECT_EQ(rowsOf(*goods, ShippingFields), QList<QVariantList>({{411, 302, 411, 5, 2, 0}}))
+    EXPECT_EQ(rowsOf(*goods, ShippingFields), QList<QList<double>>({{411, 302, 411, 5, 2, 0}}))
         << "2 shipped by posted waybill 40; its own 1 is not counted";
     EXPECT_EQ(goods->fieldByName(u"matname")->asString(), QStringLiteral("Bolt"));
 
     const auto services =
         OpenProvider(own(), QStringLiteral("pWaybillSvc_GetWBAcc"), {{QStringLiteral("wbillid"), 41}});
-    EXPECT_EQ(rowsOf(*services, ShippingFields), QList<QVariantList>({{-412, 311, 412, 2, 0, 0}}));
+    EXPECT_EQ(rowsOf(*services, ShippingFields), QList<QList<double>>({{-412, 311, 412, 2, 0, 0}}));
     EXPECT_EQ(services->fieldByName(u"postype")->asInteger(), ptService);
 }
 
@@ -765,7 +781,7 @@ TEST_F(WaybillOutStock, StockPositionsCountTheTemporaryReservationsOfEverySessio
 
     EXPECT_EQ(rowsOf(*positions, {QStringLiteral("posid"), QStringLiteral("matid"), QStringLiteral("remain"),
                                   QStringLiteral("rsv")}),
-              QList<QVariantList>({{Nut1, Nut, 5, 5}, {Nut2, Nut, 10, 5}}))
+              QList<QList<double>>({{Nut1, Nut, 5, 5}, {Nut2, Nut, 10, 5}}))
         << "stored reservations of the order and waybill 3, and the other session's claim";
 }
 
