@@ -13,6 +13,7 @@
 #include "docs/waybillout/stock/WaybillOutPrompts.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -158,65 +159,52 @@ bool WaybillOutReservations::reserveRow(const QString &matname, bool several, co
     return true;
 }
 
+void WaybillOutReservations::walkSelected(const QString &caption, const QList<int> &posIds,
+                                          const std::function<bool(const DocPos &, bool)> &visit)
+{
+    const bool several = posIds.size() > 1;
+    if (several)
+        m_prompts.showProgress(caption, int(posIds.size()));
+    const auto progressHidden = qScopeGuard([&] {
+        if (several)
+            m_prompts.hideProgress();
+    });
+    const KeptCursor kept(m_doc.mdDet);
+    for (const int posId : posIds) {
+        if (!locatePosition(m_doc.mdDet, posId))
+            continue;
+        if (!visit(DocPosTable::read(m_doc.mdDet), several))
+            break;
+        if (several)
+            m_prompts.stepProgress();
+    }
+}
+
 void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
 {
     if (!askReserving())
         return;
-    const bool several = selectedPosIds.size() >= 2;
-    if (several)
-        m_prompts.showProgress(waybillText("SetRsvPr"), int(selectedPosIds.size()));
-    KeptCursor kept(m_doc.mdDet);
-    try {
-        for (const int posId : selectedPosIds) {
-            if (!locatePosition(m_doc.mdDet, posId))
-                continue;
-            const DocPos pos = DocPosTable::read(m_doc.mdDet);
-            if (pos.postype == ptGoods && pos.status.value_or(0) != 1) {
-                if (several)
-                    m_prompts.setProgressText(pos.matname);
-                if (!reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}))
-                    break;
-            }
-            if (several)
-                m_prompts.stepProgress();
-        }
-    } catch (...) {
+    walkSelected(waybillText("SetRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+        if (pos.postype != ptGoods || pos.status.value_or(0) == 1)
+            return true;
         if (several)
-            m_prompts.hideProgress();
-        throw;
-    }
-    if (several)
-        m_prompts.hideProgress();
+            m_prompts.setProgressText(pos.matname);
+        return reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname});
+    });
 }
 
 void WaybillOutReservations::aRemoveRsvExecute(const QList<int> &selectedPosIds)
 {
     if (!m_prompts.askYesNo(waybillText("DelRsvConfirm")))
         return;
-    const bool several = selectedPosIds.size() > 1;
-    if (several)
-        m_prompts.showProgress(waybillText("DelRsvPr"), int(selectedPosIds.size()));
-    KeptCursor kept(m_doc.mdDet);
-    try {
-        for (const int posId : selectedPosIds) {
-            if (!locatePosition(m_doc.mdDet, posId))
-                continue;
-            const DocPos pos = DocPosTable::read(m_doc.mdDet);
-            if (pos.status.value_or(0) != 0) {
-                if (several)
-                    m_prompts.setProgressText(pos.matname);
-                DoRemoveRsv(posId);
-            }
-            if (several)
-                m_prompts.stepProgress();
-        }
-    } catch (...) {
+    walkSelected(waybillText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+        if (pos.status.value_or(0) == 0)
+            return true;
         if (several)
-            m_prompts.hideProgress();
-        throw;
-    }
-    if (several)
-        m_prompts.hideProgress();
+            m_prompts.setProgressText(pos.matname);
+        DoRemoveRsv(pos.posid);
+        return true;
+    });
 }
 
 bool WaybillOutReservations::CheckOrdered(QString &list)

@@ -5,9 +5,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class DocModel;
+struct DocPos;
 class TdnSocketConnection;
 class WaybillOutPrompts;
 
@@ -61,6 +63,10 @@ public:
 
 private:
     bool askReserving();
+    // Visits the selected positions in turn, with the progress window over
+    // several, until `visit` answers false.
+    void walkSelected(const QString &caption, const QList<int> &posIds,
+                      const std::function<bool(const DocPos &, bool several)> &visit);
     bool reserveRow(const QString &matname, bool several, const PositionToReserve &position);
     void putTurns(int posId, const QList<BatchTurn> &turns);
     // Sets the position's status, and its serial numbers unless none are given.
