@@ -320,6 +320,20 @@ create table accoutsvcrel (
   constraint fk_accoutsvcrel_accpos foreign key (accposid) references waybillsvc (posid) on delete cascade
 );
 
+/* What the waybills that ship an invoice or order took of each of its goods
+   and service lines (accposid): one row per waybill position, with the
+   waybill and whether it is posted. */
+create view v_accpos_taken (accposid, wbillid, checked, amount) as
+select r.accposid, w.wbillid, w.checked, d.amount
+from accoutposrel r
+join waybilldet d on d.posid = r.posid
+join waybilllist w on w.wbillid = d.wbillid
+union all
+select r.accposid, w.wbillid, w.checked, s.amount
+from accoutsvcrel r
+join waybillsvc s on s.posid = r.posid
+join waybilllist w on w.wbillid = s.wbillid;
+
 /* Parties of a taxed invoice: consignor, consignee and the addresses printed. */
 create table invoiceparams (
   wbillid d_id not null,

@@ -10,12 +10,10 @@ select -s.posid as posid, -s.posid as accposid, -s.posid as realposid, s.wbillid
        s.amount, s.amount as accamount, s.price, s.discount, s.nds, s.norm, coalesce(s.currid, w.currid) as currid,
        coalesce(w.onvalue, 1) as onvalue, s.num, s.personid, 1 as postype, v.name as matname,
        ms.shortname as msrname, v.artikul, c.shortname as currname,
-       (select coalesce(sum(o.amount), 0) from accoutsvcrel r
-          join waybillsvc o on o.posid = r.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where r.accposid = s.posid and ow.checked = 1) as shippedamount,
-       (select coalesce(sum(o.amount), 0) from accoutsvcrel r
-          join waybillsvc o on o.posid = r.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where r.accposid = s.posid and ow.checked <> 1) as rsvamount
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = s.posid and t.checked = 1) as shippedamount,
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = s.posid and t.checked <> 1) as rsvamount
 from waybillsvc s
 join waybilllist w on w.wbillid = s.wbillid
 join services v on v.svcid = s.svcid

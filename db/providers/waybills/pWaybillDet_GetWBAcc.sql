@@ -11,12 +11,10 @@ select d.posid, coalesce(r.accposid, 0) as accposid, d.posid as realposid, d.wbi
        wh.name as whname, c.shortname as currname, ap.producer, ap.gtd, ap.certnum, ap.certdate, ap.cardid,
        ap.warrantyperiod, ap.warrantyperiodtype,
        (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid) as sn,
-       (select coalesce(sum(o.amount), 0) from accoutposrel x
-          join waybilldet o on o.posid = x.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where x.accposid = r.accposid and ow.wbillid <> w.wbillid and ow.checked = 1) as shippedamount,
-       (select coalesce(sum(o.amount), 0) from accoutposrel x
-          join waybilldet o on o.posid = x.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where x.accposid = r.accposid and ow.wbillid <> w.wbillid and ow.checked <> 1) as rsvamount
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = r.accposid and t.wbillid <> w.wbillid and t.checked = 1) as shippedamount,
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = r.accposid and t.wbillid <> w.wbillid and t.checked <> 1) as rsvamount
 from waybilldet d
 join waybilllist w on w.wbillid = d.wbillid
 join materials m on m.matid = d.matid

@@ -9,12 +9,10 @@ select -s.posid as posid, coalesce(r.accposid, 0) as accposid, s.posid as realpo
        s.svcid as matid, 0 as wid, s.amount, a.amount as accamount, s.price, s.discount, s.nds, s.norm,
        coalesce(s.currid, w.currid) as currid, coalesce(w.onvalue, 1) as onvalue, s.num, s.personid,
        1 as postype, v.name as matname, ms.shortname as msrname, v.artikul, c.shortname as currname,
-       (select coalesce(sum(o.amount), 0) from accoutsvcrel x
-          join waybillsvc o on o.posid = x.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where x.accposid = r.accposid and ow.wbillid <> w.wbillid and ow.checked = 1) as shippedamount,
-       (select coalesce(sum(o.amount), 0) from accoutsvcrel x
-          join waybillsvc o on o.posid = x.posid join waybilllist ow on ow.wbillid = o.wbillid
-        where x.accposid = r.accposid and ow.wbillid <> w.wbillid and ow.checked <> 1) as rsvamount
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = r.accposid and t.wbillid <> w.wbillid and t.checked = 1) as shippedamount,
+       (select coalesce(sum(t.amount), 0) from v_accpos_taken t
+        where t.accposid = r.accposid and t.wbillid <> w.wbillid and t.checked <> 1) as rsvamount
 from waybillsvc s
 join waybilllist w on w.wbillid = s.wbillid
 join services v on v.svcid = s.svcid
