@@ -266,8 +266,8 @@ bool WaybillOutReservations::CheckDatesIn(QDateTime &docDate)
         }
         if (!dates.isEmpty()) {
             text += QLatin1Char(' ') + GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")) +
-                    QString::number(positions.recNo()) + QLatin1Char(' ') + pos.matname + QLatin1Char(' ') + waybillText("AccErr1") + QLatin1Char(' ') +
-                    dates.join(QStringLiteral(", ")) + QLatin1Char('\r');
+                    QString::number(positions.recNo()) + QLatin1Char(' ') + pos.matname + QLatin1Char(' ') +
+                    waybillText("AccErr1") + QLatin1Char(' ') + dates.join(QStringLiteral(", ")) + QLatin1Char('\r');
         }
     }
     const QString question = waybillText("AccErr2").arg(dateTimeText(docDate), QStringLiteral("\r"), text,

@@ -12,7 +12,9 @@
 #include "docs/waybillout/stock/WaybillOutPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <utility>
 
 namespace {
 
@@ -89,8 +91,8 @@ WaybillOutSourceHeader WaybillOutSources::create(SourceKind kind, const SourceDo
                                   .currid = source.currid,
                                   .rate = source.onvalue,
                                   .currencyFixed = !isAccount};
-    header.reason = GetLangText(QStringLiteral("fmWaybill"), isAccount ? QStringLiteral("ByAcc") : QStringLiteral("ByOrder")) +
-                    GetAmountPrefix(true) + source.num;
+    const QString reasonKey = isAccount ? QStringLiteral("ByAcc") : QStringLiteral("ByOrder");
+    header.reason = GetLangText(QStringLiteral("fmWaybill"), reasonKey) + GetAmountPrefix(true) + source.num;
     m_doc.mdDet.emptyDataSet();
     readLines(source, matIds, svcIds);
     takeSourceTurns(source);
@@ -230,17 +232,12 @@ std::optional<double> WaybillOutSources::AccRestAmount(const TDataSet &mdAcc, in
 void WaybillOutSources::FillMatsFromWMat(TDataSet &source, bool services, const PickTarget &target)
 {
     m_prompts.showProgress(GetLangText(QStringLiteral("Common"), QStringLiteral("Reserving")), source.recordCount());
-    const bool wasInteractive = m_reservations.Interactive;
-    m_reservations.Interactive = false;
-    try {
-        appendPicked(source, services, target);
-    } catch (...) {
+    const bool wasInteractive = std::exchange(m_reservations.Interactive, false);
+    const auto restored = qScopeGuard([&] {
         m_reservations.Interactive = wasInteractive;
         m_prompts.hideProgress();
-        throw;
-    }
-    m_reservations.Interactive = wasInteractive;
-    m_prompts.hideProgress();
+    });
+    appendPicked(source, services, target);
 }
 
 void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const PickTarget &target)

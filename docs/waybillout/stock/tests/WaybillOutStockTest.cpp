@@ -367,7 +367,8 @@ TEST_F(WaybillOutStock, AShortPositionOfSeveralIsReportedAndTheUserMayStop)
 
     EXPECT_EQ(waybill->prompts.shown,
               QStringList({QStringLiteral("Reserve the selected positions?"),
-                           QStringLiteral("The goods could not be reserved: <Washer>. Go on with the other positions?")}));
+                           QStringLiteral("The goods could not be reserved: <Washer>. "
+                                          "Go on with the other positions?")}));
     EXPECT_EQ(waybill->position(-2).status, 0) << "the user stopped before it";
     EXPECT_EQ(waybill->prompts.progress,
               QStringList({QStringLiteral("Reserving positions... /2"), QStringLiteral("Washer"),
@@ -471,7 +472,8 @@ TEST_F(WaybillOutStock, TwoSessionsClaimingTheLastUnitsAtOnceOneIsRefusedClearly
 
     ASSERT_EQ(waybill->position(-1).status, 1);
     const QString error = late.prompts.shown.last();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The goods could not be reserved <Pin>. Rsv_Add: "))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The goods could not be reserved <Pin>. Rsv_Add: ")))
+        << error.toStdString();
     EXPECT_EQ(late.position(-1).status, 0);
     EXPECT_TRUE(late.turns().isEmpty());
     ServerReservationPort otherPort(*other);
@@ -562,17 +564,26 @@ INSTANTIATE_TEST_SUITE_P(
                     DatesCase{"AllArrivedBefore", SecondArrival, {}, true, SecondArrival, 0}),
     [](const testing::TestParamInfo<DatesCase> &info) { return std::string(info.param.name); });
 
+// A reservation turn of a source's line, as the source's batch rows list it.
+BatchTurn held(int batch, int matid, int sourceid, double amount)
+{
+    BatchTurn turn = taken(batch, matid, sourceid, amount);
+    turn.turntype = 2;
+    return turn;
+}
+
+// The account and the order as the dialog reads them; the account's list of
+// batch rows also holds a row of a line it does not ship.
 SourceDocument account()
 {
     return {.wbillid = Account, .kaid = Buyer, .num = QStringLiteral("A-7"), .currid = 1, .onvalue = 1,
-            .turns = {{.posid = Nut2, .matid = Nut, .wid = MainWarehouse, .turntype = 2, .sourceid = 301, .amount = 4},
-                      {.posid = Nut1, .matid = Nut, .wid = MainWarehouse, .turntype = 2, .sourceid = 501, .amount = 2}}};
+            .turns = {held(Nut2, Nut, 301, 4), held(Nut1, Nut, 501, 2)}};
 }
 
 SourceDocument order()
 {
     return {.wbillid = Order, .kaid = Buyer, .num = QStringLiteral("O-3"), .currid = 1, .onvalue = 1,
-            .turns = {{.posid = Nut1, .matid = Nut, .wid = MainWarehouse, .turntype = 2, .sourceid = 501, .amount = 2}}};
+            .turns = {held(Nut1, Nut, 501, 2)}};
 }
 
 const QDateTime WorkingDate(QDate(2024, 3, 10), QTime(9, 0));
@@ -580,7 +591,8 @@ const QDateTime WorkingDate(QDate(2024, 3, 10), QTime(9, 0));
 TEST_F(WaybillOutStock, FromAnAccountShipsWhatIsLeftOfEachLineWithItsReservedBatches)
 {
     const WaybillOutSourceHeader header =
-        waybill->sources.CreateByAccOut(account(), QStringLiteral("301,302,303"), QStringLiteral("310,311"), WorkingDate);
+        waybill->sources.CreateByAccOut(account(), QStringLiteral("301,302,303"), QStringLiteral("310,311"),
+                                        WorkingDate);
 
     EXPECT_EQ(header.accId, Account);
     EXPECT_EQ(header.orderId, 0);
@@ -595,9 +607,7 @@ TEST_F(WaybillOutStock, FromAnAccountShipsWhatIsLeftOfEachLineWithItsReservedBat
     EXPECT_EQ(waybill->position(302).amount, 2) << "5 less 2 shipped and 1 held by another waybill";
     EXPECT_EQ(waybill->position(302).status, 1);
     EXPECT_EQ(waybill->position(-310).postype, ptService);
-    EXPECT_EQ(waybill->turns(), QList<BatchTurn>({{.posid = Nut2, .matid = Nut, .wid = MainWarehouse, .turntype = 2,
-                                                   .sourceid = 301, .amount = 4},
-                                                  taken(Bolt1, Bolt, 302, 2)}));
+    EXPECT_EQ(waybill->turns(), QList<BatchTurn>({held(Nut2, Nut, 301, 4), taken(Bolt1, Bolt, 302, 2)}));
     ASSERT_EQ(waybill->ledger.rows().size(), 1) << "only the bolts were reserved anew";
     EXPECT_EQ(waybill->ledger.rows().first().posid, Bolt1);
     EXPECT_EQ(waybill->doc.mdWMatTurnOld.recordCount(), 1) << "the account's own batch rows";
@@ -625,7 +635,8 @@ TEST_P(FromAnAccountShort, AsksWhetherToTakeOnlyWhatIsInStock)
     waybill->sources.CreateByAccOut(account(), QStringLiteral("304"), {}, WorkingDate);
 
     EXPECT_EQ(waybill->prompts.shown,
-              QStringList{QStringLiteral("Only 2 of \"Washer\" is free in stock, and 9 is wanted. Take what there is?")});
+              QStringList{QStringLiteral("Only 2 of \"Washer\" is free in stock, and 9 is wanted. "
+                                         "Take what there is?")});
     EXPECT_EQ(waybill->posids(), GetParam().posids);
     if (!GetParam().posids.isEmpty()) {
         EXPECT_EQ(waybill->position(304).status, GetParam().status);
@@ -647,7 +658,8 @@ TEST_F(WaybillOutStock, FromAnAccountALineWhoseStockIsGoneDisappearsWhenCutToIt)
     ReservationLedger rival(rivalPort, AmountDigits);
     rival.claim(-1, Washer1, Washer, MainWarehouse, 2);
 
-    const WaybillOutSourceHeader header = waybill->sources.CreateByAccOut(account(), QStringLiteral("304"), {}, WorkingDate);
+    const WaybillOutSourceHeader header =
+        waybill->sources.CreateByAccOut(account(), QStringLiteral("304"), {}, WorkingDate);
 
     EXPECT_TRUE(waybill->posids().isEmpty());
     EXPECT_FALSE(header.shippedPosExist) << "nothing of it was shipped";
