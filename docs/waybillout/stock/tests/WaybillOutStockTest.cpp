@@ -78,7 +78,7 @@ SeedBuilder stockRows()
     seed.expectFromOrder(6);
 
     seed.waybill(Account, SeedBuilder::Invoice, "2024-03-03 10:00", Buyer).with({{"checked", 0}, {"num", "A-7"}});
-    seed.position(301, Account, Nut, 4, 5);
+    seed.position(301, Account, Nut, 4, 25);
     seed.position(302, Account, Bolt, 5, 6);
     seed.position(303, Account, Washer, 1, 2);
     seed.position(304, Account, Washer, 9, 2).with("discount", 10);
@@ -614,6 +614,25 @@ TEST_F(WaybillOutStock, FromAnAccountShipsWhatIsLeftOfEachLineWithItsReservedBat
     EXPECT_EQ(WaybillOutSources::AccRestAmount(waybill->mdAcc, 302), 2);
     EXPECT_EQ(WaybillOutSources::AccRestAmount(waybill->mdAcc, 301), 4);
     EXPECT_EQ(WaybillOutSources::AccRestAmount(waybill->mdAcc, 999), std::nullopt);
+}
+
+TEST_F(WaybillOutStock, FromAnAccountTheLinesKeepTheirExtraTaxesOnTheNetSum)
+{
+    WaybillStock stock(own());
+    stock.doc.addTaxFields({1, 2});
+    SourceDocument source = account();
+    // The account's line 301 is worth 100.00 without VAT.
+    source.taxes = {{.posid = 301, .taxid = 1, .onvalue = 1}, {.posid = 301, .taxid = 2, .onvalue = 2}};
+
+    stock.sources.CreateByAccOut(source, QStringLiteral("301"), {}, WorkingDate);
+
+    ASSERT_TRUE(stock.doc.mdDet.locate(QStringLiteral("posid"), {301}));
+    const auto field = [&](const QString &name) { return stock.doc.mdDet.fieldByName(name)->asFloat(); };
+    EXPECT_EQ(field(DocPosTable::taxRateField(1)), 1);
+    EXPECT_EQ(field(DocPosTable::taxSumField(1)), 1.00);
+    EXPECT_EQ(field(DocPosTable::taxRateField(2)), 2);
+    EXPECT_EQ(field(DocPosTable::taxSumField(2)), 2.00);
+    EXPECT_EQ(field(QStringLiteral("sumwithnds")), 103.00) << "the position's sums count them";
 }
 
 struct AccountShortCase
