@@ -139,23 +139,43 @@ bool WaybillOutReservations::askReserving()
     return !Interactive || m_prompts.askYesNo(waybillText("SetRsvConfirm"));
 }
 
+bool WaybillOutReservations::tryReserve(const PositionToReserve &position, bool askPartial, bool newPosition,
+                                        QString &refusal)
+{
+    try {
+        return DoSetRsv(position, askPartial, newPosition);
+    } catch (const ReservationRefused &refused) {
+        refusal = QString::fromStdString(refused.what());
+        return false;
+    }
+}
+
+QString WaybillOutReservations::notReservedText(const QString &matname, const QString &refusal)
+{
+    return waybillText("RsvErrorPr1") + QStringLiteral(" <") + matname + QStringLiteral(">. ") + refusal;
+}
+
+bool WaybillOutReservations::reserveTelling(const PositionToReserve &position, bool askPartial, bool newPosition)
+{
+    QString refusal;
+    const bool reserved = tryReserve(position, askPartial, newPosition, refusal);
+    if (!refusal.isEmpty() && Interactive)
+        m_prompts.showError(notReservedText(position.matname, refusal));
+    return reserved;
+}
+
 bool WaybillOutReservations::reserveRow(const QString &matname, bool several, const PositionToReserve &position)
 {
     QString refusal;
-    try {
-        if (DoSetRsv(position, false, false))
-            return true;
-    } catch (const ReservationRefused &refused) {
-        refusal = QString::fromStdString(refused.what());
-    }
-    if (!Interactive)
+    if (tryReserve(position, false, false, refusal) || !Interactive)
         return true;
-    const QString reason = refusal.isEmpty() ? QString() : refusal + QLatin1Char('\n');
+    if (!refusal.isEmpty())
+        refusal += QLatin1Char('\n');
     if (several) {
         return m_prompts.askOnError(waybillText("RsvErrorPr1") + QStringLiteral(": <") + matname +
-                                    QStringLiteral(">. ") + reason + waybillText("RsvErrorPr2"));
+                                    QStringLiteral(">. ") + refusal + waybillText("RsvErrorPr2"));
     }
-    m_prompts.showError(waybillText("RsvErrorPr1") + QStringLiteral(" <") + matname + QStringLiteral(">. ") + reason);
+    m_prompts.showError(notReservedText(matname, refusal));
     return true;
 }
 

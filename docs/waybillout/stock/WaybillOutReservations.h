@@ -42,6 +42,9 @@ public:
     bool DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition);
     // Frees every batch of the position.
     void DoRemoveRsv(int posId);
+    // The same, telling the user of a reservation the server refused (unless
+    // not Interactive) instead of throwing.
+    bool reserveTelling(const PositionToReserve &position, bool askPartial, bool newPosition);
     // Deletes the current position with its batches and reservations.
     void DelPos();
 
@@ -68,6 +71,9 @@ private:
     void walkSelected(const QString &caption, const QList<int> &posIds,
                       const std::function<bool(const DocPos &, bool several)> &visit);
     bool reserveRow(const QString &matname, bool several, const PositionToReserve &position);
+    // DoSetRsv, with the server's reason in `refusal` when it refused the claim.
+    bool tryReserve(const PositionToReserve &position, bool askPartial, bool newPosition, QString &refusal);
+    static QString notReservedText(const QString &matname, const QString &refusal);
     void putTurns(int posId, const QList<BatchTurn> &turns);
     // Sets the position's status, and its serial numbers unless none are given.
     void markPosition(int posId, int status, const std::optional<QString> &serials);

@@ -163,11 +163,7 @@ bool WaybillOutSources::shipRemains(SourceKind kind)
         positions.post();
         if (pos.postype == ptGoods) {
             if (kind == SourceKind::Account && !hasTurns(m_doc.mdWMatTurn, pos.posid)) {
-                try {
-                    m_reservations.DoSetRsv({pos.posid, pos.matid, pos.wid, amount, pos.matname}, true, false);
-                } catch (const ReservationRefused &) {
-                    // The stock went meanwhile: the position stays unreserved, as for short stock.
-                }
+                m_reservations.reserveTelling({pos.posid, pos.matid, pos.wid, amount, pos.matname}, true, false);
             }
             if (positions.fieldByName(u"amount")->asFloat() <= 0) {
                 positions.deleteRecord();
@@ -276,13 +272,8 @@ void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const Pick
         positions.append();
         DocPosTable::write(positions, pos);
         m_doc.UpdatePos();
-        if (!services) {
-            try {
-                m_reservations.DoSetRsv({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
-            } catch (const ReservationRefused &) {
-                // Taken meanwhile by another session: the position stays unreserved.
-            }
-        }
+        if (!services)
+            m_reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
         m_prompts.stepProgress();
     }
 }

@@ -635,6 +635,22 @@ TEST_F(WaybillOutStock, FromAnAccountTheLinesKeepTheirExtraTaxesOnTheNetSum)
     EXPECT_EQ(field(QStringLiteral("sumwithnds")), 103.00) << "the position's sums count them";
 }
 
+TEST_F(WaybillOutStock, FromAnAccountALineWhoseStockAnotherSessionTookMeanwhileStaysUnreservedAndTheUserIsTold)
+{
+    ServerReservationPort rivalPort(*other);
+    ReservationLedger rival(rivalPort, AmountDigits);
+    waybill->port.beforeClaim = [&] { rival.claim(-1, Bolt1, Bolt, MainWarehouse, 3); };
+
+    waybill->sources.CreateByAccOut(account(), QStringLiteral("302"), {}, WorkingDate);
+
+    ASSERT_EQ(waybill->prompts.shown.size(), 1);
+    EXPECT_TRUE(waybill->prompts.shown.first().startsWith(QStringLiteral("The goods could not be reserved <Bolt>. ")))
+        << waybill->prompts.shown.first().toStdString();
+    EXPECT_EQ(waybill->posids(), QList<int>{302});
+    EXPECT_EQ(waybill->position(302).status, 0);
+    EXPECT_TRUE(waybill->ledger.rows().isEmpty());
+}
+
 struct AccountShortCase
 {
     const char *name;
