@@ -40,11 +40,11 @@ public:
     // Throws ReservationRefused, with the position unreserved, when the server
     // refuses the claim.
     bool DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition);
-    // Frees every batch of the position.
-    void DoRemoveRsv(int posId);
     // The same, telling the user of a reservation the server refused (unless
     // not Interactive) instead of throwing.
     bool reserveTelling(const PositionToReserve &position, bool askPartial, bool newPosition);
+    // Frees every batch of the position.
+    void DoRemoveRsv(int posId);
     // Deletes the current position with its batches and reservations.
     void DelPos();
 
