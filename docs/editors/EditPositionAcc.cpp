@@ -1364,18 +1364,7 @@ void TfrmEditPositionAcc::WritePosition()
     const QList<BatchTurn> turns = m_tmpIds.savePosition(ID, posId, MatID, currentWarehouse(), chosen);
     writeRow(posId);
     AfterPostPos();
-    TMemoryDataSet &batches = m_doc.mdWMatTurn;
-    for (batches.first(); !batches.eof();) {
-        if (batches.fieldByName(u"sourceid")->asInteger() == posId)
-            batches.deleteRecord();
-        else
-            batches.next();
-    }
-    for (const BatchTurn &turn : turns) {
-        batches.append();
-        BatchTurnTable::write(batches, turn);
-        batches.post();
-    }
+    BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
     m_doc.mdDet.locate(QStringLiteral("posid"), {posId});
     emit PositionWritten(posId);
     if (Profile().WBOutCheckDC) {

@@ -1,5 +1,6 @@
 #include "docs/model/BatchTurnTable.h"
 
+#include "docs/model/KeptCursor.h"
 #include "docs/model/RowBinding.h"
 
 namespace {
@@ -33,6 +34,30 @@ BatchTurn read(const TDataSet &table)
 void write(TDataSet &table, const BatchTurn &turn)
 {
     RowBinding::write<BatchTurn>(table, turn, Fields);
+}
+
+QList<BatchTurn> readAll(TDataSet &table)
+{
+    QList<BatchTurn> turns;
+    const KeptCursor kept(table);
+    for (table.first(); !table.eof(); table.next())
+        turns.append(read(table));
+    return turns;
+}
+
+void replaceTurnsOf(TDataSet &table, int sourceId, const QList<BatchTurn> &turns)
+{
+    for (table.first(); !table.eof();) {
+        if (table.fieldByName(u"sourceid")->asInteger() == sourceId)
+            table.deleteRecord();
+        else
+            table.next();
+    }
+    for (const BatchTurn &turn : turns) {
+        table.append();
+        write(table, turn);
+        table.post();
+    }
 }
 
 } // namespace BatchTurnTable

@@ -185,7 +185,7 @@ ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, boo
         dropCompensation(position.posid);
         throw;
     }
-    sortBatches(batches, BatchOrder::OldestFirst);
+    sortBatches(batches, m_batchOrder);
     double available = 0;
     for (FreeBatch &batch : batches) {
         batch.amount = round(batch.amount);

@@ -78,10 +78,12 @@ public:
 
     // Asked when the stock is short of what a position wants; without it the answer is No.
     void setPartialQuestion(PartialQuestion question) { m_partialQuestion = std::move(question); }
+    // Which batches a position takes first; the oldest unless set.
+    void setBatchOrder(BatchOrder order) { m_batchOrder = order; }
     // Set by the answer Yes for all: from then on short positions are cut without asking.
     bool reduceForAll() const { return m_reduceForAll; }
 
-    // Reserves a goods position on its batches, oldest first. `askPartial`
+    // Reserves a goods position on its batches in the batch order. `askPartial`
     // allows the question when the stock is short; `newPosition` says that the
     // position holds nothing yet. Unreserved when the stock is short and was
     // not cut: then nothing has changed.
@@ -137,4 +139,5 @@ private:
     QList<TmpRsv> m_rows;
     PartialQuestion m_partialQuestion;
     bool m_reduceForAll = false;
+    BatchOrder m_batchOrder = BatchOrder::OldestFirst;
 };

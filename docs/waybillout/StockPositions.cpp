@@ -22,8 +22,8 @@ DocPos newPositionOf(const TDataSet &row, const DocHeader &header, int amountDig
     DocPos pos = DocPosTable::read(row);
     pos.currid = header.currId;
     pos.onvalue = header.rate;
-    const TField *remain = row.fieldByName(u"remain");
-    const double onHand = remain->isNull() ? row.fieldByName(u"amount")->asFloat() : remain->asFloat();
+    // A batch not in stock on the document's date has no remain.
+    const double onHand = row.fieldByName(u"remain")->asFloat();
     pos.posid = -pos.posid;
     pos.amount = RoundToDigits(amountDigits, onHand - row.fieldByName(u"rsv")->asFloat());
     pos.discount = 0;
@@ -46,7 +46,7 @@ StockPositionsResult AddStockPositions(TdnSocketConnection &connection, DocModel
                                        const std::function<double(const DocPos &pos)> &sellingPrice)
 {
     StockPositionsResult result;
-    const auto rows = ProviderDataSet(connection, QStringLiteral("pWaybillDet_GetPosEx"));
+    const auto rows = ProviderDataSet(connection, QStringLiteral("pWaybillDet_GetPosEx"), {{QStringLiteral("ondate"), doc.Header.date}});
     rows->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(ids);
     rows->open();
     for (rows->first(); !rows->eof(); rows->next()) {

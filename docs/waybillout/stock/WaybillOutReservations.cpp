@@ -1,0 +1,299 @@
+#include "docs/waybillout/stock/WaybillOutReservations.h"
+
+#include "common/LangText.h"
+#include "core/data/DataSetHelpers.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
+#include "core/session/DisplayFormats.h"
+#include "core/session/ProfileValues.h"
+#include "docs/model/BatchTurnTable.h"
+#include "docs/model/DocModel.h"
+#include "docs/model/KeptCursor.h"
+#include "docs/waybillout/stock/WaybillOutPrompts.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+QString waybillText(const char *key)
+{
+    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+}
+
+QString amountText(double amount)
+{
+    return formatNumber(amount, CurrentDisplayFormats().AmountFormat);
+}
+
+QString dateTimeText(const QDateTime &moment)
+{
+    return QLocale().toString(moment, QLocale::ShortFormat);
+}
+
+bool locatePosition(TDataSet &positions, int posId)
+{
+    return positions.locate(QStringLiteral("posid"), {posId});
+}
+
+} // namespace
+
+WaybillOutReservations::WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, WaybillOutPrompts &prompts,
+                                               TdnSocketConnection &connection)
+    : m_doc(doc), m_ledger(ledger), m_prompts(prompts), m_connection(connection)
+{
+    m_ledger.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
+    m_ledger.setPartialQuestion([this](const ShortStock &shortStock) {
+        return m_prompts.askYesNoAll(waybillText("ResetToExisting")
+                                         .arg(shortStock.matname, amountText(shortStock.available),
+                                              amountText(shortStock.wanted)));
+    });
+}
+
+void WaybillOutReservations::takeStoredTurns()
+{
+    m_ledger.setStoredTurns(BatchTurnTable::readAll(m_doc.mdWMatTurnOld));
+}
+
+void WaybillOutReservations::putTurns(int posId, const QList<BatchTurn> &turns)
+{
+    const ControlsDisabled controls(m_doc.mdWMatTurn);
+    BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
+}
+
+void WaybillOutReservations::markPosition(int posId, int status, const std::optional<QString> &serials)
+{
+    TMemoryDataSet &positions = m_doc.mdDet;
+    KeptCursor kept(positions);
+    if (!locatePosition(positions, posId))
+        return;
+    positions.edit();
+    positions.fieldByName(u"status")->setAsInteger(status);
+    if (serials)
+        positions.fieldByName(u"sn")->setAsString(*serials);
+    positions.post();
+}
+
+bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
+{
+    takeStoredTurns();
+    const auto heldBefore = [&] {
+        QList<TmpRsv> held;
+        for (const TmpRsv &row : m_ledger.rows()) {
+            if (row.sourceid == position.posid)
+                held.append(row);
+        }
+        return held;
+    };
+    const QList<TmpRsv> before = heldBefore();
+    ReserveResult result;
+    try {
+        result = m_ledger.DoSetRsv(position, askPartial, newPosition);
+    } catch (...) {
+        // Only a run that got as far as giving up what the position held leaves it unreserved.
+        if (heldBefore() != before) {
+            putTurns(position.posid, {});
+            markPosition(position.posid, 0, QString());
+        }
+        throw;
+    }
+    if (result.amount != position.amount) {
+        KeptCursor kept(m_doc.mdDet);
+        if (locatePosition(m_doc.mdDet, position.posid)) {
+            m_doc.mdDet.edit();
+            m_doc.mdDet.fieldByName(u"amount")->setAsFloat(result.amount);
+            m_doc.UpdatePos();
+        }
+    }
+    if (!result.reserved)
+        return false;
+    putTurns(position.posid, result.turns);
+    // Batches without serial numbers leave the position's own.
+    markPosition(position.posid, 1, result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
+    return true;
+}
+
+void WaybillOutReservations::DoRemoveRsv(int posId)
+{
+    takeStoredTurns();
+    putTurns(posId, {});
+    m_ledger.DoRemoveRsv(posId);
+    markPosition(posId, 0, QString());
+}
+
+void WaybillOutReservations::DelPos()
+{
+    const int posId = m_doc.mdDet.fieldByName(u"posid")->asInteger();
+    takeStoredTurns();
+    putTurns(posId, {});
+    m_ledger.DoRemoveRsv(posId);
+    m_doc.mdDet.deleteRecord();
+}
+
+bool WaybillOutReservations::askReserving()
+{
+    return !Interactive || m_prompts.askYesNo(waybillText("SetRsvConfirm"));
+}
+
+bool WaybillOutReservations::tryReserve(const PositionToReserve &position, bool askPartial, bool newPosition,
+                                        QString &refusal)
+{
+    try {
+        return DoSetRsv(position, askPartial, newPosition);
+    } catch (const ReservationRefused &refused) {
+        refusal = QString::fromStdString(refused.what());
+        return false;
+    }
+}
+
+QString WaybillOutReservations::notReservedText(const QString &matname, const QString &refusal)
+{
+    return waybillText("RsvErrorPr1") + QStringLiteral(" <") + matname + QStringLiteral(">. ") + refusal;
+}
+
+bool WaybillOutReservations::reserveTelling(const PositionToReserve &position, bool askPartial, bool newPosition)
+{
+    QString refusal;
+    const bool reserved = tryReserve(position, askPartial, newPosition, refusal);
+    if (!refusal.isEmpty() && Interactive)
+        m_prompts.showError(notReservedText(position.matname, refusal));
+    return reserved;
+}
+
+bool WaybillOutReservations::reserveRow(const QString &matname, bool several, const PositionToReserve &position)
+{
+    QString refusal;
+    if (tryReserve(position, false, false, refusal) || !Interactive)
+        return true;
+    if (!refusal.isEmpty())
+        refusal += QLatin1Char('\n');
+    if (several) {
+        return m_prompts.askOnError(waybillText("RsvErrorPr1") + QStringLiteral(": <") + matname +
+                                    QStringLiteral(">. ") + refusal + waybillText("RsvErrorPr2"));
+    }
+    m_prompts.showError(notReservedText(matname, refusal));
+    return true;
+}
+
+void WaybillOutReservations::walkSelected(const QString &caption, const QList<int> &posIds,
+                                          const std::function<bool(const DocPos &, bool)> &visit)
+{
+    const bool several = posIds.size() > 1;
+    if (several)
+        m_prompts.showProgress(caption, int(posIds.size()));
+    const auto progressHidden = qScopeGuard([&] {
+        if (several)
+            m_prompts.hideProgress();
+    });
+    const KeptCursor kept(m_doc.mdDet);
+    for (const int posId : posIds) {
+        if (!locatePosition(m_doc.mdDet, posId))
+            continue;
+        if (!visit(DocPosTable::read(m_doc.mdDet), several))
+            break;
+        if (several)
+            m_prompts.stepProgress();
+    }
+}
+
+void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
+{
+    if (!askReserving())
+        return;
+    walkSelected(waybillText("SetRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+        if (pos.postype != ptGoods || pos.status.value_or(0) == 1)
+            return true;
+        if (several)
+            m_prompts.setProgressText(pos.matname);
+        return reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname});
+    });
+}
+
+void WaybillOutReservations::aRemoveRsvExecute(const QList<int> &selectedPosIds)
+{
+    if (!m_prompts.askYesNo(waybillText("DelRsvConfirm")))
+        return;
+    walkSelected(waybillText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+        if (pos.status.value_or(0) == 0)
+            return true;
+        if (several)
+            m_prompts.setProgressText(pos.matname);
+        DoRemoveRsv(pos.posid);
+        return true;
+    });
+}
+
+bool WaybillOutReservations::CheckOrdered(QString &list)
+{
+    list.clear();
+    bool allArrived = true;
+    const QList<BatchTurn> turns = BatchTurnTable::readAll(m_doc.mdWMatTurn);
+    KeptCursor kept(m_doc.mdDet);
+    for (const BatchTurn &turn : turns) {
+        const auto status = OpenProvider(m_connection, QStringLiteral("pWMat_GetPosStatus"),
+                                         {{QStringLiteral("posid"), turn.posid}});
+        if (!status->isEmpty() && status->fieldByName(u"turntype")->asInteger() == 1)
+            continue;
+        allArrived = false;
+        if (list.size() > 255)
+            break;
+        if (locatePosition(m_doc.mdDet, turn.sourceid)) {
+            const DocPos pos = DocPosTable::read(m_doc.mdDet);
+            list += pos.matname + QStringLiteral(" (") + amountText(pos.amount) + QLatin1Char(' ') + pos.msrname +
+                    QStringLiteral(") ");
+        }
+    }
+    return allArrived;
+}
+
+bool WaybillOutReservations::CheckDatesIn(QDateTime &docDate)
+{
+    const QList<BatchTurn> turns = BatchTurnTable::readAll(m_doc.mdWMatTurn);
+    if (turns.isEmpty())
+        return true;
+    QStringList batchIds;
+    for (const BatchTurn &turn : turns)
+        batchIds.append(QString::number(turn.posid));
+    batchIds.removeDuplicates();
+    auto arrivals = ProviderDataSet(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
+                                    {{QStringLiteral("ondate"), docDate}});
+    arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(batchIds.join(QLatin1Char(',')));
+    arrivals->open();
+    if (arrivals->isEmpty())
+        return true;
+    QDateTime latest(QDate(1, 1, 1), QTime(0, 0));
+    QString text;
+    TMemoryDataSet &positions = m_doc.mdDet;
+    KeptCursor kept(positions);
+    for (positions.first(); !positions.eof(); positions.next()) {
+        const DocPos pos = DocPosTable::read(positions);
+        QSet<int> batchesOfRow;
+        for (const BatchTurn &turn : turns) {
+            if (turn.sourceid == pos.posid)
+                batchesOfRow.insert(turn.posid);
+        }
+        QStringList dates;
+        for (arrivals->first(); !arrivals->eof(); arrivals->next()) {
+            if (!batchesOfRow.contains(arrivals->field(0)->asInteger()))
+                continue;
+            const QDateTime arrived = arrivals->field(1)->asDateTime();
+            dates.append(dateTimeText(arrived));
+            latest = std::max(latest, arrived);
+        }
+        if (!dates.isEmpty()) {
+            text += QLatin1Char(' ') + GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")) +
+                    QString::number(positions.recNo()) + QLatin1Char(' ') + pos.matname + QLatin1Char(' ') +
+                    waybillText("AccErr1") + QLatin1Char(' ') + dates.join(QStringLiteral(", ")) + QLatin1Char('\r');
+        }
+    }
+    const QString question = waybillText("AccErr2").arg(dateTimeText(docDate), QStringLiteral("\r"), text,
+                                                         QStringLiteral("\r"), dateTimeText(latest));
+    if (!m_prompts.askYesCancel(question))
+        return false;
+    docDate = latest;
+    return true;
+}
