@@ -3,6 +3,7 @@
 #include "admin/Register.h"
 #include "admin/tools/Register.h"
 #include "catalog/Register.h"
+#include "docs/journal/Register.h"
 #include "exchange/Register.h"
 #include "partners/Register.h"
 #include "refbooks/Register.h"
@@ -14,6 +15,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterRefbookForms(forms);
     RegisterCatalogForms(forms);
     RegisterPartnerForms(forms);
+    RegisterDocJournalForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);
     RegisterAdminToolForms(forms);
