@@ -23,6 +23,7 @@
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/ExportToExcel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
@@ -137,6 +138,10 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
     };
     cdsRel->setObjectName(QStringLiteral("cdsRel"));
     cdsRel->setProviderName(QStringLiteral("pWaybill_RelList"));
+    cdsRel->addCalculatedField(QStringLiteral("typename"), TFieldType::String, 64);
+    cdsRel->onCalcFields = [](TDataSet &row) {
+        row.fieldByName(u"typename")->setValue(LinkedDocName(row.fieldByName(u"doctype")->asInteger()));
+    };
     cdsMain->addCalculatedField(QStringLiteral("docsaldo"), TFieldType::Float);
     cdsMain->onCalcFields = [](TDataSet &row) {
         row.fieldByName(u"docsaldo")->setAsFloat(row.fieldByName(u"summall")->asFloat()
@@ -354,8 +359,7 @@ QList<GridColumn> TfmBaseWBDoc::linkColumns() const
         {.name = QStringLiteral("colDRNum"), .fieldName = QStringLiteral("num"), .width = 90},
         {.name = QStringLiteral("colDROnDate"), .fieldName = QStringLiteral("ondate"), .width = 90,
          .getText = [](const QVariant &date, int) { return shownDate(date); }},
-        {.name = QStringLiteral("colDRTypeName"), .fieldName = QStringLiteral("doctype"), .width = 200,
-         .getText = [](const QVariant &kind, int) { return LinkedDocName(kind.toInt()); }},
+        {.name = QStringLiteral("colDRTypeName"), .fieldName = QStringLiteral("typename"), .width = 200},
         {.name = QStringLiteral("colDRSummAll"), .fieldName = QStringLiteral("summ"), .width = 120,
          .getText = [this](const QVariant &summ, int row) {
              if (summ.isNull())
@@ -940,17 +944,21 @@ void TfmBaseWBDoc::DoCopy()
     QApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
-// The positions are exported with their own columns, never the list's profile.
+// The positions are exported with the columns they show. The export profile
+// and its chooser belong to the list: they would take the positions' columns
+// for the list's.
 void TfmBaseWBDoc::DoExcel(QAbstractItemView *grid)
 {
-    if (grid == grdDet) {
-        const ExportColumnList listProfile = ExpFields;
-        ExpFields = ExportColumnsShown(grdDet);
-        runReporting([this] { TfmBaseRef::DoExcel(grdDet); });
-        ExpFields = listProfile;
+    if (grid != grdDet) {
+        TfmBaseRef::DoExcel(grid);
         return;
     }
-    TfmBaseRef::DoExcel(grid);
+    ExportColumnList columns;
+    for (const QString &name : grdDet->columnNames()) {
+        if (grdDet->isColumnShown(name) && grdDet->columnTag(name) == 1)
+            columns.append({name, true});
+    }
+    ExportToExcel(grdDet, columns, false);
 }
 
 // ---- actions and captions ---------------------------------------------------------

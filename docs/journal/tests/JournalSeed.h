@@ -18,14 +18,16 @@ enum : int {
     Supplier = 20,
     Clerk = 42,
     // Outgoing waybills: 11 posted (Acme, March, paid in full), 12 not posted
-    // (Zenith, March, with everything a waybill holds), 13 not posted (Acme,
-    // April, a taxed invoice made from it), 15 posted (Zenith, April).
+    // (Zenith, March, shipping an order), 13 not posted (Acme, April, a taxed
+    // invoice made from it), 15 posted (Zenith, April), 17 not posted (Zenith,
+    // June, with everything a waybill holds, for deleting).
     Posted11 = 11,
     Unposted12 = 12,
     Unposted13 = 13,
     Invoice14 = 14,
     Posted15 = 15,
     Order16 = 16,
+    Unposted17 = 17,
     Incoming1 = 1,
 };
 
@@ -71,11 +73,6 @@ inline SeedBuilder journalSeed()
                {"norm", 2}, {"nds", 0}, {"num", 3}});
     seed.reserve(101, 1201, 1);
     seed.reserve(102, 1202, 3);
-    seed.row(QStringLiteral("waybilldettaxes")).with({{"posid", 1201}, {"taxid", 1}, {"onvalue", 1}});
-    seed.row(QStringLiteral("waybilldetap")).with({{"posid", 1201}, {"producer", QStringLiteral("Forge")}});
-    seed.row(QStringLiteral("serials")).with({{"sid", 1}, {"posid", 1201}, {"serialno", QStringLiteral("SN-1")}});
-    seed.row(QStringLiteral("warrantydocs")).with({{"wdocid", 1}, {"wbillid", Unposted12}, {"num", QStringLiteral("W-1")}});
-    seed.row(QStringLiteral("warrantydet")).with({{"wdocid", 1}, {"posid", 1201}});
     seed.link(SeedDocument::waybill(Unposted12), SeedDocument::waybill(Order16));
 
     seed.waybill(Unposted13, SeedBuilder::Outgoing, QStringLiteral("2024-04-02 10:00"), Acme)
@@ -88,6 +85,21 @@ inline SeedBuilder journalSeed()
         .with({{"num", QStringLiteral("WB-15")}, {"summall", 30}});
     seed.position(1501, Posted15, Bolt, 2, 15).with("nds", 20);
     seed.issue(102, 1501, 2);
+
+    seed.waybill(Unposted17, SeedBuilder::Outgoing, QStringLiteral("2024-06-03 10:00"), Zenith)
+        .with({{"num", QStringLiteral("WB-17")}, {"checked", 0}, {"summall", 90}});
+    seed.position(1701, Unposted17, Nut, 1, 60).with({{"nds", 20}, {"num", 1}});
+    seed.position(1702, Unposted17, Bolt, 3, 10).with({{"nds", 0}, {"num", 2}});
+    seed.row(QStringLiteral("waybillsvc"))
+        .with({{"posid", 1703}, {"wbillid", Unposted17}, {"svcid", Repair}, {"amount", 1}, {"price", 10}, {"num", 3}});
+    seed.reserve(101, 1701, 1);
+    seed.reserve(102, 1702, 3);
+    seed.row(QStringLiteral("waybilldettaxes")).with({{"posid", 1701}, {"taxid", 1}, {"onvalue", 1}});
+    seed.row(QStringLiteral("waybilldetap")).with({{"posid", 1701}, {"producer", QStringLiteral("Forge")}});
+    seed.row(QStringLiteral("serials")).with({{"sid", 1}, {"posid", 1701}, {"serialno", QStringLiteral("SN-1")}});
+    seed.row(QStringLiteral("warrantydocs")).with({{"wdocid", 1}, {"wbillid", Unposted17}, {"num", QStringLiteral("W-1")}});
+    seed.row(QStringLiteral("warrantydet")).with({{"wdocid", 1}, {"posid", 1701}});
+    seed.link(SeedDocument::waybill(Unposted17), SeedDocument::waybill(Order16));
     return seed;
 }
 

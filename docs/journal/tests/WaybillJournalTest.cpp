@@ -7,7 +7,6 @@
 
 #include "common/LangText.h"
 #include "docs/journal/LinkedDocs.h"
-#include "kit/forms/ExportDialog.h"
 #include "kit/grid/ExportToExcel.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
@@ -204,38 +203,45 @@ TEST_F(JournalTest, DeletingAWaybillTakesEverythingOfItAndNothingElse)
     const auto count = [this](const QString &table, const QString &condition) {
         return valueOf(QStringLiteral("select count(*) from %1 where %2").arg(table, condition)).toInt();
     };
-    const int docid = docidOf(Unposted12);
+    const int docid = docidOf(Unposted17);
     TfmWaybillOut &journal = open();
     journal.DoLocate(docid);
     ASSERT_TRUE(journal.aDel->isEnabled());
     answerYes();
     journal.aDel->trigger();
 
-    EXPECT_FALSE(listed().contains(Unposted12));
+    EXPECT_FALSE(listed().contains(Unposted17));
     const std::pair<QString, QString> gone[]{
-        {"waybilllist", "wbillid = 12"},
-        {"waybilldet", "posid in (1201, 1202)"},
-        {"waybillsvc", "posid = 1203"},
-        {"wmatturn", "sourceid in (1201, 1202)"},
-        {"waybilldettaxes", "posid = 1201"},
-        {"waybilldetap", "posid = 1201"},
-        {"serials", "posid = 1201"},
-        {"warrantydocs", "wbillid = 12"},
-        {"warrantydet", "posid = 1201"},
+        {"waybilllist", "wbillid = 17"},
+        {"waybilldet", "posid in (1701, 1702)"},
+        {"waybillsvc", "posid = 1703"},
+        {"wmatturn", "sourceid in (1701, 1702)"},
+        {"waybilldettaxes", "posid = 1701"},
+        {"waybilldetap", "posid = 1701"},
+        {"serials", "posid = 1701"},
+        {"warrantydocs", "wbillid = 17"},
+        {"warrantydet", "posid = 1701"},
         {"docsrel", QStringLiteral("docid = %1").arg(docid)},
         {"docs", QStringLiteral("docid = %1").arg(docid)},
     };
     for (const auto &[table, condition] : gone)
         EXPECT_EQ(count(table, condition), 0) << table.toStdString();
-    const std::pair<QString, QString> kept[]{
-        {"waybilllist", "wbillid in (11, 13, 15, 16)"},
-        {"waybilldet", "posid in (101, 102, 1101, 1301, 1501)"},
-        {"wmatturn", "sourceid in (1101, 1501)"},
-        {"waybillpay", "wbillid = 11"},
+    struct Kept
+    {
+        QString table;
+        QString condition;
+        int rows;
     };
-    const int keptRows[]{4, 5, 2, 1};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(count(kept[i].first, kept[i].second), keptRows[i]) << kept[i].first.toStdString();
+    const Kept kept[]{
+        {"waybilllist", "wbillid in (11, 12, 13, 15, 16)", 5},
+        {"waybilldet", "posid in (101, 102, 1101, 1201, 1202, 1301, 1501)", 7},
+        {"waybillsvc", "posid = 1203", 1},
+        {"wmatturn", "sourceid in (1101, 1201, 1202, 1501)", 4},
+        {"waybillpay", "wbillid = 11", 1},
+        {"docsrel", QStringLiteral("docid = %1").arg(docidOf(Unposted12)), 1},
+    };
+    for (const Kept &k : kept)
+        EXPECT_EQ(count(k.table, k.condition), k.rows) << k.table.toStdString();
     EXPECT_EQ(messages.size(), 1) << "the question only";
 }
 
@@ -247,13 +253,13 @@ TEST_F(JournalTest, TheDatabaseRefusesToDeleteAPostedOrADependedOnDocumentOrWith
         TdnSocketConnection *connection;
         int wbillid;
         int wtype;
-        const char *exception;
+        QString refusal;
     };
     const Case cases[]{
-        {admin.get(), Posted15, -1, "e_doc_posted_del"},
-        {admin.get(), Unposted13, -1, "e_doc_dependents"},
-        {admin.get(), Unposted13, 1, "e_doc_missing"},
-        {clerk.get(), Unposted13, -1, "e_right_refused"},
+        {admin.get(), Posted15, -1, "Document WB-15 is posted: unpost it before deleting it."},
+        {admin.get(), Unposted13, -1, "Document WB-13 cannot be deleted: other documents depend on it (1)."},
+        {admin.get(), Unposted13, 1, "There is no document 13"},
+        {clerk.get(), Unposted13, -1, "No delete right on TfmWaybillOut"},
     };
     for (const Case &c : cases) {
         try {
@@ -261,9 +267,9 @@ TEST_F(JournalTest, TheDatabaseRefusesToDeleteAPostedOrADependedOnDocumentOrWith
                 ExecuteProvider(*c.connection, QStringLiteral("pWaybill_Del"),
                                 {{QStringLiteral("wbillid"), c.wbillid}, {QStringLiteral("wtype"), c.wtype}});
             });
-            ADD_FAILURE() << "deleted " << c.wbillid << " for " << c.exception;
+            ADD_FAILURE() << "deleted " << c.wbillid << ", not refused with: " << c.refusal.toStdString();
         } catch (const rpc::RemoteError &error) {
-            EXPECT_TRUE(error.message().contains(QLatin1StringView(c.exception))) << error.message().toStdString();
+            EXPECT_EQ(error.message(), c.refusal);
         }
         EXPECT_EQ(valueOf(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(c.wbillid)).toInt(), 1);
     }
@@ -298,43 +304,28 @@ TEST_F(JournalTest, WithoutTheEditorInThisBuildItsCommandsSayWhy)
     }
 }
 
-// The export dialog as the data exchange forms make it: here it only shows
-// what it was given and confirms.
-class ColumnsShown : public QDialog, public IExportDialog
+TEST_F(JournalTest, ThePositionsExportWithTheColumnsTheyShow)
 {
-public:
-    static inline ExportColumnList given;
-
-    void SetFunID(int) override {}
-    void SetGrid(QAbstractItemView *) override {}
-    void SetCaption(const QString &) override {}
-    void SetFList(ExportColumnList *fields) override { given = *fields; }
-    bool ShowExcel() const override { return false; }
-};
-
-TEST_F(JournalTest, ThePositionsExportWithTheirOwnColumns)
-{
-    if (!Forms().find(IExportDialog::ClassName))
-        Forms().add(FormInfo::of<ColumnsShown>(IExportDialog::ClassName));
     TfmWaybillOut &journal = open();
     journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
     journal.DoLocate(docidOf(Unposted12));
+    ASSERT_EQ(journal.cdsDetail->recordCount(), 3);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("positions.xlsx"));
     SetExportFileChooser([&path](QWidget *, const QString &) { return path; });
-    const ModalAnswererScope answer([](QDialog &shown) { shown.accept(); });
+    const ModalAnswererScope none = ModalAnswererScope::noDialog();
     journal.aDetExcel->trigger();
     SetExportFileChooser({});
 
-    ExportColumnList shown;
+    QVariantList captions;
     for (const QString &name : journal.grdDet->columnNames()) {
-        if (journal.grdDet->isColumnShown(name))
-            shown.append({name, true});
+        if (journal.grdDet->isColumnShown(name) && journal.grdDet->columnTag(name) == 1)
+            captions.append(journal.grdDet->columnCaption(name));
     }
-    EXPECT_EQ(ColumnsShown::given, shown);
     const sheet::Sheet written = sheet::readWorkbook(path).sheets.front();
     ASSERT_EQ(written.rows.size(), 4) << "a header and three positions";
-    EXPECT_EQ(written.rows[0].first().toString(), journal.grdDet->columnCaption(shown.first().name));
+    EXPECT_EQ(written.rows[0], captions);
+    EXPECT_TRUE(written.rows[3].contains(QStringLiteral("Repair")));
     EXPECT_TRUE(messages.isEmpty());
 }
 
