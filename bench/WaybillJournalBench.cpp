@@ -10,6 +10,7 @@
 
 #include "bench/BenchDatabase.h"
 #include "bench/ClientBench.h"
+#include "core/session/ClientSession.h"
 #include "docs/journal/Register.h"
 #include "docs/journal/WaybillOut.h"
 #include "kit/forms/FormRegistry.h"
