@@ -37,7 +37,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -53,6 +55,7 @@ namespace {
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString ActivePageValue = QStringLiteral("ActivePage");
+constexpr int ImageColumnWidth = 22;
 // The inspector's rows, in their order.
 const QStringList InspectorRows{"irNum",  "irKAgent", "irKAFullName", "irKAPhone", "irFax",    "irEmail", "irWWW",
                                 "irKAAdress", "irCurr", "irReason", "irAmount", "irPerson", "irStatus", "irNotes"};
@@ -291,7 +294,7 @@ QList<GridColumn> TfmBaseWBDoc::ListColumns() const
     };
     const auto sum = [](const QVariant &value, int) { return value.isNull() ? QString() : money(value.toDouble()); };
     return {
-        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .width = 22,
+        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .width = ImageColumnWidth,
          .icon = [](const QVariant &checked) { return checked.toInt() == 1 ? ProgramIcon(piPost) : QIcon(); }},
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 80},
         {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .width = 90,
@@ -352,9 +355,9 @@ QList<GridColumn> TfmBaseWBDoc::positionColumns() const
 QList<GridColumn> TfmBaseWBDoc::linkColumns() const
 {
     return {
-        {.name = QStringLiteral("colDRType"), .fieldName = QStringLiteral("doctype"), .tag = 2, .width = 22,
+        {.name = QStringLiteral("colDRType"), .fieldName = QStringLiteral("doctype"), .tag = 2, .width = ImageColumnWidth,
          .icon = [](const QVariant &kind) { return LinkedDocIcon(kind.toInt()); }},
-        {.name = QStringLiteral("colRChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .width = 22,
+        {.name = QStringLiteral("colRChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .width = ImageColumnWidth,
          .icon = [](const QVariant &checked) { return checked.toInt() == 1 ? ProgramIcon(piPost) : QIcon(); }},
         {.name = QStringLiteral("colDRNum"), .fieldName = QStringLiteral("num"), .width = 90},
         {.name = QStringLiteral("colDROnDate"), .fieldName = QStringLiteral("ondate"), .width = 90,
@@ -468,6 +471,24 @@ void TfmBaseWBDoc::connectSignals()
     connect(lcbKAgent, &TdnDBLookupCombo::OnChange, this, &TfmBaseWBDoc::filterChanged);
     connect(btnKagent, &QToolButton::clicked, this, [this] { runReporting([this] { pickPartner(); }); });
     connect(grdDet, &GridView::needAdjust, this, [this] { grdDet->FitColumn(QStringLiteral("colMatName")); });
+    // After the base's own fitting, which widens the first column: the image's.
+    connect(grdMain, &GridView::needAdjust, this, &TfmBaseWBDoc::fitColumns);
+    grdMain->viewport()->installEventFilter(this);
+}
+
+// The free width goes to the partner, the posting mark keeps its own.
+void TfmBaseWBDoc::fitColumns()
+{
+    grdMain->header()->resizeSection(grdMain->sectionOf(QStringLiteral("colChecked")), ImageColumnWidth);
+    grdMain->FitColumn(QStringLiteral("colName"));
+}
+
+bool TfmBaseWBDoc::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = TfmBaseRef::eventFilter(watched, event);
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
 }
 
 // ---- opening and closing --------------------------------------------------------
@@ -1020,7 +1041,7 @@ void TfmBaseWBDoc::SetCaptions()
     const auto caption = [](GridView *grid, const char *column, const QString &text) {
         grid->setColumnCaption(QLatin1StringView(column), text);
     };
-    caption(grdMain, "colChecked", QString());
+    caption(grdMain, "colChecked", QStringLiteral(" "));
     caption(grdMain, "colNum", lang(Waybill, "Num"));
     caption(grdMain, "colOnDate", lang(Waybill, "OnDate"));
     caption(grdMain, "colName", lang(Waybill, "KAgent"));
@@ -1045,8 +1066,8 @@ void TfmBaseWBDoc::SetCaptions()
     caption(grdDet, "colSummCurr", lang(Waybill, "SummCurr"));
     caption(grdDet, "colNorm", lang(Waybill, "Norm"));
     caption(grdDet, "colRate", lang(Waybill, "Kurs"));
-    caption(grdDocRel, "colDRType", QString());
-    caption(grdDocRel, "colRChecked", QString());
+    caption(grdDocRel, "colDRType", QStringLiteral(" "));
+    caption(grdDocRel, "colRChecked", QStringLiteral(" "));
     caption(grdDocRel, "colDRNum", lang(Waybill, "Num"));
     caption(grdDocRel, "colDROnDate", lang(Waybill, "OnDate"));
     caption(grdDocRel, "colDRTypeName", lang(Waybill, "DocType"));

@@ -131,6 +131,8 @@ public:
     QVariant currentPosValue(QStringView field) const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // What a descendant declares.
     // The document kind (waybilllist.wtype) its list shows.
     virtual int DocKind() const = 0;
@@ -175,6 +177,7 @@ private:
     bool widenFiltersFor(const TDataSet &document);
     void deleteCurrent();
     void runFromRow(const std::function<void()> &work);
+    void fitColumns();
 
     bool m_shown = false;
     bool m_stale[3] = {true, true, true};
