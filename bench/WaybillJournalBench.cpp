@@ -16,7 +16,6 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtPeriod.h"
 #include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 #include <QDir>
@@ -59,22 +58,15 @@ void fillDatabase(const QString &path)
     fb::ConnectParams params;
     params.database = path;
     fb::Attachment db = fb::Attachment::attach(params);
-    {
-        SeedBuilder seed;
-        seed.baseCurrency(1, "Base", "BAS");
-        fb::runScript(db, seed.script());
-    }
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Base", "BAS");
+    fb::runScript(db, seed.script());
     switchStockBooking(db, false);
-    {
-        fb::Transaction transaction(db);
-        fb::Statement statement(transaction, QString::fromLatin1(fillWaybills));
-        TParams values = statement.params();
-        values.paramByName(u"partners").setValue(PartnerCount);
-        values.paramByName(u"waybills").setValue(WaybillCount);
-        values.paramByName(u"since").setValue(QDateTime(Since, QTime(0, 0)));
-        statement.execute(values);
-        transaction.commit();
-    }
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("partners")).setValue(PartnerCount);
+    values.createParam(TFieldType::Integer, QStringLiteral("waybills")).setValue(WaybillCount);
+    values.createParam(TFieldType::DateTime, QStringLiteral("since")).setValue(QDateTime(Since, QTime(0, 0)));
+    execute(db, QString::fromLatin1(fillWaybills), values);
     bookBatchesFromTurns(db);
     db.detach();
 }
@@ -89,11 +81,6 @@ int showPeriod(TfmWaybillOut &journal, const QDate &from, const QDate &to)
     journal.DoRefresh(0, 0);
     QApplication::processEvents();
     return journal.cdsMain->recordCount();
-}
-
-void printFigure(const QString &what, double ms, double target)
-{
-    std::printf("  %-58s %9.1f ms   (target < %.0f ms)\n", qPrintable(what), ms, target);
 }
 
 int runBench(int runs)

@@ -101,6 +101,16 @@ QLabel *totalBox(QWidget *parent, const char *name)
     return box;
 }
 
+// The widgets in one row, from the right edge of `panel`.
+void alignRight(QFrame *panel, std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 8, 2);
+    row->addStretch(1);
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+}
+
 QVariant rowValue(const TDataSet &rows, int row, QStringView field)
 {
     const TField *found = rows.findField(field);
@@ -207,11 +217,7 @@ void TfmBaseWBDoc::buildFooter()
     stCount = totalBox(panFooter, "stCount");
     lDocsSumm = namedLabel(panFooter, "lDocsSumm");
     stTotal = totalBox(panFooter, "stTotal");
-    auto *row = new QHBoxLayout(panFooter);
-    row->setContentsMargins(4, 2, 8, 2);
-    row->addStretch(1);
-    for (QWidget *widget : std::initializer_list<QWidget *>{lDocsCount, stCount, lDocsSumm, stTotal})
-        row->addWidget(widget);
+    alignRight(panFooter, {lDocsCount, stCount, lDocsSumm, stTotal});
     static_cast<QGridLayout *>(tsMainList->layout())->addWidget(panFooter, 3, 0, 1, 3);
 }
 
@@ -259,12 +265,7 @@ void TfmBaseWBDoc::buildPositionsPage()
     stSummDefNDS = totalBox(PanDetFooter, "stSummDefNDS");
     lTot = namedLabel(PanDetFooter, "lTot");
     stSummDef = totalBox(PanDetFooter, "stSummDef");
-    auto *totals = new QHBoxLayout(PanDetFooter);
-    totals->setContentsMargins(4, 2, 8, 2);
-    totals->addStretch(1);
-    for (QWidget *widget : std::initializer_list<QWidget *>{lTotalCurr, stSummCurr, lTotNDSOut, stSummDefNoNDS, lTotNDS,
-                                                            stSummDefNDS, lTot, stSummDef})
-        totals->addWidget(widget);
+    alignRight(PanDetFooter, {lTotalCurr, stSummCurr, lTotNDSOut, stSummDefNoNDS, lTotNDS, stSummDefNDS, lTot, stSummDef});
     auto *column = new QVBoxLayout(tsPositions);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

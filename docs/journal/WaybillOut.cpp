@@ -99,6 +99,8 @@ void TfmWaybillOut::UpdateActionList()
     // The editor is built apart: until this build has it, its commands stay off and say why.
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
+    // Posting and unposting waybills come with their own procedures, later.
+    aCheck->setEnabled(false);
 }
 
 void TfmWaybillOut::SetCaptions()
