@@ -10,6 +10,8 @@
 
 #include "bench/BenchDatabase.h"
 #include "bench/ClientBench.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/session/ClientSession.h"
 #include "docs/journal/Register.h"
 #include "docs/journal/WaybillOut.h"
@@ -83,6 +85,21 @@ int showPeriod(TfmWaybillOut &journal, const QDate &from, const QDate &to)
     return journal.cdsMain->recordCount();
 }
 
+// The journal's provider alone, on the same period: its rows read from the
+// server into a dataset.
+int readRows(TdnSocketConnection &connection, const QDate &from, const QDate &to)
+{
+    const auto rows = OpenProvider(connection, QStringLiteral("pWaybill_List"),
+                                   {{QStringLiteral("in_wtype"), -1},
+                                    {QStringLiteral("in_fromdate"), QDateTime(from, QTime(0, 0))},
+                                    {QStringLiteral("in_todate"), QDateTime(to, QTime(23, 59, 59))},
+                                    {QStringLiteral("in_kaid"), 0},
+                                    {QStringLiteral("in_checked"), -1},
+                                    {QStringLiteral("in_entid"), 0},
+                                    {QStringLiteral("shownullbalance"), 1}});
+    return rows->recordCount();
+}
+
 int runBench(int runs)
 {
     TestServer server;
@@ -108,9 +125,14 @@ int runBench(int runs)
     if (allRows != WaybillCount)
         throw std::runtime_error("the journal did not list every waybill");
 
+    const double monthRead = medianMs(runs, [&] { readRows(data.SConnection(), {2024, 3, 1}, {2024, 3, 31}); });
+    const double allRead = medianMs(runs, [&] { readRows(data.SConnection(), Since, {2025, 12, 31}); });
+
     std::printf("\n%d outgoing waybills of %d customers; medians of %d runs:\n", WaybillCount, PartnerCount, runs);
     printFigure(QStringLiteral("journal of one month (%1 rows) shown").arg(monthRows), month, MonthTargetMs);
     printFigure(QStringLiteral("journal of every waybill (%1 rows) shown").arg(allRows), all, AllTargetMs);
+    std::printf("  %-58s %9.1f ms\n", "  of which the month's rows read (server, wire)", monthRead);
+    std::printf("  %-58s %9.1f ms\n", "  of which every row read (server, wire)", allRead);
     std::fflush(stdout);
     return month < MonthTargetMs && all < AllTargetMs ? 0 : 1;
 }

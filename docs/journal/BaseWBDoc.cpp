@@ -454,7 +454,6 @@ void TfmBaseWBDoc::connectSignals()
     on(aDetExcel, [this] { DoExcel(grdDet); });
     on(aKATurnover, [this] { showTurnover(); });
     on(aShowNullBallance, [this] { filterChanged(); });
-    connect(aColParams, &QAction::triggered, grdMain, &GridView::ShowColOptions);
     connect(grdDocRel, &QAbstractItemView::doubleClicked, this, [this] { aGotoDoc->trigger(); });
     connect(inspMain, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row == DetailsTableRow(*inspMain, QStringLiteral("irKAgent")))
@@ -797,7 +796,8 @@ void TfmBaseWBDoc::DoLocate(int docId, int posId)
     if (!cdsMain->isActive() || !cdsMain->locate(QStringLiteral("docid"), {docId})) {
         const auto document =
             OpenProvider(Connection(), QStringLiteral("pWaybill_Get_Doc"), {{QStringLiteral("docid"), docId}});
-        if (document->isEmpty()) {
+        // A document of another kind is not in this journal either.
+        if (document->isEmpty() || document->fieldByName(u"wtype")->asInteger() != DocKind()) {
             srcMain->SetChangeDelay(250);
             if (docId != 0)
                 ShowMessageDlg(lang(Waybill, "DocNotFound"), mdkError, mdbOk);
@@ -950,6 +950,11 @@ void TfmBaseWBDoc::showTurnover()
 
 // ---- copying and exporting ----------------------------------------------------------
 
+void TfmBaseWBDoc::DoColParams()
+{
+    grdMain->ShowColOptions();
+}
+
 // The selected positions as lines of tab-separated cells, as the grid shows them.
 void TfmBaseWBDoc::DoCopy()
 {
@@ -1032,7 +1037,6 @@ void TfmBaseWBDoc::SetCaptions()
     text(aSvcInfo, lang(Waybill, "SvcInfo"));
     text(aDetExcel, lang(Waybill, "ExportPositions"));
     text(aKATurnover, lang(Waybill, "KABallance"));
-    text(aCopy, lang(Common, "Copy"));
     btnKagent->setToolTip(lang(Waybill, "KAAdd"));
     cbChecked->setItemText(sfAll, lang(Common, "All"));
     cbChecked->setItemText(sfPosted, lang(Waybill, "Checked"));

@@ -110,6 +110,7 @@ public:
     void DoPrint(int param) override;
     void DoExcel(QAbstractItemView *grid) override;
     void DoCopy() override;
+    void DoColParams() override;
     void DoShowFilter() override;
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;

@@ -6,7 +6,7 @@
 void RegisterDocJournalForms(FormRegistry &forms)
 {
     FormInfo outgoing = FormInfo::list<TfmWaybillOut>(QStringLiteral("TfmWaybillOut"),
-                                                      {.kind = fkOutgoingWaybills, .changeCodes = {cnStock}});
+                                                      {.kind = fkOutgoingWaybills});
     outgoing.captionSection = QStringLiteral("fmWaybill");
     outgoing.captionKey = QStringLiteral("TitleWaybillOuts");
     forms.add(outgoing);

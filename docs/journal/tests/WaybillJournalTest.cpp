@@ -188,14 +188,17 @@ TEST_F(JournalTest, LocatingWidensTheFiltersOnlyAsFarAsTheDocumentNeeds)
     }
 }
 
-TEST_F(JournalTest, LocatingAnUnknownDocumentSaysSoAndLeavesTheList)
+TEST_F(JournalTest, LocatingAnUnknownDocumentOrOneOfAnotherKindSaysSoAndLeavesTheList)
 {
-    TfmWaybillOut &journal = open();
-    setPeriod({2024, 3, 1}, {2024, 3, 31});
-    journal.DoLocate(987654);
-    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DocNotFound"))});
-    EXPECT_EQ(listed(), (QList<int>{Posted11, Unposted12}));
-    EXPECT_EQ(journal.prdMain->FromDate.date(), QDate(2024, 3, 1));
+    for (const int docid : {987654, docidOf(Incoming1), docidOf(Invoice14)}) {
+        TfmWaybillOut &journal = open();
+        setPeriod({2024, 3, 1}, {2024, 3, 31});
+        messages.clear();
+        journal.DoLocate(docid);
+        EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DocNotFound"))});
+        EXPECT_EQ(listed(), (QList<int>{Posted11, Unposted12}));
+        EXPECT_EQ(journal.prdMain->FromDate.date(), QDate(2024, 3, 1));
+    }
 }
 
 TEST_F(JournalTest, DeletingAWaybillTakesEverythingOfItAndNothingElse)
