@@ -156,10 +156,7 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
         row.fieldByName(u"typename")->setValue(LinkedDocName(row.fieldByName(u"doctype")->asInteger()));
     };
     cdsMain->addCalculatedField(QStringLiteral("docsaldo"), TFieldType::Float);
-    cdsMain->onCalcFields = [](TDataSet &row) {
-        row.fieldByName(u"docsaldo")->setAsFloat(row.fieldByName(u"summall")->asFloat()
-                                                  - row.fieldByName(u"summpay")->asFloat());
-    };
+    cdsMain->onCalcFields = [this](TDataSet &row) { CalcFields(row); };
     cdsMain->beforeOpen = [this](TDataSet &) { cdsMainBeforeOpen(); };
     grdMain->setKeyFieldName(QStringLiteral("wbillid"));
     buildFilterPanel();
@@ -775,6 +772,12 @@ void TfmBaseWBDoc::showTotalAmountRow()
         inspMain->item(row, 1)->setText(formatNumber(cdsDetail->sum(u"amount"), CurrentDisplayFormats().AmountFormat)
                                         + u' ' + cdsDetail->min(u"msrname").toString());
     }
+}
+
+void TfmBaseWBDoc::CalcFields(TDataSet &row)
+{
+    row.fieldByName(u"docsaldo")->setAsFloat(row.fieldByName(u"summall")->asFloat()
+                                              - row.fieldByName(u"summpay")->asFloat());
 }
 
 QList<int> TfmBaseWBDoc::ShownLinkKinds() const

@@ -147,6 +147,8 @@ protected:
     virtual void AfterDelete();
     // The columns of the main grid; the base's come first.
     virtual QList<GridColumn> ListColumns() const;
+    // The calculated fields of a list row: here what is left to pay.
+    virtual void CalcFields(TDataSet &row);
     // The linked-document kinds the journal shows; empty: every kind.
     virtual QList<int> ShownLinkKinds() const;
 

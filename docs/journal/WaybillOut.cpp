@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/session/ClientData.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
@@ -32,6 +33,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWaybillOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
+    cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
 }
 
 TfmWaybillOut::~TfmWaybillOut() = default;
@@ -77,6 +79,16 @@ QList<GridColumn> TfmWaybillOut::ListColumns() const
     columns.append({.name = QStringLiteral("colEnt"), .fieldName = QStringLiteral("entname"), .visible = false,
                     .width = 150});
     return columns;
+}
+
+void TfmWaybillOut::CalcFields(TDataSet &row)
+{
+    TfmBaseWBDoc::CalcFields(row);
+    const TField *entid = row.fieldByName(u"entid");
+    if (entid->isNull() || !dmData() || !dmData()->cdsEnt().isActive())
+        return;
+    row.fieldByName(u"entname")->setValue(dmData()->cdsEnt().lookup(QStringLiteral("kaid"), {entid->asInteger()},
+                                                                    QStringLiteral("name")));
 }
 
 QString TfmWaybillOut::DeleteQuestion()

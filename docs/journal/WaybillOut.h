@@ -24,4 +24,6 @@ protected:
     QString DeleteQuestion() override;
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;
+    // Also the name of the own enterprise that sold.
+    void CalcFields(TDataSet &row) override;
 };

@@ -10,7 +10,7 @@ select d.wbillid, d.num, d.ondate, d.kaid, d.currid, d.attnum, d.attdate, d.reas
        coalesce(d.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
        ka.phone as kaphone, p.name as personname, ka.address, ka.city, ka.district, ka.country, ka.postindex,
        ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, d.summpay, d.notes, d.docid, d.summincurr,
-       d.entid, ent.name as entname
+       d.entid
 from (select w.*,
              coalesce((select sum(cast(cast(pd.total as double precision) * pd.onvalue as numeric(18,2)))
                        from waybillpay wp join paydoc pd on pd.paydocid = wp.paydocid
@@ -32,7 +32,6 @@ from (select w.*,
                                               where a.userid = :session_userid and a.wid = g.wid)))) d
 left join kagent ka on ka.kaid = d.kaid
 left join kagent p on p.kaid = d.personid
-left join kagent ent on ent.kaid = d.entid
 left join currency c on c.currid = d.currid
 where cast(:shownullbalance as integer) = 1 or d.summall <> d.summpay
 order by d.ondate, d.wbillid

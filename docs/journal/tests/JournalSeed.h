@@ -16,6 +16,7 @@ enum : int {
     Acme = 10,
     Zenith = 11,
     Supplier = 20,
+    OwnFirm = 30,
     Clerk = 42,
     // Outgoing waybills: 11 posted (Acme, March, paid in full), 12 not posted
     // (Zenith, March, shipping an order), 13 not posted (Acme, April, a taxed
@@ -47,6 +48,7 @@ inline SeedBuilder journalSeed()
     seed.supplier(Supplier, QStringLiteral("Supplier"));
     seed.customer(Acme, QStringLiteral("Acme"));
     seed.customer(Zenith, QStringLiteral("Zenith"));
+    seed.ownEnterprise(OwnFirm, QStringLiteral("Own Firm")).with("def", 1);
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
     seed.allowWarehouses(Clerk, {1});
@@ -57,7 +59,7 @@ inline SeedBuilder journalSeed()
     seed.arrive(Incoming1);
 
     seed.waybill(Posted11, SeedBuilder::Outgoing, QStringLiteral("2024-03-05 10:00"), Acme)
-        .with({{"num", QStringLiteral("WB-11")}, {"summall", 240}, {"summincurr", 240}});
+        .with({{"num", QStringLiteral("WB-11")}, {"summall", 240}, {"summincurr", 240}, {"entid", OwnFirm}});
     seed.position(1101, Posted11, Nut, 2, 120).with("nds", 20);
     seed.issue(101, 1101, 2);
     seed.payment(1, SeedBuilder::PaymentIn, QStringLiteral("2024-03-06 10:00"), Acme, 240);

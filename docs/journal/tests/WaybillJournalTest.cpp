@@ -77,6 +77,13 @@ TEST_F(JournalTest, SettledDocumentsShowOnlyWithTheSwitchAndTheBalanceIsWhatIsLe
     EXPECT_TRUE(listed().contains(Posted11));
 }
 
+TEST_F(JournalTest, AWaybillNamesTheOwnEnterpriseThatSold)
+{
+    TfmWaybillOut &journal = open();
+    EXPECT_EQ(cellOf(*journal.grdMain, *journal.cdsMain, "wbillid", Posted11, "colEnt"), "Own Firm");
+    EXPECT_EQ(cellOf(*journal.grdMain, *journal.cdsMain, "wbillid", Unposted12, "colEnt"), "");
+}
+
 TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
 {
     TfmWaybillOut &journal = open();
