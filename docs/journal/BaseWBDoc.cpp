@@ -507,7 +507,7 @@ void TfmBaseWBDoc::DoOpen(const QVariant &param)
         splMain->setSizes({std::max(splMain->height() - height, 100), height});
     pcMain->setCurrentIndex(page >= 0 && page < pcMain->count() ? page : pgInfo);
     grdMain->setColumns(ListColumns());
-    if (const QList<int> kinds = ShownLinkKinds(); !kinds.isEmpty()) {
+    if (const QList<int> kinds = LinkKindsShownIn(FrameKind); !kinds.isEmpty()) {
         cdsRel->setFilter([kinds](const TDataSet &row) { return kinds.contains(row.fieldByName(u"doctype")->asInteger()); });
         cdsRel->setFiltered(true);
     }
@@ -780,11 +780,6 @@ void TfmBaseWBDoc::CalcFields(TDataSet &row)
                                               - row.fieldByName(u"summpay")->asFloat());
 }
 
-QList<int> TfmBaseWBDoc::ShownLinkKinds() const
-{
-    return {};
-}
-
 // ---- locating ---------------------------------------------------------------------
 
 void TfmBaseWBDoc::DoLocate(int docId)
@@ -895,17 +890,6 @@ void TfmBaseWBDoc::deleteCurrent()
 void TfmBaseWBDoc::AfterDelete()
 {
     RefreshFun(QStringLiteral("TfmWMat"), 0);
-}
-
-QString TfmBaseWBDoc::GetDelStr(int)
-{
-    QString text = lang(Waybill, DocKindKey().toLatin1().constData()) + u' ' + lang(Common, "amountPrefix")
-                   + currentValue(u"num").toString() + u' ' + lang(Waybill, "From") + u' '
-                   + shownDate(currentValue(u"ondate")) + u' ' + lang(Waybill, "DocsSumm").toLower() + u' '
-                   + money(currentValue(u"summall").toDouble()) + Profile().BaseCurrShortName;
-    if (!currentValue(u"kaname").toString().isEmpty())
-        text += QStringLiteral(" (") + currentValue(u"kaname").toString() + u')';
-    return text;
 }
 
 // ---- printing, linked documents, information -----------------------------------

@@ -120,8 +120,6 @@ public:
     virtual void RefreshDetail();
     // The footer totals of the current document's positions.
     virtual DocTotals GetSummAll();
-    // The text naming document `id` (the current one) in messages.
-    virtual QString GetDelStr(int id);
 
     // The current document's key, global id and posting mark; 0 without one.
     int CurrentDocID() const;
@@ -139,8 +137,6 @@ protected:
     virtual int DocKind() const = 0;
     // The printed form of its documents (TxRepKind).
     virtual int PrintKind() const = 0;
-    // The name of its kind of document in section fmWaybill.
-    virtual QString DocKindKey() const = 0;
     // The confirmation asked before deleting the current document.
     virtual QString DeleteQuestion();
     // What else is refreshed after a delete.
@@ -149,8 +145,6 @@ protected:
     virtual QList<GridColumn> ListColumns() const;
     // The calculated fields of a list row: here what is left to pay.
     virtual void CalcFields(TDataSet &row);
-    // The linked-document kinds the journal shows; empty: every kind.
-    virtual QList<int> ShownLinkKinds() const;
 
 private:
     void buildFilterPanel();

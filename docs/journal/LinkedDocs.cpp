@@ -77,3 +77,16 @@ std::optional<int> PrintKindOfLinkedDoc(int docKind)
     const LinkedKind *kind = kindOf(docKind);
     return kind ? kind->printKind : std::nullopt;
 }
+
+QList<int> LinkKindsShownIn(int frameKind)
+{
+    static const QList<std::pair<int, QList<int>>> shown{
+        {16, {3, -8, -1}}, {18, {7}}, {37, {7}}, {19, {-1}}, {34, {-3}},
+        {35, {3}},         {42, {-1, 3}}, {44, {-3, 1}}, {45, {3, -1}},
+    };
+    for (const auto &[kind, kinds] : shown) {
+        if (kind == frameKind)
+            return kinds;
+    }
+    return {};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -27,3 +28,6 @@ QIcon LinkedDocIcon(int docKind);
 std::optional<LinkedDocJournal> JournalOfLinkedDoc(int docKind);
 // The printed form (TxRepKind); nothing for a kind that has none.
 std::optional<int> PrintKindOfLinkedDoc(int docKind);
+// The kinds of linked documents the journal of frame kind `frameKind` shows;
+// empty: every kind.
+QList<int> LinkKindsShownIn(int frameKind);

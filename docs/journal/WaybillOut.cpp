@@ -56,11 +56,6 @@ int TfmWaybillOut::PrintKind() const
     return OutgoingWaybillForm;
 }
 
-QString TfmWaybillOut::DocKindKey() const
-{
-    return QStringLiteral("DocWBOut");
-}
-
 QList<GridColumn> TfmWaybillOut::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();

@@ -20,7 +20,6 @@ public:
 protected:
     int DocKind() const override;
     int PrintKind() const override;
-    QString DocKindKey() const override;
     QString DeleteQuestion() override;
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;

@@ -41,4 +41,14 @@ TEST(LinkedDocs, EachKindOpensInItsJournalAndPrintsOnItsForm)
     }
 }
 
+TEST(LinkedDocs, AJournalShowsTheLinkKindsOfItsFrameKind)
+{
+    const std::pair<int, QList<int>> cases[]{
+        {16, {3, -8, -1}}, {18, {7}},     {37, {7}},     {19, {-1}}, {34, {-3}}, {35, {3}},
+        {42, {-1, 3}},     {44, {-3, 1}}, {45, {3, -1}}, {15, {}},   {14, {}},
+    };
+    for (const auto &[frameKind, kinds] : cases)
+        EXPECT_EQ(LinkKindsShownIn(frameKind), kinds) << frameKind;
+}
+
 } // namespace
