@@ -28,6 +28,12 @@ inline bool logInWithProfile(TdmData &data, const TestServer &server)
     return true;
 }
 
+// One line of a bench's figures: what was measured, its median, its target.
+inline void printFigure(const QString &what, double ms, double target)
+{
+    std::printf("  %-58s %9.1f ms   (target < %.0f ms)\n", qPrintable(what), ms, target);
+}
+
 // Runs `runBench` in the application of a client with the staged client
 // files and the bench's own user settings, as many runs as the first argument
 // says (`defaultRuns` without one). An error ends the run there, so that the

@@ -1,5 +1,6 @@
 #include "docs/Register.h"
 
+#include "docs/journal/Register.h"
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "kit/forms/FormRegistry.h"
@@ -8,4 +9,5 @@ void RegisterDocsForms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
+    RegisterDocJournalForms(forms);
 }

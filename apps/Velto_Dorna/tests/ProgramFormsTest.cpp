@@ -28,7 +28,7 @@ const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),
     QStringLiteral("TfmSvcGroup"),    QStringLiteral("TfmTaxWB"),      QStringLiteral("TfmWBReestr"),
     QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
-    QStringLiteral("TfmWaybill"),     QStringLiteral("TfmWaybillMov"), QStringLiteral("TfmWaybillOut"),
+    QStringLiteral("TfmWaybill"),     QStringLiteral("TfmWaybillMov"),
     QStringLiteral("TfmWebShops"),    QStringLiteral("TfmWriteOff"),   QStringLiteral("f_RepContr"),
     QStringLiteral("f_RepDocs"),      QStringLiteral("f_RepFin"),      QStringLiteral("f_RepKA"),
     QStringLiteral("f_RepSvc"),       QStringLiteral("f_RepWH"),

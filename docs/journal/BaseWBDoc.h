@@ -1,0 +1,181 @@
+#pragma once
+
+#include "kit/forms/fmBaseRef.h"
+#include "kit/grid/GridColumns.h"
+
+#include <QString>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTableWidget;
+class QToolButton;
+class TdnDBLookupCombo;
+class TvtPeriod;
+struct DocTotals;
+
+// The base of the document journals: the documents of one kind in a period,
+// of one partner or of all, posted, not posted or both; their count and total
+// below the list; and for the current document an information page, its
+// positions with the VAT split and their totals, and the documents linked to
+// it. A descendant names its list provider, document kind, key and edit
+// dialog, its own columns and actions; the flow is here.
+//
+// The lower pages are read only for the page shown, once the list has stopped
+// on a document. A document is deleted whole by the database, which refuses
+// a posted one and one that another document depends on.
+class TfmBaseWBDoc : public TfmBaseRef
+{
+    Q_OBJECT
+public:
+    // What a refresh's parameter says of its id.
+    enum RefreshMode {
+        rmLocate = 0,        // reload and stand on document id (0: the current one)
+        rmPartnerPick = 5,   // the partner picker answered partner id
+        rmKeepCurrent = 100  // reload, keeping the current document
+    };
+    // The status filter's items.
+    enum StatusFilter { sfAll = 0, sfPosted = 1, sfUnposted = 2 };
+    // The pages below the list.
+    enum Page { pgInfo = 0, pgPositions = 1, pgLinks = 2 };
+
+    explicit TfmBaseWBDoc(QWidget *parent = nullptr);
+    ~TfmBaseWBDoc() override;
+
+    QFrame *panFilter;
+    TvtPeriod *prdMain;
+    QLabel *lKAgent;
+    TdnDBLookupCombo *lcbKAgent;
+    QToolButton *btnKagent;
+    QLabel *lStatus;
+    QComboBox *cbChecked;
+    TdnClientDataSet *cdsKAgent;
+
+    QFrame *panFooter;
+    QLabel *lDocsCount;
+    QLabel *stCount;
+    QLabel *lDocsSumm;
+    QLabel *stTotal;
+
+    QSplitter *splMain;
+    TdnPageControl *pcMain;
+    QWidget *tsInfo;
+    QTableWidget *inspMain;
+    QWidget *tsPositions;
+    TdnClientDataSet *cdsDetail;
+    TdnDBGrid *grdDet;
+    QFrame *PanDetFooter;
+    QLabel *lTotalCurr;
+    QLabel *stSummCurr;
+    QLabel *lTotNDSOut;
+    QLabel *stSummDefNoNDS;
+    QLabel *lTotNDS;
+    QLabel *stSummDefNDS;
+    QLabel *lTot;
+    QLabel *stSummDef;
+    QWidget *tsDocRel;
+    TdnClientDataSet *cdsRel;
+    TdnDBGrid *grdDocRel;
+
+    QAction *aMatInfo;
+    QAction *aSvcInfo;
+    QAction *aMatMove;
+    QAction *aMatRsv;
+    QAction *aMC;
+    QAction *aFindAtWH;
+    QAction *aFindAtMats;
+    QAction *aFindAtSvc;
+    QAction *aGotoDoc;
+    QAction *aDRPrint;
+    QAction *aDetColParams;
+    QAction *aDetExcel;
+    QAction *aShowNullBallance;
+    QAction *aKATurnover;
+    QMenu *pmDet;
+    QMenu *pmRel;
+
+    // The rate of the current document's currency.
+    double CurRate = 1;
+
+    void DoOpen(const QVariant &param) override;
+    void DoShow() override;
+    void DoClose() override;
+    void DoRefresh(int id, int param) override;
+    // Goes to the document of global id `docId`, widening the filters when it
+    // is outside them, and to its position `posId` when given.
+    void DoLocate(int docId, int posId);
+    void DoLocate(int docId) override;
+    void DoDelete() override;
+    void DoPrint(int param) override;
+    void DoExcel(QAbstractItemView *grid) override;
+    void DoCopy() override;
+    void DoColParams() override;
+    void DoShowFilter() override;
+    void SetOnDate(const QDateTime &date) override;
+    void SetCaptions() override;
+    void UpdateActionList() override;
+
+    // Reloads the lower page shown when it is stale.
+    virtual void RefreshDetail();
+    // The footer totals of the current document's positions.
+    virtual DocTotals GetSummAll();
+
+    // The current document's key, global id and posting mark; 0 without one.
+    int CurrentDocID() const;
+    bool IsCurrentPosted() const;
+    // The value of `field` in the current list row; null without one.
+    QVariant currentValue(QStringView field) const;
+    // The value of `field` in the current position; null without one.
+    QVariant currentPosValue(QStringView field) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // What a descendant declares.
+    // The document kind (waybilllist.wtype) its list shows.
+    virtual int DocKind() const = 0;
+    // The printed form of its documents (TxRepKind).
+    virtual int PrintKind() const = 0;
+    // The confirmation asked before deleting the current document.
+    virtual QString DeleteQuestion();
+    // What else is refreshed after a delete.
+    virtual void AfterDelete();
+    // The columns of the main grid; the base's come first.
+    virtual QList<GridColumn> ListColumns() const;
+    // The calculated fields of a list row: here what is left to pay.
+    virtual void CalcFields(TDataSet &row);
+
+private:
+    void buildFilterPanel();
+    void buildFooter();
+    void buildLowerPart();
+    void buildPositionsPage();
+    void buildLinksPage();
+    void createActions();
+    void connectSignals();
+    QList<GridColumn> positionColumns() const;
+    QList<GridColumn> linkColumns() const;
+    void cdsMainBeforeOpen();
+    void cdsMainAfterOpen();
+    void cdsDetailAfterOpen();
+    void currentDocumentChanged();
+    void fillInspector();
+    void markPagesStale();
+    void filterChanged();
+    void pickPartner();
+    void partnerPicked(int kaid);
+    void showTurnover();
+    void gotoLinkedDoc();
+    void printLinkedDoc();
+    void showTotals(const DocTotals &totals);
+    void showCurrencyRow();
+    void showTotalAmountRow();
+    bool widenFiltersFor(const TDataSet &document);
+    void deleteCurrent();
+    void runFromRow(const std::function<void()> &work);
+    void fitColumns();
+
+    bool m_shown = false;
+    bool m_stale[3] = {true, true, true};
+};

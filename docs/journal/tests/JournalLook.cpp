@@ -1,0 +1,35 @@
+// Shows the outgoing waybills journal over a test server with the journal
+// tests' waybills, for a person to look at: the positions page, or with an
+// argument "info" or "links" that page. Built, not run by the tests.
+
+#include "docs/journal/Register.h"
+#include "docs/journal/WaybillOut.h"
+#include "docs/journal/tests/JournalSeed.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/search/vtPeriod.h"
+#include "kit/widgets/dnPageControl.h"
+#include "testsupport/client/LookSession.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    LookSession look(journal::journalSeed());
+    if (!look.isLoggedIn())
+        return 1;
+    RegisterDocJournalForms(Forms());
+    TfmWaybillOut list;
+    list.resize(1100, 700);
+    list.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    list.DoOpen(QVariant());
+    list.prdMain->setPeriodType(ptMonth);
+    list.show();
+    list.DoShow();
+    const QString page = app.arguments().value(1);
+    list.pcMain->setCurrentIndex(page == u"info"    ? TfmBaseWBDoc::pgInfo
+                                 : page == u"links" ? TfmBaseWBDoc::pgLinks
+                                                    : TfmBaseWBDoc::pgPositions);
+    list.DoSetFocus();
+    return QApplication::exec();
+}
