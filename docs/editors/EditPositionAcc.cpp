@@ -9,6 +9,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/Serials.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/editors/PositionStock.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
@@ -51,89 +52,6 @@ constexpr int AddFromListImage = 26;
 constexpr int ShowHiddenImage = 104;
 // The warehouse list's view as a picker.
 constexpr int WarehouseViewType = 7;
-
-QString text(const char *section, const char *key)
-{
-    return GetLangText(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
-QString waybillText(const char *key)
-{
-    return text("fmWaybill", key);
-}
-
-QString labelText(const char *key)
-{
-    return waybillText(key) + u':';
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
-}
-
-QFrame *newPanel(QWidget *parent, const char *name)
-{
-    auto *panel = named(new QFrame(parent), name);
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setProperty("Tag", 0);
-    return panel;
-}
-
-QGridLayout *gridOf(QFrame *panel)
-{
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 3, 6, 3);
-    grid->setVerticalSpacing(4);
-    return grid;
-}
-
-TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
-{
-    auto *edit = named(new TdnCalcEdit(parent), name);
-    edit->setDecimalPlaces(decimals);
-    return edit;
-}
-
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-std::optional<double> numberIn(const QLineEdit &edit)
-{
-    QString typed = edit.text().trimmed();
-    typed.remove(QLocale().groupSeparator());
-    bool isNumber = false;
-    const double value = QLocale().toDouble(typed, &isNumber);
-    if (isNumber)
-        return value;
-    const double plain = typed.toDouble(&isNumber);
-    return isNumber ? std::optional<double>(plain) : std::nullopt;
-}
-
-void setColor(QWidget &widget, Qt::GlobalColor color)
-{
-    widget.setStyleSheet(QStringLiteral("color: %1;").arg(QColor(color).name()));
-}
-
-QString amountText(double value, int amountDigits)
-{
-    return QLocale().toString(value, 'f', -amountDigits);
-}
-
-QString priceText(double value)
-{
-    return QLocale().toString(value, 'f', Profile().PricePrecision);
-}
 
 // The word forms of a period's units that fit `count`: 1 (not 11), 2-4 (not 12-14), the rest.
 std::pair<const char *, const char *> periodWords(int count)
@@ -1173,22 +1091,12 @@ void TfrmEditPositionAcc::WMRealignPanels(const QList<PanelChoice> &choices)
 
 void TfrmEditPositionAcc::restorePanels()
 {
-    const SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : optionalPanels()) {
-        const QVariant stored = store.value(SettingsKey, panel->objectName() + QStringLiteral(".Visible"));
-        if (stored.isValid())
-            panel->setVisible(stored.toBool());
-    }
+    restorePanelVisibility(SettingsKey, optionalPanels());
 }
 
 void TfrmEditPositionAcc::savePanels() const
 {
-    SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : optionalPanels()) {
-        if (panel->property("Tag").toInt() != -1)
-            store.setValue(SettingsKey, panel->objectName() + QStringLiteral(".Visible"), !panel->isHidden());
-    }
-    store.sync();
+    savePanelVisibility(SettingsKey, optionalPanels());
 }
 
 void TfrmEditPositionAcc::restoreSettings()
