@@ -187,8 +187,12 @@ void TfrmEditPosition::buildPrice()
     grid->addWidget(edPriceNoNDS, 2, 1);
     grid->addWidget(stCurrShortNameOutNDS, 2, 2);
     auto *stock = new QHBoxLayout;
-    for (QLabel *label : {lRemain, stRemain, lRsv, stRsv, lRemainAll, stRemainAll})
+    stock->setSpacing(4);
+    for (const auto &[label, figure] : {std::pair{lRemain, stRemain}, {lRsv, stRsv}, {lRemainAll, stRemainAll}}) {
         stock->addWidget(label);
+        stock->addWidget(figure);
+        stock->addSpacing(16);
+    }
     stock->addStretch();
     grid->addLayout(stock, 3, 0, 1, 6);
     grid->setColumnStretch(1, 1);
@@ -669,9 +673,10 @@ void TfrmEditPosition::showGoodsFigures()
     stMaxPrice->setText(priceText(Stats.MaxPrice / rate));
     stAvgPrice->setText(priceText(Stats.AvgPrice / rate));
     // What is in stock, what of it is reserved, and what is free: three figures.
-    stRemain->setText(amountText(RoundToDigits(m_amountDigits, Stats.Remain), m_amountDigits));
-    stRsv->setText(amountText(RoundToDigits(m_amountDigits, Stats.Reserved), m_amountDigits));
-    stRemainAll->setText(amountText(RoundToDigits(m_amountDigits, Stats.Remain - Stats.Reserved), m_amountDigits));
+    const QString &format = CurrentDisplayFormats().AmountFormat;
+    stRemain->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Remain), format));
+    stRsv->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Reserved), format));
+    stRemainAll->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Remain - Stats.Reserved), format));
 }
 
 void TfrmEditPosition::chooseWarehouse()
@@ -1067,9 +1072,7 @@ void TfrmEditPosition::keyPressEvent(QKeyEvent *event)
     if (isPlainEnter(*event)) {
         QWidget *focused = focusWidget();
         QWidget *next = nullptr;
-        if (focused && edMat->isAncestorOf(focused))
-            next = edAmount->isEnabled() ? static_cast<QWidget *>(edAmount) : static_cast<QWidget *>(edPrice);
-        else if (focused == cbWHouse)
+        if (focused == cbWHouse)
             next = edAmount;
         else if (focused == edAmount)
             next = edPrice;

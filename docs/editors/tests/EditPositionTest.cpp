@@ -6,6 +6,8 @@
 
 #include "testsupport/client/AdminSessionFixture.h"
 
+#include "core/rules/Prices.h"
+#include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/dialogs/Serials.h"
@@ -222,6 +224,29 @@ TEST_F(IncomingEditor, AStoredRowIsChangedInPlaceAndApplyKeepsTheDialogOpen)
     EXPECT_EQ(rows.at(0).wid, Shop);
 }
 
+TEST_F(IncomingEditor, EnterLeadsFromTheWarehouseToTheAmountThePriceAndConfirmAndEscapeWritesNothing)
+{
+    open(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    EXPECT_TRUE(editor->edMat->isAncestorOf(QApplication::focusWidget())) << "the goods come first";
+    editor->WMRefresh(Nut, TfrmEditPosition::rcGoods);
+
+    editor->cbWHouse->setFocus();
+    QTest::keyClick(editor->cbWHouse, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->edAmount);
+    QTest::keyClick(editor->edAmount, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->edPrice);
+    QTest::keyClicks(editor->edPrice, QStringLiteral("5"));
+    editor->ActionListUpdate();
+    QTest::keyClick(editor->edPrice, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->btnOK);
+    EXPECT_TRUE(editor->isVisible());
+
+    QTest::keyClick(editor->btnOK, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(doc.mdDet.recordCount(), 0);
+}
+
 struct WarehouseCase
 {
     const char *name;
@@ -297,9 +322,10 @@ TEST_F(IncomingEditor, ShowsWhatIsInStockWhatIsReservedAndWhatIsFreeApart)
 {
     open(0);
     editor->WMRefresh(Nut, TfrmEditPosition::rcGoods);
-    EXPECT_EQ(editor->stRemain->text(), QLocale().toString(10.0, 'f', 4));
-    EXPECT_EQ(editor->stRsv->text(), QLocale().toString(3.0, 'f', 4));
-    EXPECT_EQ(editor->stRemainAll->text(), QLocale().toString(7.0, 'f', 4));
+    const QString &format = CurrentDisplayFormats().AmountFormat;
+    EXPECT_EQ(editor->stRemain->text(), formatNumber(10, format));
+    EXPECT_EQ(editor->stRsv->text(), formatNumber(3, format));
+    EXPECT_EQ(editor->stRemainAll->text(), formatNumber(7, format));
 }
 
 struct SerialCase
