@@ -289,6 +289,37 @@ TEST_F(IncomingEditor, ANewRowTakesTheGoodsWarehouseUnlessTheOpenerOrTheUserChos
     EXPECT_EQ(editor->cbWHouse->currentData().toInt(), MainWarehouse);
 }
 
+struct ConfirmCase
+{
+    const char *name;
+    IncomingInput input;
+    bool valid;
+};
+
+class ConfirmRules : public ::testing::TestWithParam<ConfirmCase>
+{
+};
+
+TEST_P(ConfirmRules, DecideWhetherThePositionMayBeWritten)
+{
+    EXPECT_EQ(IsIncomingInputValid(GetParam().input), GetParam().valid) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfirmRules,
+    ::testing::Values(ConfirmCase{"goods, amount and price", {Nut, idtWaybill, 2, 5, 20, false, true}, true},
+                      ConfirmCase{"no goods", {0, idtWaybill, 2, 5, 20, false, true}, false},
+                      ConfirmCase{"no amount", {Nut, idtWaybill, 0, 5, 20, false, true}, false},
+                      ConfirmCase{"zero price", {Nut, idtWaybill, 2, 0, 20, false, true}, false},
+                      ConfirmCase{"zero price allowed", {Nut, idtWaybill, 2, 0, 20, true, true}, true},
+                      ConfirmCase{"zero price the user cannot type", {Nut, idtWaybill, 2, 0, 20, false, false}, true},
+                      ConfirmCase{"negative VAT", {Nut, idtWaybill, 2, 5, -1, true, true}, false},
+                      ConfirmCase{"a contract needs neither", {Nut, idtContractIn, 0, 0, 0, false, true}, true},
+                      ConfirmCase{"a supplier order needs neither", {Nut, idtSupplierOrder, 0, 0, 0, false, true},
+                                  true},
+                      ConfirmCase{"a taxed invoice needs both", {Nut, idtTaxedInvoice, 0, 5, 0, false, true},
+                                  false}));
+
 struct PriceCase
 {
     const char *name;
