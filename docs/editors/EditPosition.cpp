@@ -508,25 +508,12 @@ void TfrmEditPosition::SetCurrName(const QString &name)
 
 void TfrmEditPosition::openWarehouses()
 {
-    const int kept = currentWarehouse();
-    cdsWhouse = OpenProvider(Connection(), QStringLiteral("pWHouse_List"));
-    const QSignalBlocker keep(cbWHouse);
-    cbWHouse->clear();
-    int byDefault = 0;
-    for (cdsWhouse->first(); !cdsWhouse->eof(); cdsWhouse->next()) {
-        const int wid = cdsWhouse->fieldByName(u"wid")->asInteger();
-        cbWHouse->addItem(cdsWhouse->fieldByName(u"name")->asString(), wid);
-        if (cdsWhouse->fieldByName(u"def")->asInteger() == 1)
-            byDefault = wid;
-    }
-    selectWarehouse(kept > 0 ? kept : byDefault);
+    fillWarehouses(*cbWHouse, Connection());
 }
 
 void TfrmEditPosition::selectWarehouse(int wid)
 {
-    const QSignalBlocker keep(cbWHouse);
-    const int index = cbWHouse->findData(wid);
-    cbWHouse->setCurrentIndex(index >= 0 ? index : 0);
+    selectByData(*cbWHouse, wid);
 }
 
 int TfrmEditPosition::currentWarehouse() const
@@ -707,38 +694,32 @@ void TfrmEditPosition::GetPrice(double basePrice)
 
 void TfrmEditPosition::edPriceChange()
 {
-    if (!m_pricesFilling && edPriceNoNDS->isEnabled()) {
-        m_pricesFilling = true;
-        const auto filled = qScopeGuard([this] { m_pricesFilling = false; });
-        const std::optional<double> price = numberIn(*edPrice);
-        if (edPrice->text().trimmed().isEmpty() && DocType == idtSupplierOrder)
-            edPriceNoNDS->clear();
-        else if (edPrice->text().trimmed().isEmpty())
-            edPriceNoNDS->setValue(0);
-        else if (!price)
-            edPriceNoNDS->clear();
-        else
-            edPriceNoNDS->setValue(RoundToDigits(PriceDecimals, RemovePercent(*price, NDS)));
-    }
+    if (!m_pricesFilling && edPriceNoNDS->isEnabled())
+        fillOtherPrice(*edPrice, *edPriceNoNDS, [this](double price) { return RemovePercent(price, NDS); });
     CalcSummary();
     Modified = true;
 }
 
 void TfrmEditPosition::edPriceNoNDSChange()
 {
-    if (m_pricesFilling)
-        return;
+    if (!m_pricesFilling)
+        fillOtherPrice(*edPriceNoNDS, *edPrice, [this](double price) { return AddPercent(price, NDS); });
+}
+
+void TfrmEditPosition::fillOtherPrice(const TdnCalcEdit &from, TdnCalcEdit &to,
+                                      const std::function<double(double)> &convert)
+{
     m_pricesFilling = true;
     const auto filled = qScopeGuard([this] { m_pricesFilling = false; });
-    const std::optional<double> price = numberIn(*edPriceNoNDS);
-    if (edPriceNoNDS->text().trimmed().isEmpty() && DocType == idtSupplierOrder)
-        edPrice->clear();
-    else if (edPriceNoNDS->text().trimmed().isEmpty())
-        edPrice->setValue(0);
-    else if (!price)
-        edPrice->clear();
+    const bool empty = from.text().trimmed().isEmpty();
+    const std::optional<double> price = numberIn(from);
+    // A supplier order may leave its price open; elsewhere no price is 0.
+    if (empty && DocType != idtSupplierOrder)
+        to.setValue(0);
+    else if (empty || !price)
+        to.clear();
     else
-        edPrice->setValue(RoundToDigits(PriceDecimals, AddPercent(*price, NDS)));
+        to.setValue(RoundToDigits(PriceDecimals, convert(*price)));
 }
 
 void TfrmEditPosition::edNDSChange()
@@ -780,13 +761,8 @@ void TfrmEditPosition::CalcSummary()
         input.vatRate = NDS;
         input.baseCurrency = CurrID == 0 || CurrID == Profile().BaseCurrID;
         input.partner = PartnerKind(TaxMode);
-        TdnClientDataSet &taxes = edMat->Taxes();
-        if (UseTaxes && edMat->GetID() > 0 && taxes.isActive()) {
-            for (taxes.first(); !taxes.eof(); taxes.next())
-                input.taxes.append({taxes.fieldByName(u"taxid")->asInteger(),
-                                    taxes.fieldByName(u"taxtype")->asInteger(),
-                                    taxes.fieldByName(u"onvalue")->asFloat()});
-        }
+        if (UseTaxes)
+            input.taxes = goodsTaxesOf(*edMat);
         m_summary = ::CalcSummary(PositionPriceSettings{}, input);
         SumWONDS = m_summary.netSum;
         if (input.baseCurrency) {

@@ -7,6 +7,7 @@
 #include "kit/forms/BaseDlg.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TdnCalcEdit;
-class TdnClientDataSet;
 class TvtMatSearchEdit;
 
 // The dialog in which the user enters or corrects one goods position of a
@@ -193,6 +193,8 @@ private:
     int goodsWarehouse() const;
     void edPriceChange();
     void edPriceNoNDSChange();
+    // Writes into `to` the price of `from` converted, without either change filling the other back.
+    void fillOtherPrice(const TdnCalcEdit &from, TdnCalcEdit &to, const std::function<double(double)> &convert);
     void edNDSChange();
     void edAmountChange();
     void aSNExecute();
@@ -209,7 +211,6 @@ private:
     void restoreSettings();
     void saveSettings() const;
 
-    std::unique_ptr<TdnClientDataSet> cdsWhouse;
     int m_amountDigits;
     // Set while the program fills the price edits, so that each does not rewrite the other.
     bool m_pricesFilling = false;

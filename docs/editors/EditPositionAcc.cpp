@@ -570,25 +570,13 @@ void TfrmEditPositionAcc::setid(int id)
 
 void TfrmEditPositionAcc::openWarehouses()
 {
-    const int kept = currentWarehouse();
-    cdsWhouse = OpenProvider(Connection(), QStringLiteral("pWHouse_List"));
-    const QSignalBlocker keep(cbWHouse);
-    cbWHouse->clear();
-    int byDefault = 0;
-    for (cdsWhouse->first(); !cdsWhouse->eof(); cdsWhouse->next()) {
-        const int wid = cdsWhouse->fieldByName(u"wid")->asInteger();
-        cbWHouse->addItem(cdsWhouse->fieldByName(u"name")->asString(), wid);
-        if (cdsWhouse->fieldByName(u"def")->asInteger() == 1)
-            byDefault = wid;
-    }
-    selectWarehouse(kept > 0 ? kept : byDefault);
+    fillWarehouses(*cbWHouse, Connection());
+    WID = currentWarehouse();
 }
 
 void TfrmEditPositionAcc::selectWarehouse(int wid)
 {
-    const QSignalBlocker keep(cbWHouse);
-    const int index = cbWHouse->findData(wid);
-    cbWHouse->setCurrentIndex(index >= 0 ? index : 0);
+    selectByData(*cbWHouse, wid);
     WID = currentWarehouse();
 }
 
@@ -1139,12 +1127,8 @@ PositionInput TfrmEditPositionAcc::summaryInput() const
     input.baseCurrency = CurrID == 0 || CurrID == Profile().BaseCurrID;
     input.loading = Loading;
     input.partner = PartnerType;
-    TdnClientDataSet &taxes = edFindMat->Taxes();
-    if (MatID > 0 && taxes.isActive()) {
-        for (taxes.first(); !taxes.eof(); taxes.next())
-            input.taxes.append({taxes.fieldByName(u"taxid")->asInteger(), taxes.fieldByName(u"taxtype")->asInteger(),
-                                taxes.fieldByName(u"onvalue")->asFloat()});
-    }
+    if (MatID > 0)
+        input.taxes = goodsTaxesOf(*edFindMat);
     return input;
 }
 

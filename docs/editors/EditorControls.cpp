@@ -1,11 +1,17 @@
 #include "docs/editors/EditorControls.h"
 
 #include "common/LangText.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
+#include "docs/rules/PositionPrices.h"
+#include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QColor>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -86,6 +92,41 @@ QString priceText(double value)
 QString amountText(double value, int amountDigits)
 {
     return QLocale().toString(value, 'f', -amountDigits);
+}
+
+void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection)
+{
+    const int kept = combo.currentData().toInt();
+    const std::unique_ptr<TdnClientDataSet> warehouses = OpenProvider(connection, QStringLiteral("pWHouse_List"));
+    const QSignalBlocker keep(combo);
+    combo.clear();
+    int byDefault = 0;
+    for (warehouses->first(); !warehouses->eof(); warehouses->next()) {
+        const int wid = warehouses->fieldByName(u"wid")->asInteger();
+        combo.addItem(warehouses->fieldByName(u"name")->asString(), wid);
+        if (warehouses->fieldByName(u"def")->asInteger() == 1)
+            byDefault = wid;
+    }
+    selectByData(combo, kept > 0 ? kept : byDefault);
+}
+
+void selectByData(QComboBox &combo, int value)
+{
+    const QSignalBlocker keep(combo);
+    const int index = combo.findData(value);
+    combo.setCurrentIndex(index >= 0 ? index : 0);
+}
+
+QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods)
+{
+    QList<GoodsTax> taxes;
+    TdnClientDataSet &rows = goods.Taxes();
+    if (goods.GetID() <= 0 || !rows.isActive())
+        return taxes;
+    for (rows.first(); !rows.eof(); rows.next())
+        taxes.append({rows.fieldByName(u"taxid")->asInteger(), rows.fieldByName(u"taxtype")->asInteger(),
+                      rows.fieldByName(u"onvalue")->asFloat()});
+    return taxes;
 }
 
 void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class QComboBox;
 class QFrame;
 class QGridLayout;
 class QKeyEvent;
@@ -12,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class TdnCalcEdit;
+class TdnSocketConnection;
+class TvtMatSearchEdit;
+struct GoodsTax;
 
 // The pieces the goods position editors build their panels from, and the
 // number and visibility rules they share.
@@ -44,6 +48,15 @@ std::optional<double> numberIn(const QLineEdit &edit);
 // A price or sum in the price display format; an amount with up to -amountDigits decimals.
 QString priceText(double value);
 QString amountText(double value, int amountDigits);
+
+// Fills `combo` with the warehouses the session user may work with (their
+// ids as item data), the one shown before kept, else the default one.
+void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection);
+// Shows the item whose data is `value`; the first one when none has it.
+void selectByData(QComboBox &combo, int value);
+
+// The extra taxes of the goods loaded in `goods`; none without goods.
+QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods);
 
 // The visibility of `panels` kept per user under `settingsKey`, by object name.
 void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
