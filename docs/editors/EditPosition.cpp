@@ -42,7 +42,6 @@ const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 // The incoming waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 255;
-constexpr int DocumentTextLimit = 64;
 // Pictures of the program's list.
 constexpr int AddFromListImage = 26;
 constexpr int ShowHiddenImage = 104;
@@ -249,36 +248,10 @@ void TfrmEditPosition::buildPriceInterval()
 
 void TfrmEditPosition::buildAddProps()
 {
-    PanAddProps = newPanel(panMain, "PanAddProps");
-    auto *grid = gridOf(PanAddProps);
-    lProducer = newLabel(PanAddProps, "lProducer");
-    auto *producers = named(new ProducerCombo(PanAddProps), "cbProducer");
+    auto *producers = new ProducerCombo;
     producers->beforePopup = [this] { GetProducers(); };
-    cbProducer = producers;
-    cbProducer->setEditable(true);
-    cbProducer->setInsertPolicy(QComboBox::NoInsert);
-    cbProducer->lineEdit()->setMaxLength(TextLimit);
-    lGTD = newLabel(PanAddProps, "lGTD");
-    edGTD = named(new QLineEdit(PanAddProps), "edGTD");
-    edGTD->setMaxLength(DocumentTextLimit);
-    lCertNum = newLabel(PanAddProps, "lCertNum");
-    edCertNum = named(new QLineEdit(PanAddProps), "edCertNum");
-    edCertNum->setMaxLength(DocumentTextLimit);
-    lCertDate = newLabel(PanAddProps, "lCertDate");
-    edCertDate = named(new OptionalDateEdit(PanAddProps), "edCertDate");
-    grid->addWidget(lProducer, 0, 0);
-    grid->addWidget(cbProducer, 0, 1, 1, 3);
-    grid->addWidget(lGTD, 1, 0);
-    grid->addWidget(edGTD, 1, 1, 1, 3);
-    grid->addWidget(lCertNum, 2, 0);
-    grid->addWidget(edCertNum, 2, 1);
-    grid->addWidget(lCertDate, 2, 2);
-    grid->addWidget(edCertDate, 2, 3);
-    grid->setColumnStretch(1, 1);
-    lProducer->setBuddy(cbProducer);
-    lGTD->setBuddy(edGTD);
-    lCertNum->setBuddy(edCertNum);
-    lCertDate->setBuddy(edCertDate);
+    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
+        newAddPropsPanel(panMain, producers);
 }
 
 void TfrmEditPosition::buildSummary()
@@ -293,15 +266,8 @@ void TfrmEditPosition::buildSummary()
     stSummNDS = newLabel(panSummary, "stSummNDS");
     lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
     stSummWithNDS = newLabel(panSummary, "stSummWithNDS");
-    const QList<std::pair<QLabel *, QLabel *>> rows{
-        {lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}};
-    for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(rows.at(row).first, row, 0);
-        grid->addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
-    }
-    QFont bold = stSummWithNDS->font();
-    bold.setBold(true);
-    stSummWithNDS->setFont(bold);
+    addSummaryRows(*grid,
+                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
 }
 
 void TfrmEditPosition::buildActions()

@@ -208,36 +208,8 @@ void TfrmEditPositionAcc::buildSN()
 
 void TfrmEditPositionAcc::buildAddProps()
 {
-    constexpr int DocumentTextLimit = 64;
-    constexpr int ProducerLimit = 255;
-    PanAddProps = newPanel(panMain, "PanAddProps");
-    auto *grid = gridOf(PanAddProps);
-    lProducer = newLabel(PanAddProps, "lProducer");
-    cbProducer = named(new QComboBox(PanAddProps), "cbProducer");
-    cbProducer->setEditable(true);
-    cbProducer->setInsertPolicy(QComboBox::NoInsert);
-    cbProducer->lineEdit()->setMaxLength(ProducerLimit);
-    lGTD = newLabel(PanAddProps, "lGTD");
-    edGTD = named(new QLineEdit(PanAddProps), "edGTD");
-    edGTD->setMaxLength(DocumentTextLimit);
-    lCertNum = newLabel(PanAddProps, "lCertNum");
-    edCertNum = named(new QLineEdit(PanAddProps), "edCertNum");
-    edCertNum->setMaxLength(DocumentTextLimit);
-    lCertDate = newLabel(PanAddProps, "lCertDate");
-    edCertDate = named(new OptionalDateEdit(PanAddProps), "edCertDate");
-    grid->addWidget(lProducer, 0, 0);
-    grid->addWidget(cbProducer, 0, 1, 1, 3);
-    grid->addWidget(lGTD, 1, 0);
-    grid->addWidget(edGTD, 1, 1, 1, 3);
-    grid->addWidget(lCertNum, 2, 0);
-    grid->addWidget(edCertNum, 2, 1);
-    grid->addWidget(lCertDate, 2, 2);
-    grid->addWidget(edCertDate, 2, 3);
-    grid->setColumnStretch(1, 1);
-    lProducer->setBuddy(cbProducer);
-    lGTD->setBuddy(edGTD);
-    lCertNum->setBuddy(edCertNum);
-    lCertDate->setBuddy(edCertDate);
+    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
+        newAddPropsPanel(panMain, new QComboBox);
 }
 
 void TfrmEditPositionAcc::buildDiscount()
@@ -281,15 +253,7 @@ void TfrmEditPositionAcc::buildSummary()
     stNDS = newLabel(panSummary, "stNDS");
     lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
     stTotal = newLabel(panSummary, "stTotal");
-    const QList<std::pair<QLabel *, QLabel *>> rows{
-        {lAmountEx, stAmount}, {lSummary, stNetSum}, {lNDS, stNDS}, {lSummWithNDS, stTotal}};
-    for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(rows.at(row).first, row, 0);
-        grid->addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
-    }
-    QFont bold = stTotal->font();
-    bold.setBold(true);
-    stTotal->setFont(bold);
+    addSummaryRows(*grid, {{lAmountEx, stAmount}, {lSummary, stNetSum}, {lNDS, stNDS}, {lSummWithNDS, stTotal}});
 }
 
 void TfrmEditPositionAcc::buildWarranty()

@@ -5,6 +5,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "docs/rules/PositionPrices.h"
+#include "kit/search/OptionalDateEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 
 QString text(const char *section, const char *key)
@@ -64,6 +66,56 @@ TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
     auto *edit = named(new TdnCalcEdit(parent), name);
     edit->setDecimalPlaces(decimals);
     return edit;
+}
+
+std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
+newAddPropsPanel(QWidget *parent, QComboBox *producer)
+{
+    constexpr int DocumentTextLimit = 64;
+    constexpr int ProducerLimit = 255;
+    QFrame *panel = newPanel(parent, "PanAddProps");
+    auto *grid = gridOf(panel);
+    QLabel *lProducer = newLabel(panel, "lProducer");
+    named(producer, "cbProducer")->setParent(panel);
+    producer->setEditable(true);
+    producer->setInsertPolicy(QComboBox::NoInsert);
+    producer->lineEdit()->setMaxLength(ProducerLimit);
+    QLabel *lGTD = newLabel(panel, "lGTD");
+    auto *edGTD = named(new QLineEdit(panel), "edGTD");
+    edGTD->setMaxLength(DocumentTextLimit);
+    QLabel *lCertNum = newLabel(panel, "lCertNum");
+    auto *edCertNum = named(new QLineEdit(panel), "edCertNum");
+    edCertNum->setMaxLength(DocumentTextLimit);
+    QLabel *lCertDate = newLabel(panel, "lCertDate");
+    auto *edCertDate = named(new OptionalDateEdit(panel), "edCertDate");
+    grid->addWidget(lProducer, 0, 0);
+    grid->addWidget(producer, 0, 1, 1, 3);
+    grid->addWidget(lGTD, 1, 0);
+    grid->addWidget(edGTD, 1, 1, 1, 3);
+    grid->addWidget(lCertNum, 2, 0);
+    grid->addWidget(edCertNum, 2, 1);
+    grid->addWidget(lCertDate, 2, 2);
+    grid->addWidget(edCertDate, 2, 3);
+    grid->setColumnStretch(1, 1);
+    lProducer->setBuddy(producer);
+    lGTD->setBuddy(edGTD);
+    lCertNum->setBuddy(edCertNum);
+    lCertDate->setBuddy(edCertDate);
+    return {panel, lProducer, producer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate};
+}
+
+void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows)
+{
+    for (int row = 0; row < rows.size(); ++row) {
+        grid.addWidget(rows.at(row).first, row, 0);
+        grid.addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
+    }
+    if (rows.isEmpty())
+        return;
+    QLabel *last = rows.last().second;
+    QFont bold = last->font();
+    bold.setBold(true);
+    last->setFont(bold);
 }
 
 bool isPlainEnter(const QKeyEvent &event)

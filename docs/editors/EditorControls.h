@@ -4,6 +4,8 @@
 #include <Qt>
 #include <QString>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -11,6 +13,7 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class OptionalDateEdit;
 class QWidget;
 class TdnCalcEdit;
 class TdnSocketConnection;
@@ -39,6 +42,14 @@ QLabel *newLabel(QWidget *parent, const char *name);
 QFrame *newPanel(QWidget *parent, const char *name);
 QGridLayout *gridOf(QFrame *panel);
 TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals);
+
+// The panel of the producer, the customs declaration and the certificate:
+// PanAddProps, lProducer, `producer` (made by the caller, an editable combo
+// then), lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate.
+std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
+newAddPropsPanel(QWidget *parent, QComboBox *producer);
+// Lays out summary rows of a caption and a right-aligned figure; the last figure bold.
+void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows);
 
 // Enter or the keypad's Enter without another modifier.
 bool isPlainEnter(const QKeyEvent &event);
