@@ -1,9 +1,11 @@
 #include "docs/Register.h"
 
+#include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
+    forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
 }
