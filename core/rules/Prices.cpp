@@ -293,8 +293,9 @@ double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, con
     const ProfileValues &profile = Profile();
     if (!profile.WBInAutoPrice)
         return 0;
-    const double proposal = profile.WBInAutoPriceType != 0 ? priceTypeProposal(connection, matID, currID, date, nds, basePrice, rate)
-                                                           : lastIncomingProposal(connection, matID, currID, date);
+    const double proposal = profile.WBInAutoPriceType != 0
+                                ? priceTypeProposal(connection, matID, currID, date, nds, basePrice, rate)
+                                : lastIncomingProposal(connection, matID, currID, date);
     return RoundToDigits(PriceDecimals, proposal);
 }
 

@@ -459,9 +459,15 @@ void TfrmEditPosition::SetCurrID(int currId)
             vatPart->setEnabled(false);
         setColor(*stCurrShortNameOutNDS, Qt::gray);
     }
+    showVatCaption();
+    CalcSummary();
+}
+
+void TfrmEditPosition::showVatCaption()
+{
+    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
     lNDS->setText(isBase ? waybillText("NDS") + u' ' + QLocale().toString(NDS) + QStringLiteral("%:")
                          : labelText("NDS"));
-    CalcSummary();
 }
 
 void TfrmEditPosition::SetCurrName(const QString &name)
@@ -692,7 +698,7 @@ void TfrmEditPosition::edNDSChange()
 {
     if (Loaded) {
         NDS = numberIn(*edNDS).value_or(0);
-        SetCurrID(CurrID);
+        showVatCaption();
     }
     Modified = true;
     CalcSummary();

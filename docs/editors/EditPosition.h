@@ -196,6 +196,8 @@ private:
     // Writes into `to` the price of `from` converted, without either change filling the other back.
     void fillOtherPrice(const TdnCalcEdit &from, TdnCalcEdit &to, const std::function<double(double)> &convert);
     void edNDSChange();
+    // "VAT 20%:" in the base currency, else "VAT:".
+    void showVatCaption();
     void edAmountChange();
     void aSNExecute();
     void aSetPanelsExecute();

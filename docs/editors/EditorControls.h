@@ -56,7 +56,7 @@ bool isPlainEnter(const QKeyEvent &event);
 // The number typed into `edit`, in the user's locale or plain; nothing when it is not one.
 std::optional<double> numberIn(const QLineEdit &edit);
 
-// A price or sum in the price display format; an amount with up to -amountDigits decimals.
+// A price or sum in the price display format; an amount with -amountDigits decimals.
 QString priceText(double value);
 QString amountText(double value, int amountDigits);
 
