@@ -378,14 +378,19 @@ TEST_P(SerialRows, ThreeNumbersBecomeRowsAsTheDocumentKeepsThem)
         DocPos stored;
         stored.posid = -3;
         stored.matid = Camera;
-        stored.amount = 1;
+        stored.amount = 3;
         stored.price = 50;
         addRow(stored);
     }
     open(c.storedRow ? -3 : 0, [&c](TfrmEditPosition &dialog) { dialog.SetDocType(c.docType); });
-    editor->WMRefresh(Camera, TfrmEditPosition::rcGoods);
-    typeInto(editor->edAmount, 3);
-    typeInto(editor->edPrice, 50);
+    if (c.storedRow) {
+        editor->ActionListUpdate();
+        EXPECT_FALSE(editor->edAmount->isEnabled()) << "a stored serial row's amount follows its numbers";
+    } else {
+        editor->WMRefresh(Camera, TfrmEditPosition::rcGoods);
+        typeInto(editor->edAmount, 3);
+        typeInto(editor->edPrice, 50);
+    }
     enterSerials({QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
     ASSERT_TRUE(editor->SNEachUnit);
     press(editor->btnOK);
