@@ -904,6 +904,11 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
         pos.posid = PosTable->NextPosID();
         rows.append();
     }
+    // A row that fails half-written is dropped, so that the table stays as it was.
+    auto undo = qScopeGuard([&rows] {
+        if (rows.state() != TDataSetState::Browse)
+            rows.cancel();
+    });
     const TvtMatSearchEdit::Values &goods = edMat->values();
     const std::optional<double> entered = numberIn(*edPrice);
     const PurchasePrices prices = PricesToWrite(entered.value_or(0), hasServiceSpread(), isNew ? PurchasePrices{}
@@ -946,6 +951,7 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
         }
     }
     rows.post();
+    undo.dismiss();
     if (!isNew)
         m_storedPrices = prices;
     emit PositionWritten(pos.posid);
