@@ -13,6 +13,8 @@
 #include "docs/dialogs/Serials.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocModel.h"
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -518,6 +521,34 @@ TEST_F(IncomingEditor, PanelsTheDocumentForcesHiddenAreNotKeptForTheNextRun)
     open(0);
     EXPECT_FALSE(editor->panSN->isHidden()) << "the order's forced state was not kept";
     EXPECT_FALSE(editor->panSummary->isHidden());
+}
+
+// Stands in for the goods card, which this build lacks: it keeps what its opener handed it.
+class GoodsCardSpy : public TBaseDlg
+{
+public:
+    inline static int shownId = 0;
+    inline static bool readOnly = false;
+
+    void setid(int id) override { shownId = id; }
+    void SetCanModify(bool value) override { readOnly = !value; }
+};
+
+TEST_F(IncomingEditor, TheGoodsCardOpensReadOnlyByItsClassNameOnlyWithGoodsChosen)
+{
+    const QString card = QStringLiteral("TfrmEditMaterials");
+    if (!Forms().find(card))
+        Forms().add(FormInfo::of<GoodsCardSpy>(card));
+    SetModalAnswerer([](QDialog &dialog) { dialog.done(mrCancel); });
+    open(0);
+
+    QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+    EXPECT_EQ(GoodsCardSpy::shownId, 0) << "no goods, no card";
+    editor->WMRefresh(Nut, TfrmEditPosition::rcGoods);
+    QTest::mouseClick(editor->btnInfo, Qt::LeftButton);
+
+    EXPECT_EQ(GoodsCardSpy::shownId, Nut);
+    EXPECT_TRUE(GoodsCardSpy::readOnly);
 }
 
 } // namespace
