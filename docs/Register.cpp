@@ -1,6 +1,7 @@
 #include "docs/Register.h"
 
 #include "docs/journal/Register.h"
+#include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "kit/forms/FormRegistry.h"
@@ -10,4 +11,5 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
+    forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
 }

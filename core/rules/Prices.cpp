@@ -39,22 +39,23 @@ void refusePriceCycle(const TDataSet &price, int matID, int ptypeID)
 }
 
 // The proposal from the price of the profile's price type, converted into currID.
-double priceTypeProposal(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds)
+double priceTypeProposal(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds,
+                         double basePrice, double rate)
 {
     const ProfileValues &profile = Profile();
     const std::unique_ptr<TdnClientDataSet> price = OpenProvider(connection, QStringLiteral("pWayBill_GetDefPrice"),
                                                                  {{QStringLiteral("matid"), matID},
                                                                   {QStringLiteral("ptypeid"), profile.WBInPriceType},
                                                                   {QStringLiteral("ondate"), date},
-                                                                  {QStringLiteral("price"), 0.0}});
+                                                                  {QStringLiteral("price"), basePrice}});
     refusePriceCycle(*price, matID, profile.WBInPriceType);
     if (price->isEmpty())
         return 0;
     double proposal = RoundToDigits(PriceDecimals, floatOf(*price, u"extra"));
     if (price->fieldByName(u"withnds")->asInteger() != 1)
         proposal = AddPercent(proposal, nds);
-    const double rate = GetCurrencyRateEx(connection, currID, date);
-    return rate > 0 ? proposal / rate : 0;
+    const double docRate = rate > 0 ? rate : GetCurrencyRateEx(connection, currID, date);
+    return docRate > 0 ? proposal / docRate : 0;
 }
 
 // The proposal from the last incoming price, converted into currID.
@@ -286,13 +287,15 @@ double GetDefPriceOut(TdnSocketConnection &connection, int matID, int ptypeID, d
     }
 }
 
-double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds)
+double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds,
+                     double basePrice, double rate)
 {
     const ProfileValues &profile = Profile();
     if (!profile.WBInAutoPrice)
         return 0;
-    const double proposal = profile.WBInAutoPriceType != 0 ? priceTypeProposal(connection, matID, currID, date, nds)
-                                                           : lastIncomingProposal(connection, matID, currID, date);
+    const double proposal = profile.WBInAutoPriceType != 0
+                                ? priceTypeProposal(connection, matID, currID, date, nds, basePrice, rate)
+                                : lastIncomingProposal(connection, matID, currID, date);
     return RoundToDigits(PriceDecimals, proposal);
 }
 

@@ -41,8 +41,12 @@ double GetDefPriceOut(TdnSocketConnection &connection, int matID, int ptypeID, d
                       double rate, bool &withVAT, int currID);
 // The price proposed for a new incoming position in currency currID, as the
 // profile asks (WBInAutoPrice, WBInAutoPriceType, WBInPriceType); 0 when none,
-// also when a rate it needs is missing. Throws on server errors.
-double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds);
+// also when a rate it needs is missing. A price type's price builds on
+// `basePrice` (the average purchase price, base currency) and is converted at
+// `rate` (base-currency units per unit; 0: the rate of currID on the date).
+// Throws on server errors.
+double GetDefPriceIn(TdnSocketConnection &connection, int matID, int currID, const QDate &date, double nds,
+                     double basePrice = 0, double rate = 0);
 // The last selling price to the partner (0: to anyone) converted into the
 // currency whose rate is `rate`; 0 when there is none, a rate is missing, or
 // on any error.

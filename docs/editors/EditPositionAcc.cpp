@@ -9,6 +9,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/Serials.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/editors/PositionStock.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ReservationLedger.h"
@@ -52,89 +53,6 @@ constexpr int AddFromListImage = 26;
 constexpr int ShowHiddenImage = 104;
 // The warehouse list's view as a picker.
 constexpr int WarehouseViewType = 7;
-
-QString text(const char *section, const char *key)
-{
-    return GetLangText(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
-QString waybillText(const char *key)
-{
-    return text("fmWaybill", key);
-}
-
-QString labelText(const char *key)
-{
-    return waybillText(key) + u':';
-}
-
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
-}
-
-QFrame *newPanel(QWidget *parent, const char *name)
-{
-    auto *panel = named(new QFrame(parent), name);
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setProperty("Tag", 0);
-    return panel;
-}
-
-QGridLayout *gridOf(QFrame *panel)
-{
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 3, 6, 3);
-    grid->setVerticalSpacing(4);
-    return grid;
-}
-
-TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
-{
-    auto *edit = named(new TdnCalcEdit(parent), name);
-    edit->setDecimalPlaces(decimals);
-    return edit;
-}
-
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-std::optional<double> numberIn(const QLineEdit &edit)
-{
-    QString typed = edit.text().trimmed();
-    typed.remove(QLocale().groupSeparator());
-    bool isNumber = false;
-    const double value = QLocale().toDouble(typed, &isNumber);
-    if (isNumber)
-        return value;
-    const double plain = typed.toDouble(&isNumber);
-    return isNumber ? std::optional<double>(plain) : std::nullopt;
-}
-
-void setColor(QWidget &widget, Qt::GlobalColor color)
-{
-    widget.setStyleSheet(QStringLiteral("color: %1;").arg(QColor(color).name()));
-}
-
-QString amountText(double value, int amountDigits)
-{
-    return QLocale().toString(value, 'f', -amountDigits);
-}
-
-QString priceText(double value)
-{
-    return QLocale().toString(value, 'f', Profile().PricePrecision);
-}
 
 } // namespace
 
@@ -279,36 +197,8 @@ void TfrmEditPositionAcc::buildSN()
 
 void TfrmEditPositionAcc::buildAddProps()
 {
-    constexpr int DocumentTextLimit = 64;
-    constexpr int ProducerLimit = 255;
-    PanAddProps = newPanel(panMain, "PanAddProps");
-    auto *grid = gridOf(PanAddProps);
-    lProducer = newLabel(PanAddProps, "lProducer");
-    cbProducer = named(new QComboBox(PanAddProps), "cbProducer");
-    cbProducer->setEditable(true);
-    cbProducer->setInsertPolicy(QComboBox::NoInsert);
-    cbProducer->lineEdit()->setMaxLength(ProducerLimit);
-    lGTD = newLabel(PanAddProps, "lGTD");
-    edGTD = named(new QLineEdit(PanAddProps), "edGTD");
-    edGTD->setMaxLength(DocumentTextLimit);
-    lCertNum = newLabel(PanAddProps, "lCertNum");
-    edCertNum = named(new QLineEdit(PanAddProps), "edCertNum");
-    edCertNum->setMaxLength(DocumentTextLimit);
-    lCertDate = newLabel(PanAddProps, "lCertDate");
-    edCertDate = named(new OptionalDateEdit(PanAddProps), "edCertDate");
-    grid->addWidget(lProducer, 0, 0);
-    grid->addWidget(cbProducer, 0, 1, 1, 3);
-    grid->addWidget(lGTD, 1, 0);
-    grid->addWidget(edGTD, 1, 1, 1, 3);
-    grid->addWidget(lCertNum, 2, 0);
-    grid->addWidget(edCertNum, 2, 1);
-    grid->addWidget(lCertDate, 2, 2);
-    grid->addWidget(edCertDate, 2, 3);
-    grid->setColumnStretch(1, 1);
-    lProducer->setBuddy(cbProducer);
-    lGTD->setBuddy(edGTD);
-    lCertNum->setBuddy(edCertNum);
-    lCertDate->setBuddy(edCertDate);
+    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
+        newAddPropsPanel(panMain, new QComboBox);
 }
 
 void TfrmEditPositionAcc::buildDiscount()
@@ -352,15 +242,7 @@ void TfrmEditPositionAcc::buildSummary()
     stNDS = newLabel(panSummary, "stNDS");
     lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
     stTotal = newLabel(panSummary, "stTotal");
-    const QList<std::pair<QLabel *, QLabel *>> rows{
-        {lAmountEx, stAmount}, {lSummary, stNetSum}, {lNDS, stNDS}, {lSummWithNDS, stTotal}};
-    for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(rows.at(row).first, row, 0);
-        grid->addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
-    }
-    QFont bold = stTotal->font();
-    bold.setBold(true);
-    stTotal->setFont(bold);
+    addSummaryRows(*grid, {{lAmountEx, stAmount}, {lSummary, stNetSum}, {lNDS, stNDS}, {lSummWithNDS, stTotal}});
 }
 
 void TfrmEditPositionAcc::buildWarranty()
@@ -641,25 +523,13 @@ void TfrmEditPositionAcc::setid(int id)
 
 void TfrmEditPositionAcc::openWarehouses()
 {
-    const int kept = currentWarehouse();
-    cdsWhouse = OpenProvider(Connection(), QStringLiteral("pWHouse_List"));
-    const QSignalBlocker keep(cbWHouse);
-    cbWHouse->clear();
-    int byDefault = 0;
-    for (cdsWhouse->first(); !cdsWhouse->eof(); cdsWhouse->next()) {
-        const int wid = cdsWhouse->fieldByName(u"wid")->asInteger();
-        cbWHouse->addItem(cdsWhouse->fieldByName(u"name")->asString(), wid);
-        if (cdsWhouse->fieldByName(u"def")->asInteger() == 1)
-            byDefault = wid;
-    }
-    selectWarehouse(kept > 0 ? kept : byDefault);
+    fillWarehouses(*cbWHouse, Connection());
+    WID = currentWarehouse();
 }
 
 void TfrmEditPositionAcc::selectWarehouse(int wid)
 {
-    const QSignalBlocker keep(cbWHouse);
-    const int index = cbWHouse->findData(wid);
-    cbWHouse->setCurrentIndex(index >= 0 ? index : 0);
+    selectByData(*cbWHouse, wid);
     WID = currentWarehouse();
 }
 
@@ -1162,22 +1032,12 @@ void TfrmEditPositionAcc::WMRealignPanels(const QList<PanelChoice> &choices)
 
 void TfrmEditPositionAcc::restorePanels()
 {
-    const SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : optionalPanels()) {
-        const QVariant stored = store.value(SettingsKey, panel->objectName() + QStringLiteral(".Visible"));
-        if (stored.isValid())
-            panel->setVisible(stored.toBool());
-    }
+    restorePanelVisibility(SettingsKey, optionalPanels());
 }
 
 void TfrmEditPositionAcc::savePanels() const
 {
-    SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : optionalPanels()) {
-        if (panel->property("Tag").toInt() != -1)
-            store.setValue(SettingsKey, panel->objectName() + QStringLiteral(".Visible"), !panel->isHidden());
-    }
-    store.sync();
+    savePanelVisibility(SettingsKey, optionalPanels());
 }
 
 void TfrmEditPositionAcc::restoreSettings()
@@ -1220,12 +1080,8 @@ PositionInput TfrmEditPositionAcc::summaryInput() const
     input.baseCurrency = CurrID == 0 || CurrID == Profile().BaseCurrID;
     input.loading = Loading;
     input.partner = PartnerType;
-    TdnClientDataSet &taxes = edFindMat->Taxes();
-    if (MatID > 0 && taxes.isActive()) {
-        for (taxes.first(); !taxes.eof(); taxes.next())
-            input.taxes.append({taxes.fieldByName(u"taxid")->asInteger(), taxes.fieldByName(u"taxtype")->asInteger(),
-                                taxes.fieldByName(u"onvalue")->asFloat()});
-    }
+    if (MatID > 0)
+        input.taxes = goodsTaxesOf(*edFindMat);
     return input;
 }
 

@@ -299,7 +299,6 @@ private:
 
     DocModel &m_doc;
     ReservationLedger &m_tmpIds;
-    std::unique_ptr<TdnClientDataSet> cdsWhouse;
     std::unique_ptr<TdnClientDataSet> cdsPriceTypes;
     PositionPriceSettings m_priceSettings;
     int m_amountDigits;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <Qt>
+#include <QString>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class OptionalDateEdit;
+class QWidget;
+class TdnCalcEdit;
+class TdnSocketConnection;
+class TvtMatSearchEdit;
+struct GoodsTax;
+
+// The pieces the goods position editors build their panels from, and the
+// number and visibility rules they share.
+
+template<typename Widget>
+Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The language text `key` of `section`; of section fmWaybill; that with ":".
+QString text(const char *section, const char *key);
+QString waybillText(const char *key);
+QString labelText(const char *key);
+// Colours the text of `widget`.
+void setColor(QWidget &widget, Qt::GlobalColor color);
+
+QLabel *newLabel(QWidget *parent, const char *name);
+// A panel without a frame whose "Tag" is 0 (the user may hide it).
+QFrame *newPanel(QWidget *parent, const char *name);
+QGridLayout *gridOf(QFrame *panel);
+TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals);
+
+// The panel of the producer, the customs declaration and the certificate:
+// PanAddProps, lProducer, `producer` (made by the caller, an editable combo
+// then), lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate.
+std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
+newAddPropsPanel(QWidget *parent, QComboBox *producer);
+// Lays out summary rows of a caption and a right-aligned figure; the last figure bold.
+void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows);
+
+// Enter or the keypad's Enter without another modifier.
+bool isPlainEnter(const QKeyEvent &event);
+// The number typed into `edit`, in the user's locale or plain; nothing when it is not one.
+std::optional<double> numberIn(const QLineEdit &edit);
+
+// A price or sum in the price display format; an amount with -amountDigits decimals.
+QString priceText(double value);
+QString amountText(double value, int amountDigits);
+
+// Fills `combo` with the warehouses the session user may work with (their
+// ids as item data), the one shown before kept, else the default one.
+void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection);
+// Shows the item whose data is `value`; the first one when none has it.
+void selectByData(QComboBox &combo, int value);
+
+// The extra taxes of the goods loaded in `goods`; none without goods.
+QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods);
+
+// The visibility of `panels` kept per user under `settingsKey`, by object name.
+void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
+// Keeps it, except for panels whose "Tag" is -1 (forced by the opener).
+void savePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
