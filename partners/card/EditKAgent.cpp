@@ -67,8 +67,9 @@ struct TopEntry
 // The top entries in the order the tree shows them; "Doc" comes second while
 // the kind has an identity document, and "PagePersons" hangs under the contacts.
 constexpr TopEntry TopEntries[] = {
-    {ktMain, "PageMain", piDetails},      {ktAddInfo, "AddInfo", piDetails},      {ktDiscounts, "Discounts", piDiscounts},
-    {ktContact, "PageContact", piDetails}, {ktAccounts, "PageAccounts", piAccount}, {ktNotes, "PageNotes", piProperties},
+    {ktMain, "PageMain", piDetails},         {ktAddInfo, "AddInfo", piDetails},
+    {ktDiscounts, "Discounts", piDiscounts}, {ktContact, "PageContact", piDetails},
+    {ktAccounts, "PageAccounts", piAccount}, {ktNotes, "PageNotes", piProperties},
 };
 constexpr TopEntry DocEntry{ktDoc, "Doc", piIdentityDocument};
 constexpr TopEntry PersonsEntry{ktPersons, "PagePersons", piContactPersons};
