@@ -55,6 +55,8 @@ create table kagent (
 -- searches compare upper-cased names
 create index ix_kagent_name on kagent computed by (upper(name));
 create index ix_kagent_userid on kagent (userid);
+-- the partner list reads its rows in this order instead of sorting them
+create index ix_kagent_name_kaid on kagent (name, kaid);
 
 /* addrtype: 0 legal, 1 actual address; one of each per partner. */
 create table kaaddr (

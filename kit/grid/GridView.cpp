@@ -396,6 +396,24 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
         horizontalScrollBar()->setValue(across);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const int shown = m_header->logicalIndex(firstShownPosition());
+    if (current.isValid() && m_header->isSectionHidden(current.column()) && !m_header->isSectionHidden(shown))
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(shown), QItemSelectionModel::NoUpdate);
+    return QTreeView::moveCursor(action, modifiers);
+}
+
+int GridView::firstShownPosition() const
+{
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
+            return visual;
+    }
+    return 0;
+}
+
 void GridView::setPopupMenu(QMenu *menu)
 {
     m_popupMenu = menu;

@@ -110,6 +110,13 @@ protected:
     GridHeader *gridHeader() const { return m_header; }
     void reportError(const QString &message);
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // The keys move from the current cell. One in a hidden column (where the
+    // dataset's cursor puts it) has no place on the screen, and the move would
+    // select the top row instead of the row it goes to: the current cell first
+    // goes to the first shown column of its row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // The place of the first shown column (0 when none is shown).
+    int firstShownPosition() const;
 
     // What a grid keeps in its layout besides the columns.
     virtual void storeLayoutExtras(GridLayout &layout) const;

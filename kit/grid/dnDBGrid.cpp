@@ -258,15 +258,6 @@ void TdnDBGrid::drawRow(QPainter *painter, const QStyleOptionViewItem &option, c
     itemDelegateForIndex(caption)->paint(painter, cell, caption);
 }
 
-int TdnDBGrid::firstShownPosition() const
-{
-    for (int visual = 0; visual < header()->count(); ++visual) {
-        if (!header()->isSectionHidden(header()->logicalIndex(visual)))
-            return visual;
-    }
-    return 0;
-}
-
 // Sorting -----------------------------------------------------------------------
 
 void TdnDBGrid::setAllowSorting(bool allow)

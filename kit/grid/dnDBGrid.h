@@ -89,7 +89,6 @@ private:
     QString groupText(const QModelIndex &group);
     void rememberOpenGroups();
     void rowsRebuilt();
-    int firstShownPosition() const;
     void sortByHeader(int section);
     void showSortIndicator();
 

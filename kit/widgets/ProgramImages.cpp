@@ -24,7 +24,7 @@ constexpr std::array ThemeSizes{16, 22, 24, 32};
 
 constexpr int SmallSize = 16;
 
-constexpr std::array<ProgramImageName, 81> Names{{
+constexpr std::array<ProgramImageName, 86> Names{{
     {piAddLine, "list-add"_L1},
     {piLineProperties, "document-properties"_L1},
     {piDeleteLine, "list-remove"_L1},
@@ -106,6 +106,11 @@ constexpr std::array<ProgramImageName, 81> Names{{
     {piDatabases, "drive-harddisk"_L1},
     {piSQLConsole, "utilities-terminal"_L1},
     {piOptions, "emblem-system"_L1},
+    {piDetails, "x-office-address-book"_L1},
+    {piContactPersons, "system-users"_L1},
+    {piListEntry, "text-x-generic"_L1},
+    {piIdentityDocument, "contact-new"_L1},
+    {piDiscounts, "emblem-favorite"_L1},
 }};
 
 QIcon loadIcon(QLatin1StringView iconName)

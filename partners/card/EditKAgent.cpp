@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -52,6 +53,10 @@ namespace {
 const QString DefaultSection = QStringLiteral("fmKAgent");
 constexpr int EmployeesPickerTag = 100;
 constexpr int NameLength = 64;
+// The tree widens to its longest entry (an account's number) up to the limit,
+// and the card with it.
+constexpr int TreeWidth = 180;
+constexpr int MaxTreeWidth = 360;
 
 struct TopEntry
 {
@@ -62,11 +67,12 @@ struct TopEntry
 // The top entries in the order the tree shows them; "Doc" comes second while
 // the kind has an identity document, and "PagePersons" hangs under the contacts.
 constexpr TopEntry TopEntries[] = {
-    {ktMain, "PageMain", 24},      {ktAddInfo, "AddInfo", 24},      {ktDiscounts, "Discounts", 108},
-    {ktContact, "PageContact", 24}, {ktAccounts, "PageAccounts", 23}, {ktNotes, "PageNotes", 4},
+    {ktMain, "PageMain", piDetails},         {ktAddInfo, "AddInfo", piDetails},
+    {ktDiscounts, "Discounts", piDiscounts}, {ktContact, "PageContact", piDetails},
+    {ktAccounts, "PageAccounts", piAccount}, {ktNotes, "PageNotes", piProperties},
 };
-constexpr TopEntry DocEntry{ktDoc, "Doc", 68};
-constexpr TopEntry PersonsEntry{ktPersons, "PagePersons", 25};
+constexpr TopEntry DocEntry{ktDoc, "Doc", piIdentityDocument};
+constexpr TopEntry PersonsEntry{ktPersons, "PagePersons", piContactPersons};
 
 const char *const RoleKeys[][3] = {
     {"Supplier", "Client", "SupplierClient"},
@@ -183,7 +189,7 @@ TfrmEditKAgent::TfrmEditKAgent(QWidget *parent)
     ParentName = DefaultSection;
     tvMain->setColumnCount(1);
     tvMain->header()->hide();
-    tvMain->setFixedWidth(180);
+    tvMain->setFixedWidth(TreeWidth);
     tvMain->setIconSize(QSize(16, 16));
     auto *body = new QHBoxLayout(panMain);
     body->setContentsMargins(6, 6, 6, 6);
@@ -252,6 +258,23 @@ void TfrmEditKAgent::buildTree()
     tvMain->setContextMenuPolicy(Qt::ActionsContextMenu);
     tvMain->addAction(aNew);
     tvMain->addAction(aDel);
+    // The entries' texts are laid out before their width is known.
+    const auto refit = [this] { QMetaObject::invokeMethod(this, &TfrmEditKAgent::fitTreeWidth, Qt::QueuedConnection); };
+    connect(tvMain->model(), &QAbstractItemModel::rowsInserted, this, refit);
+    connect(tvMain->model(), &QAbstractItemModel::dataChanged, this, refit);
+    connect(tvMain, &QTreeWidget::itemExpanded, this, refit);
+}
+
+void TfrmEditKAgent::fitTreeWidth()
+{
+    // QTreeWidget hides the item view's public measure of a column.
+    const QAbstractItemView &view = *tvMain;
+    const int wanted = view.sizeHintForColumn(0) + 2 * tvMain->frameWidth()
+                       + (tvMain->verticalScrollBar()->isVisible() ? tvMain->verticalScrollBar()->width() : 0);
+    const int width = std::clamp(wanted, TreeWidth, MaxTreeWidth);
+    // The pages keep their width: the card grows or shrinks with the tree.
+    resize(this->width() + width - tvMain->width(), height());
+    tvMain->setFixedWidth(width);
 }
 
 void TfrmEditKAgent::buildMainPage()

@@ -212,6 +212,7 @@ private:
     };
 
     void buildTree();
+    void fitTreeWidth();
     void buildMainPage();
     void buildNamePages();
     void buildStartSaldo();

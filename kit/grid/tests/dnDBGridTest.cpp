@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -399,5 +401,75 @@ TEST_F(DBGrid, AnotherMenuNoneOrADeletedOneReplacesThePopupMenu)
     rightClickOnRows(grid);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
+
+// A key moves the highlight with the current row, wherever the program put
+// the cursor or the selection before: the dataset's cursor makes a cell of
+// its internal key column current, and that column is hidden.
+struct KeyAfterProgramSelection
+{
+    const char *name;
+    std::function<void(TdnDBGrid &, ShopGoods &)> select;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int currentId;
+    QList<int> selectedIds;
+};
+
+void PrintTo(const KeyAfterProgramSelection &selection, std::ostream *out)
+{
+    *out << selection.name;
+}
+
+class DBGridKeys : public DBGrid, public ::testing::WithParamInterface<KeyAfterProgramSelection>
+{
+protected:
+    QList<int> selectedIds() const
+    {
+        QList<int> ids;
+        for (const QModelIndex &row : grid.selectionModel()->selectedRows()) {
+            const int dataSetRow = grid.groupingModel()->dataSetRow(row);
+            ids.append(goods.dataSet.valueAt(dataSetRow, goods.dataSet.fieldByName(u"id")->index()).toInt());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+TEST_P(DBGridKeys, TheHighlightFollowsTheRowTheKeyMovesTo)
+{
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.setFocus();
+    GetParam().select(grid, goods);
+    QTest::keyClick(&grid, GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(goods.dataSet.fieldByName(u"id")->asInteger(), GetParam().currentId);
+    EXPECT_EQ(selectedIds(), GetParam().selectedIds);
+}
+
+const auto locate = [](int id) {
+    return [id](TdnDBGrid &, ShopGoods &goods) { goods.dataSet.locate(QStringLiteral("id"), {id}); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramSelections, DBGridKeys,
+    ::testing::Values(
+        KeyAfterProgramSelection{"CursorMovedDown", locate(3), Qt::Key_Down, Qt::NoModifier, 4, {4}},
+        KeyAfterProgramSelection{"CursorMovedUp", locate(5), Qt::Key_Up, Qt::NoModifier, 4, {4}},
+        KeyAfterProgramSelection{"CursorMovedShiftDown", locate(2), Qt::Key_Down, Qt::ShiftModifier, 3, {2, 3}},
+        KeyAfterProgramSelection{"RowSelectedBesideTheCurrent",
+                                 [](TdnDBGrid &grid, ShopGoods &) {
+                                     grid.selectionModel()->select(grid.model()->index(3, 0),
+                                                                   QItemSelectionModel::ClearAndSelect
+                                                                       | QItemSelectionModel::Rows);
+                                 },
+                                 Qt::Key_Down, Qt::NoModifier, 2, {2}},
+        KeyAfterProgramSelection{"EveryRowSelected", [](TdnDBGrid &grid, ShopGoods &) { grid.selectAll(); },
+                                 Qt::Key_Down, Qt::NoModifier, 2, {2}},
+        KeyAfterProgramSelection{"RowsReadAgain",
+                                 [](TdnDBGrid &, ShopGoods &goods) {
+                                     goods.dataSet.locate(QStringLiteral("id"), {3});
+                                     goods.load();
+                                 },
+                                 Qt::Key_Down, Qt::NoModifier, 4, {4}}),
+    [](const ::testing::TestParamInfo<KeyAfterProgramSelection> &info) { return std::string(info.param.name); });
 
 } // namespace

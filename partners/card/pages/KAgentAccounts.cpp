@@ -81,6 +81,7 @@ KAgentAccounts::KAgentAccounts(KAgentCardHost &card)
     m_banks->setDataSet(cdsBanks);
     lcbAccountType = NewLookupCombo(gbEdit, "lcbAccountType", QStringLiteral("typeid"), QStringLiteral("name"), m_types);
     lcbBank = NewLookupCombo(gbEdit, "lcbBank", QStringLiteral("bankid"), QStringLiteral("mfo"), m_banks);
+    fillWidthWith(QStringLiteral("colAccNum"));
     buildEditControls();
 }
 

@@ -74,6 +74,7 @@ KAgentPersons::KAgentPersons(KAgentCardHost &card)
                        .fieldName = QStringLiteral("post"),
                        .width = 180,
                        .getText = [this](const QVariant &post, int row) { return postCaption(post, row); }}});
+    fillWidthWith(QStringLiteral("colPersonName"));
     buildEditControls();
 }
 

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The picture of a person's or an account's tree entry.
-constexpr int RowEntryImage = 41;
-
 QWidget *pageOf(const QTreeWidgetItem *item)
 {
     return item ? reinterpret_cast<QWidget *>(item->data(0, KAgentCardHost::PageRole).value<quintptr>()) : nullptr;
@@ -150,6 +147,20 @@ void KAgentRowsUnit::buildEditPage()
     layout->addWidget(gbEdit);
 }
 
+void KAgentRowsUnit::fillWidthWith(const QString &column)
+{
+    m_fillColumn = column;
+    grid->viewport()->installEventFilter(this);
+    connect(grid, &GridView::needAdjust, this, [this] { grid->FitColumn(m_fillColumn); });
+}
+
+bool KAgentRowsUnit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid->viewport() && event->type() == QEvent::Resize)
+        grid->FitColumn(m_fillColumn);
+    return KAgentCardPage::eventFilter(watched, event);
+}
+
 void KAgentRowsUnit::moveToTreeOnCtrl(QWidget *control, bool back, bool forward)
 {
     control->installEventFilter(new TreeKeys(card(), back, forward, this));
@@ -220,7 +231,7 @@ QTreeWidgetItem *KAgentRowsUnit::newEntry(QTreeWidgetItem *parent)
 {
     auto *entry = new QTreeWidgetItem(parent, {entryText()});
     entry->setData(0, KAgentCardHost::TagRole, rowKey());
-    entry->setIcon(0, ProgramIcon(RowEntryImage));
+    entry->setIcon(0, ProgramIcon(piListEntry));
     setPageOf(entry, editPage);
     return entry;
 }

@@ -63,6 +63,9 @@ protected:
     virtual void deleteRow() = 0;
 
     QVBoxLayout *editLayout() const { return m_editLayout; }
+    // `column` takes the grid's free width, whatever the width of the page.
+    void fillWidthWith(const QString &column);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The edit of the row's entry text, which it writes into `field`: typing
     // renames the entry, Properties focuses it, Ctrl+Up goes back in the tree.
     void setEntryEditor(QLineEdit *editor, const QString &field);
@@ -107,6 +110,7 @@ private:
     QString m_keyField;
     QVBoxLayout *m_editLayout;
     QLineEdit *m_entryEditor = nullptr;
+    QString m_fillColumn;
     bool m_changed = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "partners/list/tests/KAgentListFixture.h"
 
+#include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/widgets/ModalRunner.h"
@@ -253,3 +254,77 @@ TEST_F(PartnerList, CommandsOfWindowsNotInThisBuildAreOffAndSaySo)
         EXPECT_EQ(action->toolTip(), notInBuild) << action->objectName().toStdString();
     }
 }
+
+namespace {
+
+enum : int {
+    Quiet = 50,     // no documents
+    Trader = 51,    // documents before and after the working dates
+    Opening = 52,   // a start balance, then a document
+    LateStart = 53, // a start balance dated after most working dates
+    LateOnly = 54,  // only a document after most working dates
+};
+
+struct BalanceSeed
+{
+    static SeedBuilder seed()
+    {
+        SeedBuilder seed;
+        seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+        seed.supplier(Quiet, QStringLiteral("Quiet"));
+        seed.supplier(Trader, QStringLiteral("Trader"));
+        seed.customer(Opening, QStringLiteral("Opening"))
+            .with({{"startsaldo", -80}, {"startsaldodate", QDate(2024, 1, 1)}});
+        seed.customer(LateStart, QStringLiteral("Late start"))
+            .with({{"startsaldo", 40}, {"startsaldodate", QDate(2024, 5, 1)}});
+        seed.customer(LateOnly, QStringLiteral("Late only"));
+        seed.waybill(1, 1, QStringLiteral("2024-02-10 10:00"), Trader).with("summall", 300);
+        seed.waybill(2, -1, QStringLiteral("2024-03-15 12:00"), Trader).with("summall", 120);
+        seed.payment(1, SeedBuilder::PaymentIn, QStringLiteral("2024-04-10 09:00"), Trader, 50);
+        seed.waybill(3, -1, QStringLiteral("2024-02-01 08:00"), Opening).with("summall", 20);
+        seed.payment(2, SeedBuilder::PaymentOut, QStringLiteral("2024-06-01 11:00"), LateOnly, 70);
+        return seed;
+    }
+};
+
+using PartnerBalances = KAgentListTest<BalanceSeed>;
+
+// The balance the list reads for all partners at once is the one the balance
+// procedure answers for each of them: start balances, documents up to the end
+// of the working day and none after it.
+TEST_F(PartnerBalances, TheListedBalanceIsTheOneTheDatabaseAnswersForThePartner)
+{
+    struct Case
+    {
+        QDate workingDate;
+        QList<std::pair<int, double>> balances;
+    };
+    const QList<Case> cases{
+        {QDate(2023, 12, 31), {{Quiet, 0}, {Trader, 0}, {Opening, 0}, {LateStart, 0}, {LateOnly, 0}}},
+        {QDate(2024, 1, 1), {{Quiet, 0}, {Trader, 0}, {Opening, -80}, {LateStart, 0}, {LateOnly, 0}}},
+        {QDate(2024, 2, 10), {{Quiet, 0}, {Trader, 300}, {Opening, -100}, {LateStart, 0}, {LateOnly, 0}}},
+        {QDate(2024, 3, 31), {{Quiet, 0}, {Trader, 180}, {Opening, -100}, {LateStart, 0}, {LateOnly, 0}}},
+        {QDate(2024, 12, 31), {{Quiet, 0}, {Trader, 230}, {Opening, -100}, {LateStart, 40}, {LateOnly, -70}}},
+    };
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    // The card sets a start balance through an update, which keeps the balances.
+    for (const int kaid : {Quiet, Trader, Opening, LateStart, LateOnly})
+        ExecuteProvider(*admin, QStringLiteral("pKA_RecalcSaldo"),
+                        {{QStringLiteral("kaid"), kaid}, {QStringLiteral("ondate"), DayEnd(QDate(2024, 1, 1))}});
+    for (const Case &at : cases) {
+        SCOPED_TRACE(at.workingDate.toString(Qt::ISODate).toStdString());
+        TdnClientDataSet &rows = *open(at.workingDate).cdsMain;
+        for (const auto &[kaid, expected] : at.balances) {
+            SCOPED_TRACE(kaid);
+            ASSERT_TRUE(rows.locate(QStringLiteral("kaid"), {kaid}));
+            const auto answered = OpenProvider(*admin, QStringLiteral("pKA_GetSaldo"),
+                                               {{QStringLiteral("kaid"), kaid},
+                                                {QStringLiteral("ondate"), DayEnd(at.workingDate)}});
+            EXPECT_EQ(answered->fieldByName(u"saldo")->asFloat(), expected);
+            EXPECT_FALSE(rows.fieldByName(u"saldo")->isNull());
+            EXPECT_EQ(rows.fieldByName(u"saldo")->asFloat(), expected);
+        }
+    }
+}
+
+} // namespace
