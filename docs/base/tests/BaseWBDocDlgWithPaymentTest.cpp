@@ -498,7 +498,7 @@ void PrintTo(const ListsCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DialogLists : public AdminSessionTest, public ::testing::WithParamInterface<ListsCase>
+class DialogLists : public PaymentDialog, public ::testing::WithParamInterface<ListsCase>
 {
 protected:
     static void SetUpTestSuite()
@@ -510,17 +510,11 @@ protected:
         server->start();
     }
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
-        InitProfile(own());
-        Profile().CheckCurrency = false;
-    }
     void TearDown() override
     {
         dialog.reset();
         twin.reset();
-        AdminSessionTest::TearDown();
+        PaymentDialog::TearDown();
     }
 
     static QList<int> idsOf(TDataSet &list, const char16_t *key)
@@ -535,7 +529,6 @@ protected:
     }
 
     std::unique_ptr<TdnSocketConnection> twin;
-    std::unique_ptr<TfrmTestPayDocDlg> dialog;
 };
 
 TEST_P(DialogLists, AreReadFromTheServerOfTheDialogsConnection)
