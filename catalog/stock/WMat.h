@@ -2,6 +2,7 @@
 
 #include "catalog/stock/StockFigures.h"
 #include "core/session/ModalOpeners.h"
+#include "core/session/StockPick.h"
 #include "kit/forms/fmBaseRef.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/navigation/NavigationFrames.h"
@@ -19,17 +20,6 @@ class QSplitter;
 class QToolButton;
 class TdnDBLookupCombo;
 class WMatBandHeader;
-
-// What a single pick of the stock view answers: the batch or ordered
-// position (0: none), the goods item and its warehouse.
-struct WMatPickResult
-{
-    int PosID = 0;
-    int MatID = 0;
-    int WID = 0;
-
-    bool operator==(const WMatPickResult &) const = default;
-};
 
 // The stock view: the stock of the goods of the selected navigation node on
 // the frame's date, with what is reserved, free, ordered and missing to each
@@ -61,7 +51,7 @@ public:
     int FrameWID = 0;            // warehouse of the selected node, 0 = none
     bool Shown = false;          // the first DoShow has finished
     int StockPickMode = 0;       // 0 when not a picker, else StockPickMode
-    WMatPickResult PickResult;
+    StockPickRecord PickResult;
     DocContextRecord DocPickContext;
     // REMAIN + ordered - reserved - orsv of the current goods item.
     double FreeTotal = 0;

@@ -160,7 +160,6 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     gridMenu->addAction(aShowRealPrice);
     dbgWaybillDet->setPopupMenu(gridMenu);
     takeHeader();
-    openCurrencies();
 }
 
 TfrmBaseWBDocDlg::~TfrmBaseWBDocDlg()
@@ -285,6 +284,12 @@ QLayout *TfrmBaseWBDocDlg::newFooter()
         footer->addWidget(total, 1, column++);
     }
     return footer;
+}
+
+void TfrmBaseWBDocDlg::setid(int)
+{
+    if (!cdsCurr->isActive())
+        openCurrencies();
 }
 
 void TfrmBaseWBDocDlg::openCurrencies()

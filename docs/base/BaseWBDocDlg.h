@@ -25,10 +25,13 @@ class TdnSpeedButton;
 // when the currency changes; the grid's layout kept per user; and a switch
 // that shows prices with all their decimals.
 //
-// It loads and saves nothing. A document loads itself in setid (setting
-// edDate, cbCurr and edRate there runs the handlers below, which is how a
-// stored rate reaches every position), fills Doc.mdDet, and at the end of
-// loading puts Modified and PosModified in the state its save expects. From
+// It loads and saves nothing. A document loads itself in setid, calling the
+// base's setid first, which reads the currencies through the dialog's own
+// connection (the one an opener may have given it) and makes the default
+// currency the document's. Setting edDate, cbCurr and edRate there runs the
+// handlers below, which is how a stored rate reaches every position; the
+// document fills Doc.mdDet, and at the end of loading puts Modified and
+// PosModified in the state its save expects. From
 // the first show on, header edits set Modified, posts and deletions of
 // positions (and of the batch tables) set PosModified, and whatever changes
 // the totals sets NeedRecalc, which the document's ActionListUpdate turns into
@@ -99,6 +102,8 @@ public:
     QDate RateDate;
     double Rate = 1;
 
+    // Reads the currencies on the first load; a descendant calls it first.
+    void setid(int id) override;
     void SetCaptions() override;
 
     // The totals of all positions into SummAll, SummCurr and the footer;

@@ -21,7 +21,6 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     gbPayment->btnCashDesks->setIcon(ProgramIcon(piCashDesks));
     gbPayment->btnFinPay->setIcon(ProgramIcon(piFinances));
     placePayment();
-    openPaymentLists();
     gbPayment->setCurrencies(cbCurr->ListSource());
     gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
     gbPayment->PaymentLoaded();
@@ -47,6 +46,13 @@ void TfrmBaseWBDocDlgWithPayment::placePayment()
     topLine->setAlignment(Qt::AlignTop);
     gbPayment->setMinimumWidth(330);
     header->addWidget(gbPayment);
+}
+
+void TfrmBaseWBDocDlgWithPayment::setid(int id)
+{
+    TfrmBaseWBDocDlg::setid(id);
+    if (!gbPayment->cdsCashDesks->isActive())
+        openPaymentLists();
 }
 
 void TfrmBaseWBDocDlgWithPayment::openPaymentLists()

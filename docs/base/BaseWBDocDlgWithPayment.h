@@ -15,9 +15,10 @@ class TvtContractSearchEdit;
 // The group converts the payment sum at the dialog's own rate when its
 // currency changes, and tells every change of itself, of the payment number
 // and of the rate in PayModified. It creates, links and saves no payment,
-// and the dialog loads and saves no document: a descendant opens the forms of
-// payment and the persons (gbPayment->OpenPayTypes, cdsPayMPersons) when it
-// loads, offers its total as the payment sum (gbPayment->OfferPaySumm, which
+// and the dialog loads and saves no document: a descendant calls this base's
+// setid first (it reads the currencies and the payment lists through the
+// dialog's own connection), opens the forms of payment and the persons
+// (gbPayment->OpenPayTypes, cdsPayMPersons) when it loads, offers its total as the payment sum (gbPayment->OfferPaySumm, which
 // keeps a sum the user typed), writes the payment after its document only
 // while PayModified is on, and calls gbPayment->PaymentLoaded at the end of
 // loading and after the payment was saved.
@@ -33,6 +34,8 @@ public:
     // the focus or whose reference button is held down; none otherwise.
     QPointer<QWidget> ActiveLookup;
 
+    // Reads the payment lists on the first load, after the currencies.
+    void setid(int id) override;
     void SetCaptions() override;
     // The working date is the day the payment sum converts on.
     void SetOnDate(const QDateTime &date) override;

@@ -44,15 +44,17 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPositionAcc");
 const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
+const QString ShowPriceInValue = QStringLiteral("aShowPriceIn.Checked");
 // The outgoing waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillOutDocType = 2;
 constexpr int DefaultWarrantyMonths = 12;
 constexpr int SummaryHeight = 93;
 // Pictures of the program's list.
 constexpr int AddFromListImage = 26;
-constexpr int ShowHiddenImage = 104;
-// The warehouse list's view as a picker.
+// The views of the lists the pick action opens as pickers.
 constexpr int WarehouseViewType = 7;
+constexpr int GoodsViewType = 6;
+constexpr int StockViewType = 5;
 
 } // namespace
 
@@ -154,7 +156,7 @@ void TfrmEditPositionAcc::buildPrice()
     edPrice = newNumberEdit(panPrice, "edPrice", 6);
     btnShowNDS = named(new QToolButton(panPrice), "btnShowNDS");
     btnShowNDS->setCheckable(true);
-    btnShowNDS->setIcon(ProgramIcon(ShowHiddenImage));
+    btnShowNDS->setIcon(ProgramIcon(piShowHidden));
     lNDSRate = newLabel(panPrice, "lNDSRate");
     edNDS = newNumberEdit(panPrice, "edNDS", 6);
     grid->addWidget(lAmount, 0, 0);
@@ -273,7 +275,7 @@ void TfrmEditPositionAcc::buildInterval()
     row->setContentsMargins(0, 0, 0, 0);
     sbShowPriceIn = named(new QToolButton(panInterval), "sbShowPriceIn");
     sbShowPriceIn->setCheckable(true);
-    sbShowPriceIn->setIcon(ProgramIcon(ShowHiddenImage));
+    sbShowPriceIn->setIcon(ProgramIcon(piShowHidden));
     sbKurs = named(new QToolButton(panInterval), "sbKurs");
     sbKurs->hide();
     panPriceIn = named(new QFrame(panInterval), "panPriceIn");
@@ -350,6 +352,7 @@ void TfrmEditPositionAcc::connectInputs()
     };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edFindMatChange(); });
     onChange(edFindMat, &TvtSearchEdit::OnTypeChanged, [this] { applyScannerVisibility(); });
+    onChange(edFindMat, &TvtSearchEdit::OnRefButtonClick, [this] { pickGoods(); });
     onChange(edFindMat, &TvtMatSearchEdit::OnWeightChanged, [this] { edAmount->setValue(edFindMat->Weight()); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { cbWHouseChange(); });
     onChange(lcbPriceTypes, &QComboBox::currentIndexChanged, [this] { lcbPriceTypesChange(); });
@@ -460,7 +463,17 @@ void TfrmEditPositionAcc::SetCaptions()
     cbWPeriodType->setItemText(1, text("Period", "Month_RM"));
     cbReuseModal->setText(waybillText("ReuseModalCap"));
     cbReuseModal->setToolTip(waybillText("ReuseModalHint"));
+    fitCardCaption();
     SetCurrID(CurrID);
+}
+
+// In some languages the card number's caption is wider than the room the
+// search edit keeps for it.
+void TfrmEditPositionAcc::fitCardCaption()
+{
+    constexpr int CaptionGap = 6;
+    if (const auto *caption = edCard->findChild<QLabel *>(QStringLiteral("lCaption")))
+        edCard->setEditorOffset(qMax(edCard->EditorOffset(), caption->sizeHint().width() + CaptionGap));
 }
 
 void TfrmEditPositionAcc::SetCurrID(int currId)
@@ -980,8 +993,54 @@ void TfrmEditPositionAcc::aAddMatRExecute()
         aPartysSelectExecute();
         return;
     }
+    pickGoods();
+}
+
+void TfrmEditPositionAcc::pickGoods()
+{
     edFindMat->setFocus();
-    edFindMat->ClickRef();
+    if (FromOrder || (!chbRsv->isChecked() && !Profile().WBOutAutoWH)) {
+        // The catalogue answers through WMRefresh (rcGoods).
+        ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edFindMat->GetID(), 0);
+        return;
+    }
+    // The stock list answers through WMPickResult.
+    ShowModalRef(this, fkStock, StockViewType, QStringLiteral("TfmWMat"), QDateTime::currentDateTime(), 0, -MatID);
+}
+
+void TfrmEditPositionAcc::WMPickResult(const StockPickRecord &picked, int)
+{
+    runReporting(this, [&] { takeStockPick(picked); });
+}
+
+void TfrmEditPositionAcc::takeStockPick(const StockPickRecord &picked)
+{
+    if (picked.MatID <= 0)
+        return;
+    if (picked.WID > 0) {
+        {
+            const QSignalBlocker keep(edFindMat);
+            edFindMat->SetWIDs({picked.WID});
+        }
+        selectWarehouse(picked.WID);
+    }
+    LoadGoods(picked.MatID);
+    choosePickedBatch(picked.PosID);
+}
+
+// The position takes the picked batch alone, and never more than it has free.
+void TfrmEditPositionAcc::choosePickedBatch(int posId)
+{
+    const PartyBatch *batch = posId > 0 ? FindBatch(mdPosition, posId) : nullptr;
+    if (!batch)
+        return;
+    const double free = RoundToDigits(m_amountDigits, batch->amount);
+    if (free < RoundToDigits(m_amountDigits, typedAmount()))
+        setAmountByProgram(free);
+    mdRsv = {{batch->posid, batch->price, RoundToDigits(m_amountDigits, typedAmount()), batch->sn}};
+    edSN->setText(batch->sn);
+    SetAddProps();
+    requestActionUpdate();
 }
 
 void TfrmEditPositionAcc::aRemainsAtWHExecute()
@@ -1045,6 +1104,10 @@ void TfrmEditPositionAcc::restoreSettings()
     const SettingsStore store(SettingsScope::User);
     chbRsv->setChecked(store.value(SettingsKey, QStringLiteral("Rsv")).toInt() == 1);
     cbReuseModal->setChecked(store.value(SettingsKey, QStringLiteral("ReuseModal")).toInt() == 1);
+    const bool showsPriceIn = store.value(SettingsKey, ShowPriceInValue).toBool();
+    aShowPriceIn->setChecked(showsPriceIn);
+    sbShowPriceIn->setChecked(showsPriceIn);
+    panPriceIn->setVisible(showsPriceIn);
     edFindMat->LoadFromRegistry(SearchSettingsKey);
 }
 
@@ -1053,6 +1116,7 @@ void TfrmEditPositionAcc::saveSettings() const
     SettingsStore store(SettingsScope::User);
     store.setValue(SettingsKey, QStringLiteral("Rsv"), chbRsv->isChecked() ? 1 : 0);
     store.setValue(SettingsKey, QStringLiteral("ReuseModal"), cbReuseModal->isChecked() ? 1 : 0);
+    store.setValue(SettingsKey, ShowPriceInValue, aShowPriceIn->isChecked());
     store.sync();
     edFindMat->SaveToRegistry(SearchSettingsKey);
 }
@@ -1374,6 +1438,8 @@ void TfrmEditPositionAcc::keyPressEvent(QKeyEvent *event)
             next = edPrice;
         else if (focused == edPrice)
             next = btnOK;
+        else if (focused == rbtDiscCard && edCard->isEnabled())
+            next = edCard;
         if (next) {
             next->setFocus();
             return;

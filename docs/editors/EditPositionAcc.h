@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rules/Prices.h"
+#include "core/session/StockPick.h"
 #include "docs/dialogs/PartySelect.h"
 #include "docs/dialogs/SetPanels.h"
 #include "docs/rules/BatchChoice.h"
@@ -90,7 +91,6 @@ public:
     void SetCurrName(const QString &name);
     void setid(int id) override;
     void SetCaptions() override;
-    void WMRefresh(int wParam, int lParam) override;
     // Shows the chosen optional panels (the panel chooser's answer).
     void WMRealignPanels(const QList<PanelChoice> &choices);
 
@@ -209,6 +209,12 @@ public:
     QAction *aShowPriceIn;
     QAction *aSetKurs;
 
+public slots:
+    void WMRefresh(int wParam, int lParam) override;
+    // The stock list's answer to the pick of a batch: its goods at its
+    // warehouse, and that batch chosen when it is listed.
+    void WMPickResult(const StockPickRecord &picked, int frameKind);
+
 signals:
     // A position was written into the document (WMRefresh 0, 9 to the opener).
     void PositionWritten(int posId);
@@ -241,6 +247,7 @@ private:
     void buildActions();
     void connectInputs();
     QList<QFrame *> optionalPanels() const;
+    void fitCardCaption();
 
     void openWarehouses();
     void openPriceTypes();
@@ -262,6 +269,10 @@ private:
     void aShowSNExecute();
     void aSetPanelsExecute();
     void aAddMatRExecute();
+    // The goods catalogue, or the stock list to pick a batch from.
+    void pickGoods();
+    void takeStockPick(const StockPickRecord &picked);
+    void choosePickedBatch(int posId);
     void aRemainsAtWHExecute();
     void aShowPriceInExecute();
     // Opens a window of the goods item by its class name; nothing without goods.

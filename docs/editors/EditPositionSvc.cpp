@@ -50,7 +50,6 @@ constexpr int ServicesViewType = 16;
 constexpr int EmployeesViewType = 8;
 // The outgoing waybill's document settings, whose zero-price switch counts here.
 constexpr int OutgoingWaybillDocType = 2;
-constexpr int ShowNDSImage = 104;
 constexpr int NumberDecimals = 6;
 constexpr int DiscountDecimals = 2;
 
@@ -228,7 +227,7 @@ void TfrmEditPositionSvc::buildPricePanel()
     btnSetKurs->setMaximumWidth(QWIDGETSIZE_MAX);
     btnShowNDS = newToolButton(panPrice, "btnShowNDS", QStringLiteral("%"));
     btnShowNDS->setCheckable(true);
-    btnShowNDS->setIcon(ProgramIcon(ShowNDSImage));
+    btnShowNDS->setIcon(ProgramIcon(piShowHidden));
     lNDSRate = newLabel(panPrice, "lNDSRate");
     edNDS = newNumberEdit(panPrice, "edNDS", DiscountDecimals);
     for (auto [label, input] : {std::pair<QLabel *, QWidget *>{lAmount, edAmount}, {lNorm, edNorm}, {lPrice, edPrice},

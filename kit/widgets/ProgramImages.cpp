@@ -24,7 +24,7 @@ constexpr std::array ThemeSizes{16, 22, 24, 32};
 
 constexpr int SmallSize = 16;
 
-constexpr std::array<ProgramImageName, 86> Names{{
+constexpr std::array<ProgramImageName, 87> Names{{
     {piAddLine, "list-add"_L1},
     {piLineProperties, "document-properties"_L1},
     {piDeleteLine, "list-remove"_L1},
@@ -77,6 +77,7 @@ constexpr std::array<ProgramImageName, 86> Names{{
     {piWaybillIn, "mail-reply-sender"_L1},
     {piWaybillOut, "mail-forward"_L1},
     {piMovement, "mail-send-receive"_L1},
+    {piShowHidden, "media-seek-forward"_L1},
     {piInvoice, "text-x-generic"_L1},
     {piWriteOff, "edit-delete"_L1},
     {piReturnIn, "edit-undo"_L1},

@@ -54,6 +54,8 @@ enum ProgramImage : int {
     piPatternNew = 87,
     piLock = 90,
     piMovement = 98,
+    // A two-state button that shows the inputs it stands for while it is down.
+    piShowHidden = 104,
     piDiscounts = 108,
     piCut = 109,
     piPaste = 110,

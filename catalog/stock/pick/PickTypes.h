@@ -19,7 +19,7 @@ inline bool isPricedPickMode(int mode)
 }
 
 // How the picker answers the document that opened it, when the document has
-// the slot: in the single modes WMPickResult(posID, matID, wid, frameKind),
+// the slot: in the single modes WMPickResult(StockPickRecord, frameKind),
 // in the list modes WMPickList(mdMats, frameKind) while the pick list exists.
-inline constexpr const char *PickResultSlot = "WMPickResult(int,int,int,int)";
+inline constexpr const char *PickResultSlot = "WMPickResult(StockPickRecord,int)";
 inline constexpr const char *PickListSlot = "WMPickList(TDataSet*,int)";

@@ -574,9 +574,8 @@ bool WMatPicker::answer(QWidget *caller, int frameKind)
             return slot.invoke(caller, Qt::DirectConnection, Q_ARG(TDataSet *, picked), Q_ARG(int, frameKind));
         });
     }
-    const WMatPickResult result = m_frame.PickResult;
+    const StockPickRecord result = m_frame.PickResult;
     return invokeWhenPresent(caller, PickResultSlot, [&](QMetaMethod &slot) {
-        return slot.invoke(caller, Qt::DirectConnection, Q_ARG(int, result.PosID), Q_ARG(int, result.MatID),
-                           Q_ARG(int, result.WID), Q_ARG(int, frameKind));
+        return slot.invoke(caller, Qt::DirectConnection, Q_ARG(StockPickRecord, result), Q_ARG(int, frameKind));
     });
 }

@@ -1,7 +1,8 @@
 // The document dialog with payment on a real server, driven as a user would:
 // what paying at once enables, the payment sum converted at the dialog's own
 // rate, a typed sum kept, the payment's change flag, the active lookup of the
-// payment group, and the check of the document against a stored contract.
+// payment group, the check of the document against a stored contract, and the
+// lists read from the server of the dialog's own connection.
 
 #include "PaymentRows.h"
 #include "docs/base/tests/TestPayDocDlg.h"
@@ -14,6 +15,7 @@
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/client/ClientConnections.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -464,5 +466,94 @@ TEST_F(PaymentDialog, TheContractCheckTakesTheTotalAsThePositionsStandNow)
     EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr4")).arg(u"K-9"));
     EXPECT_DOUBLE_EQ(doc.SummCurr, 1200);
 }
+
+// The session's database holds the payment rows; its twin another company's
+// currencies and cash desks.
+constexpr int Zloty = 7;
+constexpr int Krone = 8;
+constexpr int TwinTill = 9;
+
+SeedBuilder twinRows()
+{
+    SeedBuilder seed;
+    seed.currency(Krone, QStringLiteral("Krone"), QStringLiteral("DKK"));
+    seed.baseCurrency(Zloty, QStringLiteral("Zloty"), QStringLiteral("PLN"));
+    seed.rate(Zloty, QStringLiteral("2024-01-01"), 1);
+    seed.cashDesk(TwinTill, QStringLiteral("Twin till")).with("def", 1);
+    return seed;
+}
+
+struct ListsCase
+{
+    const char *name;
+    bool onTheTwin;
+    QList<int> currencies;
+    int currency;
+    QList<int> cashDesks;
+    int cashDesk;
+};
+
+void PrintTo(const ListsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DialogLists : public PaymentDialog, public ::testing::WithParamInterface<ListsCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(documentRows().script());
+        twinDatabase = server->addDatabase(QStringLiteral("twin.gdb"), QStringLiteral("Twin"));
+        server->runScript(twinRows().script(), server->userDbPath(QStringLiteral("twin.gdb")));
+        server->start();
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        twin.reset();
+        PaymentDialog::TearDown();
+    }
+
+    static QList<int> idsOf(TDataSet &list, const char16_t *key)
+    {
+        QList<int> ids;
+        for (int row = 0; row < list.recordCount(); ++row) {
+            const TDataSet::RowReader reader(list, row);
+            ids.append(list.fieldByName(key)->asInteger());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    std::unique_ptr<TdnSocketConnection> twin;
+};
+
+TEST_P(DialogLists, AreReadFromTheServerOfTheDialogsConnection)
+{
+    const ListsCase &c = GetParam();
+    dialog = std::make_unique<TfrmTestPayDocDlg>(StoredTestDoc{March, 0, 1, {}});
+    if (c.onTheTwin) {
+        twin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, twinDatabase);
+        dialog->setConnection(twin.get());
+    }
+    dialog->SetOnDate(QDateTime(March, QTime(9, 0)));
+
+    dialog->setid(0);
+
+    EXPECT_EQ(idsOf(*dialog->cdsCurr, u"CURRID"), c.currencies);
+    EXPECT_EQ(dialog->cbCurr->KeyValue(), c.currency) << "the default currency of that database";
+    EXPECT_EQ(idsOf(*dialog->gbPayment->cdsCashDesks, u"cashid"), c.cashDesks);
+    EXPECT_EQ(dialog->gbPayment->lcbCashDesks->KeyValue(), c.cashDesk);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogLists,
+                         ::testing::Values(ListsCase{"the_sessions", false, {Hryvnia, Dollar, Euro, Pound}, Hryvnia,
+                                                     {1, 2}, 2},
+                                           ListsCase{"another_given_before_loading", true, {Zloty, Krone}, Zloty,
+                                                     {TwinTill}, TwinTill}));
 
 } // namespace

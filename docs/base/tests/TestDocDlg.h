@@ -52,7 +52,11 @@ public:
         setObjectName(QStringLiteral("frmTestDocDlg"));
     }
 
-    void setid(int id) override { loadTestDoc(*this, m_stored, id); }
+    void setid(int id) override
+    {
+        TfrmBaseWBDocDlg::setid(id);
+        loadTestDoc(*this, m_stored, id);
+    }
 
     // The totals as the footer shows them: in the currency, without VAT, VAT, with VAT.
     QStringList footer() const

@@ -22,6 +22,7 @@ public:
 
     void setid(int id) override
     {
+        TfrmBaseWBDocDlgWithPayment::setid(id);
         gbPayment->OpenPayTypes();
         loadTestDoc(*this, m_stored, id);
         gbPayment->PaymentLoaded();

@@ -2,10 +2,16 @@
 // line written with its batches, a cancel that leaves the document and its
 // reservations as they were, the stock check right before writing, stored
 // discounts of 100 %, a close asked while the goods load, the order lines'
-// confirm, the scanner mode and the optional panels kept per user.
+// confirm, the scanner mode, a batch picked in the real stock list, and the
+// optional panels and the purchase prices' switch kept per user.
 
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
+
+#include "catalog/stock/Register.h"
+#include "catalog/stock/WMat.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/dnPageControl.h"
 
 #include "common/ServerMethods.h"
 #include "core/rules/Rounding.h"
@@ -18,6 +24,7 @@
 #include "docs/rules/ServerReservationPort.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/search/vtDiscCardSearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -25,6 +32,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -41,6 +50,8 @@ constexpr int AmountDigits = -4;
 constexpr int OlderBatch = 101;
 constexpr int NewerBatch = 102;
 constexpr int StoredSale = 205;
+// Five nuts arrived at the shop with the newer batch.
+constexpr int ShopBatch = 103;
 const QString NutBarcode = QStringLiteral("4820000000017");
 // The buyer holds card 1 (2 % of its own) and has 10 % on all goods; the
 // walk-in customer has the same 10 % and no card.
@@ -71,6 +82,7 @@ SeedBuilder stockRows()
     seed.arrive(1);
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-08 10:00", Supplier);
     seed.position(NewerBatch, 2, Nut, 10, 2);
+    seed.position(ShopBatch, 2, Nut, 5, 2).with("wid", Shop);
     seed.arrive(2);
     seed.waybill(3, SeedBuilder::Outgoing, "2024-03-10 10:00", Buyer).with("checked", 0);
     seed.position(StoredSale, 3, Nut, 3, 4);
@@ -732,5 +744,179 @@ TEST_F(PositionEditor, TheChosenPanelsShowAgainAtTheNextOpen)
     EXPECT_FALSE(editor->panDiscount->isHidden());
     EXPECT_FALSE(editor->panMat->isHidden());
 }
+
+TEST_F(PositionEditor, EnterOnTheCardChoiceGoesToTheCardNumber)
+{
+    open(0, [](TfrmEditPositionAcc &dialog) { dialog.PartnerID = Buyer; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    ASSERT_TRUE(editor->rbtDiscCard->isChecked()) << "the buyer's card";
+    editor->ActionListUpdate();
+    editor->rbtDiscCard->setFocus();
+
+    QTest::keyClick(editor->rbtDiscCard, Qt::Key_Return);
+
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == editor->edCard || editor->edCard->isAncestorOf(focused));
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(PositionEditor, ThePurchasePricesSwitchIsKeptForTheNextOpen)
+{
+    for (const bool shown : {true, false}) {
+        open(0);
+        editor->panInterval->show();
+        QApplication::processEvents();
+        if (editor->aShowPriceIn->isChecked() != shown)
+            QTest::mouseClick(editor->sbShowPriceIn, Qt::LeftButton);
+        ASSERT_EQ(editor->aShowPriceIn->isChecked(), shown);
+        press(editor->btnCancel);
+
+        open(0);
+
+        EXPECT_EQ(editor->aShowPriceIn->isChecked(), shown);
+        EXPECT_EQ(editor->sbShowPriceIn->isChecked(), shown);
+        EXPECT_EQ(!editor->panPriceIn->isHidden(), shown);
+        press(editor->btnCancel);
+    }
+}
+
+// The stock list as the navigation window shows it for a pick: a real stock
+// view on the session's connection, in which `choose` does what the user does
+// before Select, and whose answer goes to the window that opened it.
+class StockPickWindow : public IPickWindow
+{
+public:
+    StockPickWindow(TdnSocketConnection &connection, const std::function<void(TfmWMat &)> &choose)
+        : m_connection(connection), m_choose(choose)
+    {
+    }
+
+    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void SetOnDate(const QDateTime &date) override { m_date = date; }
+    void SetParam(int param) override { m_param = param; }
+    void SetViewType(int) override {}
+    void SetID(int) override {}
+    IStockPickFrame *stockFrame() override { return m_frame.get(); }
+
+    int showModal() override
+    {
+        m_frame->setConnection(&m_connection);
+        m_frame->PickMode = true;
+        m_frame->SetOnDate(m_date);
+        m_frame->SetByWarehouse(true);
+        m_frame->DoRefresh(0, 1);
+        m_frame->DoOpen(QVariant());
+        m_frame->SetParam(m_param);
+        m_frame->resize(900, 600);
+        m_frame->show();
+        m_frame->DoShow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_choose(*m_frame);
+        EXPECT_TRUE(m_frame->SendPickAnswer(m_caller, fkStock)) << "the editor takes the stock list's answer";
+        return mrOk;
+    }
+
+private:
+    TdnSocketConnection &m_connection;
+    std::function<void(TfmWMat &)> m_choose;
+    std::unique_ptr<TfmWMat> m_frame = std::make_unique<TfmWMat>();
+    QWidget *m_caller = nullptr;
+    QDateTime m_date;
+    int m_param = 0;
+};
+
+class StockPickShell : public ScriptedShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        asked.append(QStringLiteral("%1 %2").arg(frameKind).arg(section));
+        return std::make_unique<StockPickWindow>(*connection, choose);
+    }
+
+    TdnSocketConnection *connection = nullptr;
+    std::function<void(TfmWMat &)> choose;
+    QStringList asked;
+};
+
+struct StockPickCase
+{
+    const char *name;
+    int batch;
+    int warehouse;
+    double typed;
+    double taken;
+};
+
+void PrintTo(const StockPickCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StockPick : public PositionEditor, public ::testing::WithParamInterface<StockPickCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PositionEditor::SetUp());
+        if (!Forms().find(QStringLiteral("TfmWMat")))
+            RegisterStockForms(Forms());
+        stockShell.onMessage = shell.onMessage;
+        stockShell.connection = &own();
+        SetClientShell(&stockShell);
+    }
+
+    // Makes the row of `key` current in `grid` and activates it, as a
+    // double-click of the user does.
+    static void doubleClickRow(TdnDBGrid &grid, QStringView keyField, int key)
+    {
+        TDataSet &rows = *grid.dataSet();
+        const int keyIndex = rows.fieldByName(keyField)->index();
+        int row = 0;
+        while (row < rows.recordCount() && rows.valueAt(row, keyIndex).toInt() != key)
+            ++row;
+        ASSERT_LT(row, rows.recordCount()) << "row " << key << " is listed";
+        const QModelIndex cell = grid.model()->index(row, 0);
+        grid.setCurrentIndex(cell);
+        emit grid.doubleClicked(cell);
+    }
+
+    StockPickShell stockShell;
+};
+
+TEST_P(StockPick, ThePickedBatchGivesTheGoodsTheWarehouseAndTheBatchOfThePosition)
+{
+    const StockPickCase &c = GetParam();
+    open(0);
+    editor->chbRsv->setChecked(true);
+    typeInto(editor->edAmount, c.typed);
+    stockShell.choose = [&c](TfmWMat &stock) {
+        doubleClickRow(*stock.grdMain, u"MATID", Nut);
+        stock.pcMain->setCurrentWidget(stock.tsPrice);
+        doubleClickRow(*stock.grdPrice, u"POSID", c.batch);
+    };
+    editor->edFindMat->setFocus();
+
+    editor->aAddMatR->trigger();
+
+    EXPECT_EQ(stockShell.asked, QStringList{QStringLiteral("7 TfmWMat")});
+    EXPECT_EQ(messageTexts(), QStringList{});
+    EXPECT_EQ(editor->MatID, Nut);
+    EXPECT_EQ(editor->cbWHouse->currentData().toInt(), c.warehouse);
+    EXPECT_DOUBLE_EQ(editor->edAmount->Value(), c.taken);
+    press(editor->btnOK);
+
+    ASSERT_FALSE(editor->isVisible());
+    EXPECT_EQ(positions().value(0).wid, c.warehouse);
+    EXPECT_EQ(positions().value(0).amount, c.taken);
+    const BatchTurn pickedTurn{.posid = c.batch, .matid = Nut, .wid = c.warehouse, .sourceid = -1, .amount = c.taken};
+    EXPECT_EQ(batchRows(), QList<BatchTurn>{pickedTurn});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StockPick,
+    ::testing::Values(StockPickCase{"a batch with enough free keeps the amount", NewerBatch, MainWarehouse, 5, 5},
+                      StockPickCase{"a batch with less free gives what it has", OlderBatch, MainWarehouse, 6, 4},
+                      StockPickCase{"a batch at another warehouse takes the position there", ShopBatch, Shop, 2, 2}));
 
 } // namespace

@@ -71,7 +71,7 @@ class PickingDocument : public QWidget
     Q_OBJECT
 public:
     QStringList names;
-    QList<int> single;
+    StockPickRecord single;
     int frameKind = 0;
 
 public slots:
@@ -81,9 +81,9 @@ public slots:
         for (rows->first(); !rows->eof(); rows->next())
             names << rows->fieldByName(u"name")->asString();
     }
-    void WMPickResult(int posID, int matID, int wid, int kind)
+    void WMPickResult(const StockPickRecord &picked, int kind)
     {
-        single = {posID, matID, wid};
+        single = picked;
         frameKind = kind;
     }
 };
@@ -536,7 +536,8 @@ TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWareh
     EXPECT_EQ(selected.count(), 1);
     PickingDocument document;
     EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
-    EXPECT_EQ(document.single, (QList<int>{103, Bolt, ColdStore}));
+    EXPECT_EQ(document.single, (StockPickRecord{103, Bolt, ColdStore}));
+    EXPECT_EQ(document.frameKind, fkStock);
 }
 
 } // namespace
