@@ -27,6 +27,9 @@ std::optional<double> ConvertPrice(double price, std::optional<double> factor)
 
 std::optional<double> ConvertPaySum(double sum, std::optional<double> factor)
 {
+    // Nothing is worth nothing in any currency, rate or not.
+    if (sum == 0)
+        return 0.0;
     return converted(sum, factor, -2);
 }
 

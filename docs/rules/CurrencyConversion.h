@@ -14,7 +14,8 @@ std::optional<double> CurrToCurr(double fromRate, double toRate);
 // A price converted by `factor` (CurrToCurr's answer), kept to 6 decimals.
 std::optional<double> ConvertPrice(double price, std::optional<double> factor);
 
-// A payment sum converted by `factor`, rounded to cents.
+// A payment sum converted by `factor`, rounded to cents; a zero sum stays zero
+// even without a factor.
 std::optional<double> ConvertPaySum(double sum, std::optional<double> factor);
 
 // Every price of a document converted by `factor`: all of them, or, when the

@@ -510,6 +510,7 @@ void TfrmEditWaybillOut::SetAtt()
 
 void TfrmEditWaybillOut::setid(int id)
 {
+    TfrmBaseWBDocDlgWithPayment::setid(id);
     Saving = false;
     const QScopedValueRollback loading(Interactive, false);
     clearDocument();

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PaySums,
                                            PaySumCase{10.005, 1, 10.01},
                                            PaySumCase{100, 1.0 / 3.0, 33.33},
                                            PaySumCase{0, 2, 0.0},
+                                           PaySumCase{0, NoRate, 0.0},
                                            PaySumCase{100, NoRate, std::nullopt},
                                            PaySumCase{100, 0, std::nullopt}));
 
