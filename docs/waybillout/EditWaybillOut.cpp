@@ -4,11 +4,14 @@
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Currencies.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -74,6 +77,7 @@ constexpr int IncomingPaymentNumbering = 3;
 constexpr int OutgoingWaybillSettings = 2;
 constexpr int IncomingPaymentSettings = 6;
 constexpr int CustomerContract = -8;
+constexpr int CustomerOrders = -16;
 
 QString lang(const char *key)
 {
@@ -124,9 +128,11 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       lEntEx(newLabel(this, "lEntEx")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
-      mdTmpIds(RsvPort, Profile().MatPrecision), m_persons(new TDataSource(this))
+      mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
+      m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
+    WritesOwnTransaction = true;
     FormStorage.IniSection = QStringLiteral("frmEditWaybillOut");
     FormStorage.Active = true;
     GetTaxes();
@@ -892,27 +898,6 @@ bool TfrmEditWaybillOut::CheckModified()
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
-bool TfrmEditWaybillOut::CheckOrdered(QString &list)
-{
-    list.clear();
-    bool allArrived = true;
-    TMemoryDataSet &turns = Doc.mdWMatTurn;
-    for (int row = 0; row < turns.recordCount() && list.size() <= 255; ++row) {
-        const TDataSet::RowReader reader(turns, row);
-        const BatchTurn turn = BatchTurnTable::read(turns);
-        const auto status = OpenProvider(Connection(), QStringLiteral("pWMat_GetPosStatus"),
-                                         {{QStringLiteral("posid"), turn.posid}});
-        if (!status->isEmpty() && status->fieldByName(u"turntype")->asInteger() == 1)
-            continue;
-        allArrived = false;
-        const QVariant name = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("matname"));
-        const QVariant measure = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("msrname"));
-        list += name.toString() + QStringLiteral(" (") + QLocale().toString(turn.amount) + u' ' + measure.toString()
-            + QStringLiteral(") ");
-    }
-    return allArrived;
-}
-
 void TfrmEditWaybillOut::ChangeMatsCur()
 {
     TMemoryDataSet &positions = Doc.mdDet;
@@ -1504,4 +1489,241 @@ void TfrmEditWaybillOut::aPersonsExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
+}
+
+bool TfrmEditWaybillOut::CheckInput()
+{
+    Saving = true;
+    try {
+        if (isPosting()) {
+            WaybillOutValues values = saveValues();
+            const QString notArrived =
+                WaybillOutSave(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision).CheckOrdered();
+            if (!notArrived.isEmpty()) {
+                showError(lang("CantShipOrderedPos").arg(notArrived));
+                return false;
+            }
+        }
+        if (edContr->GetID() > 0 && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+            return false;
+        return payFitsContract() && CheckDocDate(DocDateTime()) && batchesArrivedBy();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+// A payment received at once may not pass what the contract leaves unpaid.
+bool TfrmEditWaybillOut::payFitsContract()
+{
+    if (edContr->GetID() <= 0 || !gbPayment->chbPay->isChecked())
+        return true;
+    const TvtContract::Values &contract = edContr->Contract().values();
+    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
+    if (gbPayment->edPaySumm->Value() <= unpaid)
+        return true;
+    showError(GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
+                  .arg(contract.num, formatNumber(unpaid, QStringLiteral(",0.00"))));
+    return false;
+}
+
+// Batches that arrived after the document date: the user may move the date to the latest arrival.
+bool TfrmEditWaybillOut::batchesArrivedBy()
+{
+    QDateTime date = DocDateTime();
+    if (!Reservations.CheckDatesIn(date))
+        return false;
+    if (date != DocDateTime()) {
+        edDate->setDate(date.date());
+        edTime->setTime(date.time());
+    }
+    return true;
+}
+
+void TfrmEditWaybillOut::WriteRecord(int, bool)
+{
+    WaybillOutValues values = saveValues();
+    WaybillOutSave save(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision);
+    try {
+        save.save();
+    } catch (...) {
+        // The unit gave its values back as they were before the save.
+        takeSaved(values);
+        throw;
+    }
+    takeSaved(values);
+    NeedRecalc = true;
+    PaySummEdited = true;
+    gbPayment->PaymentLoaded();
+    refreshListsAfterSave();
+}
+
+WaybillOutValues TfrmEditWaybillOut::saveValues() const
+{
+    const int person = lcbPersonName->KeyValue();
+    return {.ID = ID,
+            .num = edNum1->text(),
+            .isRetNDS = chbRetNDS->isChecked(),
+            .ondate = DocDateTime(),
+            .kaid = edKAgent->KAID(),
+            .currid = documentCurrency(),
+            .rate = Rate,
+            .AttNum = AttNum,
+            .AttDate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
+            .AttReceived = AttReceived,
+            .reason = edReason->text(),
+            .notes = edNotes->text(),
+            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .isPosted = isPosting(),
+            .SummAll = SummAll,
+            .SummCurr = SummCurr,
+            .entid = cdsEnt->isEmpty() ? std::nullopt : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
+            .FInAccOut = FInAccOut,
+            .OrderID = OrderID,
+            .sourcePositions = sourcePositions(),
+            .contrId = std::max(edContr->GetID(), 0),
+            .OldContrID = OldContrID,
+            .ReservedNum = ReservedNum,
+            .Modified = Modified,
+            .PosModified = PosModified,
+            .pay = paymentValues()};
+}
+
+WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
+{
+    const PaymentGroup &group = *gbPayment;
+    const auto shown = [](const TdnDBLookupCombo *lookup) {
+        const int key = lookup->KeyValue();
+        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
+    };
+    const int payCurrency = group.cbPayCurr->KeyValue();
+    WaybillOutPayment pay{.PayModified = group.PayModified,
+                          .isTicked = group.chbPay->isChecked(),
+                          .PayDocID = PayDocID,
+                          .CurPayDocID = CurPayDocID,
+                          .PayDate = PayDate,
+                          .docnum = group.edPayNum->Text(),
+                          .ptypeid = group.lcbPayType->KeyValue(),
+                          .mpersonid = shown(group.lcbPayMPerson),
+                          .cashid = shown(group.lcbCashDesks),
+                          .accid = shown(group.lcbAccount),
+                          .currid = payCurrency,
+                          .summ = group.edPaySumm->Value(),
+                          .reason = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text()};
+    if (pay.PayModified && pay.isTicked)
+        pay.onvalue = payCurrency == documentCurrency()
+            ? Rate
+            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+    return pay;
+}
+
+QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const
+{
+    QList<SourcePosition> lines;
+    if (!mdAcc.isActive())
+        return lines;
+    const auto column = [this](const char16_t *name) {
+        const TField *field = mdAcc.findField(QString::fromUtf16(name));
+        return field ? field->index() : -1;
+    };
+    const int posid = column(u"posid");
+    const int accposid = column(u"accposid");
+    const int realposid = column(u"realposid");
+    const auto value = [this](int row, int field) { return field < 0 ? 0 : mdAcc.valueAt(row, field).toInt(); };
+    for (int row = 0; row < mdAcc.recordCount(); ++row)
+        lines.append({value(row, posid), value(row, accposid), value(row, realposid)});
+    return lines;
+}
+
+void TfrmEditWaybillOut::takeSaved(const WaybillOutValues &values)
+{
+    ID = values.ID;
+    Modified = values.Modified;
+    PosModified = values.PosModified;
+    OldContrID = values.OldContrID;
+    gbPayment->PayModified = values.pay.PayModified;
+    PayDocID = values.pay.PayDocID;
+    CurPayDocID = values.pay.CurPayDocID;
+    PayDate = values.pay.PayDate;
+}
+
+// The lists the save changed besides the opener's own.
+void TfrmEditWaybillOut::refreshListsAfterSave()
+{
+    try {
+        const bool shipsOrFills = FInAccOut > 0 || OrderID > 0 || MatsAdded;
+        if (FInAccOut > 0)
+            RefreshFun(QStringLiteral("TfmAccOut"), 0);
+        if (OrderID > 0)
+            RefreshFun(QStringLiteral("TfmOrders"), CustomerOrders);
+        RefreshFun(QStringLiteral("TfmPayDoc"), 0);
+        RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
+        RefreshFun(QStringLiteral("TfmFinance"), 0);
+        RefreshFun(QStringLiteral("TfmDiscCards"), 0);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmEditWaybillOut::ClearInputs()
+{
+    CopyMode = false;
+    MatsAdded = false;
+    gbPayment->PayNumText.clear();
+    setid(0);
+    if (Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+        edKAgent->setFocus();
+    else
+        edNum1->setFocus();
+}
+
+bool TfrmEditWaybillOut::askYesNo(const QString &text)
+{
+    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+bool TfrmEditWaybillOut::askYesCancel(const QString &text)
+{
+    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbCancel) == mrYes;
+}
+
+PartialAnswer TfrmEditWaybillOut::askYesNoAll(const QString &text)
+{
+    switch (ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo | mdbYesToAll)) {
+    case mrYes:
+        return PartialAnswer::Yes;
+    case mrYesToAll:
+        return PartialAnswer::YesForAll;
+    default:
+        return PartialAnswer::No;
+    }
+}
+
+bool TfrmEditWaybillOut::askOnError(const QString &text)
+{
+    return ShowMessageDlg(text, mdkError, mdbYes | mdbNo) == mrYes;
+}
+
+void TfrmEditWaybillOut::showError(const QString &text)
+{
+    ShowMessageDlg(text, mdkError, mdbOk);
+}
+
+void TfrmEditWaybillOut::showProgress(const QString &caption, int maximum)
+{
+    m_progressMaximum = maximum;
+    clientShell().showProgress(caption, maximum);
+}
+
+// The shell's progress window tells what it works on; it counts no steps.
+void TfrmEditWaybillOut::setProgressText(const QString &text)
+{
+    clientShell().showProgress(text, m_progressMaximum);
+}
+
+void TfrmEditWaybillOut::stepProgress() {}
+
+void TfrmEditWaybillOut::hideProgress()
+{
+    clientShell().hideProgress();
 }

@@ -65,7 +65,9 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
     header.attdate = field(u"attdate")->isNull() ? QDate() : field(u"attdate")->asDateTime().date();
     header.reason = field(u"reason")->asString();
     header.entid = optionalId(*field(u"entid"));
-    header.shippedAccount = field(u"todate")->isNull() ? 0 : int(field(u"todate")->asFloat());
+    // The shipped account or order is kept as the whole days of a date.
+    header.shippedAccount =
+        field(u"todate")->isNull() ? 0 : int(QDate(1899, 12, 30).daysTo(field(u"todate")->asDateTime().date()));
     header.notes = field(u"notes")->asString();
     header.currid = field(u"currid")->asInteger();
     header.onvalue = field(u"onvalue")->isNull() ? 1 : field(u"onvalue")->asFloat();

@@ -28,6 +28,7 @@
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "testsupport/client/ClientConnections.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -523,6 +524,130 @@ TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The cases that save: each on a server of its own, so that what one stores
+// is not the stock of the next.
+class SavedWaybill : public WaybillEditor
+{
+protected:
+    void SetUp() override
+    {
+        TearDownTestSuite();
+        startSharedServer(waybillRows());
+        WaybillEditor::SetUp();
+    }
+
+    QString value(const QString &sql) { return adminRows(own(), sql).value(0).value(0); }
+    int count(const QString &sql) { return value(sql).toInt(); }
+
+    // Kind, batch and amount of each stock turn of waybill `wbillid`.
+    QList<QStringList> storedTurns(int wbillid)
+    {
+        return adminRows(own(), QStringLiteral("select t.turntype, t.posid, cast(t.amount as integer) from wmatturn t "
+                                               "join waybilldet d on d.posid = t.sourceid where d.wbillid = %1 "
+                                               "order by t.posid")
+                                    .arg(wbillid));
+    }
+
+    double balanceOf(int kaid)
+    {
+        return value(QStringLiteral("select saldo from sp_ka_saldo(%1, '2030-01-01')").arg(kaid)).toDouble();
+    }
+
+    // A new waybill to `partner` of the stock positions `batches`, shown.
+    void newFromStock(int partner, const QString &batches)
+    {
+        open(0);
+        show();
+        dialog->edKAgent->SetID(partner);
+        dialog->AddMats(batches);
+        dialog->requestActionUpdate();
+    }
+
+    // The user presses `button` once the dialog lets him.
+    void press(QAbstractButton *button, QAction *action)
+    {
+        dialog->requestActionUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void setBoltAmount(double amount)
+    {
+        TMemoryDataSet &det = dialog->Doc.mdDet;
+        ASSERT_TRUE(det.locate(QStringLiteral("posid"), {-BoltBatch}));
+        det.edit();
+        det.fieldByName(u"amount")->setAsFloat(amount);
+        det.post();
+        TMemoryDataSet &turns = dialog->Doc.mdWMatTurn;
+        ASSERT_TRUE(turns.locate(QStringLiteral("sourceid"), {-BoltBatch}));
+        turns.edit();
+        turns.fieldByName(u"amount")->setAsFloat(amount);
+        turns.post();
+        dialog->NeedRecalc = true;
+    }
+};
+
+TEST_F(SavedWaybill, ANewWaybillFromStockIsStoredUnpostedWithItsReservationsThenPosted)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    ASSERT_FALSE(dialog->chbPosting->isChecked());
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_FALSE(dialog->isVisible());
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(BoltBatch), "5"}}));
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty()) << "the stored turns hold the stock now";
+    const double balanceBefore = balanceOf(Other);
+
+    open(id);
+    show();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(batches().size(), 1);
+    EXPECT_FALSE(dialog->chbPosting->isChecked());
+    dialog->chbPosting->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"-1", QString::number(BoltBatch), "5"}}));
+    const double total = value(QStringLiteral("select summall from waybilllist where wbillid = %1").arg(id)).toDouble();
+    EXPECT_GT(total, 0);
+    EXPECT_DOUBLE_EQ(std::abs(balanceOf(Other) - balanceBefore), total) << "the partner owes the waybill";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where wbillid = %1 and checked = 1").arg(id)), 1);
+}
+
+TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenStoresItOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    const QString number = dialog->edNum1->text();
+    // More than the batch holds: the database refuses the turn.
+    ASSERT_NO_FATAL_FAILURE(setBoltAmount(6));
+    questions.clear();
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(questions.size(), 1) << "the refusal is told";
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_EQ(rows(), (QList<Row>{{-BoltBatch, Bolt, ptGoods, 6}}));
+    EXPECT_EQ(batches().at(0).sourceid, -BoltBatch);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 0);
+
+    ASSERT_NO_FATAL_FAILURE(setBoltAmount(5));
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
+
+    const int id = value(QStringLiteral("select wbillid from waybilllist where num = '%1'").arg(number)).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(id)), 1);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(BoltBatch), "5"}}));
+    // Apply on a new waybill starts the next one.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_NE(dialog->edNum1->text(), number);
 }
 
 struct SellingPriceCase
