@@ -195,9 +195,9 @@ void TfrmEditWaybillOut::buildActions()
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
     aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    // Reservations, creation from a list and printing come with their own units.
-    for (QAction *joinedLater : {aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll, aAddMatList, aAddSvcList, aPrint})
-        joinedLater->setEnabled(false);
+    // Picking from the stock view and the services list needs their pick windows.
+    for (QAction *notJoined : {aAddMatList, aAddSvcList})
+        notJoined->setEnabled(false);
 
     connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
     connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
@@ -205,6 +205,10 @@ void TfrmEditWaybillOut::buildActions()
     connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
+    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
+    connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
     connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
     connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
     connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
@@ -769,27 +773,47 @@ void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
 // stock still has.
 void TfrmEditWaybillOut::reserveCopiedPositions()
 {
-    TMemoryDataSet &positions = Doc.mdDet;
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const DocPos pos = DocPosTable::read(positions);
-        if (pos.postype != ptGoods)
-            continue;
-        const ReserveResult result = mdTmpIds.DoSetRsv(
-            {.posid = pos.posid, .matid = pos.matid, .wid = pos.wid, .amount = pos.amount, .matname = pos.matname},
-            false, true);
-        if (!result.reserved)
-            continue;
-        for (const BatchTurn &turn : result.turns) {
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, turn);
-            Doc.mdWMatTurn.post();
-        }
-        positions.edit();
-        positions.fieldByName(u"status")->setAsInteger(1);
-        if (!result.serials.isEmpty())
-            positions.fieldByName(u"sn")->setAsString(result.serials);
-        positions.post();
+    const QScopedValueRollback quiet(Reservations.Interactive, false);
+    for (const DocPos &pos : allPositions()) {
+        if (pos.postype == ptGoods)
+            Reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
     }
+}
+
+// Reserves (or frees) the positions `posIds`; the dialog shows what changed.
+void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
+{
+    try {
+        if (reserving)
+            Reservations.aSetRsvExecute(posIds);
+        else
+            Reservations.aRemoveRsvExecute(posIds);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    SelectFocusedNode();
+    dbgWaybillDet->viewport()->update();
+    requestActionUpdate();
+}
+
+QList<DocPos> TfrmEditWaybillOut::allPositions() const
+{
+    QList<DocPos> positions;
+    for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
+        const TDataSet::RowReader reader(Doc.mdDet, row);
+        positions << DocPosTable::read(Doc.mdDet);
+    }
+    return positions;
+}
+
+QList<int> TfrmEditWaybillOut::allPosIds() const
+{
+    QList<int> ids;
+    for (const DocPos &pos : allPositions())
+        ids << pos.posid;
+    return ids;
 }
 
 void TfrmEditWaybillOut::GetNewDC(int cardId)
@@ -973,6 +997,11 @@ void TfrmEditWaybillOut::updateActionStates()
     aCDel->setEnabled(!empty);
     aCUpd->setEnabled(!empty && selected == 1);
     aShowSN->setEnabled(!empty);
+    for (QAction *selection : {aSetRsv, aRemoveRsv})
+        selection->setEnabled(selected > 0);
+    for (QAction *whole : {aSetRsvAll, aRemoveRsvAll})
+        whole->setEnabled(!empty);
+    aPrint->setEnabled(!empty);
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
         && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
@@ -1267,13 +1296,9 @@ void TfrmEditWaybillOut::aCUpdExecute()
 // become free for the document's other positions.
 void TfrmEditWaybillOut::deletePosition(int posId)
 {
-    mdTmpIds.DoRemoveRsv(posId);
-    TMemoryDataSet &turns = Doc.mdWMatTurn;
-    while (turns.locate(QStringLiteral("sourceid"), {posId}))
-        turns.deleteRecord();
     mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
     if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
-        Doc.mdDet.deleteRecord();
+        Reservations.DelPos();
 }
 
 void TfrmEditWaybillOut::aCDelExecute()

@@ -187,6 +187,9 @@ private:
     void takeReleasedBy();
     void preparePositions();
     void reserveCopiedPositions();
+    void reserveAction(const QList<int> &posIds, bool reserving);
+    QList<DocPos> allPositions() const;
+    QList<int> allPosIds() const;
     void prepareNewPayment();
 
     bool payFitsContract();

@@ -650,6 +650,34 @@ TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenSt
     EXPECT_NE(dialog->edNum1->text(), number);
 }
 
+TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QStringLiteral("%1,%2").arg(BoltBatch).arg(OlderBatch)));
+    ASSERT_EQ(rows().size(), 2);
+
+    const int chosen = rows().at(0).posid;
+    const int other = rows().at(1).posid;
+    focusRow(0);
+    answer = mrYes;
+    dialog->aRemoveRsv->trigger();
+    EXPECT_EQ(position(chosen).status, 0);
+    EXPECT_EQ(position(other).status, 1) << "only the selected position is freed";
+    EXPECT_DOUBLE_EQ(heldOf(chosen), 0);
+    EXPECT_EQ(batches().size(), 1);
+
+    dialog->aRemoveRsvAll->trigger();
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty());
+
+    dialog->aSetRsvAll->trigger();
+    EXPECT_EQ(position(-BoltBatch).status, 1);
+    EXPECT_EQ(position(-OlderBatch).status, 1);
+    EXPECT_DOUBLE_EQ(heldOf(-BoltBatch), 5);
+    EXPECT_DOUBLE_EQ(heldOf(-OlderBatch), 4);
+    EXPECT_EQ(batches().size(), 2);
+    EXPECT_TRUE(dialog->PosModified);
+}
+
 struct SellingPriceCase
 {
     double price;
