@@ -1489,6 +1489,50 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
     requestActionUpdate();
 }
 
+void TfrmEditWaybillOut::CreateByAccOut(int accId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    takeSourceHeader(sources.CreateByAccOut(ReadSourceDocument(Connection(), accId), matIds, svcIds, OnDate));
+}
+
+void TfrmEditWaybillOut::CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    takeSourceHeader(sources.CreateByOrderOut(ReadSourceDocument(Connection(), orderId), matIds, svcIds, OnDate));
+}
+
+// The source fixes the partner and the contract; an order its currency and rate too.
+void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
+{
+    SetFInAccOut(header.accId);
+    OrderID = header.orderId;
+    edKAgent->SetID(header.kaid);
+    edReason->setText(header.reason);
+    if (header.entid)
+        cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
+    edDate->setDate(header.date.date());
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
+        cbCurr->SetKeyValue(header.currid);
+    {
+        const QSignalBlocker taken(edRate);
+        edRate->setValue(header.rate);
+    }
+    Rate = header.rate;
+    RateChanged();
+    edContr->SetID(header.contractId);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
+        fixed->setEnabled(false);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{cbCurr, edRate})
+        fixed->setEnabled(!header.currencyFixed);
+    RateManual = header.rateManual;
+    ShippedPosExist = header.shippedPosExist;
+    PosModified = true;
+    NeedRecalc = true;
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    requestActionUpdate();
+}
+
 // The picker of the lookup the user works in; its answer comes as WMRefresh.
 void TfrmEditWaybillOut::aPersonsExecute()
 {

@@ -8,6 +8,7 @@
 #include "docs/waybillout/save/WaybillOutSave.h"
 #include "docs/waybillout/stock/WaybillOutPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
+#include "docs/waybillout/stock/WaybillOutSources.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -141,6 +142,11 @@ public:
     bool WarrantyExist() const;
     void SetAtt();
 
+    // A new waybill shipping the goods lines `matIds` and the service lines
+    // `svcIds` (comma lists) of account `accId`, or of customer order `orderId`.
+    void CreateByAccOut(int accId, const QString &matIds, const QString &svcIds);
+    void CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds);
+
 public slots:
     // A new waybill filled from the stock positions `ids` (a comma list).
     void AddMats(const QString &ids);
@@ -187,6 +193,7 @@ private:
     void takeReleasedBy();
     void preparePositions();
     void reserveCopiedPositions();
+    void takeSourceHeader(const WaybillOutSourceHeader &header);
     void reserveAction(const QList<int> &posIds, bool reserving);
     QList<DocPos> allPositions() const;
     QList<int> allPosIds() const;

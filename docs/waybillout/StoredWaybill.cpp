@@ -194,3 +194,24 @@ QList<BatchTurn> StoredTurns(const DocModel &doc)
     }
     return turns;
 }
+
+SourceDocument ReadSourceDocument(TdnSocketConnection &connection, int wbillid)
+{
+    SourceDocument source{.wbillid = wbillid};
+    if (const std::optional<WaybillOutHeader> header = ReadWaybillOutHeader(connection, wbillid)) {
+        source.kaid = header->kaid;
+        source.num = header->num;
+        source.entid = header->entid;
+        source.currid = header->currid;
+        source.onvalue = header->onvalue;
+    }
+    source.contractId = ContractOf(connection, wbillid);
+    const auto turns = openOf(connection, "pWMatTurnOut_Get", wbillid);
+    source.turns = BatchTurnTable::readAll(*turns);
+    const auto taxes = openOf(connection, "pWaybillDet_GetTaxes", wbillid);
+    for (taxes->first(); !taxes->eof(); taxes->next())
+        source.taxes.append({.posid = taxes->fieldByName(u"posid")->asInteger(),
+                             .taxid = taxes->fieldByName(u"taxid")->asInteger(),
+                             .onvalue = taxes->fieldByName(u"onvalue")->asFloat()});
+    return source;
+}

@@ -531,10 +531,12 @@ TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
 class SavedWaybill : public WaybillEditor
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restartWith(waybillRows())); }
+
+    void restartWith(const SeedBuilder &seed)
     {
         TearDownTestSuite();
-        startSharedServer(waybillRows());
+        startSharedServer(seed);
         WaybillEditor::SetUp();
     }
 
@@ -677,6 +679,85 @@ TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
     EXPECT_EQ(batches().size(), 2);
     EXPECT_TRUE(dialog->PosModified);
 }
+
+// An account to the buyer for 2 bolts and a customer order of his for 3
+// nuts, each holding its goods on a batch.
+constexpr int Account = 30;
+constexpr int AccountLine = 301;
+constexpr int Order = 50;
+constexpr int OrderLine = 501;
+
+SeedBuilder sourceRows()
+{
+    SeedBuilder seed = waybillRows();
+    seed.waybill(Account, SeedBuilder::Invoice, "2024-03-11 10:00", Buyer).with({{"checked", 0}, {"num", "A-7"}});
+    seed.position(AccountLine, Account, Bolt, 2, 6);
+    seed.reserve(BoltBatch, AccountLine, 2);
+    seed.waybill(Order, SeedBuilder::CustomerOrder, "2024-03-11 11:00", Buyer).with({{"checked", 0}, {"num", "O-3"}});
+    seed.position(OrderLine, Order, Nut, 3, 5);
+    seed.reserve(OlderBatch, OrderLine, 3);
+    return seed;
+}
+
+struct SourceCase
+{
+    const char *name;
+    bool order;
+    int source;
+    int line;
+    int matid;
+    int batch;
+    double amount;
+    const char *reasonKey;
+    // What the source says of itself once its lines were shipped unposted.
+    const char *sourceAfterSql;
+    const char *sourceAfter;
+};
+
+class ShippedSource : public SavedWaybill, public testing::WithParamInterface<SourceCase>
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restartWith(sourceRows())); }
+};
+
+TEST_P(ShippedSource, AWaybillTakesTheLinesAndBatchesOfItsSourceAndIsStoredLinkedToIt)
+{
+    const SourceCase &c = GetParam();
+    open(0);
+    if (c.order)
+        dialog->CreateByOrderOut(c.source, QString::number(c.line), QString());
+    else
+        dialog->CreateByAccOut(c.source, QString::number(c.line), QString());
+    show();
+
+    EXPECT_EQ(rows(), (QList<Row>{{c.line, c.matid, ptGoods, c.amount}}));
+    ASSERT_EQ(batches().size(), 1);
+    EXPECT_EQ(batches().at(0).posid, c.batch);
+    EXPECT_EQ(position(c.line).status, 1);
+    EXPECT_EQ(dialog->edKAgent->KAID(), Buyer);
+    EXPECT_FALSE(dialog->edKAgent->isEnabled());
+    EXPECT_EQ(dialog->cbCurr->isEnabled(), !c.order) << "an order fixes the currency";
+    EXPECT_TRUE(dialog->edReason->text().startsWith(GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(c.reasonKey))));
+    EXPECT_EQ(c.order ? dialog->OrderID : dialog->FInAccOut, c.source);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(c.batch), QString::number(int(c.amount))}}));
+    EXPECT_EQ(value(QString::fromLatin1(c.sourceAfterSql).arg(c.source, 0, 10).arg(c.line, 0, 10)), QString::fromLatin1(c.sourceAfter));
+    open(id);
+    EXPECT_EQ(c.order ? dialog->OrderID : dialog->FInAccOut, c.source) << "the stored waybill knows what it ships";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ShippedSource,
+    testing::Values(SourceCase{"Account", false, Account, AccountLine, Bolt, BoltBatch, 2, "ByAcc",
+                               "select count(*) from wmatturn where turntype = 2 and amount > 0 and %1 > 0 "
+                               "and sourceid = %2",
+                               "0"},
+                    SourceCase{"Order", true, Order, OrderLine, Nut, OlderBatch, 3, "ByOrder",
+                               "select checked from waybilllist where wbillid = %1 and %2 > 0", "2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SellingPriceCase
 {
