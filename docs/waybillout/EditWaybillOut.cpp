@@ -205,6 +205,7 @@ void TfrmEditWaybillOut::buildActions()
     connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
     connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
     connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
     connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
@@ -1531,6 +1532,34 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     Doc.mdDet.first();
     SelectFocusedNode();
     requestActionUpdate();
+}
+
+// The waybill as the dialog shows it, saved or not.
+void TfrmEditWaybillOut::aPrintExecute()
+{
+    try {
+        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection())).Print();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
+{
+    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+    return {.docnum = edNum1->text(),
+            .docdate = edDate->date(),
+            .ent = Profile().CurrentEntInfo,
+            .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
+            .kaphone = partner.phone,
+            .reason = edReason->text(),
+            .personname = lcbPersonName->currentText(),
+            .received = AttReceived,
+            .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
+            .sumall = SummAll,
+            .sumnds = Doc.GetSummAll().SummNDS};
 }
 
 // The picker of the lookup the user works in; its answer comes as WMRefresh.

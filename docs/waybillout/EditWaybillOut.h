@@ -2,6 +2,7 @@
 
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/editors/EditPositionAcc.h"
+#include "docs/print/WaybillOutPrint.h"
 #include "docs/rules/PositionPrices.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
@@ -193,6 +194,8 @@ private:
     void takeReleasedBy();
     void preparePositions();
     void reserveCopiedPositions();
+    void aPrintExecute();
+    WaybillOutPrintHeader printHeader() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
     void reserveAction(const QList<int> &posIds, bool reserving);
     QList<DocPos> allPositions() const;

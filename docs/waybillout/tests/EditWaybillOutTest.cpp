@@ -29,12 +29,14 @@
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/client/ClientConnections.h"
+#include "docs/print/tests/PrintedPages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -678,6 +680,31 @@ TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
     EXPECT_DOUBLE_EQ(heldOf(-OlderBatch), 4);
     EXPECT_EQ(batches().size(), 2);
     EXPECT_TRUE(dialog->PosModified);
+}
+
+TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().RepLangIndex = 0;
+    CurrentLangSelection().ReportsPath =
+        QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/ENG/"));
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    dialog->edReason->setText(QStringLiteral("Spring sale"));
+    dialog->requestActionUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aPrint->isEnabled(); }));
+    dialog->aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+
+    const QString text = pdfText(pdf).simplified();
+    for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Bolt"), QStringLiteral("Spring sale"),
+                                 QStringLiteral("Other")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
 }
 
 // An account to the buyer for 2 bolts and a customer order of his for 3
