@@ -26,6 +26,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/client/ClientConnections.h"
@@ -706,6 +707,43 @@ TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
     EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
 }
+
+struct PayCase
+{
+    const char *name;
+    double aboveUnpaid;
+    bool saved;
+};
+
+class PayAgainstContract : public SavedWaybill, public testing::WithParamInterface<PayCase>
+{
+};
+
+TEST_P(PayAgainstContract, APaySumAboveWhatTheContractLeavesUnpaidStopsTheSave)
+{
+    adminRows(own(), QStringLiteral("update contracts set summ = 1000, amount = 100 where num = 'C-1'"));
+    adminRows(own(), QStringLiteral("insert into contrdet (cdid, docid, matid, amount, currid) "
+                                    "select 1, docid, %1, 100, currid from contracts where num = 'C-1'")
+                         .arg(Bolt));
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Buyer, QString::number(BoltBatch)));
+    ASSERT_GT(dialog->edContr->GetID(), 0) << "the buyer's contract comes along";
+    const TvtContract::Values &contract = dialog->edContr->Contract().values();
+    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
+    dialog->gbPayment->chbPay->setChecked(true);
+    dialog->gbPayment->edPayNum->setText(QStringLiteral("P-9"));
+    dialog->gbPayment->edPaySumm->setValue(unpaid + GetParam().aboveUnpaid);
+    questions.clear();
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_EQ(dialog->ID > 0, GetParam().saved) << questions.join(u'|').toStdString();
+    const QString refusal = GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
+                                .arg(QStringLiteral("C-1"), formatNumber(unpaid, QStringLiteral(",0.00")));
+    EXPECT_EQ(questions.contains(refusal), !GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, PayAgainstContract,
+                         testing::Values(PayCase{"AboveUnpaid", 0.01, false}, PayCase{"EqualToUnpaid", 0, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // An account to the buyer for 2 bolts and a customer order of his for 3
 // nuts, each holding its goods on a batch.
