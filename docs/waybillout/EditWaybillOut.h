@@ -153,6 +153,9 @@ public slots:
     void AddMats(const QString &ids);
     void WMRefresh(int id, int refreshCode) override;
 
+public:
+    // The questions of the reservation and source units, as message boxes and
+    // the shell's progress window.
     bool askYesNo(const QString &text) override;
     bool askYesCancel(const QString &text) override;
     PartialAnswer askYesNoAll(const QString &text) override;
