@@ -4,11 +4,14 @@
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Currencies.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -74,6 +77,7 @@ constexpr int IncomingPaymentNumbering = 3;
 constexpr int OutgoingWaybillSettings = 2;
 constexpr int IncomingPaymentSettings = 6;
 constexpr int CustomerContract = -8;
+constexpr int CustomerOrders = -16;
 
 QString lang(const char *key)
 {
@@ -124,9 +128,11 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       lEntEx(newLabel(this, "lEntEx")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
-      mdTmpIds(RsvPort, Profile().MatPrecision), m_persons(new TDataSource(this))
+      mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
+      m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
+    WritesOwnTransaction = true;
     FormStorage.IniSection = QStringLiteral("frmEditWaybillOut");
     FormStorage.Active = true;
     GetTaxes();
@@ -189,9 +195,9 @@ void TfrmEditWaybillOut::buildActions()
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
     aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    // Reservations, creation from a list and printing come with their own units.
-    for (QAction *joinedLater : {aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll, aAddMatList, aAddSvcList, aPrint})
-        joinedLater->setEnabled(false);
+    // Picking from the stock view and the services list needs their pick windows.
+    for (QAction *notJoined : {aAddMatList, aAddSvcList})
+        notJoined->setEnabled(false);
 
     connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
     connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
@@ -199,6 +205,11 @@ void TfrmEditWaybillOut::buildActions()
     connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
+    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
+    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
+    connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
     connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
     connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
     connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
@@ -764,27 +775,47 @@ void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
 // stock still has.
 void TfrmEditWaybillOut::reserveCopiedPositions()
 {
-    TMemoryDataSet &positions = Doc.mdDet;
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const DocPos pos = DocPosTable::read(positions);
-        if (pos.postype != ptGoods)
-            continue;
-        const ReserveResult result = mdTmpIds.DoSetRsv(
-            {.posid = pos.posid, .matid = pos.matid, .wid = pos.wid, .amount = pos.amount, .matname = pos.matname},
-            false, true);
-        if (!result.reserved)
-            continue;
-        for (const BatchTurn &turn : result.turns) {
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, turn);
-            Doc.mdWMatTurn.post();
-        }
-        positions.edit();
-        positions.fieldByName(u"status")->setAsInteger(1);
-        if (!result.serials.isEmpty())
-            positions.fieldByName(u"sn")->setAsString(result.serials);
-        positions.post();
+    const QScopedValueRollback quiet(Reservations.Interactive, false);
+    for (const DocPos &pos : allPositions()) {
+        if (pos.postype == ptGoods)
+            Reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
     }
+}
+
+// Reserves (or frees) the positions `posIds`; the dialog shows what changed.
+void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
+{
+    try {
+        if (reserving)
+            Reservations.aSetRsvExecute(posIds);
+        else
+            Reservations.aRemoveRsvExecute(posIds);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    SelectFocusedNode();
+    dbgWaybillDet->viewport()->update();
+    requestActionUpdate();
+}
+
+QList<DocPos> TfrmEditWaybillOut::allPositions() const
+{
+    QList<DocPos> positions;
+    for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
+        const TDataSet::RowReader reader(Doc.mdDet, row);
+        positions << DocPosTable::read(Doc.mdDet);
+    }
+    return positions;
+}
+
+QList<int> TfrmEditWaybillOut::allPosIds() const
+{
+    QList<int> ids;
+    for (const DocPos &pos : allPositions())
+        ids << pos.posid;
+    return ids;
 }
 
 void TfrmEditWaybillOut::GetNewDC(int cardId)
@@ -893,27 +924,6 @@ bool TfrmEditWaybillOut::CheckModified()
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
-bool TfrmEditWaybillOut::CheckOrdered(QString &list)
-{
-    list.clear();
-    bool allArrived = true;
-    TMemoryDataSet &turns = Doc.mdWMatTurn;
-    for (int row = 0; row < turns.recordCount() && list.size() <= 255; ++row) {
-        const TDataSet::RowReader reader(turns, row);
-        const BatchTurn turn = BatchTurnTable::read(turns);
-        const auto status = OpenProvider(Connection(), QStringLiteral("pWMat_GetPosStatus"),
-                                         {{QStringLiteral("posid"), turn.posid}});
-        if (!status->isEmpty() && status->fieldByName(u"turntype")->asInteger() == 1)
-            continue;
-        allArrived = false;
-        const QVariant name = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("matname"));
-        const QVariant measure = Doc.mdDet.lookup(QStringLiteral("posid"), {turn.sourceid}, QStringLiteral("msrname"));
-        list += name.toString() + QStringLiteral(" (") + QLocale().toString(turn.amount) + u' ' + measure.toString()
-            + QStringLiteral(") ");
-    }
-    return allArrived;
-}
-
 void TfrmEditWaybillOut::ChangeMatsCur()
 {
     TMemoryDataSet &positions = Doc.mdDet;
@@ -989,6 +999,11 @@ void TfrmEditWaybillOut::updateActionStates()
     aCDel->setEnabled(!empty);
     aCUpd->setEnabled(!empty && selected == 1);
     aShowSN->setEnabled(!empty);
+    for (QAction *selection : {aSetRsv, aRemoveRsv})
+        selection->setEnabled(selected > 0);
+    for (QAction *whole : {aSetRsvAll, aRemoveRsvAll})
+        whole->setEnabled(!empty);
+    aPrint->setEnabled(!empty);
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
         && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
@@ -1283,13 +1298,9 @@ void TfrmEditWaybillOut::aCUpdExecute()
 // become free for the document's other positions.
 void TfrmEditWaybillOut::deletePosition(int posId)
 {
-    mdTmpIds.DoRemoveRsv(posId);
-    TMemoryDataSet &turns = Doc.mdWMatTurn;
-    while (turns.locate(QStringLiteral("sourceid"), {posId}))
-        turns.deleteRecord();
     mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
     if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
-        Doc.mdDet.deleteRecord();
+        Reservations.DelPos();
 }
 
 void TfrmEditWaybillOut::aCDelExecute()
@@ -1480,6 +1491,78 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
     requestActionUpdate();
 }
 
+void TfrmEditWaybillOut::CreateByAccOut(int accId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    takeSourceHeader(sources.CreateByAccOut(ReadSourceDocument(Connection(), accId), matIds, svcIds, OnDate));
+}
+
+void TfrmEditWaybillOut::CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    takeSourceHeader(sources.CreateByOrderOut(ReadSourceDocument(Connection(), orderId), matIds, svcIds, OnDate));
+}
+
+// The source fixes the partner and the contract; an order its currency and rate too.
+void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
+{
+    SetFInAccOut(header.accId);
+    OrderID = header.orderId;
+    edKAgent->SetID(header.kaid);
+    edReason->setText(header.reason);
+    if (header.entid)
+        cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
+    edDate->setDate(header.date.date());
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
+        cbCurr->SetKeyValue(header.currid);
+    {
+        const QSignalBlocker taken(edRate);
+        edRate->setValue(header.rate);
+    }
+    Rate = header.rate;
+    RateChanged();
+    edContr->SetID(header.contractId);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
+        fixed->setEnabled(false);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{cbCurr, edRate})
+        fixed->setEnabled(!header.currencyFixed);
+    RateManual = header.rateManual;
+    ShippedPosExist = header.shippedPosExist;
+    PosModified = true;
+    NeedRecalc = true;
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    requestActionUpdate();
+}
+
+// The waybill as the dialog shows it, saved or not.
+void TfrmEditWaybillOut::aPrintExecute()
+{
+    try {
+        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection())).Print();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
+{
+    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+    return {.docnum = edNum1->text(),
+            .docdate = edDate->date(),
+            .ent = Profile().CurrentEntInfo,
+            .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
+            .kaphone = partner.phone,
+            .reason = edReason->text(),
+            .personname = lcbPersonName->currentText(),
+            .received = AttReceived,
+            .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
+            .sumall = SummAll,
+            .sumnds = Doc.GetSummAll().SummNDS};
+}
+
 // The picker of the lookup the user works in; its answer comes as WMRefresh.
 void TfrmEditWaybillOut::aPersonsExecute()
 {
@@ -1505,4 +1588,241 @@ void TfrmEditWaybillOut::aPersonsExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
+}
+
+bool TfrmEditWaybillOut::CheckInput()
+{
+    Saving = true;
+    try {
+        if (isPosting()) {
+            WaybillOutValues values = saveValues();
+            const QString notArrived =
+                WaybillOutSave(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision).CheckOrdered();
+            if (!notArrived.isEmpty()) {
+                showError(lang("CantShipOrderedPos").arg(notArrived));
+                return false;
+            }
+        }
+        if (edContr->GetID() > 0 && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+            return false;
+        return payFitsContract() && CheckDocDate(DocDateTime()) && batchesArrivedBy();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+// A payment received at once may not pass what the contract leaves unpaid.
+bool TfrmEditWaybillOut::payFitsContract()
+{
+    if (edContr->GetID() <= 0 || !gbPayment->chbPay->isChecked())
+        return true;
+    const TvtContract::Values &contract = edContr->Contract().values();
+    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
+    if (gbPayment->edPaySumm->Value() <= unpaid)
+        return true;
+    showError(GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
+                  .arg(contract.num, formatNumber(unpaid, QStringLiteral(",0.00"))));
+    return false;
+}
+
+// Batches that arrived after the document date: the user may move the date to the latest arrival.
+bool TfrmEditWaybillOut::batchesArrivedBy()
+{
+    QDateTime date = DocDateTime();
+    if (!Reservations.CheckDatesIn(date))
+        return false;
+    if (date != DocDateTime()) {
+        edDate->setDate(date.date());
+        edTime->setTime(date.time());
+    }
+    return true;
+}
+
+void TfrmEditWaybillOut::WriteRecord(int, bool)
+{
+    WaybillOutValues values = saveValues();
+    WaybillOutSave save(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision);
+    try {
+        save.save();
+    } catch (...) {
+        // The unit gave its values back as they were before the save.
+        takeSaved(values);
+        throw;
+    }
+    takeSaved(values);
+    NeedRecalc = true;
+    PaySummEdited = true;
+    gbPayment->PaymentLoaded();
+    refreshListsAfterSave();
+}
+
+WaybillOutValues TfrmEditWaybillOut::saveValues() const
+{
+    const int person = lcbPersonName->KeyValue();
+    return {.ID = ID,
+            .num = edNum1->text(),
+            .isRetNDS = chbRetNDS->isChecked(),
+            .ondate = DocDateTime(),
+            .kaid = edKAgent->KAID(),
+            .currid = documentCurrency(),
+            .rate = Rate,
+            .AttNum = AttNum,
+            .AttDate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
+            .AttReceived = AttReceived,
+            .reason = edReason->text(),
+            .notes = edNotes->text(),
+            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .isPosted = isPosting(),
+            .SummAll = SummAll,
+            .SummCurr = SummCurr,
+            .entid = cdsEnt->isEmpty() ? std::nullopt : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
+            .FInAccOut = FInAccOut,
+            .OrderID = OrderID,
+            .sourcePositions = sourcePositions(),
+            .contrId = std::max(edContr->GetID(), 0),
+            .OldContrID = OldContrID,
+            .ReservedNum = ReservedNum,
+            .Modified = Modified,
+            .PosModified = PosModified,
+            .pay = paymentValues()};
+}
+
+WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
+{
+    const PaymentGroup &group = *gbPayment;
+    const auto shown = [](const TdnDBLookupCombo *lookup) {
+        const int key = lookup->KeyValue();
+        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
+    };
+    const int payCurrency = group.cbPayCurr->KeyValue();
+    WaybillOutPayment pay{.PayModified = group.PayModified,
+                          .isTicked = group.chbPay->isChecked(),
+                          .PayDocID = PayDocID,
+                          .CurPayDocID = CurPayDocID,
+                          .PayDate = PayDate,
+                          .docnum = group.edPayNum->Text(),
+                          .ptypeid = group.lcbPayType->KeyValue(),
+                          .mpersonid = shown(group.lcbPayMPerson),
+                          .cashid = shown(group.lcbCashDesks),
+                          .accid = shown(group.lcbAccount),
+                          .currid = payCurrency,
+                          .summ = group.edPaySumm->Value(),
+                          .reason = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text()};
+    if (pay.PayModified && pay.isTicked)
+        pay.onvalue = payCurrency == documentCurrency()
+            ? Rate
+            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+    return pay;
+}
+
+QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const
+{
+    QList<SourcePosition> lines;
+    if (!mdAcc.isActive())
+        return lines;
+    const auto column = [this](const char16_t *name) {
+        const TField *field = mdAcc.findField(QString::fromUtf16(name));
+        return field ? field->index() : -1;
+    };
+    const int posid = column(u"posid");
+    const int accposid = column(u"accposid");
+    const int realposid = column(u"realposid");
+    const auto value = [this](int row, int field) { return field < 0 ? 0 : mdAcc.valueAt(row, field).toInt(); };
+    for (int row = 0; row < mdAcc.recordCount(); ++row)
+        lines.append({value(row, posid), value(row, accposid), value(row, realposid)});
+    return lines;
+}
+
+void TfrmEditWaybillOut::takeSaved(const WaybillOutValues &values)
+{
+    ID = values.ID;
+    Modified = values.Modified;
+    PosModified = values.PosModified;
+    OldContrID = values.OldContrID;
+    gbPayment->PayModified = values.pay.PayModified;
+    PayDocID = values.pay.PayDocID;
+    CurPayDocID = values.pay.CurPayDocID;
+    PayDate = values.pay.PayDate;
+}
+
+// The lists the save changed besides the opener's own.
+void TfrmEditWaybillOut::refreshListsAfterSave()
+{
+    try {
+        const bool shipsOrFills = FInAccOut > 0 || OrderID > 0 || MatsAdded;
+        if (FInAccOut > 0)
+            RefreshFun(QStringLiteral("TfmAccOut"), 0);
+        if (OrderID > 0)
+            RefreshFun(QStringLiteral("TfmOrders"), CustomerOrders);
+        RefreshFun(QStringLiteral("TfmPayDoc"), 0);
+        RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
+        RefreshFun(QStringLiteral("TfmFinance"), 0);
+        RefreshFun(QStringLiteral("TfmDiscCards"), 0);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmEditWaybillOut::ClearInputs()
+{
+    CopyMode = false;
+    MatsAdded = false;
+    gbPayment->PayNumText.clear();
+    setid(0);
+    if (Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+        edKAgent->setFocus();
+    else
+        edNum1->setFocus();
+}
+
+bool TfrmEditWaybillOut::askYesNo(const QString &text)
+{
+    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+bool TfrmEditWaybillOut::askYesCancel(const QString &text)
+{
+    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbCancel) == mrYes;
+}
+
+PartialAnswer TfrmEditWaybillOut::askYesNoAll(const QString &text)
+{
+    switch (ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo | mdbYesToAll)) {
+    case mrYes:
+        return PartialAnswer::Yes;
+    case mrYesToAll:
+        return PartialAnswer::YesForAll;
+    default:
+        return PartialAnswer::No;
+    }
+}
+
+bool TfrmEditWaybillOut::askOnError(const QString &text)
+{
+    return ShowMessageDlg(text, mdkError, mdbYes | mdbNo) == mrYes;
+}
+
+void TfrmEditWaybillOut::showError(const QString &text)
+{
+    ShowMessageDlg(text, mdkError, mdbOk);
+}
+
+void TfrmEditWaybillOut::showProgress(const QString &caption, int maximum)
+{
+    m_progressMaximum = maximum;
+    clientShell().showProgress(caption, maximum);
+}
+
+// The shell's progress window tells what it works on; it counts no steps.
+void TfrmEditWaybillOut::setProgressText(const QString &text)
+{
+    clientShell().showProgress(text, m_progressMaximum);
+}
+
+void TfrmEditWaybillOut::stepProgress() {}
+
+void TfrmEditWaybillOut::hideProgress()
+{
+    clientShell().hideProgress();
 }

@@ -2,9 +2,14 @@
 
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/editors/EditPositionAcc.h"
+#include "docs/print/WaybillOutPrint.h"
 #include "docs/rules/PositionPrices.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
+#include "docs/waybillout/save/WaybillOutSave.h"
+#include "docs/waybillout/stock/WaybillOutPrompts.h"
+#include "docs/waybillout/stock/WaybillOutReservations.h"
+#include "docs/waybillout/stock/WaybillOutSources.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -33,7 +38,7 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
-class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment
+class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public WaybillOutPrompts
 {
     Q_OBJECT
 public:
@@ -89,6 +94,10 @@ public:
     // The temporary reservations of the dialog and its position editors.
     ServerReservationPort RsvPort;
     ReservationLedger mdTmpIds;
+    // The reservation actions and checks over the document and the ledger.
+    WaybillOutReservations Reservations;
+    // The lines of the account or order the waybill ships.
+    TMemoryDataSet mdAcc;
     // Discount cards of the positions and their thresholds.
     QList<CardUse> mdDC;
     QList<CardThreshold> mdDCT;
@@ -129,20 +138,42 @@ public:
     void GetSummAll() override;
     void UpdatePos() override;
     bool CheckModified() override;
-    // Whether every batch of the positions has arrived; else `list` names the
-    // positions of the batches still expected.
-    bool CheckOrdered(QString &list);
     void ChangeMatsCur();
     // Whether some position has a warranty period.
     bool WarrantyExist() const;
     void SetAtt();
+
+    // A new waybill shipping the goods lines `matIds` and the service lines
+    // `svcIds` (comma lists) of account `accId`, or of customer order `orderId`.
+    void CreateByAccOut(int accId, const QString &matIds, const QString &svcIds);
+    void CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds);
 
 public slots:
     // A new waybill filled from the stock positions `ids` (a comma list).
     void AddMats(const QString &ids);
     void WMRefresh(int id, int refreshCode) override;
 
+public:
+    // The questions of the reservation and source units, as message boxes and
+    // the shell's progress window.
+    bool askYesNo(const QString &text) override;
+    bool askYesCancel(const QString &text) override;
+    PartialAnswer askYesNoAll(const QString &text) override;
+    bool askOnError(const QString &text) override;
+    void showError(const QString &text) override;
+    void showProgress(const QString &caption, int maximum) override;
+    void setProgressText(const QString &text) override;
+    void stepProgress() override;
+    void hideProgress() override;
+
 protected:
+    // The checks before a save: batches not yet arrived, the contract, the
+    // pay sum against the contract, the document date and the batch dates.
+    bool CheckInput() override;
+    // Saves the waybill in the save unit's own transaction.
+    void WriteRecord(int id, bool isNew) override;
+    // After Apply stored a new waybill: the next new one.
+    void ClearInputs() override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -166,7 +197,21 @@ private:
     void takeReleasedBy();
     void preparePositions();
     void reserveCopiedPositions();
+    void aPrintExecute();
+    WaybillOutPrintHeader printHeader() const;
+    void takeSourceHeader(const WaybillOutSourceHeader &header);
+    void reserveAction(const QList<int> &posIds, bool reserving);
+    QList<DocPos> allPositions() const;
+    QList<int> allPosIds() const;
     void prepareNewPayment();
+
+    bool payFitsContract();
+    bool batchesArrivedBy();
+    WaybillOutValues saveValues() const;
+    WaybillOutPayment paymentValues() const;
+    QList<SourcePosition> sourcePositions() const;
+    void takeSaved(const WaybillOutValues &values);
+    void refreshListsAfterSave();
 
     bool isPosting() const;
     bool isStored() const { return ID > 0; }
@@ -219,4 +264,5 @@ private:
     QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
+    int m_progressMaximum = 0;
 };

@@ -65,7 +65,9 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
     header.attdate = field(u"attdate")->isNull() ? QDate() : field(u"attdate")->asDateTime().date();
     header.reason = field(u"reason")->asString();
     header.entid = optionalId(*field(u"entid"));
-    header.shippedAccount = field(u"todate")->isNull() ? 0 : int(field(u"todate")->asFloat());
+    // The shipped account or order is kept as the whole days of a date.
+    header.shippedAccount =
+        field(u"todate")->isNull() ? 0 : int(QDate(1899, 12, 30).daysTo(field(u"todate")->asDateTime().date()));
     header.notes = field(u"notes")->asString();
     header.currid = field(u"currid")->asInteger();
     header.onvalue = field(u"onvalue")->isNull() ? 1 : field(u"onvalue")->asFloat();
@@ -191,4 +193,25 @@ QList<BatchTurn> StoredTurns(const DocModel &doc)
         turns << BatchTurnTable::read(stored);
     }
     return turns;
+}
+
+SourceDocument ReadSourceDocument(TdnSocketConnection &connection, int wbillid)
+{
+    SourceDocument source{.wbillid = wbillid};
+    if (const std::optional<WaybillOutHeader> header = ReadWaybillOutHeader(connection, wbillid)) {
+        source.kaid = header->kaid;
+        source.num = header->num;
+        source.entid = header->entid;
+        source.currid = header->currid;
+        source.onvalue = header->onvalue;
+    }
+    source.contractId = ContractOf(connection, wbillid);
+    const auto turns = openOf(connection, "pWMatTurnOut_Get", wbillid);
+    source.turns = BatchTurnTable::readAll(*turns);
+    const auto taxes = openOf(connection, "pWaybillDet_GetTaxes", wbillid);
+    for (taxes->first(); !taxes->eof(); taxes->next())
+        source.taxes.append({.posid = taxes->fieldByName(u"posid")->asInteger(),
+                             .taxid = taxes->fieldByName(u"taxid")->asInteger(),
+                             .onvalue = taxes->fieldByName(u"onvalue")->asFloat()});
+    return source;
 }

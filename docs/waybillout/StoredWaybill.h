@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docs/rules/BatchTurn.h"
+#include "docs/waybillout/stock/WaybillOutSources.h"
 
 #include <QDateTime>
 #include <QList>
@@ -73,3 +74,7 @@ std::optional<WaybillPayment> ReadWaybillPayment(TdnSocketConnection &connection
 
 // The batch rows of the document as it was loaded (mdWMatTurnOld).
 QList<BatchTurn> StoredTurns(const DocModel &doc);
+
+// The account or customer order `wbillid` as a waybill ships it: its header,
+// its customer contract, its batch rows and the extra taxes of its lines.
+SourceDocument ReadSourceDocument(TdnSocketConnection &connection, int wbillid);

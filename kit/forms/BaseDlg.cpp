@@ -197,6 +197,10 @@ std::optional<int> TBaseDlg::commitRecord(bool isNew)
     // leave the dialog holding the id of a record that was never stored.
     int id = ID;
     try {
+        if (WritesOwnTransaction) {
+            WriteRecord(ID, isNew);
+            return ID;
+        }
         RunInTransaction(Connection(), [&] {
             if (isNew)
                 id = TakeNewID();

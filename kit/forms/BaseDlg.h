@@ -107,6 +107,10 @@ protected:
     // Cancel on an existing record that changed asks whether to save
     // (CheckModified), and a yes confirms: the document dialogs set it.
     bool SaveQueryOnCancel = false;
+    // WriteRecord runs and commits a transaction of its own and takes the new
+    // id itself, leaving it in ID only once committed: the save does not wrap
+    // it in a second one.
+    bool WritesOwnTransaction = false;
 
     // Checks the input before a save and tells the user what is wrong; false
     // keeps the dialog open without saving. Here all input is fine.

@@ -26,14 +26,18 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "testsupport/client/ClientConnections.h"
+#include "docs/print/tests/PrintedPages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -524,6 +528,301 @@ TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
     EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
     EXPECT_FALSE(dialog->isVisible());
 }
+
+// The cases that save: each on a server of its own, so that what one stores
+// is not the stock of the next.
+class SavedWaybill : public WaybillEditor
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restartWith(waybillRows())); }
+
+    void restartWith(const SeedBuilder &seed)
+    {
+        TearDownTestSuite();
+        startSharedServer(seed);
+        WaybillEditor::SetUp();
+    }
+
+    QString value(const QString &sql) { return adminRows(own(), sql).value(0).value(0); }
+    int count(const QString &sql) { return value(sql).toInt(); }
+
+    // Kind, batch and amount of each stock turn of waybill `wbillid`.
+    QList<QStringList> storedTurns(int wbillid)
+    {
+        return adminRows(own(), QStringLiteral("select t.turntype, t.posid, cast(t.amount as integer) from wmatturn t "
+                                               "join waybilldet d on d.posid = t.sourceid where d.wbillid = %1 "
+                                               "order by t.posid")
+                                    .arg(wbillid));
+    }
+
+    double balanceOf(int kaid)
+    {
+        return value(QStringLiteral("select saldo from sp_ka_saldo(%1, '2030-01-01')").arg(kaid)).toDouble();
+    }
+
+    // A new waybill to `partner` of the stock positions `batches`, shown.
+    void newFromStock(int partner, const QString &batches)
+    {
+        open(0);
+        show();
+        dialog->edKAgent->SetID(partner);
+        dialog->AddMats(batches);
+        dialog->requestActionUpdate();
+    }
+
+    // The user presses `button` once the dialog lets him.
+    void press(QAbstractButton *button, QAction *action)
+    {
+        dialog->requestActionUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void setBoltAmount(double amount)
+    {
+        TMemoryDataSet &det = dialog->Doc.mdDet;
+        ASSERT_TRUE(det.locate(QStringLiteral("posid"), {-BoltBatch}));
+        det.edit();
+        det.fieldByName(u"amount")->setAsFloat(amount);
+        det.post();
+        TMemoryDataSet &turns = dialog->Doc.mdWMatTurn;
+        ASSERT_TRUE(turns.locate(QStringLiteral("sourceid"), {-BoltBatch}));
+        turns.edit();
+        turns.fieldByName(u"amount")->setAsFloat(amount);
+        turns.post();
+        dialog->NeedRecalc = true;
+    }
+};
+
+TEST_F(SavedWaybill, ANewWaybillFromStockIsStoredUnpostedWithItsReservationsThenPosted)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    ASSERT_FALSE(dialog->chbPosting->isChecked());
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_FALSE(dialog->isVisible());
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(BoltBatch), "5"}}));
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty()) << "the stored turns hold the stock now";
+    const double balanceBefore = balanceOf(Other);
+
+    open(id);
+    show();
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(batches().size(), 1);
+    EXPECT_FALSE(dialog->chbPosting->isChecked());
+    dialog->chbPosting->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"-1", QString::number(BoltBatch), "5"}}));
+    const double total = value(QStringLiteral("select summall from waybilllist where wbillid = %1").arg(id)).toDouble();
+    EXPECT_GT(total, 0);
+    EXPECT_DOUBLE_EQ(std::abs(balanceOf(Other) - balanceBefore), total) << "the partner owes the waybill";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where wbillid = %1 and checked = 1").arg(id)), 1);
+}
+
+TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenStoresItOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    const QString number = dialog->edNum1->text();
+    // More than the batch holds: the database refuses the turn.
+    ASSERT_NO_FATAL_FAILURE(setBoltAmount(6));
+    questions.clear();
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(questions.size(), 1) << "the refusal is told";
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_EQ(rows(), (QList<Row>{{-BoltBatch, Bolt, ptGoods, 6}}));
+    EXPECT_EQ(batches().at(0).sourceid, -BoltBatch);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 0);
+
+    ASSERT_NO_FATAL_FAILURE(setBoltAmount(5));
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
+
+    const int id = value(QStringLiteral("select wbillid from waybilllist where num = '%1'").arg(number)).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(id)), 1);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(BoltBatch), "5"}}));
+    // Apply on a new waybill starts the next one.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_NE(dialog->edNum1->text(), number);
+}
+
+TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
+{
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QStringLiteral("%1,%2").arg(BoltBatch).arg(OlderBatch)));
+    ASSERT_EQ(rows().size(), 2);
+
+    const int chosen = rows().at(0).posid;
+    const int other = rows().at(1).posid;
+    focusRow(0);
+    answer = mrYes;
+    dialog->aRemoveRsv->trigger();
+    EXPECT_EQ(position(chosen).status, 0);
+    EXPECT_EQ(position(other).status, 1) << "only the selected position is freed";
+    EXPECT_DOUBLE_EQ(heldOf(chosen), 0);
+    EXPECT_EQ(batches().size(), 1);
+
+    dialog->aRemoveRsvAll->trigger();
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty());
+
+    dialog->aSetRsvAll->trigger();
+    EXPECT_EQ(position(-BoltBatch).status, 1);
+    EXPECT_EQ(position(-OlderBatch).status, 1);
+    EXPECT_DOUBLE_EQ(heldOf(-BoltBatch), 5);
+    EXPECT_DOUBLE_EQ(heldOf(-OlderBatch), 4);
+    EXPECT_EQ(batches().size(), 2);
+    EXPECT_TRUE(dialog->PosModified);
+}
+
+TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().RepLangIndex = 0;
+    CurrentLangSelection().ReportsPath =
+        QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/ENG/"));
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    dialog->edReason->setText(QStringLiteral("Spring sale"));
+    dialog->requestActionUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aPrint->isEnabled(); }));
+    dialog->aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+
+    const QString text = pdfText(pdf).simplified();
+    for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Bolt"), QStringLiteral("Spring sale"),
+                                 QStringLiteral("Other")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
+}
+
+struct PayCase
+{
+    const char *name;
+    double aboveUnpaid;
+    bool saved;
+};
+
+class PayAgainstContract : public SavedWaybill, public testing::WithParamInterface<PayCase>
+{
+};
+
+TEST_P(PayAgainstContract, APaySumAboveWhatTheContractLeavesUnpaidStopsTheSave)
+{
+    adminRows(own(), QStringLiteral("update contracts set summ = 1000, amount = 100 where num = 'C-1'"));
+    adminRows(own(), QStringLiteral("insert into contrdet (cdid, docid, matid, amount, currid) "
+                                    "select 1, docid, %1, 100, currid from contracts where num = 'C-1'")
+                         .arg(Bolt));
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Buyer, QString::number(BoltBatch)));
+    ASSERT_GT(dialog->edContr->GetID(), 0) << "the buyer's contract comes along";
+    const TvtContract::Values &contract = dialog->edContr->Contract().values();
+    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
+    dialog->gbPayment->chbPay->setChecked(true);
+    dialog->gbPayment->edPayNum->setText(QStringLiteral("P-9"));
+    dialog->gbPayment->edPaySumm->setValue(unpaid + GetParam().aboveUnpaid);
+    questions.clear();
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_EQ(dialog->ID > 0, GetParam().saved) << questions.join(u'|').toStdString();
+    const QString refusal = GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
+                                .arg(QStringLiteral("C-1"), formatNumber(unpaid, QStringLiteral(",0.00")));
+    EXPECT_EQ(questions.contains(refusal), !GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, PayAgainstContract,
+                         testing::Values(PayCase{"AboveUnpaid", 0.01, false}, PayCase{"EqualToUnpaid", 0, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An account to the buyer for 2 bolts and a customer order of his for 3
+// nuts, each holding its goods on a batch.
+constexpr int Account = 30;
+constexpr int AccountLine = 301;
+constexpr int Order = 50;
+constexpr int OrderLine = 501;
+
+SeedBuilder sourceRows()
+{
+    SeedBuilder seed = waybillRows();
+    seed.waybill(Account, SeedBuilder::Invoice, "2024-03-11 10:00", Buyer).with({{"checked", 0}, {"num", "A-7"}});
+    seed.position(AccountLine, Account, Bolt, 2, 6);
+    seed.reserve(BoltBatch, AccountLine, 2);
+    seed.waybill(Order, SeedBuilder::CustomerOrder, "2024-03-11 11:00", Buyer).with({{"checked", 0}, {"num", "O-3"}});
+    seed.position(OrderLine, Order, Nut, 3, 5);
+    seed.reserve(OlderBatch, OrderLine, 3);
+    return seed;
+}
+
+struct SourceCase
+{
+    const char *name;
+    bool order;
+    int source;
+    int line;
+    int matid;
+    int batch;
+    double amount;
+    const char *reasonKey;
+    // What the source says of itself once its lines were shipped unposted.
+    const char *sourceAfterSql;
+    const char *sourceAfter;
+};
+
+class ShippedSource : public SavedWaybill, public testing::WithParamInterface<SourceCase>
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restartWith(sourceRows())); }
+};
+
+TEST_P(ShippedSource, AWaybillTakesTheLinesAndBatchesOfItsSourceAndIsStoredLinkedToIt)
+{
+    const SourceCase &c = GetParam();
+    open(0);
+    if (c.order)
+        dialog->CreateByOrderOut(c.source, QString::number(c.line), QString());
+    else
+        dialog->CreateByAccOut(c.source, QString::number(c.line), QString());
+    show();
+
+    EXPECT_EQ(rows(), (QList<Row>{{c.line, c.matid, ptGoods, c.amount}}));
+    ASSERT_EQ(batches().size(), 1);
+    EXPECT_EQ(batches().at(0).posid, c.batch);
+    EXPECT_EQ(position(c.line).status, 1);
+    EXPECT_EQ(dialog->edKAgent->KAID(), Buyer);
+    EXPECT_FALSE(dialog->edKAgent->isEnabled());
+    EXPECT_EQ(dialog->cbCurr->isEnabled(), !c.order) << "an order fixes the currency";
+    EXPECT_TRUE(dialog->edReason->text().startsWith(GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(c.reasonKey))));
+    EXPECT_EQ(c.order ? dialog->OrderID : dialog->FInAccOut, c.source);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(c.batch), QString::number(int(c.amount))}}));
+    EXPECT_EQ(value(QString::fromLatin1(c.sourceAfterSql).arg(c.source, 0, 10).arg(c.line, 0, 10)), QString::fromLatin1(c.sourceAfter));
+    open(id);
+    EXPECT_EQ(c.order ? dialog->OrderID : dialog->FInAccOut, c.source) << "the stored waybill knows what it ships";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ShippedSource,
+    testing::Values(SourceCase{"Account", false, Account, AccountLine, Bolt, BoltBatch, 2, "ByAcc",
+                               "select count(*) from wmatturn where turntype = 2 and amount > 0 and %1 > 0 "
+                               "and sourceid = %2",
+                               "0"},
+                    SourceCase{"Order", true, Order, OrderLine, Nut, OlderBatch, 3, "ByOrder",
+                               "select checked from waybilllist where wbillid = %1 and %2 > 0", "2"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SellingPriceCase
 {
