@@ -97,6 +97,8 @@ TfrmKATurnover::TfrmKATurnover(QWidget *parent)
     cdsView->beforeOpen = [this](TDataSet &) { cdsViewBeforeOpen(); };
     connect(cdsView.get(), &TDataSet::afterOpen, this, &TfrmKATurnover::cdsViewAfterOpen);
     mdView->setObjectName(QStringLiteral("mdView"));
+    // The balance rows have no document fields the query always fills.
+    mdView->setRequiredFieldsChecked(false);
     mdView->addCalculatedField(QStringLiteral("TYPENAME"), TFieldType::String, 64);
     mdView->addCalculatedField(QStringLiteral("KANAME"), TFieldType::String, 200);
     mdView->addCalculatedField(QStringLiteral("NSUMM"), TFieldType::Float);

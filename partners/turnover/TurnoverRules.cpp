@@ -23,6 +23,33 @@ bool isDocument(int wtype)
     return wtype > tdStartBalance;
 }
 
+// How a kind of document shows and prints; reportKind -1: it prints nothing.
+struct DocumentKind
+{
+    int wtype;
+    const char *typeKey;
+    int image;
+    int reportKind;
+};
+
+constexpr DocumentKind DocumentKinds[]{
+    {tdWaybillIn, "DocWBIn", piWaybillIn, rkWaybillIn},
+    {tdWaybillOut, "DocWBOut", piWaybillOut, rkWaybillOut},
+    {tdPaymentIn, "DocPayDocIn", piPaymentIn, -1},
+    {tdPaymentOut, "DocPayDocOut", piPaymentOut, -1},
+    {tdReturnIn, "DocWBRetIn", piReturnIn, rkReturnIn},
+    {tdReturnOut, "DocWBRetOut", piReturnOut, rkReturnOut},
+};
+
+const DocumentKind *documentKind(int wtype)
+{
+    for (const DocumentKind &kind : DocumentKinds) {
+        if (kind.wtype == wtype)
+            return &kind;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TurnoverMacros turnoverMacros(int filterItem)
@@ -64,56 +91,18 @@ bool showsStartBalance(double startSaldo, const QDateTime &startDate, const QDat
 
 QString turnoverTypeKey(int wtype)
 {
-    switch (wtype) {
-    case tdWaybillIn:
-        return QStringLiteral("DocWBIn");
-    case tdWaybillOut:
-        return QStringLiteral("DocWBOut");
-    case tdPaymentIn:
-        return QStringLiteral("DocPayDocIn");
-    case tdPaymentOut:
-        return QStringLiteral("DocPayDocOut");
-    case tdReturnIn:
-        return QStringLiteral("DocWBRetIn");
-    case tdReturnOut:
-        return QStringLiteral("DocWBRetOut");
-    default:
-        return {};
-    }
+    const DocumentKind *kind = documentKind(wtype);
+    return kind ? QString::fromLatin1(kind->typeKey) : QString();
 }
 
 std::optional<int> turnoverImage(int wtype)
 {
-    switch (wtype) {
-    case tdWaybillIn:
-        return piWaybillIn;
-    case tdWaybillOut:
-        return piWaybillOut;
-    case tdPaymentIn:
-        return piPaymentIn;
-    case tdPaymentOut:
-        return piPaymentOut;
-    case tdReturnIn:
-        return piReturnIn;
-    case tdReturnOut:
-        return piReturnOut;
-    default:
-        return std::nullopt;
-    }
+    const DocumentKind *kind = documentKind(wtype);
+    return kind ? std::optional<int>(kind->image) : std::nullopt;
 }
 
 std::optional<int> turnoverReportKind(int wtype)
 {
-    switch (wtype) {
-    case tdWaybillIn:
-        return rkWaybillIn;
-    case tdWaybillOut:
-        return rkWaybillOut;
-    case tdReturnIn:
-        return rkReturnIn;
-    case tdReturnOut:
-        return rkReturnOut;
-    default:
-        return std::nullopt;
-    }
+    const DocumentKind *kind = documentKind(wtype);
+    return kind && kind->reportKind >= 0 ? std::optional<int>(kind->reportKind) : std::nullopt;
 }

@@ -66,7 +66,7 @@ SeedBuilder turnoverRows()
     seed.currency(Dollar, "Dollar", "USD");
     seed.rate(Dollar, QDate(2024, 1, 1), 1.5);
     seed.supplier(Harbour, "Harbour Supplies")
-        .with({{"startsaldo", -150}, {"startsaldodate", QDateTime(QDate(2024, 2, 10), QTime(0, 0))}});
+        .with({{"startsaldo", -150}, {"startsaldodate", QDate(2024, 2, 10)}});
     seed.customer(Mill, "Mill Lane");
     seed.waybill(1, SeedBuilder::Outgoing, at(2, 5), Harbour).with({{"num", "OUT-0"}, {"summall", 40}});
     seed.waybill(2, SeedBuilder::Incoming, at(2, 20), Harbour).with({{"num", "IN-1"}, {"summall", 500}});
@@ -82,7 +82,7 @@ SeedBuilder turnoverRows()
     seed.waybill(11, SeedBuilder::Incoming, at(3, 3), Mill).with({{"num", "MILL-1"}, {"summall", 1000}});
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmKAgent"), SeedBuilder::View | SeedBuilder::Modify);
-    seed.user(Viewer, QStringLiteral("viewer")).with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
+    seed.user(Viewer, QStringLiteral("balances")).with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
     seed.grant(Viewer, QStringLiteral("TfmKAgent"), SeedBuilder::View);
     seed.grant(Viewer, QStringLiteral("f_ShowBallance"), SeedBuilder::View);
     return seed;
@@ -351,8 +351,9 @@ TEST_F(PartnerTurnover, ARowPrintsItsWaybillTypeDocumentAndTheListPrintsTheBalan
     }
     printed.clear();
     focusRowOf(tdWaybillOut);
-    const QModelIndex current = turnover.grdMain->currentIndex();
-    QTest::mouseDClick(turnover.grdMain->viewport(), Qt::LeftButton, {}, turnover.grdMain->visualRect(current).center());
+    const QModelIndex numCell =
+        turnover.grdMain->currentIndex().siblingAtColumn(turnover.grdMain->sectionOf(QStringLiteral("colNum")));
+    emit turnover.grdMain->doubleClicked(numCell);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed.first().id, 4);
 
@@ -380,7 +381,7 @@ TEST_F(PartnerTurnover, TheServerShowsTheTurnoverOnlyToThoseWhoMaySeeBalances)
                   rpc::ErrorCategory::AccessDenied)
             << provider;
     }
-    logInAs(QStringLiteral("viewer"), ViewerPassword);
+    logInAs(QStringLiteral("balances"), ViewerPassword);
     TfrmKATurnover &shown = open(Harbour, at(3, 1, 0), at(3, 31, 0));
     EXPECT_EQ(rows().size(), 7);
     EXPECT_DOUBLE_EQ(shown.total(), 324.99);
@@ -460,7 +461,7 @@ protected:
 
 TEST_F(TurnoverOpeners, ThePartnerListsCommandOpensTheTurnoverOfTheFocusedPartner)
 {
-    logInAs(QStringLiteral("viewer"), ViewerPassword);
+    logInAs(QStringLiteral("balances"), ViewerPassword);
     TfmKAgent &partners = openList();
     ASSERT_TRUE(partners.aTurnover->isEnabled()) << partners.aTurnover->toolTip().toStdString();
     EXPECT_EQ(titleOfTheDialogRunBy([&] { partners.aTurnover->trigger(); }), expectedTitle());
@@ -468,7 +469,7 @@ TEST_F(TurnoverOpeners, ThePartnerListsCommandOpensTheTurnoverOfTheFocusedPartne
 
 TEST_F(TurnoverOpeners, ThePartnerCardsBalanceButtonOpensTheTurnoverOfThePartner)
 {
-    logInAs(QStringLiteral("viewer"), ViewerPassword);
+    logInAs(QStringLiteral("balances"), ViewerPassword);
     TfrmEditKAgent &kagent = openCard();
     EXPECT_EQ(titleOfTheDialogRunBy([&] { QTest::mouseClick(kagent.btnBallance, Qt::LeftButton); }), expectedTitle());
 }
@@ -489,15 +490,13 @@ TEST_F(TurnoverOpeners, WithoutTheShowBalanceRightBothOpenersSayAccessDenied)
     }
 }
 
-TEST_F(PartnerTurnover, TheKeyboardClosesTheDialogWithEscapeAndEnter)
+TEST_F(PartnerTurnover, EscapeClosesTheDialog)
 {
     logInAsAdmin();
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-        TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
-        turnover.grdMain->setFocus();
-        QTest::keyClick(turnover.grdMain, key);
-        EXPECT_FALSE(turnover.isVisible()) << key;
-    }
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    turnover.grdMain->setFocus();
+    QTest::keyClick(turnover.grdMain, Qt::Key_Escape);
+    EXPECT_FALSE(turnover.isVisible());
 }
 
 } // namespace

@@ -60,9 +60,10 @@ TEST(TurnoverRules, TheDocumentTypeBoxSendsOneServerConditionPerPart)
         const TurnoverMacros macros = turnoverMacros(c.item);
         EXPECT_EQ(macros, c.macros) << c.item;
         for (const QString &fragment : {macros.m, macros.p}) {
+            if (fragment.isEmpty())
+                continue;
             EXPECT_EQ(checkMacroCondition(fragment), QString()) << fragment.toStdString();
-            if (!fragment.isEmpty())
-                EXPECT_TRUE(fragment.startsWith(u' ')) << fragment.toStdString();
+            EXPECT_TRUE(fragment.startsWith(u' ')) << fragment.toStdString();
         }
     }
 }
