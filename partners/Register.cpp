@@ -10,6 +10,7 @@
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
 #include "partners/list/fKAgent.h"
+#include "partners/turnover/KATurnover.h"
 
 void RegisterPartnerForms(FormRegistry &forms)
 {
@@ -25,6 +26,7 @@ void RegisterPartnerForms(FormRegistry &forms)
                       [](KAgentCardHost &card) { return std::make_unique<KAgentNumbering>(card); });
     forms.add(FormInfo::of<TfrmEditKAAccount>(QStringLiteral("TfrmEditKAAccount")));
     forms.add(FormInfo::of<TfrmEditKAPersons>(QStringLiteral("TfrmEditKAPersons")));
+    forms.add(FormInfo::of<TfrmKATurnover>(QStringLiteral("TfrmKATurnover")));
     FormInfo partners = FormInfo::list<TfmKAgent>(
         QStringLiteral("TfmKAgent"),
         {.kind = fkPartners, .changeCodes = {cnPartners}, .treeLevel = TreeLevel::PartnerKinds});

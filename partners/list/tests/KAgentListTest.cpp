@@ -249,10 +249,13 @@ TEST_F(PartnerList, CommandsOfWindowsNotInThisBuildAreOffAndSaySo)
     TfmKAgent &all = openOnKind(1);
     ASSERT_FALSE(names().isEmpty());
     const QString notInBuild = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
-    for (QAction *action : {all.aTurnover, all.aOrdersInfo}) {
+    for (QAction *action : {all.aOrdersInfo}) {
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         EXPECT_EQ(action->toolTip(), notInBuild) << action->objectName().toStdString();
     }
+    // The partner turnover is in this build.
+    EXPECT_TRUE(all.aTurnover->isEnabled());
+    EXPECT_NE(all.aTurnover->toolTip(), notInBuild);
 }
 
 namespace {
