@@ -35,12 +35,14 @@ inline void printFigure(const QString &what, double ms, double target)
 }
 
 // Runs `runBench` in the application of a client with the staged client
-// files and the bench's own user settings, as many runs as the first argument
-// says (`defaultRuns` without one). An error ends the run there, so that the
-// server stops with it.
+// files and the bench's own user settings, offscreen unless a platform is
+// named, as many runs as the first argument says (`defaultRuns` without one).
+// An error ends the run there, so that the server stops with it.
 inline int clientBenchMain(int argc, char **argv, int defaultRuns, const std::function<int(int runs)> &runBench)
 {
     fixLocalTimeZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("VT_STAGE_DIR"))
         qputenv("VT_STAGE_DIR", VT_STAGE_DIR_DEFAULT);

@@ -112,7 +112,5 @@ int runBench(int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     return clientBenchMain(argc, argv, 11, runBench);
 }
