@@ -110,7 +110,7 @@ TfrmKATurnover::TfrmKATurnover(QWidget *parent)
     layOut();
     btnApply->hide();
     resize(860, 520);
-    SetCaptions();
+    // The captions come with SetParentName, which names their text section.
     m_created = true;
 }
 
@@ -238,7 +238,7 @@ void TfrmKATurnover::SetCaptions()
     lDocType->setText(text("DocType") + u':');
     lBallance->setText(text("Ballance") + u':');
     const std::pair<const char *, const char *> columns[] = {
-        {"colNum", "DocNum"},   {"colOnDate", "Date"},       {"colName", "KAgent"},
+        {"colType", "DocType"}, {"colNum", "DocNum"},   {"colOnDate", "Date"},       {"colName", "KAgent"},
         {"colPrice", "SumInDef"}, {"colCurrency", "Curr"},   {"colRate", "Rate"},
         {"colNPrice", "SumInBase"}, {"colNCurrency", "Curr"}, {"colSaldo", "CurrSaldo"},
     };

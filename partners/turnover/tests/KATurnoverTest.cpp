@@ -10,6 +10,8 @@
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "common/LangText.h"
+#include "common/TxLngManager.h"
+#include "common/TxLog.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
@@ -32,6 +34,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -296,6 +299,20 @@ TEST_F(PartnerTurnover, TheDocumentTypeBoxKeepsOnlyItsKindAndTheOpeningBalance)
         EXPECT_DOUBLE_EQ(turnover.total(), c.total) << c.item;
         EXPECT_DOUBLE_EQ(rows().last().saldo, c.total) << c.item;
     }
+}
+
+TEST_F(PartnerTurnover, EveryTextItShowsIsFoundInItsSection)
+{
+    logInAsAdmin();
+    QTemporaryDir folder;
+    TxLog log;
+    log.setFileName(folder.filePath(QStringLiteral("client.log")));
+    LangManager()->setLog(&log);
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    LangManager()->setLog(nullptr);
+    EXPECT_TRUE(log.RecentLines().filter(QStringLiteral("missing")).isEmpty()) << log.RecentLines().join(u'\n').toStdString();
+    EXPECT_EQ(turnover.grdMain->columnCaption(QStringLiteral("colType")),
+              GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("DocType")));
 }
 
 TEST_F(PartnerTurnover, AForeignPaymentShowsItsOwnSumAndItsSumInTheBaseCurrency)
