@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -411,9 +412,18 @@ QString TfrmKATurnover::amountText(double amount) const
     return moneyText(amount) + u' ' + Profile().BaseCurrShortName;
 }
 
+// When the other columns leave it no room, it keeps the width its texts need
+// and the grid scrolls.
 void TfrmKATurnover::fitNameColumn()
 {
-    grdMain->FitColumn(QStringLiteral("colName"));
+    const QString name = QStringLiteral("colName");
+    grdMain->FitColumn(name);
+    const int section = grdMain->sectionOf(name);
+    QHeaderView &header = *grdMain->header();
+    const QAbstractItemView &view = *grdMain;
+    const int readable = std::max(header.sectionSizeHint(section), view.sizeHintForColumn(section));
+    if (section >= 0 && header.sectionSize(section) < readable)
+        header.resizeSection(section, readable);
 }
 
 void TfrmKATurnover::aPrintMainExecute()

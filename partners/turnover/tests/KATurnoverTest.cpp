@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,6 +314,20 @@ TEST_F(PartnerTurnover, EveryTextItShowsIsFoundInItsSection)
     EXPECT_TRUE(log.RecentLines().filter(QStringLiteral("missing")).isEmpty()) << log.RecentLines().join(u'\n').toStdString();
     EXPECT_EQ(turnover.grdMain->columnCaption(QStringLiteral("colType")),
               GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("DocType")));
+}
+
+TEST_F(PartnerTurnover, ThePartnerColumnKeepsRoomForItsTextsWhenTheOthersFillTheGrid)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    turnover.resize(500, 400);
+    QCoreApplication::processEvents();
+    const int section = turnover.grdMain->sectionOf(QStringLiteral("colName"));
+    const QStringList texts{QStringLiteral("Harbour Supplies"),
+                            GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("FromDateSaldo"))};
+    for (const QString &text : texts)
+        EXPECT_GT(turnover.grdMain->header()->sectionSize(section), turnover.grdMain->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
 }
 
 TEST_F(PartnerTurnover, AForeignPaymentShowsItsOwnSumAndItsSumInTheBaseCurrency)
