@@ -32,6 +32,7 @@
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -520,6 +521,17 @@ TEST_F(TurnoverOpeners, WithoutTheShowBalanceRightBothOpenersSayAccessDenied)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first().text, AccessDeniedText());
     }
+}
+
+TEST_F(PartnerTurnover, TabLeadsFromTheDocumentTypeToTheRows)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    turnover.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&turnover));
+    turnover.cbDocType->setFocus();
+    QTest::keyClick(turnover.cbDocType, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), turnover.grdMain);
 }
 
 TEST_F(PartnerTurnover, EscapeClosesTheDialog)
