@@ -1,6 +1,7 @@
 #include "partners/turnover/KATurnover.h"
 
 #include "common/LangText.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
@@ -318,16 +319,18 @@ void TfrmKATurnover::cdsViewBeforeOpen()
 }
 
 // The rows come in the order of the running balance (the provider's, by
-// docdate); the balance rows go before them.
+// docdate); the balance rows go before them. The grid hears of the new rows
+// also when reading the balance rows fails.
 void TfrmKATurnover::cdsViewAfterOpen()
 {
-    mdView->disableControls();
-    mdView->close();
-    mdView->copyFrom(*cdsView);
-    addBalanceRows();
-    fillRunningBalance();
-    mdView->first();
-    mdView->enableControls();
+    {
+        const ControlsDisabled quiet(*mdView);
+        mdView->close();
+        mdView->copyFrom(*cdsView);
+        addBalanceRows();
+        fillRunningBalance();
+        mdView->first();
+    }
     fitNameColumn();
     CalcSummary();
 }

@@ -268,6 +268,7 @@ TEST_P(TurnoverPeriods, TheRunningBalanceEndsAtTheTotalWhichIsThePartnersBalance
     const PeriodCase &period = GetParam();
     TfrmKATurnover &turnover = open(Harbour, period.from, period.to);
     EXPECT_EQ(rows(), period.rows);
+    EXPECT_EQ(turnover.grdMain->model()->rowCount(), period.rows.size());
     const double last = period.rows.isEmpty() ? 0 : period.rows.last().saldo;
     EXPECT_DOUBLE_EQ(turnover.total(), last);
     EXPECT_DOUBLE_EQ(RoundToDigits(-2, balanceAt(DayEnd(period.to.date()))), last);
