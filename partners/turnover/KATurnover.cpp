@@ -240,7 +240,8 @@ void TfrmKATurnover::SetCaptions()
     lDocType->setText(text("DocType") + u':');
     lBallance->setText(text("Ballance") + u':');
     const std::pair<const char *, const char *> columns[] = {
-        {"colType", "DocType"}, {"colNum", "DocNum"},   {"colOnDate", "Date"},       {"colName", "KAgent"},
+        {"colType", "DocType"},
+        {"colNum", "DocNum"},   {"colOnDate", "Date"},       {"colName", "KAgent"},
         {"colPrice", "SumInDef"}, {"colCurrency", "Curr"},   {"colRate", "Rate"},
         {"colNPrice", "SumInBase"}, {"colNCurrency", "Curr"}, {"colSaldo", "CurrSaldo"},
     };
@@ -422,10 +423,12 @@ void TfrmKATurnover::fitNameColumn()
     const QString name = QStringLiteral("colName");
     grdMain->FitColumn(name);
     const int section = grdMain->sectionOf(name);
+    if (section < 0)
+        return;
     QHeaderView &header = *grdMain->header();
     const QAbstractItemView &view = *grdMain;
     const int readable = std::max(header.sectionSizeHint(section), view.sizeHintForColumn(section));
-    if (section >= 0 && header.sectionSize(section) < readable)
+    if (header.sectionSize(section) < readable)
         header.resizeSection(section, readable);
 }
 
