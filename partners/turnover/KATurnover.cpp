@@ -1,6 +1,7 @@
 #include "partners/turnover/KATurnover.h"
 
 #include "common/LangText.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
@@ -20,6 +21,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -110,7 +112,7 @@ TfrmKATurnover::TfrmKATurnover(QWidget *parent)
     layOut();
     btnApply->hide();
     resize(860, 520);
-    SetCaptions();
+    // The captions come with SetParentName, which names their text section.
     m_created = true;
 }
 
@@ -238,6 +240,7 @@ void TfrmKATurnover::SetCaptions()
     lDocType->setText(text("DocType") + u':');
     lBallance->setText(text("Ballance") + u':');
     const std::pair<const char *, const char *> columns[] = {
+        {"colType", "DocType"},
         {"colNum", "DocNum"},   {"colOnDate", "Date"},       {"colName", "KAgent"},
         {"colPrice", "SumInDef"}, {"colCurrency", "Curr"},   {"colRate", "Rate"},
         {"colNPrice", "SumInBase"}, {"colNCurrency", "Curr"}, {"colSaldo", "CurrSaldo"},
@@ -317,16 +320,18 @@ void TfrmKATurnover::cdsViewBeforeOpen()
 }
 
 // The rows come in the order of the running balance (the provider's, by
-// docdate); the balance rows go before them.
+// docdate); the balance rows go before them. The grid hears of the new rows
+// also when reading the balance rows fails.
 void TfrmKATurnover::cdsViewAfterOpen()
 {
-    mdView->disableControls();
-    mdView->close();
-    mdView->copyFrom(*cdsView);
-    addBalanceRows();
-    fillRunningBalance();
-    mdView->first();
-    mdView->enableControls();
+    {
+        const ControlsDisabled quiet(*mdView);
+        mdView->close();
+        mdView->copyFrom(*cdsView);
+        addBalanceRows();
+        fillRunningBalance();
+        mdView->first();
+    }
     fitNameColumn();
     CalcSummary();
 }
@@ -411,9 +416,20 @@ QString TfrmKATurnover::amountText(double amount) const
     return moneyText(amount) + u' ' + Profile().BaseCurrShortName;
 }
 
+// When the other columns leave it no room, it keeps the width its texts need
+// and the grid scrolls.
 void TfrmKATurnover::fitNameColumn()
 {
-    grdMain->FitColumn(QStringLiteral("colName"));
+    const QString name = QStringLiteral("colName");
+    grdMain->FitColumn(name);
+    const int section = grdMain->sectionOf(name);
+    if (section < 0)
+        return;
+    QHeaderView &header = *grdMain->header();
+    const QAbstractItemView &view = *grdMain;
+    const int readable = std::max(header.sectionSizeHint(section), view.sizeHintForColumn(section));
+    if (header.sectionSize(section) < readable)
+        header.resizeSection(section, readable);
 }
 
 void TfrmKATurnover::aPrintMainExecute()

@@ -10,6 +10,8 @@
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "common/LangText.h"
+#include "common/TxLngManager.h"
+#include "common/TxLog.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
@@ -30,8 +32,11 @@
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -263,6 +268,7 @@ TEST_P(TurnoverPeriods, TheRunningBalanceEndsAtTheTotalWhichIsThePartnersBalance
     const PeriodCase &period = GetParam();
     TfrmKATurnover &turnover = open(Harbour, period.from, period.to);
     EXPECT_EQ(rows(), period.rows);
+    EXPECT_EQ(turnover.grdMain->model()->rowCount(), period.rows.size());
     const double last = period.rows.isEmpty() ? 0 : period.rows.last().saldo;
     EXPECT_DOUBLE_EQ(turnover.total(), last);
     EXPECT_DOUBLE_EQ(RoundToDigits(-2, balanceAt(DayEnd(period.to.date()))), last);
@@ -296,6 +302,34 @@ TEST_F(PartnerTurnover, TheDocumentTypeBoxKeepsOnlyItsKindAndTheOpeningBalance)
         EXPECT_DOUBLE_EQ(turnover.total(), c.total) << c.item;
         EXPECT_DOUBLE_EQ(rows().last().saldo, c.total) << c.item;
     }
+}
+
+TEST_F(PartnerTurnover, EveryTextItShowsIsFoundInItsSection)
+{
+    logInAsAdmin();
+    QTemporaryDir folder;
+    TxLog log;
+    log.setFileName(folder.filePath(QStringLiteral("client.log")));
+    LangManager()->setLog(&log);
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    LangManager()->setLog(nullptr);
+    EXPECT_TRUE(log.RecentLines().filter(QStringLiteral("missing")).isEmpty()) << log.RecentLines().join(u'\n').toStdString();
+    EXPECT_EQ(turnover.grdMain->columnCaption(QStringLiteral("colType")),
+              GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("DocType")));
+}
+
+TEST_F(PartnerTurnover, ThePartnerColumnKeepsRoomForItsTextsWhenTheOthersFillTheGrid)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    turnover.resize(500, 400);
+    QCoreApplication::processEvents();
+    const int section = turnover.grdMain->sectionOf(QStringLiteral("colName"));
+    const QStringList texts{QStringLiteral("Harbour Supplies"),
+                            GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("FromDateSaldo"))};
+    for (const QString &text : texts)
+        EXPECT_GT(turnover.grdMain->header()->sectionSize(section), turnover.grdMain->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
 }
 
 TEST_F(PartnerTurnover, AForeignPaymentShowsItsOwnSumAndItsSumInTheBaseCurrency)
@@ -488,6 +522,17 @@ TEST_F(TurnoverOpeners, WithoutTheShowBalanceRightBothOpenersSayAccessDenied)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first().text, AccessDeniedText());
     }
+}
+
+TEST_F(PartnerTurnover, TabLeadsFromTheDocumentTypeToTheRows)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    turnover.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&turnover));
+    turnover.cbDocType->setFocus();
+    QTest::keyClick(turnover.cbDocType, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), turnover.grdMain);
 }
 
 TEST_F(PartnerTurnover, EscapeClosesTheDialog)
