@@ -293,7 +293,7 @@ private:
     QString priceKindText(int row) const;
     QString priceValueText(int row) const;
     void srcMaterialsDelayedDataChange();
-    void fillInspectors();
+    void fillDetailTables();
     void refreshAnalogues();
     void gotoAnalog();
     void showAnalogueCard();

@@ -52,7 +52,7 @@ QString lang(const QString &section, const QString &key)
     return GetLangText(section, key);
 }
 
-// The rows of the two inspectors, by page.
+// The rows of the two details tables, by page.
 const QStringList MainRows{QStringLiteral("irName"), QStringLiteral("irArtikul"), QStringLiteral("irMeasure"),
                            QStringLiteral("irMatGroup"), QStringLiteral("irWH")};
 const QStringList AddInfoRows{QStringLiteral("irProducer"), QStringLiteral("irCountry"),
@@ -258,8 +258,8 @@ void TfmMaterials::setDetailCaptions()
         {QStringLiteral("irBarCode"), "BarCode"},   {QStringLiteral("irMinReserv"), "MinReserv"},
         {QStringLiteral("irWeight"), "Weight"},     {QStringLiteral("irSize"), "Size"}};
     for (const auto &[row, key] : rows) {
-        QTableWidget &inspector = MainRows.contains(row) ? *inspMain : *inspAddInfo;
-        SetDetailsText(inspector, row, lang(QLatin1StringView(key)), 0);
+        QTableWidget &details = MainRows.contains(row) ? *inspMain : *inspAddInfo;
+        SetDetailsText(details, row, lang(QLatin1StringView(key)), 0);
     }
     grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), lang(QStringLiteral("Name")));
     grdPrices->setColumnCaption(QStringLiteral("colPType"), lang(QStringLiteral("PriceKind")));
@@ -291,11 +291,11 @@ void TfmMaterials::srcMaterialsDelayedDataChange()
         CurrentID = row && row->isGoods() && !row->Archived ? row->MatID : -1;
     if (pcMain->isHidden() || HasDocContext())
         return;
-    fillInspectors();
+    fillDetailTables();
     RefreshDetail();
 }
 
-void TfmMaterials::fillInspectors()
+void TfmMaterials::fillDetailTables()
 {
     const bool hasRow = cdsMaterials->isActive() && !cdsMaterials->isEmpty();
     const auto text = [this, hasRow](QStringView field) { return hasRow ? textOf(*cdsMaterials, field) : QString(); };

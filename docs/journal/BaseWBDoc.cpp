@@ -56,8 +56,8 @@ const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString ActivePageValue = QStringLiteral("ActivePage");
 constexpr int ImageColumnWidth = 22;
-// The inspector's rows, in their order.
-const QStringList InspectorRows{"irNum",  "irKAgent", "irKAFullName", "irKAPhone", "irFax",    "irEmail", "irWWW",
+// The details table's rows, in their order.
+const QStringList DetailRows{"irNum",  "irKAgent", "irKAFullName", "irKAPhone", "irFax",    "irEmail", "irWWW",
                                 "irKAAdress", "irCurr", "irReason", "irAmount", "irPerson", "irStatus", "irNotes"};
 
 QString lang(const QString &section, const char *key)
@@ -235,7 +235,7 @@ void TfmBaseWBDoc::buildLowerPart()
     pages->addWidget(splMain);
     tsInfo = new QWidget;
     tsInfo->setObjectName(QStringLiteral("tsInfo"));
-    inspMain = NewDetailsTable(tsInfo, "inspMain", InspectorRows);
+    inspMain = NewDetailsTable(tsInfo, "inspMain", DetailRows);
     inspMain->setRowHidden(DetailsTableRow(*inspMain, QStringLiteral("irAmount")), true);
     pcMain->addTab(tsInfo, QString());
     buildPositionsPage();
@@ -646,20 +646,20 @@ void TfmBaseWBDoc::markPagesStale()
 void TfmBaseWBDoc::currentDocumentChanged()
 {
     markPagesStale();
-    fillInspector();
+    fillDetails();
     RefreshDetail();
     showTotals(GetSummAll());
     SetCurrIDToBuffer(CurrentDocID(), currentPosValue(u"posid").toInt());
     UpdateActionList();
 }
 
-void TfmBaseWBDoc::fillInspector()
+void TfmBaseWBDoc::fillDetails()
 {
     const auto set = [this](const char *row, const QString &text) {
         SetDetailsText(*inspMain, QLatin1StringView(row), text, 1);
     };
     if (currentValue(u"wbillid").isNull()) {
-        for (const QString &row : InspectorRows)
+        for (const QString &row : DetailRows)
             SetDetailsText(*inspMain, row, QString(), 1);
         cdsDetail->close();
         cdsRel->close();
@@ -761,7 +761,7 @@ void TfmBaseWBDoc::showCurrencyRow()
     SetDetailsText(*inspMain, QStringLiteral("irCurr"), currentValue(u"wbillid").isNull() ? QString() : text, 1);
 }
 
-// One measure for every position: the inspector shows their total amount.
+// One measure for every position: the details table shows their total amount.
 void TfmBaseWBDoc::showTotalAmountRow()
 {
     const int row = DetailsTableRow(*inspMain, QStringLiteral("irAmount"));

@@ -160,7 +160,7 @@ private:
     void cdsMainAfterOpen();
     void cdsDetailAfterOpen();
     void currentDocumentChanged();
-    void fillInspector();
+    void fillDetails();
     void markPagesStale();
     void filterChanged();
     void pickPartner();

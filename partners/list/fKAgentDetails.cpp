@@ -47,19 +47,19 @@ QString indented(const QVariant &value, int)
     return Indent + value.toString();
 }
 
-void setCaption(QTableWidget &inspector, const char *row, const QString &caption)
+void setCaption(QTableWidget &details, const char *row, const QString &caption)
 {
-    SetDetailsText(inspector, QLatin1StringView(row), caption, 0);
+    SetDetailsText(details, QLatin1StringView(row), caption, 0);
 }
 
-void setValue(QTableWidget &inspector, const char *row, const QString &value)
+void setValue(QTableWidget &details, const char *row, const QString &value)
 {
-    SetDetailsText(inspector, QLatin1StringView(row), value, 1);
+    SetDetailsText(details, QLatin1StringView(row), value, 1);
 }
 
-void setRowShown(QTableWidget &inspector, const char *row, bool shown)
+void setRowShown(QTableWidget &details, const char *row, bool shown)
 {
-    inspector.setRowHidden(DetailsTableRow(inspector, QLatin1StringView(row)), !shown);
+    details.setRowHidden(DetailsTableRow(details, QLatin1StringView(row)), !shown);
 }
 
 int accountingRules()
@@ -94,8 +94,8 @@ void TfmKAgent::createDetails()
     inspAddr = NewDetailsTable(tsContacts, "inspAddr", AddressRows);
     inspDoc = NewDetailsTable(tsDoc, "inspDoc", DocRows);
     // Room for the longest captions of the four languages.
-    for (QTableWidget *inspector : {inspMain, inspAddr, inspDoc})
-        inspector->setColumnWidth(0, CaptionWidth);
+    for (QTableWidget *details : {inspMain, inspAddr, inspDoc})
+        details->setColumnWidth(0, CaptionWidth);
     memNotes = new QPlainTextEdit(tsNotes);
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setReadOnly(true);

@@ -438,7 +438,7 @@ TEST_F(GoodsList, TheMainPagesShowTheCurrentRow)
     TfmMaterials &list = openOn(Tools, 1);
     ASSERT_TRUE(list.LocateRow(Hammer));
     QTest::qWait(400);
-    const auto value = [](const QTableWidget &inspector, int row) { return inspector.item(row, 1)->text(); };
+    const auto value = [](const QTableWidget &details, int row) { return details.item(row, 1)->text(); };
     EXPECT_EQ(value(*list.inspMain, 0), QStringLiteral("Hammer"));
     EXPECT_EQ(value(*list.inspMain, 3), QStringLiteral("Tools"));
     EXPECT_EQ(value(*list.inspMain, 4), QStringLiteral("Main warehouse"));
