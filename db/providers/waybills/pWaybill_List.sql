@@ -6,7 +6,8 @@
 -- their posted payments paid, in the base currency. Only for a user who may view
 -- that journal, and only documents whose goods lie in warehouses open to him.
 -- Read in the order of ix_waybilllist_wtype_ondate_id, so the wide rows are
--- never sorted.
+-- never sorted; the partner is compared as "kaid + 0" because a usable partner
+-- index makes Firebird give that order up for a sort.
 select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
        w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
        coalesce(w.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
@@ -19,7 +20,7 @@ left join kagent p on p.kaid = w.personid
 left join currency c on c.currid = w.currid
 where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
   and coalesce(w.deleted, 0) = 0
-  and (cast(:in_kaid as integer) = 0 or w.kaid = :in_kaid)
+  and (cast(:in_kaid as integer) = 0 or w.kaid + 0 = :in_kaid)
   and (cast(:in_checked as integer) = -1 or w.checked = :in_checked)
   and (cast(:in_entid as integer) = 0 or w.entid = :in_entid)
   and (cast(:session_userid as integer) = 0
