@@ -213,7 +213,9 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     for (const int taxid : m_taxIds) {
         columns.append({.name = QStringLiteral("colTax%1").arg(taxid), .fieldName = DocPosTable::taxRateField(taxid),
                         .caption = m_taxNames.value(taxid) + QStringLiteral(", %"), .visible = false, .width = 60,
-                        .getText = percent});
+                        .getText = [](const QVariant &rate, int) {
+                            return rate.isNull() ? QString() : QLocale().toString(rate.toDouble()) + u'%';
+                        }});
         columns.append({.name = QStringLiteral("colTaxRate%1").arg(taxid),
                         .fieldName = DocPosTable::taxSumField(taxid), .caption = m_taxNames.value(taxid),
                         .visible = false, .width = 60,
