@@ -183,7 +183,13 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
         {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = 25,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
+    // A price given at a discount is told apart.
+    const auto discounted = [this](int row) {
+        return valueIn(*cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
+    };
     for (GridColumn column : m_basePositionColumns) {
+        if (column.name == u"colPrice" || column.name == u"colPriceWONDS")
+            column.rowTextColor = discounted;
         if (column.name == u"colWHouseName") {
             // A service has no warehouse: its norm stands there.
             column.getText = [this](const QVariant &warehouse, int row) {
@@ -207,7 +213,16 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
                         return WarrantyPeriodText(period, valueIn(*cdsDetail, row, u"wperiodtype"));
                     }});
     columns.append(hidden("colWarrantyPeriodType", "wperiodtype"));
-    columns.append(hidden("colWarrantyStatus", "warrantystatus"));
+    GridColumn status = hidden("colWarrantyStatus", "warrantystatus");
+    status.rowTextColor = [this](int row) {
+        const QVariant period = valueIn(*cdsDetail, row, u"wperiod");
+        const bool expired = !period.isNull()
+                             && WarrantyStatus(currentValue(u"ondate").toDate(), period.toInt(),
+                                               valueIn(*cdsDetail, row, u"wperiodtype").toInt(), QDate::currentDate())
+                                    .expired;
+        return expired ? QColor(Qt::red) : QColor();
+    };
+    columns.append(status);
     columns.append(hidden("colCardNum", "cardnum"));
     columns.append(hidden("colCardHolder", "holder"));
     for (const int taxid : m_taxIds) {

@@ -64,7 +64,7 @@ SeedBuilder outgoingSeed()
     seed.waybill(Taxed21, SeedBuilder::Outgoing, QStringLiteral("2024-03-05 10:00"), Acme)
         .with({{"num", "9"}, {"summall", 290}, {"entid", OwnFirm}, {"attnum", "A-5"},
                {"attdate", "2024-03-04"}, {"received", "Ivanov"}});
-    seed.position(2101, Taxed21, Nut, 2, 120).with("nds", 20);
+    seed.position(2101, Taxed21, Nut, 2, 120).with({{"nds", 20}, {"discount", 10}});
     seed.issue(SerialBatch, 2101, 2);
     seed.row(QStringLiteral("waybilldettaxes")).with({{"posid", 2101}, {"taxid", Levy}, {"onvalue", 20}});
     seed.row(QStringLiteral("waybilldettaxes")).with({{"posid", 2101}, {"taxid", Eco}, {"onvalue", 5}});
@@ -117,6 +117,19 @@ protected:
     QString positionCell(int posid, const char *column) const
     {
         return cellOf(*list->grdDet, *list->cdsDetail, "posid", posid, column);
+    }
+    // The text colour of a position's cell.
+    QColor positionColour(int posid, const char *column) const
+    {
+        const auto *model = dynamic_cast<const DataSetRows *>(list->grdDet->model());
+        const TDataSet &rows = *list->cdsDetail;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            if (rows.valueAt(row, rows.fieldByName(u"posid")->index()).toInt() == posid)
+                return model->indexOfDataSetRow(row, list->grdDet->sectionOf(QLatin1StringView(column)))
+                    .data(Qt::ForegroundRole)
+                    .value<QColor>();
+        }
+        return {};
     }
     QString detailsValue(const char *row) const
     {
@@ -177,6 +190,9 @@ TEST_F(OutgoingJournalTest, ThePositionsShowWarrantySerialNumbersAndReservations
     EXPECT_EQ(positionCell(2101, "colWarrantyPeriod"),
               "12 " + GetLangText(QStringLiteral("Period"), QStringLiteral("Month_RM")).toLower());
     EXPECT_EQ(journal.cdsDetail->fieldByName(u"rsv")->asInteger(), 0) << "shipped";
+    EXPECT_EQ(positionColour(2101, "colWarrantyStatus"), QColor(Qt::red));
+    EXPECT_EQ(positionColour(2101, "colPrice"), QColor(Qt::blue)) << "sold at a discount";
+    EXPECT_EQ(positionCell(2101, "colDiscount"), "10 %");
 
     journal.DoLocate(docidOf(OwnSerial22));
     EXPECT_EQ(positionCell(2201, "colWarrantyStatus"),
@@ -185,6 +201,8 @@ TEST_F(OutgoingJournalTest, ThePositionsShowWarrantySerialNumbersAndReservations
         << "a period of another unit runs 99 years";
     EXPECT_EQ(positionCell(2201, "colSN"), "sn-abc-2");
     EXPECT_EQ(journal.cdsDetail->fieldByName(u"rsv")->asInteger(), 1) << "reserved while not posted";
+    EXPECT_FALSE(positionColour(2201, "colWarrantyStatus").isValid());
+    EXPECT_FALSE(positionColour(2201, "colPrice").isValid());
 }
 
 TEST_F(OutgoingJournalTest, AWarrantyRunsTillItsLastDayAndHasExpiredTheDayAfter)
