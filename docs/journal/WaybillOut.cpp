@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QMenu>
@@ -45,6 +46,8 @@ constexpr int OutgoingWaybillSettings = 2;
 // The printed form of an outgoing waybill (TxRepKind).
 constexpr int OutgoingWaybillForm = 0;
 constexpr int ImageColumnWidth = 22;
+constexpr int RsvColumnWidth = 25;
+constexpr int NameColumnMinWidth = 200;
 
 QString lang(const char *section, const char *key)
 {
@@ -94,6 +97,26 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     m_basePositionColumns = grdDet->gridColumns().declared();
     AddDetailsRows(*inspMain, {QStringLiteral("irAtt"), QStringLiteral("irEnt")});
     createOwnActions();
+    connect(grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+}
+
+// The images keep their own width, the first column after them takes what is
+// left, but never so little that the goods' names cannot be read: the grid
+// scrolls then.
+void TfmWaybillOut::grdDetNeedAdjust()
+{
+    QHeaderView *header = grdDet->header();
+    header->resizeSection(grdDet->sectionOf(QStringLiteral("colPType")), ImageColumnWidth);
+    header->resizeSection(grdDet->sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
+    grdDet->FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        const QString name = grdDet->columnName(section);
+        if (!header->isSectionHidden(section) && name != u"colPType" && name != u"colRsv") {
+            header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
+            return;
+        }
+    }
 }
 
 TfmWaybillOut::~TfmWaybillOut() = default;
@@ -180,7 +203,7 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
         {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
          .width = ImageColumnWidth,
          .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
-        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = 25,
+        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = RsvColumnWidth,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
     // A price given at a discount is told apart.

@@ -62,6 +62,7 @@ protected:
 
 private:
     void createOwnActions();
+    void grdDetNeedAdjust();
     QList<GridColumn> positionColumns() const;
     QString enterpriseName(const QVariant &entid) const;
     QString findProviderOf(const QString &fieldName) const;
