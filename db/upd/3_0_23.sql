@@ -1,6 +1,19 @@
 /* Deleting an outgoing waybill gives the invoice and order lines it shipped
    their reservations back, and an order that no other waybill ships is open
-   again. */
+   again. Whether a document's warehouses are all open to a user. */
+
+/* 1 when every warehouse that the goods of document awbillid lie in is open
+   to user auserid (0: the administrator, to whom all are), else 0. */
+create or alter function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
+begin
+  if (auserid = 0) then
+    return 1^
+  if (exists (select 1 from waybilldet g
+              where g.wbillid = :awbillid and g.wid is not null
+                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))) then
+    return 0^
+  return 1^
+end;
 
 create or alter procedure sp_waybill_out_unship (awbillid integer) as
 declare posid integer^

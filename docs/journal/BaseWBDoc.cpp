@@ -76,15 +76,6 @@ QString shownDate(const QVariant &value)
     return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
 }
 
-QAction *frameAction(QWidget *owner, const char *name)
-{
-    auto *action = new QAction(owner);
-    action->setObjectName(QLatin1StringView(name));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(action);
-    return action;
-}
-
 QLabel *namedLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -109,12 +100,6 @@ void alignRight(QFrame *panel, std::initializer_list<QWidget *> widgets)
     row->addStretch(1);
     for (QWidget *widget : widgets)
         row->addWidget(widget);
-}
-
-QVariant rowValue(const TDataSet &rows, int row, QStringView field)
-{
-    const TField *found = rows.findField(field);
-    return found && row >= 0 ? rows.valueAt(row, found->index()) : QVariant();
 }
 
 PosFigures figuresOf(const TDataSet &row)
@@ -159,6 +144,21 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
 }
 
 TfmBaseWBDoc::~TfmBaseWBDoc() = default;
+
+QAction *TfmBaseWBDoc::frameAction(QWidget *owner, const char *name)
+{
+    auto *action = new QAction(owner);
+    action->setObjectName(QLatin1StringView(name));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+QVariant TfmBaseWBDoc::rowValue(const TDataSet &rows, int row, QStringView field)
+{
+    const TField *found = rows.findField(field);
+    return found && row >= 0 ? rows.valueAt(row, found->index()) : QVariant();
+}
 
 // ---- building -------------------------------------------------------------------
 

@@ -134,6 +134,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // A command of the frame named `name`, its shortcuts working inside it.
+    static QAction *frameAction(QWidget *owner, const char *name);
+    // The value of `field` in row `row` of `rows`; null for a missing field or row.
+    static QVariant rowValue(const TDataSet &rows, int row, QStringView field);
+
     // What a descendant declares.
     // The document kind (waybilllist.wtype) its list shows.
     virtual int DocKind() const = 0;

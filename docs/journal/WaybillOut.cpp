@@ -59,21 +59,6 @@ QString waybillText(const char *key)
     return lang("fmWaybill", key);
 }
 
-QAction *ownAction(QWidget *owner, const char *name)
-{
-    auto *action = new QAction(owner);
-    action->setObjectName(QLatin1StringView(name));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(action);
-    return action;
-}
-
-QVariant valueIn(const TDataSet &rows, int row, QStringView field)
-{
-    const TField *found = rows.findField(field);
-    return found && row >= 0 ? rows.valueAt(row, found->index()) : QVariant();
-}
-
 QString money(const QVariant &value)
 {
     return value.isNull() ? QString() : formatNumber(RoundToDigits(-2, value.toDouble()), QStringLiteral(",0.00"));
@@ -123,18 +108,18 @@ TfmWaybillOut::~TfmWaybillOut() = default;
 
 void TfmWaybillOut::createOwnActions()
 {
-    aAddPayDoc = ownAction(this, "aAddPayDoc");
+    aAddPayDoc = frameAction(this, "aAddPayDoc");
     aAddPayDoc->setIcon(ProgramIcon(piFinances));
-    aCreateInvoice = ownAction(this, "aCreateInvoice");
-    aDetCreateInvoice = ownAction(this, "aDetCreateInvoice");
-    aAddTaxWB = ownAction(this, "aAddTaxWB");
-    aPrintDef = ownAction(this, "aPrintDef");
-    aPrintInvoice = ownAction(this, "aPrintInvoice");
-    aPrintTorg12 = ownAction(this, "aPrintTorg12");
-    aPrintOrder = ownAction(this, "aPrintOrder");
-    aPrintWork = ownAction(this, "aPrintWork");
-    aPrintWarrantyDoc = ownAction(this, "aPrintWarrantyDoc");
-    aPrintWarrantyDocCustom = ownAction(this, "aPrintWarrantyDocCustom");
+    aCreateInvoice = frameAction(this, "aCreateInvoice");
+    aDetCreateInvoice = frameAction(this, "aDetCreateInvoice");
+    aAddTaxWB = frameAction(this, "aAddTaxWB");
+    aPrintDef = frameAction(this, "aPrintDef");
+    aPrintInvoice = frameAction(this, "aPrintInvoice");
+    aPrintTorg12 = frameAction(this, "aPrintTorg12");
+    aPrintOrder = frameAction(this, "aPrintOrder");
+    aPrintWork = frameAction(this, "aPrintWork");
+    aPrintWarrantyDoc = frameAction(this, "aPrintWarrantyDoc");
+    aPrintWarrantyDocCustom = frameAction(this, "aPrintWarrantyDocCustom");
 
     const QList<QAction *> prints{aPrintDef,   aPrintInvoice, aPrintTorg12,
                                   aPrintOrder, aPrintWork,    aPrintWarrantyDoc};
@@ -208,7 +193,7 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     };
     // A price given at a discount is told apart.
     const auto discounted = [this](int row) {
-        return valueIn(*cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
+        return rowValue(*cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
     };
     for (GridColumn column : m_basePositionColumns) {
         if (column.name == u"colPrice" || column.name == u"colPriceWONDS")
@@ -216,9 +201,9 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
         if (column.name == u"colWHouseName") {
             // A service has no warehouse: its norm stands there.
             column.getText = [this](const QVariant &warehouse, int row) {
-                if (valueIn(*cdsDetail, row, u"postype").toInt() != 1)
+                if (rowValue(*cdsDetail, row, u"postype").toInt() != 1)
                     return warehouse.toString();
-                const QVariant norm = valueIn(*cdsDetail, row, u"norm");
+                const QVariant norm = rowValue(*cdsDetail, row, u"norm");
                 return norm.isNull() ? QString() : QLocale().toString(norm.toDouble());
             };
         }
@@ -233,15 +218,15 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
                     .width = 100});
     columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("wperiod"),
                     .visible = false, .getText = [this](const QVariant &period, int row) {
-                        return WarrantyPeriodText(period, valueIn(*cdsDetail, row, u"wperiodtype"));
+                        return WarrantyPeriodText(period, rowValue(*cdsDetail, row, u"wperiodtype"));
                     }});
     columns.append(hidden("colWarrantyPeriodType", "wperiodtype"));
     GridColumn status = hidden("colWarrantyStatus", "warrantystatus");
     status.rowTextColor = [this](int row) {
-        const QVariant period = valueIn(*cdsDetail, row, u"wperiod");
+        const QVariant period = rowValue(*cdsDetail, row, u"wperiod");
         const bool expired = !period.isNull()
                              && WarrantyStatus(currentValue(u"ondate").toDate(), period.toInt(),
-                                               valueIn(*cdsDetail, row, u"wperiodtype").toInt(), QDate::currentDate())
+                                               rowValue(*cdsDetail, row, u"wperiodtype").toInt(), QDate::currentDate())
                                     .expired;
         return expired ? QColor(Qt::red) : QColor();
     };
@@ -278,7 +263,7 @@ QList<GridColumn> TfmWaybillOut::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
     const auto sumInCurrency = [this](const QVariant &sum, int row) {
-        return sum.isNull() ? QString() : money(sum) + u' ' + valueIn(*cdsMain, row, u"currname").toString();
+        return sum.isNull() ? QString() : money(sum) + u' ' + rowValue(*cdsMain, row, u"currname").toString();
     };
     for (GridColumn &column : columns) {
         if (column.name == u"colDocSaldo")
@@ -286,7 +271,7 @@ QList<GridColumn> TfmWaybillOut::ListColumns() const
         // Sorted by the number's digits, shown as it is written.
         if (column.name == u"colNum") {
             column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return valueIn(*cdsMain, row, u"num").toString(); };
+            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
         }
     }
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});

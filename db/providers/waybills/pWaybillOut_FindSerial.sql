@@ -18,9 +18,5 @@ from (select d.wbillid, d.posid
       where upper(s.serialno) %match upper(cast(:text as varchar(1000)))) r
 join waybilllist w on w.wbillid = r.wbillid
 where w.wtype = -1 and coalesce(w.deleted, 0) = 0
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from waybilldet g
-                      where g.wbillid = w.wbillid and g.wid is not null
-                        and not exists (select 1 from useraccesswh a
-                                        where a.userid = :session_userid and a.wid = g.wid)))
+  and fn_doc_wh_open(:session_userid, w.wbillid) = 1
 order by w.num, w.wbillid, r.posid

@@ -23,6 +23,7 @@ enum : int {
     Levy = 1,
     Eco = 2,
     SecondFirm = 31,
+    FarWarehouse = 2,
     Arrival = 1,
     SerialBatch = 101,
     BoltBatch = 102,
@@ -54,6 +55,10 @@ SeedBuilder outgoingSeed()
     seed.customer(Zenith, QStringLiteral("Zenith"));
     seed.ownEnterprise(OwnFirm, QStringLiteral("Own Firm")).with("def", 1);
     seed.ownEnterprise(SecondFirm, QStringLiteral("Second Firm"));
+    seed.warehouse(FarWarehouse, QStringLiteral("Far"));
+    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
+    seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
+    seed.allowWarehouses(Clerk, {FarWarehouse});
 
     seed.waybill(Arrival, SeedBuilder::Incoming, QStringLiteral("2024-03-01 09:00"), Supplier);
     seed.position(SerialBatch, Arrival, Nut, 100, 2);
@@ -312,6 +317,26 @@ TEST_F(OutgoingJournalTest, FindingAWarrantyCardGoesToItsWaybill)
     QSignalSpy failed(&journal, &TfmWaybillOut::WMSearchFailed);
     journal.DoFind(QStringLiteral("warrantydoc"), QStringLiteral("77' --"), ltContains, true);
     EXPECT_EQ(failed.count(), 1);
+}
+
+TEST_F(OutgoingJournalTest, TheFindsShowOnlyDocumentsInWarehousesOpenToTheUser)
+{
+    std::unique_ptr<TdnSocketConnection> clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    struct Case
+    {
+        const char *provider;
+        const char *text;
+    };
+    const Case cases[]{{"pWaybillOut_FindSerial", "SN-ABC"}, {"pWaybillOut_FindWarrantyDoc", "WC"}};
+    for (const Case &c : cases) {
+        for (TdnSocketConnection *user : {admin.get(), clerk.get()}) {
+            auto found = ProviderDataSet(*user, QString::fromLatin1(c.provider));
+            found->Macros().createParam(TFieldType::String, QStringLiteral("match")).setAsString("starting");
+            found->params().createParam(TFieldType::String, QStringLiteral("text")).setAsString(c.text);
+            found->open();
+            EXPECT_EQ(found->isEmpty(), user == clerk.get()) << c.provider << ": the goods lie in the main warehouse";
+        }
+    }
 }
 
 TEST_F(OutgoingJournalTest, DeletingAShippingWaybillGivesTheLinesItShippedTheirReservationsBack)
