@@ -5,13 +5,11 @@
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/session/ClientData.h"
-#include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
-#include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/rules/DocNumberKey.h"
@@ -29,7 +27,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLocale>
 #include <QMenu>
 #include <QTableWidget>
@@ -76,6 +73,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
     cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
+    cdsDetail->addCalculatedField(QStringLiteral("warrantyexpired"), TFieldType::Integer);
     cdsEnts_->setObjectName(QStringLiteral("cdsEnts_"));
     cdsEnts_->setProviderName(QStringLiteral("pKAgent_EntsList"));
     cdsFind->setObjectName(QStringLiteral("cdsFind"));
@@ -223,12 +221,7 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     columns.append(hidden("colWarrantyPeriodType", "wperiodtype"));
     GridColumn status = hidden("colWarrantyStatus", "warrantystatus");
     status.rowTextColor = [this](int row) {
-        const QVariant period = rowValue(*cdsDetail, row, u"wperiod");
-        const bool expired = !period.isNull()
-                             && WarrantyStatus(currentValue(u"ondate").toDate(), period.toInt(),
-                                               rowValue(*cdsDetail, row, u"wperiodtype").toInt(), QDate::currentDate())
-                                    .expired;
-        return expired ? QColor(Qt::red) : QColor();
+        return rowValue(*cdsDetail, row, u"warrantyexpired").toInt() == 1 ? QColor(Qt::red) : QColor();
     };
     columns.append(status);
     columns.append(hidden("colCardNum", "cardnum"));
@@ -346,6 +339,7 @@ void TfmWaybillOut::CalcDetailFields(TDataSet &row)
             WarrantyStatus(currentValue(u"ondate").toDate(), period->asInteger(),
                            row.fieldByName(u"wperiodtype")->asInteger(), QDate::currentDate());
         row.fieldByName(u"warrantystatus")->setValue(state.text);
+        row.fieldByName(u"warrantyexpired")->setAsInteger(state.expired ? 1 : 0);
     }
 }
 
