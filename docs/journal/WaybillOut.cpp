@@ -81,6 +81,14 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     AddDetailsRows(*inspMain, {QStringLiteral("irAtt"), QStringLiteral("irEnt")});
     createOwnActions();
     connect(grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+    grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = lang("frmOptions", "WBOut");
+        picture = ProgramIcon(piWaybillOut).pixmap(16);
+    };
+    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = waybillText("DocWBOut");
+        picture = ProgramIcon(piWaybillOut).pixmap(16);
+    };
 }
 
 // The images keep their own width, the first column after them takes what is

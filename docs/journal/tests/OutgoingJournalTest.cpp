@@ -271,6 +271,19 @@ TEST_F(OutgoingJournalTest, ADocumentNamesTheEnterpriseThatSoldAndThePowerOfAtto
     EXPECT_EQ(detailsValue("irAtt"), "");
 }
 
+TEST_F(OutgoingJournalTest, TheColumnOptionsOfEachGridNameWhatItLists)
+{
+    TfmWaybillOut &journal = open();
+    for (const auto &[grid, section, key] : {std::tuple{static_cast<GridView *>(journal.grdMain), "frmOptions", "WBOut"},
+                                            {journal.grdDet, "fmWaybill", "DocWBOut"}}) {
+        QString title;
+        QPixmap picture;
+        grid->GetOptionsTitle(title, picture);
+        EXPECT_EQ(title, GetLangText(QLatin1StringView(section), QLatin1StringView(key)));
+        EXPECT_FALSE(picture.isNull());
+    }
+}
+
 TEST_F(OutgoingJournalTest, FindingASerialNumberGoesThroughTheWaybillsThatShippedIt)
 {
     struct Case
