@@ -284,6 +284,25 @@ TEST_F(OutgoingJournalTest, TheColumnOptionsOfEachGridNameWhatItLists)
     }
 }
 
+TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
+{
+    TfmWaybillOut &journal = open();
+    journal.DoLocate(docidOf(OwnSerial22));
+    const QString noWindow = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
+    const QString noForm = GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild"));
+    const std::pair<QAction *, QString> cases[]{
+        {journal.aAddPayDoc, noWindow},      {journal.aCreateInvoice, noWindow},
+        {journal.aDetCreateInvoice, noWindow}, {journal.aAddTaxWB, noWindow},
+        {journal.aPrintInvoice, noForm},     {journal.aPrintTorg12, noForm},
+        {journal.aPrintOrder, noForm},       {journal.aPrintWork, noForm},
+        {journal.aPrintWarrantyDoc, noForm}, {journal.aPrintWarrantyDocCustom, noForm},
+    };
+    for (const auto &[action, why] : cases) {
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        EXPECT_EQ(action->toolTip(), why) << action->objectName().toStdString();
+    }
+}
+
 TEST_F(OutgoingJournalTest, FindingASerialNumberGoesThroughTheWaybillsThatShippedIt)
 {
     struct Case
