@@ -6,6 +6,7 @@
 #include "docs/journal/tests/JournalFixture.h"
 
 #include "common/LangText.h"
+#include "core/session/DocumentPrint.h"
 #include "docs/rules/WarrantyWords.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
@@ -301,6 +302,20 @@ TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         EXPECT_EQ(action->toolTip(), why) << action->objectName().toStdString();
     }
+}
+
+TEST_F(OutgoingJournalTest, TheWaybillPrintsOnItsFormThroughTheDocumentPrinter)
+{
+    QList<DocumentPrintRequest> printed;
+    SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append(request); });
+    TfmWaybillOut &journal = open();
+    journal.DoLocate(docidOf(OwnSerial22));
+    ASSERT_TRUE(journal.aPrintDef->isEnabled());
+    journal.aPrintDef->trigger();
+    SetDocumentPrinter(nullptr);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].repKind, 0);
+    EXPECT_EQ(printed[0].id, OwnSerial22);
 }
 
 TEST_F(OutgoingJournalTest, FindingASerialNumberGoesThroughTheWaybillsThatShippedIt)
