@@ -13,19 +13,6 @@
 
 namespace {
 
-// The server's words for how a find text matches, by TdnLocateType.
-QString matchWord(quint8 locateType)
-{
-    switch (locateType) {
-    case ltWholeValue:
-        return QStringLiteral("=");
-    case ltContains:
-        return QStringLiteral("containing");
-    default:
-        return QStringLiteral("starting");
-    }
-}
-
 bool isFindField(const QString &fieldName)
 {
     static const QStringList fields{QStringLiteral("name"), QStringLiteral("artikul"), QStringLiteral("barcode")};
@@ -52,7 +39,7 @@ void TfmMaterials::findOnServer(const QString &fieldName, const QString &text, q
         cdsFind->close();
         cdsFind->Macros().clear();
         cdsFind->Macros().createParam(TFieldType::String, QStringLiteral("field")).setAsString(fieldName);
-        cdsFind->Macros().createParam(TFieldType::String, QStringLiteral("match")).setAsString(matchWord(locateType));
+        cdsFind->Macros().createParam(TFieldType::String, QStringLiteral("match")).setAsString(ServerMatchWord(locateType));
         cdsFind->params().clear();
         cdsFind->params().createParam(TFieldType::String, QStringLiteral("text")).setAsString(text);
         if (!text.isEmpty())

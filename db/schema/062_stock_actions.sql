@@ -20,6 +20,19 @@ begin
                 16, 'TfmOrders', -16, 'TfmOrders');
 end^
 
+/* 1 when every warehouse that the goods of document awbillid lie in is open
+   to user auserid (0: the administrator, to whom all are), else 0. */
+create function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
+begin
+  if (auserid = 0) then
+    return 1;
+  if (exists (select 1 from waybilldet g
+              where g.wbillid = :awbillid and g.wid is not null
+                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))) then
+    return 0;
+  return 1;
+end^
+
 /* Refuses unless user auserid holds right aright (view, insert, modify, delete
    or post) on the function of form class aclassname. */
 create procedure sp_right_check (auserid integer, aclassname varchar(64), aright varchar(8)) as

@@ -34,6 +34,51 @@ begin
   return linked + returned + takers;
 end^
 
+/* An outgoing waybill that shipped lines of invoices or customer orders gives
+   each line back the reservation that it took over, on the same batches, as
+   far as the line still lacks it; an order that no other waybill ships is
+   open again. */
+create procedure sp_waybill_out_unship (awbillid integer) as
+declare posid integer;
+declare accposid integer;
+declare batch integer;
+declare reserved numeric(18,4);
+declare room numeric(18,4);
+declare orderid integer;
+begin
+  for select d.posid, r.accposid from waybilldet d join accoutposrel r on r.posid = d.posid
+      where d.wbillid = :awbillid
+      into :posid, :accposid do
+  begin
+    select a.amount
+           - coalesce((select sum(t.amount) from wmatturn t where t.sourceid = a.posid and t.turntype in (2, -16)), 0)
+           - coalesce((select sum(v.amount) from v_accpos_taken v
+                       where v.accposid = a.posid and v.wbillid <> :awbillid), 0)
+    from waybilldet a where a.posid = :accposid
+    into :room;
+    for select t.posid, t.amount from wmatturn t where t.sourceid = :posid and t.turntype = 2 order by t.turnid
+        into :batch, :reserved do
+    begin
+      if (room <= 0) then
+        leave;
+      reserved = minvalue(reserved, room);
+      insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
+      select :batch, :accposid, t.matid, t.wid, 2, t.ondate, :reserved
+      from wmatturn t where t.sourceid = :posid and t.posid = :batch and t.turntype = 2
+      rows 1;
+      room = room - reserved;
+    end
+  end
+  for select o.wbillid from waybilllist w
+      join docsrel l on l.docid = w.docid
+      join waybilllist o on o.docid = l.rdocid
+      where w.wbillid = :awbillid and o.wtype = -16
+        and not exists (select 1 from docsrel k join waybilllist s on s.docid = k.docid
+                        where k.rdocid = o.docid and s.wtype = -1 and s.wbillid <> :awbillid)
+      into :orderid do
+    update waybilllist o set o.checked = 0 where o.wbillid = :orderid;
+end^
+
 /* Deletes document awbillid of kind awtype for user auserid, who needs the
    delete right on the journal of that kind. */
 create procedure sp_waybill_del (auserid integer, awbillid integer, awtype smallint) as
@@ -52,6 +97,8 @@ begin
   dependents = fn_doc_dependents(awbillid);
   if (dependents > 0) then
     exception e_doc_dependents using (coalesce(num, awbillid), dependents);
+  if (awtype = -1) then
+    execute procedure sp_waybill_out_unship(awbillid);
   execute procedure sp_wmat_doc_delete(awbillid);
   delete from waybilllist w where w.wbillid = :awbillid;
 end^

@@ -76,15 +76,6 @@ QString shownDate(const QVariant &value)
     return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
 }
 
-QAction *frameAction(QWidget *owner, const char *name)
-{
-    auto *action = new QAction(owner);
-    action->setObjectName(QLatin1StringView(name));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(action);
-    return action;
-}
-
 QLabel *namedLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -111,12 +102,6 @@ void alignRight(QFrame *panel, std::initializer_list<QWidget *> widgets)
         row->addWidget(widget);
 }
 
-QVariant rowValue(const TDataSet &rows, int row, QStringView field)
-{
-    const TField *found = rows.findField(field);
-    return found && row >= 0 ? rows.valueAt(row, found->index()) : QVariant();
-}
-
 PosFigures figuresOf(const TDataSet &row)
 {
     PosFigures pos;
@@ -140,15 +125,7 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_Get"));
     for (const char *name : {"pricewithnds", "pricewonds", "sumwithnds", "sumnds", "sumwonds", "sumcurr"})
         cdsDetail->addCalculatedField(QLatin1StringView(name), TFieldType::Float);
-    cdsDetail->onCalcFields = [](TDataSet &row) {
-        const PosSums sums = UpdatePos(figuresOf(row));
-        row.fieldByName(u"pricewithnds")->setAsFloat(sums.pricewithnds);
-        row.fieldByName(u"pricewonds")->setAsFloat(sums.pricewonds);
-        row.fieldByName(u"sumwithnds")->setAsFloat(sums.sumwithnds);
-        row.fieldByName(u"sumnds")->setAsFloat(sums.sumnds);
-        row.fieldByName(u"sumwonds")->setAsFloat(sums.sumwonds);
-        row.fieldByName(u"sumcurr")->setAsFloat(sums.sumcurr);
-    };
+    cdsDetail->onCalcFields = [this](TDataSet &row) { CalcDetailFields(row); };
     cdsRel->setObjectName(QStringLiteral("cdsRel"));
     cdsRel->setProviderName(QStringLiteral("pWaybill_RelList"));
     cdsRel->addCalculatedField(QStringLiteral("typename"), TFieldType::String, 64);
@@ -167,6 +144,21 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
 }
 
 TfmBaseWBDoc::~TfmBaseWBDoc() = default;
+
+QAction *TfmBaseWBDoc::frameAction(QWidget *owner, const char *name)
+{
+    auto *action = new QAction(owner);
+    action->setObjectName(QLatin1StringView(name));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+QVariant TfmBaseWBDoc::rowValue(const TDataSet &rows, int row, QStringView field)
+{
+    const TField *found = rows.findField(field);
+    return found && row >= 0 ? rows.valueAt(row, found->index()) : QVariant();
+}
 
 // ---- building -------------------------------------------------------------------
 
@@ -659,8 +651,8 @@ void TfmBaseWBDoc::fillDetails()
         SetDetailsText(*inspMain, QLatin1StringView(row), text, 1);
     };
     if (currentValue(u"wbillid").isNull()) {
-        for (const QString &row : DetailRows)
-            SetDetailsText(*inspMain, row, QString(), 1);
+        for (int row = 0; row < inspMain->rowCount(); ++row)
+            inspMain->item(row, 1)->setText(QString());
         cdsDetail->close();
         cdsRel->close();
         return;
@@ -692,7 +684,10 @@ void TfmBaseWBDoc::fillDetails()
                              lang(Waybill, "PriceInCurr") + QStringLiteral(", ") + currency);
     lTotalCurr->setText(lang(Waybill, "TotalIn") + u' ' + currency + u':');
     showCurrencyRow();
+    RefreshInfo();
 }
+
+void TfmBaseWBDoc::RefreshInfo() {}
 
 void TfmBaseWBDoc::RefreshDetail()
 {
@@ -726,18 +721,25 @@ DocTotals TfmBaseWBDoc::GetSummAll()
 {
     QList<TotalsRow> rows;
     if (cdsDetail->isActive()) {
-        for (int row = 0; row < cdsDetail->recordCount(); ++row) {
-            const auto number = [this, row](QStringView field) -> std::optional<double> {
-                const QVariant value = rowValue(*cdsDetail, row, field);
-                bool readable = false;
-                const double read = value.toDouble(&readable);
-                return value.isNull() || !readable ? std::nullopt : std::optional<double>(read);
-            };
-            rows.append({.amount = number(u"amount"), .norm = number(u"norm"), .price = number(u"price"),
-                         .nds = number(u"nds"), .postype = rowValue(*cdsDetail, row, u"postype").toInt()});
-        }
+        for (int row = 0; row < cdsDetail->recordCount(); ++row)
+            rows.append(TotalsRowAt(row));
     }
     return ::GetSummAll(rows, CurRate);
+}
+
+std::optional<double> TfmBaseWBDoc::detailNumber(int row, QStringView field) const
+{
+    const QVariant value = rowValue(*cdsDetail, row, field);
+    bool readable = false;
+    const double read = value.toDouble(&readable);
+    return value.isNull() || !readable ? std::nullopt : std::optional<double>(read);
+}
+
+TotalsRow TfmBaseWBDoc::TotalsRowAt(int row) const
+{
+    return {.amount = detailNumber(row, u"amount"), .norm = detailNumber(row, u"norm"),
+            .price = detailNumber(row, u"price"), .nds = detailNumber(row, u"nds"),
+            .postype = rowValue(*cdsDetail, row, u"postype").toInt()};
 }
 
 void TfmBaseWBDoc::showTotals(const DocTotals &totals)
@@ -772,6 +774,22 @@ void TfmBaseWBDoc::showTotalAmountRow()
         inspMain->item(row, 1)->setText(formatNumber(cdsDetail->sum(u"amount"), CurrentDisplayFormats().AmountFormat)
                                         + u' ' + cdsDetail->min(u"msrname").toString());
     }
+}
+
+PosFigures TfmBaseWBDoc::DetailFigures(const TDataSet &row) const
+{
+    return figuresOf(row);
+}
+
+void TfmBaseWBDoc::CalcDetailFields(TDataSet &row)
+{
+    const PosSums sums = UpdatePos(DetailFigures(row));
+    row.fieldByName(u"pricewithnds")->setAsFloat(sums.pricewithnds);
+    row.fieldByName(u"pricewonds")->setAsFloat(sums.pricewonds);
+    row.fieldByName(u"sumwithnds")->setAsFloat(sums.sumwithnds);
+    row.fieldByName(u"sumnds")->setAsFloat(sums.sumnds);
+    row.fieldByName(u"sumwonds")->setAsFloat(sums.sumwonds);
+    row.fieldByName(u"sumcurr")->setAsFloat(sums.sumcurr);
 }
 
 void TfmBaseWBDoc::CalcFields(TDataSet &row)

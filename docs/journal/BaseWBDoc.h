@@ -14,6 +14,8 @@ class QToolButton;
 class TdnDBLookupCombo;
 class TvtPeriod;
 struct DocTotals;
+struct PosFigures;
+struct TotalsRow;
 
 // The base of the document journals: the documents of one kind in a period,
 // of one partner or of all, posted, not posted or both; their count and total
@@ -132,6 +134,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // A command of the frame named `name`, its shortcuts working inside it.
+    static QAction *frameAction(QWidget *owner, const char *name);
+    // The value of `field` in row `row` of `rows`; null for a missing field or row.
+    static QVariant rowValue(const TDataSet &rows, int row, QStringView field);
+
     // What a descendant declares.
     // The document kind (waybilllist.wtype) its list shows.
     virtual int DocKind() const = 0;
@@ -145,6 +152,16 @@ protected:
     virtual QList<GridColumn> ListColumns() const;
     // The calculated fields of a list row: here what is left to pay.
     virtual void CalcFields(TDataSet &row);
+    // The information page's own rows of a descendant, for the current document.
+    virtual void RefreshInfo();
+    // The calculated fields of a position: its prices and sums.
+    virtual void CalcDetailFields(TDataSet &row);
+    // The figures the current position's sums are computed from.
+    virtual PosFigures DetailFigures(const TDataSet &row) const;
+    // Position `row` (from 0) as the footer totals count it.
+    virtual TotalsRow TotalsRowAt(int row) const;
+    // The number in `field` of position `row`; empty when missing or unreadable.
+    std::optional<double> detailNumber(int row, QStringView field) const;
 
 private:
     void buildFilterPanel();

@@ -702,3 +702,15 @@ void TdnBaseFrame::tellActivity(int funId)
         WriteToLog(QStringLiteral("! SetUserActivity(%1): %2").arg(funId).arg(QString::fromStdString(e.what())));
     }
 }
+
+QString ServerMatchWord(quint8 locateType)
+{
+    switch (locateType) {
+    case ltWholeValue:
+        return QStringLiteral("=");
+    case ltContains:
+        return QStringLiteral("containing");
+    default:
+        return QStringLiteral("starting");
+    }
+}

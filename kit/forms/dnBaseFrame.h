@@ -43,6 +43,9 @@ enum TdnFrameBState : quint16 {
 
 // How the host's find panel matches the find text.
 enum TdnLocateType : quint8 { ltWholeValue = 0, ltContains = 1, ltBeginsWith = 2 };
+// The word a server-side find is given for how its text matches ("=",
+// "containing", "starting").
+QString ServerMatchWord(quint8 locateType);
 
 // A field the host's find panel offers: its caption, the field searched, and
 // the value its menu item carries.

@@ -67,6 +67,10 @@ QVariant GridColumns::cell(const TField *field, int row, int role, const QVarian
     if (role == Qt::TextAlignmentRole && field && isNumber(*field))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     const GridColumn column = columnOf(field);
+    if (role == Qt::ForegroundRole && column.rowTextColor && row >= 0) {
+        if (const QColor color = column.rowTextColor(row); color.isValid())
+            return color;
+    }
     if (role == Qt::ForegroundRole && column.textColor.isValid())
         return column.textColor;
     if (role == Qt::BackgroundRole && column.background.isValid())

@@ -33,6 +33,9 @@ struct GridColumn
     // the selection's colours whatever they are.
     QColor textColor{};
     QColor background{};
+    // The colour of its text in dataset row `row`, over textColor; invalid:
+    // textColor's.
+    std::function<QColor(int row)> rowTextColor{};
 };
 
 // The columns a grid declares, matched to a dataset's fields by field name.

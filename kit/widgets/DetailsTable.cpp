@@ -6,7 +6,7 @@
 
 QTableWidget *NewDetailsTable(QWidget *page, const char *name, const QStringList &rows)
 {
-    auto *table = new QTableWidget(int(rows.size()), 2, page);
+    auto *table = new QTableWidget(0, 2, page);
     table->setObjectName(QLatin1StringView(name));
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
@@ -16,14 +16,21 @@ QTableWidget *NewDetailsTable(QWidget *page, const char *name, const QStringList
     table->setAlternatingRowColors(true);
     table->setColumnWidth(0, 160);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    for (int row = 0; row < rows.size(); ++row) {
-        auto *caption = new QTableWidgetItem;
-        caption->setData(Qt::UserRole, rows[row]);
-        table->setItem(row, 0, caption);
-        table->setItem(row, 1, new QTableWidgetItem);
-    }
+    AddDetailsRows(*table, rows);
     FillPage(page, table);
     return table;
+}
+
+void AddDetailsRows(QTableWidget &table, const QStringList &rows)
+{
+    for (const QString &name : rows) {
+        const int row = table.rowCount();
+        table.insertRow(row);
+        auto *caption = new QTableWidgetItem;
+        caption->setData(Qt::UserRole, name);
+        table.setItem(row, 0, caption);
+        table.setItem(row, 1, new QTableWidgetItem);
+    }
 }
 
 int DetailsTableRow(const QTableWidget &table, const QString &row)

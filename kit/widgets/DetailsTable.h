@@ -11,6 +11,8 @@ class QWidget;
 
 // Makes the details table `name` on `page` with a row for each of `rows`.
 QTableWidget *NewDetailsTable(QWidget *page, const char *name, const QStringList &rows);
+// Adds a row for each of `rows` below those the table has.
+void AddDetailsRows(QTableWidget &table, const QStringList &rows);
 // The row named `row`; -1 for a name the table has no row of.
 int DetailsTableRow(const QTableWidget &table, const QString &row);
 // Sets the caption (column 0) or the value (column 1) of the row named `row`;

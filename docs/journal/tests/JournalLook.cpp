@@ -1,16 +1,20 @@
 // Shows the outgoing waybills journal over a test server with the journal
 // tests' waybills, for a person to look at: the positions page, or with an
-// argument "info" or "links" that page. Built, not run by the tests.
+// argument "info" or "links" that page; "columns" shows June's waybill with
+// every column of its positions, scrolled to the last ones. Built, not run by the tests.
 
 #include "docs/journal/Register.h"
 #include "docs/journal/WaybillOut.h"
 #include "docs/journal/tests/JournalSeed.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/widgets/dnPageControl.h"
 #include "testsupport/client/LookSession.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -19,17 +23,24 @@ int main(int argc, char **argv)
     if (!look.isLoggedIn())
         return 1;
     RegisterDocJournalForms(Forms());
+    const QString page = app.arguments().value(1);
     TfmWaybillOut list;
-    list.resize(1100, 700);
-    list.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    list.resize(page == u"columns" ? 2500 : 1100, 950);
+    list.SetOnDate(QDateTime(QDate(2024, page == u"columns" ? 6 : 3, 15), QTime(9, 0)));
     list.DoOpen(QVariant());
     list.prdMain->setPeriodType(ptMonth);
     list.show();
     list.DoShow();
-    const QString page = app.arguments().value(1);
     list.pcMain->setCurrentIndex(page == u"info"    ? TfmBaseWBDoc::pgInfo
                                  : page == u"links" ? TfmBaseWBDoc::pgLinks
                                                     : TfmBaseWBDoc::pgPositions);
+    if (page == u"columns") {
+        for (const QString &column : list.grdDet->columnNames())
+            list.grdDet->setColumnShown(column, true);
+        QTimer::singleShot(2000, &list, [&list] {
+            list.grdDet->horizontalScrollBar()->setValue(list.grdDet->horizontalScrollBar()->maximum());
+        });
+    }
     list.DoSetFocus();
     return QApplication::exec();
 }
