@@ -1688,7 +1688,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .pay = paymentValues()};
 }
 
-WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
+WaybillPayment TfrmEditWaybillOut::paymentValues() const
 {
     const PaymentGroup &group = *gbPayment;
     const auto shown = [](const TdnDBLookupCombo *lookup) {
@@ -1696,7 +1696,7 @@ WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
         return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
     };
     const int payCurrency = group.cbPayCurr->KeyValue();
-    WaybillOutPayment pay{.PayModified = group.PayModified,
+    WaybillPayment pay{.PayModified = group.PayModified,
                           .isTicked = group.chbPay->isChecked(),
                           .PayDocID = PayDocID,
                           .CurPayDocID = CurPayDocID,
