@@ -66,9 +66,10 @@ SeedBuilder stockRows()
     seed.position(OrderedWidgets, SupplierOrder, Widget, 5, 7);
     seed.position(OrderedBolts, SupplierOrder, Bolt, 4, 3);
     seed.expectFromOrder(SupplierOrder);
-    // A clerk who may change incoming waybills but not add them: the one
-    // his person received, not another's.
-    seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Modify);
+    // A clerk who may write incoming waybills: change the one his person
+    // received, not another's.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybill"),
+               SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.allowWarehouses(TestServer::ViewerId, {MainWarehouse});
     seed.employee(ClerksPerson, "Clerk").with("userid", TestServer::ViewerId);
     seed.employee(OtherPerson, "Storekeeper");
@@ -166,6 +167,29 @@ QList<DocPos> positionsOf(DocModel &model)
     return rows;
 }
 
+// A position as the incoming positions list gives it back.
+struct StoredRow
+{
+    int postype = 0;
+    int matid = 0;
+    double amount = 0;
+    int svctoprice = 0;
+    double fullprice = 0;
+    QString sn{};
+    QString producer{};
+    QString gtd{};
+    QDateTime certdate{};
+
+    bool operator==(const StoredRow &) const = default;
+};
+
+void PrintTo(const StoredRow &r, std::ostream *os)
+{
+    *os << r.postype << "/" << r.matid << " x" << r.amount << " spread " << r.svctoprice << " at " << r.fullprice
+        << " sn '" << r.sn.toStdString() << "' " << r.producer.toStdString() << " " << r.gtd.toStdString() << " "
+        << r.certdate.toString(Qt::ISODate).toStdString();
+}
+
 class WaybillInSaving : public SharedTestServer
 {
 protected:
@@ -198,6 +222,19 @@ protected:
         for (batches->first(); !batches->eof(); batches->next())
             amount += batches->fieldByName(u"amount")->asFloat();
         return amount;
+    }
+    QList<StoredRow> storedPositions(int wbillid)
+    {
+        const auto list = OpenProvider(*admin, QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}});
+        QList<StoredRow> stored;
+        for (list->first(); !list->eof(); list->next()) {
+            const auto text = [&](const char16_t *name) { return list->fieldByName(name)->asString(); };
+            stored.append({list->fieldByName(u"postype")->asInteger(), list->fieldByName(u"matid")->asInteger(),
+                           list->fieldByName(u"amount")->asFloat(), list->fieldByName(u"svctoprice")->asInteger(),
+                           list->fieldByName(u"fullprice")->asFloat(), text(u"sn"), text(u"producer"), text(u"gtd"),
+                           list->fieldByName(u"certdate")->asDateTime()});
+        }
+        return stored;
     }
     // Kind, goods and amount of each stock turn of the waybill's positions.
     QList<QStringList> turnsOfWaybill(int wbillid)
@@ -285,18 +322,13 @@ TEST_F(WaybillInSaving, ServicesSerialNumbersAndPropertiesAreStoredWithTheirPosi
     dialog->values.PosModified = true;
     dialog->save();
 
-    const int wbillid = dialog->values.ID;
-    EXPECT_EQ(rows(QStringLiteral("select svcid, cast(amount as integer), svctoprice, num from waybillsvc "
-                                  "where wbillid = %1 order by svcid")
-                       .arg(wbillid)),
-              (QList<QStringList>{{"1", "1", "1", "3"}, {"2", "2", "0", "4"}}));
-    EXPECT_EQ(rows(QStringLiteral("select d.matid, d.baseprice, s.serialno, ap.producer, ap.gtd, ap.certdate "
-                                  "from waybilldet d left join serials s on s.posid = d.posid "
-                                  "left join waybilldetap ap on ap.posid = d.posid where d.wbillid = %1 "
-                                  "order by d.matid")
-                       .arg(wbillid)),
-              (QList<QStringList>{{"1", "12.500000", "SN-1; SN-2", "Acme", "GTD-7", "2024-02-01T00:00:00.000"},
-                                  {"2", "4.000000", "", "", "", ""}}));
+    const QDateTime certified(QDate(2024, 2, 1), QTime(0, 0));
+    EXPECT_EQ(storedPositions(dialog->values.ID),
+              (QList<StoredRow>{{ptGoods, Nut, 2, 0, 12.5, QStringLiteral("SN-1; SN-2"), QStringLiteral("Acme"),
+                                 QStringLiteral("GTD-7"), certified},
+                                {ptGoods, Bolt, 1, 0, 4},
+                                {ptService, Delivery, 1, 1, 10},
+                                {ptService, Packing, 2, 0, 5}}));
 }
 
 struct PayChange
@@ -468,18 +500,26 @@ struct ClerkCase
 {
     const char *what;
     int wbillid;  // 0: a new waybill
+    bool mayInsert;
     bool isStored;
 };
 
-TEST_F(WaybillInSaving, AClerkChangesHisOwnReceiptButAddsNoneAndChangesNoOtherPersons)
+TEST_F(WaybillInSaving, TheServerRefusesAClerkANewReceiptWithoutTheRightAndAnotherPersonsReceipt)
 {
     const ClerkCase cases[] = {
-        {"a new receipt", 0, false},
-        {"another person's receipt", OthersReceipt, false},
-        {"his own receipt", ClerksReceipt, true},
+        {"a new receipt without the insert right", 0, false, false},
+        {"another person's receipt", OthersReceipt, true, false},
+        {"his own receipt", ClerksReceipt, true, true},
     };
     for (const ClerkCase &c : cases) {
         SCOPED_TRACE(c.what);
+        auto grant = ProviderDataSet(*admin, QStringLiteral("pSQL"));
+        grant->Macros().createParam(TFieldType::String, QStringLiteral("sql"))
+            .setValue(QStringLiteral("update useraccess set caninsert = %1 where userid = %2 and funid = "
+                                     "(select funid from functions where classname = 'TfmWaybill')")
+                          .arg(c.mayInsert ? 1 : 0)
+                          .arg(TestServer::ViewerId));
+        grant->execute();
         auto dialog = newDialog(QStringLiteral("V-%1").arg(c.wbillid),
                                 logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword));
         dialog->values.ID = c.wbillid;
@@ -503,6 +543,9 @@ TEST_F(WaybillInSaving, ACancelledNewWaybillGivesItsReservedNumbersBack)
 {
     auto dialog = newDialog(QStringLiteral("C-1"));
     TdnSocketConnection &connection = *dialog->connection;
+    // Past every number the other cases' waybills carry.
+    SetDocNum(connection, dnkWaybillIn, 1000);
+    SetDocNum(connection, dnkPayDocOut, 1000);
     dialog->values.ReservedNum = GetDocNum(connection, dnkWaybillIn, 1);
     dialog->values.ReservedPayNum = GetDocNum(connection, dnkPayDocOut, 1);
     dialog->unit().giveNumbersBack();
