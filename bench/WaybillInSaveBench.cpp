@@ -13,9 +13,7 @@
 #include "core/session/ClientSession.h"
 #include "docs/model/DocModel.h"
 #include "docs/waybillin/save/WaybillInSave.h"
-#include "platform/fb/FbStatement.h"
 #include "testsupport/TestServer.h"
-#include "testsupport/seed/SeedBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,22 +26,6 @@ constexpr int LineCount = 1000;
 constexpr int Supplier = 1;
 constexpr int AmountDigits = -4;
 constexpr double TargetMs = 2000;
-
-void fillDatabase(const QString &path)
-{
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
-    SeedBuilder seed;
-    seed.baseCurrency(1, "Base", "BAS");
-    seed.measure(1, "piece", "pc").with("def", 1);
-    seed.supplier(Supplier, "Supplier");
-    fb::runScript(db, seed.script());
-    switchStockBooking(db, false);
-    fillArrivedGoods(db, GoodsCount, QDateTime::currentDateTime().addDays(-30));
-    bookBatchesFromTurns(db);
-    db.detach();
-}
 
 // A new posted waybill receiving two units of each of 1,000 goods from `firstGoods` on.
 void fillWaybill(WaybillInValues &values, DocModel &doc, int firstGoods)
@@ -79,7 +61,7 @@ void fillWaybill(WaybillInValues &values, DocModel &doc, int firstGoods)
 int runBench(int runs)
 {
     TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
+    prepareDatabase(server.databasePath(), [](const QString &path) { fillTradingDatabase(path, GoodsCount); });
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));

@@ -1,7 +1,7 @@
 /* The incoming waybill's positions as its save writes them: goods positions
    with their price before the spread services, an order's position taken over
    under its own id, services, properties dropped, an order position's copy
-   and its link; a stored incoming waybill changed only by its owner. */
+   and its link, and a stored incoming waybill changed only by its owner. */
 
 create or alter exception e_pos_missing 'There is no goods position @1';
 create or alter exception e_not_doc_owner 'Document @1 is not yours to change';
