@@ -2,19 +2,24 @@
 // posted and unposted, positions rewritten, services, serial numbers and
 // properties stored, the payment made at once, a waybill made from a supplier
 // order received in part, a save the database refuses and its retry, the
-// checks that refuse a save, a user without the right, and the numbers a
-// cancelled waybill gives back.
+// checks that refuse a save, a user without the right, the numbers a
+// cancelled waybill gives back, and the money check kept as the user's answer.
 
 #include "common/LangText.h"
+#include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/DocNumbering.h"
+#include "core/session/ClientSession.h"
+#include "core/session/ProfileValues.h"
 #include "docs/model/DocModel.h"
+#include "docs/waybillin/save/MoneyCheckPreference.h"
 #include "docs/waybillin/save/WaybillInSave.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -552,5 +557,63 @@ TEST_F(WaybillInSaving, ACancelledNewWaybillGivesItsReservedNumbersBack)
     EXPECT_EQ(GetDocNum(connection, dnkWaybillIn, 1), dialog->values.ReservedNum);
     EXPECT_EQ(GetDocNum(connection, dnkPayDocOut, 1), dialog->values.ReservedPayNum);
 }
+
+// The user's answer to the money check question, with what the settings
+// already hold, and what the running program then checks.
+struct AnswerCase
+{
+    const char *what;
+    bool isKeptAlready;     // "CheckMoneyModeEx" is there
+    bool isNotAskedAgain;   // "CheckMoneyMode" is there
+    bool answer;
+    bool isCheckedAfter;    // the running program's check, which was on
+    bool isMarkedKept;      // "CheckMoneyModeEx" afterwards
+};
+
+class MoneyCheckAnswers : public ::testing::TestWithParam<AnswerCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("VT_USER_SETTINGS", m_home.filePath(QStringLiteral("user.ini")).toLocal8Bit());
+        Profile().CheckMoney = true;
+    }
+    void TearDown() override { qunsetenv("VT_USER_SETTINGS"); }
+
+    bool has(const QString &name) const
+    {
+        int value = 0;
+        return ReadFromRegInt(Key, name, value, RegRoot::HKCU);
+    }
+
+    const QString Key = QStringLiteral("Software\\Fenwald\\Dorna");
+    ClientSession m_session;
+    QTemporaryDir m_home;
+};
+
+TEST_P(MoneyCheckAnswers, TheAnswerIsTheUsersOwnAndLeavesTheCompanyParameterAlone)
+{
+    const AnswerCase &c = GetParam();
+    if (c.isKeptAlready)
+        WriteToRegInt(Key, QStringLiteral("CheckMoneyModeEx"), 1, RegRoot::HKCU);
+    if (c.isNotAskedAgain)
+        WriteToRegInt(Key, QStringLiteral("CheckMoneyMode"), 1, RegRoot::HKCU);
+    MoneyCheckPreference::keepAnswer(c.answer);
+    EXPECT_EQ(Profile().CheckMoney, c.isCheckedAfter);
+    EXPECT_EQ(has(QStringLiteral("CheckMoneyModeEx")), c.isMarkedKept);
+
+    Profile().CheckMoney = true;
+    MoneyCheckPreference::apply();
+    EXPECT_EQ(Profile().CheckMoney, c.isCheckedAfter) << "the next start checks as the user answered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MoneyCheckAnswers,
+    ::testing::Values(AnswerCase{"answered no", false, false, false, false, false},
+                      AnswerCase{"answered yes", false, false, true, true, false},
+                      AnswerCase{"answered no, not to be asked again", false, true, false, false, true},
+                      AnswerCase{"an answer kept already", true, true, false, true, true}),
+    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::to_string(info.index); });
 
 } // namespace
