@@ -42,7 +42,7 @@ void setInteger(TDataSet &table, QStringView field, int value)
     table.post();
 }
 
-int preparePayment(TdnSocketConnection &connection, WaybillPayment &pay, const QDateTime &docDate)
+int preparePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const QDateTime &docDate)
 {
     if (pay.PayModified && pay.PayDocID > 0) {
         pay.CurPayDocID = pay.PayDocID;
@@ -54,7 +54,7 @@ int preparePayment(TdnSocketConnection &connection, WaybillPayment &pay, const Q
     return GetMaxID(connection, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
 }
 
-void writePayment(TdnSocketConnection &connection, WaybillPayment &pay, const PaidWaybill &waybill,
+void writePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const PaidWaybill &waybill,
                   int newPaydocid)
 {
     if (!pay.PayModified)
@@ -98,7 +98,7 @@ void writePayment(TdnSocketConnection &connection, WaybillPayment &pay, const Pa
                  {{QStringLiteral("wbillid"), waybill.wbillid}, {QStringLiteral("paydocid"), pay.CurPayDocID}});
 }
 
-void paymentSaved(WaybillPayment &pay)
+void paymentSaved(WaybillPayValues &pay)
 {
     pay.PayModified = false;
     pay.PayDocID = pay.CurPayDocID;

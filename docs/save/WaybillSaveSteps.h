@@ -12,7 +12,7 @@ class TDataSet;
 class TdnSocketConnection;
 
 // The payment made at once with a waybill: the pay group of its dialog.
-struct WaybillPayment
+struct WaybillPayValues
 {
     bool PayModified = false;
     bool isTicked = false;       // the pay box
@@ -29,7 +29,7 @@ struct WaybillPayment
     double summ = 0;
     QString reason{};            // the waybill's title and number, in the user's language
 
-    bool operator==(const WaybillPayment &) const = default;
+    bool operator==(const WaybillPayValues &) const = default;
 };
 
 // The steps the saves of the waybill kinds share. Every write is sent without
@@ -47,7 +47,7 @@ void setInteger(TDataSet &table, QStringView field, int value);
 
 // Before the transaction: the payment the save works on and its date; the id
 // of a new payment document when the save makes one, else 0.
-int preparePayment(TdnSocketConnection &connection, WaybillPayment &pay, const QDateTime &docDate);
+int preparePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const QDateTime &docDate);
 
 // The document the payment belongs to.
 struct PaidWaybill
@@ -58,10 +58,10 @@ struct PaidWaybill
     int doctype = 0;             // of a new payment: 1 received, -1 made
 };
 // Inserts (as `newPaydocid`), updates or deletes the payment when it changed.
-void writePayment(TdnSocketConnection &connection, WaybillPayment &pay, const PaidWaybill &waybill,
+void writePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const PaidWaybill &waybill,
                   int newPaydocid);
 // After the commit: the payment as stored is the one the dialog keeps.
-void paymentSaved(WaybillPayment &pay);
+void paymentSaved(WaybillPayValues &pay);
 
 // The link to the contract: the one of a stored waybill dropped, the chosen one (0 none) written.
 void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybill, int oldContrId, int contrId);

@@ -57,7 +57,7 @@ QString WaybillInSave::refusal() const
         return lang(QStringLiteral("EmptyNum"));
     if (m_values.rate.value_or(0) <= 0)
         return lang(QStringLiteral("NoDocRate")).arg(dateText(m_values.ondate));
-    const WaybillPayment &pay = m_values.pay;
+    const WaybillPayValues &pay = m_values.pay;
     if (pay.PayModified && pay.isTicked && pay.onvalue <= 0)
         return lang(QStringLiteral("PayNoRate")).arg(dateText(m_values.ondate));
     return {};
@@ -77,7 +77,7 @@ void WaybillInSave::save()
         m_values = before;
         throw;
     }
-    afterCommit(ids);
+    afterCommit(ids, isNewWaybill);
 }
 
 void WaybillInSave::giveNumbersBack()
@@ -96,7 +96,7 @@ WaybillInSave::NewIds WaybillInSave::takeIds(bool isNewWaybill)
     ids.defnum = m_values.defnum >= 1 ? m_values.defnum : GetNextDefNum(m_connection, IncomingWaybill);
     if (isNewWaybill)
         m_values.ID = GetMaxID(m_connection, QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
-    if (m_values.PosModified) {
+    if (writesPositions(isNewWaybill)) {
         int goods = 0;
         int services = 0;
         int serials = 0;
@@ -116,10 +116,16 @@ WaybillInSave::NewIds WaybillInSave::takeIds(bool isNewWaybill)
     return ids;
 }
 
+// A new waybill stores its positions whatever the flag says.
+bool WaybillInSave::writesPositions(bool isNewWaybill) const
+{
+    return m_values.PosModified || isNewWaybill;
+}
+
 void WaybillInSave::write(const NewIds &ids, bool isNewWaybill)
 {
     writeHeader(ids, isNewWaybill);
-    if (m_values.PosModified)
+    if (writesPositions(isNewWaybill))
         writePositions(ids, isNewWaybill);
     writeOrderLink(isNewWaybill);
     writeArrival();
@@ -270,13 +276,13 @@ void WaybillInSave::writeArrival()
 
 // The dialog now shows the waybill as stored, its positions under their
 // stored ids; then the contract's and the partner's figures are brought up to date.
-void WaybillInSave::afterCommit(const NewIds &ids)
+void WaybillInSave::afterCommit(const NewIds &ids, bool isNewWaybill)
 {
     m_values.Modified = false;
     m_values.defnum = ids.defnum;
     m_values.ContrDocID = m_values.contrId;
     paymentSaved(m_values.pay);
-    if (m_values.PosModified && !isFromOrder()) {
+    if (writesPositions(isNewWaybill) && !isFromOrder()) {
         int goods = 0;
         forEachRow(m_model.mdDet, [&] {
             if (m_model.mdDet.fieldByName(u"postype")->asInteger() == ptGoods)

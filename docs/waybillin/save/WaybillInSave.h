@@ -37,7 +37,7 @@ struct WaybillInValues
     int ReservedPayNum = -1;     // the payment number reserved by the pay box (-1 none)
     bool Modified = false;
     bool PosModified = false;
-    WaybillPayment pay{};
+    WaybillPayValues pay{};
 
     bool operator==(const WaybillInValues &) const = default;
 };
@@ -59,8 +59,9 @@ public:
     QString refusal() const;
 
     // Writes the waybill and commits; throws the first failure after rolling
-    // back and restoring. Then the change flags are clear and the positions
-    // carry their stored ids.
+    // back and restoring, and throws the refusal unwritten. Then the change
+    // flags are clear, the positions carry their stored ids and the values
+    // the saved waybill's id, by which the opener finds it.
     void save();
 
     // A new waybill left unsaved gives its reserved numbers back, each only
@@ -72,6 +73,7 @@ private:
 
     bool isNew() const { return m_values.ID == 0; }
     bool isFromOrder() const { return m_values.OrderID != 0; }
+    bool writesPositions(bool isNewWaybill) const;
     NewIds takeIds(bool isNewWaybill);
     void write(const NewIds &ids, bool isNewWaybill);
     void writeHeader(const NewIds &ids, bool isNewWaybill);
@@ -80,7 +82,7 @@ private:
     void writeGoods(int posid, int num, const QString &provider, std::optional<int> sid);
     void writeOrderLink(bool isNewWaybill);
     void writeArrival();
-    void afterCommit(const NewIds &ids);
+    void afterCommit(const NewIds &ids, bool isNewWaybill);
     void send(const QString &provider, const ProviderParams &params);
 
     TdnSocketConnection &m_connection;

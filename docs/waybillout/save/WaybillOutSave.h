@@ -53,7 +53,7 @@ struct WaybillOutValues
     int ReservedNum = 0;
     bool Modified = false;
     bool PosModified = false;
-    WaybillPayment pay{};
+    WaybillPayValues pay{};
 
     bool operator==(const WaybillOutValues &) const = default;
 };

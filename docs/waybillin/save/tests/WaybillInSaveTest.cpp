@@ -43,6 +43,9 @@ constexpr int Packing = 2;
 constexpr int SupplierOrder = 2;
 constexpr int OrderedWidgets = 201;
 constexpr int OrderedBolts = 202;
+// Another supplier order, of two gears.
+constexpr int GearOrder = 5;
+constexpr int OrderedGears = 501;
 // Two stored unposted receipts: the clerk's and another person's.
 constexpr int ClerksPerson = 30;
 constexpr int OtherPerson = 31;
@@ -71,6 +74,9 @@ SeedBuilder stockRows()
     seed.position(OrderedWidgets, SupplierOrder, Widget, 5, 7);
     seed.position(OrderedBolts, SupplierOrder, Bolt, 4, 3);
     seed.expectFromOrder(SupplierOrder);
+    seed.waybill(GearOrder, SeedBuilder::SupplierOrder, "2024-04-01 11:00", Supplier).with("checked", 0);
+    seed.position(OrderedGears, GearOrder, Gear, 2, 9);
+    seed.expectFromOrder(GearOrder);
     // A clerk who may write incoming waybills: change the one his person
     // received, not another's.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybill"),
@@ -355,7 +361,7 @@ TEST_F(WaybillInSaving, ThePaymentMadeAtOnceIsInsertedUpdatedAndDropped)
     auto dialog = newDialog(QStringLiteral("P-1"));
     dialog->add({Nut, 2, 10});
     dialog->values.isPosted = true;
-    WaybillPayment &pay = dialog->values.pay;
+    WaybillPayValues &pay = dialog->values.pay;
     pay.docnum = QStringLiteral("PAY-1");
     pay.cashid = 1;
     pay.reason = QStringLiteral("Incoming waybill #P-1");
@@ -425,6 +431,27 @@ TEST_F(WaybillInSaving, AnOrderReceivedInPartKeepsItsCopiesAndTheArrivalsFollowT
     EXPECT_EQ(turnsOfWaybill(wbillid), (QList<QStringList>{{"3", "2", "4", onTheDay}, {"3", "3", "2", onTheDay}}))
         << "unposted, the goods are expected again";
     EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(SupplierOrder)), "2");
+}
+
+TEST_F(WaybillInSaving, AWaybillFromAnOrderTakesNoPositionTheOrderDoesNotHave)
+{
+    auto dialog = newDialog(QStringLiteral("O-2"));
+    dialog->add({Gear, 2, 9, false, false, {}, {}, {}, {}, OrderedGears});
+    dialog->add({Nut, 1, 3});
+    dialog->values.OrderID = GearOrder;
+    dialog->values.isPosted = true;
+    const WaybillInValues before = dialog->values;
+    try {
+        dialog->save();
+        ADD_FAILURE() << "saved a position the order does not have";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("ErrorAddPos")));
+    }
+    EXPECT_EQ(dialog->values, before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'O-2'")), 0);
+    EXPECT_EQ(rows(QStringLiteral("select posid from waybilldet where wbillid = %1").arg(GearOrder)),
+              QList<QStringList>{{QString::number(OrderedGears)}})
+        << "the order's line stays the order's, uncopied";
 }
 
 TEST_F(WaybillInSaving, ASaveTheDatabaseRefusesLeavesEverythingAsBeforeAndTheRetryStoresItOnce)
