@@ -282,10 +282,13 @@ void WaybillInSave::afterCommit(const NewIds &ids, bool isNewWaybill)
     m_values.defnum = ids.defnum;
     m_values.ContrDocID = m_values.contrId;
     paymentSaved(m_values.pay);
-    if (writesPositions(isNewWaybill) && !isFromOrder()) {
+    if (writesPositions(isNewWaybill)) {
         int goods = 0;
+        int services = 0;
         forEachRow(m_model.mdDet, [&] {
-            if (m_model.mdDet.fieldByName(u"postype")->asInteger() == ptGoods)
+            if (m_model.mdDet.fieldByName(u"postype")->asInteger() != ptGoods)
+                setInteger(m_model.mdDet, u"posid", ids.services.at(services++));
+            else if (!isFromOrder())
                 setInteger(m_model.mdDet, u"posid", ids.goods.at(goods++));
         });
     }

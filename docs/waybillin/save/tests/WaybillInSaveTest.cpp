@@ -340,6 +340,15 @@ TEST_F(WaybillInSaving, ServicesSerialNumbersAndPropertiesAreStoredWithTheirPosi
                                 {ptGoods, Bolt, 1, 0, 4},
                                 {ptService, Delivery, 1, 1, 10},
                                 {ptService, Packing, 2, 0, 5}}));
+    QList<int> shownIds;
+    for (const DocPos &pos : positionsOf(dialog->model))
+        shownIds.append(pos.posid);
+    const auto stored = OpenProvider(*admin, QStringLiteral("pWaybillDet_GetIn"),
+                                     {{QStringLiteral("wbillid"), dialog->values.ID}});
+    QList<int> storedIds;
+    for (stored->first(); !stored->eof(); stored->next())
+        storedIds.append(stored->fieldByName(u"posid")->asInteger());
+    EXPECT_EQ(shownIds, storedIds) << "the rows carry the ids they are stored under";
 }
 
 struct PayChange
