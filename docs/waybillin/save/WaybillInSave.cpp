@@ -185,7 +185,7 @@ void WaybillInSave::writePositions(const NewIds &ids, bool isNewWaybill)
         }
         const std::optional<int> sid = pos.sn.isEmpty() ? std::nullopt : std::optional(ids.serials.at(serials++));
         if (!isFromOrder()) {
-            writeGoods(ids.goods.at(goods++), num, QStringLiteral("pWaybillDet_InsIn"), sid);
+            writeGoods(ids.goods.at(goods++), num, false, sid);
             return;
         }
         if (pos.posid < 0)
@@ -196,7 +196,7 @@ void WaybillInSave::writePositions(const NewIds &ids, bool isNewWaybill)
                  {{QStringLiteral("posid"), copy}, {QStringLiteral("oldposid"), pos.posid}});
             send(QStringLiteral("pPosRel_Ins"), {{QStringLiteral("posid"), copy}, {QStringLiteral("cposid"), pos.posid}});
         }
-        writeGoods(pos.posid, num, QStringLiteral("pWaybillDet_UpdExIn"), sid);
+        writeGoods(pos.posid, num, true, sid);
     });
 }
 
@@ -215,11 +215,13 @@ void WaybillInSave::writeService(int posid, int num)
           {QStringLiteral("personid"), valueOrNull(pos.personid)}});
 }
 
-// The goods of the current row as position `posid`, with its serial numbers
-// (as `sid`) and its properties.
-void WaybillInSave::writeGoods(int posid, int num, const QString &provider, std::optional<int> sid)
+// The goods of the current row as position `posid`, new or stored before
+// (`isStored`: its properties go first), with its serial numbers (as `sid`)
+// and its properties.
+void WaybillInSave::writeGoods(int posid, int num, bool isStored, std::optional<int> sid)
 {
     const DocPos pos = DocPosTable::read(m_model.mdDet);
+    const QString provider = isStored ? QStringLiteral("pWaybillDet_UpdExIn") : QStringLiteral("pWaybillDet_InsIn");
     send(provider, {{QStringLiteral("posid"), posid},
                     {QStringLiteral("wbillid"), m_values.ID},
                     {QStringLiteral("matid"), pos.matid},
@@ -239,7 +241,8 @@ void WaybillInSave::writeGoods(int posid, int num, const QString &provider, std:
         send(QStringLiteral("rSN_Ins"), {{QStringLiteral("sid"), *sid},
                                          {QStringLiteral("posid"), posid},
                                          {QStringLiteral("serialno"), pos.sn}});
-    send(QStringLiteral("pWaybillDetAP_Del"), {{QStringLiteral("posid"), posid}});
+    if (isStored)
+        send(QStringLiteral("pWaybillDetAP_Del"), {{QStringLiteral("posid"), posid}});
     writeProperties(m_connection, posid, pos);
 }
 

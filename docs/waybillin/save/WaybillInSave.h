@@ -79,7 +79,7 @@ private:
     void writeHeader(const NewIds &ids, bool isNewWaybill);
     void writePositions(const NewIds &ids, bool isNewWaybill);
     void writeService(int posid, int num);
-    void writeGoods(int posid, int num, const QString &provider, std::optional<int> sid);
+    void writeGoods(int posid, int num, bool isStored, std::optional<int> sid);
     void writeOrderLink(bool isNewWaybill);
     void writeArrival();
     void afterCommit(const NewIds &ids, bool isNewWaybill);
