@@ -3,6 +3,7 @@
 #include "platform/data/Decimal.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "testsupport/seed/SeedBuilder.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -162,4 +163,21 @@ void prepareDatabase(const QString &path, const std::function<void(const QString
     std::fprintf(stderr, "database filled in %.1f s\n", double(timer.elapsed()) / 1000);
     if (!kept.isEmpty())
         QFile::copy(path, kept);
+}
+
+void fillTradingDatabase(const QString &path, int goodsCount)
+{
+    fb::ConnectParams params;
+    params.database = path;
+    fb::Attachment db = fb::Attachment::attach(params);
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Base", "BAS");
+    seed.measure(1, "piece", "pc").with("def", 1);
+    seed.supplier(1, "Supplier");
+    seed.customer(2, "Customer");
+    fb::runScript(db, seed.script());
+    switchStockBooking(db, false);
+    fillArrivedGoods(db, goodsCount, QDateTime::currentDateTime().addDays(-30));
+    bookBatchesFromTurns(db);
+    db.detach();
 }

@@ -27,6 +27,11 @@ void bookBatchesFromTurns(fb::Attachment &db);
 // bears the goods item's id. The stock booking must be off meanwhile.
 void fillArrivedGoods(fb::Attachment &db, int goodsCount, const QDateTime &arrival);
 
+// The catalogue the waybill benches work on, in the database file `path`: the
+// base currency 1, measure 1, supplier 1, customer 2 and `goodsCount` goods
+// arrived a month ago (fillArrivedGoods), their batches booked.
+void fillTradingDatabase(const QString &path, int goodsCount);
+
 // Fills the database file `path`: the statements of `script`, then the
 // statement `block` with the parameters `bind` gives it, the stock booking off
 // meanwhile; then the batches are booked from the turns.

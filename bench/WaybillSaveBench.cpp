@@ -19,9 +19,7 @@
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "docs/waybillout/save/WaybillOutSave.h"
-#include "platform/fb/FbStatement.h"
 #include "testsupport/TestServer.h"
-#include "testsupport/seed/SeedBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,23 +33,6 @@ constexpr int LineCount = 1000;
 constexpr int Customer = 2;
 constexpr int AmountDigits = -4;
 constexpr double TargetMs = 2000;
-
-void fillDatabase(const QString &path)
-{
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
-    SeedBuilder seed;
-    seed.baseCurrency(1, "Base", "BAS");
-    seed.measure(1, "piece", "pc").with("def", 1);
-    seed.supplier(1, "Supplier");
-    seed.customer(Customer, "Customer");
-    fb::runScript(db, seed.script());
-    switchStockBooking(db, false);
-    fillArrivedGoods(db, GoodsCount, QDateTime::currentDateTime().addDays(-30));
-    bookBatchesFromTurns(db);
-    db.detach();
-}
 
 // A new posted waybill shipping one unit of each of 1,000 goods from `firstGoods` on.
 void fillWaybill(WaybillOutValues &values, DocModel &doc, int firstGoods)
@@ -99,7 +80,7 @@ int storedWaybills(TdnSocketConnection &connection)
 int runBench(int runs)
 {
     TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
+    prepareDatabase(server.databasePath(), [](const QString &path) { fillTradingDatabase(path, GoodsCount); });
     server.start(0);
     ClientSession session;
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));

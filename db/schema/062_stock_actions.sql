@@ -9,6 +9,7 @@
 create exception e_right_refused 'No @1 right on @2';
 create exception e_warehouse_refused 'Warehouse @1 is not open to this user';
 create exception e_doc_missing 'There is no document @1';
+create exception e_not_doc_owner 'Document @1 is not yours to change';
 
 set term ^ ;
 
@@ -54,14 +55,20 @@ begin
     exception e_warehouse_refused using (awid);
 end^
 
-/* The same right on the journal of document awbillid. */
+/* The same right on the journal of document awbillid. A stored incoming
+   waybill is changed only by the user whose person received its goods (or
+   the administrator). */
 create procedure sp_doc_right_check (auserid integer, awbillid integer, aright varchar(8)) as
 declare wtype smallint;
+declare personid integer;
 begin
-  select w.wtype from waybilllist w where w.wbillid = :awbillid into :wtype;
+  select w.wtype, w.personid from waybilllist w where w.wbillid = :awbillid into :wtype, :personid;
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
   execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), :aright);
+  if (wtype = 1 and aright = 'modify' and auserid <> 0
+      and not exists (select 1 from kagent k where k.kaid = :personid and k.userid = :auserid)) then
+    exception e_not_doc_owner using (awbillid);
 end^
 
 create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(20), defnum integer,

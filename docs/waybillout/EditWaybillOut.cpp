@@ -1688,7 +1688,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .pay = paymentValues()};
 }
 
-WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
+WaybillPayValues TfrmEditWaybillOut::paymentValues() const
 {
     const PaymentGroup &group = *gbPayment;
     const auto shown = [](const TdnDBLookupCombo *lookup) {
@@ -1696,19 +1696,19 @@ WaybillOutPayment TfrmEditWaybillOut::paymentValues() const
         return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
     };
     const int payCurrency = group.cbPayCurr->KeyValue();
-    WaybillOutPayment pay{.PayModified = group.PayModified,
-                          .isTicked = group.chbPay->isChecked(),
-                          .PayDocID = PayDocID,
-                          .CurPayDocID = CurPayDocID,
-                          .PayDate = PayDate,
-                          .docnum = group.edPayNum->Text(),
-                          .ptypeid = group.lcbPayType->KeyValue(),
-                          .mpersonid = shown(group.lcbPayMPerson),
-                          .cashid = shown(group.lcbCashDesks),
-                          .accid = shown(group.lcbAccount),
-                          .currid = payCurrency,
-                          .summ = group.edPaySumm->Value(),
-                          .reason = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text()};
+    WaybillPayValues pay{.PayModified = group.PayModified,
+                         .isTicked = group.chbPay->isChecked(),
+                         .PayDocID = PayDocID,
+                         .CurPayDocID = CurPayDocID,
+                         .PayDate = PayDate,
+                         .docnum = group.edPayNum->Text(),
+                         .ptypeid = group.lcbPayType->KeyValue(),
+                         .mpersonid = shown(group.lcbPayMPerson),
+                         .cashid = shown(group.lcbCashDesks),
+                         .accid = shown(group.lcbAccount),
+                         .currid = payCurrency,
+                         .summ = group.edPaySumm->Value(),
+                         .reason = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text()};
     if (pay.PayModified && pay.isTicked)
         pay.onvalue = payCurrency == documentCurrency()
             ? Rate

@@ -208,7 +208,7 @@ private:
     bool payFitsContract();
     bool batchesArrivedBy();
     WaybillOutValues saveValues() const;
-    WaybillOutPayment paymentValues() const;
+    WaybillPayValues paymentValues() const;
     QList<SourcePosition> sourcePositions() const;
     void takeSaved(const WaybillOutValues &values);
     void refreshListsAfterSave();

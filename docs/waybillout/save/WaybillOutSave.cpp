@@ -1,6 +1,5 @@
 #include "docs/waybillout/save/WaybillOutSave.h"
 
-#include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Rounding.h"
@@ -9,7 +8,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <functional>
+
+using namespace WaybillSaveSteps;
 
 namespace {
 
@@ -17,42 +17,11 @@ constexpr int OutgoingWaybill = -1;
 constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
 constexpr int IncomingPayment = 1;
-constexpr int CashPayment = 1;
-constexpr int CashlessPayment = 2;
 constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
 constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
 constexpr int BatchListLimit = 1000;
-
-QVariant valueOrNull(const std::optional<int> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant positiveOrNull(const std::optional<int> &value)
-{
-    return value && *value > 0 ? QVariant(*value) : QVariant();
-}
-
-// Runs `step` on every row of `table` from the first, the current row kept
-// and the bound controls told nothing.
-void forEachRow(TDataSet &table, const std::function<void()> &step)
-{
-    const ControlsDisabled quiet(table);
-    const TBookmark current = table.bookmark();
-    for (table.first(); !table.eof(); table.next())
-        step();
-    if (table.bookmarkValid(current))
-        table.gotoBookmark(current);
-}
-
-void setInteger(TDataSet &table, QStringView field, int value)
-{
-    table.edit();
-    table.fieldByName(field)->setAsInteger(value);
-    table.post();
-}
 
 QList<BatchTurn> turnsOf(TDataSet &table)
 {
@@ -197,15 +166,7 @@ WaybillOutSave::NewIds WaybillOutSave::takeIds(bool isNewWaybill)
         ids.services = GetMaxIDs(m_connection, QStringLiteral("waybillsvc"), QStringLiteral("posid"), services);
         ids.serials = GetMaxIDs(m_connection, QStringLiteral("serials"), QStringLiteral("sid"), serials);
     }
-    WaybillOutPayment &pay = m_values.pay;
-    if (pay.PayModified && pay.PayDocID > 0) {
-        pay.CurPayDocID = pay.PayDocID;
-        pay.PayDate = m_values.ondate.date().startOfDay();
-    }
-    if (pay.PayModified && pay.isTicked && pay.CurPayDocID < 1) {
-        ids.paydocid = GetMaxID(m_connection, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
-        pay.PayDate = QDateTime(m_values.ondate.date(), QTime::currentTime());
-    }
+    ids.paydocid = preparePayment(m_connection, m_values.pay, m_values.ondate);
     if (hasWarranty()) {
         if (!isNewWaybill) {
             auto card = OpenProvider(m_connection, QStringLiteral("pWarrantyDocs_Get"),
@@ -240,8 +201,9 @@ void WaybillOutSave::write(const NewIds &ids, bool isNewWaybill)
         if (shipsSource())
             writeSourceLinks(isNewWaybill);
     }
-    writePayment(ids);
-    writeContract(isNewWaybill);
+    writePayment(m_connection, m_values.pay, {m_values.ID, m_values.kaid, m_values.isPosted, IncomingPayment},
+                 ids.paydocid);
+    writeContract(m_connection, m_values.ID, isNewWaybill, m_values.OldContrID, m_values.contrId);
     writeWarranty(ids);
     if (m_values.OrderID > 0)
         send(QStringLiteral("pOrder_UpdStatus"), {{QStringLiteral("wbillid"), m_values.OrderID},
@@ -333,19 +295,7 @@ void WaybillOutSave::writePositions(const NewIds &ids)
 // The properties and further taxes of the current goods position, stored as `posid`.
 void WaybillOutSave::writeGoods(int posid)
 {
-    const DocPos pos = DocPosTable::read(m_model.mdDet);
-    const bool hasProperties = !pos.producer.isEmpty() || !pos.certnum.isEmpty() || !pos.gtd.isEmpty()
-                               || pos.certdate.isValid() || pos.cardid.value_or(0) > 0 || pos.warrantyperiod;
-    if (hasProperties) {
-        send(QStringLiteral("pWaybillDetAP_Ins"),
-             {{QStringLiteral("posid"), posid}, {QStringLiteral("producer"), pos.producer},
-              {QStringLiteral("certnum"), pos.certnum}, {QStringLiteral("gtd"), pos.gtd},
-              {QStringLiteral("certdate"), pos.certdate.isValid() ? QVariant(pos.certdate) : QVariant()},
-              {QStringLiteral("warrantyperiod"), valueOrNull(pos.warrantyperiod)},
-              {QStringLiteral("warrantyperiodtype"),
-               pos.warrantyperiod ? valueOrNull(pos.warrantyperiodtype) : QVariant()},
-              {QStringLiteral("cardid"), valueOrNull(pos.cardid)}});
-    }
+    writeProperties(m_connection, posid, DocPosTable::read(m_model.mdDet));
     for (const int taxid : m_model.taxIds()) {
         const double rate = m_model.mdDet.fieldByName(DocPosTable::taxRateField(taxid))->asFloat();
         if (rate > 0)
@@ -407,60 +357,6 @@ void WaybillOutSave::writeSourceLinks(bool isNewWaybill)
     });
 }
 
-void WaybillOutSave::writePayment(const NewIds &ids)
-{
-    WaybillOutPayment &pay = m_values.pay;
-    if (!pay.PayModified)
-        return;
-    if (!pay.isTicked) {
-        if (pay.CurPayDocID > 0) {
-            send(QStringLiteral("pPayDoc_Del"), {{QStringLiteral("paydocid"), pay.CurPayDocID}});
-            pay.CurPayDocID = 0;
-            pay.PayDocID = 0;
-        }
-        return;
-    }
-    const bool isNewPayment = pay.CurPayDocID < 1;
-    if (isNewPayment)
-        pay.CurPayDocID = ids.paydocid;
-    ProviderParams params{
-        {QStringLiteral("paydocid"), pay.CurPayDocID},
-        {QStringLiteral("reason"), pay.reason},
-        {QStringLiteral("ondate"), pay.PayDate},
-        {QStringLiteral("kaid"), m_values.kaid},
-        {QStringLiteral("docnum"), pay.docnum},
-        {QStringLiteral("ptypeid"), pay.ptypeid},
-        {QStringLiteral("mpersonid"), valueOrNull(pay.mpersonid)},
-        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? valueOrNull(pay.cashid) : QVariant()},
-        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? valueOrNull(pay.accid) : QVariant()},
-        {QStringLiteral("currid"), pay.currid},
-        {QStringLiteral("onvalue"), pay.onvalue},
-        {QStringLiteral("total"), RoundToDigits(-2, pay.summ)},
-        {QStringLiteral("checked"), m_values.isPosted ? 1 : 0},
-    };
-    if (!isNewPayment) {
-        send(QStringLiteral("pWaybillPayDoc_Upd"), params);
-        return;
-    }
-    params.append({{QStringLiteral("withnds"), 1},
-                   {QStringLiteral("doctype"), IncomingPayment},
-                   {QStringLiteral("notes"), QString()},
-                   {QStringLiteral("ctypeid"), 1}});
-    send(QStringLiteral("pPayDoc_Ins"), params);
-    send(QStringLiteral("pWaybillPay_Ins"),
-         {{QStringLiteral("wbillid"), m_values.ID}, {QStringLiteral("paydocid"), pay.CurPayDocID}});
-}
-
-void WaybillOutSave::writeContract(bool isNewWaybill)
-{
-    if (!isNewWaybill && m_values.OldContrID > 0)
-        send(QStringLiteral("pDocsRel_WB_Contr_Del"),
-             {{QStringLiteral("docid"), m_values.OldContrID}, {QStringLiteral("wbillid"), m_values.ID}});
-    if (m_values.contrId > 0)
-        send(QStringLiteral("pDocsRel_WB_Contr_Ins"),
-             {{QStringLiteral("docid"), m_values.contrId}, {QStringLiteral("wbillid"), m_values.ID}});
-}
-
 void WaybillOutSave::writeWarranty(const NewIds &ids)
 {
     if (ids.wdocid == 0)
@@ -489,8 +385,7 @@ void WaybillOutSave::afterCommit()
 {
     m_values.Modified = false;
     m_values.PosModified = false;
-    m_values.pay.PayModified = false;
-    m_values.pay.PayDocID = m_values.pay.CurPayDocID;
+    paymentSaved(m_values.pay);
     m_values.OldContrID = m_values.contrId;
     forEachRow(m_model.mdDet, [&] {
         const int realposid = m_model.mdDet.fieldByName(u"realposid")->asInteger();

@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "docs/rules/BatchTurn.h"
+#include "docs/save/WaybillSaveSteps.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -12,27 +13,6 @@
 class DocModel;
 class ReservationLedger;
 class TdnSocketConnection;
-
-// The payment received at once with an outgoing waybill: the pay group of its dialog.
-struct WaybillOutPayment
-{
-    bool PayModified = false;
-    bool isTicked = false;       // the pay box
-    int PayDocID = 0;            // the linked payment the dialog keeps (0 none)
-    int CurPayDocID = 0;         // the payment the save works on (0: a new one)
-    QDateTime PayDate{};
-    QString docnum{};
-    int ptypeid = 1;             // 1 cash, 2 cashless
-    std::optional<int> mpersonid{};
-    std::optional<int> cashid{};
-    std::optional<int> accid{};
-    int currid = 0;
-    double onvalue = 1;          // rate of the pay currency at the document date
-    double summ = 0;
-    QString reason{};            // the waybill's title and number, in the user's language
-
-    bool operator==(const WaybillOutPayment &) const = default;
-};
 
 // A position of the account or order the waybill ships (a row of mdAcc).
 struct SourcePosition
@@ -73,7 +53,7 @@ struct WaybillOutValues
     int ReservedNum = 0;
     bool Modified = false;
     bool PosModified = false;
-    WaybillOutPayment pay{};
+    WaybillPayValues pay{};
 
     bool operator==(const WaybillOutValues &) const = default;
 };
@@ -120,8 +100,6 @@ private:
     void writeGoods(int posid);
     void writeTurns(bool isNewWaybill);
     void writeSourceLinks(bool isNewWaybill);
-    void writePayment(const NewIds &ids);
-    void writeContract(bool isNewWaybill);
     void writeWarranty(const NewIds &ids);
     bool hasWarranty() const;
     void afterCommit();

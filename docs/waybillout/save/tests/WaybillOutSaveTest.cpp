@@ -338,7 +338,7 @@ TEST_F(WaybillOutSaving, ThePaymentIsInsertedUpdatedAndDeletedWithTheWaybill)
     auto dialog = newDialog(QStringLiteral("M-1"));
     dialog->add({Nut, 1, 8, NutBatch});
     dialog->values.isPosted = true;
-    WaybillOutPayment &pay = dialog->values.pay;
+    WaybillPayValues &pay = dialog->values.pay;
     pay.docnum = QStringLiteral("PAY-1");
     pay.cashid = 1;
     pay.currid = 1;
