@@ -54,7 +54,10 @@ enum Docs {
     Unposted = 10,      // 4 nuts, not posted
     PartlySold = 11,    // 10 nuts at 20, 6 of them sold by document 12
     SalePart = 12,
-    Cameras = 13        // 1 camera with its serial number
+    Cameras = 13,       // 1 camera with its serial number
+    Contested = 14,     // 10 nuts at 10, 2 of them moved by document 15
+    ContestMove = 15,
+    LateSale = 16       // an unposted sale of 4 that reserves them only later
 };
 
 int pos(int doc, int line = 1)
@@ -119,6 +122,15 @@ SeedBuilder correctionRows()
     seed.position(pos(Cameras), Cameras, Camera, 1, 300);
     seed.row("serials").with({{"sid", 1}, {"posid", pos(Cameras)}, {"serialno", "CAM-1"}});
     seed.arrive(Cameras);
+    document(Contested, SeedBuilder::Incoming, "2024-03-01 16:00", Supplier, 100);
+    seed.position(pos(Contested), Contested, Nut, 10, 10);
+    seed.arrive(Contested);
+    document(ContestMove, SeedBuilder::Movement, "2024-03-02 11:00", 0, 20);
+    seed.movementWarehouses(ContestMove, 1, Shop);
+    seed.position(pos(ContestMove), ContestMove, Nut, 2, 10);
+    seed.move(pos(Contested), pos(ContestMove), 2, ContestMove);
+    document(LateSale, SeedBuilder::Outgoing, "2024-03-07 10:00", Buyer, 60).with("checked", 0);
+    seed.position(pos(LateSale), LateSale, Nut, 4, 15);
 
     // The clerk may look at incoming waybills but not change them; the
     // editor may change them, but not post.
@@ -328,6 +340,36 @@ TEST_F(StoredPositionEditor, AnAmountBelowWhatWasSoldIsRefusedAndNothingWritten)
     EXPECT_EQ(saved->count(), 1);
     EXPECT_DOUBLE_EQ(summall(PartlySold), 150);
     EXPECT_DOUBLE_EQ(ReadBatchFree(own(), pos(PartlySold)), 0);
+}
+
+TEST_F(StoredPositionEditor, WhatWasTakenWhileTheUserAnsweredIsCheckedInsideTheSave)
+{
+    open(pos(Contested));
+    typeInto(editor->edAmount, 5);
+    // While the repricing question is open, another user reserves 4 of the batch.
+    SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+        messages.append(request);
+        if (request.kind == mdkConfirmation) {
+            const auto other = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+            ExecuteProvider(*other, QStringLiteral("pWMatTurnOut_Ins"),
+                            {{QStringLiteral("posid"), pos(Contested)}, {QStringLiteral("sourceid"), pos(LateSale)},
+                             {QStringLiteral("matid"), Nut}, {QStringLiteral("wid"), 1},
+                             {QStringLiteral("turntype"), 2},
+                             {QStringLiteral("ondate"), QDateTime(QDate(2024, 3, 7), QTime(10, 0))},
+                             {QStringLiteral("amount"), 4}});
+        }
+        return int(mrYes);
+    });
+    press(editor->btnOK);
+
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].kind, mdkError);
+    EXPECT_TRUE(messages[1].text.endsWith(u"cannot be lower than 6.")) << messages[1].text.toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(saved->count(), 0);
+    EXPECT_EQ(ReadStoredPosition(own(), pos(Contested)).amount, 10);
+    EXPECT_DOUBLE_EQ(summall(Contested), 100);
+    EXPECT_DOUBLE_EQ(ReadBatchFree(own(), pos(Contested)), 4);
 }
 
 TEST_F(StoredPositionEditor, TheDatabaseRefusesAnAmountBelowWhatWasSold)
