@@ -127,7 +127,8 @@ create table waybilllist (
   constraint ck_waybilllist_onvalue check (onvalue is null or onvalue > 0)
 );
 
-create index ix_waybilllist_wtype_ondate on waybilllist (wtype, ondate);
+-- The journals read a kind's documents of a period in date order through it, without a sort.
+create index ix_waybilllist_wtype_ondate_id on waybilllist (wtype, ondate, wbillid);
 create index ix_waybilllist_kaid_ondate on waybilllist (kaid, ondate);
 create index ix_waybilllist_ondate on waybilllist (ondate);
 

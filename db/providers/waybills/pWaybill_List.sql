@@ -5,33 +5,32 @@
 -- those whose payments settled them only with :shownullbalance = 1; with what
 -- their posted payments paid, in the base currency. Only for a user who may view
 -- that journal, and only documents whose goods lie in warehouses open to him.
-select d.wbillid, d.num, d.ondate, d.kaid, d.currid, d.attnum, d.attdate, d.reason, d.checked, d.summall,
-       d.wtype, d.nds, d.personid, d.received, d.todate, d.defnum, coalesce(c.shortname, '') as currname,
-       coalesce(d.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
+-- Read in the order of ix_waybilllist_wtype_ondate_id, so the wide rows are
+-- never sorted; the partner is compared as "kaid + 0" because a usable partner
+-- index makes Firebird give that order up for a sort.
+select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
+       w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
+       coalesce(w.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
        ka.phone as kaphone, p.name as personname, ka.address, ka.city, ka.district, ka.country, ka.postindex,
-       ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, d.summpay, d.notes, d.docid, d.summincurr,
-       d.entid
-from (select w.*,
-             coalesce((select sum(cast(cast(pd.total as double precision) * pd.onvalue as numeric(18,2)))
-                       from waybillpay wp join paydoc pd on pd.paydocid = wp.paydocid
-                       where wp.wbillid = w.wbillid and pd.checked = 1 and pd.deleted = 0), 0) as summpay
-      from waybilllist w
-      where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
-        and coalesce(w.deleted, 0) = 0
-        and (cast(:in_kaid as integer) = 0 or w.kaid = :in_kaid)
-        and (cast(:in_checked as integer) = -1 or w.checked = :in_checked)
-        and (cast(:in_entid as integer) = 0 or w.entid = :in_entid)
-        and (cast(:session_userid as integer) = 0
-             or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                        where ua.userid = :session_userid and ua.canview = 1
-                          and f.classname = fn_doc_class(:in_wtype)))
-        and (cast(:session_userid as integer) = 0
-             or not exists (select 1 from waybilldet g
-                            where g.wbillid = w.wbillid and g.wid is not null
-                              and not exists (select 1 from useraccesswh a
-                                              where a.userid = :session_userid and a.wid = g.wid)))) d
-left join kagent ka on ka.kaid = d.kaid
-left join kagent p on p.kaid = d.personid
-left join currency c on c.currid = d.currid
-where cast(:shownullbalance as integer) = 1 or d.summall <> d.summpay
-order by d.ondate, d.wbillid
+       ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, fn_doc_paid(w.wbillid) as summpay, w.notes,
+       w.docid, w.summincurr, w.entid
+from waybilllist w
+left join kagent ka on ka.kaid = w.kaid
+left join kagent p on p.kaid = w.personid
+left join currency c on c.currid = w.currid
+where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
+  and coalesce(w.deleted, 0) = 0
+  and (cast(:in_kaid as integer) = 0 or w.kaid + 0 = :in_kaid)
+  and (cast(:in_checked as integer) = -1 or w.checked = :in_checked)
+  and (cast(:in_entid as integer) = 0 or w.entid = :in_entid)
+  and (cast(:session_userid as integer) = 0
+       or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
+                  where ua.userid = :session_userid and ua.canview = 1
+                    and f.classname = fn_doc_class(:in_wtype)))
+  and (cast(:session_userid as integer) = 0
+       or not exists (select 1 from waybilldet g
+                      where g.wbillid = w.wbillid and g.wid is not null
+                        and not exists (select 1 from useraccesswh a
+                                        where a.userid = :session_userid and a.wid = g.wid)))
+  and (cast(:shownullbalance as integer) = 1 or w.summall <> fn_doc_paid(w.wbillid))
+order by w.wtype, w.ondate, w.wbillid
