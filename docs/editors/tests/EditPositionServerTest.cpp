@@ -22,6 +22,7 @@
 #include "kit/widgets/dnCalcEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -236,6 +237,25 @@ TEST_F(StoredPositionEditor, LoadsTheStoredPositionWithWhatCameInFixed)
     EXPECT_FALSE(editor->aAddWHouse->isEnabled());
     editor->ActionListUpdate();
     EXPECT_FALSE(editor->aOK->isEnabled()) << "nothing changed yet";
+}
+
+TEST_F(StoredPositionEditor, TheKeyboardLeadsFromTheAmountToConfirmAndEscapeWritesNothing)
+{
+    open(pos(Untouched));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    EXPECT_EQ(QApplication::focusWidget(), editor->edAmount) << "the goods cannot change";
+    QTest::keyClick(editor->edAmount, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->edPrice);
+    QTest::keyClicks(editor->edPrice, QStringLiteral("9"));
+    editor->ActionListUpdate();
+    QTest::keyClick(editor->edPrice, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor->btnOK);
+    QTest::keyClick(editor->btnOK, Qt::Key_Escape);
+
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(saved->count(), 0);
+    EXPECT_EQ(ReadStoredPosition(own(), pos(Untouched)).price, 50);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(StoredPositionEditor, ASerialPositionKeepsItsNumberAndAmount)
