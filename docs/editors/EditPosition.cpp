@@ -2,14 +2,18 @@
 
 #include "common/CountryRules.h"
 #include "common/MessageDlg.h"
+#include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Partners.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
+#include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/editors/EditorControls.h"
+#include "docs/editors/StoredPosition.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/PositionPrices.h"
 #include "kit/forms/DialogOpener.h"
@@ -419,6 +423,11 @@ void TfrmEditPosition::SetDocType(int docType)
     }
 }
 
+void TfrmEditPosition::SetMode(int mode)
+{
+    Mode = mode;
+}
+
 void TfrmEditPosition::SetWID(int wid)
 {
     WID = wid;
@@ -498,7 +507,9 @@ void TfrmEditPosition::setid(int id)
     Loaded = false;
     NDS = NDSPayer ? Profile().NDS : 0;
     m_storedPrices = {};
-    if (id != 0) {
+    if (id != 0 && isServerMode()) {
+        loadStoredPosition(id);
+    } else if (id != 0) {
         loadRow(id);
     } else {
         ID = 0;
@@ -554,6 +565,49 @@ void TfrmEditPosition::loadRow(int id)
             serial = serial.trimmed();
         edSN->setText(row.sn);
     }
+}
+
+void TfrmEditPosition::loadStoredPosition(int id)
+{
+    ID = id;
+    const StoredPosition pos = ReadStoredPosition(Connection(), id);
+    SetCurrID(pos.currid);
+    OnValue = pos.onvalue != 0 ? pos.onvalue : 1;
+    edMat->SetID(pos.matid);
+    selectWarehouse(pos.wid);
+    NDS = pos.nds;
+    if (pos.amount)
+        edAmount->setValue(*pos.amount);
+    else
+        edAmount->clear();
+    OldAmount = pos.amount.value_or(0);
+    cbProducer->setEditText(pos.producer);
+    edGTD->setText(pos.gtd);
+    edCertNum->setText(pos.certnum);
+    edCertDate->setDate(pos.certdate);
+    SetOnDate(pos.ondate);
+    WBillID = pos.wbillid;
+    KAID = pos.kaid;
+    {
+        const QSignalBlocker keep(edSN);
+        Serials = pos.serialno.isEmpty() ? QStringList() : QStringList{pos.serialno};
+        edSN->setText(pos.serialno);
+    }
+    if (pos.price)
+        edPrice->setValue(*pos.price);
+    else
+        edPrice->clear();
+    SetCurrShortName(pos.shortname);
+    SetCurrName(pos.shortname);
+    const StoredPosSums stored = PositionSums(OldAmount, pos.price.value_or(0), OnValue, NDS);
+    OldSumWithNDS = stored.withNDS;
+    OldSumCurr = stored.inCurrency;
+    // What came in stays: the goods, where they went and their serial number.
+    for (QWidget *control : std::initializer_list<QWidget *>{edMat, cbWHouse, lWHouse, sbAddWHouse, edSN})
+        control->setEnabled(false);
+    aAddWHouse->setEnabled(false);
+    if (serialGoods())
+        lAmount->setEnabled(false);
 }
 
 void TfrmEditPosition::showTitle()
@@ -846,7 +900,7 @@ void TfrmEditPosition::ActionListUpdate()
         edAmount->setEnabled(false);
     }
     cbReuseModal->setVisible(edMat->isEnabled() && edMat->SearchIndex() == TvtMatSearchEdit::BarcodeField);
-    const bool serialsWanted = serialGoods();
+    const bool serialsWanted = serialGoods() && !isServerMode();
     for (QWidget *control : std::initializer_list<QWidget *>{lSN, edSN})
         control->setEnabled(serialsWanted);
     aSN->setEnabled(serialsWanted);
@@ -863,6 +917,8 @@ bool TfrmEditPosition::FormCloseQuery(int &modalResult)
         return true;
     if (!canConfirm())
         return false;
+    if (isServerMode())
+        return saveStoredPosition(modalResult);
     try {
         WritePosition();
     } catch (const std::exception &error) {
@@ -955,6 +1011,89 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
     if (!isNew)
         m_storedPrices = prices;
     emit PositionWritten(pos.posid);
+}
+
+bool TfrmEditPosition::saveStoredPosition(int modalResult)
+{
+    try {
+        const BusyCursor busy;
+        if (!correctStoredPosition())
+            return false;
+    } catch (const std::exception &error) {
+        ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
+        return false;
+    }
+    Modified = false;
+    return modalResult == mrOk;
+}
+
+bool TfrmEditPosition::correctStoredPosition()
+{
+    PositionCorrection correction;
+    correction.posid = ID;
+    correction.wbillid = WBillID;
+    correction.amount = numberIn(*edAmount).value_or(0);
+    correction.price = numberIn(*edPrice).value_or(0);
+    correction.nds = NDS;
+    correction.storedAmount = OldAmount;
+    correction.storedSums = {OldSumWithNDS, OldSumCurr};
+    correction.newSums = PositionSums(correction.amount, correction.price, OnValue, NDS);
+    correction.producer = cbProducer->currentText();
+    correction.certnum = edCertNum->text();
+    correction.gtd = edGTD->text();
+    correction.certdate = edCertDate->text().trimmed().isEmpty() ? QDate() : edCertDate->date();
+    // Told before the question; the save checks again inside its transaction.
+    const double free = ReadBatchFree(Connection(), ID);
+    if (!AmountMayBecome(correction.amount, OldAmount, free)) {
+        tellAmountTaken(SmallestAmount(OldAmount, free));
+        return false;
+    }
+    if (!confirmRepricing(ReadRelatedPositions(Connection(), ID)))
+        return false;
+    const CorrectionOutcome outcome = WriteCorrection(Connection(), correction);
+    if (outcome.smallestAmount) {
+        tellAmountTaken(*outcome.smallestAmount);
+        return false;
+    }
+    OldAmount = correction.amount;
+    OldSumWithNDS = correction.newSums.withNDS;
+    OldSumCurr = correction.newSums.inCurrency;
+    afterCorrection(outcome.repricedKinds);
+    return true;
+}
+
+bool TfrmEditPosition::confirmRepricing(const QList<RelatedPos> &related) const
+{
+    QStringList documents;
+    for (const auto &[kind, key] : {std::pair{rdMovement, "DocsWBM"}, {rdWriteOff, "DocsWriteOff"},
+                                    {rdReturnToSupplier, "DocsRetOut"}}) {
+        if (const int count = GetUDocCount(related, kind); count > 0)
+            documents.append(QString::number(count) + u' ' + waybillText(key));
+    }
+    if (documents.isEmpty())
+        return true;
+    return ShowMessageDlg(waybillText("DocsToRecalc").arg(documents.join(QStringLiteral(", "))), mdkConfirmation,
+                          mdbYes | mdbNo)
+           == mrYes;
+}
+
+void TfrmEditPosition::tellAmountTaken(double smallestAmount) const
+{
+    ShowMessageDlg(waybillText("WrongAmount").arg(QLocale().toString(RoundToDigits(m_amountDigits, smallestAmount))),
+                   mdkError, mdbOk);
+}
+
+void TfrmEditPosition::afterCorrection(const QList<int> &repricedKinds)
+{
+    if (KAID > 0)
+        DoRecalcKASaldo(Connection(), KAID, text("fmKAgent", "RecalcBallance"), true, OnDate);
+    emit RecordSaved(ID, 0);
+    RefreshFun(QStringLiteral("TfmWMat"), 0);
+    for (const auto &[kind, className] : {std::pair{rdMovement, "TfmWaybillMov"}, {rdReturnToSupplier, "TfmWBReturnOut"},
+                                          {rdWriteOff, "TfmWriteOff"}}) {
+        if (repricedKinds.contains(kind))
+            RefreshFun(QString::fromLatin1(className), 0);
+    }
 }
 
 void TfrmEditPosition::startNextPosition()

@@ -4,6 +4,7 @@
 #include "docs/dialogs/SetPanels.h"
 #include "docs/rules/IncomingPosition.h"
 #include "docs/rules/PositionPrices.h"
+#include "docs/rules/PositionCorrection.h"
 #include "kit/forms/BaseDlg.h"
 
 #include <QStringList>
@@ -27,17 +28,25 @@ class TvtMatSearchEdit;
 // with and without VAT, serial numbers, producer and certificate data, with
 // the goods' incoming prices and stock and a running summary.
 //
-// It edits the opener's positions (PosTable's mdDet) in place and writes
-// nothing to the server. The opener sets the public fields, SetCurrID and
-// the optional setters, then setid with 0 (new) or a row's posid, then
-// SetCurrName and runs the dialog modally. Each written row is told by
-// PositionWritten, each save once more by PositionsSaved.
+// In table mode (Mode 0) it edits the opener's positions (PosTable's mdDet)
+// in place and writes nothing to the server. The opener sets the public
+// fields, SetCurrID and the optional setters, then setid with 0 (new) or a
+// row's posid, then SetCurrName and runs the dialog modally. Each written row
+// is told by PositionWritten, each save once more by PositionsSaved.
+//
+// In server mode (Mode 1) it corrects one stored position of a saved incoming
+// waybill or opening balance on the server. A journal calls SetParentName,
+// SetOnDate, SetMode(1), then setid with the position's posid, and runs the
+// dialog modally; the goods item, warehouse and serial number stay as stored.
+// Each committed save is told by RecordSaved(posid, 0).
 class TfrmEditPosition : public TBaseDlg
 {
     Q_OBJECT
 public:
     // Codes of WMRefresh this dialog answers: a picked warehouse or goods item.
     enum RefreshCodes { rcWarehouse = 1, rcGoods = 4, rcGoodsPicked = 28 };
+    // What the dialog edits: the opener's positions, or a stored position on the server.
+    enum EditModes { TableMode = 0, ServerMode = 1 };
 
     explicit TfrmEditPosition(QWidget *parent = nullptr);
     ~TfrmEditPosition() override;
@@ -68,11 +77,21 @@ public:
     bool SNEachUnit = false;
     QStringList Serials;
     MatPrices Stats;
+    int Mode = TableMode;
+    // Server mode: the stored position's document and partner, and its
+    // amount and sums as stored, which a save changes by their differences.
+    int WBillID = 0;
+    int KAID = 0;
+    double OldAmount = 0;
+    double OldSumWithNDS = 0;
+    double OldSumCurr = 0;
 
     void setid(int id) override;
     void SetCaptions() override;
     void WMRefresh(int wParam, int lParam) override;
     void SetDocType(int docType);
+    // Set before setid.
+    void SetMode(int mode);
     void SetWID(int wid);
     void SetLocked(bool value);
     void SetByOrder(bool value);
@@ -186,6 +205,7 @@ private:
     void selectWarehouse(int wid);
     int currentWarehouse() const;
     void loadRow(int id);
+    void loadStoredPosition(int id);
     void showTitle();
     void edMatChange();
     void showGoodsFigures();
@@ -210,6 +230,16 @@ private:
     // Writes one row; an amount of nothing leaves the row's amount empty.
     void writeRow(bool isNew, std::optional<double> amount, const QString &serial);
     void startNextPosition();
+    // Server mode: saves the corrected position; false keeps the dialog open.
+    bool saveStoredPosition(int modalResult);
+    // True when saved; false when refused or the user did not confirm.
+    bool correctStoredPosition();
+    // Asks whether the documents that took goods from the batch may follow its price.
+    bool confirmRepricing(const QList<RelatedPos> &related) const;
+    void tellAmountTaken(double smallestAmount) const;
+    // What follows a committed correction: the partner's balance, the opener, the open lists.
+    void afterCorrection(const QList<int> &repricedKinds);
+    bool isServerMode() const { return Mode == ServerMode; }
     void restoreSettings();
     void saveSettings() const;
 
