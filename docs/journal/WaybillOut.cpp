@@ -7,6 +7,8 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
+#include "docs/journal/WaybillJournalPosting.h"
+#include "docs/journal/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -106,8 +108,11 @@ void TfmWaybillOut::UpdateActionList()
     // The editor is built apart: until this build has it, its commands stay off and say why.
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
-    // Posting and unposting waybills come with their own procedures, later.
-    aCheck->setEnabled(false);
+}
+
+void TfmWaybillOut::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::Outgoing, param != 0);
 }
 
 void TfmWaybillOut::SetCaptions()

@@ -16,6 +16,7 @@ public:
     void DoOpen(const QVariant &param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    void DoCheck(int param) override;
 
 protected:
     int DocKind() const override;
