@@ -69,7 +69,7 @@ PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringV
             .kaid = value(u"kaid").toInt(),
             .ondate = value(u"ondate").toDateTime(),
             .num = value(u"num").toString(),
-            .shipsInvoice = !value(u"todate").isNull()};
+            .shipsInvoice = kind == PostedWaybill::Outgoing && !value(u"todate").isNull()};
 }
 
 WaybillPosting::WaybillPosting(TdnSocketConnection &connection, PostingPrompts &prompts)
@@ -108,27 +108,11 @@ WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
     return outgoing ? unpostOutgoing(editing) : unpostIncoming(editing);
 }
 
-// Made from a supplier order, the waybill's expected arrivals become arrivals;
-// otherwise its arrivals are built anew.
 WaybillPosting::Outcome WaybillPosting::postIncoming()
 {
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
-    const bool posted = runInTransaction([this] {
-        if (m_order == 0) {
-            execute(QStringLiteral("pWMatTurn_Del"), m_waybill.wbillid);
-            execute(QStringLiteral("pWMatTurn_Ins"), m_waybill.wbillid);
-        } else {
-            ExecuteProvider(m_connection, QStringLiteral("pWMatTurn_Upd"),
-                            {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), Arrival}});
-            setOrderStatus(OrderExecuted);
-        }
-        execute(QStringLiteral("pWaybillCheck_Set1"), m_waybill.wbillid);
-    });
-    if (!posted)
-        return Outcome::Unchanged;
-    afterSwitch();
-    return Outcome::Posted;
+    return switchState(true, [this] { switchArrivals(true); });
 }
 
 WaybillPosting::Outcome WaybillPosting::unpostIncoming(bool editing)
@@ -136,20 +120,7 @@ WaybillPosting::Outcome WaybillPosting::unpostIncoming(bool editing)
     if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
-    const bool unposted = runInTransaction([this] {
-        if (m_order == 0) {
-            execute(QStringLiteral("pWMatTurn_Del"), m_waybill.wbillid);
-        } else {
-            ExecuteProvider(m_connection, QStringLiteral("pWMatTurn_Upd"),
-                            {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), ExpectedArrival}});
-            setOrderStatus(OrderShippedUnposted);
-        }
-        execute(QStringLiteral("pWaybillCheck_Set0"), m_waybill.wbillid);
-    });
-    if (!unposted)
-        return Outcome::Unchanged;
-    afterSwitch();
-    return Outcome::Unposted;
+    return switchState(false, [this] { switchArrivals(false); });
 }
 
 // Only a waybill whose every position is covered by reservations is posted;
@@ -169,18 +140,7 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
         m_prompts.tell(lang("fmOrders", "CantShipOrderedPos"));
         return Outcome::Unchanged;
     }
-    const bool posted = runInTransaction([this] {
-        ExecuteProvider(m_connection, QStringLiteral("pWMatTurnType_Upd"),
-                        {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), Issue}});
-        execute(QStringLiteral("pWaybillCheck_Set1"), m_waybill.wbillid);
-        if (m_waybill.shipsInvoice)
-            execute(QStringLiteral("pWaybill_UpdAccPos"), m_waybill.wbillid);
-        setOrderStatus(OrderExecuted);
-    });
-    if (!posted)
-        return Outcome::Unchanged;
-    afterSwitch();
-    return Outcome::Posted;
+    return switchState(true, [this] { switchIssues(true); });
 }
 
 WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
@@ -188,18 +148,47 @@ WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
     if (!hasNoDependents(QStringLiteral("pRetOut_Check"), QStringLiteral("pRetCheck_Ret"))
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
-    const bool unposted = runInTransaction([this] {
-        ExecuteProvider(m_connection, QStringLiteral("pWMatTurnType_Upd"),
-                        {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), Reservation}});
-        execute(QStringLiteral("pWaybillCheck_Set0"), m_waybill.wbillid);
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+// The stock calls, then the posted mark, in one transaction; after its commit
+// what follows the document is brought up to date.
+WaybillPosting::Outcome WaybillPosting::switchState(bool posting, const std::function<void()> &stockCalls)
+{
+    const bool switched = runInTransaction([&] {
+        stockCalls();
+        execute(posting ? QStringLiteral("pWaybillCheck_Set1") : QStringLiteral("pWaybillCheck_Set0"),
+                m_waybill.wbillid);
+        // The invoice's state counts what the posted waybills shipped.
         if (m_waybill.shipsInvoice)
             execute(QStringLiteral("pWaybill_UpdAccPos"), m_waybill.wbillid);
-        setOrderStatus(OrderShippedUnposted);
+        setOrderStatus(posting ? OrderExecuted : OrderShippedUnposted);
     });
-    if (!unposted)
+    if (!switched)
         return Outcome::Unchanged;
     afterSwitch();
-    return Outcome::Unposted;
+    return posting ? Outcome::Posted : Outcome::Unposted;
+}
+
+// Made from a supplier order, the waybill's arrivals switch with its order's
+// expected goods; otherwise they are built anew, or go.
+void WaybillPosting::switchArrivals(bool posting)
+{
+    if (m_order != 0) {
+        ExecuteProvider(m_connection, QStringLiteral("pWMatTurn_Upd"),
+                        {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), posting ? Arrival : ExpectedArrival}});
+        return;
+    }
+    execute(QStringLiteral("pWMatTurn_Del"), m_waybill.wbillid);
+    if (posting)
+        execute(QStringLiteral("pWMatTurn_Ins"), m_waybill.wbillid);
+}
+
+// The reservations become issues, or back.
+void WaybillPosting::switchIssues(bool posting)
+{
+    ExecuteProvider(m_connection, QStringLiteral("pWMatTurnType_Upd"),
+                    {{WbillId, m_waybill.wbillid}, {QStringLiteral("turntype"), posting ? Issue : Reservation}});
 }
 
 // Later documents that took the goods, or returns of them, keep the waybill

@@ -86,6 +86,9 @@ private:
     Outcome unpostIncoming(bool editing);
     Outcome postOutgoing();
     Outcome unpostOutgoing(bool editing);
+    Outcome switchState(bool posting, const std::function<void()> &stockCalls);
+    void switchArrivals(bool posting);
+    void switchIssues(bool posting);
     // False, with the user told, when the waybill's dependents keep it posted.
     bool hasNoDependents(const QString &countProvider, const QString &listProvider);
     bool confirmUnposting(bool editing);

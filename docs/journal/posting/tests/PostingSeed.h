@@ -44,6 +44,10 @@ enum : int {
     ClerkReceipt = 1200,
     ClerkPostedReceipt = 1300,
     ClerkSale = 1310,
+    // An invoice (its line 14001) that a sale ships from the batch of receipt 1450.
+    Invoice = 1400,
+    InvoiceSale = 1410,
+    InvoiceReceipt = 1450,
 };
 
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
@@ -140,6 +144,17 @@ inline SeedBuilder postingSeed()
     sale(ClerkSale, "2024-03-16 10:00", false);
     seed.position(13101, ClerkSale, Nut, 1, 5);
     seed.reserve(13001, 13101, 1);
+
+    receipt(InvoiceReceipt, "2024-03-10 09:00", true);
+    seed.position(14501, InvoiceReceipt, Nut, 5, 2);
+    seed.arrive(InvoiceReceipt);
+    seed.waybill(Invoice, SeedBuilder::Invoice, QStringLiteral("2024-03-10 10:00"), Acme).with("checked", 0);
+    seed.position(14001, Invoice, Nut, 2, 5);
+    // The whole days of todate name the invoice the sale ships.
+    sale(InvoiceSale, "2024-03-11 10:00", false).with("todate", QStringLiteral("1903-10-31 00:00"));
+    seed.position(14101, InvoiceSale, Nut, 2, 5);
+    seed.reserve(14501, 14101, 2);
+    seed.row(QStringLiteral("accoutposrel")).with({{"posid", 14101}, {"accposid", 14001}});
     return seed;
 }
 

@@ -273,6 +273,15 @@ TEST_F(PostingTest, TheOutgoingJournalsCheckActionPostsAndUnpostsTheCurrentWaybi
     }
 }
 
+TEST_F(PostingTest, TheInvoiceASaleShipsIsShippedWhileTheSaleIsPosted)
+{
+    EXPECT_EQ(toggle(InvoiceSale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(checked(Invoice), 2) << "shipped in full";
+    EXPECT_EQ(toggle(InvoiceSale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(checked(Invoice), 0) << "nothing shipped";
+    EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
+}
+
 // Posting an outgoing waybill that is not covered by reservations (without
 // asking to post it), or that ships goods still expected from a supplier,
 // leaves it as it was.
