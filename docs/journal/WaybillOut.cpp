@@ -17,6 +17,8 @@
 #include "docs/rules/PosSums.h"
 #include "docs/rules/TaxEntries.h"
 #include "docs/rules/WarrantyWords.h"
+#include "docs/journal/WaybillJournalPosting.h"
+#include "docs/journal/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -454,8 +456,6 @@ void TfmWaybillOut::UpdateActionList()
     // The editor is built apart: until this build has it, its commands stay off and say why.
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
-    // Posting and unposting waybills come with their own procedures, later.
-    aCheck->setEnabled(false);
     EnableFormCommand(*aAddPayDoc, selected, PaymentEditor);
     EnableFormCommand(*aCreateInvoice, hasRows, InvoiceEditor);
     EnableFormCommand(*aDetCreateInvoice, hasRows && !grdDet->selectionModel()->selectedRows().isEmpty(),
@@ -469,6 +469,11 @@ void TfmWaybillOut::UpdateActionList()
         print->setEnabled(false);
         print->setToolTip(waybillText("FormNotInBuild"));
     }
+}
+
+void TfmWaybillOut::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::Outgoing, param != 0);
 }
 
 void TfmWaybillOut::SetCaptions()

@@ -41,6 +41,7 @@ public:
     void DoPrintPopup() override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    void DoCheck(int param) override;
 
     // The extra taxes: a rate and a sum field and column for each.
     void GetTaxes();
