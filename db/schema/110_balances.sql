@@ -10,7 +10,8 @@
    Charges and money movements do not touch partners. The start balance
    (kagent.startsaldo at startsaldodate) is where the balance begins.
    kagentsaldo holds the running balance after every moment at which something
-   happened to the partner; the balance at a moment is the latest row at or
+   happened to the partner, the start balance's own moment included from the
+   partner's insert on; the balance at a moment is the latest row at or
    before it. */
 
 create view v_ka_turns (kaid, ondate, summ) as
@@ -106,7 +107,7 @@ begin
     execute procedure sp_ka_recalc(old.kaid, old.ondate);
 end^
 
-create trigger trg_kagent_start_saldo for kagent active after update position 10 as
+create trigger trg_kagent_start_saldo for kagent active after insert or update position 10 as
 begin
   if (old.startsaldo is distinct from new.startsaldo or old.startsaldodate is distinct from new.startsaldodate) then
     execute procedure sp_ka_recalc(new.kaid,

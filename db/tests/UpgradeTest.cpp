@@ -24,6 +24,8 @@ const QString EarlyBuildsVersion = QStringLiteral("3.0.0");
 // Where the steps of the schema's history end: the schema of the last build
 // before the upgrade steps.
 const QString HistoryEndVersion = QStringLiteral("3.0.6");
+// The last schema that kept a partner's start balance only from its first change.
+const QString StartBalanceOnChangeVersion = QStringLiteral("3.0.23");
 
 // What the comparison reads of a schema, one line an object, by name and
 // definition: names the database gives by itself (RDB$..., INTEG_...) and ids
@@ -219,6 +221,8 @@ protected:
                                      QStringLiteral(VT_OLDEST_DATABASE));
         LastBuild = server->addDatabase(QStringLiteral("lastbuild.gdb"), QStringLiteral("Schema of the last build"),
                                         QStringLiteral(VT_OLDEST_DATABASE));
+        StartBalances = server->addDatabase(QStringLiteral("startbalances.gdb"), QStringLiteral("Start balances not kept"),
+                                            QStringLiteral(VT_OLDEST_DATABASE));
         TooOld = server->addDatabase(QStringLiteral("tooold.gdb"), QStringLiteral("Before stock kept per batch"),
                                      databaseBeforeBatches());
         server->start();
@@ -379,6 +383,7 @@ protected:
     static inline int Template = 0;
     static inline int Oldest = 0;
     static inline int LastBuild = 0;
+    static inline int StartBalances = 0;
     static inline int TooOld = 0;
 };
 
@@ -434,6 +439,37 @@ TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
     expectTheUserAndTheDocuments(*c);
     EXPECT_EQ(scalar(*c, QStringLiteral("select list(funid) from useraccess where userid = 7 and canview = 1")).toString(),
               QString::number(StockViewFunction));
+}
+
+// Partners stored with a start balance that their kept balance lacks have it
+// once the database is upgraded; the others keep theirs.
+TEST_F(DatabaseUpgrade, StartBalancesMissingFromTheKeptBalancesAreWorkedOutAgain)
+{
+    auto c = admin(StartBalances);
+    upgrade(*c, StartBalanceOnChangeVersion);
+    script(*c, QStringLiteral("insert into kagent (kaid, ktype, kakind, name, deleted, def, archived, startsaldo, "
+                              "  startsaldodate) values (9001, 0, 1, 'Unkept start', 0, 0, 0, -35, '2024-01-10');"
+                              "insert into kagent (kaid, ktype, kakind, name, deleted, def, archived) "
+                              "  values (9002, 0, 1, 'No start', 0, 0, 0);"
+                              "delete from kagentsaldo where kaid = 9001"));
+
+    upgrade(*c, ProgramVersion);
+
+    struct Case
+    {
+        int kaid;
+        const char *ondate;
+        double saldo;
+    };
+    const Case cases[]{{9001, "2024-01-09 23:59:59", 0}, {9001, "2024-12-31 23:59:59", -35}, {9002, "2024-12-31 23:59:59", 0}};
+    for (const Case &at : cases) {
+        EXPECT_DOUBLE_EQ(scalar(*c, QStringLiteral("select cast(saldo as double precision) from sp_ka_saldo(%1, '%2')")
+                                        .arg(at.kaid)
+                                        .arg(QString::fromLatin1(at.ondate)))
+                             .toDouble(),
+                         at.saldo)
+            << at.kaid << " at " << at.ondate;
+    }
 }
 
 TEST_F(DatabaseUpgrade, ADatabaseMadeBeforeStockWasKeptPerBatchIsRefusedUnchanged)

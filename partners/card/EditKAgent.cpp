@@ -1292,6 +1292,8 @@ bool TfrmEditKAgent::eventFilter(QObject *watched, QEvent *event)
         if (ctrl && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
             && ctrlUpDown(watched, key->key() == Qt::Key_Down))
             return true;
+        if (watched == cbKType && TBaseDlg::ID != 0 && stepsClosedList(*key))
+            return true;
         if (watched == cbKAKind && key->modifiers() == Qt::NoModifier
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             (pcName->currentWidget() == tsPerson ? edFIO : edName)->setFocus();
@@ -1299,6 +1301,25 @@ bool TfrmEditKAgent::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TBaseDlg::eventFilter(watched, event);
+}
+
+// The keys that step a closed combo's choice. A stored partner's kind changes
+// only from the opened list, never by a stray arrow key.
+bool TfrmEditKAgent::stepsClosedList(const QKeyEvent &key)
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Ctrl+Up and Ctrl+Down where the card moves otherwise than to the

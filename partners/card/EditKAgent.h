@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -265,6 +266,7 @@ private:
     void openEmail();
     void openWeb();
     bool ctrlUpDown(QObject *watched, bool down);
+    static bool stepsClosedList(const QKeyEvent &key);
 
     std::vector<std::unique_ptr<KAgentCardPage>> m_pages;
     QList<LabelText> m_labels;

@@ -47,6 +47,15 @@ QString money(double value)
     return formatNumber(value, CurrentDisplayFormats().PriceFormat);
 }
 
+// Why partner `name` stays out of the archive; the figure is left out for
+// users who may not see balances.
+QString archiveRefusal(const QString &name, double saldo)
+{
+    if (!Profile().ShowBalance)
+        return lang(QStringLiteral("ArchiveErrorNonZero")).arg(name);
+    return lang(QStringLiteral("ArchiveError")).arg(name, money(saldo));
+}
+
 // The lists that show partners' names or archive marks.
 const std::pair<const char *, int> PartnerLists[]{
     {"TfmWaybill", 0},   {"TfmPayDoc", 206},     {"TfmPayDoc", 207},      {"TfmWaybillOut", 0}, {"TfmAccOut", 0},
@@ -192,7 +201,7 @@ void TfmKAgent::archive(const QList<Partner> &partners, bool restoring, StepProg
             ExecuteProvider(Connection(), QStringLiteral("pKAgent_Archive"),
                             {{QStringLiteral("kaid"), partner.kaid}, {QStringLiteral("archived"), restoring ? 0 : 1}});
         } else {
-            const QString refusal = lang(QStringLiteral("ArchiveError")).arg(partner.name, money(saldo));
+            const QString refusal = archiveRefusal(partner.name, saldo);
             if (partners.size() == 1) {
                 ShowMessageDlg(refusal, mdkError, mdbOk);
             } else if (!quiet) {

@@ -27,9 +27,11 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -470,6 +472,35 @@ TEST_F(KAgentCard, TheKeyboardLeadsFromTheKindToTheNameOfTheKindAndEscapeWritesN
     QTest::keyClick(kagent.edFIO, Qt::Key_Escape);
     EXPECT_FALSE(kagent.isVisible());
     EXPECT_TRUE(partnersNamed(QStringLiteral("Kim Escape")).isEmpty());
+}
+
+TEST_F(KAgentCard, AStoredPartnersKindChangesOnlyFromTheOpenedList)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(Corvid);
+    EXPECT_EQ(kagent.focusWidget(), kagent.cbKType) << "the card opens on the kind";
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}) {
+        QTest::keyClick(kagent.cbKType, key);
+        EXPECT_EQ(kagent.Kind(), pkFirm) << QKeySequence(key).toString().toStdString();
+    }
+    QTest::keyClick(kagent.cbKType, Qt::Key_Down, Qt::KeypadModifier);
+    EXPECT_EQ(kagent.Kind(), pkFirm) << "the keypad's arrow";
+    EXPECT_FALSE(kagent.aApply->isEnabled()) << "nothing changed";
+    QTest::keyClick(kagent.cbKType, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(kagent.cbKType->view()->isVisible()) << "Alt+Down opens the list";
+    QTest::keyClick(kagent.cbKType->view(), Qt::Key_Down);
+    QTest::keyClick(kagent.cbKType->view(), Qt::Key_Return);
+    EXPECT_EQ(kagent.Kind(), pkPerson) << "the opened list changes it";
+    EXPECT_TRUE(kagent.aApply->isEnabled());
+}
+
+TEST_F(KAgentCard, ANewPartnersKindStepsWithTheArrowKeys)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    EXPECT_EQ(kagent.focusWidget(), kagent.cbKType);
+    QTest::keyClick(kagent.cbKType, Qt::Key_Down);
+    EXPECT_EQ(kagent.Kind(), pkPerson);
 }
 
 TEST_F(KAgentCard, ApplyOnANewPartnerSavesItAndLeavesAnEmptyCardForTheNext)

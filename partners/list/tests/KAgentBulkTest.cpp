@@ -142,6 +142,34 @@ TEST_F(BulkOperations, SkippingArchivesThePartnersWithoutABalanceAndAsksNoMore)
     EXPECT_EQ(messages[1].buttons, mdbYes | mdbNo | mdbSkip);
 }
 
+TEST_F(BulkOperations, ArchivingRefusedToAUserWhoMayNotSeeBalancesNamesNoFigure)
+{
+    struct Case
+    {
+        QList<int> partners;
+        QList<int> answers;
+        QString refusal;
+    };
+    const Case cases[]{
+        {{Debtor}, {mrYes}, QStringLiteral("Partner \"Debtor\" cannot be moved to the archive: its balance is not zero.")},
+        {{Creditor, Debtor},
+         {mrYes, mrNo},
+         QStringLiteral("Partner \"Creditor\" cannot be moved to the archive: its balance is not zero. Go on?")},
+    };
+    logInAs(QStringLiteral("keeper"), KeeperPassword);
+    TfmKAgent &customers = openOnKind(2);
+    for (const Case &c : cases) {
+        messages.clear();
+        select(c.partners);
+        answer(c.answers);
+        customers.aArchive->trigger();
+        ASSERT_EQ(messages.size(), 2) << c.refusal.toStdString();
+        EXPECT_EQ(messages[1].text, c.refusal);
+        for (const int kaid : c.partners)
+            EXPECT_FALSE(isArchived(kaid)) << kaid;
+    }
+}
+
 TEST_F(BulkOperations, RestoringNeverChecksTheBalance)
 {
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);

@@ -266,6 +266,7 @@ enum : int {
     Opening = 52,   // a start balance, then a document
     LateStart = 53, // a start balance dated after most working dates
     LateOnly = 54,  // only a document after most working dates
+    Fresh = 55,     // stored by a test with a start balance, no documents
 };
 
 struct BalanceSeed
@@ -327,6 +328,36 @@ TEST_F(PartnerBalances, TheListedBalanceIsTheOneTheDatabaseAnswersForThePartner)
             EXPECT_FALSE(rows.fieldByName(u"saldo")->isNull());
             EXPECT_EQ(rows.fieldByName(u"saldo")->asFloat(), expected);
         }
+    }
+}
+
+// A partner stored with a start balance has it at once: no document and no
+// recalculation is needed first.
+TEST_F(PartnerBalances, AStartBalanceCountsFromThePartnersInsertOn)
+{
+    struct Case
+    {
+        QDate workingDate;
+        double balance;
+        QString cell;
+    };
+    const Case cases[]{
+        {QDate(2024, 2, 29), 0, QStringLiteral("0.00")},
+        {QDate(2024, 3, 1), 65, QStringLiteral("65.00")},
+        {QDate(2024, 12, 31), 65, QStringLiteral("65.00")},
+    };
+    logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
+    run(QStringLiteral("insert into kagent (kaid, ktype, kakind, name, deleted, def, archived, startsaldo, startsaldodate) "
+                       "values (%1, 0, 1, 'Fresh', 0, 0, 0, 65, '2024-03-01')")
+            .arg(Fresh));
+    for (const Case &at : cases) {
+        SCOPED_TRACE(at.workingDate.toString(Qt::ISODate).toStdString());
+        open(at.workingDate);
+        EXPECT_EQ(cellOf(Fresh, "colSaldo"), at.cell);
+        const auto answered =
+            OpenProvider(*admin, QStringLiteral("pKA_GetSaldo"),
+                         {{QStringLiteral("kaid"), Fresh}, {QStringLiteral("ondate"), DayEnd(at.workingDate)}});
+        EXPECT_EQ(answered->fieldByName(u"saldo")->asFloat(), at.balance);
     }
 }
 
