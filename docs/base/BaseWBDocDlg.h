@@ -130,6 +130,19 @@ public:
 
     // The document's date and time as the header shows them.
     QDateTime DocDateTime() const;
+    // The grid rows the user selected, and the ids of their positions.
+    int selectedCount() const;
+    QList<int> selectedPosIds() const;
+
+    // The partner's turnover, when the user may see balances.
+    void ShowPartnerBalance(int kaid);
+    // The card of form class `className` of the current position's goods or
+    // service, to look at only, when one position of kind `postype` is selected.
+    void ShowPositionCard(const QString &className, const QString &parentName, int postype);
+    // The service position editor on position `posId` (0: a new one) at VAT
+    // rate `ndsRate`; `spreadsOverGoods` lets the service be added to the
+    // goods prices. Each written line comes as WMRefresh.
+    void RunServiceEditor(int posId, double ndsRate, bool spreadsOverGoods = false);
     // Whether the price columns show every decimal.
     bool showsRealPrice() const;
 

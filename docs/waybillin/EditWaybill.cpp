@@ -17,7 +17,6 @@
 #include "docs/base/PaymentGroup.h"
 #include "docs/base/StoredDocument.h"
 #include "docs/editors/EditPosition.h"
-#include "docs/editors/EditPositionSvc.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -212,8 +211,10 @@ void TfrmEditWaybill::buildActions()
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
     connect(aOrdersInfo, &QAction::triggered, this, reporting(&TfrmEditWaybill::aOrdersInfoExecute));
-    connect(aBallance, &QAction::triggered, this, reporting(&TfrmEditWaybill::aBallanceExecute));
-    connect(aMatInfo, &QAction::triggered, this, reporting(&TfrmEditWaybill::aMatInfoExecute));
+    connect(aBallance, &QAction::triggered, this, [this] { ShowPartnerBalance(edKAgent->KAID()); });
+    connect(aMatInfo, &QAction::triggered, this, [this] {
+        ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+    });
     connect(aShowRealPrice, &QAction::toggled, dbgWaybillDet->viewport(), qOverload<>(&QWidget::update));
 
     pmMatSvc = named(new QMenu(this), "pmMatSvc");
@@ -771,24 +772,6 @@ bool TfrmEditWaybill::positionsEmpty() const
     return Doc.mdDet.isEmpty();
 }
 
-int TfrmEditWaybill::selectedCount() const
-{
-    return int(dbgWaybillDet->selectionModel()->selectedRows().size());
-}
-
-QList<int> TfrmEditWaybill::selectedPosIds() const
-{
-    QList<int> ids;
-    const auto *rows = dynamic_cast<const DataSetRows *>(dbgWaybillDet->model());
-    const int posid = Doc.mdDet.fieldByName(u"posid")->index();
-    for (const QModelIndex &index : dbgWaybillDet->selectionModel()->selectedRows()) {
-        const int row = rows ? rows->dataSetRow(index) : -1;
-        if (row >= 0)
-            ids << Doc.mdDet.valueAt(row, posid).toInt();
-    }
-    return ids;
-}
-
 bool TfrmEditWaybill::entPaysVAT() const
 {
     TdmData *data = dmData();
@@ -1006,13 +989,7 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
             gbPayment->lcbCashDesks->SetKeyValue(id);
             break;
         case rcFinance:
-            if (id >= 1 && id < OwnAccountIds) {
-                gbPayment->lcbPayType->SetKeyValue(PaymentGroup::Cash);
-                gbPayment->lcbCashDesks->SetKeyValue(id);
-            } else {
-                gbPayment->lcbPayType->SetKeyValue(PaymentGroup::Cashless);
-                gbPayment->lcbAccount->SetKeyValue(id - OwnAccountIds);
-            }
+            gbPayment->TakeFinancePick(id);
             break;
         default:
             break;
@@ -1111,27 +1088,10 @@ void TfrmEditWaybill::aAddMatExecute()
         dbgWaybillDet->setFocus();
 }
 
-void TfrmEditWaybill::runServiceEditor(int posId, double ndsRate)
-{
-    TfrmEditPositionSvc editor;
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    editor.SetOnDate(DocDateTime());
-    editor.Rate = Rate;
-    editor.SetCurrID(documentCurrency());
-    editor.SetPosTable(Doc);
-    editor.chbSvcToPrice->setEnabled(true);
-    editor.NDSRate = ndsRate;
-    connect(&editor, &TBaseDlg::RecordSaved, this, [this](int, int code) { WMRefresh(0, code); });
-    if (posId != 0)
-        editor.setid(posId);
-    RunModal(editor);
-}
-
 void TfrmEditWaybill::aAddSvcExecute()
 {
     try {
-        runServiceEditor(0, Profile().NDS);
+        RunServiceEditor(0, Profile().NDS, true);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -1145,7 +1105,7 @@ void TfrmEditWaybill::aCUpdExecute()
     try {
         const DocPos pos = DocPosTable::read(Doc.mdDet);
         if (pos.postype == ptService) {
-            runServiceEditor(pos.posid, pos.nds);
+            RunServiceEditor(pos.posid, pos.nds, true);
             return;
         }
         if (pos.postype != ptGoods)
@@ -1242,40 +1202,6 @@ void TfrmEditWaybill::pickPerson(TdnDBLookupCombo *combo)
 {
     m_personPickFor = combo;
     ShowModalRef(this, PersonsFrameKind, PersonsViewType, QStringLiteral("TfmKAgent"), OnDate, combo->KeyValue(), 0);
-}
-
-void TfrmEditWaybill::aBallanceExecute()
-{
-    if (!Profile().ShowBalance) {
-        ShowAccessDenied();
-        return;
-    }
-    if (edKAgent->KAID() <= 0)
-        return;
-    const std::unique_ptr<TBaseDlg> turnover = Forms().create<TBaseDlg>(QStringLiteral("TfrmKATurnover"));
-    turnover->setConnection(&Connection());
-    turnover->SetParentName(QStringLiteral("fmKAgent"));
-    turnover->SetOnDate(OnDate);
-    turnover->setid(edKAgent->KAID());
-    RunModal(*turnover);
-}
-
-// The goods card of the current position, to look at only.
-void TfrmEditWaybill::aMatInfoExecute()
-{
-    if (selectedCount() != 1 || positionsEmpty())
-        return;
-    const DocPos pos = DocPosTable::read(Doc.mdDet);
-    if (pos.postype != ptGoods)
-        return;
-    const std::unique_ptr<TBaseDlg> card = Forms().create<TBaseDlg>(QStringLiteral("TfrmEditMaterials"));
-    card->setConnection(&Connection());
-    card->SetParentName(QStringLiteral("fmMaterials"));
-    card->SetOnDate(OnDate);
-    card->setid(pos.matid);
-    card->SetCanModify(false);
-    RunModal(*card);
-    dbgWaybillDet->setFocus();
 }
 
 void TfrmEditWaybill::aOrdersInfoExecute()

@@ -43,8 +43,6 @@ public:
         rcCashDesk = 29,
         rcFinance = 32,
     };
-    // A finance pick at or above this id is an own bank account.
-    static constexpr int OwnAccountIds = 1000000;
 
     explicit TfrmEditWaybill(QWidget *parent = nullptr);
     ~TfrmEditWaybill() override;
@@ -190,11 +188,8 @@ private:
     void aCUpdExecute();
     void aCDelExecute();
     void aAddKAExecute();
-    void aBallanceExecute();
-    void aMatInfoExecute();
     void aOrdersInfoExecute();
     void prepareGoodsEditor(TfrmEditPosition &editor);
-    void runServiceEditor(int posId, double ndsRate);
     void positionWritten();
     void takePickParams();
     void pickPerson(TdnDBLookupCombo *combo);
@@ -205,8 +200,6 @@ private:
     bool isStored() const { return ID > 0; }
     int documentCurrency() const;
     bool positionsEmpty() const;
-    int selectedCount() const;
-    QList<int> selectedPosIds() const;
     bool entPaysVAT() const;
 
     TDataSource *m_persons;

@@ -217,8 +217,6 @@ private:
     bool isStored() const { return ID > 0; }
     int documentCurrency() const;
     bool positionsEmpty() const;
-    int selectedCount() const;
-    QList<int> selectedPosIds() const;
     // The positions that have batch rows.
     QSet<int> batchSources() const;
     // A goods position without batch rows, as the totals last found them.
@@ -246,7 +244,6 @@ private:
     void aMatInfoExecute();
     void aSvcInfoExecute();
     void aPersonsExecute();
-    void showPositionCard(const QString &className, const QString &parentName, int postype);
     void positionWritten();
     void WMDCRefresh(const DCTotalMessage &message);
     void GetNewDC(int cardId);
@@ -254,7 +251,6 @@ private:
     void takeCardUse(int cardId, int posId, double total);
 
     void prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding);
-    void runServiceEditor(int posId, double ndsRate);
     void deletePosition(int posId);
     double defaultVATRate() const;
     bool entPaysVAT() const;

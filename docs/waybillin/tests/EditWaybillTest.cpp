@@ -517,7 +517,7 @@ TEST_F(WaybillInEditor, TheFinanceViewAnswersACashDeskOrAnOwnAccount)
     open(0);
     show();
     dialog->gbPayment->chbPay->setChecked(true);
-    for (const Case c : {Case{1000000 + OwnAccount, PaymentGroup::Cashless, -1, OwnAccount},
+    for (const Case c : {Case{PaymentGroup::OwnAccountIds + OwnAccount, PaymentGroup::Cashless, -1, OwnAccount},
                          Case{Till, PaymentGroup::Cash, Till, -1}}) {
         SCOPED_TRACE(c.answer);
         dialog->WMRefresh(c.answer, TfrmEditWaybill::rcFinance);
