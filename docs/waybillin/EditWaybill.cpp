@@ -377,7 +377,7 @@ void TfrmEditWaybill::connectHeader()
         ActiveLookup = nullptr;
     });
     connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
-    for (QWidget *watched : std::initializer_list<QWidget *>{dbgWaybillDet, lcbPersonName, gbPayment->cbPayCurr})
+    for (QWidget *watched : std::initializer_list<QWidget *>{lcbPersonName, gbPayment->cbPayCurr})
         watched->installEventFilter(this);
 }
 
@@ -1220,12 +1220,6 @@ bool TfrmEditWaybill::eventFilter(QObject *watched, QEvent *event)
     const auto &key = *static_cast<QKeyEvent *>(event);
     const PaymentGroup &pay = *gbPayment;
     QWidget *confirm = aOK->isEnabled() ? static_cast<QWidget *>(btnOK) : btnCancel;
-    // In the grid, Enter goes on to the payment when it can be made; any
-    // other key that is no move within the grid goes to confirm.
-    if (watched == dbgWaybillDet && isEnter(key)) {
-        (pay.chbPay->isEnabled() ? static_cast<QWidget *>(pay.chbPay) : confirm)->setFocus();
-        return true;
-    }
     // Enter on the receiver goes to the positions while there are any.
     if (watched == lcbPersonName && isEnter(key) && dbgWaybillDet->isEnabled()) {
         dbgWaybillDet->setFocus();

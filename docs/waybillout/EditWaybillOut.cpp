@@ -417,7 +417,6 @@ void TfrmEditWaybillOut::connectHeader()
     });
     connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
     btnAtt->setAutoDefault(false);
-    dbgWaybillDet->installEventFilter(this);
 }
 
 void TfrmEditWaybillOut::SetCaptions()
@@ -938,23 +937,6 @@ void TfrmEditWaybillOut::ChangeMatsCur()
     if (positions.bookmarkValid(kept))
         positions.gotoBookmark(kept);
     positions.enableControls();
-}
-
-// Enter in the grid goes on to the payment, or to confirm when there is none
-// to fill in.
-bool TfrmEditWaybillOut::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (gbPayment->chbPay->isEnabled())
-                gbPayment->chbPay->setFocus();
-            else
-                (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
-            return true;
-        }
-    }
-    return TfrmBaseWBDocDlgWithPayment::eventFilter(watched, event);
 }
 
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)

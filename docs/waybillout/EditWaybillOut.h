@@ -176,7 +176,6 @@ protected:
     void ClearInputs() override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void GetTaxes();
