@@ -223,6 +223,9 @@ void TfrmBaseWBDocDlg::declareColumns()
 {
     const auto money = [](const QVariant &value, int) { return moneyText(value); };
     const auto percent = [](const QVariant &value, int) { return percentText(value); };
+    const auto amount = [](const QVariant &value, int) {
+        return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
+    };
     const auto price = [this](const QVariant &value, int) {
         if (value.isNull())
             return QString();
@@ -244,7 +247,7 @@ void TfrmBaseWBDocDlg::declareColumns()
         {.name = QStringLiteral("colBarCode"), .fieldName = QStringLiteral("barcode"), .visible = false},
         {.name = QStringLiteral("colNorm"), .fieldName = QStringLiteral("norm"), .visible = false},
         {.name = QStringLiteral("colWHouseName"), .fieldName = QStringLiteral("whname"), .visible = false},
-        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount")},
+        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .getText = amount},
         {.name = QStringLiteral("colMeasureName"), .fieldName = QStringLiteral("msrname")},
         {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("pricewithnds"), .getText = price},
         {.name = QStringLiteral("colPriceWONDS"), .fieldName = QStringLiteral("pricewonds"), .visible = false,

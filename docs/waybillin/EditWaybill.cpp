@@ -310,10 +310,6 @@ void TfrmEditWaybill::declareOwnColumns()
     for (GridColumn &column : columns) {
         if (column.name == u"colSummDef")
             column.visible = false;
-        if (column.name == u"colAmount")
-            column.getText = [](const QVariant &value, int) {
-                return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
-            };
     }
     columns.append({.name = QStringLiteral("colSvcToPrice"), .fieldName = QStringLiteral("svctoprice"), .visible = false});
     for (int uf = 1; uf <= 5; ++uf)

@@ -308,7 +308,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
 }
 
 // The status shows the reserved picture; the warranty period its words; the
-// amount, norm and price their formats.
+// norm its value when it has one.
 void TfrmEditWaybillOut::declareOwnColumns()
 {
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
@@ -320,10 +320,6 @@ void TfrmEditWaybillOut::declareOwnColumns()
         if (column.name == u"colNorm")
             column.getText = [](const QVariant &value, int) {
                 return value.isNull() || value.toDouble() == 0 ? QString() : value.toString();
-            };
-        if (column.name == u"colAmount")
-            column.getText = [](const QVariant &value, int) {
-                return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
             };
     }
     columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("warrantyperiod"),
