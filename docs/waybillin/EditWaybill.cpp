@@ -215,7 +215,6 @@ void TfrmEditWaybill::buildActions()
     connect(aMatInfo, &QAction::triggered, this, [this] {
         ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
     });
-    connect(aShowRealPrice, &QAction::toggled, dbgWaybillDet->viewport(), qOverload<>(&QWidget::update));
 
     pmMatSvc = named(new QMenu(this), "pmMatSvc");
     pmMatSvc->addActions({aAddMat, aAddMatList, aAddSvc, aAddSvcList});
@@ -274,6 +273,8 @@ void TfrmEditWaybill::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
+    // The services' cards are not among this document's tools.
+    btnSvcInfo->hide();
     static_cast<QHBoxLayout *>(panToolBar->layout())->insertWidget(5, btnOrdersInfo);
     setTabOrder(edNum1, edKAgent);
     setTabOrder(edKAgent, edContr);
