@@ -13,6 +13,7 @@ constexpr int Nut = 1;
 constexpr int Bolt = 2;
 constexpr int Delivery = 1;
 constexpr int Dollar = 2;
+// The template database has the main store.
 constexpr int MainStore = 1;
 constexpr int SecondStore = 2;
 constexpr int OwnEnterprise = 10;
@@ -44,7 +45,6 @@ inline SeedBuilder receiptRows()
     seed.goods(Nut, "Nut");
     seed.goods(Bolt, "Bolt");
     seed.row("services").with({{"svcid", Delivery}, {"name", "Delivery"}, {"mid", 1}, {"price", 10}, {"isgrp", 0}});
-    seed.warehouse(MainStore, "Main store").with("def", 1);
     seed.warehouse(SecondStore, "Second store");
     seed.ownEnterprise(OwnEnterprise, "Velto Trade").with({{"def", 1}, {"ndspayer", 1}});
     seed.bank(1, "Bank", "300001");
