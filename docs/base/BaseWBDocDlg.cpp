@@ -374,6 +374,15 @@ void TfrmBaseWBDocDlg::setCurrencyCaptions()
                                     lang(QStringLiteral("SummCurr")) + QStringLiteral(", ") + shortName);
 }
 
+void TfrmBaseWBDocDlg::PlaceFooterCaptions()
+{
+    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
+    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    footer->addWidget(lTotNDSOut, 0, 2);
+    footer->addWidget(lTotNDS, 0, 3);
+    footer->addWidget(lTot, 0, 4);
+}
+
 QDateTime TfrmBaseWBDocDlg::DocDateTime() const
 {
     return QDateTime(edDate->date(), edTime->time());
@@ -476,6 +485,8 @@ void TfrmBaseWBDocDlg::showEvent(QShowEvent *event)
     TBaseDlg::showEvent(event);
     // The rate set while loading is not the user's.
     RateManual = false;
+    // The columns fit the width the grid has once shown.
+    QTimer::singleShot(0, this, &TfrmBaseWBDocDlg::RealignGrid);
 }
 
 void TfrmBaseWBDocDlg::showTotal(TdnBevel *bevel, double value)

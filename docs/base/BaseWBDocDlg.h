@@ -148,6 +148,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The footer read as one line of totals in the base currency under the
+    // captions of its columns: without VAT, VAT, with VAT.
+    void PlaceFooterCaptions();
 
     void edDatePropertiesChange();
     void edTimePropertiesChange();

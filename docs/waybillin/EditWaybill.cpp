@@ -272,6 +272,7 @@ void TfrmEditWaybill::buildHeader()
     marks->addStretch();
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
+    PlaceFooterCaptions();
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     // The services' cards are not among this document's tools.
     btnSvcInfo->hide();
@@ -433,7 +434,7 @@ void TfrmEditWaybill::SetCaptions()
     const std::pair<const char *, QString> captions[] = {
         {"colRecNo", lang("NumEx")},           {"colMatName", lang("MatNameFull")},
         {"colMeasureName", lang("Measure")},   {"colAmount", lang("Amount")},
-        {"colWHouseName", lang("WHouse")},     {"colPosType", QString()},
+        {"colWHouseName", lang("WHouse")},
     };
     for (const auto &[column, caption] : captions)
         dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);

@@ -278,18 +278,7 @@ void TfrmEditWaybillOut::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
-    placeFooterCaptions();
-}
-
-// The footer reads as one line of totals in the base currency under the
-// captions of its columns: without VAT, VAT, with VAT.
-void TfrmEditWaybillOut::placeFooterCaptions()
-{
-    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
-    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    footer->addWidget(lTotNDSOut, 0, 2);
-    footer->addWidget(lTotNDS, 0, 3);
-    footer->addWidget(lTot, 0, 4);
+    PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()

@@ -181,7 +181,6 @@ private:
     void GetTaxes();
     void buildHeader();
     void buildPositionButtons();
-    void placeFooterCaptions();
     void buildActions();
     void declareTaxColumns();
     void declareOwnColumns();
