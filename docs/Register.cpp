@@ -4,6 +4,7 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
+#include "docs/waybillin/EditWaybill.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -12,4 +13,5 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
+    forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }

@@ -8,6 +8,9 @@
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "docs/editors/EditPositionSvc.h"
+#include "docs/model/DocPosTable.h"
 #include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -22,6 +25,7 @@
 #include "kit/widgets/dnSpeedButton.h"
 #include "platform/data/TDataSource.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -219,6 +223,9 @@ void TfrmBaseWBDocDlg::declareColumns()
 {
     const auto money = [](const QVariant &value, int) { return moneyText(value); };
     const auto percent = [](const QVariant &value, int) { return percentText(value); };
+    const auto amount = [](const QVariant &value, int) {
+        return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
+    };
     const auto price = [this](const QVariant &value, int) {
         if (value.isNull())
             return QString();
@@ -240,7 +247,7 @@ void TfrmBaseWBDocDlg::declareColumns()
         {.name = QStringLiteral("colBarCode"), .fieldName = QStringLiteral("barcode"), .visible = false},
         {.name = QStringLiteral("colNorm"), .fieldName = QStringLiteral("norm"), .visible = false},
         {.name = QStringLiteral("colWHouseName"), .fieldName = QStringLiteral("whname"), .visible = false},
-        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount")},
+        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .getText = amount},
         {.name = QStringLiteral("colMeasureName"), .fieldName = QStringLiteral("msrname")},
         {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("pricewithnds"), .getText = price},
         {.name = QStringLiteral("colPriceWONDS"), .fieldName = QStringLiteral("pricewonds"), .visible = false,
@@ -367,9 +374,95 @@ void TfrmBaseWBDocDlg::setCurrencyCaptions()
                                     lang(QStringLiteral("SummCurr")) + QStringLiteral(", ") + shortName);
 }
 
+void TfrmBaseWBDocDlg::PlaceFooterCaptions()
+{
+    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
+    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    footer->addWidget(lTotNDSOut, 0, 2);
+    footer->addWidget(lTotNDS, 0, 3);
+    footer->addWidget(lTot, 0, 4);
+}
+
 QDateTime TfrmBaseWBDocDlg::DocDateTime() const
 {
     return QDateTime(edDate->date(), edTime->time());
+}
+
+int TfrmBaseWBDocDlg::selectedCount() const
+{
+    return int(dbgWaybillDet->selectionModel()->selectedRows().size());
+}
+
+QList<int> TfrmBaseWBDocDlg::selectedPosIds() const
+{
+    QList<int> ids;
+    const auto *rows = dynamic_cast<const DataSetRows *>(dbgWaybillDet->model());
+    const int posid = Doc.mdDet.fieldByName(u"posid")->index();
+    for (const QModelIndex &index : dbgWaybillDet->selectionModel()->selectedRows()) {
+        const int row = rows ? rows->dataSetRow(index) : -1;
+        if (row >= 0)
+            ids << Doc.mdDet.valueAt(row, posid).toInt();
+    }
+    return ids;
+}
+
+void TfrmBaseWBDocDlg::ShowPartnerBalance(int kaid)
+{
+    if (!Profile().ShowBalance) {
+        ShowAccessDenied();
+        return;
+    }
+    if (kaid <= 0)
+        return;
+    try {
+        const std::unique_ptr<TBaseDlg> turnover = Forms().create<TBaseDlg>(QStringLiteral("TfrmKATurnover"));
+        turnover->setConnection(&Connection());
+        turnover->SetParentName(QStringLiteral("fmKAgent"));
+        turnover->SetOnDate(OnDate);
+        turnover->setid(kaid);
+        RunModal(*turnover);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmBaseWBDocDlg::ShowPositionCard(const QString &className, const QString &parentName, int postype)
+{
+    if (selectedCount() != 1 || Doc.mdDet.isEmpty())
+        return;
+    const DocPos pos = DocPosTable::read(Doc.mdDet);
+    if (pos.postype != postype)
+        return;
+    try {
+        const std::unique_ptr<TBaseDlg> card = Forms().create<TBaseDlg>(className);
+        card->setConnection(&Connection());
+        card->SetParentName(parentName);
+        card->SetOnDate(OnDate);
+        card->setid(pos.matid);
+        card->SetCanModify(false);
+        RunModal(*card);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    dbgWaybillDet->setFocus();
+}
+
+void TfrmBaseWBDocDlg::RunServiceEditor(int posId, double ndsRate, bool spreadsOverGoods)
+{
+    TfrmEditPositionSvc editor;
+    editor.setConnection(&Connection());
+    editor.SetParentName(ParentName);
+    editor.SetOnDate(DocDateTime());
+    editor.Rate = Rate;
+    editor.SetCurrID(cbCurr->KeyValue());
+    editor.SetPosTable(Doc);
+    if (spreadsOverGoods)
+        editor.chbSvcToPrice->setEnabled(true);
+    editor.NDSRate = ndsRate;
+    connect(&editor, &TBaseDlg::RecordSaved, this, [this](int, int code) { WMRefresh(0, code); });
+    if (posId != 0)
+        editor.setid(posId);
+    RunModal(editor);
 }
 
 bool TfrmBaseWBDocDlg::showsRealPrice() const
@@ -392,6 +485,8 @@ void TfrmBaseWBDocDlg::showEvent(QShowEvent *event)
     TBaseDlg::showEvent(event);
     // The rate set while loading is not the user's.
     RateManual = false;
+    // The columns fit the width the grid has once shown.
+    QTimer::singleShot(0, this, &TfrmBaseWBDocDlg::RealignGrid);
 }
 
 void TfrmBaseWBDocDlg::showTotal(TdnBevel *bevel, double value)

@@ -130,11 +130,27 @@ public:
 
     // The document's date and time as the header shows them.
     QDateTime DocDateTime() const;
+    // The grid rows the user selected, and the ids of their positions.
+    int selectedCount() const;
+    QList<int> selectedPosIds() const;
+
+    // The partner's turnover, when the user may see balances.
+    void ShowPartnerBalance(int kaid);
+    // The card of form class `className` of the current position's goods or
+    // service, to look at only, when one position of kind `postype` is selected.
+    void ShowPositionCard(const QString &className, const QString &parentName, int postype);
+    // The service position editor on position `posId` (0: a new one) at VAT
+    // rate `ndsRate`; `spreadsOverGoods` lets the service be added to the
+    // goods prices. Each written line comes as WMRefresh.
+    void RunServiceEditor(int posId, double ndsRate, bool spreadsOverGoods = false);
     // Whether the price columns show every decimal.
     bool showsRealPrice() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The footer read as one line of totals in the base currency under the
+    // captions of its columns: without VAT, VAT, with VAT.
+    void PlaceFooterCaptions();
 
     void edDatePropertiesChange();
     void edTimePropertiesChange();

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/model/DocPosTable.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
@@ -10,7 +11,10 @@
 #include "kit/widgets/dnGroupBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
@@ -25,6 +29,7 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
     gbPayment->PaymentLoaded();
     watchLookups();
+    dbgWaybillDet->installEventFilter(this);
 }
 
 // The lookups go with the dialog's children, after this: focus moving among
@@ -111,6 +116,21 @@ void TfrmBaseWBDocDlgWithPayment::RateChanged()
 {
     TfrmBaseWBDocDlg::RateChanged();
     gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+}
+
+bool TfrmBaseWBDocDlgWithPayment::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (gbPayment->chbPay->isEnabled())
+                gbPayment->chbPay->setFocus();
+            else
+                (aOK->isEnabled() ? static_cast<QWidget *>(btnOK) : btnCancel)->setFocus();
+            return true;
+        }
+    }
+    return TfrmBaseWBDocDlg::eventFilter(watched, event);
 }
 
 void TfrmBaseWBDocDlgWithPayment::showEvent(QShowEvent *event)

@@ -49,6 +49,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter in the grid goes on to the payment, or to confirm (Cancel while
+    // confirm is disabled) when there is none to make.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placePayment();

@@ -280,6 +280,17 @@ void PaymentGroup::chbPayClick()
     SelectPay(chbPay->isChecked());
 }
 
+void PaymentGroup::TakeFinancePick(int id)
+{
+    if (id >= 1 && id < OwnAccountIds) {
+        lcbPayType->SetKeyValue(Cash);
+        lcbCashDesks->SetKeyValue(id);
+    } else {
+        lcbPayType->SetKeyValue(Cashless);
+        lcbAccount->SetKeyValue(id - OwnAccountIds);
+    }
+}
+
 void PaymentGroup::showPayTypePage()
 {
     switch (lcbPayType->KeyValue()) {

@@ -65,6 +65,11 @@ public:
     // The payment number last typed while paying was on.
     QString PayNumText;
 
+    // A finance view's pick: below this id a cash desk, from it an own bank
+    // account (its id plus this).
+    static constexpr int OwnAccountIds = 1000000;
+    void TakeFinancePick(int id);
+
     // Opens the cash desks (the default one chosen) and the own accounts.
     void OpenLists(TdnSocketConnection &connection);
     // Opens the forms of payment, when the dialog loads a document.

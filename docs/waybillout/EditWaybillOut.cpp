@@ -19,7 +19,6 @@
 #include "docs/dialogs/EditAtt.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/dialogs/SetDiscount.h"
-#include "docs/editors/EditPositionSvc.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/rules/SelectedDiscount.h"
 #include "docs/waybillout/StockPositions.h"
@@ -70,8 +69,6 @@ enum RefreshCode {
     rcFinance = 32,
 };
 
-// A finance pick at or above this id is an own bank account.
-constexpr int OwnAccountIds = 1000000;
 constexpr int OutgoingWaybillNumbering = 1;
 constexpr int IncomingPaymentNumbering = 3;
 constexpr int OutgoingWaybillSettings = 2;
@@ -281,18 +278,7 @@ void TfrmEditWaybillOut::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
-    placeFooterCaptions();
-}
-
-// The footer reads as one line of totals in the base currency under the
-// captions of its columns: without VAT, VAT, with VAT.
-void TfrmEditWaybillOut::placeFooterCaptions()
-{
-    auto *footer = static_cast<QGridLayout *>(panMain->layout()->itemAt(2)->layout());
-    footer->addWidget(lTotal, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    footer->addWidget(lTotNDSOut, 0, 2);
-    footer->addWidget(lTotNDS, 0, 3);
-    footer->addWidget(lTot, 0, 4);
+    PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()
@@ -311,7 +297,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
 }
 
 // The status shows the reserved picture; the warranty period its words; the
-// amount, norm and price their formats.
+// norm its value when it has one.
 void TfrmEditWaybillOut::declareOwnColumns()
 {
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
@@ -323,10 +309,6 @@ void TfrmEditWaybillOut::declareOwnColumns()
         if (column.name == u"colNorm")
             column.getText = [](const QVariant &value, int) {
                 return value.isNull() || value.toDouble() == 0 ? QString() : value.toString();
-            };
-        if (column.name == u"colAmount")
-            column.getText = [](const QVariant &value, int) {
-                return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
             };
     }
     columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("warrantyperiod"),
@@ -420,7 +402,6 @@ void TfrmEditWaybillOut::connectHeader()
     });
     connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
     btnAtt->setAutoDefault(false);
-    dbgWaybillDet->installEventFilter(this);
 }
 
 void TfrmEditWaybillOut::SetCaptions()
@@ -943,23 +924,6 @@ void TfrmEditWaybillOut::ChangeMatsCur()
     positions.enableControls();
 }
 
-// Enter in the grid goes on to the payment, or to confirm when there is none
-// to fill in.
-bool TfrmEditWaybillOut::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (gbPayment->chbPay->isEnabled())
-                gbPayment->chbPay->setFocus();
-            else
-                (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
-            return true;
-        }
-    }
-    return TfrmBaseWBDocDlgWithPayment::eventFilter(watched, event);
-}
-
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 {
     TfrmBaseWBDocDlgWithPayment::showEvent(event);
@@ -1033,24 +997,6 @@ void TfrmEditWaybillOut::updatePayment()
     const bool open = !locked && pay.chbPay->isChecked();
     pay.edPayNum->setEnabled(open);
     pay.SelectPay(open);
-}
-
-int TfrmEditWaybillOut::selectedCount() const
-{
-    return int(dbgWaybillDet->selectionModel()->selectedRows().size());
-}
-
-QList<int> TfrmEditWaybillOut::selectedPosIds() const
-{
-    QList<int> ids;
-    const auto *rows = dynamic_cast<const DataSetRows *>(dbgWaybillDet->model());
-    const int posid = Doc.mdDet.fieldByName(u"posid")->index();
-    for (const QModelIndex &index : dbgWaybillDet->selectionModel()->selectedRows()) {
-        const int row = rows ? rows->dataSetRow(index) : -1;
-        if (row >= 0)
-            ids << Doc.mdDet.valueAt(row, posid).toInt();
-    }
-    return ids;
 }
 
 // A change of partner asks before it drops a stored payment of the former
@@ -1156,11 +1102,7 @@ void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
             gbPayment->lcbCashDesks->SetKeyValue(id);
             break;
         case rcFinance:
-            gbPayment->lcbPayType->SetKeyValue(id < OwnAccountIds ? PaymentGroup::Cash : PaymentGroup::Cashless);
-            if (id < OwnAccountIds)
-                gbPayment->lcbCashDesks->SetKeyValue(id);
-            else
-                gbPayment->lcbAccount->SetKeyValue(id - OwnAccountIds);
+            gbPayment->TakeFinancePick(id);
             break;
         default:
             break;
@@ -1245,26 +1187,10 @@ void TfrmEditWaybillOut::aAddMatExecute()
         dbgWaybillDet->setFocus();
 }
 
-void TfrmEditWaybillOut::runServiceEditor(int posId, double ndsRate)
-{
-    TfrmEditPositionSvc editor;
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    editor.SetOnDate(DocDateTime());
-    editor.Rate = Rate;
-    editor.SetCurrID(documentCurrency());
-    editor.SetPosTable(Doc);
-    editor.NDSRate = ndsRate;
-    connect(&editor, &TBaseDlg::RecordSaved, this, [this](int, int code) { WMRefresh(0, code); });
-    if (posId != 0)
-        editor.setid(posId);
-    RunModal(editor);
-}
-
 void TfrmEditWaybillOut::aAddSvcExecute()
 {
     try {
-        runServiceEditor(0, Profile().NDS);
+        RunServiceEditor(0, Profile().NDS);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -1278,7 +1204,7 @@ void TfrmEditWaybillOut::aCUpdExecute()
     try {
         const DocPos pos = DocPosTable::read(Doc.mdDet);
         if (pos.postype == ptService) {
-            runServiceEditor(pos.posid, pos.nds);
+            RunServiceEditor(pos.posid, pos.nds);
             return;
         }
         TfrmEditPositionAcc editor(Doc, mdTmpIds);
@@ -1405,22 +1331,7 @@ void TfrmEditWaybillOut::aShowSNExecute()
 
 void TfrmEditWaybillOut::aBallanceExecute()
 {
-    if (!Profile().ShowBalance) {
-        ShowAccessDenied();
-        return;
-    }
-    if (edKAgent->KAID() <= 0)
-        return;
-    try {
-        const std::unique_ptr<TBaseDlg> turnover = Forms().create<TBaseDlg>(QStringLiteral("TfrmKATurnover"));
-        turnover->setConnection(&Connection());
-        turnover->SetParentName(QStringLiteral("fmKAgent"));
-        turnover->SetOnDate(OnDate);
-        turnover->setid(edKAgent->KAID());
-        RunModal(*turnover);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
+    ShowPartnerBalance(edKAgent->KAID());
 }
 
 void TfrmEditWaybillOut::aOrdersInfoExecute()
@@ -1428,36 +1339,14 @@ void TfrmEditWaybillOut::aOrdersInfoExecute()
     ShowOrdersInfo(edKAgent->KAID(), -16, OnDate);
 }
 
-// The card of the current position's goods or service, to look at only.
-void TfrmEditWaybillOut::showPositionCard(const QString &className, const QString &parentName, int postype)
-{
-    if (selectedCount() != 1 || positionsEmpty())
-        return;
-    const DocPos pos = DocPosTable::read(Doc.mdDet);
-    if (pos.postype != postype)
-        return;
-    try {
-        const std::unique_ptr<TBaseDlg> card = Forms().create<TBaseDlg>(className);
-        card->setConnection(&Connection());
-        card->SetParentName(parentName);
-        card->SetOnDate(OnDate);
-        card->setid(pos.matid);
-        card->SetCanModify(false);
-        RunModal(*card);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    dbgWaybillDet->setFocus();
-}
-
 void TfrmEditWaybillOut::aMatInfoExecute()
 {
-    showPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+    ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
 }
 
 void TfrmEditWaybillOut::aSvcInfoExecute()
 {
-    showPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
+    ShowPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
 }
 
 // A new waybill of the stock positions `ids`, priced by the default price

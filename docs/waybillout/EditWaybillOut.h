@@ -176,13 +176,11 @@ protected:
     void ClearInputs() override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void GetTaxes();
     void buildHeader();
     void buildPositionButtons();
-    void placeFooterCaptions();
     void buildActions();
     void declareTaxColumns();
     void declareOwnColumns();
@@ -217,8 +215,6 @@ private:
     bool isStored() const { return ID > 0; }
     int documentCurrency() const;
     bool positionsEmpty() const;
-    int selectedCount() const;
-    QList<int> selectedPosIds() const;
     // The positions that have batch rows.
     QSet<int> batchSources() const;
     // A goods position without batch rows, as the totals last found them.
@@ -246,7 +242,6 @@ private:
     void aMatInfoExecute();
     void aSvcInfoExecute();
     void aPersonsExecute();
-    void showPositionCard(const QString &className, const QString &parentName, int postype);
     void positionWritten();
     void WMDCRefresh(const DCTotalMessage &message);
     void GetNewDC(int cardId);
@@ -254,7 +249,6 @@ private:
     void takeCardUse(int cardId, int posId, double total);
 
     void prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding);
-    void runServiceEditor(int posId, double ndsRate);
     void deletePosition(int posId);
     double defaultVATRate() const;
     bool entPaysVAT() const;

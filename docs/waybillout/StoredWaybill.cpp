@@ -22,17 +22,6 @@ std::unique_ptr<TdnClientDataSet> openOf(TdnSocketConnection &connection, const 
     return OpenProvider(connection, QString::fromLatin1(provider), more);
 }
 
-std::optional<int> optionalId(const TField &field)
-{
-    return field.isNull() ? std::nullopt : std::optional<int>(field.asInteger());
-}
-
-int firstId(TDataSet &rows, QStringView field)
-{
-    rows.first();
-    return rows.isEmpty() ? 0 : rows.fieldByName(field)->asInteger();
-}
-
 // Rows appended one after another are told to the bound controls once.
 class HeldControls
 {
@@ -50,42 +39,36 @@ private:
 
 std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connection, int wbillid)
 {
-    const auto rows = openOf(connection, "pWaybill_Get", wbillid);
-    if (rows->isEmpty())
+    const std::optional<StoredWaybillHeader> stored = ReadWaybillHeader(connection, wbillid);
+    if (!stored)
         return std::nullopt;
-    const auto field = [&](const char16_t *name) { return rows->fieldByName(name); };
-    WaybillOutHeader header;
-    header.num = field(u"num")->asString();
-    header.returnsVAT = field(u"defnum")->asInteger() == 1;
-    header.ondate = field(u"ondate")->asDateTime();
-    header.kaid = field(u"kaid")->asInteger();
-    header.personid = optionalId(*field(u"personid"));
-    header.received = field(u"received")->asString();
-    header.attnum = field(u"attnum")->asString();
-    header.attdate = field(u"attdate")->isNull() ? QDate() : field(u"attdate")->asDateTime().date();
-    header.reason = field(u"reason")->asString();
-    header.entid = optionalId(*field(u"entid"));
-    // The shipped account or order is kept as the whole days of a date.
-    header.shippedAccount =
-        field(u"todate")->isNull() ? 0 : int(QDate(1899, 12, 30).daysTo(field(u"todate")->asDateTime().date()));
-    header.notes = field(u"notes")->asString();
-    header.currid = field(u"currid")->asInteger();
-    header.onvalue = field(u"onvalue")->isNull() ? 1 : field(u"onvalue")->asFloat();
-    header.checked = field(u"checked")->asInteger() == 1;
-    return header;
+    return WaybillOutHeader{
+        .num = stored->num,
+        .returnsVAT = stored->defnum == 1,
+        .ondate = stored->ondate,
+        .kaid = stored->kaid,
+        .personid = stored->personid,
+        .received = stored->received,
+        .attnum = stored->attnum,
+        .attdate = stored->attdate,
+        .reason = stored->reason,
+        .entid = stored->entid,
+        // The shipped account or order is kept as the whole days of a date.
+        .shippedAccount = stored->todate ? int(QDate(1899, 12, 30).daysTo(stored->todate->date())) : 0,
+        .notes = stored->notes,
+        .currid = stored->currid,
+        .onvalue = stored->onvalue,
+        .checked = stored->checked};
 }
 
 int ShippedOrderOf(TdnSocketConnection &connection, int wbillid)
 {
-    const auto rows = openOf(connection, "pDocsRel_WB_WB_Get", wbillid, {{QStringLiteral("doctype"), CustomerOrder}});
-    return firstId(*rows, u"wbillid");
+    return LinkedWaybillOf(connection, wbillid, CustomerOrder);
 }
 
 int ContractOf(TdnSocketConnection &connection, int wbillid)
 {
-    const auto rows =
-        openOf(connection, "pDocsRel_WB_Contr_Get", wbillid, {{QStringLiteral("doctype"), CustomerContract}});
-    return firstId(*rows, u"rdocid");
+    return LinkedContractOf(connection, wbillid, CustomerContract);
 }
 
 void LoadBatchTurns(TdnSocketConnection &connection, DocModel &doc, int wbillid)
@@ -100,22 +83,6 @@ void LoadPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid)
     AppendByFieldName(*openOf(connection, "pWaybillDet_GetOut", wbillid), doc.mdDet);
     AppendByFieldName(*openOf(connection, "pWaybillSvc_Get", wbillid), doc.mdDet);
     doc.mdDet.first();
-}
-
-void AppendByFieldName(const TDataSet &source, TDataSet &target)
-{
-    QList<std::pair<int, TField *>> pairs;
-    for (const TField *field : source.fields()) {
-        if (TField *into = target.findField(field->fieldName()); into && !into->calculated())
-            pairs.append({field->index(), into});
-    }
-    const HeldControls held(target);
-    for (int row = 0; row < source.recordCount(); ++row) {
-        target.append();
-        for (const auto &[from, into] : pairs)
-            into->setValue(source.valueAt(row, from));
-        target.post();
-    }
 }
 
 void JoinSerialsOfBatches(DocModel &doc)
@@ -164,24 +131,6 @@ void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
         positions.fieldByName(DocPosTable::taxSumField(taxid))->setAsFloat(RoundToDigits(-2, rate * sums.sumwonds / 100));
         positions.post();
     }
-}
-
-std::optional<WaybillPayment> ReadWaybillPayment(TdnSocketConnection &connection, int wbillid)
-{
-    const auto rows = openOf(connection, "pWayBillPay_Get", wbillid);
-    if (rows->isEmpty())
-        return std::nullopt;
-    const auto field = [&](const char16_t *name) { return rows->fieldByName(name); };
-    return WaybillPayment{.paydocid = field(u"paydocid")->asInteger(),
-                          .checked = field(u"checked")->asInteger() == 1,
-                          .docnum = field(u"docnum")->asString(),
-                          .ptypeid = field(u"ptypeid")->asInteger(),
-                          .total = field(u"total")->asFloat(),
-                          .mpersonid = optionalId(*field(u"mpersonid")),
-                          .accid = optionalId(*field(u"accid")),
-                          .cashid = optionalId(*field(u"cashid")),
-                          .currid = field(u"currid")->asInteger(),
-                          .ondate = field(u"ondate")->asDateTime()};
 }
 
 QList<BatchTurn> StoredTurns(const DocModel &doc)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docs/base/StoredDocument.h"
 #include "docs/rules/BatchTurn.h"
 #include "docs/waybillout/stock/WaybillOutSources.h"
 
@@ -46,31 +47,12 @@ int ContractOf(TdnSocketConnection &connection, int wbillid);
 void LoadBatchTurns(TdnSocketConnection &connection, DocModel &doc, int wbillid);
 // Its goods, then its services, appended to mdDet by field name.
 void LoadPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid);
-// The rows of `source` appended to `target`, each value into the field of
-// the same name; fields the target lacks are skipped.
-void AppendByFieldName(const TDataSet &source, TDataSet &target);
 // A serial-number position without its numbers takes those of its batches,
 // joined by "; ".
 void JoinSerialsOfBatches(DocModel &doc);
 // The rates of the positions' extra taxes, with their sums on each
 // position's net sum.
 void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid);
-
-// The payment made at once with the waybill (pWayBillPay_Get).
-struct WaybillPayment
-{
-    int paydocid = 0;
-    bool checked = false;
-    QString docnum;
-    int ptypeid = 0;
-    double total = 0;
-    std::optional<int> mpersonid;
-    std::optional<int> accid;
-    std::optional<int> cashid;
-    int currid = 0;
-    QDateTime ondate;
-};
-std::optional<WaybillPayment> ReadWaybillPayment(TdnSocketConnection &connection, int wbillid);
 
 // The batch rows of the document as it was loaded (mdWMatTurnOld).
 QList<BatchTurn> StoredTurns(const DocModel &doc);

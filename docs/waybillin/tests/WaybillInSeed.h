@@ -1,0 +1,77 @@
+#pragma once
+
+// The supplier, goods, warehouses, contract, supplier order and the stored
+// incoming waybill the editor's tests and look program work on.
+
+#include "testsupport/seed/SeedBuilder.h"
+
+#include <QDateTime>
+
+namespace WaybillInSeed {
+
+constexpr int Nut = 1;
+constexpr int Bolt = 2;
+constexpr int Delivery = 1;
+constexpr int Dollar = 2;
+// The template database has the main store.
+constexpr int MainStore = 1;
+constexpr int SecondStore = 2;
+constexpr int OwnEnterprise = 10;
+constexpr int Supplier = 20;
+constexpr int OtherSupplier = 21;
+constexpr int Storekeeper = 30;
+constexpr int Till = 5;
+constexpr int OwnAccount = 5;
+// The stored receipt: 4 nuts at 2 and 5 bolts at 3 into the second store,
+// delivery 1 × 10, prices with VAT 20 %, paid 26 at once (not posted), under
+// the supplier contract S-1 in dollars.
+constexpr int StoredReceipt = 3;
+constexpr int ReceivedNuts = 301;
+constexpr int ReceivedBolts = 302;
+constexpr int ReceivedDelivery = 303;
+constexpr int ReceiptPayment = 7;
+// A supplier order of 6 bolts at 3 into the main store, under no contract.
+constexpr int BoltOrder = 4;
+constexpr int OrderedBolts = 401;
+inline const QDateTime WorkDay(QDate(2024, 3, 12), QTime(12, 0));
+
+inline SeedBuilder receiptRows()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, "Hryvnia", "UAH");
+    seed.currency(Dollar, "Dollar", "USD");
+    seed.rate(Dollar, "2024-03-01", 40);
+    seed.measure(1, "piece", "pc");
+    seed.goods(Nut, "Nut");
+    seed.goods(Bolt, "Bolt");
+    seed.row("services").with({{"svcid", Delivery}, {"name", "Delivery"}, {"mid", 1}, {"price", 10}, {"isgrp", 0}});
+    seed.warehouse(SecondStore, "Second store");
+    seed.ownEnterprise(OwnEnterprise, "Velto Trade").with({{"def", 1}, {"ndspayer", 1}});
+    seed.bank(1, "Bank", "300001");
+    seed.account(OwnAccount, OwnEnterprise, 1, "UA001");
+    seed.cashDesk(Till, "Till").with("def", 1);
+    seed.supplier(Supplier, "Supplier");
+    seed.supplier(OtherSupplier, "Other supplier");
+    seed.employee(Storekeeper, "Storekeeper");
+    seed.contract("S-1", SeedBuilder::SupplierContract, "2024-01-01", Supplier)
+        .with({{"currid", Dollar}, {"summ", 1000}});
+    seed.waybill(StoredReceipt, SeedBuilder::Incoming, "2024-03-10 09:30", Supplier)
+        .with({{"checked", 0}, {"num", "IN-3"}, {"defnum", 3}, {"reason", "Delivery note 12"}, {"notes", "Boxed"},
+               {"attnum", QString::number(SecondStore)}, {"nds", 20}, {"personid", Storekeeper}});
+    seed.position(ReceivedNuts, StoredReceipt, Nut, 4, 2).with({{"wid", SecondStore}, {"nds", 20}});
+    seed.position(ReceivedBolts, StoredReceipt, Bolt, 5, 3).with({{"wid", SecondStore}, {"nds", 20}});
+    seed.row("waybillsvc")
+        .with({{"posid", ReceivedDelivery}, {"wbillid", StoredReceipt}, {"svcid", Delivery}, {"amount", 1},
+               {"price", 10}, {"nds", 20}, {"num", 3}, {"currid", 1}});
+    seed.payment(ReceiptPayment, SeedBuilder::PaymentOut, "2024-03-10 09:30", Supplier, 26)
+        .with({{"docnum", "PO-7"}, {"checked", 0}, {"ptypeid", 2}, {"accid", OwnAccount}});
+    seed.row("waybillpay").with({{"wbillid", StoredReceipt}, {"paydocid", ReceiptPayment}});
+    seed.link(SeedDocument::waybill(StoredReceipt), SeedDocument::contract("S-1"));
+    seed.waybill(BoltOrder, SeedBuilder::SupplierOrder, "2024-03-05 10:00", Supplier)
+        .with({{"checked", 0}, {"num", "ORD-4"}, {"attnum", QString::number(MainStore)}});
+    seed.position(OrderedBolts, BoltOrder, Bolt, 6, 3);
+    seed.expectFromOrder(BoltOrder);
+    return seed;
+}
+
+} // namespace WaybillInSeed
