@@ -14,7 +14,6 @@
 #include "docs/journal/Waybill.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtPeriod.h"
-#include "platform/fb/FbStatement.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 #include <QDir>
@@ -52,20 +51,13 @@ end
 
 void fillDatabase(const QString &path)
 {
-    fb::ConnectParams params;
-    params.database = path;
-    fb::Attachment db = fb::Attachment::attach(params);
     SeedBuilder seed;
     seed.baseCurrency(1, "Base", "BAS");
-    fb::runScript(db, seed.script());
-    switchStockBooking(db, false);
-    TParams values;
-    values.createParam(TFieldType::Integer, QStringLiteral("suppliers")).setValue(SupplierCount);
-    values.createParam(TFieldType::Integer, QStringLiteral("waybills")).setValue(WaybillCount);
-    values.createParam(TFieldType::DateTime, QStringLiteral("since")).setValue(QDateTime(Since, QTime(0, 0)));
-    execute(db, QString::fromLatin1(fillWaybills), values);
-    bookBatchesFromTurns(db);
-    db.detach();
+    loadStockInBulk(path, seed.script(), QString::fromLatin1(fillWaybills), [](TParams &values) {
+        values.createParam(TFieldType::Integer, QStringLiteral("suppliers")).setValue(SupplierCount);
+        values.createParam(TFieldType::Integer, QStringLiteral("waybills")).setValue(WaybillCount);
+        values.createParam(TFieldType::DateTime, QStringLiteral("since")).setValue(QDateTime(Since, QTime(0, 0)));
+    });
 }
 
 int runBench(int runs)

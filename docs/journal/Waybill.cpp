@@ -46,8 +46,6 @@ constexpr int SupplierOrder = 16;
 constexpr int ServerMode = 1;
 // The refresh code the stock and order lists get after a delete.
 constexpr int RefreshAfterOrderDelete = 16;
-constexpr int PropertiesImage = 4;
-constexpr int AddPaymentImage = 64;
 constexpr int ImageColumnWidth = 22;
 
 QString lang(const QString &section, const char *key)
@@ -100,8 +98,8 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
-    aPosProps = frameAction(this, "aPosProps", PropertiesImage);
-    aAddPayDoc = frameAction(this, "aAddPayDoc", AddPaymentImage);
+    aPosProps = frameAction(this, "aPosProps", piProperties);
+    aAddPayDoc = frameAction(this, "aAddPayDoc", piPaymentOut);
     pmDet->insertAction(pmDet->actions().value(0), aPosProps);
     pmMain->addAction(aAddPayDoc);
     pmMain->addAction(aPrint);
