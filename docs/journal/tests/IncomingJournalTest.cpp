@@ -294,13 +294,14 @@ TEST_F(IncomingJournalTest, TheRegisterListsEveryTradeKindWithItsPicture)
     };
     const Case cases[]{{Posted1, piWaybillIn}, {Outgoing7, piWaybillOut}, {Invoice8, piInvoice},
                        {CustomerOrder9, piCustomerOrder}};
-    const auto *model = reestr.grdMain->model();
+    const auto *model = dynamic_cast<const DataSetRows *>(reestr.grdMain->model());
     const int section = reestr.grdMain->sectionOf(QStringLiteral("colImg"));
     for (const Case &c : cases) {
-        const int row = static_cast<int>(rowsOf(reestr).indexOf(c.wbillid));
-        const QIcon icon = model->index(row, section).data(Qt::DecorationRole).value<QIcon>();
+        const QModelIndex cell = model->indexOfDataSetRow(int(rowsOf(reestr).indexOf(c.wbillid)), section);
+        const QIcon icon = cell.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(icon.isNull()) << c.wbillid;
         EXPECT_EQ(icon.pixmap(16).toImage(), ProgramIcon(c.image).pixmap(16).toImage()) << c.wbillid;
-        EXPECT_TRUE(model->index(row, section).data(Qt::DisplayRole).toString().isEmpty());
+        EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty());
     }
     for (QAction *editing : {reestr.aNew, reestr.aProperties, reestr.aDel, reestr.aExcel, reestr.aPatternInsert})
         EXPECT_FALSE(editing->isEnabled()) << editing->objectName().toStdString();
