@@ -162,11 +162,12 @@ QList<GridColumn> TfmWBReestr::ListColumns() const
         if (column.name == u"colDocSaldo")
             column.visible = true;
     }
-    columns.prepend({.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
-                     .width = ImageColumnWidth, .icon = [](const QVariant &docKind) {
-                         const RegisterKind *kind = kindOf(docKind.toInt());
-                         return kind ? ProgramIcon(kind->image) : QIcon();
-                     }});
+    // After the posting mark, which the base keeps narrow as the first column.
+    columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
+                       .width = ImageColumnWidth, .icon = [](const QVariant &docKind) {
+                           const RegisterKind *kind = kindOf(docKind.toInt());
+                           return kind ? ProgramIcon(kind->image) : QIcon();
+                       }});
     return columns;
 }
 

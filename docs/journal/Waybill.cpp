@@ -157,8 +157,9 @@ QList<GridColumn> TfmWaybill::ListColumns() const
             return QString();
         return sumText(sum) + u' ' + cdsMain->valueAt(row, cdsMain->fieldByName(u"currname")->index()).toString();
     };
-    columns.prepend({.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
-                     .width = ImageColumnWidth, .icon = [](const QVariant &) { return ProgramIcon(piWaybillIn); }});
+    // After the posting mark, which the base keeps narrow as the first column.
+    columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
+                       .width = ImageColumnWidth, .icon = [](const QVariant &) { return ProgramIcon(piWaybillIn); }});
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"),
                     .visible = false, .width = 110, .getText = sumInCurrency});
@@ -194,7 +195,7 @@ void TfmWaybill::adaptPositionColumns()
                      .width = ImageColumnWidth, .icon = [](const QVariant &kind) {
                          return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods);
                      }});
-    columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .width = 110});
+    columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .visible = false, .width = 110});
     columns.append(hidden("colSvcToPrice", "svctoprice"));
     columns.append(hidden("colProducer", "producer"));
     columns.append(hidden("colGTD", "gtd"));
