@@ -77,6 +77,59 @@ begin
                         where k.rdocid = o.docid and s.wtype = -1 and s.wbillid <> :awbillid)
       into :orderid do
     update waybilllist o set o.checked = 0 where o.wbillid = :orderid;
+
+/* Gives back to the supplier orders the lines that waybill awbillid took from
+   them, before the waybill is deleted with its positions, for user auserid with
+   the delete right on the waybill and the modify right on each order. Each
+   taken line (posrel.cposid) returns to the order that kept its copy
+   (posrel.posid) with the copy's figures, the copy goes, and the order expects
+   its lines again. A posted waybill keeps its lines: its goods have arrived. */
+create procedure sp_order_updrsv (auserid integer, awbillid integer) as
+declare checked smallint;
+declare num varchar(20);
+declare copyid integer;
+declare lineid integer;
+declare orderid integer;
+declare wid integer;
+declare amount d_amount;
+declare price d_price;
+declare baseprice d_price;
+declare discount d_amount;
+declare nds d_price;
+declare currid integer;
+declare onvalue d_rate;
+declare ondate timestamp;
+declare ptypeid integer;
+declare linenum integer;
+declare total d_money;
+begin
+  select w.checked, w.num from waybilllist w where w.wbillid = :awbillid into :checked, :num;
+  if (row_count = 0) then
+    exception e_doc_missing using (awbillid);
+  execute procedure sp_doc_right_check(:auserid, :awbillid, 'delete');
+  if (checked = 1) then
+    exception e_doc_posted_del using (coalesce(num, awbillid));
+  for select r.posid, r.cposid, c.wbillid, c.wid, c.amount, c.price, c.baseprice, c.discount, c.nds, c.currid,
+             c.onvalue, c.ondate, c.ptypeid, c.num, c.total
+      from posrel r
+      join waybilldet d on d.posid = r.cposid
+      join waybilldet c on c.posid = r.posid
+      join waybilllist o on o.wbillid = c.wbillid
+      where d.wbillid = :awbillid and o.wtype = 16
+      into :copyid, :lineid, :orderid, :wid, :amount, :price, :baseprice, :discount, :nds, :currid,
+           :onvalue, :ondate, :ptypeid, :linenum, :total do
+  begin
+    execute procedure sp_doc_right_check(:auserid, :orderid, 'modify');
+    delete from wmatturn t where t.sourceid = :copyid;
+    delete from waybilldet c where c.posid = :copyid;
+    delete from wmatturn t where t.sourceid = :lineid and t.posid = :lineid;
+    update waybilldet d
+    set d.wbillid = :orderid, d.wid = :wid, d.amount = :amount, d.price = :price, d.baseprice = :baseprice,
+        d.discount = :discount, d.nds = :nds, d.currid = :currid, d.onvalue = :onvalue, d.ondate = :ondate,
+        d.ptypeid = :ptypeid, d.num = :linenum, d.total = :total
+    where d.posid = :lineid;
+    execute procedure sp_wmat_order_arrivals(:orderid, 3);
+  end
 end^
 
 /* Deletes document awbillid of kind awtype for user auserid, who needs the
