@@ -1,5 +1,6 @@
 #include "docs/print/PrintedPositions.h"
 
+#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "platform/data/TMemoryDataSet.h"
 
@@ -43,4 +44,13 @@ void SortPrintedPositions(TMemoryDataSet &positions, int sortField, bool descend
     const QString field = known ? sortFields[sortField] : QString();
     if (!field.isEmpty())
         positions.setIndexFieldNames(descending ? field + QStringLiteral(" DESC") : field);
+}
+
+std::optional<QVariant> HeaderValue(const QHash<QString, QVariant> &values, const QString &lowerName)
+{
+    // Words of the session's report language, asked for once per print.
+    if (lowerName == u"propis")
+        return MoneyToStr(values.value(QStringLiteral("sumall")).toDouble());
+    const auto found = values.constFind(lowerName);
+    return found == values.constEnd() ? std::nullopt : std::optional<QVariant>(*found);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 class TDataSet;
 class TMemoryDataSet;
@@ -23,3 +26,7 @@ QString PrintedItem(const TDataSet &positions, int showModel);
 // Orders the positions by sortField: 1 by goods name, 2 by article, regardless
 // of case; any other value keeps their order.
 void SortPrintedPositions(TMemoryDataSet &positions, int sortField, bool descending);
+
+// A header variable of a print from `values` (by lower-case name);
+// "propis" is the grand total "sumall" in words. Nothing for other names.
+std::optional<QVariant> HeaderValue(const QHash<QString, QVariant> &values, const QString &lowerName);

@@ -1,6 +1,5 @@
 #include "docs/print/WaybillInPrint.h"
 
-#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ReportFiles.h"
@@ -80,13 +79,7 @@ std::optional<QVariant> WaybillInPrint::value(const QString &name) const
 {
     const QString lower = name.toLower();
     const QVariant found = positionValue(lower);
-    if (found.isValid())
-        return found;
-    // Words of the session's report language, asked for once per print.
-    if (lower == u"propis")
-        return MoneyToStr(m_headerValues.value(QStringLiteral("sumall")).toDouble());
-    const auto header = m_headerValues.constFind(lower);
-    return header == m_headerValues.constEnd() ? std::nullopt : std::optional<QVariant>(*header);
+    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(m_headerValues, lower);
 }
 
 // The row's sums in the base currency. Printed without VAT, the sum is the

@@ -2,7 +2,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
@@ -155,13 +154,7 @@ std::optional<QVariant> WaybillOutPrint::value(const QString &name) const
 {
     const QString lower = name.toLower();
     const QVariant found = positionValue(lower);
-    if (found.isValid())
-        return found;
-    // Words of the session's report language, asked for once per print.
-    if (lower == u"propis")
-        return MoneyToStr(m_headerValues.value(QStringLiteral("sumall")).toDouble());
-    const auto header = m_headerValues.constFind(lower);
-    return header == m_headerValues.constEnd() ? std::nullopt : std::optional<QVariant>(*header);
+    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(m_headerValues, lower);
 }
 
 QVariant WaybillOutPrint::positionValue(const QString &name) const
