@@ -8,27 +8,16 @@
 
 #include "core/rules/InWords.h"
 #include "docs/model/DocModel.h"
+#include "docs/print/tests/PrintCases.h"
 #include "docs/print/tests/PrintedPages.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString SpreadField = QStringLiteral("svctoprice");
-
-DocPos position(const QString &name, double amount, double price, double nds = 20)
-{
-    DocPos pos;
-    pos.matname = name;
-    pos.amount = amount;
-    pos.price = price;
-    pos.nds = nds;
-    pos.onvalue = 1;
-    return pos;
-}
 
 // The incoming dialog's positions carry whether a service is spread over the goods prices.
 class IncomingDoc : public DocModel
@@ -56,31 +45,6 @@ WaybillInPrintSettings settings(int printType, int sortField = 0, bool sortDesc 
     result.sortDesc = sortDesc;
     result.showModel = showModel;
     return result;
-}
-
-double number(const WaybillInPrint &print, const QString &name)
-{
-    return print.value(name).value_or(QVariant()).toDouble();
-}
-
-double field(const TDataSet &table, const char *name)
-{
-    return table.fieldByName(QString::fromLatin1(name))->asFloat();
-}
-
-QStringList printedNames(WaybillInPrint &print)
-{
-    QStringList printed;
-    for (print.mdReport.first(); !print.mdReport.eof(); print.mdReport.next())
-        printed << print.mdReport.fieldByName(u"matname")->asString();
-    return printed;
-}
-
-std::string caseName(const char *what)
-{
-    QString name = QString::fromLatin1(what);
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-    return name.toStdString();
 }
 
 // One position printed alone.
@@ -175,13 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RowsCase{"positions without the mark", false, false, {"Bolts", "Delivery", "Nuts"}}),
     [](const ::testing::TestParamInfo<RowsCase> &info) { return caseName(info.param.what); });
 
-struct SortCase
-{
-    int sortField;
-    bool desc;
-    QStringList names;
-};
-
 class PrintedInOrder : public ::testing::TestWithParam<SortCase>
 {
 };
@@ -189,31 +146,13 @@ class PrintedInOrder : public ::testing::TestWithParam<SortCase>
 TEST_P(PrintedInOrder, FollowsTheSortSetting)
 {
     IncomingDoc doc;
-    const QList<std::pair<QString, QString>> goods{
-        {QStringLiteral("beta"), QStringLiteral("A-3")},
-        {QStringLiteral("Alpha"), QStringLiteral("a-2")},
-        {QStringLiteral("gamma"), QStringLiteral("A-1")}};
-    for (const auto &[name, artikul] : goods) {
-        DocPos pos = position(name, 1, 1);
-        pos.artikul = artikul;
+    for (const DocPos &pos : threeGoods())
         doc.append(pos);
-    }
     WaybillInPrint print(doc, {}, settings(1, GetParam().sortField, GetParam().desc));
     EXPECT_EQ(printedNames(print), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintedInOrder,
-    ::testing::Values(SortCase{0, false, {"beta", "Alpha", "gamma"}}, SortCase{0, true, {"beta", "Alpha", "gamma"}},
-                      SortCase{1, false, {"Alpha", "beta", "gamma"}}, SortCase{1, true, {"gamma", "beta", "Alpha"}},
-                      SortCase{2, false, {"gamma", "Alpha", "beta"}}, SortCase{2, true, {"beta", "Alpha", "gamma"}},
-                      SortCase{5, true, {"beta", "Alpha", "gamma"}}));
-
-struct ItemCase
-{
-    int showModel;
-    QString item;
-};
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedInOrder, ::testing::ValuesIn(SortCases));
 
 class PrintedInItem : public ::testing::TestWithParam<ItemCase>
 {
@@ -229,9 +168,7 @@ TEST_P(PrintedInItem, IsBuiltAsTheSettingSays)
     EXPECT_EQ(print.value(QStringLiteral("Item")).value_or(QVariant()).toString(), GetParam().item);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintedInItem,
-                         ::testing::Values(ItemCase{0, "Drill"}, ItemCase{1, "DR-18"}, ItemCase{2, "Drill\r\n(DR-18)"},
-                                           ItemCase{3, "Drill"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedInItem, ::testing::ValuesIn(ItemCases));
 
 WaybillInPrintHeader header()
 {
