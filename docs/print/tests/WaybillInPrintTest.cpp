@@ -186,15 +186,8 @@ WaybillInPrintHeader header()
     return h;
 }
 
-// The sum in words needs the session's base currency and report language.
-class PrintInVariables : public WebTestSettings
+class PrintInVariables : public PrintVariables
 {
-protected:
-    void SetUp() override
-    {
-        WebTestSettings::SetUp();
-        CurrentLangSelection().RepLangIndex = 0;
-    }
 };
 
 TEST_F(PrintInVariables, AnswerTheHeaderAndLeaveOtherNames)

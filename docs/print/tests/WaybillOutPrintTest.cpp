@@ -222,17 +222,6 @@ WaybillOutPrintHeader header()
     return h;
 }
 
-// The sum in words needs the session's base currency and report language.
-class PrintVariables : public WebTestSettings
-{
-protected:
-    void SetUp() override
-    {
-        WebTestSettings::SetUp();
-        CurrentLangSelection().RepLangIndex = 0;
-    }
-};
-
 TEST_F(PrintVariables, AnswerTheHeaderAndLeaveOtherNames)
 {
     DocModel doc;
