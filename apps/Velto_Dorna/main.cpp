@@ -2,6 +2,7 @@
 // the main window until it is closed.
 
 #include "apps/Velto_Dorna/ProgramForms.h"
+#include "docs/print/stored/StoredDocPrint.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     InstallNavigationWindow();
     InstallStartWizard();
     InstallSessionDialogs();
+    InstallDocumentPrinter();
     RegisterProgramForms(Forms());
     DornaProgram program;
     if (!program.start(app.arguments().mid(1)))

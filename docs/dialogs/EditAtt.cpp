@@ -138,3 +138,9 @@ bool EditPowerOfAttorney(QWidget *parent, PowerOfAttorney &attorney, const QDate
     attorney = dialog.Attorney();
     return true;
 }
+
+QString AttorneyText(const QString &num, const QDate &date)
+{
+    return waybillText("Att") + u' ' + GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")) + num + u' '
+           + waybillText("AttDate") + u' ' + QLocale().toString(date, QLocale::ShortFormat);
+}

@@ -56,3 +56,7 @@ private:
 // takes the values entered and the answer is true; otherwise it is left as it was.
 bool EditPowerOfAttorney(QWidget *parent, PowerOfAttorney &attorney, const QDate &docDate,
                          const QStringList &persons);
+
+// The power of attorney as the documents show and print it: its number and
+// date after the words of the interface language.
+QString AttorneyText(const QString &num, const QDate &date);

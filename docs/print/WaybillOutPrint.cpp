@@ -2,7 +2,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
@@ -10,6 +9,7 @@
 #include "docs/model/DocModel.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/print/EntVariables.h"
+#include "docs/print/PrintedPositions.h"
 #include "docs/rules/PosSums.h"
 #include "platform/report/Report.h"
 
@@ -23,16 +23,6 @@ const QString TaxesDataSet = QStringLiteral("FsrcTaxes");
 double round2(double value)
 {
     return RoundToDigits(-2, value);
-}
-
-// The unit price without VAT of a gross price: the net part of the price
-// rounded to cents, less the unrounded VAT.
-double netUnitPrice(double price, double nds)
-{
-    double net = 0;
-    double tax = 0;
-    NDSCalc(1, net, tax, 1, price, nds);
-    return round2(net + tax) - tax;
 }
 
 struct PrintedSums
@@ -107,7 +97,7 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeade
         addTaxesOfPosition(taxNames);
         mdReport.post();
     }
-    sortPositions();
+    SortPrintedPositions(mdReport, m_settings.sortField, m_settings.sortDesc);
     mdReport.first();
     mdTaxes.first();
 }
@@ -116,18 +106,7 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeade
 // tax sum of its own, taxsum; the positions in the order the grid shows them.
 void WaybillOutPrint::copyPositions(const DocModel &doc)
 {
-    mdReport.copyFrom(doc.mdDet);
-    DataPacket packet = mdReport.toPacket();
-    const bool hasTaxSum = packet.fieldIndex(u"taxsum") >= 0;
-    packet.fields.append(FieldDef{.name = QStringLiteral("price2"), .type = TFieldType::Float});
-    if (!hasTaxSum)
-        packet.fields.append(FieldDef{.name = QStringLiteral("taxsum"), .type = TFieldType::Float});
-    for (DataRow &row : packet.rows) {
-        row.append(QVariant());
-        if (!hasTaxSum)
-            row.append(QVariant());
-    }
-    mdReport.loadPacket(packet);
+    CopyPositions(doc.mdDet, mdReport, {QStringLiteral("price2"), QStringLiteral("taxsum")});
 }
 
 void WaybillOutPrint::preparePosition()
@@ -138,7 +117,7 @@ void WaybillOutPrint::preparePosition()
         setValue(mdReport, u"amount",
                  EffectiveAmount(floatOf(mdReport, u"amount"), floatOf(mdReport, u"norm")));
     if (m_settings.printType == 0)
-        setValue(mdReport, u"price", netUnitPrice(price, floatOf(mdReport, u"nds")));
+        setValue(mdReport, u"price", NetUnitPrice(price, floatOf(mdReport, u"nds")));
 }
 
 // Each extra tax with a rate counts in the position's tax sum; a tax of the
@@ -171,41 +150,19 @@ void WaybillOutPrint::addTaxesOfPosition(const QHash<int, QString> &taxNames)
     setValue(mdReport, u"taxsum", positionTaxes);
 }
 
-void WaybillOutPrint::sortPositions()
-{
-    static const QString sortFields[] = {QString(), QStringLiteral("matname"), QStringLiteral("artikul")};
-    const bool known = m_settings.sortField >= 0 && m_settings.sortField < int(std::size(sortFields));
-    const QString field = known ? sortFields[m_settings.sortField] : QString();
-    if (!field.isEmpty())
-        mdReport.setIndexFieldNames(m_settings.sortDesc ? field + QStringLiteral(" DESC") : field);
-}
-
 std::optional<QVariant> WaybillOutPrint::value(const QString &name) const
 {
     const QString lower = name.toLower();
     const QVariant found = positionValue(lower);
-    if (found.isValid())
-        return found;
-    // Words of the session's report language, asked for once per print.
-    if (lower == u"propis")
-        return MoneyToStr(m_headerValues.value(QStringLiteral("sumall")).toDouble());
-    const auto header = m_headerValues.constFind(lower);
-    return header == m_headerValues.constEnd() ? std::nullopt : std::optional<QVariant>(*header);
+    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(m_headerValues, lower);
 }
 
 QVariant WaybillOutPrint::positionValue(const QString &name) const
 {
     if (mdReport.isEmpty())
         return QVariant();
-    if (name == u"item") {
-        const QString matname = mdReport.fieldByName(u"matname")->asString();
-        const QString artikul = mdReport.fieldByName(u"artikul")->asString();
-        if (m_settings.showModel == 1)
-            return artikul;
-        if (m_settings.showModel == 2)
-            return matname + QStringLiteral("\r\n(") + artikul + QStringLiteral(")");
-        return matname;
-    }
+    if (name == u"item")
+        return PrintedItem(mdReport, m_settings.showModel);
     if (name == u"postaxsum")
         return floatOf(mdReport, u"taxsum");
     if (name != u"possum" && name != u"possumwonds")

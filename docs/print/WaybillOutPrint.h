@@ -92,7 +92,6 @@ private:
     void copyPositions(const DocModel &doc);
     void preparePosition();
     void addTaxesOfPosition(const QHash<int, QString> &taxNames);
-    void sortPositions();
     QVariant positionValue(const QString &name) const;
     QHash<QString, QVariant> headerValues(const WaybillOutPrintHeader &header) const;
 

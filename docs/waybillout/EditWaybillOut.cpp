@@ -496,8 +496,7 @@ void TfrmEditWaybillOut::SetAtt()
         btnAtt->setText(lang("FillAtt"));
         return;
     }
-    btnAtt->setText(lang("Att") + u' ' + common("amountPrefix") + AttNum + u' ' + lang("AttDate") + u' '
-                    + QLocale().toString(AttDate, QLocale::ShortFormat));
+    btnAtt->setText(AttorneyText(AttNum, AttDate));
 }
 
 void TfrmEditWaybillOut::setid(int id)

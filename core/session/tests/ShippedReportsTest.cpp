@@ -272,7 +272,7 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("MatRsv.frf"), bindReservations,
          {QStringLiteral("Romashka Ltd"), QStringLiteral("OUT-7"), QStringLiteral("Hammer (pcs)"), QStringLiteral("57.00")}},
         // What the operation log prints besides the outgoing waybill.
-        {QStringLiteral("Waybill_IN.frf"), bindWaybill,
+        {QStringLiteral("Waybill_In.frf"), bindWaybill,
          {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Ivanov")}},
         {QStringLiteral("WaybillAcc_Out.frf"), bindWaybill,
          {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Excise 5%"), QStringLiteral("05.04.2024"),

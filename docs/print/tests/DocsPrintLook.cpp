@@ -1,4 +1,5 @@
-// Shows an outgoing waybill printed in the preview ("waybill"), or the list of
+// Shows an outgoing waybill printed in the preview ("waybill"), an incoming
+// one with a service spread over its goods prices ("incoming"), or the list of
 // dependent documents with a few documents and positions (its print buttons
 // open the preview too), in the language
 // VT_LOOK_LANG picks by its index in lng.ini (0 English; the reports of the
@@ -11,6 +12,7 @@
 #include "core/session/ReportFiles.h"
 #include "docs/model/DocModel.h"
 #include "docs/print/DocsList.h"
+#include "docs/print/WaybillInPrint.h"
 #include "docs/print/WaybillOutPrint.h"
 #include "kit/widgets/ReportWindow.h"
 
@@ -70,6 +72,36 @@ int showWaybill()
     return 0;
 }
 
+int showIncoming()
+{
+    DocModel doc;
+    doc.addPositionField(QStringLiteral("svctoprice"), TFieldType::Integer);
+    appendPosition(doc, QStringLiteral("Hex nut M8, zinc-plated steel"), QStringLiteral("pcs"), 300, 0.45);
+    appendPosition(doc, QStringLiteral("Washer 8 mm"), QStringLiteral("pcs"), 300, 0.15);
+    appendPosition(doc, QStringLiteral("Delivery to the store"), QStringLiteral("trip"), 1, 40);
+    doc.mdDet.edit();
+    doc.mdDet.fieldByName(u"svctoprice")->setValue(1);
+    doc.mdDet.post();
+    appendPosition(doc, QStringLiteral("Machine oil, 1 l"), QStringLiteral("l"), 12, 9.99);
+    WaybillInPrintHeader header;
+    header.docnum = QStringLiteral("IN-0042");
+    header.docdate = QDate(2024, 3, 5);
+    header.ent.ShortName = QStringLiteral("Romashka Ltd");
+    header.ent.Address = QStringLiteral("Kyiv, Khreshchatyk 1");
+    header.ent.Phone = QStringLiteral("044 123 45 67");
+    header.kafullname = QStringLiteral("Northern Supplies Incorporated");
+    header.reason = QStringLiteral("Contract 7");
+    header.personname = QStringLiteral("Ivanov");
+    header.sumall = 299.88;
+    header.sumnds = 49.98;
+    WaybillInPrintSettings settings;
+    settings.printType = qEnvironmentVariableIntValue("VT_LOOK_PRINTTYPE");
+    settings.showModel = 2;
+    WaybillInPrint print(doc, header, settings);
+    print.Print();
+    return 0;
+}
+
 int showDocsList()
 {
     TfrmDocsList form;
@@ -102,5 +134,8 @@ int main(int argc, char **argv)
     SetReportPreview(ShowReportWindow);
     CurrentLangSelection().ReportsPath =
         QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/%1/").arg(QString::fromLatin1(folders[language])));
-    return app.arguments().value(1) == u"waybill" ? showWaybill() : showDocsList();
+    const QString what = app.arguments().value(1);
+    if (what == u"incoming")
+        return showIncoming();
+    return what == u"waybill" ? showWaybill() : showDocsList();
 }

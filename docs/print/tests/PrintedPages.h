@@ -31,6 +31,17 @@ inline void PrintTo(const ReportLanguage &language, std::ostream *out)
 
 inline const ReportLanguage ReportLanguages[] = {{"ENG", 0}, {"RUS", 1}, {"UKR", 2}, {"ESP", 3}};
 
+// The sum in words needs the session's base currency and report language.
+class PrintVariables : public WebTestSettings
+{
+protected:
+    void SetUp() override
+    {
+        WebTestSettings::SetUp();
+        CurrentLangSelection().RepLangIndex = 0;
+    }
+};
+
 // Reports of one language folder, shown into a PDF of the test's folder.
 class PrintedPages : public WebTestSettings, public ::testing::WithParamInterface<ReportLanguage>
 {

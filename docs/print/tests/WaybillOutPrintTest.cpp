@@ -7,6 +7,7 @@
 #include "core/rules/InWords.h"
 #include "core/rules/StockRests.h"
 #include "docs/model/DocModel.h"
+#include "docs/print/tests/PrintCases.h"
 #include "docs/print/tests/PrintedPages.h"
 
 #include <QScopeGuard>
@@ -19,17 +20,6 @@ constexpr int EcoFee = 2;
 constexpr int Unlisted = 9;
 
 const QList<PrintedTax> TaxList{{Excise, QStringLiteral("Excise")}, {EcoFee, QStringLiteral("Eco fee")}};
-
-DocPos position(const QString &name, double amount, double price, double nds = 20)
-{
-    DocPos pos;
-    pos.matname = name;
-    pos.amount = amount;
-    pos.price = price;
-    pos.nds = nds;
-    pos.onvalue = 1;
-    return pos;
-}
 
 struct TaxOfRow
 {
@@ -60,16 +50,6 @@ WaybillOutPrintSettings settings(int printType, int sortField = 0, bool sortDesc
     result.sortDesc = sortDesc;
     result.showModel = showModel;
     return result;
-}
-
-double number(const WaybillOutPrint &print, const QString &name)
-{
-    return print.value(name).value_or(QVariant()).toDouble();
-}
-
-double field(const TDataSet &table, const char *name)
-{
-    return table.fieldByName(QString::fromLatin1(name))->asFloat();
 }
 
 // One position printed alone.
@@ -129,11 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The sums are in the base currency.
         PositionCase{"foreign currency", 1, ptGoods, 1, 0, 10, 20, 2, 10, 1, 20, 16.67},
         PositionCase{"foreign currency, net", 0, ptGoods, 1, 0, 10, 20, 2, 10 - 10.0 / 6, 1, 20, 16.67}),
-    [](const ::testing::TestParamInfo<PositionCase> &info) {
-        QString name = QString::fromLatin1(info.param.what);
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<PositionCase> &info) { return caseName(info.param.what); });
 
 class PrintTaxes : public ::testing::Test
 {
@@ -182,36 +158,14 @@ TEST_F(PrintTaxes, LeaveTheDocumentAsItWas)
     EXPECT_EQ(doc.mdDet.toPacket(), before);
 }
 
-struct SortCase
-{
-    int sortField;
-    bool desc;
-    QStringList names;
-};
-
 class PrintOrder : public ::testing::TestWithParam<SortCase>
 {
 };
 
 void appendThreeGoods(DocModel &doc)
 {
-    const QList<std::pair<QString, QString>> goods{
-        {QStringLiteral("beta"), QStringLiteral("A-3")},
-        {QStringLiteral("Alpha"), QStringLiteral("a-2")},
-        {QStringLiteral("gamma"), QStringLiteral("A-1")}};
-    for (const auto &[name, artikul] : goods) {
-        DocPos pos = position(name, 1, 1);
-        pos.artikul = artikul;
+    for (const DocPos &pos : threeGoods())
         append(doc, pos);
-    }
-}
-
-QStringList printedNames(WaybillOutPrint &print)
-{
-    QStringList printed;
-    for (print.mdReport.first(); !print.mdReport.eof(); print.mdReport.next())
-        printed << print.mdReport.fieldByName(u"matname")->asString();
-    return printed;
 }
 
 TEST_P(PrintOrder, FollowsTheSortSetting)
@@ -232,18 +186,7 @@ TEST(PrintOrderOfTheGrid, IsKeptWithoutSortSetting)
     EXPECT_EQ(doc.mdDet.indexFieldNames(), QStringLiteral("matname DESC"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintOrder,
-    ::testing::Values(SortCase{0, false, {"beta", "Alpha", "gamma"}}, SortCase{0, true, {"beta", "Alpha", "gamma"}},
-                      SortCase{1, false, {"Alpha", "beta", "gamma"}}, SortCase{1, true, {"gamma", "beta", "Alpha"}},
-                      SortCase{2, false, {"gamma", "Alpha", "beta"}}, SortCase{2, true, {"beta", "Alpha", "gamma"}},
-                      SortCase{7, false, {"beta", "Alpha", "gamma"}}));
-
-struct ItemCase
-{
-    int showModel;
-    QString item;
-};
+INSTANTIATE_TEST_SUITE_P(Cases, PrintOrder, ::testing::ValuesIn(SortCases));
 
 class PrintedItem : public ::testing::TestWithParam<ItemCase>
 {
@@ -259,9 +202,7 @@ TEST_P(PrintedItem, IsBuiltAsTheSettingSays)
     EXPECT_EQ(print.value(QStringLiteral("ITEM")).value_or(QVariant()).toString(), GetParam().item);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintedItem,
-                         ::testing::Values(ItemCase{0, "Drill"}, ItemCase{1, "DR-18"}, ItemCase{2, "Drill\r\n(DR-18)"},
-                                           ItemCase{3, "Drill"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedItem, ::testing::ValuesIn(ItemCases));
 
 WaybillOutPrintHeader header()
 {
@@ -280,17 +221,6 @@ WaybillOutPrintHeader header()
     h.sumnds = 17.17;
     return h;
 }
-
-// The sum in words needs the session's base currency and report language.
-class PrintVariables : public WebTestSettings
-{
-protected:
-    void SetUp() override
-    {
-        WebTestSettings::SetUp();
-        CurrentLangSelection().RepLangIndex = 0;
-    }
-};
 
 TEST_F(PrintVariables, AnswerTheHeaderAndLeaveOtherNames)
 {

@@ -1,0 +1,162 @@
+#include "docs/print/stored/StoredDocPrint.h"
+
+#include "common/MessageDlg.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ClientSession.h"
+#include "core/session/DocumentPrint.h"
+#include "core/session/ProfileValues.h"
+#include "docs/dialogs/EditAtt.h"
+#include "docs/model/DocModel.h"
+#include "docs/print/WaybillInPrint.h"
+#include "docs/print/WaybillOutPrint.h"
+#include "docs/waybillout/StoredWaybill.h"
+
+namespace {
+
+constexpr int OutgoingWaybillKind = 0;
+constexpr int IncomingWaybillKind = 1;
+
+const QString SpreadField = QStringLiteral("svctoprice");
+
+struct Partner
+{
+    QString name;  // the full name, else the short one
+    QString phone;
+};
+
+Partner readPartner(TdnSocketConnection &connection, std::optional<int> kaid)
+{
+    if (!kaid || *kaid == 0)
+        return {};
+    const auto rows = OpenProvider(connection, QStringLiteral("pKAgent_Get"), {{QStringLiteral("kaid"), *kaid}});
+    if (rows->isEmpty())
+        return {};
+    const QString fullname = rows->fieldByName(u"fullname")->asString();
+    return {fullname.isEmpty() ? rows->fieldByName(u"name")->asString() : fullname,
+            rows->fieldByName(u"phone")->asString()};
+}
+
+QString personName(TdnSocketConnection &connection, std::optional<int> personid)
+{
+    if (!personid || *personid == 0)
+        return QString();
+    const auto rows = OpenProvider(connection, QStringLiteral("pKAgent_Get"), {{QStringLiteral("kaid"), *personid}});
+    return rows->isEmpty() ? QString() : rows->fieldByName(u"name")->asString();
+}
+
+// Deletes the positions for which `leaveOut` holds.
+template<typename Predicate>
+void removePositions(TMemoryDataSet &positions, Predicate leaveOut)
+{
+    positions.first();
+    while (!positions.eof()) {
+        if (leaveOut(positions))
+            positions.deleteRecord();
+        else
+            positions.next();
+    }
+    positions.first();
+}
+
+// Whether the document is with VAT: its dialog gives every position the
+// document's rate, none when it is without.
+bool hasVAT(TMemoryDataSet &positions)
+{
+    for (positions.first(); !positions.eof(); positions.next())
+        if (positions.fieldByName(u"nds")->asFloat() != 0)
+            return true;
+    return false;
+}
+
+// The incoming waybill's positions as its dialog holds them; the services
+// spread over the goods prices are left out, as its totals leave them.
+void loadIncomingPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid)
+{
+    doc.addPositionField(SpreadField, TFieldType::Integer);
+    AppendByFieldName(*OpenProvider(connection, QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}}),
+                      doc.mdDet);
+    removePositions(doc.mdDet, [](const TDataSet &row) { return row.fieldByName(SpreadField)->asInteger() == 1; });
+}
+
+void loadOutgoingPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid, const QList<int> &posIds)
+{
+    QList<int> taxIds;
+    for (const PrintedTax &tax : LoadPrintedTaxes(connection))
+        taxIds << tax.taxid;
+    doc.addTaxFields(taxIds);
+    LoadPositions(connection, doc, wbillid);
+    LoadExtraTaxes(connection, doc, wbillid);
+    if (!posIds.isEmpty())
+        removePositions(doc.mdDet,
+                        [&posIds](const TDataSet &row) { return !posIds.contains(row.fieldByName(u"posid")->asInteger()); });
+}
+
+void printByKind(const DocumentPrintRequest &request)
+{
+    TdnSocketConnection &connection = ClientSession::current().connection();
+    try {
+        if (request.repKind == OutgoingWaybillKind)
+            PrintStoredWaybillOut(connection, request.id, request.posIds);
+        else if (request.repKind == IncomingWaybillKind)
+            PrintStoredWaybillIn(connection, request.id);
+        else
+            ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+} // namespace
+
+bool PrintStoredWaybillIn(TdnSocketConnection &connection, int wbillid, bool showIt)
+{
+    const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
+    if (!stored)
+        return false;
+    DocModel doc;
+    doc.Header.rate = stored->onvalue;
+    loadIncomingPositions(connection, doc, wbillid);
+    const DocTotals totals = doc.GetSummAll();
+    const WaybillInPrintHeader header{.docnum = stored->num,
+                                      .docdate = stored->ondate.date(),
+                                      .ent = Profile().CurrentEntInfo,
+                                      .rate = stored->onvalue,
+                                      .kafullname = readPartner(connection, stored->kaid).name,
+                                      .reason = stored->reason,
+                                      .personname = personName(connection, stored->personid),
+                                      .checkNDS = hasVAT(doc.mdDet),
+                                      .sumall = totals.SummAll,
+                                      .sumnds = totals.SummNDS};
+    return WaybillInPrint(doc, header).Print(showIt);
+}
+
+bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)
+{
+    const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
+    if (!stored)
+        return false;
+    DocModel doc;
+    doc.Header.rate = stored->onvalue;
+    loadOutgoingPositions(connection, doc, wbillid, posIds);
+    const DocTotals totals = doc.GetSummAll();
+    const Partner partner = readPartner(connection, stored->kaid);
+    const WaybillOutPrintHeader header{.docnum = stored->num,
+                                       .docdate = stored->ondate.date(),
+                                       .ent = Profile().CurrentEntInfo,
+                                       .kafullname = partner.name,
+                                       .kaphone = partner.phone,
+                                       .reason = stored->reason,
+                                       .personname = personName(connection, stored->personid),
+                                       .received = stored->received,
+                                       .att = stored->attnum.isEmpty() ? QString()
+                                                                       : AttorneyText(stored->attnum, stored->attdate),
+                                       .sumall = totals.SummAll,
+                                       .sumnds = totals.SummNDS};
+    return WaybillOutPrint(doc, header, LoadPrintedTaxes(connection)).Print(showIt);
+}
+
+void InstallDocumentPrinter()
+{
+    SetDocumentPrinter(printByKind);
+}

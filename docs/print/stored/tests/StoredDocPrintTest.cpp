@@ -1,0 +1,158 @@
+// Stored waybills printed by id through the program's document printer, read
+// from a real server and written to PDF: journals and lists print by kind.
+
+#include "docs/print/stored/StoredDocPrint.h"
+
+#include "core/session/DocumentPrint.h"
+#include "docs/print/tests/PrintedPages.h"
+#include "testsupport/client/AdminSessionFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum : int {
+    Nut = 1,
+    Bolt = 2,
+    Delivery = 3,
+    Unloading = 4,
+    Supplier = 20,
+    Customer = 21,
+    Storekeeper = 42,
+    Incoming1 = 1,
+    Outgoing11 = 11,
+};
+
+SeedBuilder storedWaybills()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
+    seed.goods(Nut, QStringLiteral("Hex nut M8"));
+    seed.goods(Bolt, QStringLiteral("Bolt M8x40"));
+    for (const auto &[svcid, name] : {std::pair{Delivery, "Delivery to the store"}, std::pair{Unloading, "Unloading"}})
+        seed.row(QStringLiteral("services"))
+            .with({{"svcid", svcid}, {"name", QString::fromLatin1(name)}, {"mid", 1}, {"isgrp", 0}});
+    seed.supplier(Supplier, QStringLiteral("North")).with("fullname", QStringLiteral("Northern Supplies Ltd"));
+    seed.customer(Customer, QStringLiteral("Acme")).with("phone", QStringLiteral("044 555 01 02"));
+    seed.employee(Storekeeper, QStringLiteral("Ivanov"));
+
+    seed.waybill(Incoming1, SeedBuilder::Incoming, QStringLiteral("2024-03-01 09:00"), Supplier)
+        .with({{"num", QStringLiteral("IN-7")}, {"personid", Storekeeper}, {"reason", QStringLiteral("Contract 5")}});
+    seed.position(101, Incoming1, Nut, 10, 12).with({{"nds", 20}, {"num", 1}});
+    seed.position(102, Incoming1, Bolt, 5, 3).with({{"nds", 20}, {"num", 2}});
+    // The delivery is spread over the goods prices; the unloading is charged on its own.
+    seed.row(QStringLiteral("waybillsvc"))
+        .with({{"posid", 103}, {"wbillid", Incoming1}, {"svcid", Delivery}, {"amount", 1}, {"price", 40}, {"nds", 20},
+               {"num", 3}, {"svctoprice", 1}});
+    seed.row(QStringLiteral("waybillsvc"))
+        .with({{"posid", 104}, {"wbillid", Incoming1}, {"svcid", Unloading}, {"amount", 1}, {"price", 6}, {"nds", 20},
+               {"num", 4}, {"svctoprice", 0}});
+    seed.arrive(Incoming1);
+
+    seed.waybill(Outgoing11, SeedBuilder::Outgoing, QStringLiteral("2024-03-05 10:00"), Customer)
+        .with({{"num", QStringLiteral("OUT-11")}, {"personid", Storekeeper}, {"received", QStringLiteral("Petrov")},
+               {"attnum", QStringLiteral("A-15")}, {"attdate", QStringLiteral("2024-03-04 00:00")}});
+    seed.position(1101, Outgoing11, Nut, 2, 120).with({{"nds", 20}, {"num", 1}});
+    seed.position(1102, Outgoing11, Bolt, 1, 15).with({{"nds", 20}, {"num", 2}});
+    seed.issue(101, 1101, 2);
+    seed.issue(102, 1102, 1);
+    return seed;
+}
+
+// A print asked of the document printer, and what its page must and must not show.
+struct StoredCase
+{
+    const char *what;
+    DocumentPrintRequest request;
+    QStringList shown;
+    QStringList notShown;
+};
+
+class StoredPrintTest : public AdminSessionTest
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(storedWaybills()); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        CurrentLangSelection().RepLang = QStringLiteral("ENG");
+        CurrentLangSelection().RepLangIndex = 0;
+        CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+        SetReportPreview([this](report::Report &report) {
+            report::exportPdf(report.prepare(), pdfPath());
+            ++m_previews;
+        });
+        InstallDocumentPrinter();
+    }
+    void TearDown() override
+    {
+        SetDocumentPrinter(nullptr);
+        SetReportPreview(nullptr);
+        AdminSessionTest::TearDown();
+    }
+
+    QString pdfPath() const { return m_pdfDir.filePath(QStringLiteral("printed.pdf")); }
+
+    QTemporaryDir m_pdfDir;
+    int m_previews = 0;
+};
+
+class StoredDocPrint : public StoredPrintTest, public ::testing::WithParamInterface<StoredCase>
+{
+};
+
+TEST_P(StoredDocPrint, PrintsTheDocumentOfItsKindById)
+{
+    const StoredCase &c = GetParam();
+    ASSERT_TRUE(HasDocumentPrinter());
+    PrintDocument(c.request);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    ASSERT_EQ(m_previews, 1);
+    const QString text = pdfText(pdfPath());
+    for (const QString &shown : c.shown)
+        EXPECT_TRUE(text.contains(shown)) << c.what << " lacks " << shown.toStdString() << "\n" << text.toStdString();
+    for (const QString &absent : c.notShown)
+        EXPECT_FALSE(text.contains(absent)) << c.what << " shows " << absent.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredDocPrint,
+    ::testing::Values(
+        StoredCase{"incoming waybill",
+                   {.repKind = 1, .id = Incoming1},
+                   {"IN-7", "01.03.2024", "Northern Supplies Ltd", "Contract 5", "Hex nut M8", "Bolt M8x40", "Unloading",
+                    "120.00", "15.00", "141.00", "23.50", "Ivanov"},
+                   {"Delivery"}},
+        StoredCase{"outgoing waybill",
+                   {.repKind = 0, .id = Outgoing11},
+                   {"OUT-11", "05.03.2024", "Acme", "044 555 01 02", "Hex nut M8", "Bolt M8x40", "240.00", "255.00", "42.50",
+                    "Ivanov", "Petrov", "A-15"},
+                   {}},
+        StoredCase{"some positions of the outgoing waybill",
+                   {.repKind = 0, .id = Outgoing11, .posIds = {1101}},
+                   {"OUT-11", "Hex nut M8", "240.00", "40.00"},
+                   {"Bolt M8x40", "255.00"}}),
+    [](const ::testing::TestParamInfo<StoredCase> &info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(u' ', u'_');
+        return name.toStdString();
+    });
+
+TEST_F(StoredPrintTest, PrintsNothingOfAWaybillThatIsNotThere)
+{
+    EXPECT_FALSE(PrintStoredWaybillIn(own(), 999));
+    EXPECT_FALSE(PrintStoredWaybillOut(own(), 999));
+    EXPECT_EQ(m_previews, 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StoredPrintTest, SaysThatOtherKindsAreNotPrintedYet)
+{
+    PrintDocument(2, Incoming1);
+    EXPECT_EQ(m_previews, 0);
+    EXPECT_EQ(messageTexts(), QStringList{DocumentPrinterMissingText()});
+}
+
+} // namespace
