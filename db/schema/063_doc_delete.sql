@@ -77,6 +77,7 @@ begin
                         where k.rdocid = o.docid and s.wtype = -1 and s.wbillid <> :awbillid)
       into :orderid do
     update waybilllist o set o.checked = 0 where o.wbillid = :orderid;
+end^
 
 /* Gives back to the supplier orders the lines that waybill awbillid took from
    them, before the waybill is deleted with its positions, for user auserid with

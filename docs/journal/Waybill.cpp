@@ -11,7 +11,10 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
-#include "docs/journal/NumberSortKey.h"
+#include "docs/editors/EditPosition.h"
+#include "docs/journal/WaybillJournalPosting.h"
+#include "docs/journal/posting/WaybillPosting.h"
+#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
@@ -42,8 +45,6 @@ constexpr int IncomingWaybillForm = 1;
 constexpr int IncomingDocSettings = 1;
 // The linked supplier order (a doctype of pDocsRel_WB_WB_Get).
 constexpr int SupplierOrder = 16;
-// The incoming position editor's mode that corrects a stored position.
-constexpr int ServerMode = 1;
 // The refresh code the stock and order lists get after a delete.
 constexpr int RefreshAfterOrderDelete = 16;
 constexpr int ImageColumnWidth = 22;
@@ -59,16 +60,6 @@ QString sumText(const QVariant &value)
                           : formatNumber(RoundToDigits(-2, value.toDouble()), QStringLiteral(",0.00"));
 }
 
-QAction *frameAction(QWidget *owner, const char *name, int image)
-{
-    auto *action = new QAction(owner);
-    action->setObjectName(QLatin1StringView(name));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    SetActionProgramImage(action, image);
-    owner->addAction(action);
-    return action;
-}
-
 std::optional<double> numberOf(const TDataSet &rows, int row, QStringView field)
 {
     const TField *found = rows.findField(field);
@@ -80,15 +71,6 @@ std::optional<double> numberOf(const TDataSet &rows, int row, QStringView field)
     return value.isNull() || !readable ? std::nullopt : std::optional<double>(read);
 }
 
-// Puts the incoming position editor into the mode in which setid loads a
-// stored position and its save corrects it in the database; refused by an
-// editor that has no such mode in this build.
-void setServerMode(TBaseDlg &editor)
-{
-    if (!QMetaObject::invokeMethod(&editor, "SetMode", Qt::DirectConnection, Q_ARG(int, ServerMode)))
-        throw std::runtime_error(lang(Common, "NotInBuild").toStdString());
-}
-
 } // namespace
 
 TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
@@ -98,8 +80,10 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
-    aPosProps = frameAction(this, "aPosProps", piProperties);
-    aAddPayDoc = frameAction(this, "aAddPayDoc", piPaymentOut);
+    aPosProps = frameAction(this, "aPosProps");
+    SetActionProgramImage(aPosProps, piProperties);
+    aAddPayDoc = frameAction(this, "aAddPayDoc");
+    SetActionProgramImage(aAddPayDoc, piPaymentOut);
     pmDet->insertAction(pmDet->actions().value(0), aPosProps);
     pmMain->addAction(aAddPayDoc);
     pmMain->addAction(aPrint);
@@ -214,7 +198,7 @@ void TfmWaybill::CalcFields(TDataSet &row)
     TfmBaseWBDoc::CalcFields(row);
     const ProfileDocSettings &numbering = Profile().docSettings(IncomingDocSettings);
     row.fieldByName(u"numex")->setValue(
-        NumberSortKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
+        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 // ---- totals -------------------------------------------------------------------------
@@ -348,6 +332,11 @@ void TfmWaybill::deleteWithOrders(int wbillid)
 
 // ---- positions and payments -----------------------------------------------------------
 
+void TfmWaybill::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::Incoming, param != 0);
+}
+
 void TfmWaybill::aPosPropsExecute()
 {
     DialogRequest request;
@@ -357,7 +346,10 @@ void TfmWaybill::aPosPropsExecute()
     request.parentName = objectName();
     request.onDate = OnDate;
     request.connection = &Connection();
-    request.beforeLoad = [](TBaseDlg &editor) { setServerMode(editor); };
+    // The editor loads the stored position and corrects it in the database.
+    request.beforeLoad = [](TBaseDlg &editor) {
+        static_cast<TfrmEditPosition &>(editor).SetMode(TfrmEditPosition::ServerMode);
+    };
     request.onSaved = [this](int, int) { DoRefresh(0, rmKeepCurrent); };
     OpenEditDialog(request);
 }

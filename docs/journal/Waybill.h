@@ -25,6 +25,7 @@ public:
 
     void DoOpen(const QVariant &param) override;
     void DoDelete() override;
+    void DoCheck(int param) override;
     void DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward) override;
     void SetCaptions() override;
     void UpdateActionList() override;

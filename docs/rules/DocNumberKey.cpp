@@ -2,9 +2,11 @@
 
 int DocNumberKey(const QString &num, const QString &prefix, const QString &suffix)
 {
-    QString digits = num;
-    if (!prefix.isEmpty() && num.startsWith(prefix))
-        digits = num.mid(prefix.size(), num.size() - prefix.size() - suffix.size());
+    QStringView digits(num);
+    if (!prefix.isEmpty() && digits.startsWith(prefix))
+        digits = digits.mid(prefix.size());
+    if (!suffix.isEmpty() && digits.endsWith(suffix))
+        digits.chop(suffix.size());
     bool isNumber = false;
     const int key = digits.trimmed().toInt(&isNumber);
     return isNumber ? key : 0;

@@ -1,5 +1,9 @@
 #include "docs/waybillin/EditWaybill.h"
 
+#include "core/session/ListRefresh.h"
+#include "docs/print/WaybillInPrint.h"
+#include "docs/waybillin/save/MoneyCheckPreference.h"
+
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
@@ -149,6 +153,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     FormStorage.Active = true;
     // Cancel closes at once; a new waybill's numbers go back (FormCloseQuery).
     SaveQueryOnCancel = false;
+    WritesOwnTransaction = true;
     Doc.addPositionField(QStringLiteral("svctoprice"), TFieldType::Integer);
     for (int uf = 1; uf <= 5; ++uf)
         Doc.addPositionField(QStringLiteral("uf%1").arg(uf), TFieldType::Integer);
@@ -159,6 +164,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     openLists();
     connectHeader();
     connectPayment();
+    connect(aPrint, &QAction::triggered, this, &TfrmEditWaybill::aPrintExecute);
     chbPosting->setChecked(true);
     edKAgent->LoadFromRegistry(DornaKey + u'\\' + objectName() + QStringLiteral("\\KAFind"));
     edFind->LoadFromRegistry(DornaKey + u'\\' + objectName() + QStringLiteral("\\PosFind"));
@@ -1248,14 +1254,138 @@ bool TfrmEditWaybill::FormCloseQuery(int &modalResult)
     if (modalResult == mrOk || modalResult == mrYes)
         return TfrmBaseWBDocDlgWithPayment::FormCloseQuery(modalResult);
     try {
-        if (ID == 0 && ReservedNum > 0)
-            GiveBackDocNum(Connection(), dnkWaybillIn, QString(), ReservedNum);
-        if (SavedPayDocID == 0)
-            giveBackPayNumber();
+        WaybillInValues values = saveValues();
+        WaybillInSave(Connection(), values, Doc, Profile().MatPrecision).giveNumbersBack();
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! TfrmEditWaybill numbers given back: %1").arg(QString::fromUtf8(e.what())));
     }
     return true;
+}
+
+void TfrmEditWaybill::WriteRecord(int, bool)
+{
+    WaybillInValues values = saveValues();
+    WaybillInSave save(Connection(), values, Doc, Profile().MatPrecision);
+    try {
+        save.save();
+    } catch (...) {
+        // The unit gave its values back as they were before the save.
+        takeSaved(values);
+        throw;
+    }
+    takeSaved(values);
+    NeedRecalc = true;
+    PaySummFixed = true;
+    gbPayment->PaymentLoaded();
+    refreshListsAfterSave();
+}
+
+WaybillInValues TfrmEditWaybill::saveValues() const
+{
+    const int person = lcbPersonName->KeyValue();
+    const int wid = lcbWH->GetID();
+    return {.ID = ID,
+            .num = edNum1->text(),
+            .defnum = DefNum,
+            .ondate = DocDateTime(),
+            .kaid = edKAgent->KAID(),
+            .currid = documentCurrency(),
+            .rate = Rate > 0 ? std::optional(Rate) : std::nullopt,
+            .wid = wid > 0 ? std::optional(wid) : std::nullopt,
+            .reason = edReason->text(),
+            .notes = edNotes->text(),
+            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .isPosted = isPosting(),
+            .SummAll = SummAll,
+            .SummInCurr = SummCurr,
+            .DocNDS = DocNDS,
+            .OrderID = OrderID,
+            .contrId = std::max(edContr->GetID(), 0),
+            .ContrDocID = ContrDocID,
+            .ReservedNum = ReservedNum,
+            .ReservedPayNum = ReservedPayNum,
+            .Modified = Modified,
+            .PosModified = PosModified,
+            .pay = paymentValues()};
+}
+
+// A payment dropped by a partner change is still the one the save deletes.
+WaybillPayValues TfrmEditWaybill::paymentValues() const
+{
+    const PaymentGroup &group = *gbPayment;
+    const auto shown = [](const TdnDBLookupCombo *lookup) {
+        const int key = lookup->KeyValue();
+        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
+    };
+    const int payCurrency = group.cbPayCurr->KeyValue();
+    WaybillPayValues pay{.PayModified = group.PayModified,
+                         .isTicked = group.chbPay->isChecked(),
+                         .PayDocID = PayDocID,
+                         .CurPayDocID = PayDocID > 0 ? PayDocID : SavedPayDocID,
+                         .PayDate = PayDate,
+                         .docnum = group.edPayNum->Text(),
+                         .ptypeid = group.lcbPayType->KeyValue(),
+                         .mpersonid = shown(group.lcbPayMPerson),
+                         .cashid = shown(group.lcbCashDesks),
+                         .accid = shown(group.lcbAccount),
+                         .currid = payCurrency,
+                         .summ = group.edPaySumm->Value(),
+                         .reason = lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text()};
+    if (pay.PayModified && pay.isTicked)
+        pay.onvalue = payCurrency == documentCurrency()
+            ? Rate
+            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+    return pay;
+}
+
+void TfrmEditWaybill::takeSaved(const WaybillInValues &values)
+{
+    ID = values.ID;
+    DefNum = values.defnum;
+    Modified = values.Modified;
+    PosModified = values.PosModified;
+    ContrDocID = values.ContrDocID;
+    gbPayment->PayModified = values.pay.PayModified;
+    PayDocID = values.pay.PayDocID;
+    SavedPayDocID = values.pay.PayDocID;
+    PayDate = values.pay.PayDate;
+}
+
+// The lists the save changed besides the opener's own.
+void TfrmEditWaybill::refreshListsAfterSave()
+{
+    try {
+        if (OrderID > 0)
+            RefreshFun(QStringLiteral("TfmOrders"), 0);
+        RefreshFun(QStringLiteral("TfmPayDoc"), 0);
+        RefreshFun(QStringLiteral("TfmWMat"), 0);
+        RefreshFun(QStringLiteral("TfmFinance"), 0);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+// The waybill as the dialog shows it, saved or not.
+void TfrmEditWaybill::aPrintExecute()
+{
+    try {
+        const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+        WaybillInPrint(Doc, {.docnum = edNum1->text(),
+                             .docdate = edDate->date(),
+                             .ent = Profile().CurrentEntInfo,
+                             .rate = Rate,
+                             .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
+                             .reason = edReason->text(),
+                             .personname = lcbPersonName->currentText(),
+                             .checkNDS = chbCheckNDS->isChecked(),
+                             .sumall = SummAll,
+                             .sumnds = Doc.GetSummAll().SummNDS})
+            .Print();
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    NeedRecalc = true;
+    requestActionUpdate();
 }
 
 // The checks before a save, in order; the first that fails tells the user
@@ -1297,6 +1427,7 @@ bool TfrmEditWaybill::checkMoney()
     const PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isChecked() || !pay.chbPay->isEnabled() || !isPosting())
         return true;
+    MoneyCheckPreference::apply();
     if (pay.PayModified)
         askCheckMoneyMode();
     return CheckMoneyDlg(Connection(), pay.lcbPayType->KeyValue() == PaymentGroup::Cashless, pay.lcbAccount->KeyValue(),
@@ -1310,12 +1441,5 @@ void TfrmEditWaybill::askCheckMoneyMode()
 {
     const int answer = ShowMessageDlg(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("CheckMoneyMode")),
                                       mdkConfirmation, mdbYes | mdbNo, QStringLiteral("CheckMoneyMode"), true);
-    int stored = 0;
-    if (ReadFromRegInt(DornaKey, QStringLiteral("CheckMoneyModeEx"), stored, RegRoot::HKCU))
-        return;
-    Profile().CheckMoney = answer == mrYes;
-    WriteToRegInt(DornaKey, QStringLiteral("CheckMoney"), Profile().CheckMoney ? 1 : 0, RegRoot::HKCU);
-    int dontAsk = 0;
-    if (ReadFromRegInt(DornaKey, QStringLiteral("CheckMoneyMode"), dontAsk, RegRoot::HKCU))
-        WriteToRegInt(DornaKey, QStringLiteral("CheckMoneyModeEx"), 1, RegRoot::HKCU);
+    MoneyCheckPreference::keepAnswer(answer == mrYes);
 }

@@ -3,6 +3,7 @@
 #include "core/session/GoodsPick.h"
 #include "core/session/ModalOpeners.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
+#include "docs/waybillin/save/WaybillInSave.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -138,6 +139,8 @@ public slots:
 
 protected:
     bool CheckInput() override;
+    // The save in one client transaction of its own.
+    void WriteRecord(int id, bool isNew) override;
     // After Apply stored a new waybill: the next new one.
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
@@ -193,6 +196,12 @@ private:
     void positionWritten();
     void takePickParams();
     void pickPerson(TdnDBLookupCombo *combo);
+
+    WaybillInValues saveValues() const;
+    WaybillPayValues paymentValues() const;
+    void takeSaved(const WaybillInValues &values);
+    void refreshListsAfterSave();
+    void aPrintExecute();
 
     bool checkMoney();
     void askCheckMoneyMode();

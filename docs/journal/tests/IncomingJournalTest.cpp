@@ -8,7 +8,6 @@
 #include "docs/journal/tests/JournalFixture.h"
 
 #include "core/session/DocumentPrint.h"
-#include "docs/journal/NumberSortKey.h"
 #include "docs/journal/WBReestr.h"
 #include "docs/journal/Waybill.h"
 #include "kit/widgets/ProgramImages.h"
@@ -131,28 +130,6 @@ TEST_F(IncomingJournalTest, TheStatusAndPartnerFiltersNarrowTheList)
         setPeriodOf(journal, {2024, 3, 1}, {2024, 4, 30});
         EXPECT_EQ(sorted(rowsOf(journal)), c.listed) << "status " << c.status << " partner " << c.partner;
     }
-}
-
-TEST(NumberSortKey, TheDigitsBetweenPrefixAndSuffixGiveTheOrder)
-{
-    struct Case
-    {
-        QString number;
-        QString prefix;
-        QString suffix;
-        int key;
-    };
-    const Case cases[]{
-        {"IN-00012/24", "IN-", "/24", 12},
-        {"IN-2", "IN-", "", 2},
-        {"10", "IN-", "/24", 10},
-        {" 7 ", "", "", 7},
-        {"IN-12a/24", "IN-", "/24", 0},
-        {"OUT-5", "IN-", "", 0},
-        {"", "IN-", "", 0},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(NumberSortKey(c.number, c.prefix, c.suffix), c.key) << c.number.toStdString();
 }
 
 TEST_F(IncomingJournalTest, TheNumberColumnSortsByTheNumbersDigitsAndShowsTheNumber)

@@ -46,7 +46,9 @@ TEST(DocNumberKey, ANumberSortsByItsDigitsBetweenPrefixAndSuffix)
         {"000123", "", "", 123},
         {"OUT-12x/A", "OUT-", "/A", 0},
         {"AB-12", "OUT-", "", 0},
-        {"12/A", "", "/A", 0},
+        {"12/A", "", "/A", 12},
+        {"IN-2", "IN-", "", 2},
+        {"10", "IN-", "/24", 10},
         {"", "", "", 0},
     };
     for (const Case &c : cases)
