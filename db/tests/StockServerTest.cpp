@@ -56,6 +56,14 @@ SeedBuilder knownRows()
     seed.position(701, 7, Washer, 2, 5);
     seed.position(702, 7, Washer, 2, 5);
     seed.arriveReturned(7, {{.posid = 701, .dposid = 702, .outposid = 601, .batch = 103}});
+    seed.waybill(40, SeedBuilder::Incoming, "2024-03-10 10:00", Supplier).with({{"num", "IN-40"}, {"checked", 0}});
+    seed.position(4001, 40, Nut, 3, 2);
+    seed.row(QStringLiteral("services")).with({{"svcid", 1}, {"name", "Delivery"}, {"mid", 1}});
+    seed.row(QStringLiteral("waybillsvc"))
+        .with({{"posid", 4002}, {"wbillid", 40}, {"svcid", 1}, {"amount", 1}, {"price", 6}, {"svctoprice", 1}});
+    // A clerk who may write incoming waybills but not post them.
+    seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybill"),
+               SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     return seed;
 }
 
@@ -77,12 +85,13 @@ double number(const QVariant &value)
 class Session
 {
 public:
-    explicit Session(quint16 port)
+    explicit Session(quint16 port, const QString &login = TestServer::AdminLogin,
+                     const QString &password = TestServer::AdminPassword)
     {
         m_client.connectToHost(QStringLiteral("127.0.0.1"), port);
         call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("stock-test"), QVariant()});
-        if (call(QStringLiteral("CheckLogin"), {TestServer::AdminLogin, TestServer::AdminPassword, -1, 0}).toInt() < 0)
-            throw std::runtime_error("the administrator cannot log in");
+        if (call(QStringLiteral("CheckLogin"), {login, password, -1, 0}).toInt() < 0)
+            throw std::runtime_error("the test user cannot log in");
     }
 
     QVariant call(const QString &method, const QVariantList &args = {}) { return m_client.call(method, args).result; }
@@ -410,3 +419,89 @@ TEST_F(StockServer, ANumberHandedOutIsNeverHandedOutAgain)
 }
 
 } // namespace
+
+// Turns of incoming documents written through their providers: who may, and on which documents.
+struct IncomingTurnCall
+{
+    const char *what;
+    bool asClerk;
+    const char *provider;
+    int wbillid;
+    int turntype; // 0: the provider takes none
+    const char *refusal;
+};
+
+void PrintTo(const IncomingTurnCall &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const IncomingTurnCall incomingTurnCalls[] = {
+    {"a clerk without the post right making arrivals", true, "pWMatTurn_Ins", 40, 0, "post"},
+    {"a clerk without the post right removing arrivals", true, "pWMatTurn_Del", 1, 0, "post"},
+    {"a clerk without the post right switching to arrived", true, "pWMatTurn_Upd", 40, 1, "post"},
+    {"arrivals made for an outgoing waybill", false, "pWMatTurn_Ins", 3, 0, "does not bring goods"},
+    {"arrivals switched on an outgoing waybill", false, "pWMatTurn_Upd", 6, 1, "does not bring goods"},
+};
+
+class IncomingTurnCalls : public StockServer, public ::testing::WithParamInterface<IncomingTurnCall>
+{};
+
+TEST_P(IncomingTurnCalls, AreRefusedAndTheStockStaysAsItWas)
+{
+    const IncomingTurnCall &c = GetParam();
+    const auto before = std::make_pair(restOf(Nut), restOf(Washer));
+    Session session(server->port(), c.asClerk ? TestServer::ViewerLogin : TestServer::AdminLogin,
+                    c.asClerk ? TestServer::ViewerPassword : TestServer::AdminPassword);
+    TParams params = paramsOf({{QStringLiteral("wbillid"), c.wbillid}});
+    if (c.turntype != 0)
+        params.createParam(TFieldType::Unknown, QStringLiteral("turntype")).setValue(c.turntype);
+    const QString answer = session.inTransaction([&](Session &s) { s.execute(QString::fromLatin1(c.provider), params); });
+    EXPECT_TRUE(answer.contains(QString::fromLatin1(c.refusal))) << answer.toStdString();
+    EXPECT_EQ(std::make_pair(restOf(Nut), restOf(Washer)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncomingTurnCalls, ::testing::ValuesIn(incomingTurnCalls));
+
+TEST_F(StockServer, AClerkRemovesTheTurnsOfAnUnpostedWaybillButCannotMakeItArrive)
+{
+    Session clerk(server->port(), TestServer::ViewerLogin, TestServer::ViewerPassword);
+    const QString answer = clerk.inTransaction([](Session &s) {
+        s.execute(QStringLiteral("pWMatTurn_Upd"), paramsOf({{QStringLiteral("wbillid"), 40}, {QStringLiteral("turntype"), 3}}));
+        s.execute(QStringLiteral("pWMatTurn_Del"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+    });
+    EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    EXPECT_EQ(m_session.select(QStringLiteral("select count(*) from wmatturn where sourceid = 4001")).rows[0][0].toInt(), 0);
+}
+
+TEST_F(StockServer, AnIncomingWaybillArrivesAndSwitchesBackToExpected)
+{
+    const auto [remainBefore, rsvBefore] = restOf(Nut);
+    const QString arrived = m_session.inTransaction([](Session &s) {
+        s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 40"));
+        s.execute(QStringLiteral("pWMatTurn_Ins"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+    });
+    EXPECT_TRUE(arrived.isEmpty()) << arrived.toStdString();
+    EXPECT_EQ(restOf(Nut).first, remainBefore + 3);
+    const QString expected = m_session.inTransaction([](Session &s) {
+        s.statement(QStringLiteral("update waybilllist set checked = 0 where wbillid = 40"));
+        s.execute(QStringLiteral("pWMatTurn_Upd"), paramsOf({{QStringLiteral("wbillid"), 40}, {QStringLiteral("turntype"), 3}}));
+    });
+    EXPECT_TRUE(expected.isEmpty()) << expected.toStdString();
+    EXPECT_EQ(restOf(Nut), std::make_pair(remainBefore, rsvBefore));
+    m_session.inTransaction([](Session &s) { s.execute(QStringLiteral("pWMatTurn_Del"), paramsOf({{QStringLiteral("wbillid"), 40}})); });
+}
+
+TEST_F(StockServer, TheIncomingPositionsListGoodsThenTheSpreadService)
+{
+    const DataPacket rows = m_session.records(QStringLiteral("pWaybillDet_GetIn"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+    ASSERT_EQ(rows.rows.size(), 2);
+    const int postype = rows.fieldIndex(QStringLiteral("POSTYPE"));
+    const int svctoprice = rows.fieldIndex(QStringLiteral("SVCTOPRICE"));
+    const int fullprice = rows.fieldIndex(QStringLiteral("FULLPRICE"));
+    EXPECT_EQ(rows.rows[0][postype].toInt(), 0);
+    EXPECT_EQ(rows.rows[1][postype].toInt(), 1);
+    EXPECT_EQ(rows.rows[1][svctoprice].toInt(), 1);
+    EXPECT_EQ(number(rows.rows[1][fullprice]), 6.0);
+    EXPECT_TRUE(m_session.records(QStringLiteral("pWaybillDet_GetIn"), paramsOf({{QStringLiteral("wbillid"), 3}})).rows.isEmpty());
+}

@@ -1,4 +1,5 @@
--- right: admin
+-- right: login
 -- The goods positions of a posted opening balance arrive: each becomes a
--- batch of its warehouse for its amount, its own turns built anew.
-execute procedure sp_wmat_doc_arrivals(:wbillid)
+-- batch of its warehouse for its amount, its own turns built anew; the
+-- database checks the session user's post right on the document's journal.
+execute procedure sp_wmatturn_arrive(:session_userid, :wbillid)

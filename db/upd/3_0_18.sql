@@ -1,0 +1,50 @@
+/* The stock turns of an incoming-type document's save and posting, with the
+   session user's rights checked by the database. */
+create or alter exception e_doc_not_incoming 'Document @1 does not bring goods into stock';
+
+/* Refuses unless document awbillid brings goods in by its own positions: an
+   incoming waybill or an opening balance. */
+create or alter procedure sp_doc_incoming_check (awbillid integer) as
+declare wtype smallint^
+begin
+  select w.wtype from waybilllist w where w.wbillid = :awbillid into :wtype^
+  if (row_count = 0) then
+    exception e_doc_missing using (awbillid)^
+  if (wtype not in (1, 5)) then
+    exception e_doc_not_incoming using (awbillid)^
+end;
+
+/* Whether document awbillid's positions caused turns that moved stock. */
+create or alter function fn_doc_moved_stock (awbillid integer) returns smallint as
+begin
+  if (exists (select 1 from waybilldet d join wmatturn t on t.sourceid = d.posid
+              where d.wbillid = :awbillid and t.turntype in (1, -1))) then
+    return 1^
+  return 0^
+end;
+
+/* Every turn the document's positions caused goes. */
+create or alter procedure sp_wmatturn_del (auserid integer, awbillid integer) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :awbillid,
+                                       iif(fn_doc_moved_stock(:awbillid) = 1, 'post', 'insert'))^
+  execute procedure sp_wmat_doc_delete(:awbillid)^
+end;
+
+/* The goods positions of an incoming waybill or opening balance arrive. */
+create or alter procedure sp_wmatturn_arrive (auserid integer, awbillid integer) as
+begin
+  execute procedure sp_doc_incoming_check(:awbillid)^
+  execute procedure sp_doc_right_check(:auserid, :awbillid, 'post')^
+  execute procedure sp_wmat_doc_arrivals(:awbillid)^
+end;
+
+/* An incoming waybill made from a supplier order: its positions' turns become
+   arrivals (1) or go back to expected ones (3). */
+create or alter procedure sp_wmatturn_upd (auserid integer, awbillid integer, aturntype smallint) as
+begin
+  execute procedure sp_doc_incoming_check(:awbillid)^
+  execute procedure sp_doc_right_check(:auserid, :awbillid,
+                                       iif(aturntype = 1 or fn_doc_moved_stock(:awbillid) = 1, 'post', 'insert'))^
+  execute procedure sp_wmat_order_arrivals(:awbillid, :aturntype)^
+end;
