@@ -41,6 +41,13 @@ void WaybillInPositions::UpdatePos()
         RecalcSvc();
 }
 
+void WaybillInPositions::PositionWritten()
+{
+    UpdatePos();
+    if (!m_doc.mdDet.isEmpty() && postypeOf(m_doc.mdDet) == ptGoods)
+        RecalcSvc();
+}
+
 double WaybillInPositions::goodsValue() const
 {
     const TMemoryDataSet &positions = m_doc.mdDet;

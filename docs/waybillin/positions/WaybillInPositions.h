@@ -40,6 +40,9 @@ public:
 
     // The sums of the current position, posted; a service row is spread anew.
     void UpdatePos();
+    // A position editor wrote the current row: its sums, and every goods
+    // price takes its share anew.
+    void PositionWritten();
     // Each goods price := fullprice + fullprice × (the spread services' sum in
     // the document currency) / (the goods' value at full prices). Without goods
     // nothing changes; without spread services each price is its fullprice.

@@ -100,7 +100,7 @@ protected:
         doc.mdDet.append();
         DocPosTable::write(doc.mdDet, pos);
         doc.mdDet.fieldByName(u"svctoprice")->setAsInteger(svctoprice);
-        positions.UpdatePos();
+        positions.PositionWritten();
         return pos.posid;
     }
 
@@ -255,6 +255,7 @@ TEST_F(WaybillInPositionsTest, AMarkedServiceIsNeitherCountedNorShownInTheSums)
 
 TEST_F(WaybillInPositionsTest, APositionWithoutAPriceIsToldByItsRow)
 {
+    // Goods written after the service take their share too.
     addService({1, 75, 1});
     const int nuts = addGoods({10, 10});
     addGoods({2, 25});
