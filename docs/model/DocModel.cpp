@@ -214,9 +214,21 @@ TotalsRow DocModel::totalsRowOf(int row) const
 
 DocTotals DocModel::GetSummAll() const
 {
+    return GetSummAll([](int) { return true; });
+}
+
+DocTotals DocModel::GetSummAll(const std::function<bool(int row)> &counted) const
+{
     QList<TotalsRow> rows;
-    rows.reserve(mdDet.recordCount());
-    for (int row = 0; row < mdDet.recordCount(); ++row)
+    QList<int> countedRows;
+    for (int row = 0; row < mdDet.recordCount(); ++row) {
+        if (!counted(row))
+            continue;
         rows.append(totalsRowOf(row));
-    return ::GetSummAll(rows, Header.rate);
+        countedRows.append(row);
+    }
+    DocTotals totals = ::GetSummAll(rows, Header.rate);
+    for (int &unreadable : totals.unreadableRows)
+        unreadable = countedRows.at(unreadable);
+    return totals;
 }

@@ -74,6 +74,12 @@ public:
     bool RecalcDoc(std::optional<double> factor);
     // The totals of all positions at the header's rate.
     DocTotals GetSummAll() const;
+    // The totals of the positions whose rows (from 0) `counted` keeps; the
+    // unreadable rows are told by their rows in mdDet.
+    DocTotals GetSummAll(const std::function<bool(int row)> &counted) const;
+    // Runs `change` on every position in turn, the current row kept, the
+    // bound controls told once.
+    void forEachPosition(const std::function<void()> &change);
 
 signals:
     void positionPosted();
@@ -85,9 +91,6 @@ private:
     void takeFigureFields();
     void calcFields(TDataSet &table);
     TotalsRow totalsRowOf(int row) const;
-    // Runs `change` on every position in turn, the current row kept, the
-    // bound controls told once.
-    void forEachPosition(const std::function<void()> &change);
 
     QList<int> m_taxIds;
     std::unique_ptr<FigureFields> m_fields;

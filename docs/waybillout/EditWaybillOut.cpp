@@ -75,6 +75,9 @@ constexpr int OutgoingWaybillSettings = 2;
 constexpr int IncomingPaymentSettings = 6;
 constexpr int CustomerContract = -8;
 constexpr int CustomerOrders = -16;
+constexpr int ServicesViewType = 16;
+// The pickers show at most so many characters of the currency's name.
+constexpr int PickCurrencyNameLength = 10;
 
 QString lang(const char *key)
 {
@@ -192,13 +195,12 @@ void TfrmEditWaybillOut::buildActions()
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
     aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    // Picking from the stock view and the services list needs their pick windows.
-    for (QAction *notJoined : {aAddMatList, aAddSvcList})
-        notJoined->setEnabled(false);
 
     connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
     connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
+    connect(aAddMatList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatListExecute);
     connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcExecute);
+    connect(aAddSvcList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcListExecute);
     connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
@@ -959,6 +961,8 @@ void TfrmEditWaybillOut::updateActionStates()
     aCIns->setEnabled(true);
     aAddMat->setEnabled(true);
     aAddSvc->setEnabled(true);
+    EnableFormCommand(*aAddMatList, true, QStringLiteral("TfmWMat"));
+    EnableFormCommand(*aAddSvcList, true, QStringLiteral("TfmServices"));
     aCDel->setEnabled(!empty);
     aCUpd->setEnabled(!empty && selected == 1);
     aShowSN->setEnabled(!empty);
@@ -1194,6 +1198,71 @@ void TfrmEditWaybillOut::aAddSvcExecute()
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     dbgWaybillDet->setFocus();
+}
+
+DocContextRecord TfrmEditWaybillOut::pickContext() const
+{
+    const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
+    return {.kaid = edKAgent->KAID(),
+            .onDate = DocDateTime(),
+            .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
+            .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
+            .currid = documentCurrency(),
+            .rate = Rate,
+            .nds = defaultVATRate(),
+            .entIsNdsPayer = entPaysVAT()};
+}
+
+void TfrmEditWaybillOut::aAddMatListExecute()
+{
+    try {
+        ShowModalWH(this, 0, spmOutgoingWaybill, MaxDate(), 0, pickContext());
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::aAddSvcListExecute()
+{
+    try {
+        ShowModalRef(this, fkServices, ServicesViewType, QStringLiteral("TfmServices"), OnDate, 0, 0);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::WMPickList(TDataSet *rows, int frameKind)
+{
+    if (rows && frameKind == fkStock)
+        fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
+            sources.FillMatsFromWMat(*rows, false, target);
+        });
+}
+
+void TfrmEditWaybillOut::WMPickList(const GoodsPickList &list, int frameKind)
+{
+    if (frameKind == fkServices)
+        fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
+            sources.FillMatsFromWMat(list, target);
+        });
+}
+
+// The picked rows become positions in the document currency, each goods
+// position reserved on its batches without a question.
+void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill)
+{
+    try {
+        WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = Rate,
+                       .nds = defaultVATRate()});
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    RealignGrid();
+    SelectFocusedNode();
+    requestActionUpdate();
 }
 
 void TfrmEditWaybillOut::aCUpdExecute()

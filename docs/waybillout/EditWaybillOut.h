@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/GoodsPick.h"
+#include "core/session/ModalOpeners.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/editors/EditPositionAcc.h"
 #include "docs/print/WaybillOutPrint.h"
@@ -14,6 +16,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -152,6 +155,10 @@ public slots:
     // A new waybill filled from the stock positions `ids` (a comma list).
     void AddMats(const QString &ids);
     void WMRefresh(int id, int refreshCode) override;
+    // The goods picked in the stock view (aAddMatList) are appended.
+    void WMPickList(TDataSet *rows, int frameKind);
+    // The lines picked in the services list (aAddSvcList) are appended.
+    void WMPickList(const GoodsPickList &list, int frameKind);
 
 public:
     // The questions of the reservation and source units, as message boxes and
@@ -231,6 +238,11 @@ private:
     void aCInsExecute();
     void aAddMatExecute();
     void aAddSvcExecute();
+    void aAddMatListExecute();
+    void aAddSvcListExecute();
+    // The document as the stock view and the services list price their picks for it.
+    DocContextRecord pickContext() const;
+    void fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill);
     void aCUpdExecute();
     void aCDelExecute();
     void aSetDiscountExecute();

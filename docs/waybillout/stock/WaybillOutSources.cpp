@@ -5,6 +5,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
+#include "core/session/GoodsPick.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
 #include "docs/model/BatchTurnTable.h"
@@ -21,6 +22,29 @@ namespace {
 double roundAmount(double amount)
 {
     return RoundToDigits(Profile().MatPrecision, amount);
+}
+
+// The lines of a pick list as the rows a picker hands over.
+void tableOfLines(const QList<GoodsPickLine> &lines, TMemoryDataSet &rows)
+{
+    for (const char *text : {"name", "msrname", "artikul", "producer", "barcode"})
+        rows.addField(QString::fromLatin1(text), TFieldType::String, 255);
+    rows.addField(QStringLiteral("matid"), TFieldType::Integer);
+    rows.addField(QStringLiteral("amount"), TFieldType::Float);
+    rows.addField(QStringLiteral("price"), TFieldType::Float);
+    rows.createDataSet();
+    for (const GoodsPickLine &line : lines) {
+        rows.append();
+        rows.fieldByName(u"name")->setAsString(line.name);
+        rows.fieldByName(u"msrname")->setAsString(line.msrname);
+        rows.fieldByName(u"artikul")->setAsString(line.artikul);
+        rows.fieldByName(u"producer")->setAsString(line.producer);
+        rows.fieldByName(u"barcode")->setAsString(line.barcode);
+        rows.fieldByName(u"matid")->setAsInteger(line.matid);
+        rows.fieldByName(u"amount")->setAsFloat(line.amount);
+        rows.fieldByName(u"price")->setAsFloat(line.price);
+        rows.post();
+    }
 }
 
 // Appends every row of `source` to `target`, copying the fields that both have.
@@ -234,6 +258,13 @@ void WaybillOutSources::FillMatsFromWMat(TDataSet &source, bool services, const 
         m_prompts.hideProgress();
     });
     appendPicked(source, services, target);
+}
+
+void WaybillOutSources::FillMatsFromWMat(const GoodsPickList &picked, const PickTarget &target)
+{
+    TMemoryDataSet rows;
+    tableOfLines(picked.lines, rows);
+    FillMatsFromWMat(rows, picked.posType != ptGoods, target);
 }
 
 void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const PickTarget &target)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DocModel;
+struct GoodsPickList;
 class TDataSet;
 class TMemoryDataSet;
 class TdnSocketConnection;
@@ -89,6 +90,8 @@ public:
     // Appends the rows picked in the stock view (goods) or the services list,
     // each goods position reserved on its batches without a question.
     void FillMatsFromWMat(TDataSet &source, bool services, const PickTarget &target);
+    // The same for the lines of a pick list, services unless they are goods.
+    void FillMatsFromWMat(const GoodsPickList &picked, const PickTarget &target);
 
     // What is left to ship of the source line of position `posId`; none when
     // the position ships no line.

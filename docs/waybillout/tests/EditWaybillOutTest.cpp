@@ -8,6 +8,7 @@
 #include "docs/waybillout/tests/WaybillOutSeed.h"
 
 #include "catalog/Register.h"
+#include "catalog/stock/WMat.h"
 #include "catalog/stock/actions/ClassDialog.h"
 #include "common/MessageDlg.h"
 #include "core/rules/DocNumbering.h"
@@ -29,6 +30,9 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "shell/NavigationWindow.h"
+#include "shell/navigation/Register.h"
+#include "shell/navigation/frmCCMain.h"
 #include "testsupport/client/ClientConnections.h"
 #include "docs/print/tests/PrintedPages.h"
 
@@ -445,6 +449,99 @@ TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFrom
             shown.append({pos.posid, pos.matid, pos.postype, pos.amount});
         });
     EXPECT_EQ(shown, (QList<Row>{{-OlderBatch, Nut, ptGoods, 4}}));
+}
+
+// The program's shell: its pickers are navigation windows.
+class NavigationPickers : public ScriptedShell
+{
+public:
+    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
+    {
+        return CreateCCPicker(frameKind, section);
+    }
+};
+
+// Selects the rows of goods `matids` in the stock view's main grid, as a user does.
+void chooseStock(TfmWMat &stock, const QList<int> &matids)
+{
+    TdnDBGrid &grid = *stock.grdMain;
+    const TDataSet &stockRows = *grid.dataSet();
+    const int matid = stockRows.fieldByName(u"MATID")->index();
+    grid.selectionModel()->clearSelection();
+    for (int row = 0; row < stockRows.recordCount(); ++row) {
+        if (matids.contains(stockRows.valueAt(row, matid).toInt()))
+            grid.selectionModel()->select(grid.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+TEST_F(WaybillEditor, TheGoodsListCommandOpensTheStockViewAndTheGoodsPickedThereBecomeReservedPositions)
+{
+    InstallNavigationWindow();
+    if (!Forms().find(QStringLiteral("TfmWMat")))
+        RegisterCatalogForms(Forms());
+    NavigationPickers pickers;
+    pickers.onMessage = shell.onMessage;
+    SetClientShell(&pickers);
+    Profile().docSettings(2).DefAmount = 2;
+    open(0);
+    show();
+    dialog->edKAgent->SetID(Buyer);
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    ASSERT_TRUE(dialog->aAddMatList->isEnabled());
+    QString shownFrame;
+    SetModalAnswerer([&](QDialog &shown) {
+        auto *picker = dynamic_cast<TfrmCCMain *>(&shown);
+        ASSERT_NE(picker, nullptr) << "the stock view opens in a picker";
+        auto *stock = dynamic_cast<TfmWMat *>(picker->CurrentFrame());
+        ASSERT_NE(stock, nullptr);
+        shownFrame = stock->ClassName();
+        chooseStock(*stock, {Nut, Bolt});
+        emit stock->MainRowActivated(false);
+        picker->requestActionUpdate();
+        QTest::qWait(250);
+        QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
+    });
+
+    dialog->aAddMatList->trigger();
+    SetClientShell(&shell);
+
+    EXPECT_EQ(shownFrame, QStringLiteral("TfmWMat"));
+    const QList<Row> added = rows();
+    ASSERT_EQ(added.size(), 2) << questions.join(u'\n').toStdString();
+    QList<int> goods;
+    for (const Row &row : added) {
+        goods.append(row.matid);
+        EXPECT_EQ(row.postype, ptGoods);
+        EXPECT_LT(row.posid, 0);
+        EXPECT_EQ(position(row.posid).status, 1) << "reserved on its batches";
+        EXPECT_DOUBLE_EQ(row.amount, 2) << "the amount a sale starts with";
+        EXPECT_DOUBLE_EQ(heldOf(row.posid), 2);
+    }
+    std::sort(goods.begin(), goods.end());
+    EXPECT_EQ(goods, (QList<int>{Nut, Bolt}));
+    EXPECT_TRUE(dialog->PosModified);
+}
+
+TEST_F(WaybillEditor, ServicesPickedInTheServicesListBecomePositionsInTheDocumentCurrency)
+{
+    open(0);
+    dialog->cbCurr->SetKeyValue(Dollar);
+    GoodsPickList picked{.posType = ptService};
+    picked.lines = {{.matid = Delivery, .name = QStringLiteral("Delivery"), .amount = 2, .price = 10.5,
+                     .msrname = QStringLiteral("pc")}};
+
+    dialog->WMPickList(picked, fkServices);
+
+    ASSERT_EQ(rows(), (QList<Row>{{-1, Delivery, ptService, 2}}));
+    const DocPos delivery = position(-1);
+    EXPECT_DOUBLE_EQ(delivery.price, 10.5);
+    EXPECT_DOUBLE_EQ(delivery.fullprice, 10.5);
+    EXPECT_EQ(delivery.wid, 0);
+    EXPECT_DOUBLE_EQ(delivery.onvalue, dialog->Rate);
+    EXPECT_DOUBLE_EQ(delivery.sumcurr, 21);
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty()) << "a service reserves nothing";
 }
 
 TEST_F(WaybillEditor, TheTotalsCountExtraTaxesAndARowWithoutVATAsItsOwnSumsDo)
