@@ -497,7 +497,11 @@ void TfrmBaseWBDocDlg::showTotal(TdnBevel *bevel, double value)
 
 void TfrmBaseWBDocDlg::GetSummAll()
 {
-    const DocTotals totals = Doc.GetSummAll();
+    showTotals(Doc.GetSummAll());
+}
+
+void TfrmBaseWBDocDlg::showTotals(const DocTotals &totals)
+{
     CalcError = totals.CalcError;
     if (CalcError)
         logUnreadable(totals.unreadableRows);

@@ -110,6 +110,8 @@ public:
     // clears NeedRecalc. Descendants with totals of their own leave SummAll
     // and SummCurr holding them.
     virtual void GetSummAll();
+    // SummAll, SummCurr and the footer from `totals`; clears NeedRecalc.
+    void showTotals(const DocTotals &totals);
     // The sums of the current position, posted.
     virtual void UpdatePos();
     // After the descendant deleted positions: the row after the one deleted

@@ -1,5 +1,6 @@
 #include "docs/waybillin/EditWaybill.h"
 
+#include "core/session/ClientShell.h"
 #include "core/session/ListRefresh.h"
 #include "docs/print/WaybillInPrint.h"
 #include "docs/waybillin/save/MoneyCheckPreference.h"
@@ -154,9 +155,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     // Cancel closes at once; a new waybill's numbers go back (FormCloseQuery).
     SaveQueryOnCancel = false;
     WritesOwnTransaction = true;
-    Doc.addPositionField(QStringLiteral("svctoprice"), TFieldType::Integer);
-    for (int uf = 1; uf <= 5; ++uf)
-        Doc.addPositionField(QStringLiteral("uf%1").arg(uf), TFieldType::Integer);
+    WaybillInPositions::AddFields(Doc);
     buildActions();
     buildHeader();
     buildPositionBar();
@@ -721,20 +720,69 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
 
 void TfrmEditWaybill::GetSummAll()
 {
-    TfrmBaseWBDocDlgWithPayment::GetSummAll();
+    showTotals(m_positions.GetSummAll());
 }
 
 void TfrmEditWaybill::UpdatePos()
 {
     if (!positionsEmpty())
-        Doc.UpdatePos();
+        m_positions.UpdatePos();
 }
 
-void TfrmEditWaybill::RecalcSvc() {}
+void TfrmEditWaybill::RecalcSvc()
+{
+    m_positions.RecalcSvc();
+    NeedRecalc = true;
+}
 
-void TfrmEditWaybill::MoveAllToWarehouse(int, const QString &) {}
+void TfrmEditWaybill::MoveAllToWarehouse(int wid, const QString &name)
+{
+    if (m_positions.MoveToWarehouse(wid, name))
+        PosModified = true;
+}
 
-void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &) {}
+void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
+{
+    const int wid = lcbWH->GetID();
+    m_positions.FillMatsFromRef(items, {.wid = wid,
+                                        .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
+                                        .currid = documentCurrency(),
+                                        .currname = cbCurr->currentText(),
+                                        .rate = Rate,
+                                        .nds = entPaysVAT() ? DocNDS : 0});
+    PosModified = true;
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+bool TfrmEditWaybill::askYesNo(const QString &text)
+{
+    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+bool TfrmEditWaybill::askWarningYesNo(const QString &text)
+{
+    return ShowMessageDlg(text, mdkWarning, mdbYes | mdbNo) == mrYes;
+}
+
+void TfrmEditWaybill::showProgress(const QString &caption, int maximum)
+{
+    m_progressMaximum = maximum;
+    clientShell().showProgress(caption, maximum);
+}
+
+// The shell's progress window tells what it works on; it counts no steps.
+void TfrmEditWaybill::setProgressText(const QString &text)
+{
+    clientShell().showProgress(text, m_progressMaximum);
+}
+
+void TfrmEditWaybill::stepProgress() {}
+
+void TfrmEditWaybill::hideProgress()
+{
+    clientShell().hideProgress();
+}
 
 bool TfrmEditWaybill::ChangeMats()
 {
@@ -1129,25 +1177,14 @@ void TfrmEditWaybill::aCUpdExecute()
 
 void TfrmEditWaybill::aCDelExecute()
 {
-    const QList<int> ids = selectedPosIds();
-    if (ids.isEmpty())
-        return;
-    const QString question = ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
-    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
-        return;
-    TMemoryDataSet &positions = Doc.mdDet;
-    positions.disableControls();
     try {
-        for (const int id : ids) {
-            if (positions.locate(QStringLiteral("posid"), {id}))
-                positions.deleteRecord();
-        }
+        if (!m_positions.DeletePositions(selectedPosIds()))
+            return;
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    positions.enableControls();
+    PosModified = true;
     LocateAfterDel();
-    RecalcSvc();
     NeedRecalc = true;
     SelectFocusedNode();
     RealignGrid();

@@ -3,6 +3,8 @@
 #include "core/session/GoodsPick.h"
 #include "core/session/ModalOpeners.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
+#include "docs/waybillin/positions/WaybillInPositions.h"
+#include "docs/waybillin/positions/WaybillInPrompts.h"
 #include "docs/waybillin/save/WaybillInSave.h"
 
 #include <QDateTime>
@@ -33,7 +35,7 @@ struct StoredWaybillHeader;
 // calls its own small hooks (RecalcSvc, MoveAllToWarehouse, FillMatsFromRef,
 // GetSummAll), which here do what the base does and no more. The save is
 // the base's WriteRecord; the checks before it are the dialog's.
-class TfrmEditWaybill : public TfrmBaseWBDocDlgWithPayment
+class TfrmEditWaybill : public TfrmBaseWBDocDlgWithPayment, public WaybillInPrompts
 {
     Q_OBJECT
 public:
@@ -115,14 +117,20 @@ public:
     // Fills a new document from supplier order `orderId`; answers 0.
     virtual int CreateByOrder(int orderId);
 
-    // The hooks run after positions change.
-    // Spreads the marked services over the goods prices; here nothing.
+    // Spreads the marked services over the goods prices.
     virtual void RecalcSvc();
     // Moves the positions to warehouse `wid` after the warehouse edit
-    // changed; here the positions keep theirs and new ones take the new one.
+    // changed, when the user agrees; new ones take the new one in any case.
     virtual void MoveAllToWarehouse(int wid, const QString &name);
-    // Appends the lines a pick list hands over; here nothing.
+    // Appends the lines a pick list hands over, priced in the document currency.
     virtual void FillMatsFromRef(const GoodsPickList &items);
+
+    bool askYesNo(const QString &text) override;
+    bool askWarningYesNo(const QString &text) override;
+    void showProgress(const QString &caption, int maximum) override;
+    void setProgressText(const QString &text) override;
+    void stepProgress() override;
+    void hideProgress() override;
 
     // Every position's VAT rate becomes DocNDS and its currency the
     // document's; false when a row could not be written.
@@ -218,4 +226,6 @@ private:
     int m_recalcCount = 0;
     // The program sets controls: their change handlers keep still.
     bool m_loading = false;
+    WaybillInPositions m_positions{Doc, *this};
+    int m_progressMaximum = 0;
 };
