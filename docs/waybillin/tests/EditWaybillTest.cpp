@@ -9,6 +9,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/data/ProviderCalls.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -545,6 +546,36 @@ TEST_F(WaybillInEditor, AFutureDateAnsweredNoKeepsTheDialogOpen)
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions.at(0),
               lang("FutureDocDate").arg(QLocale().toString(QDate::currentDate().addDays(5), QLocale::ShortFormat)));
+}
+
+// OK on a new posted waybill stores it through the save: its header, its
+// position and the goods arriving as a batch of the warehouse.
+TEST_F(WaybillInEditor, OKStoresANewPostedWaybillAndItsGoodsArrive)
+{
+    open(0);
+    dialog->edKAgent->SetID(OtherSupplier);
+    dialog->chbPosting->setChecked(true);
+    addGoods(Nut, 3, 10);
+    show();
+    answer = mrYes;
+    dialog->aOK->trigger();
+
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_GT(dialog->ID, 0);
+    const auto header = OpenProvider(own(), QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), dialog->ID}});
+    ASSERT_FALSE(header->isEmpty());
+    EXPECT_EQ(header->fieldByName(u"kaid")->asInteger(), OtherSupplier);
+    EXPECT_EQ(header->fieldByName(u"checked")->asInteger(), 1);
+    const auto positions =
+        OpenProvider(own(), QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), dialog->ID}});
+    ASSERT_EQ(positions->recordCount(), 1);
+    const int posid = positions->fieldByName(u"posid")->asInteger();
+    EXPECT_GT(posid, 0) << "the position carries its stored id";
+    const auto remain = OpenProvider(own(), QStringLiteral("pWMat_PosRemainGet"),
+                                     {{QStringLiteral("posid"), posid},
+                                      {QStringLiteral("ondate"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))}});
+    ASSERT_FALSE(remain->isEmpty());
+    EXPECT_DOUBLE_EQ(remain->fieldByName(u"remain")->asFloat(), 3);
 }
 
 } // namespace
