@@ -1,6 +1,7 @@
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 
 #include "common/Trace.h"
+#include "core/rules/Currencies.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
@@ -8,6 +9,7 @@
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnCalcEdit.h"
 #include "kit/widgets/dnGroupBox.h"
 
 #include <QApplication>
@@ -158,4 +160,33 @@ ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, c
         document.positions.append({.matid = pos.matid, .matname = pos.matname, .price = pos.price, .amount = pos.amount});
     }
     return document;
+}
+
+WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
+                                                            const QString &reason) const
+{
+    const PaymentGroup &group = *gbPayment;
+    const auto shown = [](const TdnDBLookupCombo *lookup) {
+        const int key = lookup->KeyValue();
+        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
+    };
+    const int payCurrency = group.cbPayCurr->KeyValue();
+    WaybillPayValues pay{.PayModified = group.PayModified,
+                         .isTicked = group.chbPay->isChecked(),
+                         .PayDocID = payDocId,
+                         .CurPayDocID = curPayDocId,
+                         .PayDate = payDate,
+                         .docnum = group.edPayNum->Text(),
+                         .ptypeid = group.lcbPayType->KeyValue(),
+                         .mpersonid = shown(group.lcbPayMPerson),
+                         .cashid = shown(group.lcbCashDesks),
+                         .accid = shown(group.lcbAccount),
+                         .currid = payCurrency,
+                         .summ = group.edPaySumm->Value(),
+                         .reason = reason};
+    if (pay.PayModified && pay.isTicked)
+        pay.onvalue = payCurrency == cbCurr->KeyValue()
+            ? Rate
+            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+    return pay;
 }

@@ -2,6 +2,7 @@
 
 #include "docs/base/BaseWBDocDlg.h"
 #include "docs/rules/ContractCheck.h"
+#include "docs/save/WaybillSaveSteps.h"
 
 #include <QPointer>
 
@@ -49,6 +50,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // What the save writes of the payment made at once: the pay group's
+    // entries, the payment the dialog keeps (payDocId) and the one the save
+    // works on, under `reason`; the rate is read only when the payment changed.
+    WaybillPayValues paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
+                                   const QString &reason) const;
     // Enter in the grid goes on to the payment, or to confirm (Cancel while
     // confirm is disabled) when there is none to make.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1343,36 +1343,9 @@ WaybillInValues TfrmEditWaybill::saveValues() const
             .ReservedPayNum = ReservedPayNum,
             .Modified = Modified,
             .PosModified = PosModified,
-            .pay = paymentValues()};
-}
-
-// A payment dropped by a partner change is still the one the save deletes.
-WaybillPayValues TfrmEditWaybill::paymentValues() const
-{
-    const PaymentGroup &group = *gbPayment;
-    const auto shown = [](const TdnDBLookupCombo *lookup) {
-        const int key = lookup->KeyValue();
-        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
-    };
-    const int payCurrency = group.cbPayCurr->KeyValue();
-    WaybillPayValues pay{.PayModified = group.PayModified,
-                         .isTicked = group.chbPay->isChecked(),
-                         .PayDocID = PayDocID,
-                         .CurPayDocID = PayDocID > 0 ? PayDocID : SavedPayDocID,
-                         .PayDate = PayDate,
-                         .docnum = group.edPayNum->Text(),
-                         .ptypeid = group.lcbPayType->KeyValue(),
-                         .mpersonid = shown(group.lcbPayMPerson),
-                         .cashid = shown(group.lcbCashDesks),
-                         .accid = shown(group.lcbAccount),
-                         .currid = payCurrency,
-                         .summ = group.edPaySumm->Value(),
-                         .reason = lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text()};
-    if (pay.PayModified && pay.isTicked)
-        pay.onvalue = payCurrency == documentCurrency()
-            ? Rate
-            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
-    return pay;
+            // A payment dropped by a partner change is still the one the save deletes.
+            .pay = paymentValues(PayDocID, PayDocID > 0 ? PayDocID : SavedPayDocID, PayDate,
+                                 lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text())};
 }
 
 void TfrmEditWaybill::takeSaved(const WaybillInValues &values)

@@ -206,7 +206,6 @@ private:
     void pickPerson(TdnDBLookupCombo *combo);
 
     WaybillInValues saveValues() const;
-    WaybillPayValues paymentValues() const;
     void takeSaved(const WaybillInValues &values);
     void refreshListsAfterSave();
     void aPrintExecute();

@@ -1642,35 +1642,8 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .ReservedNum = ReservedNum,
             .Modified = Modified,
             .PosModified = PosModified,
-            .pay = paymentValues()};
-}
-
-WaybillPayValues TfrmEditWaybillOut::paymentValues() const
-{
-    const PaymentGroup &group = *gbPayment;
-    const auto shown = [](const TdnDBLookupCombo *lookup) {
-        const int key = lookup->KeyValue();
-        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
-    };
-    const int payCurrency = group.cbPayCurr->KeyValue();
-    WaybillPayValues pay{.PayModified = group.PayModified,
-                         .isTicked = group.chbPay->isChecked(),
-                         .PayDocID = PayDocID,
-                         .CurPayDocID = CurPayDocID,
-                         .PayDate = PayDate,
-                         .docnum = group.edPayNum->Text(),
-                         .ptypeid = group.lcbPayType->KeyValue(),
-                         .mpersonid = shown(group.lcbPayMPerson),
-                         .cashid = shown(group.lcbCashDesks),
-                         .accid = shown(group.lcbAccount),
-                         .currid = payCurrency,
-                         .summ = group.edPaySumm->Value(),
-                         .reason = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text()};
-    if (pay.PayModified && pay.isTicked)
-        pay.onvalue = payCurrency == documentCurrency()
-            ? Rate
-            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
-    return pay;
+            .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
+                                 lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text())};
 }
 
 QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const

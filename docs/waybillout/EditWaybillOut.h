@@ -213,7 +213,6 @@ private:
     bool payFitsContract();
     bool batchesArrivedBy();
     WaybillOutValues saveValues() const;
-    WaybillPayValues paymentValues() const;
     QList<SourcePosition> sourcePositions() const;
     void takeSaved(const WaybillOutValues &values);
     void refreshListsAfterSave();
