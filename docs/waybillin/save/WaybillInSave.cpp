@@ -82,9 +82,7 @@ void WaybillInSave::save()
 
 void WaybillInSave::giveNumbersBack()
 {
-    if (!isNew())
-        return;
-    if (m_values.ReservedNum > 0)
+    if (isNew() && m_values.ReservedNum > 0)
         GiveBackDocNum(m_connection, dnkWaybillIn, QString(), m_values.ReservedNum);
     if (m_values.ReservedPayNum > 0 && m_values.pay.PayDocID == 0)
         GiveBackDocNum(m_connection, dnkPayDocOut, QString(), m_values.ReservedPayNum);

@@ -64,8 +64,9 @@ public:
     // the saved waybill's id, by which the opener finds it.
     void save();
 
-    // A new waybill left unsaved gives its reserved numbers back, each only
-    // while it is still the last one handed out.
+    // A waybill left unsaved gives back the numbers reserved for it (a stored
+    // one only its payment's), each only while it is still the last one
+    // handed out.
     void giveNumbersBack();
 
 private:

@@ -578,4 +578,26 @@ TEST_F(WaybillInEditor, OKStoresANewPostedWaybillAndItsGoodsArrive)
     EXPECT_DOUBLE_EQ(remain->fieldByName(u"remain")->asFloat(), 3);
 }
 
+TEST_F(WaybillInEditor, CancellingAStoredWaybillGivesBackThePaymentNumberItReserved)
+{
+    open(0);
+    dialog->edKAgent->SetID(OtherSupplier);
+    addGoods(Bolt, 1, 4);
+    show();
+    answer = mrYes;
+    dialog->aOK->trigger();
+    const int saved = dialog->ID;
+    ASSERT_GT(saved, 0);
+
+    open(saved);
+    show();
+    dialog->gbPayment->chbPay->setChecked(true);
+    const int payNumber = dialog->ReservedPayNum;
+    ASSERT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber);
+    dialog->aCancel->trigger();
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber - 1);
+}
+
 } // namespace
