@@ -10,6 +10,8 @@
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QToolButton>
+
 #include <QColor>
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -43,6 +45,25 @@ void setColor(QWidget &widget, Qt::GlobalColor color)
 QLabel *newLabel(QWidget *parent, const char *name)
 {
     return named(new QLabel(parent), name);
+}
+
+QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void showMissing(QWidget *input, bool missing)
+{
+    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
+}
+
+QString numberText(const ProfileDocSettings &settings, int number)
+{
+    return settings.Prefix + QString::number(number) + settings.Suffix;
 }
 
 QFrame *newPanel(QWidget *parent, const char *name)

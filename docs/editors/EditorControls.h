@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/widgets/FormTools.h"
+
 #include <QList>
 #include <Qt>
 #include <QString>
@@ -13,6 +15,9 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QToolButton;
+struct ProfileDocSettings;
 class OptionalDateEdit;
 class QWidget;
 class TdnCalcEdit;
@@ -23,12 +28,6 @@ struct GoodsTax;
 // The pieces the goods position editors build their panels from, and the
 // number and visibility rules they share.
 
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The language text `key` of `section`; of section fmWaybill; that with ":".
 QString text(const char *section, const char *key);
@@ -38,6 +37,12 @@ QString labelText(const char *key);
 void setColor(QWidget &widget, Qt::GlobalColor color);
 
 QLabel *newLabel(QWidget *parent, const char *name);
+// A flat icon button of a document dialog's positions bar or tool bar running `action`.
+QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action);
+// An input the document cannot be saved without, while it is empty.
+void showMissing(QWidget *input, bool missing);
+// A document number as the profile's numbering shows it: prefix, number, suffix.
+QString numberText(const ProfileDocSettings &settings, int number);
 // A panel without a frame whose "Tag" is 0 (the user may hide it).
 QFrame *newPanel(QWidget *parent, const char *name);
 QGridLayout *gridOf(QFrame *panel);

@@ -20,6 +20,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/base/StoredDocument.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
@@ -91,20 +92,6 @@ QString withColon(const QString &text)
     return text + u':';
 }
 
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
-}
-
-QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QToolButton *newReferenceButton(QWidget *parent, const char *name)
 {
     auto *button = named(new QToolButton(parent), name);
@@ -113,16 +100,6 @@ QToolButton *newReferenceButton(QWidget *parent, const char *name)
     return button;
 }
 
-// An input the document cannot be saved without, while it is empty.
-void showMissing(QWidget *input, bool missing)
-{
-    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
-}
-
-QString numberText(const ProfileDocSettings &settings, int number)
-{
-    return settings.Prefix + QString::number(number) + settings.Suffix;
-}
 
 bool isEnter(const QKeyEvent &key)
 {

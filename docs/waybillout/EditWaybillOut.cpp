@@ -16,6 +16,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/dialogs/EditAtt.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/dialogs/SetDiscount.h"
@@ -89,30 +90,6 @@ QString common(const char *key)
     return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
 }
 
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
-}
-
-QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
-// An input the document cannot be saved without, while it is empty.
-void showMissing(QWidget *input, bool missing)
-{
-    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
-}
-
-QString numberText(const ProfileDocSettings &settings, int number)
-{
-    return settings.Prefix + QString::number(number) + settings.Suffix;
-}
 
 } // namespace
 
