@@ -504,11 +504,8 @@ void TfmWMat::DoOpen(const QVariant &param)
 void TfmWMat::stripeGrids()
 {
     const QColor stripe = fromTColor(TColor(Profile().OddColor));
-    for (TdnDBGrid *grid : {grdMain, grdWHouse, grdPrice, grdOrdered, grdMC, grdMats}) {
-        QPalette colours = grid->palette();
-        colours.setColor(QPalette::AlternateBase, stripe);
-        grid->setPalette(colours);
-    }
+    for (TdnDBGrid *grid : {grdMain, grdWHouse, grdPrice, grdOrdered, grdMC, grdMats})
+        grid->setStripeColor(stripe);
 }
 
 void TfmWMat::DoShow()

@@ -995,6 +995,22 @@ void TfmBaseWBDoc::DoExcel(QAbstractItemView *grid)
 
 // ---- actions and captions ---------------------------------------------------------
 
+void TfmBaseWBDoc::grdMainDblClick()
+{
+    if (PickMode) {
+        TfmBaseRef::grdMainDblClick();
+        return;
+    }
+    UpdateActionList();
+    if (!cdsMain->isActive() || cdsMain->isEmpty())
+        return;
+    if (!aProperties->isEnabled() && aCheck->isEnabled()) {
+        DoCheck(1);
+        UpdateActionList();
+    }
+    DoProperties();
+}
+
 void TfmBaseWBDoc::UpdateActionList()
 {
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();

@@ -133,6 +133,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Opens an unposted document; a posted one is first unposted, as its
+    // editing asks, and opens when that left it open to editing.
+    void grdMainDblClick() override;
 
     // A command of the frame named `name`, its shortcuts working inside it.
     static QAction *frameAction(QWidget *owner, const char *name);

@@ -187,6 +187,11 @@ void TfmWBReestr::DoProperties()
     emit WMSelectItem();
 }
 
+void TfmWBReestr::grdMainDblClick()
+{
+    TfmBaseRef::grdMainDblClick();
+}
+
 void TfmWBReestr::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();

@@ -40,6 +40,8 @@ public:
     static std::optional<int> PrintKindOf(int docKind);
 
 protected:
+    // Picks the row: the journals' unposting to edit has no place here.
+    void grdMainDblClick() override;
     int DocKind() const override;
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;

@@ -35,6 +35,7 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/search/vtWHouseSearchEdit.h"
+#include "kit/style/TColor.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -287,7 +288,8 @@ void TfrmEditWaybill::buildPositionBar()
 }
 
 // The service spread mark and the user fields, all as loaded; the sum with
-// VAT in the base currency is hidden until the user shows it.
+// VAT in the base currency is hidden until the user shows it. The rows are
+// striped in the user's colour.
 void TfrmEditWaybill::declareOwnColumns()
 {
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
@@ -301,6 +303,7 @@ void TfrmEditWaybill::declareOwnColumns()
                         .visible = false});
     dbgWaybillDet->setColumns(columns);
     dbgWaybillDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) { title = lang("DocWBIn"); };
+    dbgWaybillDet->setStripeColor(fromTColor(TColor(Profile().OddColor)));
 }
 
 void TfrmEditWaybill::openLists()
@@ -730,35 +733,6 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
     PosModified = true;
     NeedRecalc = true;
     requestActionUpdate();
-}
-
-bool TfrmEditWaybill::askYesNo(const QString &text)
-{
-    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
-}
-
-bool TfrmEditWaybill::askWarningYesNo(const QString &text)
-{
-    return ShowMessageDlg(text, mdkWarning, mdbYes | mdbNo) == mrYes;
-}
-
-void TfrmEditWaybill::showProgress(const QString &caption, int maximum)
-{
-    m_progressMaximum = maximum;
-    clientShell().showProgress(caption, maximum);
-}
-
-// The shell's progress window tells what it works on; it counts no steps.
-void TfrmEditWaybill::setProgressText(const QString &text)
-{
-    clientShell().showProgress(text, m_progressMaximum);
-}
-
-void TfrmEditWaybill::stepProgress() {}
-
-void TfrmEditWaybill::hideProgress()
-{
-    clientShell().hideProgress();
 }
 
 bool TfrmEditWaybill::ChangeMats()

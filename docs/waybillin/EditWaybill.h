@@ -4,7 +4,7 @@
 #include "core/session/ModalOpeners.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/waybillin/positions/WaybillInPositions.h"
-#include "docs/waybillin/positions/WaybillInPrompts.h"
+#include "docs/base/DialogPrompts.h"
 #include "docs/waybillin/save/WaybillInSave.h"
 
 #include <QDateTime>
@@ -35,7 +35,7 @@ struct StoredWaybillHeader;
 // calls its own small hooks (RecalcSvc, MoveAllToWarehouse, FillMatsFromRef,
 // GetSummAll), which here do what the base does and no more. The save is
 // the base's WriteRecord; the checks before it are the dialog's.
-class TfrmEditWaybill : public TfrmBaseWBDocDlgWithPayment, public WaybillInPrompts
+class TfrmEditWaybill : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts
 {
     Q_OBJECT
 public:
@@ -124,13 +124,6 @@ public:
     virtual void MoveAllToWarehouse(int wid, const QString &name);
     // Appends the lines a pick list hands over, priced in the document currency.
     virtual void FillMatsFromRef(const GoodsPickList &items);
-
-    bool askYesNo(const QString &text) override;
-    bool askWarningYesNo(const QString &text) override;
-    void showProgress(const QString &caption, int maximum) override;
-    void setProgressText(const QString &text) override;
-    void stepProgress() override;
-    void hideProgress() override;
 
     // Every position's VAT rate becomes DocNDS and its currency the
     // document's; false when a row could not be written.
@@ -226,5 +219,4 @@ private:
     // The program sets controls: their change handlers keep still.
     bool m_loading = false;
     WaybillInPositions m_positions{Doc, *this};
-    int m_progressMaximum = 0;
 };

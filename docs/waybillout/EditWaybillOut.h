@@ -9,7 +9,7 @@
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "docs/waybillout/save/WaybillOutSave.h"
-#include "docs/waybillout/stock/WaybillOutPrompts.h"
+#include "docs/base/DialogPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 #include "docs/waybillout/stock/WaybillOutSources.h"
 
@@ -41,7 +41,7 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
-class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public WaybillOutPrompts
+class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts
 {
     Q_OBJECT
 public:
@@ -160,19 +160,6 @@ public slots:
     // The lines picked in the services list (aAddSvcList) are appended.
     void WMPickList(const GoodsPickList &list, int frameKind);
 
-public:
-    // The questions of the reservation and source units, as message boxes and
-    // the shell's progress window.
-    bool askYesNo(const QString &text) override;
-    bool askYesCancel(const QString &text) override;
-    PartialAnswer askYesNoAll(const QString &text) override;
-    bool askOnError(const QString &text) override;
-    void showError(const QString &text) override;
-    void showProgress(const QString &caption, int maximum) override;
-    void setProgressText(const QString &text) override;
-    void stepProgress() override;
-    void hideProgress() override;
-
 protected:
     // The checks before a save: batches not yet arrived, the contract, the
     // pay sum against the contract, the document date and the batch dates.
@@ -269,5 +256,4 @@ private:
     QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
-    int m_progressMaximum = 0;
 };

@@ -71,7 +71,9 @@ public:
     void SelectFocusedNode();
 
 protected:
-    void grdMainDblClick();
+    // A double click or Enter on the list: picks the row in pick mode, else
+    // opens it.
+    virtual void grdMainDblClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "docs/journal/Waybill.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -257,6 +258,63 @@ TEST_F(IncomingJournalTest, DeletingAPlainWaybillRefreshesNoOrders)
     EXPECT_TRUE(shell.refreshes.isEmpty());
 }
 
+// An edit dialog that only keeps the record it was asked to open.
+class OpenedWaybill : public TBaseDlg
+{
+public:
+    void setid(int id) override { ID = id; }
+};
+
+// A double click on a waybill as the user does it, the opened editors' records kept.
+QList<int> doubleClickCurrent(TfmBaseWBDoc &journal)
+{
+    QList<int> opened;
+    journal.DlgClass = [] { return std::make_unique<OpenedWaybill>(); };
+    const ModalAnswererScope editor(
+        [&opened](QDialog &dialog) {
+            opened.append(static_cast<OpenedWaybill &>(dialog).ID);
+            dialog.reject();
+        },
+        ModalAnswererScope::Expect::MaybeDialog);
+    const QRect row = journal.grdMain->visualRect(journal.grdMain->currentIndex());
+    QTest::mouseDClick(journal.grdMain->viewport(), Qt::LeftButton, {}, row.center());
+    return opened;
+}
+
+struct DoubleClickCase
+{
+    const char *name;
+    int wbillid;
+    bool answerYes;      // to the unposting question
+    QList<int> opened;   // the records the editor opened
+    int checkedAfter;
+    int questions;
+};
+
+TEST_F(IncomingJournalTest, ADoubleClickOpensAnUnpostedWaybillAndUnpostsAPostedOneBeforeOpeningIt)
+{
+    const DoubleClickCase cases[] = {
+        {"unposted opens at once", Services3, false, {Services3}, 0, 0},
+        {"posted, unposting refused", MayKept12, false, {}, 1, 1},
+        {"posted, unposting agreed", MayUnposted13, true, {MayUnposted13}, 0, 1},
+    };
+    TfmWaybill &journal = openIncoming();
+    for (const DoubleClickCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        shell.onMessage = [this, &c](const MessageDlgRequest &request) {
+            messages.append(request);
+            return request.buttons == mdbOk ? int(mrOk) : int(c.answerYes ? mrYes : mrNo);
+        };
+        journal.DoLocate(docidOf(c.wbillid));
+        ASSERT_EQ(journal.currentValue(u"wbillid").toInt(), c.wbillid);
+        EXPECT_EQ(doubleClickCurrent(journal), c.opened);
+        EXPECT_EQ(messages.size(), c.questions);
+        EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(c.wbillid)).toInt(),
+                  c.checkedAfter);
+    }
+}
+
 TEST_F(IncomingJournalTest, TheRegisterListsEveryTradeKindWithItsPicture)
 {
     TfmWBReestr &reestr = openRegister();
@@ -300,11 +358,16 @@ TEST_F(IncomingJournalTest, TheRegisterAsAPickerListsOneKindAndPartnerAndAnswers
     QTest::keyClick(reestr.grdMain, Qt::Key_Return);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(reestr.CurrentID, Services3);
+    reestr.cdsMain->locate(QStringLiteral("wbillid"), {Posted1});
+    const QRect posted = reestr.grdMain->visualRect(reestr.grdMain->currentIndex());
+    QTest::mouseDClick(reestr.grdMain->viewport(), Qt::LeftButton, {}, posted.center());
+    ASSERT_EQ(chosen.count(), 2) << "a posted document is chosen as it stands";
+    EXPECT_EQ(reestr.CurrentID, Posted1);
 
     setPartnerOf(reestr, Buyer);
     ASSERT_TRUE(reestr.cdsMain->isEmpty());
     QTest::keyClick(reestr.grdMain, Qt::Key_Return);
-    EXPECT_EQ(chosen.count(), 1) << "nothing to choose";
+    EXPECT_EQ(chosen.count(), 2) << "nothing to choose";
 }
 
 TEST_F(IncomingJournalTest, EachKindHasItsTitleAndPrintedForm)

@@ -31,6 +31,9 @@ enum : int {
     FromOrder5 = 5,
     April6 = 6,
     Plain11 = 11,
+    // Posted in May, for the double click: 12 is kept posted, 13 unposted.
+    MayKept12 = 12,
+    MayUnposted13 = 13,
     // The other kinds, for the register: an outgoing waybill, an invoice, a
     // customer order, a movement (no printed form).
     Outgoing7 = 7,
@@ -101,6 +104,12 @@ inline SeedBuilder incomingSeed()
 
     addIncoming(seed, Plain11, "IN-11", "2024-06-14 09:00", Zenith, 0);
     seed.position(1101, Plain11, Nut, 1, 3);
+
+    for (const int posted : {MayKept12, MayUnposted13}) {
+        addIncoming(seed, posted, posted == MayKept12 ? "IN-12" : "IN-13", "2024-05-06 09:00", Zenith, 1);
+        seed.position(posted * 100 + 1, posted, Bolt, 2, 4);
+        seed.arrive(posted);
+    }
 
     addIncoming(seed, April6, "IN-1", "2024-04-03 09:00", Zenith, 1);
     seed.position(601, April6, Bolt, 4, 7);

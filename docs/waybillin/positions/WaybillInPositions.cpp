@@ -4,7 +4,7 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/session/GoodsPick.h"
 #include "docs/model/DocModel.h"
-#include "docs/waybillin/positions/WaybillInPrompts.h"
+#include "docs/base/DocPrompts.h"
 
 #include <QScopeGuard>
 
@@ -25,7 +25,7 @@ int postypeOf(const TDataSet &positions)
 
 } // namespace
 
-WaybillInPositions::WaybillInPositions(DocModel &doc, WaybillInPrompts &prompts) : m_doc(doc), m_prompts(prompts) {}
+WaybillInPositions::WaybillInPositions(DocModel &doc, DocPrompts &prompts) : m_doc(doc), m_prompts(prompts) {}
 
 void WaybillInPositions::AddFields(DocModel &doc)
 {

@@ -6,7 +6,7 @@
 #include <QString>
 
 class DocModel;
-class WaybillInPrompts;
+class DocPrompts;
 struct GoodsPickList;
 
 // What the positions chosen in a pick list take from the incoming waybill's
@@ -32,7 +32,7 @@ struct RefPickTarget
 class WaybillInPositions
 {
 public:
-    WaybillInPositions(DocModel &doc, WaybillInPrompts &prompts);
+    WaybillInPositions(DocModel &doc, DocPrompts &prompts);
 
     // Gives the positions the incoming waybill's own fields, `svctoprice` and
     // `uf1` to `uf5`, while they are still empty.
@@ -73,5 +73,5 @@ private:
     void deleteUnlocked(const QList<int> &posids);
 
     DocModel &m_doc;
-    WaybillInPrompts &m_prompts;
+    DocPrompts &m_prompts;
 };

@@ -26,7 +26,9 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/search/vtWHouseSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/style/TColor.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "testsupport/widgets/GridPaint.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -257,6 +259,21 @@ TEST_F(WaybillInEditor, AStoredWaybillLoadsItsHeaderWarehouseLinksPositionsAndPa
     EXPECT_TRUE(dialog->aOK->isEnabled());
     EXPECT_FALSE(dialog->aApply->isEnabled()) << "nothing changed";
     EXPECT_DOUBLE_EQ(pay.edPaySumm->Value(), 26) << "the first recalculation keeps the loaded sum";
+}
+
+TEST_F(WaybillInEditor, ThePositionsAreStripedInTheUsersColour)
+{
+    Profile().OddColor = 0x00FFFF;
+    open(StoredReceipt);
+    show();
+    TdnDBGrid &grid = *dialog->dbgWaybillDet;
+    grid.clearSelection();
+    grid.setCurrentIndex({});
+    const QImage image = grid.viewport()->grab().toImage();
+    const QColor stripe = fromTColor(TColor(Profile().OddColor));
+    EXPECT_EQ(paintOf(image, grid, 1, "colMatName").background, stripe);
+    EXPECT_NE(paintOf(image, grid, 0, "colMatName").background, stripe);
+    EXPECT_NE(paintOf(image, grid, 2, "colMatName").background, stripe);
 }
 
 TEST_F(WaybillInEditor, ACopyIsANewWaybillWithANewNumberNoPaymentAndChangedPositions)

@@ -10,7 +10,7 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/model/KeptCursor.h"
-#include "docs/waybillout/stock/WaybillOutPrompts.h"
+#include "docs/base/DocPrompts.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -42,7 +42,7 @@ bool locatePosition(TDataSet &positions, int posId)
 
 } // namespace
 
-WaybillOutReservations::WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, WaybillOutPrompts &prompts,
+WaybillOutReservations::WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, DocPrompts &prompts,
                                                TdnSocketConnection &connection)
     : m_doc(doc), m_ledger(ledger), m_prompts(prompts), m_connection(connection)
 {

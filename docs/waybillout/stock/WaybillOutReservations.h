@@ -11,7 +11,7 @@
 class DocModel;
 struct DocPos;
 class TdnSocketConnection;
-class WaybillOutPrompts;
+class DocPrompts;
 
 // The reservation actions of the outgoing waybill over its document model:
 // which batches each goods position takes (mdWMatTurn), whether it is
@@ -26,7 +26,7 @@ class WaybillOutPrompts;
 class WaybillOutReservations
 {
 public:
-    WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, WaybillOutPrompts &prompts,
+    WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, DocPrompts &prompts,
                            TdnSocketConnection &connection);
 
     // Off while a copy re-reserves its positions or positions are filled from
@@ -81,6 +81,6 @@ private:
 
     DocModel &m_doc;
     ReservationLedger &m_ledger;
-    WaybillOutPrompts &m_prompts;
+    DocPrompts &m_prompts;
     TdnSocketConnection &m_connection;
 };

@@ -10,7 +10,7 @@
 #include "core/session/ProfileValues.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
-#include "docs/waybillout/stock/WaybillOutPrompts.h"
+#include "docs/base/DocPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 
 #include <QScopeGuard>
@@ -85,7 +85,7 @@ double fullPriceOf(double price, double discount)
 } // namespace
 
 WaybillOutSources::WaybillOutSources(DocModel &doc, TMemoryDataSet &mdAcc, WaybillOutReservations &reservations,
-                                     WaybillOutPrompts &prompts, TdnSocketConnection &connection)
+                                     DocPrompts &prompts, TdnSocketConnection &connection)
     : m_doc(doc), m_acc(mdAcc), m_reservations(reservations), m_prompts(prompts), m_connection(connection)
 {
 }

@@ -12,7 +12,7 @@ struct GoodsPickList;
 class TDataSet;
 class TMemoryDataSet;
 class TdnSocketConnection;
-class WaybillOutPrompts;
+class DocPrompts;
 class WaybillOutReservations;
 
 // An extra tax of a line of the source document.
@@ -77,7 +77,7 @@ class WaybillOutSources
 {
 public:
     WaybillOutSources(DocModel &doc, TMemoryDataSet &mdAcc, WaybillOutReservations &reservations,
-                      WaybillOutPrompts &prompts, TdnSocketConnection &connection);
+                      DocPrompts &prompts, TdnSocketConnection &connection);
 
     // The goods lines `matIds` and service lines `svcIds` (comma lists of
     // ids, either may be empty) of the account, on the dialog's working date
@@ -111,6 +111,6 @@ private:
     DocModel &m_doc;
     TMemoryDataSet &m_acc;
     WaybillOutReservations &m_reservations;
-    WaybillOutPrompts &m_prompts;
+    DocPrompts &m_prompts;
     TdnSocketConnection &m_connection;
 };

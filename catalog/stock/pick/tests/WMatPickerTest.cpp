@@ -13,6 +13,7 @@
 #include "kit/style/TColor.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/navtree/NavDragRecord.h"
+#include "testsupport/widgets/GridPaint.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -447,43 +448,6 @@ TEST_F(StockPicker, OnlyAPickerOfAListDragsTheMainRows)
     }
 }
 
-// How a cell is painted: the colour most of it has, and how many of its
-// pixels are much lighter than that (light text on a dark ground).
-struct CellPaint
-{
-    QColor background;
-    int lightPixels = 0;
-};
-
-CellPaint paintOf(const QImage &image, const TdnDBGrid &grid, int row, const char *column)
-{
-    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
-    const QRect cell = grid.visualRect(rows->indexOfDataSetRow(row, grid.sectionOf(QLatin1StringView(column))));
-    QHash<QRgb, int> counts;
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    CellPaint paint;
-    QRgb most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > counts.value(most))
-            most = it.key();
-    }
-    paint.background = QColor::fromRgb(most);
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (QColor::fromRgb(it.key()).lightness() > paint.background.lightness() + 60)
-            paint.lightPixels += it.value();
-    }
-    return paint;
-}
-
-// The style may shade a colour a little from top to bottom.
-bool near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
-}
-
 TEST_F(StockPicker, ThePickListShowsItsChosenRowsGreyAndTheCellBeingWorkedOnHighlighted)
 {
     Profile().OddColor = 0x00FFFF;
@@ -505,10 +469,10 @@ TEST_F(StockPicker, ThePickListShowsItsChosenRowsGreyAndTheCellBeingWorkedOnHigh
     focus(1, "colAmount");
     QImage image = grid.viewport()->grab().toImage();
     const CellPaint focusedCell = paintOf(image, grid, 1, "colAmount");
-    EXPECT_FALSE(near(focusedCell.background, grey));
+    EXPECT_FALSE(nearColor(focusedCell.background, grey));
     EXPECT_GT(focusedCell.lightPixels, 0) << "the cell being worked on keeps the highlight's text colour";
     const CellPaint readOnly = paintOf(image, grid, 1, "colName");
-    EXPECT_TRUE(near(readOnly.background, focusedCell.background))
+    EXPECT_TRUE(nearColor(readOnly.background, focusedCell.background))
         << "a cell of the focused row that cannot be typed into is highlighted";
     EXPECT_GT(readOnly.lightPixels, 0) << "and its text stays legible";
     EXPECT_EQ(paintOf(image, grid, 1, "colPrice").background, grey) << "one that can is not";
@@ -521,8 +485,8 @@ TEST_F(StockPicker, ThePickListShowsItsChosenRowsGreyAndTheCellBeingWorkedOnHigh
     focus(0, "colAmount");
     image = grid.viewport()->grab().toImage();
     EXPECT_EQ(paintOf(image, grid, 1, "colName").background, stripe) << "the user's stripe colour";
-    EXPECT_TRUE(near(paintOf(image, grid, 0, "colName").background, focusedCell.background));
-    EXPECT_FALSE(near(paintOf(image, grid, 0, "colPrice").background, focusedCell.background));
+    EXPECT_TRUE(nearColor(paintOf(image, grid, 0, "colName").background, focusedCell.background));
+    EXPECT_FALSE(nearColor(paintOf(image, grid, 0, "colPrice").background, focusedCell.background));
 }
 
 TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWarehouse)

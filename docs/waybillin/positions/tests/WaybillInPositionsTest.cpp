@@ -6,7 +6,7 @@
 
 #include "core/session/GoodsPick.h"
 #include "docs/model/DocModel.h"
-#include "docs/waybillin/positions/WaybillInPrompts.h"
+#include "docs/base/DocPrompts.h"
 #include "testsupport/client/LookTexts.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,18 @@ constexpr int Shop = 1;
 constexpr int ColdStore = 2;
 
 // Answers the questions from a script and keeps what was shown.
-class ScriptedPrompts : public WaybillInPrompts
+class ScriptedPrompts : public DocPrompts
 {
 public:
     bool askYesNo(const QString &text) override { return answerTo(text); }
     bool askWarningYesNo(const QString &text) override { return answerTo(QStringLiteral("warning: ") + text); }
+    bool askYesCancel(const QString &text) override { return answerTo(text); }
+    PartialAnswer askYesNoAll(const QString &text) override
+    {
+        return answerTo(text) ? PartialAnswer::Yes : PartialAnswer::No;
+    }
+    bool askOnError(const QString &text) override { return answerTo(QStringLiteral("error: ") + text); }
+    void showError(const QString &text) override { shown.append(QStringLiteral("error: ") + text); }
     void showProgress(const QString &caption, int maximum) override
     {
         shown.append(QStringLiteral("progress %1 of %2").arg(caption).arg(maximum));

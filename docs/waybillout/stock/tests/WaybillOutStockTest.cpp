@@ -11,7 +11,7 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ServerReservationPort.h"
-#include "docs/waybillout/stock/WaybillOutPrompts.h"
+#include "docs/base/DocPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 #include "docs/waybillout/stock/WaybillOutSources.h"
 #include "testsupport/client/AdminSessionFixture.h"
@@ -120,7 +120,7 @@ SeedBuilder stockRows()
 }
 
 // Answers the questions from a script and keeps every text shown.
-class ScriptedPrompts : public WaybillOutPrompts
+class ScriptedPrompts : public DocPrompts
 {
 public:
     bool askYesNo(const QString &text) override { return take(text, yesNo); }

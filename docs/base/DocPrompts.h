@@ -4,15 +4,18 @@
 
 #include <QString>
 
-// The questions, messages and progress window of the outgoing waybill's stock
-// actions: its dialog shows them, a test answers them from a script.
-class WaybillOutPrompts
+// The questions, messages and progress window of a document dialog's
+// position and stock actions: the dialog shows them, a test answers them
+// from a script.
+class DocPrompts
 {
 public:
-    virtual ~WaybillOutPrompts() = default;
+    virtual ~DocPrompts() = default;
 
     // A confirmation with Yes and No: true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
+    // A warning with Yes and No: true for Yes.
+    virtual bool askWarningYesNo(const QString &text) = 0;
     // A confirmation with Yes and Cancel: true for Yes.
     virtual bool askYesCancel(const QString &text) = 0;
     // A confirmation with Yes, No and Yes for all.
@@ -22,7 +25,8 @@ public:
     // An error with a single confirm button.
     virtual void showError(const QString &text) = 0;
 
-    // The progress window over `maximum` steps.
+    // The progress window over `maximum` steps. Each step lets the program
+    // handle its pending events, so that a long run keeps the window alive.
     virtual void showProgress(const QString &caption, int maximum) = 0;
     virtual void setProgressText(const QString &text) = 0;
     virtual void stepProgress() = 0;
