@@ -34,16 +34,22 @@ begin
   return 1;
 end^
 
-/* Refuses unless user auserid holds right aright (view, insert, modify, delete
-   or post) on the function of form class aclassname. */
+/* Whether user auserid holds right aright (view, insert, modify, delete or
+   post) on the function of form class aclassname. */
+create function fn_has_right (auserid integer, aclassname varchar(64), aright varchar(8)) returns boolean as
+begin
+  return auserid = 0
+    or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
+               where ua.userid = :auserid and f.classname = :aclassname
+                 and decode(:aright, 'view', ua.canview, 'insert', ua.caninsert, 'modify', ua.canmodify,
+                            'delete', ua.candelete, 'post', ua.canpost, 0) = 1);
+end^
+
+/* Refuses unless user auserid holds right aright on the function of form
+   class aclassname. */
 create procedure sp_right_check (auserid integer, aclassname varchar(64), aright varchar(8)) as
 begin
-  if (auserid = 0) then
-    exit;
-  if (not exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                  where ua.userid = :auserid and f.classname = :aclassname
-                    and decode(:aright, 'view', ua.canview, 'insert', ua.caninsert, 'modify', ua.canmodify,
-                               'delete', ua.candelete, 'post', ua.canpost, 0) = 1)) then
+  if (not fn_has_right(:auserid, :aclassname, :aright)) then
     exception e_right_refused using (aright, coalesce(aclassname, '?'));
 end^
 

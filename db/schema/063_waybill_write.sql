@@ -235,12 +235,31 @@ begin
     and not exists (select 1 from warrantydet t where t.wdocid = w.wdocid and t.posid = d.posid);
 end^
 
-/* The status of a customer or supplier order shipped by a waybill. */
+/* The status of a customer or supplier order shipped by a waybill: 1 posted,
+   2 not posted, 0 no longer shipped. It follows the waybills made from the
+   order, so the right that changes them sets it as well as the right to
+   change orders: on the journal of those waybills, the post right for 1, the
+   insert, modify or post right for 2 (a save or an unposting), the delete
+   right for 0 once no waybill ships the order. */
 create procedure sp_order_updstatus (auserid integer, wbillid integer, checked smallint) as
+declare otype smallint;
+declare wclass varchar(64);
+declare shipped boolean;
 begin
-  if (not exists (select 1 from waybilllist w where w.wbillid = :wbillid and w.wtype in (16, -16))) then
+  select w.wtype from waybilllist w where w.wbillid = :wbillid and w.wtype in (16, -16) into :otype;
+  if (row_count = 0) then
     exception e_not_an_order using (wbillid);
-  execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
+  wclass = fn_doc_class(sign(otype));
+  shipped = exists (select 1 from waybilllist o
+                    join docsrel r on r.rdocid = o.docid
+                    join waybilllist w on w.docid = r.docid
+                    where o.wbillid = :wbillid and w.wtype = sign(:otype));
+  if (not ((checked = 1 and shipped and fn_has_right(:auserid, :wclass, 'post'))
+           or (checked = 2 and shipped
+               and (fn_has_right(:auserid, :wclass, 'insert') or fn_has_right(:auserid, :wclass, 'modify')
+                    or fn_has_right(:auserid, :wclass, 'post')))
+           or (checked = 0 and not shipped and fn_has_right(:auserid, :wclass, 'delete')))) then
+    execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
   update waybilllist w set w.checked = :checked where w.wbillid = :wbillid;
 end^
 

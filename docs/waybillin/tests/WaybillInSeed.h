@@ -3,6 +3,7 @@
 // The supplier, goods, warehouses, contract, supplier order and the stored
 // incoming waybill the editor's tests and look program work on.
 
+#include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 #include <QDateTime>
@@ -34,6 +35,12 @@ constexpr int ReceiptPayment = 7;
 constexpr int BoltOrder = 4;
 constexpr int OrderedBolts = 401;
 inline const QDateTime WorkDay(QDate(2024, 3, 12), QTime(12, 0));
+// A storekeeper who may write incoming waybills but not post them, and the
+// employee he is; the stored receipt was received by another person.
+constexpr int Clerk = 42;
+constexpr int ClerkPerson = 31;
+inline const QString ClerkLogin = QStringLiteral("clerk");
+inline const QString ClerkPassword = QStringLiteral("clerk-secret");
 
 inline SeedBuilder receiptRows()
 {
@@ -53,6 +60,9 @@ inline SeedBuilder receiptRows()
     seed.supplier(Supplier, "Supplier");
     seed.supplier(OtherSupplier, "Other supplier");
     seed.employee(Storekeeper, "Storekeeper");
+    seed.employee(ClerkPerson, "Clerk").with("userid", Clerk);
+    seed.user(Clerk, ClerkLogin).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
+    seed.grant(Clerk, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.contract("S-1", SeedBuilder::SupplierContract, "2024-01-01", Supplier)
         .with({{"currid", Dollar}, {"summ", 1000}});
     seed.waybill(StoredReceipt, SeedBuilder::Incoming, "2024-03-10 09:30", Supplier)

@@ -48,9 +48,16 @@ enum : int {
     Invoice = 1400,
     InvoiceSale = 1410,
     InvoiceReceipt = 1450,
+    // A storekeeper who may post incoming waybills and has no right on
+    // orders; a receipt made from a supplier order, and an order no waybill ships.
+    Keeper = 43,
+    KeeperOrder = 1500,
+    KeeperReceipt = 1510,
+    LoneOrder = 1600,
 };
 
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
+inline const QString KeeperPassword = QStringLiteral("keeper-secret");
 
 inline SeedBuilder postingSeed()
 {
@@ -66,6 +73,9 @@ inline SeedBuilder postingSeed()
     seed.grant(Clerk, QStringLiteral("TfmWaybill"), allButPost);
     seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), allButPost);
     seed.allowWarehouses(Clerk, {1});
+    seed.user(Keeper, QStringLiteral("keeper")).with(QStringLiteral("pass"), TestServer::passwordHash(KeeperPassword));
+    seed.grant(Keeper, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Post);
+    seed.allowWarehouses(Keeper, {1});
 
     const auto receipt = [&seed](int wbillid, const char *ondate, bool posted) -> SeedRow & {
         return seed.waybill(wbillid, SeedBuilder::Incoming, QString::fromLatin1(ondate), Supplier)
@@ -155,6 +165,13 @@ inline SeedBuilder postingSeed()
     seed.position(14101, InvoiceSale, Nut, 2, 5);
     seed.reserve(14501, 14101, 2);
     seed.row(QStringLiteral("accoutposrel")).with({{"posid", 14101}, {"accposid", 14001}});
+
+    for (const int order : {KeeperOrder, LoneOrder})
+        seed.waybill(order, SeedBuilder::SupplierOrder, QStringLiteral("2024-02-21 09:00"), Supplier).with("checked", 2);
+    receipt(KeeperReceipt, "2024-03-05 09:00", false);
+    seed.position(15101, KeeperReceipt, Bolt, 4, 2);
+    seed.expectFromOrder(KeeperReceipt);
+    seed.link(SeedDocument::waybill(KeeperReceipt), SeedDocument::waybill(KeeperOrder));
     return seed;
 }
 

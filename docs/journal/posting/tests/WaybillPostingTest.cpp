@@ -227,6 +227,70 @@ TEST_F(PostingTest, AReceiptFromAnOrderSwitchesItsExpectedGoodsAndTheOrdersStatu
     EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
 }
 
+// The order's status follows the receipt: the post right on receipts is
+// all it takes, no right on orders.
+TEST_F(PostingTest, AStorekeeperWithThePostRightAloneSwitchesAReceiptFromAnOrderAndTheOrdersStatus)
+{
+    std::unique_ptr<TdnSocketConnection> keeper = logIn(*server, QStringLiteral("keeper"), KeeperPassword);
+    const auto toggleAsKeeper = [&] {
+        return WaybillPosting(*keeper, prompts).DoCheck(waybill(KeeperReceipt, PostedWaybill::Incoming), false);
+    };
+    EXPECT_EQ(toggleAsKeeper(), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(checked(KeeperReceipt), 1);
+    EXPECT_EQ(checked(KeeperOrder), 1);
+    EXPECT_EQ(toggleAsKeeper(), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(checked(KeeperReceipt), 0);
+    EXPECT_EQ(checked(KeeperOrder), 2);
+    EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
+}
+
+struct OrderStatusCall
+{
+    const char *name;
+    bool asKeeper;   // else the clerk, who may not post
+    int order;
+    int status;
+    bool allowed;
+};
+
+// Who may set an order's status without the right on orders, straight on the server.
+TEST_F(PostingTest, AnOrdersStatusIsSetOnlyWithTheRightOnTheWaybillsThatShipIt)
+{
+    const OrderStatusCall calls[] = {
+        {"posted by the poster", true, KeeperOrder, 1, true},
+        {"posted by one who may not post", false, KeeperOrder, 1, false},
+        {"posted with no waybill shipping it", true, LoneOrder, 1, false},
+        {"unposted by the clerk's save", false, KeeperOrder, 2, true},
+        {"given up while a waybill ships it", false, KeeperOrder, 0, false},
+        {"given up by one who may delete waybills", false, LoneOrder, 0, true},
+        {"given up by one who may not delete", true, LoneOrder, 0, false},
+    };
+    std::unique_ptr<TdnSocketConnection> keeper = logIn(*server, QStringLiteral("keeper"), KeeperPassword);
+    std::unique_ptr<TdnSocketConnection> clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    for (const OrderStatusCall &call : calls) {
+        SCOPED_TRACE(call.name);
+        TdnSocketConnection &user = call.asKeeper ? *keeper : *clerk;
+        const int before = checked(call.order);
+        TrStart(user);
+        const auto setStatus = [&] {
+            ExecuteProvider(user, QStringLiteral("pOrder_UpdStatus"),
+                            {{QStringLiteral("wbillid"), call.order}, {QStringLiteral("checked"), call.status}});
+        };
+        if (call.allowed) {
+            EXPECT_NO_THROW(setStatus());
+            EXPECT_TRUE(TrCommit(user, false, false));
+            EXPECT_EQ(checked(call.order), call.status);
+            executeAsAdmin(*admin, QStringLiteral("update waybilllist set checked = %1 where wbillid = %2")
+                                       .arg(before)
+                                       .arg(call.order));
+        } else {
+            EXPECT_THROW(setStatus(), RefusalError);
+            TrRollback(user);
+            EXPECT_EQ(checked(call.order), before);
+        }
+    }
+}
+
 TEST_F(PostingTest, TheOutgoingJournalsCheckActionPostsAndUnpostsTheCurrentWaybill)
 {
     if (!Forms().find(QStringLiteral("TfmWaybillOut")))
