@@ -75,8 +75,6 @@ constexpr int ServicesViewType = 16;
 // The posting right is the incoming waybills journal's, whoever opened the dialog.
 const QString JournalClass = QStringLiteral("TfmWaybill");
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-// The positions of a supplier order, which the incoming list does not give.
-const QString OrderDetProvider = QStringLiteral("pWaybillDet_Get");
 
 QString lang(const char *key)
 {
@@ -438,7 +436,7 @@ void TfrmEditWaybill::setid(int id)
                 loadHeader(*header);
             gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
             loadLinks(id);
-            loadPositions(DetProvider, id);
+            loadPositions(id, false);
         }
         if (id != 0 && !CopyMode)
             loadPayment(id);
@@ -571,16 +569,16 @@ void TfrmEditWaybill::loadLinks(int wbillid)
 }
 
 // An empty purchase price is the price itself.
-void TfrmEditWaybill::loadPositions(const QString &provider, int wbillid)
+void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
 {
-    const auto rows = OpenProvider(Connection(), provider, {{QStringLiteral("wbillid"), wbillid}});
+    const auto rows = OpenProvider(Connection(), DetProvider, {{QStringLiteral("wbillid"), wbillid}});
     AppendByFieldName(*rows, Doc.mdDet);
     TMemoryDataSet &positions = Doc.mdDet;
     TField *price = positions.fieldByName(u"price");
     TField *fullprice = positions.fieldByName(u"fullprice");
     positions.disableControls();
     for (positions.first(); !positions.eof(); positions.next()) {
-        if (fullprice->isNull()) {
+        if (fromOrder || fullprice->isNull()) {
             positions.edit();
             fullprice->setValue(price->value());
             positions.post();
@@ -670,7 +668,7 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
         if (const std::optional<StoredWaybillHeader> order = ReadWaybillHeader(Connection(), orderId)) {
             setPartnerQuietly(order->kaid);
             LoadedKAID = order->kaid;
-            edReason->setText(lang("ByOrder") + u' ' + common("amountPrefix") + order->num);
+            edReason->setText(lang("BySupplierOrder") + u' ' + common("amountPrefix") + order->num);
             edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
             if (cdsCurr->locate(QStringLiteral("CURRID"), {order->currid}))
                 cbCurr->SetKeyValue(order->currid);
@@ -686,7 +684,7 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
         }
         if (const int contract = LinkedContractOf(Connection(), orderId, SupplierContract); contract > 0)
             edContr->SetID(contract);
-        loadPositions(OrderDetProvider, orderId);
+        loadPositions(orderId, true);
     }
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr, cbCurr})
         fixed->setEnabled(false);

@@ -162,7 +162,9 @@ private:
     void loadHeader(const StoredWaybillHeader &header);
     void setWarehouseOf(const QString &attnum);
     void loadLinks(int wbillid);
-    void loadPositions(const QString &provider, int wbillid);
+    // The positions of document `wbillid`; a supplier order's are priced in full
+    // (no spread service share yet).
+    void loadPositions(int wbillid, bool fromOrder);
     void loadPayment(int wbillid);
     void prepareCopiedPositions();
     void takeReceivedBy();

@@ -1,6 +1,7 @@
 -- right: login
--- The positions of incoming-type document :wbillid (an incoming waybill or an
--- opening balance) for its dialog and journal, goods (postype 0) and services
+-- The positions of incoming-type document :wbillid (an incoming waybill, an
+-- opening balance, or the supplier order a waybill is made from) for its
+-- dialog and journal, goods (postype 0) and services
 -- (postype 1) in their order: what, where, how many at which price, the price
 -- before a spread service share (fullprice), serial numbers, origin papers,
 -- the goods' own figures uf1..uf5, and whether a service's cost is spread over
@@ -27,7 +28,7 @@ from (select d.posid, d.wbillid, d.matid, m.name as matname, ms.shortname as msr
       left join warehouse wh on wh.wid = d.wid
       left join currency c on c.currid = coalesce(d.currid, w.currid)
       left join waybilldetap ap on ap.posid = d.posid
-      where d.wbillid = :wbillid and w.wtype in (1, 5)
+      where d.wbillid = :wbillid and w.wtype in (1, 5, 16)
       union all
       select s.posid, s.wbillid, s.svcid, sv.name, ms.shortname, sv.artikul, cast(null as integer),
              cast(null as varchar(64)), s.amount, s.price, s.price, coalesce(s.discount, 0),
@@ -43,7 +44,7 @@ from (select d.posid, d.wbillid, d.matid, m.name as matname, ms.shortname as msr
       join services sv on sv.svcid = s.svcid
       left join measures ms on ms.mid = sv.mid
       left join currency c on c.currid = coalesce(s.currid, w.currid)
-      where s.wbillid = :wbillid and w.wtype in (1, 5)) r
+      where s.wbillid = :wbillid and w.wtype in (1, 5, 16)) r
 where cast(:session_userid as integer) = 0
    or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
               where ua.userid = :session_userid and ua.canview = 1 and f.classname = fn_doc_class(r.wtype))

@@ -11,6 +11,8 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/DocNumbering.h"
+#include "core/rules/Prices.h"
+#include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/Register.h"
@@ -307,7 +309,8 @@ TEST_F(WaybillInEditor, AWaybillFromASupplierOrderTakesTheOrderAndLocksWhatItFix
     EXPECT_EQ(dialog->OrderID, BoltOrder);
     EXPECT_EQ(dialog->edKAgent->KAID(), Supplier);
     EXPECT_TRUE(dialog->edReason->text().endsWith(QStringLiteral("ORD-4")));
-    EXPECT_TRUE(dialog->edReason->text().startsWith(lang("ByOrder")));
+    EXPECT_TRUE(dialog->edReason->text().startsWith(lang("BySupplierOrder")));
+    EXPECT_NE(lang("BySupplierOrder"), lang("ByOrder")) << "a supplier order is no customer order";
     EXPECT_EQ(dialog->lcbWH->GetID(), MainStore);
     EXPECT_EQ(rows(), (QList<Row>{{OrderedBolts, Bolt, ptGoods, 6}}));
     for (QWidget *fixed : std::initializer_list<QWidget *>{dialog->edKAgent, dialog->edContr, dialog->cbCurr})
@@ -319,6 +322,26 @@ TEST_F(WaybillInEditor, AWaybillFromASupplierOrderTakesTheOrderAndLocksWhatItFix
 }
 
 // What the user leaves out of a new waybill that has a partner and a position.
+TEST_F(WaybillInEditor, APositionFromASupplierOrderComesInTheOrdersCurrencyWithItsVATAtItsFullPrice)
+{
+    open(0);
+    dialog->CreateByOrder(BoltOrder);
+
+    EXPECT_EQ(dialog->cbCurr->KeyValue(), Dollar);
+    const TMemoryDataSet &det = dialog->Doc.mdDet;
+    ASSERT_EQ(det.recordCount(), 1);
+    const TDataSet::RowReader reader(det, 0);
+    const DocPos pos = DocPosTable::read(det);
+    EXPECT_EQ(pos.currid, Dollar);
+    EXPECT_EQ(pos.currname, QStringLiteral("USD"));
+    EXPECT_DOUBLE_EQ(pos.nds, 20);
+    EXPECT_DOUBLE_EQ(pos.fullprice, 3) << "the order's price, before any spread service";
+    show();
+    EXPECT_DOUBLE_EQ(dialog->SummAll, 720) << "6 x 3 dollars at 40";
+    EXPECT_EQ(dialog->lSummDefNDS->Caption(), formatNumber(120, CurrentDisplayFormats().PriceFormat))
+        << "a fifth of it counts as VAT";
+}
+
 struct EnablingCase
 {
     const char *name;

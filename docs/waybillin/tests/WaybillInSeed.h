@@ -31,7 +31,8 @@ constexpr int ReceivedNuts = 301;
 constexpr int ReceivedBolts = 302;
 constexpr int ReceivedDelivery = 303;
 constexpr int ReceiptPayment = 7;
-// A supplier order of 6 bolts at 3 into the main store, under no contract.
+// A supplier order of 6 bolts at 3 dollars (rate 40, VAT 20 %) into the main
+// store, under no contract; its line carries a base price of its own.
 constexpr int BoltOrder = 4;
 constexpr int OrderedBolts = 401;
 inline const QDateTime WorkDay(QDate(2024, 3, 12), QTime(12, 0));
@@ -78,8 +79,9 @@ inline SeedBuilder receiptRows()
     seed.row("waybillpay").with({{"wbillid", StoredReceipt}, {"paydocid", ReceiptPayment}});
     seed.link(SeedDocument::waybill(StoredReceipt), SeedDocument::contract("S-1"));
     seed.waybill(BoltOrder, SeedBuilder::SupplierOrder, "2024-03-05 10:00", Supplier)
-        .with({{"checked", 0}, {"num", "ORD-4"}, {"attnum", QString::number(MainStore)}});
-    seed.position(OrderedBolts, BoltOrder, Bolt, 6, 3);
+        .with({{"checked", 0}, {"num", "ORD-4"}, {"attnum", QString::number(MainStore)}, {"currid", Dollar},
+               {"onvalue", 40}});
+    seed.position(OrderedBolts, BoltOrder, Bolt, 6, 3).with({{"nds", 20}, {"baseprice", 2.5}});
     seed.expectFromOrder(BoltOrder);
     return seed;
 }
