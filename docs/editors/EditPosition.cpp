@@ -26,14 +26,17 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -128,14 +131,18 @@ void TfrmEditPosition::buildMat()
     cbWHouse = named(new QComboBox(panMat), "cbWHouse");
     cbWHouse->setProperty("Tag", 0);
     sbAddWHouse = named(new QToolButton(panMat), "sbAddWHouse");
+    edMatRB = named(new QGroupBox(panMat), "edMatRB");
+    new QGridLayout(edMatRB);
+    m_searchFields = new QButtonGroup(edMatRB);
     cbReuseModal = named(new QCheckBox(panMat), "cbReuseModal");
     btnSetPanels = named(new QToolButton(panMat), "btnSetPanels");
     grid->addWidget(edMat, 0, 0, 1, 5);
-    grid->addWidget(lWHouse, 1, 0);
-    grid->addWidget(cbWHouse, 1, 1, 1, 2);
-    grid->addWidget(sbAddWHouse, 1, 3);
-    grid->addWidget(btnSetPanels, 1, 4);
-    grid->addWidget(cbReuseModal, 2, 1, 1, 4);
+    grid->addWidget(edMatRB, 1, 0, 1, 5);
+    grid->addWidget(lWHouse, 2, 0);
+    grid->addWidget(cbWHouse, 2, 1, 1, 2);
+    grid->addWidget(sbAddWHouse, 2, 3);
+    grid->addWidget(btnSetPanels, 2, 4);
+    grid->addWidget(cbReuseModal, 3, 1, 1, 4);
     auto *windows = new QHBoxLayout;
     btnInfo = named(new QToolButton(panMat), "btnInfo");
     btnMove = named(new QToolButton(panMat), "btnMove");
@@ -147,7 +154,7 @@ void TfrmEditPosition::buildMat()
         windows->addWidget(button);
     }
     windows->addStretch();
-    grid->addLayout(windows, 3, 0, 1, 5);
+    grid->addLayout(windows, 4, 0, 1, 5);
     grid->setColumnStretch(2, 1);
     lWHouse->setBuddy(cbWHouse);
 }
@@ -335,7 +342,12 @@ void TfrmEditPosition::connectInputs()
         edMat->setFocus();
         ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edMat->GetID(), 0);
     });
-    onChange(edMat, &TvtSearchEdit::OnTypeChanged, [this] { requestActionUpdate(); });
+    onChange(edMat, &TvtSearchEdit::OnTypeChanged, [this] {
+        if (QAbstractButton *field = m_searchFields->button(edMat->SearchIndex()))
+            field->setChecked(true);
+        requestActionUpdate();
+    });
+    onChange(m_searchFields, &QButtonGroup::idClicked, [this] { edMat->SetSearchIndex(m_searchFields->checkedId()); });
     onChange(edMat, &TvtMatSearchEdit::OnWeightChanged, [this] { edAmount->setValue(edMat->Weight()); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { Modified = true; });
     onChange(cbWHouse, &QComboBox::activated, [this] { cbWHouse->setProperty("Tag", 1); });
@@ -397,6 +409,8 @@ void TfrmEditPosition::SetCaptions()
     aOrder->setText(text("fmOrders", "ToOrder"));
     for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC, btnOrder})
         button->setToolTip(button->text());
+    edMatRB->setTitle(text("Common", "FindParams"));
+    fillSearchFields();
     cbReuseModal->setText(waybillText("ReuseModalCap"));
     cbReuseModal->setToolTip(waybillText("ReuseModalHint"));
     aSN->setToolTip(waybillText("SNs"));
@@ -406,6 +420,21 @@ void TfrmEditPosition::SetCaptions()
     for (QWidget *control : std::initializer_list<QWidget *>{lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate})
         control->setVisible(certificates);
     SetCurrID(CurrID);
+}
+
+void TfrmEditPosition::fillSearchFields()
+{
+    qDeleteAll(m_searchFields->buttons());
+    auto *columns = static_cast<QGridLayout *>(edMatRB->layout());
+    const QStringList &fields = edMat->SearchNames();
+    for (int index = 0; index < fields.size(); ++index) {
+        auto *field = new QRadioButton(fields.at(index).section(u';', 0, 0), edMatRB);
+        field->setObjectName(QStringLiteral("edMatRB%1").arg(index));
+        m_searchFields->addButton(field, index);
+        columns->addWidget(field, index / 3, index % 3);
+    }
+    if (QAbstractButton *current = m_searchFields->button(edMat->SearchIndex()))
+        current->setChecked(true);
 }
 
 void TfrmEditPosition::SetDocType(int docType)

@@ -14,7 +14,9 @@
 
 class DocModel;
 class OptionalDateEdit;
+class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -108,6 +110,8 @@ public:
 
     QFrame *panMat;
     TvtMatSearchEdit *edMat;
+    // The goods edit's search fields, one item each, in three columns.
+    QGroupBox *edMatRB;
     QLabel *lWHouse;
     QComboBox *cbWHouse;
     QToolButton *sbAddWHouse;
@@ -222,6 +226,8 @@ private:
     void aSNExecute();
     void aSetPanelsExecute();
     void scanned();
+    // One item of edMatRB per search field of the goods edit, the current one chosen.
+    void fillSearchFields();
 
     bool serialGoods() const;
     bool hasServiceSpread() const;
@@ -251,4 +257,5 @@ private:
     PositionSummary m_summary;
     // The dialog's caption; the chosen goods' name follows it.
     QString m_caption;
+    QButtonGroup *m_searchFields;
 };

@@ -18,15 +18,18 @@
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "common/LangText.h"
 #include "common/MessageDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +42,7 @@ constexpr int Store = 3;
 constexpr int Nut = 1;
 constexpr int Camera = 2;
 constexpr int Bolt = 3;
+constexpr int Sugar = 4;
 constexpr int AmountDigits = -4;
 constexpr int Retail = 1;
 const QString NutBarcode = QStringLiteral("4820000000017");
@@ -57,6 +61,8 @@ SeedBuilder stockRows()
     seed.goods(Nut, "Nut").with({{"barcode", NutBarcode}, {"producer", "Forge"}});
     seed.goods(Camera, "Camera").with("serials", 1);
     seed.goods(Bolt, "Bolt").with("wid", Store);
+    // Sold by weight: its scale labels carry its code and the weight.
+    seed.goods(Sugar, "Sugar").with("barcode", "123456");
     seed.priceType(Retail, "Retail", 50);
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
@@ -465,6 +471,67 @@ TEST_P(ScannerMode, AScannedBarcodeIsSavedOnlyWhenItPassesTheConfirmRules)
 INSTANTIATE_TEST_SUITE_P(Cases, ScannerMode,
                          ::testing::Values(ScanCase{"with a suggested price: saved, next one ready", true, 1},
                                            ScanCase{"zero price not allowed: waits for the price", false, 0}));
+
+TEST_F(IncomingEditor, TheSearchFieldItemsFollowTheGoodsEditBothWays)
+{
+    open(0);
+    const QList<QRadioButton *> fields = editor->edMatRB->findChildren<QRadioButton *>();
+    ASSERT_EQ(fields.size(), editor->edMat->SearchNames().size());
+    EXPECT_EQ(editor->edMatRB->title(), GetLangText(QStringLiteral("Common"), QStringLiteral("FindParams")));
+    for (int index = 0; index < fields.size(); ++index) {
+        auto *field = editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB%1").arg(index));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), editor->edMat->SearchNames().at(index).section(u';', 0, 0));
+    }
+
+    QTest::mouseClick(editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB2")), Qt::LeftButton);
+    EXPECT_EQ(editor->edMat->SearchIndex(), TvtMatSearchEdit::BarcodeField);
+    editor->ActionListUpdate();
+    EXPECT_TRUE(editor->cbReuseModal->isVisible()) << "the barcode field offers the scanner mode";
+
+    editor->edMat->SetSearchIndex(1);
+    EXPECT_TRUE(editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB1"))->isChecked());
+    editor->ActionListUpdate();
+    EXPECT_FALSE(editor->cbReuseModal->isVisible());
+}
+
+struct WeightCase
+{
+    const char *label;
+    double weight;
+};
+
+class WeightLabels : public IncomingEditor, public ::testing::WithParamInterface<WeightCase>
+{
+};
+
+// A scale's label: "2", the item code in 2..7, the kilograms in 8..9 and the
+// grams in 10..12, a check digit last.
+TEST_P(WeightLabels, AScaleLabelChoosesTheGoodsAndPutsItsWeightIntoTheAmount)
+{
+    Profile().BC_Enabled = true;
+    Profile().BC_CodeFrom = 2;
+    Profile().BC_CodeTo = 7;
+    Profile().BC_Weight_IntFrom = 8;
+    Profile().BC_Weight_IntTo = 9;
+    Profile().BC_Weight_FracFrom = 10;
+    Profile().BC_Weight_FracTo = 12;
+    open(0);
+    editor->edMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
+    editor->edMat->setText(QString::fromLatin1(GetParam().label));
+    QTest::qWait(50);
+    QApplication::processEvents();
+
+    EXPECT_EQ(editor->edMat->GetID(), Sugar);
+    EXPECT_DOUBLE_EQ(editor->edAmount->Value(), GetParam().weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeightLabels,
+                         ::testing::Values(WeightCase{"2123456012345", 1.234}, WeightCase{"2123456020005", 2.0},
+                                           WeightCase{"2123456000507", 0.05}, WeightCase{"2123456990001", 99.0}),
+                         [](const ::testing::TestParamInfo<WeightCase> &info) {
+                             return std::string("label") + info.param.label;
+                         });
 
 struct SpreadCase
 {

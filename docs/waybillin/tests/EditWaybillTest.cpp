@@ -4,12 +4,15 @@
 // the header and the payment.
 
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/client/ClientConnections.h"
 
 #include "docs/waybillin/tests/WaybillInSeed.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/LoginSession.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Prices.h"
 #include "core/session/DisplayFormats.h"
@@ -77,6 +80,16 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        takeProfile();
+        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
+            questions << request.text;
+            return answer;
+        });
+    }
+
+    // The session user's profile, with the settings the tests count on.
+    void takeProfile()
+    {
         InitProfile(own());
         Profile().MatPrecision = -4;
         Profile().NDS = 20;
@@ -87,10 +100,24 @@ protected:
         Profile().docSettings(7).AutoNum = true;
         // No currency card to confirm a rate of another day.
         Profile().CheckCurrency = false;
-        SetMessageDlgHandler([this](const MessageDlgRequest &request) {
-            questions << request.text;
-            return answer;
-        });
+    }
+
+    // The storekeeper takes the administrator's place on the session.
+    void logInAsClerk()
+    {
+        ASSERT_EQ(Login(own(), ltUser, ClerkLogin, ClerkPassword, QStringLiteral("127.0.0.1"), -1, false), lrDone);
+        takeProfile();
+    }
+
+    // The first value of a statement, read as the administrator.
+    QVariant valueOf(const QString &sql)
+    {
+        const std::unique_ptr<TdnSocketConnection> admin =
+            logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        auto statement = ProviderDataSet(*admin, QStringLiteral("pSQL"));
+        statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        statement->open();
+        return statement->isEmpty() ? QVariant() : statement->field(0)->value();
     }
 
     void TearDown() override
@@ -638,6 +665,65 @@ TEST_F(WaybillInEditor, CancellingAStoredWaybillGivesBackThePaymentNumberItReser
 
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber - 1);
+}
+
+TEST_F(WaybillInEditor, AUserWithoutThePostRightFindsPostingOffAndCannotStoreAPostedWaybill)
+{
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    Profile().docSettings(1).Checked = true;
+    const QString incoming = QStringLiteral("select count(*) from waybilllist where wtype = 1");
+    const QString posted = QStringLiteral("select count(*) from waybilllist where wtype = 1 and checked = 1");
+    const int storedBefore = valueOf(incoming).toInt();
+    const int postedBefore = valueOf(posted).toInt();
+
+    open(0);
+    EXPECT_FALSE(dialog->chbPosting->isChecked()) << "the profile's posting box gives way to the missing right";
+    EXPECT_FALSE(dialog->chbPosting->isEnabled());
+    EXPECT_EQ(dialog->chbPosting->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
+    dialog->edKAgent->SetID(OtherSupplier);
+    addGoods(Nut, 1, 10);
+    show();
+    dialog->aOK->trigger();
+    EXPECT_FALSE(dialog->isVisible()) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(valueOf(incoming).toInt(), storedBefore + 1) << "stored unposted";
+
+    // A client that ticks the box all the same is refused by the server.
+    open(0);
+    dialog->edKAgent->SetID(OtherSupplier);
+    dialog->chbPosting->setEnabled(true);
+    dialog->chbPosting->setChecked(true);
+    addGoods(Nut, 1, 10);
+    show();
+    questions.clear();
+    dialog->aOK->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(questions.isEmpty()) << "the refusal is told";
+    EXPECT_EQ(dialog->ID, 0);
+    EXPECT_EQ(valueOf(incoming).toInt(), storedBefore + 1);
+    EXPECT_EQ(valueOf(posted).toInt(), postedBefore);
+}
+
+TEST_F(WaybillInEditor, AWaybillReceivedByAnotherPersonOpensButRefusesTheSaveWithTheOwnersMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    const QString notes = QStringLiteral("select notes from waybilllist where wbillid = %1").arg(StoredReceipt);
+    const QVariant notesBefore = valueOf(notes);
+
+    open(StoredReceipt);
+    EXPECT_EQ(dialog->ID, StoredReceipt) << "opening never fails for it";
+    EXPECT_TRUE(dialog->NotOwner);
+    EXPECT_EQ(dialog->lcbPersonName->KeyValue(), Storekeeper);
+    EXPECT_FALSE(dialog->lcbPersonName->isEnabled()) << "only the administrator names another receiver";
+    show();
+    dialog->edNotes->setText(QStringLiteral("Changed by the clerk"));
+    for (QAction *save : {dialog->aApply, dialog->aOK}) {
+        SCOPED_TRACE(save->objectName().toStdString());
+        questions.clear();
+        save->trigger();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("notAdocOwner"))});
+    }
+    EXPECT_EQ(valueOf(notes), notesBefore);
 }
 
 } // namespace
