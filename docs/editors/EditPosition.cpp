@@ -20,6 +20,7 @@
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -905,21 +906,38 @@ void TfrmEditPosition::WMRealignPanels(const QList<PanelChoice> &choices)
     resize(width(), sizeHint().height());
 }
 
-bool TfrmEditPosition::canConfirm() const
+std::optional<IncomingInput> TfrmEditPosition::typedInput() const
 {
     const auto readable = [](const QLineEdit &edit) {
         return edit.text().trimmed().isEmpty() || numberIn(edit).has_value();
     };
     if (!readable(*edAmount) || !readable(*edPrice) || !readable(*edNDS))
-        return false;
-    const IncomingInput input{edMat->GetID(),
-                              DocType,
-                              numberIn(*edAmount).value_or(0),
-                              numberIn(*edPrice).value_or(0),
-                              NDS,
-                              Profile().docSettings(WaybillInDocType).AllowZero,
-                              edPrice->isEnabled()};
-    return IsIncomingInputValid(input);
+        return std::nullopt;
+    return IncomingInput{edMat->GetID(),
+                         DocType,
+                         numberIn(*edAmount).value_or(0),
+                         numberIn(*edPrice).value_or(0),
+                         NDS,
+                         Profile().docSettings(WaybillInDocType).AllowZero,
+                         edPrice->isEnabled()};
+}
+
+bool TfrmEditPosition::canConfirm() const
+{
+    const std::optional<IncomingInput> input = typedInput();
+    return input && IsIncomingInputValid(*input);
+}
+
+// What is missing of the required inputs is drawn in the error look; a value
+// that cannot be read leaves the looks as they are.
+void TfrmEditPosition::showMissingInputs()
+{
+    const std::optional<IncomingInput> input = typedInput();
+    if (!input)
+        return;
+    ShowInputMissing(edMat, input->matId <= 0);
+    ShowInputMissing(edAmount, !IsIncomingAmountValid(*input));
+    ShowInputMissing(edPrice, !IsIncomingPriceValid(*input));
 }
 
 void TfrmEditPosition::ActionListUpdate()
@@ -938,6 +956,7 @@ void TfrmEditPosition::ActionListUpdate()
     panPriceIn->setVisible(sbShowPriceIn->isChecked());
     aOK->setEnabled(canConfirm() && Modified);
     aApply->setEnabled(aOK->isEnabled());
+    showMissingInputs();
 }
 
 bool TfrmEditPosition::FormCloseQuery(int &modalResult)

@@ -231,7 +231,10 @@ private:
 
     bool serialGoods() const;
     bool hasServiceSpread() const;
+    // The typed goods, amount and price; nothing when a number cannot be read.
+    std::optional<IncomingInput> typedInput() const;
     bool canConfirm() const;
+    void showMissingInputs();
     void WritePosition();
     // Writes one row; an amount of nothing leaves the row's amount empty.
     void writeRow(bool isNew, std::optional<double> amount, const QString &serial);

@@ -49,10 +49,17 @@ QString JoinedSerials(const QStringList &serials)
     return serials.join(QStringLiteral("; "));
 }
 
+bool IsIncomingAmountValid(const IncomingInput &input)
+{
+    return IsAgreementDoc(input.docType) || input.amount > 0;
+}
+
+bool IsIncomingPriceValid(const IncomingInput &input)
+{
+    return IsAgreementDoc(input.docType) || input.price > 0 || input.allowZeroPrice || !input.priceEditable;
+}
+
 bool IsIncomingInputValid(const IncomingInput &input)
 {
-    const bool agreement = IsAgreementDoc(input.docType);
-    const bool amountValid = agreement || input.amount > 0;
-    const bool priceValid = agreement || input.price > 0 || input.allowZeroPrice || !input.priceEditable;
-    return input.matId > 0 && amountValid && priceValid && input.vatRate >= 0;
+    return input.matId > 0 && IsIncomingAmountValid(input) && IsIncomingPriceValid(input) && input.vatRate >= 0;
 }

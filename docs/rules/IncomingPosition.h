@@ -82,3 +82,6 @@ struct IncomingInput
 // user's to type), VAT not negative; contracts and supplier orders need no
 // amount and no price.
 bool IsIncomingInputValid(const IncomingInput &input);
+// Its amount and its price parts.
+bool IsIncomingAmountValid(const IncomingInput &input);
+bool IsIncomingPriceValid(const IncomingInput &input);

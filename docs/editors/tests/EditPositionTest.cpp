@@ -17,6 +17,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/FormTools.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -494,6 +496,51 @@ TEST_F(IncomingEditor, TheSearchFieldItemsFollowTheGoodsEditBothWays)
     editor->ActionListUpdate();
     EXPECT_FALSE(editor->cbReuseModal->isVisible());
 }
+
+struct LookCase
+{
+    const char *name;
+    int goods;
+    const char *amount;
+    const char *price;
+    bool goodsMissing;
+    bool amountMissing;
+    bool priceMissing;
+};
+
+class RequiredInputs : public IncomingEditor, public ::testing::WithParamInterface<LookCase>
+{
+};
+
+TEST_P(RequiredInputs, AreDrawnInTheErrorLookWhileTheyKeepThePositionFromBeingWritten)
+{
+    const LookCase &c = GetParam();
+    open(0);
+    if (c.goods != 0)
+        editor->edMat->SetID(c.goods);
+    editor->edAmount->setText(QString::fromLatin1(c.amount));
+    editor->edPrice->setText(QString::fromLatin1(c.price));
+    editor->ActionListUpdate();
+    const auto missing = [](QWidget *input) { return input->palette().color(QPalette::Base) == InputMissingColor(); };
+    EXPECT_EQ(missing(editor->edMat), c.goodsMissing);
+    EXPECT_EQ(missing(editor->edAmount), c.amountMissing);
+    EXPECT_EQ(missing(editor->edPrice), c.priceMissing);
+
+    editor->edAmount->setText(QStringLiteral("abc"));
+    editor->ActionListUpdate();
+    EXPECT_EQ(missing(editor->edAmount), c.amountMissing) << "an unreadable amount leaves the looks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequiredInputs,
+                         ::testing::Values(LookCase{"nothing", 0, "", "", true, true, true},
+                                           LookCase{"everything", Nut, "2", "5", false, false, false},
+                                           LookCase{"no amount", Nut, "0", "5", false, true, false},
+                                           LookCase{"no price", Nut, "2", "0", false, false, true}),
+                         [](const ::testing::TestParamInfo<LookCase> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 struct WeightCase
 {
