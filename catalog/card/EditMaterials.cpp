@@ -18,6 +18,7 @@
 #include "kit/search/FocusMoves.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/InputLook.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"

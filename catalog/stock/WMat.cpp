@@ -18,6 +18,7 @@
 #include "core/objects/vtFunctionBuffer.h"
 #include "kit/style/TColor.h"
 #include "shell/frmMain.h"
+#include "kit/grid/StripeColor.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
@@ -505,7 +506,7 @@ void TfmWMat::stripeGrids()
 {
     const QColor stripe = fromTColor(TColor(Profile().OddColor));
     for (TdnDBGrid *grid : {grdMain, grdWHouse, grdPrice, grdOrdered, grdMC, grdMats})
-        grid->setStripeColor(stripe);
+        SetStripeColor(*grid, stripe);
 }
 
 void TfmWMat::DoShow()

@@ -25,6 +25,7 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/StripeColor.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/SlotErrors.h"
@@ -301,7 +302,7 @@ void TfrmEditWaybill::declareOwnColumns()
                         .visible = false});
     dbgWaybillDet->setColumns(columns);
     dbgWaybillDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) { title = lang("DocWBIn"); };
-    dbgWaybillDet->setStripeColor(fromTColor(TColor(Profile().OddColor)));
+    SetStripeColor(*dbgWaybillDet, fromTColor(TColor(Profile().OddColor)));
 }
 
 void TfrmEditWaybill::openLists()

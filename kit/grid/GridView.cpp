@@ -54,13 +54,6 @@ GridView::GridView(QWidget *parent)
 
 GridView::~GridView() = default;
 
-void GridView::setStripeColor(const QColor &color)
-{
-    QPalette colours = palette();
-    colours.setColor(QPalette::AlternateBase, color);
-    setPalette(colours);
-}
-
 void GridView::setDataModel(QAbstractItemModel *model)
 {
     delete m_cursorLink;

@@ -3,7 +3,6 @@
 #include "kit/grid/GridColumns.h"
 #include "kit/grid/GridLayout.h"
 
-#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QTreeView>
@@ -58,10 +57,6 @@ public:
     // after the rows are built anew (a refresh, a sort, a regrouping).
     void setKeyFieldName(const QString &name);
     QString keyFieldName() const { return m_keyFieldName; }
-
-    // The colour of the odd rows, unselected (the user's setting, where a
-    // form follows it).
-    void setStripeColor(const QColor &color);
 
     // Layouts --------------------------------------------------------------
     // Layouts are kept under "Software\Fenwald\Dorna\<form>\<grid's objectName>";

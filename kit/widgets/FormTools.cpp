@@ -61,22 +61,6 @@ QToolButton *NewActionToolButton(QWidget *parent, const QString &objectName, QAc
     return button;
 }
 
-QColor InputMissingColor()
-{
-    return QColor(255, 228, 225);
-}
-
-void ShowInputMissing(QWidget *input, bool missing)
-{
-    if (input->property("inputMissing").toBool() == missing)
-        return;
-    input->setProperty("inputMissing", missing);
-    QPalette palette = input->parentWidget()->palette();
-    if (missing)
-        palette.setColor(QPalette::Base, InputMissingColor());
-    input->setPalette(palette);
-}
-
 void LinkButtonToAction(QAbstractButton &button, QAction &action)
 {
     const auto follow = [&button, &action] {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
 #include <QLatin1StringView>
 
@@ -49,12 +48,6 @@ QPushButton *NewActionButton(QWidget *parent, const QString &objectName, QAction
 QFormLayout *NewGrowingForm(QWidget *owner);
 // `widgets` side by side in a holder of their own, the first taking the room left.
 QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
-
-// The error look of a required input: its ground in the error colour while
-// `missing`, its parent's look again once it is given.
-void ShowInputMissing(QWidget *input, bool missing);
-// The colour of that ground.
-QColor InputMissingColor();
 
 // `widget`, given the object name tests and settings find it by.
 template<typename Widget>

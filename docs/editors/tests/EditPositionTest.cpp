@@ -17,7 +17,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
-#include "kit/widgets/FormTools.h"
+#include "kit/widgets/InputLook.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
