@@ -903,7 +903,7 @@ void TfrmEditPosition::WMRealignPanels(const QList<PanelChoice> &choices)
             choice.panel->setVisible(choice.visible);
     }
     savePanelVisibility(SettingsKey, optionalPanels());
-    resize(width(), sizeHint().height());
+    fitHeightToPanels(*this, *panMain);
 }
 
 std::optional<IncomingInput> TfrmEditPosition::typedInput() const
@@ -1199,6 +1199,11 @@ void TfrmEditPosition::done(int modalResult)
 void TfrmEditPosition::showEvent(QShowEvent *event)
 {
     TBaseDlg::showEvent(event);
+    // The first show takes away the height of the panels the user hid.
+    if (!m_panelsFitted) {
+        fitHeightToPanels(*this, *panMain);
+        m_panelsFitted = true;
+    }
     if (edMat->isEnabled())
         edMat->setFocus();
     else if (edAmount->isEnabled())

@@ -255,6 +255,7 @@ private:
     int m_amountDigits;
     // Set while the program fills the price edits, so that each does not rewrite the other.
     bool m_pricesFilling = false;
+    bool m_panelsFitted = false;
     // The prices of the row as loaded.
     PurchasePrices m_storedPrices;
     PositionSummary m_summary;

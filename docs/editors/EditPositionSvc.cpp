@@ -11,6 +11,7 @@
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/PositionPrices.h"
 #include "docs/rules/ServiceSums.h"
@@ -771,7 +772,7 @@ void TfrmEditPositionSvc::WMRealignPanels(const QList<PanelChoice> &choices)
     }
     PanDiscountVisible = !panDiscount->isHidden();
     PanSummaryVisible = !panSummary->isHidden();
-    fitHeightToPanels();
+    fitHeightToPanels(*this, *panMain);
 }
 
 // The first show lays out the optional panels as the user left them.
@@ -779,18 +780,8 @@ void TfrmEditPositionSvc::RealignPanels()
 {
     panDiscount->setVisible(PanDiscountVisible);
     panSummary->setVisible(PanSummaryVisible);
-    fitHeightToPanels();
+    fitHeightToPanels(*this, *panMain);
     PanelsApplied = true;
-}
-
-// The dialog as high as its shown panels need: a hidden panel takes its
-// height away.
-void TfrmEditPositionSvc::fitHeightToPanels()
-{
-    panMain->layout()->activate();
-    panMain->updateGeometry();
-    layout()->activate();
-    resize(width(), sizeHint().height());
 }
 
 void TfrmEditPositionSvc::readStoredState()

@@ -147,7 +147,6 @@ private:
     void writeLine();
     void clearForNextLine();
     void RealignPanels();
-    void fitHeightToPanels();
     void readStoredState();
     void saveStoredState() const;
     bool isBaseCurrency() const;

@@ -5,6 +5,7 @@
 // whose price carries a share of spread services.
 
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "core/rules/Prices.h"
 #include "core/session/DisplayFormats.h"
@@ -579,6 +580,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeightLabels,
                          [](const ::testing::TestParamInfo<WeightCase> &info) {
                              return std::string("label") + info.param.label;
                          });
+
+TEST_F(IncomingEditor, HidingTheSerialPanelShrinksTheDialogByItsHeightNowAndAtTheNextOpening)
+{
+    open(0);
+    const int fullHeight = editor->height();
+    const int serialsHeight = editor->panSN->height();
+    ASSERT_GT(serialsHeight, 0);
+    {
+        const ModalAnswererScope chooser([](QDialog &panels) {
+            const QString caption = GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PanSN"));
+            QCheckBox *serials = nullptr;
+            for (QCheckBox *box : panels.findChildren<QCheckBox *>()) {
+                if (box->text() == caption)
+                    serials = box;
+            }
+            ASSERT_NE(serials, nullptr);
+            serials->click();
+            auto *confirm = panels.findChild<QPushButton *>(QStringLiteral("btnOK"));
+            ASSERT_TRUE(QTest::qWaitFor([confirm] { return confirm->isEnabled(); }));
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        });
+        editor->aSetPanels->trigger();
+    }
+    EXPECT_TRUE(editor->panSN->isHidden());
+    EXPECT_EQ(editor->height(), fullHeight - serialsHeight);
+
+    editor.reset();
+    open(0);
+    EXPECT_TRUE(editor->panSN->isHidden());
+    EXPECT_EQ(editor->height(), fullHeight - serialsHeight);
+}
 
 struct SpreadCase
 {
