@@ -5,6 +5,7 @@
 // whose price carries a share of spread services.
 
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/client/ScaleLabels.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include "core/rules/Prices.h"
@@ -553,17 +554,9 @@ class WeightLabels : public IncomingEditor, public ::testing::WithParamInterface
 {
 };
 
-// A scale's label: "2", the item code in 2..7, the kilograms in 8..9 and the
-// grams in 10..12, a check digit last.
 TEST_P(WeightLabels, AScaleLabelChoosesTheGoodsAndPutsItsWeightIntoTheAmount)
 {
-    Profile().BC_Enabled = true;
-    Profile().BC_CodeFrom = 2;
-    Profile().BC_CodeTo = 7;
-    Profile().BC_Weight_IntFrom = 8;
-    Profile().BC_Weight_IntTo = 9;
-    Profile().BC_Weight_FracFrom = 10;
-    Profile().BC_Weight_FracTo = 12;
+    UseScaleLabels(Profile());
     open(0);
     editor->edMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
     editor->edMat->setText(QString::fromLatin1(GetParam().label));

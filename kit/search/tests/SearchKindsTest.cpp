@@ -19,6 +19,7 @@
 #include "kit/style/TColor.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ScaleLabels.h"
 #include "testsupport/client/WithClientSession.h"
 
 #include <QMenu>
@@ -320,13 +321,7 @@ TEST_F(SearchKinds, AChosenStockHitGivesItsWarehouse)
 
 TEST_F(SearchKinds, AWeightBarcodeFindsTheGoodsByItsItemCodeAndReadsTheWeight)
 {
-    Profile().BC_Enabled = true;
-    Profile().BC_CodeFrom = 2;
-    Profile().BC_CodeTo = 7;
-    Profile().BC_Weight_IntFrom = 8;
-    Profile().BC_Weight_IntTo = 9;
-    Profile().BC_Weight_FracFrom = 10;
-    Profile().BC_Weight_FracTo = 12;
+    UseScaleLabels(Profile());
     auto edit = editOn<TvtMatSearchEdit>(*admin);
     edit->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
     QSignalSpy weights(edit.get(), &TvtMatSearchEdit::OnWeightChanged);
