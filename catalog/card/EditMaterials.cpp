@@ -18,7 +18,6 @@
 #include "kit/search/FocusMoves.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "kit/widgets/FormTools.h"
-#include "kit/widgets/InputLook.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -1419,18 +1418,30 @@ void TfrmEditMaterials::ActionListUpdate()
                                && !measure.isEmpty() && !lcbParent->text().trimmed().isEmpty())
                               || IsMultiEdit();
         ok = (complete && !lcbCurrency->currentText().isEmpty() && (Modified || !modifiable)) || !modifiable;
-        ShowInputMissing(edName, edName->text().trimmed().isEmpty());
-        ShowInputMissing(edArtikul, edArtikul->text().trimmed().isEmpty());
-        ShowInputMissing(lcbMeasure, measure.isEmpty());
-        ShowInputMissing(lcbParent, lcbParent->text().trimmed().isEmpty());
+        showMissing(edName, edName->text().trimmed().isEmpty());
+        showMissing(edArtikul, edArtikul->text().trimmed().isEmpty());
+        showMissing(lcbMeasure, measure.isEmpty());
+        showMissing(lcbParent, lcbParent->text().trimmed().isEmpty());
     } else {
         ok = (!edName->text().trimmed().isEmpty() && Modified) || !modifiable;
-        ShowInputMissing(edName, edName->text().trimmed().isEmpty());
+        showMissing(edName, edName->text().trimmed().isEmpty());
     }
     aOK->setEnabled(ok);
     aApply->setEnabled(ok && Modified && modifiable);
     aMatMove->setEnabled(ID != 0 && IsGoods());
     aMatRsv->setEnabled(ID != 0 && IsGoods());
+}
+
+// Required inputs are drawn in the error colours while they are empty.
+void TfrmEditMaterials::showMissing(QWidget *input, bool missing)
+{
+    if (input->property("inputMissing").toBool() == missing)
+        return;
+    input->setProperty("inputMissing", missing);
+    QPalette palette = input->parentWidget()->palette();
+    if (missing)
+        palette.setColor(QPalette::Base, QColor(255, 228, 225));
+    input->setPalette(palette);
 }
 
 void TfrmEditMaterials::SetCanModify(bool value)

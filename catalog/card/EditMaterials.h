@@ -284,6 +284,7 @@ private:
     int parentOfGroup(int id) const;
     void openItemDialog(const QString &className);
     void ActionListUpdate() override;
+    void showMissing(QWidget *input, bool missing);
 
     bool articleAccepted();
     void writeGoods(const MatCardSave &save);

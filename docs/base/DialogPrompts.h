@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 
 // The document dialogs' prompts as the program's message boxes and the
 // shell's progress window.

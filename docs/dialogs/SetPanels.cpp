@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -94,4 +95,12 @@ bool TfrmSetPanels::FormCloseQuery(int &modalResult)
         return false;
     }
     return true;
+}
+
+void fitHeightToPanels(QWidget &dialog, QWidget &main)
+{
+    main.layout()->activate();
+    main.updateGeometry();
+    dialog.layout()->activate();
+    dialog.resize(dialog.width(), dialog.sizeHint().height());
 }

@@ -57,3 +57,7 @@ protected:
 private:
     QList<QCheckBox *> m_boxes;
 };
+
+// `dialog` as high as the shown panels of `main` need, after the user chose
+// them: a hidden panel takes its height away, a shown one adds it.
+void fitHeightToPanels(QWidget &dialog, QWidget &main);

@@ -20,7 +20,6 @@
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
-#include "kit/widgets/InputLook.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -935,9 +934,9 @@ void TfrmEditPosition::showMissingInputs()
     const std::optional<IncomingInput> input = typedInput();
     if (!input)
         return;
-    ShowInputMissing(edMat, input->matId <= 0);
-    ShowInputMissing(edAmount, !IsIncomingAmountValid(*input));
-    ShowInputMissing(edPrice, !IsIncomingPriceValid(*input));
+    showMissing(edMat->editor(), input->matId <= 0);
+    showMissing(edAmount, !IsIncomingAmountValid(*input));
+    showMissing(edPrice, !IsIncomingPriceValid(*input));
 }
 
 void TfrmEditPosition::ActionListUpdate()

@@ -11,7 +11,6 @@
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
-#include "docs/editors/EditorControls.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/PositionPrices.h"
 #include "docs/rules/ServiceSums.h"

@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -211,14 +210,6 @@ void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &p
         if (stored.isValid())
             panel->setVisible(stored.toBool());
     }
-}
-
-void fitHeightToPanels(QWidget &dialog, QWidget &main)
-{
-    main.layout()->activate();
-    main.updateGeometry();
-    dialog.layout()->activate();
-    dialog.resize(dialog.width(), dialog.sizeHint().height());
 }
 
 void savePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels)

@@ -78,6 +78,3 @@ QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods);
 void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
 // Keeps it, except for panels whose "Tag" is -1 (forced by the opener).
 void savePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
-// `dialog` as high as the shown panels of `main` need: a hidden panel takes
-// its height away, a shown one adds it.
-void fitHeightToPanels(QWidget &dialog, QWidget &main);

@@ -18,8 +18,8 @@
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/ModalRunner.h"
-#include "kit/widgets/InputLook.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -523,8 +523,8 @@ TEST_P(RequiredInputs, AreDrawnInTheErrorLookWhileTheyKeepThePositionFromBeingWr
     editor->edAmount->setText(QString::fromLatin1(c.amount));
     editor->edPrice->setText(QString::fromLatin1(c.price));
     editor->ActionListUpdate();
-    const auto missing = [](QWidget *input) { return input->palette().color(QPalette::Base) == InputMissingColor(); };
-    EXPECT_EQ(missing(editor->edMat), c.goodsMissing);
+    const auto missing = [](QWidget *input) { return !input->styleSheet().isEmpty(); };
+    EXPECT_EQ(missing(editor->edMat->editor()), c.goodsMissing);
     EXPECT_EQ(missing(editor->edAmount), c.amountMissing);
     EXPECT_EQ(missing(editor->edPrice), c.priceMissing);
 

@@ -4,7 +4,7 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/session/GoodsPick.h"
 #include "docs/model/DocModel.h"
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 
 #include <QScopeGuard>
 

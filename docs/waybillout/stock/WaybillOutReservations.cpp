@@ -10,7 +10,7 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/model/KeptCursor.h"
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 
 #include <QLocale>
 #include <QScopeGuard>

@@ -10,7 +10,7 @@
 #include "core/session/ProfileValues.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 
 #include <QScopeGuard>

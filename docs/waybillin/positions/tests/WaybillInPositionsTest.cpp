@@ -6,7 +6,7 @@
 
 #include "core/session/GoodsPick.h"
 #include "docs/model/DocModel.h"
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 #include "testsupport/client/LookTexts.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/rules/ServerReservationPort.h"
-#include "docs/base/DocPrompts.h"
+#include "docs/rules/DocPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 #include "docs/waybillout/stock/WaybillOutSources.h"
 #include "testsupport/client/AdminSessionFixture.h"
