@@ -20,6 +20,7 @@
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"

@@ -21,7 +21,9 @@ struct CellPaint
 inline CellPaint paintOf(const QImage &image, const GridView &grid, int row, const char *column)
 {
     const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
-    const QRect cell = grid.visualRect(rows->indexOfDataSetRow(row, grid.sectionOf(QLatin1StringView(column))));
+    // Only the part of the cell inside the viewport is painted.
+    const QRect cell =
+        grid.visualRect(rows->indexOfDataSetRow(row, grid.sectionOf(QLatin1StringView(column)))) & image.rect();
     QHash<QRgb, int> counts;
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
         for (int x = cell.left(); x <= cell.right(); ++x)

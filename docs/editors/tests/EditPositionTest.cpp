@@ -488,7 +488,7 @@ TEST_F(IncomingEditor, TheSearchFieldItemsFollowTheGoodsEditBothWays)
         EXPECT_EQ(field->text(), editor->edMat->SearchNames().at(index).section(u';', 0, 0));
     }
 
-    QTest::mouseClick(editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB2")), Qt::LeftButton);
+    editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB2"))->click();
     EXPECT_EQ(editor->edMat->SearchIndex(), TvtMatSearchEdit::BarcodeField);
     editor->ActionListUpdate();
     EXPECT_TRUE(editor->cbReuseModal->isVisible()) << "the barcode field offers the scanner mode";

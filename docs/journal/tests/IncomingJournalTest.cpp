@@ -10,6 +10,7 @@
 #include "core/session/DocumentPrint.h"
 #include "docs/journal/WBReestr.h"
 #include "docs/journal/Waybill.h"
+#include "kit/forms/BaseDlg.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
@@ -258,6 +259,19 @@ TEST_F(IncomingJournalTest, DeletingAPlainWaybillRefreshesNoOrders)
     EXPECT_TRUE(shell.refreshes.isEmpty());
 }
 
+// The user double-clicks the current row of the list: the first click chooses it.
+void doubleClickRow(TfmBaseWBDoc &journal)
+{
+    const QModelIndex current = journal.grdMain->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    int shown = 0;
+    while (journal.grdMain->isColumnHidden(shown))
+        ++shown;
+    const QPoint row = journal.grdMain->visualRect(current.siblingAtColumn(shown)).center();
+    QTest::mouseClick(journal.grdMain->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(journal.grdMain->viewport(), Qt::LeftButton, {}, row);
+}
+
 // An edit dialog that only keeps the record it was asked to open.
 class OpenedWaybill : public TBaseDlg
 {
@@ -269,15 +283,13 @@ public:
 QList<int> doubleClickCurrent(TfmBaseWBDoc &journal)
 {
     QList<int> opened;
-    journal.DlgClass = [] { return std::make_unique<OpenedWaybill>(); };
     const ModalAnswererScope editor(
         [&opened](QDialog &dialog) {
             opened.append(static_cast<OpenedWaybill &>(dialog).ID);
             dialog.reject();
         },
         ModalAnswererScope::Expect::MaybeDialog);
-    const QRect row = journal.grdMain->visualRect(journal.grdMain->currentIndex());
-    QTest::mouseDClick(journal.grdMain->viewport(), Qt::LeftButton, {}, row.center());
+    doubleClickRow(journal);
     return opened;
 }
 
@@ -298,6 +310,9 @@ TEST_F(IncomingJournalTest, ADoubleClickOpensAnUnpostedWaybillAndUnpostsAPostedO
         {"posted, unposting refused", MayKept12, false, {}, 1, 1},
         {"posted, unposting agreed", MayUnposted13, true, {MayUnposted13}, 0, 1},
     };
+    // The editor of this build, as far as the journal sees it.
+    if (!Forms().find(QStringLiteral("TfrmEditWaybill")))
+        Forms().add(FormInfo::of<OpenedWaybill>(QStringLiteral("TfrmEditWaybill")));
     TfmWaybill &journal = openIncoming();
     for (const DoubleClickCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,8 +374,7 @@ TEST_F(IncomingJournalTest, TheRegisterAsAPickerListsOneKindAndPartnerAndAnswers
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(reestr.CurrentID, Services3);
     reestr.cdsMain->locate(QStringLiteral("wbillid"), {Posted1});
-    const QRect posted = reestr.grdMain->visualRect(reestr.grdMain->currentIndex());
-    QTest::mouseDClick(reestr.grdMain->viewport(), Qt::LeftButton, {}, posted.center());
+    doubleClickRow(reestr);
     ASSERT_EQ(chosen.count(), 2) << "a posted document is chosen as it stands";
     EXPECT_EQ(reestr.CurrentID, Posted1);
 

@@ -32,6 +32,7 @@
 #include "kit/search/vtWHouseSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/style/TColor.h"
+#include "kit/widgets/dnBevel.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/widgets/GridPaint.h"
 
@@ -716,8 +717,10 @@ TEST_F(WaybillInEditor, AWaybillReceivedByAnotherPersonOpensButRefusesTheSaveWit
     EXPECT_FALSE(dialog->lcbPersonName->isEnabled()) << "only the administrator names another receiver";
     show();
     dialog->edNotes->setText(QStringLiteral("Changed by the clerk"));
+    settle();
     for (QAction *save : {dialog->aApply, dialog->aOK}) {
         SCOPED_TRACE(save->objectName().toStdString());
+        ASSERT_TRUE(save->isEnabled()) << "a look is allowed, the save is refused when asked";
         questions.clear();
         save->trigger();
         EXPECT_TRUE(dialog->isVisible());

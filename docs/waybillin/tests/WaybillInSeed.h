@@ -64,6 +64,7 @@ inline SeedBuilder receiptRows()
     seed.employee(ClerkPerson, "Clerk").with("userid", Clerk);
     seed.user(Clerk, ClerkLogin).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
+    seed.allowWarehouses(Clerk, {MainStore, SecondStore});
     seed.contract("S-1", SeedBuilder::SupplierContract, "2024-01-01", Supplier)
         .with({{"currid", Dollar}, {"summ", 1000}});
     seed.waybill(StoredReceipt, SeedBuilder::Incoming, "2024-03-10 09:30", Supplier)

@@ -124,6 +124,7 @@ class ScriptedPrompts : public DocPrompts
 {
 public:
     bool askYesNo(const QString &text) override { return take(text, yesNo); }
+    bool askWarningYesNo(const QString &text) override { return take(text, yesNo); }
     bool askYesCancel(const QString &text) override { return take(text, yesCancel); }
     PartialAnswer askYesNoAll(const QString &text) override
     {
