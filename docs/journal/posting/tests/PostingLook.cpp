@@ -3,15 +3,15 @@
 // Check command does, with the program's message boxes: "returned" (the
 // default) a sale that a return from the customer keeps posted, its question
 // and its dependents; "sale" a sale that can be posted; "expected" a sale of
-// goods not arrived yet. For a person to look at, in the language VT_LOOK_LANG
-// picks. Built, not run by the tests.
+// goods not arrived yet. The questions come in the program's own message
+// window. For a person to look at, in the language VT_LOOK_LANG picks. Built, not run by the tests.
 
 #include "docs/journal/Register.h"
 #include "docs/journal/WaybillOut.h"
 #include "docs/journal/posting/tests/PostingSeed.h"
-#include "common/ui/MessageBoxDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtPeriod.h"
+#include "shell/MessageDlg.h"
 #include "testsupport/client/LookSession.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     LookSession look(posting::postingSeed());
     if (!look.isLoggedIn())
         return 1;
-    SetMessageDlgHandler([](const MessageDlgRequest &request) { return execMessageBox(request, QStringLiteral("Velto")); });
+    SetMessageDlgHandler(ExecMessageDlg);
     RegisterDocJournalForms(Forms());
     TfmWaybillOut list;
     list.resize(1100, 700);
