@@ -1004,7 +1004,8 @@ void TfmBaseWBDoc::grdMainDblClick()
     UpdateActionList();
     if (!cdsMain->isActive() || cdsMain->isEmpty())
         return;
-    if (!aProperties->isEnabled() && aCheck->isEnabled()) {
+    // Only a posted document is unposted first; an unposted one is never posted by it.
+    if (!aProperties->isEnabled() && aCheck->isEnabled() && IsCurrentPosted()) {
         DoCheck(1);
         UpdateActionList();
     }
