@@ -136,7 +136,7 @@ TfrmEditDiscCards::TfrmEditDiscCards(QWidget *parent)
     limitChanged();
     autoNumChanged();
     parentKindChanged();
-    pcMain->setCurrentWidget(tsCard);
+    setGroupMode(false);
     // The number of a stored card is no longer one to give back.
     connect(this, &TBaseDlg::RecordSaved, this, [this](int id, int) {
         if (m_groupMode)

@@ -1,7 +1,8 @@
 -- right: TfmDiscCards view
 -- The positions sold with card :cardid (posted outgoing waybills) and returned
 -- with it (posted returns from customers) from :fromdate to :todate. A return
--- hangs under the sale it returns (pid) when that sale is among the rows.
+-- hangs under the sale it returns (pid) when that sale is among the rows; the
+-- positions under which returned goods arrive again are no rows of their own.
 select d.posid,
        (select s.posid from waybilldet s
         join waybilllist sw on sw.wbillid = s.wbillid
@@ -24,4 +25,5 @@ left join retrel r on r.posid = d.posid and w.wtype = 6
 where ap.cardid = :cardid
   and w.wtype in (-1, 6) and w.checked = 1 and w.deleted = 0
   and w.ondate between :fromdate and :todate
+  and not exists (select 1 from retrel x where x.dposid = d.posid)
 order by w.ondate, w.wbillid, d.num, d.posid
