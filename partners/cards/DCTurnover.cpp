@@ -129,30 +129,30 @@ void TfrmDCTurnover::buildTree()
              const int kind = value.toInt();
              return kind == SaleKind ? ProgramIcon(piWaybillOut) : kind == ReturnInKind ? ProgramIcon(piReturnIn) : QIcon();
          }},
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 90},
-        {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ondate"), .width = 90,
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 100},
+        {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ondate"), .width = 80,
          .getText = [](const QVariant &value, int) {
              return value.isNull() ? QString() : QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
          }},
         hidden("colKAName", "kaname"),
-        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 200},
+        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 160},
         hidden("colArtikul", "artikul"),
         hidden("colBarCode", "barcode"),
-        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 70,
+        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 60,
          .getText = [](const QVariant &value, int) {
              return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
          }},
-        {.name = QStringLiteral("colMeasure"), .fieldName = QStringLiteral("msrname"), .width = 50},
-        {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .width = 90, .getText = price},
-        {.name = QStringLiteral("colCurr"), .fieldName = QStringLiteral("shortname"), .width = 50},
+        {.name = QStringLiteral("colMeasure"), .fieldName = QStringLiteral("msrname"), .width = 40},
+        {.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .width = 80, .getText = price},
+        {.name = QStringLiteral("colCurr"), .fieldName = QStringLiteral("shortname"), .width = 40},
         {.name = QStringLiteral("colRate"), .fieldName = QStringLiteral("onvalue"), .visible = false, .width = 60},
         {.name = QStringLiteral("colNPrice"), .fieldName = QStringLiteral("NPRICE"), .visible = false, .width = 90,
          .getText = price},
-        {.name = QStringLiteral("colDiscount"), .fieldName = QStringLiteral("discount"), .width = 70,
+        {.name = QStringLiteral("colDiscount"), .fieldName = QStringLiteral("discount"), .width = 60,
          .getText = [](const QVariant &value, int) {
              return value.isNull() ? QString() : formatNumber(value.toDouble(), QStringLiteral("0.##")) + QStringLiteral(" %");
          }},
-        {.name = QStringLiteral("colTotal"), .fieldName = QStringLiteral("total"), .width = 100, .getText = money,
+        {.name = QStringLiteral("colTotal"), .fieldName = QStringLiteral("total"), .width = 90, .getText = money,
          .background = SumBackground},
         {.name = QStringLiteral("colPosID"), .fieldName = QStringLiteral("posid"), .tag = 0, .visible = false},
         {.name = QStringLiteral("colPID"), .fieldName = QStringLiteral("pid"), .tag = 0, .visible = false},
@@ -238,7 +238,7 @@ void TfrmDCTurnover::SetCaptions()
     lPosCount->setText(text("fmDiscCards", "TotalPos") + u':');
     lTotal->setText(text("fmDiscCards", "TotalSumm") + u':');
     const std::pair<const char *, std::pair<const char *, const char *>> columns[] = {
-        {"colNum", {"fmDiscCards", "Num"}},      {"colDate", {"fmWMat", "Date"}},
+        {"colNum", {"fmKAgent", "DocNum"}},      {"colDate", {"fmWMat", "Date"}},
         {"colKAName", {"fmWaybill", "KAgent"}},  {"colPrice", {"fmKAgent", "SumInDef"}},
         {"colCurr", {"fmKAgent", "Curr"}},       {"colRate", {"fmKAgent", "Rate"}},
         {"colNPrice", {"fmKAgent", "SumInBase"}}, {"colMatName", {"fmMaterials", "Name"}},

@@ -272,6 +272,7 @@ QWidget *TfrmEditDiscCards::buildDiscount()
     btnEdit = rowButton(discount, "btnEdit", *aEdit);
 
     grdAccum->setAllowSorting(false);
+    grdAccum->setMinimumHeight(130);
     grdAccum->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                               | QAbstractItemView::DoubleClicked);
     grdAccum->setColumns({
@@ -347,7 +348,7 @@ void TfrmEditDiscCards::buildActions()
     connect(aDCG, &QAction::triggered, this, &TfrmEditDiscCards::aDCGExecute);
     // Down on the last row adds a row.
     grdAccum->installEventFilter(this);
-    connect(grdAccum, &TdnDBGrid::needAdjust, this, [this] { grdAccum->FitColumn(QStringLiteral("colOnValue")); });
+    grdAccum->header()->setStretchLastSection(true);
 }
 
 QString TfrmEditDiscCards::text(const char *key) const
@@ -359,6 +360,10 @@ void TfrmEditDiscCards::setGroupMode(bool group)
 {
     m_groupMode = group;
     pcMain->setCurrentWidget(group ? tsGroup : tsCard);
+    // The page not shown takes no room.
+    tsCard->setSizePolicy(QSizePolicy::Preferred, group ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    tsGroup->setSizePolicy(QSizePolicy::Preferred, group ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    pcMain->setFixedHeight(pcMain->currentWidget()->sizeHint().height());
     aDCInfo->setVisible(!group);
     KeyTable = group ? QStringLiteral("disccardgrp") : QStringLiteral("disccards");
     KeyField = group ? QStringLiteral("grpid") : QStringLiteral("cardid");
@@ -768,6 +773,8 @@ void TfrmEditDiscCards::discTypeChanged()
         widget->setVisible(accumulative);
     for (QAction *action : {aAdd, aDel, aEdit})
         action->setVisible(accumulative);
+    // The dialog is as high as what it shows, once the layout knows it.
+    QMetaObject::invokeMethod(this, [this] { resize(width(), sizeHint().height()); }, Qt::QueuedConnection);
     ActionListUpdate();
 }
 

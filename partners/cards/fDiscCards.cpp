@@ -34,6 +34,7 @@ const QString Section = QStringLiteral("fmDiscCards");
 const QString Common = QStringLiteral("Common");
 const QString EditDialogClass = QStringLiteral("TfrmEditDiscCards");
 constexpr int CardImageWidth = 24;
+constexpr int MinNumberWidth = 100;
 
 QString lang(const char *key)
 {
@@ -70,22 +71,22 @@ TfmDiscCards::TfmDiscCards(QWidget *parent)
         {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("cardid"), .tag = 0, .caption = QStringLiteral(" "),
          .width = CardImageWidth, .icon = [](const QVariant &) { return ProgramIcon(piDiscountCards); }},
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 120},
-        {.name = QStringLiteral("colDiscType"), .fieldName = QStringLiteral("disctype"), .width = 110,
+        {.name = QStringLiteral("colDiscType"), .fieldName = QStringLiteral("disctype"), .width = 100,
          .getText = [](const QVariant &value, int) {
              return value.toString() == u"0" ? lang("Simple") : lang("Accum");
          }},
-        {.name = QStringLiteral("colOnValue"), .fieldName = QStringLiteral("onvalue"), .width = 70,
+        {.name = QStringLiteral("colOnValue"), .fieldName = QStringLiteral("onvalue"), .width = 60,
          .getText = [](const QVariant &value, int) {
              return formatNumber(value.toDouble(), QStringLiteral("0.##")) + QStringLiteral(" %");
          }},
-        {.name = QStringLiteral("colExpireDate"), .fieldName = QStringLiteral("expiredate"), .width = 100,
+        {.name = QStringLiteral("colExpireDate"), .fieldName = QStringLiteral("expiredate"), .width = 90,
          .getText = [](const QVariant &value, int) {
              return value.isNull() ? lang("Unlimited") : QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
          }},
-        {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 200},
-        {.name = QStringLiteral("colPhone"), .fieldName = QStringLiteral("phone"), .width = 110},
-        {.name = QStringLiteral("colPosCount"), .fieldName = QStringLiteral("poscount"), .width = 80},
-        {.name = QStringLiteral("colTotal"), .fieldName = QStringLiteral("total"), .width = 110,
+        {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .width = 160},
+        {.name = QStringLiteral("colPhone"), .fieldName = QStringLiteral("phone"), .width = 100},
+        {.name = QStringLiteral("colPosCount"), .fieldName = QStringLiteral("poscount"), .width = 70},
+        {.name = QStringLiteral("colTotal"), .fieldName = QStringLiteral("total"), .width = 100,
          .getText = [](const QVariant &value, int) {
              bool ok = false;
              const double number = value.toString().toDouble(&ok);
@@ -313,6 +314,10 @@ void TfmDiscCards::fitColumns()
 {
     grdMain->header()->resizeSection(grdMain->sectionOf(QStringLiteral("colImg")), CardImageWidth);
     grdMain->FitColumn(QString(), {QStringLiteral("colImg")});
+    // A narrow frame scrolls rather than hide the numbers.
+    const int number = grdMain->sectionOf(QStringLiteral("colNum"));
+    if (grdMain->header()->sectionSize(number) < MinNumberWidth)
+        grdMain->header()->resizeSection(number, MinNumberWidth);
 }
 
 GoodsDragRecord TfmDiscCards::dragRecord() const
