@@ -496,8 +496,6 @@ void TfrmEditDiscCards::loadThresholds(const QString &provider, const QString &k
         mdAccum->fieldByName(PercentField)->setValue(rows->fieldByName(PercentField)->asFloat());
         mdAccum->post();
     }
-    mdAccum->setIndexFieldNames(ThresholdField);
-    mdAccum->setIndexFieldNames(QString());
     mdAccum->first();
 }
 

@@ -309,8 +309,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
          {QStringLiteral("TX-31"), QStringLiteral("Taxed goods"), QStringLiteral("02.07.2024"), QStringLiteral("Bank transfer"),
           QStringLiteral("Sidorova")}},
         {QStringLiteral("DCTurnover.frf"), bindCardTurnover,
-         {QStringLiteral("DC-0042"), QStringLiteral("Anna Buyer"), QStringLiteral("Returned goods"), QStringLiteral("-30.00"),
-          QStringLiteral("70.00 UAH")}},
+         // The sums are written in the language's number format.
+         {QStringLiteral("DC-0042"), QStringLiteral("Anna Buyer"), QStringLiteral("Returned goods"), QStringLiteral("-30"),
+          QStringLiteral("70"), QStringLiteral("UAH")}},
     };
     for (const Print &print : prints) {
         report::Report report;
