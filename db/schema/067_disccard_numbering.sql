@@ -14,17 +14,11 @@ set term ^ ;
    the caller's transaction, which may be the one that is saving it. */
 create procedure sp_dcg_seqname (grpid integer) returns (seqname varchar(31))
 as
-declare locked smallint;
 begin
   if (not exists (select 1 from disccardgrp g where g.grpid = :grpid)) then
     exception e_dcg_missing using (:grpid);
   seqname = 'GEN_DCG' || grpid;
-  in autonomous transaction do
-  begin
-    select l.id from docnumlock l where l.id = 1 with lock into :locked;
-    if (not exists (select 1 from rdb$generators g where g.rdb$generator_name = :seqname)) then
-      execute statement 'create sequence ' || seqname;
-  end
+  execute procedure sp_docnum_ensure(:seqname);
   suspend;
 end^
 

@@ -11,6 +11,40 @@ begin
     execute statement 'alter table disccards add constraint uq_disccards_num unique (num)'^
 end;
 
+/* Makes sequence seqname, a name the procedures here derived, when it does
+   not exist yet: under the numbering lock, in a transaction of its own, so
+   that it exists whatever becomes of the caller's. */
+create or alter procedure sp_docnum_ensure (seqname varchar(31))
+as
+declare locked smallint^
+begin
+  in autonomous transaction do
+  begin
+    select l.id from docnumlock l where l.id = 1 with lock into :locked^
+    if (not exists (select 1 from rdb$generators g where g.rdb$generator_name = :seqname)) then
+      execute statement 'create sequence ' || seqname^
+  end
+end;
+
+/* The sequence of enterprise entid for kind, made when it does not exist yet.
+   The enterprise is looked for in the caller's transaction, which may be the
+   one that is saving it. */
+create or alter procedure sp_docnum_entname (kind smallint, entid integer) returns (seqname varchar(31))
+as
+declare prefix varchar(31)^
+begin
+  if (not exists (select 1 from docnumkinds k where k.kind = :kind)) then
+    exception e_docnum_kind using (:kind)^
+  select k.entprefix from docnumkinds k where k.kind = :kind into :prefix^
+  if (prefix is null) then
+    exception e_docnum_not_per_ent using (:kind)^
+  if (not exists (select 1 from kagent a where a.kaid = :entid and a.ktype = 3)) then
+    exception e_docnum_no_ent using (:entid)^
+  seqname = prefix || entid^
+  execute procedure sp_docnum_ensure(:seqname)^
+  suspend^
+end;
+
 /* Each card group numbers its cards from a sequence of its own, which only
    these procedures name. */
 create or alter exception e_dcg_missing 'There is no discount card group @1';
@@ -19,17 +53,11 @@ create or alter exception e_dcg_missing 'There is no discount card group @1';
    the caller's transaction, which may be the one that is saving it. */
 create or alter procedure sp_dcg_seqname (grpid integer) returns (seqname varchar(31))
 as
-declare locked smallint^
 begin
   if (not exists (select 1 from disccardgrp g where g.grpid = :grpid)) then
     exception e_dcg_missing using (:grpid)^
   seqname = 'GEN_DCG' || grpid^
-  in autonomous transaction do
-  begin
-    select l.id from docnumlock l where l.id = 1 with lock into :locked^
-    if (not exists (select 1 from rdb$generators g where g.rdb$generator_name = :seqname)) then
-      execute statement 'create sequence ' || seqname^
-  end
+  execute procedure sp_docnum_ensure(:seqname)^
   suspend^
 end;
 

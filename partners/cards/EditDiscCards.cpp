@@ -54,17 +54,6 @@ const QString PercentField = QStringLiteral("onvalue");
 enum DiscType { dtSimple = 0, dtAccumulative = 1 };
 enum Validity { vlUntilDate = 0, vlUnlimited = 1 };
 
-TdnPopupTreeEdit *newGroupTree(QWidget *parent, const char *name, TDataSource *groups)
-{
-    auto *tree = named(new TdnPopupTreeEdit(parent), name);
-    tree->setKeyField(QStringLiteral("grpid"));
-    tree->setParentField(QStringLiteral("pid"));
-    tree->setDisplayField(QStringLiteral("name"));
-    tree->setListSource(groups);
-    tree->setAllowEmpty(false);
-    return tree;
-}
-
 TdnCalcEdit *newNumber(QWidget *parent, const char *name, int decimals)
 {
     auto *edit = named(new TdnCalcEdit(parent), name);
@@ -154,7 +143,8 @@ void TfrmEditDiscCards::buildCardPage()
     edNum = named(new QLineEdit(tsCard), "edNum");
     edNum->setMaxLength(64);
     edKAgent = named(new TvtKASearchEdit(tsCard), "edKAgent");
-    lcbParent = newGroupTree(tsCard, "lcbParent", m_groups);
+    lcbParent = NewGroupTreeEdit(tsCard, QStringLiteral("lcbParent"), QStringLiteral("grpid"), m_groups);
+    lcbParent->setAllowEmpty(false);
     btnDCG = NewActionToolButton(tsCard, QStringLiteral("btnDCG"), *aDCG);
     edStartSaldo = newNumber(tsCard, "edStartSaldo", 2);
     lCurr = named(new QLabel(tsCard), "lCurr");
@@ -207,7 +197,8 @@ void TfrmEditDiscCards::buildGroupPage()
     edGrpName->setMaxLength(64);
     rbtParent = named(new QRadioButton(tsGroup), "rbtParent");
     rbtNoParent = named(new QRadioButton(tsGroup), "rbtNoParent");
-    lcbGrpParent = newGroupTree(tsGroup, "lcbGrpParent", m_groups);
+    lcbGrpParent = NewGroupTreeEdit(tsGroup, QStringLiteral("lcbGrpParent"), QStringLiteral("grpid"), m_groups);
+    lcbGrpParent->setAllowEmpty(false);
     chbAutoNum = named(new QCheckBox(tsGroup), "chbAutoNum");
     edPrefix = named(new QLineEdit(tsGroup), "edPrefix");
     edCurrNum = newNumber(tsGroup, "edCurrNum", 0);

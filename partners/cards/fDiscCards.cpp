@@ -21,10 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDrag>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <stdexcept>
 
@@ -365,11 +363,7 @@ bool TfmDiscCards::handleDrag(QEvent *event)
             || SelectedCards().isEmpty())
             return false;
         m_pressed = false;
-        const GoodsDragRecord record = dragRecord();
-        auto *drag = new QDrag(grdMain);
-        drag->setMimeData(record.toMimeData());
-        drag->mimeData()->setText(record.Caption);
-        drag->exec(Qt::MoveAction);
+        dragRecord().exec(grdMain);
         return true;
     }
     default:
