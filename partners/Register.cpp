@@ -1,5 +1,6 @@
 #include "partners/Register.h"
 
+#include "core/session/DocumentPrint.h"
 #include "kit/forms/FormRegistry.h"
 #include "partners/card/EditKAgent.h"
 #include "partners/card/KAgentCardPage.h"
@@ -7,6 +8,10 @@
 #include "partners/card/pages/KAgentDiscounts.h"
 #include "partners/card/pages/KAgentNumbering.h"
 #include "partners/card/pages/KAgentPersons.h"
+#include "partners/cards/DCTurnover.h"
+#include "partners/cards/DCTurnoverPrint.h"
+#include "partners/cards/EditDiscCards.h"
+#include "partners/cards/fDiscCards.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
 #include "partners/list/fKAgent.h"
@@ -33,4 +38,13 @@ void RegisterPartnerForms(FormRegistry &forms)
     partners.captionSection = QStringLiteral("fmKAgent");
     partners.captionKey = QStringLiteral("TitleKAgent");
     forms.add(partners);
+    forms.add(FormInfo::of<TfrmEditDiscCards>(QStringLiteral("TfrmEditDiscCards")));
+    forms.add(FormInfo::of<TfrmDCTurnover>(QStringLiteral("TfrmDCTurnover")));
+    FormInfo cards = FormInfo::list<TfmDiscCards>(
+        QStringLiteral("TfmDiscCards"),
+        {.kind = fkDiscountCards, .treeLevel = TreeLevel::CardGroups, .groupDialog = QStringLiteral("TfrmEditDiscCards")});
+    cards.captionSection = QStringLiteral("fmDiscCards");
+    cards.captionKey = QStringLiteral("Title");
+    forms.add(cards);
+    SetKindPrinter(TfrmDCTurnover::CardTurnoverKind, [](const DocumentPrintRequest &request) { PrintCardTurnover(request); });
 }

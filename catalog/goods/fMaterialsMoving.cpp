@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -117,11 +116,7 @@ void TfmMaterials::startRowDrag()
 {
     if (SelectedRows().isEmpty())
         return;
-    const GoodsDragRecord record = dragRecord();
-    auto *drag = new QDrag(dbgMaterials);
-    drag->setMimeData(record.toMimeData());
-    drag->mimeData()->setText(record.Caption);
-    drag->exec(Qt::MoveAction);
+    dragRecord().exec(dbgMaterials);
 }
 
 bool TfmMaterials::handleGridDragEvent(QEvent *event)

@@ -3,6 +3,9 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 
+#include <QHash>
+#include <cmath>
+
 namespace {
 
 DocumentPrinter &installedPrinter()
@@ -11,11 +14,33 @@ DocumentPrinter &installedPrinter()
     return printer;
 }
 
+QHash<int, DocumentPrinter> &kindPrinters()
+{
+    static QHash<int, DocumentPrinter> printers;
+    return printers;
+}
+
+const QDate PrintedEpoch(1899, 12, 30);
+constexpr double MillisecondsPerDay = 86400000.0;
+
 } // namespace
 
 void SetDocumentPrinter(DocumentPrinter printer)
 {
     installedPrinter() = std::move(printer);
+}
+
+void SetKindPrinter(int repKind, DocumentPrinter printer)
+{
+    if (printer)
+        kindPrinters().insert(repKind, std::move(printer));
+    else
+        kindPrinters().remove(repKind);
+}
+
+bool HasKindPrinter(int repKind)
+{
+    return kindPrinters().contains(repKind) || HasDocumentPrinter();
 }
 
 bool HasDocumentPrinter()
@@ -30,6 +55,10 @@ QString DocumentPrinterMissingText()
 
 void PrintDocument(const DocumentPrintRequest &request)
 {
+    if (const auto kind = kindPrinters().constFind(request.repKind); kind != kindPrinters().constEnd()) {
+        (*kind)(request);
+        return;
+    }
     if (const DocumentPrinter &printer = installedPrinter()) {
         printer(request);
         return;
@@ -40,4 +69,20 @@ void PrintDocument(const DocumentPrintRequest &request)
 void PrintDocument(int repKind, int wbillid)
 {
     PrintDocument(DocumentPrintRequest{.repKind = repKind, .id = wbillid});
+}
+
+double PrintedMoment(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return 0;
+    return double(PrintedEpoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / MillisecondsPerDay;
+}
+
+QDateTime MomentOfPrinted(double value)
+{
+    if (value == 0)
+        return {};
+    const double days = std::floor(value);
+    const auto milliseconds = qint64(std::llround((value - days) * MillisecondsPerDay));
+    return QDateTime(PrintedEpoch.addDays(qint64(days)), QTime(0, 0)).addMSecs(milliseconds);
 }

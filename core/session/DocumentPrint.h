@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -24,6 +25,10 @@ using DocumentPrinter = std::function<void(const DocumentPrintRequest &request)>
 
 // Installs the printer; nullptr removes it.
 void SetDocumentPrinter(DocumentPrinter printer);
+// Installs the printer of the printed forms of kind `repKind` alone, which
+// goes before the installed printer; nullptr removes it.
+void SetKindPrinter(int repKind, DocumentPrinter printer);
+bool HasKindPrinter(int repKind);
 // Whether a printer is installed: a command that prints documents is off
 // without one, and says why in its tooltip (DocumentPrinterMissingText).
 bool HasDocumentPrinter();
@@ -33,3 +38,9 @@ QString DocumentPrinterMissingText();
 // documents cannot be printed here.
 void PrintDocument(const DocumentPrintRequest &request);
 void PrintDocument(int repKind, int wbillid);
+
+// A moment as the printed forms take it in p1 and p2: days from 30 December
+// 1899 with the time of day as the fraction; 0 for none.
+double PrintedMoment(const QDateTime &moment);
+// The moment of such a number; none for 0.
+QDateTime MomentOfPrinted(double value);

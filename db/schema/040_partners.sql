@@ -201,7 +201,7 @@ create table disccardgrp (
 
 /* A discount card of a holder; expiredate null = unlimited; onvalue is the per
    cent in force. Documents name cards, so a card in use cannot be deleted, and
-   a holder with cards cannot be deleted either. */
+   a holder with cards cannot be deleted either. No two cards carry one number. */
 create table disccards (
   cardid d_id not null,
   num d_short not null,
@@ -217,10 +217,9 @@ create table disccards (
   constraint fk_disccards_kagent foreign key (kaid) references kagent (kaid),
   constraint fk_disccards_disccardgrp foreign key (grpid) references disccardgrp (grpid),
   constraint ck_disccards_cardid check (cardid > 0),
-  constraint ck_disccards_disctype check (disctype in (0, 1))
+  constraint ck_disccards_disctype check (disctype in (0, 1)),
+  constraint uq_disccards_num unique (num)
 );
-
-create index ix_disccards_num on disccards (num);
 
 /* Turnover thresholds of an accumulative card and of a group: from treshold on
    the per cent onvalue applies. */

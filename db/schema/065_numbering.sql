@@ -74,13 +74,27 @@ create table docnumgiven (
 
 set term ^ ;
 
+/* Makes sequence seqname, a name the procedures here derived, when it does
+   not exist yet: under the numbering lock, in a transaction of its own, so
+   that it exists whatever becomes of the caller's. */
+create procedure sp_docnum_ensure (seqname varchar(31))
+as
+declare locked smallint;
+begin
+  in autonomous transaction do
+  begin
+    select l.id from docnumlock l where l.id = 1 with lock into :locked;
+    if (not exists (select 1 from rdb$generators g where g.rdb$generator_name = :seqname)) then
+      execute statement 'create sequence ' || seqname;
+  end
+end^
+
 /* The sequence of enterprise entid for kind, made when it does not exist yet.
    The enterprise is looked for in the caller's transaction, which may be the
    one that is saving it. */
 create procedure sp_docnum_entname (kind smallint, entid integer) returns (seqname varchar(31))
 as
 declare prefix varchar(31);
-declare locked smallint;
 begin
   if (not exists (select 1 from docnumkinds k where k.kind = :kind)) then
     exception e_docnum_kind using (:kind);
@@ -90,12 +104,7 @@ begin
   if (not exists (select 1 from kagent a where a.kaid = :entid and a.ktype = 3)) then
     exception e_docnum_no_ent using (:entid);
   seqname = prefix || entid;
-  in autonomous transaction do
-  begin
-    select l.id from docnumlock l where l.id = 1 with lock into :locked;
-    if (not exists (select 1 from rdb$generators g where g.rdb$generator_name = :seqname)) then
-      execute statement 'create sequence ' || seqname;
-  end
+  execute procedure sp_docnum_ensure(:seqname);
   suspend;
 end^
 

@@ -178,7 +178,7 @@ group by cd.cdid, cd.amount;
    customers), on top of the figures the card was given when it was issued
    (dcstat). An accumulative card's percent is that of the highest threshold
    its total reached, its own thresholds before its group's; below the first
-   threshold, the first one's percent. */
+   threshold, the card's own percent. */
 create view v_disccard_turnover (cardid, poscount, total) as
 select ap.cardid,
        sum(iif(w.wtype = -1, 1, 0)),
@@ -216,13 +216,12 @@ begin
     select coalesce(
              (select first 1 a.onvalue from dcaccum a where a.cardid = :cardid and a.treshold <= :total
               order by a.treshold desc),
-             (select first 1 a.onvalue from dcaccum a where a.cardid = :cardid order by a.treshold))
+             :onvalue)
     from rdb$database into :onvalue;
   else
     select coalesce(
              (select first 1 a.onvalue from dcgaccum a where a.grpid = :grpid and a.treshold <= :total
               order by a.treshold desc),
-             (select first 1 a.onvalue from dcgaccum a where a.grpid = :grpid order by a.treshold),
              :onvalue)
     from rdb$database into :onvalue;
   suspend;

@@ -342,3 +342,15 @@ bool TdnPopupTreeEdit::eventFilter(QObject *watched, QEvent *event)
     }
     return QLineEdit::eventFilter(watched, event);
 }
+
+TdnPopupTreeEdit *NewGroupTreeEdit(QWidget *parent, const QString &objectName, const QString &keyField,
+                                   TDataSource *groups)
+{
+    auto *tree = new TdnPopupTreeEdit(parent);
+    tree->setObjectName(objectName);
+    tree->setKeyField(keyField);
+    tree->setParentField(QStringLiteral("pid"));
+    tree->setDisplayField(QStringLiteral("name"));
+    tree->setListSource(groups);
+    return tree;
+}

@@ -88,3 +88,8 @@ private:
     QTreeView *m_tree;
     ParentLinkTreeModel *m_model = nullptr;
 };
+
+// A picker of the groups of `groups`, whose rows are keyed by `keyField`, name
+// their parent group in "pid" and show their "name".
+TdnPopupTreeEdit *NewGroupTreeEdit(QWidget *parent, const QString &objectName, const QString &keyField,
+                                   TDataSource *groups);

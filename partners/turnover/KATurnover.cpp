@@ -68,14 +68,10 @@ QString moneyText(double amount)
     return formatNumber(RoundToDigits(-2, amount), CurrentDisplayFormats().PriceFormat);
 }
 
-// A moment as the printed forms take it: days from 30 December 1899 with the
-// time of day as the fraction; 0 for none.
+// A bound of the period as the printed forms take it: the earliest date is none.
 double printedMoment(const QDateTime &moment)
 {
-    if (!moment.isValid() || moment <= TdnPeriod::smallestDate())
-        return 0;
-    const qint64 days = QDate(1899, 12, 30).daysTo(moment.date());
-    return double(days) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return moment.isValid() && moment > TdnPeriod::smallestDate() ? PrintedMoment(moment) : 0;
 }
 
 } // namespace

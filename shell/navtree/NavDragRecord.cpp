@@ -1,6 +1,7 @@
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QDataStream>
+#include <QDrag>
 #include <QIODevice>
 #include <QMimeData>
 
@@ -27,6 +28,14 @@ QMimeData *GoodsDragRecord::toMimeData() const
     auto *data = new QMimeData;
     data->setData(mimeType(), bytes);
     return data;
+}
+
+void GoodsDragRecord::exec(QWidget *source) const
+{
+    auto *drag = new QDrag(source);
+    drag->setMimeData(toMimeData());
+    drag->mimeData()->setText(Caption);
+    drag->exec(Qt::MoveAction);
 }
 
 std::optional<GoodsDragRecord> GoodsDragRecord::fromMimeData(const QMimeData *data)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QMimeData;
+class QWidget;
 
 // What a list frame hands over when rows of its grid are dragged onto the
 // navigation tree: the focused row, the group the frame shows, and every
@@ -39,6 +40,9 @@ struct GoodsDragRecord
 
     // Mime data holding the record; owned by the caller (or the drag).
     QMimeData *toMimeData() const;
+    // Drags the record from `source`, with its caption as the text, until it is
+    // dropped or given up.
+    void exec(QWidget *source) const;
     // Nothing when the data hold no record, or a damaged one.
     static std::optional<GoodsDragRecord> fromMimeData(const QMimeData *data);
     static QString mimeType();

@@ -615,6 +615,9 @@ void NavigationTree::aTreePropsExecute()
     request.onDate = m_onDate.isValid() ? m_onDate : QDateTime::currentDateTime();
     request.connection = &connection();
     const int kind = info->Kind;
+    // The card dialog edits a card unless it is told it edits a group.
+    if (kind == nkCardGroup)
+        request.beforeLoad = [](TBaseDlg &dialog) { dialog.setProperty("GroupMode", true); };
     request.onSaved = [this, kind](int id, int) { GroupSaved(kind, id); };
     OpenEditDialog(request);
 }

@@ -22,7 +22,7 @@ namespace {
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmContr"),
-    QStringLiteral("TfmDCG"),         QStringLiteral("TfmDiscCards"),  QStringLiteral("TfmFinance"),
+    QStringLiteral("TfmDCG"),         QStringLiteral("TfmFinance"),
     QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMatGroup"),    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),

@@ -5,7 +5,6 @@
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -86,11 +85,7 @@ bool StockRowDrag::mouseMoved(const QMouseEvent &mouse)
     if (m_grid.selectionModel()->selectedRows().isEmpty())
         return true;
     m_dragging = true;
-    const GoodsDragRecord record = RecordOf(m_grid, m_frameKind);
-    auto *drag = new QDrag(&m_grid);
-    drag->setMimeData(record.toMimeData());
-    drag->mimeData()->setText(record.Caption);
-    drag->exec(Qt::MoveAction);
+    RecordOf(m_grid, m_frameKind).exec(&m_grid);
     return true;
 }
 

@@ -239,6 +239,28 @@ void bindReservations(report::Report &report, QObject &owner, Values &values)
     report.setValueCallback(answerFrom(values));
 }
 
+// A sale of 100.00 and the return of 30.00 of it.
+void bindCardTurnover(report::Report &report, QObject &owner, Values &values)
+{
+    TMemoryDataSet *rows = dataSet(
+        &owner, QStringLiteral("mdTurnover"),
+        {{QStringLiteral("wtype"), TFieldType::Integer}, {QStringLiteral("num"), TFieldType::String},
+         {QStringLiteral("ondate"), TFieldType::DateTime}, {QStringLiteral("matname"), TFieldType::String},
+         {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float},
+         {QStringLiteral("shortname"), TFieldType::String}, {QStringLiteral("discount"), TFieldType::Float},
+         {QStringLiteral("total"), TFieldType::Float}},
+        {{-1, QStringLiteral("OUT-11"), QDateTime(QDate(2024, 3, 2), QTime(10, 0)), QStringLiteral("Sold goods"), 2.0, 50.0,
+          QStringLiteral("UAH"), 5.0, 100.0},
+         {6, QStringLiteral("RET-12"), QDateTime(QDate(2024, 3, 9), QTime(10, 0)), QStringLiteral("Returned goods"), 1.0, 30.0,
+          QStringLiteral("UAH"), 5.0, 30.0}});
+    report.bindDataSet(QStringLiteral("mdTurnover"), rows);
+    report.setMainDataSet(rows);
+    values = {{QStringLiteral("cardnum"), QStringLiteral("DC-0042")}, {QStringLiteral("holder"), QStringLiteral("Anna Buyer")},
+              {QStringLiteral("fromdate"), QStringLiteral("01.03.2024")}, {QStringLiteral("todate"), QStringLiteral("31.03.2024")},
+              {QStringLiteral("poscount"), 1}, {QStringLiteral("total"), 70.0}, {QStringLiteral("currname"), QStringLiteral("UAH")}};
+    report.setValueCallback(answerFrom(values));
+}
+
 QString pdfText(const QString &path)
 {
     QProcess process;
@@ -286,6 +308,10 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("TaxWB.frf"), bindTaxWaybill,
          {QStringLiteral("TX-31"), QStringLiteral("Taxed goods"), QStringLiteral("02.07.2024"), QStringLiteral("Bank transfer"),
           QStringLiteral("Sidorova")}},
+        {QStringLiteral("DCTurnover.frf"), bindCardTurnover,
+         // The sums are written in the language's number format.
+         {QStringLiteral("DC-0042"), QStringLiteral("Anna Buyer"), QStringLiteral("Returned goods"), QStringLiteral("-30"),
+          QStringLiteral("70"), QStringLiteral("UAH")}},
     };
     for (const Print &print : prints) {
         report::Report report;

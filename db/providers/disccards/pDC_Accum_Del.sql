@@ -1,0 +1,3 @@
+-- right: TfmDiscCards modify
+-- Removes the thresholds of card :cardid before they are written again.
+delete from dcaccum a where a.cardid = :cardid

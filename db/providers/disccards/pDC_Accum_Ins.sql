@@ -1,0 +1,3 @@
+-- right: TfmDiscCards insert
+-- A turnover threshold of card :cardid: from :treshold on, :onvalue per cent.
+insert into dcaccum (cardid, treshold, onvalue) values (:cardid, :treshold, :onvalue)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One turnover threshold of an accumulative card or group: from `threshold`
+// on, `percent` applies.
+struct CardThreshold
+{
+    double threshold = 0;
+    double percent = 0;
+
+    bool operator==(const CardThreshold &) const = default;
+};
+
+// The percent of an accumulative card whose purchases reached `turnover`: that
+// of the highest threshold reached, whatever the order of `thresholds`. Below
+// the first threshold, or without thresholds, the card keeps `ownPercent`.
+double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover, double ownPercent);
+
+// The percent a new accumulative card starts with: that of its threshold 0,
+// else 0.
+double StartPercent(const QList<CardThreshold> &thresholds);
+
+// A card number drawn from a group's sequence: the prefix, the value in
+// decimal without leading zeros, the suffix.
+QString CardNumber(const QString &prefix, qint64 value, const QString &suffix);
+
+// A row of a card's turnover: a sale (DocKind -1) or a return from a customer
+// (6), hanging under the sale it returns when `pid` names that sale's row.
+struct CardTurnoverRow
+{
+    int posid = 0;
+    std::optional<int> pid;
+    int wtype = 0;
+    double total = 0;
+};
+
+struct CardTurnoverSummary
+{
+    int purchases = 0;  // the top-level rows
+    double total = 0;   // sales less returns, rounded to cents
+
+    bool operator==(const CardTurnoverSummary &) const = default;
+};
+
+// Top-level sales add, top-level rows of any other kind and every row hung
+// under another subtract.
+CardTurnoverSummary SummariseCardTurnover(const QList<CardTurnoverRow> &rows);
