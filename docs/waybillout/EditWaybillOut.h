@@ -181,6 +181,10 @@ protected:
     void WriteRecord(int id, bool isNew) override;
     // After Apply stored a new waybill: the next new one.
     void ClearInputs() override;
+    // Apply on a stored waybill closes it when posted; otherwise it stays
+    // open, with the next incoming-payment number reserved when its save
+    // made the payment.
+    bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
 
@@ -204,6 +208,7 @@ private:
     void reserveCopiedPositions();
     void aPrintExecute();
     WaybillOutPrintHeader printHeader() const;
+    EntRequisites documentEnt() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
     void reserveAction(const QList<int> &posIds, bool reserving);
     QList<DocPos> allPositions() const;
@@ -270,4 +275,6 @@ private:
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
     int m_progressMaximum = 0;
+    // The last save attempt stored the waybill.
+    bool m_saved = false;
 };
