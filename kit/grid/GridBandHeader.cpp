@@ -103,14 +103,20 @@ void GridBandHeader::paintEvent(QPaintEvent *)
     // Where the grid's header starts, in this widget's coordinates.
     const int origin = header.mapTo(&m_grid, QPoint()).x() + m_grid.mapTo(window(), QPoint()).x() -
                        mapTo(window(), QPoint()).x();
+    // A band scrolled partly out of sight has its caption over the part in sight.
+    const QRect inSight(origin, 0, header.viewport()->width(), height());
     QStyleOptionHeader option;
     option.initFrom(this);
     option.textAlignment = Qt::AlignCenter;
     int end = 0;
     for (const Span &span : Spans()) {
         option.rect = QRect(origin + span.left, 0, span.width, height());
-        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - captionMargins());
-        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+        QStyleOptionHeader label = option;
+        label.rect = option.rect.intersected(inSight);
+        label.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight,
+                                              label.rect.width() - captionMargins());
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, &painter, this);
         end = option.rect.right() + 1;
     }
     if (end < width()) {
