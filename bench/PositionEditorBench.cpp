@@ -116,6 +116,8 @@ int runBench(int runs)
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
+    // The editor finds its goods by barcode, not through the stock pick a new line may start with.
+    Profile().WBOutAutoWH = false;
     DocModel doc;
     ServerReservationPort port(data.SConnection());
     ReservationLedger ledger(port, Profile().MatPrecision);

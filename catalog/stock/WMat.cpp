@@ -1,6 +1,6 @@
 #include "catalog/stock/WMat.h"
 
-#include "catalog/stock/WMatBandHeader.h"
+#include "kit/grid/GridBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
 #include "catalog/stock/WMatText.h"
 #include "common/LangText.h"
@@ -375,7 +375,7 @@ void TfmWMat::buildBands()
     framed->removeWidget(grdMain);
     auto *banded = new QWidget(tsMainList);
     banded->setObjectName(QStringLiteral("panBanded"));
-    hdrBands = new WMatBandHeader(*grdMain, bandOfColumn, banded);
+    hdrBands = new GridBandHeader(*grdMain, bandOfColumn, banded);
     auto *column = new QVBoxLayout(banded);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -19,7 +19,7 @@ class QMenu;
 class QSplitter;
 class QToolButton;
 class TdnDBLookupCombo;
-class WMatBandHeader;
+class GridBandHeader;
 
 // The stock view: the stock of the goods of the selected navigation node on
 // the frame's date, with what is reserved, free, ordered and missing to each
@@ -74,7 +74,7 @@ public:
     std::unique_ptr<TMemoryDataSet> mdMats;
 
     // ---- controls -----------------------------------------------------------
-    WMatBandHeader *hdrBands;  // the band captions of grdMain
+    GridBandHeader *hdrBands;  // the band captions of grdMain
     QFrame *panFilter;
     QLabel *lKAgent;
     TdnDBLookupCombo *lcbKAgent;

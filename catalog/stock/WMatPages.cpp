@@ -2,7 +2,7 @@
 // commands.
 #include "catalog/stock/WMat.h"
 
-#include "catalog/stock/WMatBandHeader.h"
+#include "kit/grid/GridBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
 #include "catalog/stock/WMatText.h"
 #include "catalog/stock/actions/DocFromBatches.h"

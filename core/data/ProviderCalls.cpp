@@ -1,10 +1,12 @@
 #include "core/data/ProviderCalls.h"
 
+#include "common/DbRefusal.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "core/data/BusyCursor.h"
+#include "core/data/DbRefusalText.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
 
@@ -158,6 +160,16 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
     }
     if (committed)
         return true;
+    // What the database refused at the commit itself comes described: the
+    // user reads it in words, without the server's error tools beside them.
+    if (const std::optional<DbRefusal> refusal = DbRefusal::fromMessage(connection.TrLastError)) {
+        connection.TrLastError = DbRefusalText(*refusal);
+        if (raiseErr)
+            throw RefusalError(rpc::ErrorCategory::Database, connection.TrLastError);
+        if (showMsg)
+            ShowMessageDlg(connection.TrLastError, mdkError, mdbOk);
+        return false;
+    }
     const QString message = GetLangText(QStringLiteral("Common"), QStringLiteral("Server_LastError")) + u' '
                             + connection.TrLastError;
     if (raiseErr)

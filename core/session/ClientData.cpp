@@ -12,6 +12,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ClientShell.h"
 #include "core/session/LoginSession.h"
+#include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "platform/rpc/RpcError.h"
@@ -249,27 +250,9 @@ void TdmData::SConnectionLossConnect()
 void TdmData::CurrentEntChange()
 {
     TDEBUG_SCOPE(dataTrace, DataUnit, "TdmData.CurrentEntChange");
-    const TvtKAgent::Values &ent = m_currentEnt.values();
-    EntRequisites &info = Profile().CurrentEntInfo;
-    info.ShortName = ent.name;
-    info.FullName = ent.fullname;
-    info.Address = m_currentEnt.GetAddressText();
-    const TdnClientDataSet *accounts = m_currentEnt.Accounts();
-    const bool hasAccount = accounts && accounts->isActive() && !accounts->isEmpty();
-    const auto accountField = [&](QStringView field) {
-        return hasAccount ? accounts->fieldByName(field)->asString() : QString();
-    };
-    info.AccountNumber = accountField(u"accnum");
-    info.BankCode = accountField(u"mfo");
-    info.CorrAccount = accountField(u"coracc");
-    info.BankName = accountField(u"name");
-    info.Phone = ent.phone;
-    info.TaxNumber = ent.inn;
-    info.OKPO = ent.okpo;
-    info.KPP = ent.kpp;
-    info.CertNum = ent.certnum;
-    info.VATPayer = ent.ndspayer;
-    clientShell().setMainCaption(ent.name.isEmpty() ? commonText("EmptyEnt") : ent.name);
+    Profile().CurrentEntInfo = EntRequisitesOf(m_currentEnt);
+    const QString &name = m_currentEnt.values().name;
+    clientShell().setMainCaption(name.isEmpty() ? commonText("EmptyEnt") : name);
 }
 
 void TdmData::ApplicationEvents1Exception(const QObject *sender, const std::exception &error)

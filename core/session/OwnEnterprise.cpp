@@ -57,3 +57,26 @@ int GetCurrentEnt(TdnSocketConnection &connection)
         entDefined = true;
     return kaID;
 }
+
+EntRequisites EntRequisitesOf(const TvtKAgent &ent)
+{
+    const TvtKAgent::Values &values = ent.values();
+    const TdnClientDataSet *accounts = ent.Accounts();
+    const bool hasAccount = accounts && accounts->isActive() && !accounts->isEmpty();
+    const auto accountField = [&](QStringView field) {
+        return hasAccount ? accounts->fieldByName(field)->asString() : QString();
+    };
+    return {.ShortName = values.name,
+            .FullName = values.fullname,
+            .Address = ent.GetAddressText(),
+            .AccountNumber = accountField(u"accnum"),
+            .BankCode = accountField(u"mfo"),
+            .CorrAccount = accountField(u"coracc"),
+            .BankName = accountField(u"name"),
+            .Phone = values.phone,
+            .TaxNumber = values.inn,
+            .OKPO = values.okpo,
+            .KPP = values.kpp,
+            .CertNum = values.certnum,
+            .VATPayer = values.ndspayer};
+}

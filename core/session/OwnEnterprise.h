@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/session/ProfileValues.h"
+
 class TdnSocketConnection;
+class TvtKAgent;
 
 // The own enterprises of the session: the data module's current enterprise
 // and its list of them. Server errors reach the caller unchanged.
@@ -16,3 +19,6 @@ void RefreshEnts();
 // Loads the default own enterprise into the data module's current enterprise
 // and stands its list on it; answers its id, 0 when there is none.
 int GetCurrentEnt(TdnSocketConnection &connection);
+// The requisites documents and prints name of own enterprise `ent`, loaded
+// with its addresses and accounts: its current address and account.
+EntRequisites EntRequisitesOf(const TvtKAgent &ent);

@@ -45,6 +45,8 @@ namespace {
 const QString SettingsKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPositionAcc");
 const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 const QString ShowPriceInValue = QStringLiteral("aShowPriceIn.Checked");
+const QString ShowNDSValue = QStringLiteral("aShowNDS.Checked");
+const QString ShowNDSButtonValue = QStringLiteral("btnShowNDS.Checked");
 // The outgoing waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillOutDocType = 2;
 constexpr int DefaultWarrantyMonths = 12;
@@ -309,7 +311,8 @@ void TfrmEditPositionAcc::buildActions()
     aPartysSelect = newAction("aPartysSelect", [this] { aPartysSelectExecute(); });
     aShowSN = newAction("aShowSN", [this] { aShowSNExecute(); });
     aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
-    aShowNDS = newAction("aShowNDS", [this] { requestActionUpdate(); });
+    aShowNDS = newAction("aShowNDS", [this] { aShowNDSExecute(); });
+    aShowNDS->setCheckable(true);
     aRemainsAtWH = newAction("aRemainsAtWH", [this] { aRemainsAtWHExecute(); });
     aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     aMC = newAction("aMC", [this] {
@@ -406,7 +409,7 @@ void TfrmEditPositionAcc::connectInputs()
         onChange(edit, &QLineEdit::textEdited, [this] { Modified = true; });
     onChange(cbProducer, &QComboBox::editTextChanged, [this] { Modified = true; });
     onChange(cbReuseModal, &QCheckBox::clicked, [this] { edFindMat->setFocus(); });
-    connect(btnShowNDS, &QToolButton::toggled, this, [this] { requestActionUpdate(); });
+    connect(btnShowNDS, &QToolButton::clicked, aShowNDS, &QAction::trigger);
 }
 
 QList<QFrame *> TfrmEditPositionAcc::optionalPanels() const
@@ -523,10 +526,12 @@ void TfrmEditPositionAcc::setid(int id)
         const QSignalBlocker keep(edFindMat);
         edFindMat->SetWIDs(OwnerKind == okOrder ? QList<int>{} : QList<int>{currentWarehouse()});
     }
-    if (id != 0)
+    if (id != 0) {
         loadStoredPosition(id);
-    else
+    } else {
         setNewPosition();
+        pickAtOnce();
+    }
     lcbPriceTypes->setEnabled(m_priceSettings.autoPrice == PositionPriceSettings::AutoPrice::PriceCategory);
     applyScannerVisibility();
     requestActionUpdate();
@@ -586,6 +591,18 @@ void TfrmEditPositionAcc::setNewPosition()
     }
     findPartnerCard();
     CalcSummary();
+}
+
+// A new position of a document whose profile setting says so starts with the
+// pick, before the dialog shows.
+void TfrmEditPositionAcc::pickAtOnce()
+{
+    const bool picks = (OwnerKind == okWaybillOut && Profile().WBOutAutoWH)
+                       || (OwnerKind == okAccount && Profile().AccOutAutoWH);
+    if (!picks)
+        return;
+    runReporting(this, [this] { pickGoods(); });
+    Modified = true;
 }
 
 void TfrmEditPositionAcc::findPartnerCard()
@@ -1055,6 +1072,14 @@ void TfrmEditPositionAcc::showGoodsWindow(const std::function<void()> &open)
         open();
 }
 
+// The action's mark and the button go opposite ways: the VAT rate shows
+// while the button is down.
+void TfrmEditPositionAcc::aShowNDSExecute()
+{
+    btnShowNDS->setChecked(!aShowNDS->isChecked());
+    requestActionUpdate();
+}
+
 void TfrmEditPositionAcc::aShowPriceInExecute()
 {
     // The button follows the action: a click on it has toggled it already.
@@ -1108,6 +1133,8 @@ void TfrmEditPositionAcc::restoreSettings()
     aShowPriceIn->setChecked(showsPriceIn);
     sbShowPriceIn->setChecked(showsPriceIn);
     panPriceIn->setVisible(showsPriceIn);
+    aShowNDS->setChecked(store.value(SettingsKey, ShowNDSValue, true).toBool());
+    btnShowNDS->setChecked(store.value(SettingsKey, ShowNDSButtonValue, !aShowNDS->isChecked()).toBool());
     edFindMat->LoadFromRegistry(SearchSettingsKey);
 }
 
@@ -1117,6 +1144,8 @@ void TfrmEditPositionAcc::saveSettings() const
     store.setValue(SettingsKey, QStringLiteral("Rsv"), chbRsv->isChecked() ? 1 : 0);
     store.setValue(SettingsKey, QStringLiteral("ReuseModal"), cbReuseModal->isChecked() ? 1 : 0);
     store.setValue(SettingsKey, ShowPriceInValue, aShowPriceIn->isChecked());
+    store.setValue(SettingsKey, ShowNDSValue, aShowNDS->isChecked());
+    store.setValue(SettingsKey, ShowNDSButtonValue, btnShowNDS->isChecked());
     store.sync();
     edFindMat->SaveToRegistry(SearchSettingsKey);
 }

@@ -254,6 +254,7 @@ private:
     void selectWarehouse(int wid);
     int currentWarehouse() const;
     void setNewPosition();
+    void pickAtOnce();
     void loadStoredPosition(int id);
     void rebuildChosenFromBatchTable(int id);
     void LoadGoods(int matId);
@@ -274,6 +275,7 @@ private:
     void takeStockPick(const StockPickRecord &picked);
     void choosePickedBatch(int posId);
     void aRemainsAtWHExecute();
+    void aShowNDSExecute();
     void aShowPriceInExecute();
     // Opens a window of the goods item by its class name; nothing without goods.
     void showGoodsWindow(const std::function<void()> &open);

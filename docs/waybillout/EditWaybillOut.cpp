@@ -13,6 +13,7 @@
 #include "core/session/ClientShell.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
+#include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
@@ -1483,18 +1484,33 @@ void TfrmEditWaybillOut::aPrintExecute()
 
 WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
 {
-    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+    const TvtKAgent &partner = edKAgent->KAgent();
     return {.docnum = edNum1->text(),
             .docdate = edDate->date(),
-            .ent = Profile().CurrentEntInfo,
-            .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
-            .kaphone = partner.phone,
+            .ent = documentEnt(),
+            .kafullname = partner.GetFullName(),
+            .kaaddr = partner.GetAddressText(),
+            .kaphone = partner.values().phone,
             .reason = edReason->text(),
             .personname = lcbPersonName->currentText(),
             .received = AttReceived,
             .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
             .sumall = SummAll,
             .sumnds = Doc.GetSummAll().SummNDS};
+}
+
+// The requisites of the document's own enterprise, which need not be the
+// session's current one (aChangeEnt).
+EntRequisites TfrmEditWaybillOut::documentEnt() const
+{
+    if (cdsEnt->isEmpty())
+        return Profile().CurrentEntInfo;
+    TvtKAgent ent;
+    ent.SetRemoteServer(&Connection());
+    ent.setLoadContracts(false);
+    ent.setLoadPersons(false);
+    ent.Load(cdsEnt->fieldByName(u"kaid")->asInteger());
+    return EntRequisitesOf(ent);
 }
 
 // The picker of the lookup the user works in; its answer comes as WMRefresh.
@@ -1585,6 +1601,7 @@ void TfrmEditWaybillOut::WriteRecord(int, bool)
         throw;
     }
     takeSaved(values);
+    m_saved = true;
     NeedRecalc = true;
     PaySummEdited = true;
     gbPayment->PaymentLoaded();
@@ -1669,6 +1686,26 @@ void TfrmEditWaybillOut::refreshListsAfterSave()
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
+}
+
+bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
+{
+    const bool wasStored = isStored();
+    const bool hadPayment = PayDocID > 0;
+    m_saved = false;
+    const bool closes = TfrmBaseWBDocDlgWithPayment::FormCloseQuery(modalResult);
+    if (closes || modalResult != mrYes || !wasStored || !m_saved)
+        return closes;
+    if (isPosting())
+        return true;
+    try {
+        // The stored payment holds the number shown; the next one is reserved in its place.
+        if (Profile().docSettings(IncomingPaymentSettings).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
+            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 void TfrmEditWaybillOut::ClearInputs()

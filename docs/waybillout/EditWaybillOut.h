@@ -168,6 +168,10 @@ protected:
     void WriteRecord(int id, bool isNew) override;
     // After Apply stored a new waybill: the next new one.
     void ClearInputs() override;
+    // Apply on a stored waybill closes it when posted; otherwise it stays
+    // open, with the next incoming-payment number reserved when its save
+    // made the payment.
+    bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
 
@@ -191,6 +195,7 @@ private:
     void reserveCopiedPositions();
     void aPrintExecute();
     WaybillOutPrintHeader printHeader() const;
+    EntRequisites documentEnt() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
     void reserveAction(const QList<int> &posIds, bool reserving);
     QList<DocPos> allPositions() const;
@@ -256,4 +261,6 @@ private:
     QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
+    // The last save attempt stored the waybill.
+    bool m_saved = false;
 };

@@ -2,11 +2,10 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/rules/Rounding.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/model/DocPosTable.h"
-#include "docs/rules/PosSums.h"
+#include "docs/model/ExtraTaxes.h"
 
 #include <QHash>
 
@@ -113,24 +112,10 @@ void JoinSerialsOfBatches(DocModel &doc)
 void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
 {
     const auto taxes = openOf(connection, "pWaybillDet_GetTaxes", wbillid);
-    TMemoryDataSet &positions = doc.mdDet;
-    const HeldControls held(positions);
-    for (taxes->first(); !taxes->eof(); taxes->next()) {
-        const int taxid = taxes->fieldByName(u"taxid")->asInteger();
-        TField *rateField = positions.findField(DocPosTable::taxRateField(taxid));
-        if (!rateField || !positions.locate(QStringLiteral("posid"), {taxes->fieldByName(u"posid")->asInteger()}))
-            continue;
-        const double rate = taxes->fieldByName(u"onvalue")->asFloat();
-        const double onvalue = positions.fieldByName(u"onvalue")->asFloat();
-        const PosSums sums = PositionSums({.amount = positions.fieldByName(u"amount")->asFloat(),
-                                           .price = positions.fieldByName(u"price")->asFloat(),
-                                           .nds = positions.fieldByName(u"nds")->asFloat(),
-                                           .onvalue = onvalue > 0 ? onvalue : 1});
-        positions.edit();
-        rateField->setAsFloat(rate);
-        positions.fieldByName(DocPosTable::taxSumField(taxid))->setAsFloat(RoundToDigits(-2, rate * sums.sumwonds / 100));
-        positions.post();
-    }
+    const HeldControls held(doc.mdDet);
+    for (taxes->first(); !taxes->eof(); taxes->next())
+        SetExtraTax(doc.mdDet, taxes->fieldByName(u"posid")->asInteger(), taxes->fieldByName(u"taxid")->asInteger(),
+                    taxes->fieldByName(u"onvalue")->asFloat());
 }
 
 QList<BatchTurn> StoredTurns(const DocModel &doc)

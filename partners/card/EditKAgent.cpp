@@ -1300,14 +1300,18 @@ bool TfrmEditKAgent::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The wheel steps a closed combo's choice as the arrows do.
+    if (event->type() == QEvent::Wheel && watched == cbKType && TBaseDlg::ID != 0)
+        return true;
     return TBaseDlg::eventFilter(watched, event);
 }
 
-// The keys that step a closed combo's choice. A stored partner's kind changes
-// only from the opened list, never by a stray arrow key.
+// The keys that step a closed combo's choice: the arrows and the typed
+// letters that find an item. A stored partner's kind changes only from the
+// opened list, never by a stray key.
 bool TfrmEditKAgent::stepsClosedList(const QKeyEvent &key)
 {
-    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
         return false;
     switch (key.key()) {
     case Qt::Key_Up:
@@ -1317,8 +1321,10 @@ bool TfrmEditKAgent::stepsClosedList(const QKeyEvent &key)
     case Qt::Key_Home:
     case Qt::Key_End:
         return true;
+    case Qt::Key_Space:
+        return false;  // opens the list
     default:
-        return false;
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
     }
 }
 

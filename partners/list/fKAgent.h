@@ -98,7 +98,8 @@ public:
     // Recalculates the balance of the current partner (count 1) or of every
     // listed one (any other count).
     void RecalcSaldo(int count);
-    // Partner `kaid`'s balance at `date`.
+    // Partner `kaid`'s balance at `date`; to a user who may not see balances
+    // only whether there is one (1 or 0), which is all the server tells them.
     double GetKASaldo(int kaid, const QDateTime &date);
 
     void DoOpen(const QVariant &param) override;

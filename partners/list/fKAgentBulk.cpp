@@ -227,9 +227,13 @@ void TfmKAgent::afterArchive()
 
 double TfmKAgent::GetKASaldo(int kaid, const QDateTime &date)
 {
-    const auto balance = OpenProvider(Connection(), QStringLiteral("pKA_GetSaldo"),
-                                      {{QStringLiteral("kaid"), kaid}, {QStringLiteral("ondate"), date}});
-    return balance->isEmpty() ? 0 : balance->fieldByName(u"saldo")->asFloat();
+    const bool seesFigure = Profile().ShowBalance;
+    const QString provider = seesFigure ? QStringLiteral("pKA_GetSaldo") : QStringLiteral("pKA_HasSaldo");
+    const auto balance =
+        OpenProvider(Connection(), provider, {{QStringLiteral("kaid"), kaid}, {QStringLiteral("ondate"), date}});
+    if (balance->isEmpty())
+        return 0;
+    return seesFigure ? balance->fieldByName(u"saldo")->asFloat() : balance->fieldByName(u"hassaldo")->asInteger();
 }
 
 void TfmKAgent::RecalcSaldo(int count)

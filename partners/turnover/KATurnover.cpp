@@ -9,6 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -57,6 +58,21 @@ protected:
 private:
     std::function<bool(int row)> m_isOpeningBalance;
 };
+
+// The band of a column: 0 the document, 1 its amounts and the balance.
+int bandOfColumn(const QString &column)
+{
+    static const QStringList amounts{QStringLiteral("colPrice"),  QStringLiteral("colCurrency"),
+                                     QStringLiteral("colRate"),   QStringLiteral("colNPrice"),
+                                     QStringLiteral("colNCurrency"), QStringLiteral("colSaldo")};
+    return amounts.contains(column) ? 1 : 0;
+}
+
+// A rate as a plain number, without the zeros its stored scale adds.
+QString rateText(const QVariant &value, int)
+{
+    return value.isNull() ? QString() : QLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
 
 QString commonText(const char *key)
 {
@@ -160,7 +176,7 @@ void TfrmKATurnover::buildGrid()
          .getText = [](const QVariant &value, int) {
              return value.toString().isEmpty() ? Profile().BaseCurrShortName : value.toString();
          }},
-        {.name = QStringLiteral("colRate"), .fieldName = QStringLiteral("onvalue"), .width = 60},
+        {.name = QStringLiteral("colRate"), .fieldName = QStringLiteral("onvalue"), .width = 60, .getText = rateText},
         {.name = QStringLiteral("colNPrice"), .fieldName = QStringLiteral("NSUMM"), .width = 100, .getText = money},
         {.name = QStringLiteral("colNCurrency"), .fieldName = QStringLiteral("NCURRENCY"), .width = 50},
         {.name = QStringLiteral("colSaldo"), .fieldName = QStringLiteral("saldo"), .width = 100,
@@ -169,6 +185,7 @@ void TfrmKATurnover::buildGrid()
          },
          .background = BalanceBackground},
     });
+    hdrBands = new GridBandHeader(*grdMain, bandOfColumn, panMain);
     connect(grdMain, &GridView::needAdjust, this, &TfrmKATurnover::fitNameColumn);
     connect(grdMain, &QAbstractItemView::doubleClicked, aPrintDoc, &QAction::trigger);
 }
@@ -208,10 +225,14 @@ void TfrmKATurnover::layOut()
     QFont bold = txtBallance->font();
     bold.setBold(true);
     txtBallance->setFont(bold);
+    auto *banded = new QVBoxLayout;
+    banded->setSpacing(0);
+    banded->addWidget(hdrBands);
+    banded->addWidget(grdMain, 1);
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(filters);
-    layout->addWidget(grdMain, 1);
+    layout->addLayout(banded, 1);
     layout->addLayout(footer);
 }
 
@@ -243,6 +264,7 @@ void TfrmKATurnover::SetCaptions()
     };
     for (const auto &[column, key] : columns)
         grdMain->setColumnCaption(QString::fromLatin1(column), text(key));
+    hdrBands->setCaptions({text("Doc"), text("Sum")});
     aPrint->setText(commonText("Print"));
     aPrintMain->setText(text("KATurnover"));
     aPrintMain->setToolTip(text("KATurnover"));

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class GridBandHeader;
 class QComboBox;
 class QLabel;
 class QToolButton;
@@ -46,6 +47,7 @@ public:
     QLabel *lDocType;
     QComboBox *cbDocType;
     TdnDBGrid *grdMain;
+    GridBandHeader *hdrBands;  // the bands "Doc" and "Sum" above grdMain's columns
     QLabel *lBallance;
     QLabel *txtBallance;
     QAction *aPrint;

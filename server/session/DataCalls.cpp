@@ -163,6 +163,11 @@ void DataCalls::Commit()
                 connection.commit();
             } catch (const fb::Error &e) {
                 m_state.LogError(QStringLiteral("TvtSrv.Commit: ") + e.message(), true);
+                // What the database refused at commit (the stock kept right) is
+                // told to the client as described as any call's refusal; the
+                // log keeps the database's own words.
+                m_state.trErrors =
+                    clientErrorText(e, connection.attachment(), {m_state.userId, m_state.isAdmin()});
             }
         }
     } else {

@@ -7,7 +7,7 @@
 #include "catalog/stock/tests/WMatFixture.h"
 
 #include "catalog/Register.h"
-#include "catalog/stock/WMatBandHeader.h"
+#include "kit/grid/GridBandHeader.h"
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "common/TxLngManager.h"
@@ -281,7 +281,7 @@ TEST_F(StockView, APriceColumnWithoutAStoredWidthComesUpAtItsDefaultWidth)
 QList<int> bandsShown(const TfmWMat &frame)
 {
     QList<int> bands;
-    for (const WMatBandHeader::Span &span : frame.hdrBands->Spans())
+    for (const GridBandHeader::Span &span : frame.hdrBands->Spans())
         bands.append(span.band);
     return bands;
 }
@@ -293,7 +293,7 @@ TEST_F(StockView, EachBandIsCaptionedOverItsShownColumns)
     TfmWMat &shown = open(mainWarehouse());
     GridView &grid = *shown.grdMain;
     EXPECT_EQ(bandsShown(shown), (QList<int>{Goods, Remains}));
-    const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+    const QList<GridBandHeader::Span> spans = shown.hdrBands->Spans();
     const int nameSection = grid.sectionOf(QStringLiteral("colName"));
     EXPECT_EQ(spans[0].left, grid.header()->sectionViewportPosition(nameSection));
     EXPECT_EQ(spans[1].left, spans[0].left + spans[0].width) << "the bands meet";
@@ -321,7 +321,7 @@ void expectLoneBandsCaptionedWhole(const TfmWMat &shown)
     const QStringList captions{GetLangText(QStringLiteral("fmWMat"), QStringLiteral("MatReserv")),
                                GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Ordered")),
                                GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemOrd"))};
-    const QList<WMatBandHeader::Span> spans = shown.hdrBands->Spans();
+    const QList<GridBandHeader::Span> spans = shown.hdrBands->Spans();
     ASSERT_EQ(spans.size(), 5);
     // The room the header leaves a caption between its margins, as it paints it.
     const int margins = 2 * shown.hdrBands->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, shown.hdrBands);

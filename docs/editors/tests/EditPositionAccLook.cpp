@@ -50,6 +50,8 @@ int main(int argc, char **argv)
     LookSession look(stockRows());
     if (!look.isLoggedIn())
         return 1;
+    // The editor is looked at empty, without the stock pick a new position may start with.
+    Profile().WBOutAutoWH = false;
     DocModel doc;
     ServerReservationPort port(look.connection());
     ReservationLedger ledger(port, Profile().MatPrecision);

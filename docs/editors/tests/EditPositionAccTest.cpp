@@ -38,6 +38,7 @@
 #include <QSet>
 #include <QToolButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -182,6 +183,8 @@ protected:
         InitProfile(own());
         Profile().MatPrecision = AmountDigits;
         Profile().ChargeType = 0;
+        // A new position starts without a pick; the pick it may start with has its own test.
+        Profile().WBOutAutoWH = false;
         port = std::make_unique<RacedPort>(own());
         ledger = std::make_unique<ReservationLedger>(*port, AmountDigits);
     }
@@ -760,23 +763,42 @@ TEST_F(PositionEditor, EnterOnTheCardChoiceGoesToTheCardNumber)
     EXPECT_TRUE(editor->isVisible());
 }
 
-TEST_F(PositionEditor, ThePurchasePricesSwitchIsKeptForTheNextOpen)
+// The switches that show the purchase prices and the VAT rate are kept for
+// the next open; the VAT rate's action is marked while the rate is hidden.
+TEST_F(PositionEditor, TheShowSwitchesAreKeptForTheNextOpen)
 {
-    for (const bool shown : {true, false}) {
-        open(0);
-        editor->panInterval->show();
-        QApplication::processEvents();
-        if (editor->aShowPriceIn->isChecked() != shown)
-            QTest::mouseClick(editor->sbShowPriceIn, Qt::LeftButton);
-        ASSERT_EQ(editor->aShowPriceIn->isChecked(), shown);
-        press(editor->btnCancel);
+    struct Switch
+    {
+        const char *name;
+        std::function<QAbstractButton *()> button;
+        std::function<QAction *()> action;
+        std::function<QWidget *()> shownPart;
+        bool actionMarksShown;
+    };
+    const Switch switches[]{
+        {"purchase prices", [this] { return editor->sbShowPriceIn; }, [this] { return editor->aShowPriceIn; },
+         [this] { return editor->panPriceIn; }, true},
+        {"VAT rate", [this] { return editor->btnShowNDS; }, [this] { return editor->aShowNDS; },
+         [this] { return editor->edNDS; }, false},
+    };
+    for (const Switch &shownBy : switches) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(shownBy.name) + (shown ? " shown" : " hidden"));
+            open(0);
+            editor->panInterval->show();
+            QApplication::processEvents();
+            if (shownBy.button()->isChecked() != shown)
+                QTest::mouseClick(shownBy.button(), Qt::LeftButton);
+            ASSERT_EQ(shownBy.action()->isChecked(), shown == shownBy.actionMarksShown);
+            press(editor->btnCancel);
 
-        open(0);
+            open(0);
 
-        EXPECT_EQ(editor->aShowPriceIn->isChecked(), shown);
-        EXPECT_EQ(editor->sbShowPriceIn->isChecked(), shown);
-        EXPECT_EQ(!editor->panPriceIn->isHidden(), shown);
-        press(editor->btnCancel);
+            EXPECT_EQ(shownBy.button()->isChecked(), shown);
+            EXPECT_EQ(shownBy.action()->isChecked(), shown == shownBy.actionMarksShown);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shownBy.shownPart()->isHidden() == shown; }));
+            press(editor->btnCancel);
+        }
     }
 }
 
@@ -911,6 +933,29 @@ TEST_P(StockPick, ThePickedBatchGivesTheGoodsTheWarehouseAndTheBatchOfThePositio
     EXPECT_EQ(positions().value(0).amount, c.taken);
     const BatchTurn pickedTurn{.posid = c.batch, .matid = Nut, .wid = c.warehouse, .sourceid = -1, .amount = c.taken};
     EXPECT_EQ(batchRows(), QList<BatchTurn>{pickedTurn});
+}
+
+// With the profile's setting on, a new position of an outgoing waybill starts
+// with the stock list, whose batch gives the goods and the chosen batch; off,
+// it starts empty.
+TEST_F(StockPick, ANewPositionStartsWithTheStockListWhenTheProfileSaysSo)
+{
+    for (const bool autoPick : {true, false}) {
+        SCOPED_TRACE(autoPick ? "on" : "off");
+        Profile().WBOutAutoWH = autoPick;
+        stockShell.asked.clear();
+        stockShell.choose = [](TfmWMat &stock) {
+            doubleClickRow(*stock.grdMain, u"MATID", Nut);
+            stock.pcMain->setCurrentWidget(stock.tsPrice);
+            doubleClickRow(*stock.grdPrice, u"POSID", NewerBatch);
+        };
+        open(0);
+        EXPECT_EQ(stockShell.asked, autoPick ? QStringList{QStringLiteral("7 TfmWMat")} : QStringList{});
+        EXPECT_EQ(editor->MatID, autoPick ? Nut : 0);
+        EXPECT_EQ(editor->Modified, autoPick);
+        EXPECT_EQ(editor->mdRsv.value(0).posid, autoPick ? NewerBatch : 0) << "the batch chosen";
+        press(editor->btnCancel);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

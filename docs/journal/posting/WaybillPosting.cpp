@@ -227,9 +227,9 @@ bool WaybillPosting::runInTransaction(const std::function<void()> &calls)
     try {
         TrStart(m_connection);
         calls();
-        // The commit's failure comes as the server's own text, which its log keeps.
-        if (!TrCommit(m_connection, false, false))
-            throw std::runtime_error("the commit failed");
+        // A refusal at the commit comes in the user's words; any other
+        // failure is the server's own text, which its log keeps.
+        TrCommit(m_connection, false, true);
     } catch (const std::exception &error) {
         TrRollback(m_connection);
         m_prompts.tell(FailureText(error));

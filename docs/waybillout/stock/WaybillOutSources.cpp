@@ -10,6 +10,7 @@
 #include "core/session/ProfileValues.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
+#include "docs/model/ExtraTaxes.h"
 #include "docs/rules/DocPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 
@@ -204,24 +205,8 @@ bool WaybillOutSources::shipRemains(SourceKind kind)
 
 void WaybillOutSources::takeTaxes(const QList<SourceTax> &taxes)
 {
-    TMemoryDataSet &positions = m_doc.mdDet;
-    for (const SourceTax &tax : taxes) {
-        if (!positions.locate(QStringLiteral("posid"), {tax.posid}))
-            continue;
-        const DocPos pos = DocPosTable::read(positions);
-        TField *rate = positions.findField(DocPosTable::taxRateField(tax.taxid));
-        TField *sum = positions.findField(DocPosTable::taxSumField(tax.taxid));
-        if (pos.postype != ptGoods || !rate || !sum)
-            continue;
-        double gross = 0;
-        double vat = 0;
-        NDSCalc(1, gross, vat, pos.amount, pos.price * pos.onvalue, pos.nds);
-        const double net = RoundToDigits(-2, RoundToDigits(-2, gross + vat) - RoundToDigits(-2, vat));
-        positions.edit();
-        rate->setAsFloat(tax.onvalue);
-        sum->setAsFloat(RoundToDigits(-2, tax.onvalue * net / 100));
-        positions.post();
-    }
+    for (const SourceTax &tax : taxes)
+        SetExtraTax(m_doc.mdDet, tax.posid, tax.taxid, tax.onvalue);
 }
 
 void WaybillOutSources::takeFullPrices()

@@ -82,6 +82,8 @@ protected:
         Profile().docSettings(2).Checked = false;
         // No currency card to confirm a rate of another day.
         Profile().CheckCurrency = false;
+        // A new goods position starts without the stock pick.
+        Profile().WBOutAutoWH = false;
         SetMessageDlgHandler([this](const MessageDlgRequest &request) {
             questions << request.text;
             return answer;
@@ -731,6 +733,10 @@ TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenSt
 
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(questions.size(), 1) << "the refusal is told";
+    // In the user's words: the batch short of stock.
+    const QString words = GetLangText(QStringLiteral("DbExceptions"), QStringLiteral("e_stock_short"));
+    EXPECT_TRUE(questions.at(0).startsWith(words.left(words.indexOf(u'%')) + QString::number(BoltBatch) + u' '))
+        << questions.at(0).toStdString();
     EXPECT_EQ(dialog->ID, 0);
     EXPECT_TRUE(dialog->PosModified);
     EXPECT_EQ(rows(), (QList<Row>{{-BoltBatch, Bolt, ptGoods, 6}}));
@@ -750,6 +756,62 @@ TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenSt
     EXPECT_EQ(dialog->ID, 0);
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_NE(dialog->edNum1->text(), number);
+}
+
+// Apply on a stored waybill: a posted one is done with and closes, an
+// unposted one stays open for more work.
+TEST_F(SavedWaybill, ApplyClosesAStoredWaybillOnlyWhenItIsPosted)
+{
+    struct Case
+    {
+        int batch;
+        bool posting;
+    };
+    for (const Case c : {Case{BoltBatch, false}, Case{OlderBatch, true}}) {
+        SCOPED_TRACE(c.posting ? "posted" : "unposted");
+        ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(c.batch)));
+        ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+        const int id = dialog->ID;
+        ASSERT_GT(id, 0);
+        open(id);
+        show();
+        dialog->chbPosting->setChecked(c.posting);
+        dialog->edNotes->setText(QStringLiteral("applied"));
+        ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
+        EXPECT_EQ(dialog->isVisible(), !c.posting);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where wbillid = %1 and notes = 'applied' "
+                                       "and checked = %2")
+                            .arg(id)
+                            .arg(c.posting ? 1 : 0)),
+                  1);
+    }
+}
+
+// The payment a stored unposted waybill made at Apply holds the number shown;
+// the next number is reserved for whatever payment comes next.
+TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymentNumber)
+{
+    constexpr int IncomingPaymentNumbering = 3;
+    Profile().docSettings(6).AutoNum = true;
+    ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    open(id);
+    show();
+    dialog->gbPayment->chbPay->setChecked(true);
+    const QString shown = dialog->gbPayment->edPayNum->Text();
+    const int taken = GetDocNum(own(), IncomingPaymentNumbering, 0);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
+
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(value(QStringLiteral("select p.docnum from paydoc p join waybillpay l on l.paydocid = p.paydocid "
+                                   "where l.wbillid = %1")
+                        .arg(id)),
+              shown);
+    EXPECT_EQ(dialog->ReservedPayNum, taken + 1);
+    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken + 1);
+    EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), shown) << "the stored payment keeps its number";
 }
 
 TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
@@ -790,7 +852,13 @@ TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)
     const QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
     SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    adminRows(own(), QStringLiteral("insert into kaaddr (addrid, kaid, addrtype, city, address) "
+                                    "values (1, %1, 0, 'Lviv', 'Rynok 5')")
+                         .arg(Other));
     ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
+    // The document's own enterprise, not the session's current one.
+    while (dialog->cdsEnt->fieldByName(u"kaid")->asInteger() != SecondEnterprise)
+        dialog->aChangeEnt->trigger();
     dialog->edReason->setText(QStringLiteral("Spring sale"));
     dialog->requestActionUpdate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aPrint->isEnabled(); }));
@@ -800,8 +868,9 @@ TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)
 
     const QString text = pdfText(pdf).simplified();
     for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Bolt"), QStringLiteral("Spring sale"),
-                                 QStringLiteral("Other")})
+                                 QStringLiteral("Other"), QStringLiteral("Velto South"), QStringLiteral("Lviv, Rynok 5")})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Velto Trade"))) << text.toStdString();
     EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
 }
 

@@ -29,6 +29,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
@@ -43,6 +44,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <stdexcept>
 
 namespace {
@@ -485,6 +487,20 @@ TEST_F(KAgentCard, AStoredPartnersKindChangesOnlyFromTheOpenedList)
     }
     QTest::keyClick(kagent.cbKType, Qt::Key_Down, Qt::KeypadModifier);
     EXPECT_EQ(kagent.Kind(), pkFirm) << "the keypad's arrow";
+    // Letters that begin other kinds' names find nothing either.
+    for (int kind = 0; kind < kagent.cbKType->count(); ++kind) {
+        const QString initial = kagent.cbKType->itemText(kind).left(1);
+        QTest::keyClicks(kagent.cbKType, initial);
+        QTest::keyClicks(kagent.cbKType, initial.toLower());
+        EXPECT_EQ(kagent.Kind(), pkFirm) << initial.toStdString();
+    }
+    for (const int steps : {-120, 120}) {
+        const QPoint centre = kagent.cbKType->rect().center();
+        QWheelEvent wheel(centre, kagent.cbKType->mapToGlobal(centre), QPoint(), QPoint(0, steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(kagent.cbKType, &wheel);
+        EXPECT_EQ(kagent.Kind(), pkFirm) << "the wheel " << steps;
+    }
     EXPECT_FALSE(kagent.aApply->isEnabled()) << "nothing changed";
     QTest::keyClick(kagent.cbKType, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(kagent.cbKType->view()->isVisible()) << "Alt+Down opens the list";

@@ -170,6 +170,41 @@ TEST_F(BulkOperations, ArchivingRefusedToAUserWhoMayNotSeeBalancesNamesNoFigure)
     }
 }
 
+// A balance's figure goes only to those who may see balances; who may archive
+// learns only whether there is one.
+TEST_F(BulkOperations, TheServerTellsABalanceOnlyToThoseWhoMaySeeBalances)
+{
+    struct Case
+    {
+        const char *login;
+        const QString *password;
+        const char *provider;
+        bool answered;
+        double value;
+    };
+    const Case cases[]{
+        {"keeper", &KeeperPassword, "pKA_GetSaldo", false, 0},
+        {"keeper", &KeeperPassword, "pKA_HasSaldo", true, 1},
+        {"auditor", &AuditorPassword, "pKA_GetSaldo", true, -1250},
+        {"auditor", &AuditorPassword, "pKA_HasSaldo", false, 0},
+        {"clerk", &ClerkPassword, "pKA_HasSaldo", false, 0},
+    };
+    const ProviderParams params{{QStringLiteral("kaid"), Debtor},
+                                {QStringLiteral("ondate"), QDateTime(QDate(2024, 12, 31), QTime(0, 0))}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.login) + " " + c.provider);
+        const auto session = logIn(*server, QLatin1StringView(c.login), *c.password);
+        if (!c.answered) {
+            EXPECT_EQ(categoryOfFailure([&] { OpenProvider(*session, QLatin1StringView(c.provider), params); }),
+                      rpc::ErrorCategory::AccessDenied);
+            continue;
+        }
+        const auto answer = OpenProvider(*session, QLatin1StringView(c.provider), params);
+        ASSERT_FALSE(answer->isEmpty());
+        EXPECT_EQ(answer->field(0)->asFloat(), c.value);
+    }
+}
+
 TEST_F(BulkOperations, RestoringNeverChecksTheBalance)
 {
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);

@@ -23,11 +23,14 @@
 #include <memory>
 
 // Users of the seeds: a clerk who may only look at partners, and a keeper
-// who may change and delete them; neither may see balances.
+// who may change and delete them; neither may see balances. An auditor may
+// look at partners and see their balances.
 constexpr int Clerk = 42;
 constexpr int Keeper = 43;
+constexpr int Auditor = 44;
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
 inline const QString KeeperPassword = QStringLiteral("keeper-secret");
+inline const QString AuditorPassword = QStringLiteral("auditor-secret");
 
 inline void seedUsers(SeedBuilder &seed)
 {
@@ -35,6 +38,9 @@ inline void seedUsers(SeedBuilder &seed)
     seed.grant(Clerk, QStringLiteral("TfmKAgent"), SeedBuilder::View);
     seed.user(Keeper, QStringLiteral("keeper")).with(QStringLiteral("pass"), TestServer::passwordHash(KeeperPassword));
     seed.grant(Keeper, QStringLiteral("TfmKAgent"), SeedBuilder::View | SeedBuilder::Modify | SeedBuilder::Delete);
+    seed.user(Auditor, QStringLiteral("auditor")).with(QStringLiteral("pass"), TestServer::passwordHash(AuditorPassword));
+    seed.grant(Auditor, QStringLiteral("TfmKAgent"), SeedBuilder::View);
+    seed.grant(Auditor, QStringLiteral("f_ShowBallance"), SeedBuilder::View);
 }
 
 // The partner list on the suite's server.

@@ -311,7 +311,8 @@ TEST_F(PartnerBalances, TheListedBalanceIsTheOneTheDatabaseAnswersForThePartner)
         {QDate(2024, 12, 31), {{Quiet, 0}, {Trader, 230}, {Opening, -100}, {LateStart, 40}, {LateOnly, -70}}},
     };
     logInAs(TestServer::AdminLogin, TestServer::AdminPassword);
-    // The card sets a start balance through an update, which keeps the balances.
+    // Start balances and documents keep the balances from their insert on; a
+    // recalculation from the first working day must come to the same.
     for (const int kaid : {Quiet, Trader, Opening, LateStart, LateOnly})
         ExecuteProvider(*admin, QStringLiteral("pKA_RecalcSaldo"),
                         {{QStringLiteral("kaid"), kaid}, {QStringLiteral("ondate"), DayEnd(QDate(2024, 1, 1))}});

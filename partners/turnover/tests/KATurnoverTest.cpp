@@ -20,6 +20,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/vtPeriod.h"
@@ -36,6 +37,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -344,6 +346,30 @@ TEST_F(PartnerTurnover, AForeignPaymentShowsItsOwnSumAndItsSumInTheBaseCurrency)
               GetLangText(QStringLiteral("Common"), QStringLiteral("DocPayDocOut")));
     EXPECT_EQ(cellOf(QStringLiteral("IN-2"), "colCurrency"), QStringLiteral("UAH"));
     EXPECT_EQ(cellOf(QStringLiteral("IN-2"), "colName"), QStringLiteral("Harbour Supplies"));
+    // A rate shows as the number it is, without the zeros of its stored scale.
+    EXPECT_EQ(cellOf(QStringLiteral("PAY-OUT"), "colRate"), QLocale().toString(1.5));
+    EXPECT_EQ(cellOf(QStringLiteral("IN-2"), "colRate"), QStringLiteral("1"));
+}
+
+// The band "Doc" stands over the document's columns, "Sum" over its amounts
+// and the balance, as the grid shows them.
+TEST_F(PartnerTurnover, TheDocumentAndItsAmountsAreCaptionedAsBands)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Harbour, at(3, 1, 0), at(3, 31, 0));
+    QCoreApplication::processEvents();
+    const GridView &grid = *turnover.grdMain;
+    const QList<GridBandHeader::Span> spans = turnover.hdrBands->Spans();
+    ASSERT_EQ(spans.size(), 2);
+    const auto leftOf = [&grid](const char *column) {
+        return grid.header()->sectionViewportPosition(grid.sectionOf(QLatin1StringView(column)));
+    };
+    EXPECT_EQ(spans[0].band, 0);
+    EXPECT_EQ(spans[1].band, 1);
+    EXPECT_EQ(spans[1].left, leftOf("colPrice")) << "the amounts begin with the document's own sum";
+    EXPECT_EQ(spans[0].left + spans[0].width, spans[1].left);
+    EXPECT_EQ(spans[1].left + spans[1].width, grid.header()->length());
+    EXPECT_EQ(turnover.hdrBands->height(), grid.header()->height());
 }
 
 TEST_F(PartnerTurnover, TheTitleNamesThePartnerAndAnUnknownOneShowsNothing)

@@ -484,7 +484,11 @@ TEST_F(PostingTest, AFailedCommitIsToldInPlainWordsAndChangesNothing)
     // The sale is dated before its goods arrived: the stock check of the commit refuses it.
     EXPECT_EQ(toggle(EarlySale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unchanged);
 
-    EXPECT_EQ(prompts.told, QStringList{lang("fmWaybill", "PostFailed")});
+    // In the user's words: which batch, when, and how much it lacked.
+    const QString words = lang("DbExceptions", "e_stock_short_on_date");
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told.at(0).startsWith(words.left(words.indexOf(u'%')) + QStringLiteral("10001 ")))
+        << prompts.told.at(0).toStdString();
     EXPECT_EQ(checked(EarlySale), 0);
     EXPECT_EQ(turnKinds(10001, 10101), QStringLiteral("2"));
     EXPECT_FALSE(own().InTransaction());

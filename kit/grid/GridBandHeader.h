@@ -6,17 +6,17 @@
 
 class GridView;
 
-// The band captions above the columns of the stock view's main list: each
-// band's caption stands over the shown columns that belong to it, so a band
+// The band captions above the columns of a grid (the stock view's main list,
+// the partner turnover): each band's caption stands over the shown columns that belong to it, so a band
 // with no column shown has no caption. Columns may still be moved anywhere:
 // a band parted by a column of another one is captioned over each part. It
 // is as high as the grid's header. A band narrower than its caption has its
 // last column widened until the caption shows whole.
-class WMatBandHeader : public QWidget
+class GridBandHeader : public QWidget
 {
 public:
     // `bandOf` answers the band of a column by its name, -1 for none.
-    WMatBandHeader(GridView &grid, std::function<int(const QString &column)> bandOf, QWidget *parent = nullptr);
+    GridBandHeader(GridView &grid, std::function<int(const QString &column)> bandOf, QWidget *parent = nullptr);
 
     void setCaptions(const QStringList &captions);
 

@@ -1,4 +1,4 @@
-#include "catalog/stock/WMatBandHeader.h"
+#include "kit/grid/GridBandHeader.h"
 
 #include "kit/grid/GridHeader.h"
 #include "kit/grid/GridView.h"
@@ -10,7 +10,7 @@
 #include <QStyleOptionHeader>
 #include <cmath>
 
-WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &)> bandOf, QWidget *parent)
+GridBandHeader::GridBandHeader(GridView &grid, std::function<int(const QString &)> bandOf, QWidget *parent)
     : QWidget(parent), m_grid(grid), m_bandOf(std::move(bandOf))
 {
     setObjectName(QStringLiteral("hdrBands"));
@@ -25,14 +25,14 @@ WMatBandHeader::WMatBandHeader(GridView &grid, std::function<int(const QString &
     connect(&m_grid, &GridView::layoutApplied, this, [this] { widenNarrowBands(); });
 }
 
-void WMatBandHeader::setCaptions(const QStringList &captions)
+void GridBandHeader::setCaptions(const QStringList &captions)
 {
     m_captions = captions;
     widenNarrowBands();
     update();
 }
 
-bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
+bool GridBandHeader::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         setFixedHeight(m_grid.header()->height());
@@ -42,25 +42,25 @@ bool WMatBandHeader::eventFilter(QObject *, QEvent *event)
 }
 
 // Another font or style measures the captions anew.
-void WMatBandHeader::changeEvent(QEvent *event)
+void GridBandHeader::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         widenNarrowBands();
 }
 
-int WMatBandHeader::captionMargins() const
+int GridBandHeader::captionMargins() const
 {
     return 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
 }
 
-int WMatBandHeader::captionWidth(int band) const
+int GridBandHeader::captionWidth(int band) const
 {
     // The exact width rounded up: one rounded down is a pixel short, and elided.
     return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_captions.value(band)))) + captionMargins();
 }
 
-void WMatBandHeader::widenNarrowBands()
+void GridBandHeader::widenNarrowBands()
 {
     // The widening resizes columns itself.
     if (m_widening)
@@ -77,7 +77,7 @@ void WMatBandHeader::widenNarrowBands()
     }
 }
 
-QList<WMatBandHeader::Span> WMatBandHeader::Spans() const
+QList<GridBandHeader::Span> GridBandHeader::Spans() const
 {
     const QHeaderView &header = *m_grid.header();
     QList<Span> spans;
@@ -96,21 +96,27 @@ QList<WMatBandHeader::Span> WMatBandHeader::Spans() const
     return spans;
 }
 
-void WMatBandHeader::paintEvent(QPaintEvent *)
+void GridBandHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QHeaderView &header = *m_grid.header();
     // Where the grid's header starts, in this widget's coordinates.
     const int origin = header.mapTo(&m_grid, QPoint()).x() + m_grid.mapTo(window(), QPoint()).x() -
                        mapTo(window(), QPoint()).x();
+    // A band scrolled partly out of sight has its caption over the part in sight.
+    const QRect inSight(origin, 0, header.viewport()->width(), height());
     QStyleOptionHeader option;
     option.initFrom(this);
     option.textAlignment = Qt::AlignCenter;
     int end = 0;
     for (const Span &span : Spans()) {
         option.rect = QRect(origin + span.left, 0, span.width, height());
-        option.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight, span.width - captionMargins());
-        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, this);
+        QStyleOptionHeader label = option;
+        label.rect = option.rect.intersected(inSight);
+        label.text = fontMetrics().elidedText(m_captions.value(span.band), Qt::ElideRight,
+                                              label.rect.width() - captionMargins());
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, &painter, this);
         end = option.rect.right() + 1;
     }
     if (end < width()) {
