@@ -7,6 +7,8 @@
 #include "partners/card/pages/KAgentDiscounts.h"
 #include "partners/card/pages/KAgentNumbering.h"
 #include "partners/card/pages/KAgentPersons.h"
+#include "partners/contracts/EditContr.h"
+#include "partners/contracts/fContr.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
 #include "partners/list/fKAgent.h"
@@ -33,4 +35,9 @@ void RegisterPartnerForms(FormRegistry &forms)
     partners.captionSection = QStringLiteral("fmKAgent");
     partners.captionKey = QStringLiteral("TitleKAgent");
     forms.add(partners);
+    forms.add(FormInfo::of<TfrmEditContr>(QStringLiteral("TfrmEditContr")));
+    FormInfo contracts = FormInfo::list<TfmContr>(QStringLiteral("TfmContr"), {.kind = fkSupplierContracts});
+    contracts.captionSection = QStringLiteral("fmContr");
+    contracts.captionKey = QStringLiteral("ContractsIn");
+    forms.add(contracts);
 }

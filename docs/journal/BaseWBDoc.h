@@ -133,6 +133,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The list's parameters, before each read.
+    virtual void cdsMainBeforeOpen();
+    // Reads the current document's positions into cdsDetail.
+    virtual void LoadPositions();
 
     // A command of the frame named `name`, its shortcuts working inside it.
     static QAction *frameAction(QWidget *owner, const char *name);
@@ -173,7 +177,6 @@ private:
     void connectSignals();
     QList<GridColumn> positionColumns() const;
     QList<GridColumn> linkColumns() const;
-    void cdsMainBeforeOpen();
     void cdsMainAfterOpen();
     void cdsDetailAfterOpen();
     void currentDocumentChanged();
