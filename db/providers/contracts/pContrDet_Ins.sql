@@ -15,8 +15,8 @@ begin
     execute procedure sp_right_check(:"userid", 'TfmContr', 'insert');
   cdid = :"id";
   if (coalesce(cdid, 0) = 0) then
-    select coalesce(max(c.cdid), 0) + 1 from contrdet c into :cdid;
+    select coalesce(max(c.cdid), 0) + 1 from contrdet c into :"CDID";
   insert into contrdet (cdid, docid, matid, amount, price, currid, nds)
-  values (:cdid, :"contract", :"goods", :"quantity", :"cost", :"curr", :"vat");
+  values (:"CDID", :"contract", :"goods", :"quantity", :"cost", :"curr", :"vat");
   suspend;
 end

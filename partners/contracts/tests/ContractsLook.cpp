@@ -19,6 +19,7 @@ SeedBuilder sampleRows()
     seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
     seed.customer(20, QStringLiteral("Harbour Supplies Ltd"));
     seed.supplier(21, QStringLiteral("Mill Lane"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pcs"));
     seed.goods(1, QStringLiteral("Bolt M8 x 40, zinc plated"));
     seed.goods(2, QStringLiteral("Nut M8"));
     seed.waybill(1, SeedBuilder::Incoming, QStringLiteral("2024-03-01 08:00"), 21).with({{"num", "IN-1"}, {"summall", 200}});

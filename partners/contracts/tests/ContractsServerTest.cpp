@@ -22,8 +22,10 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/search/vtPeriod.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "kit/widgets/dnPageControl.h"
 #include "partners/Register.h"
 #include "partners/contracts/EditContr.h"
 #include "partners/contracts/fContr.h"
@@ -57,6 +59,7 @@ SeedBuilder contractRows()
     seed.currency(Dollar, "Dollar", "USD");
     seed.customer(Buyer, "Buyer");
     seed.supplier(Maker, "Maker");
+    seed.measure(1, "piece", "pcs");
     seed.goods(Bolt, "Bolt");
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 08:00", Maker).with({{"num", "IN-1"}, {"summall", 200}});
     seed.position(1, 1, Bolt, 100, 2);
@@ -163,8 +166,9 @@ protected:
                 typeInto(editor.edAmount, amount);
             if (editor.edPrice->isEnabled())
                 typeInto(editor.edPrice, price);
+            // The editor's actions follow its input at most every 200 ms.
+            QTest::qWait(250);
             editor.requestActionUpdate();
-            QTest::qWait(100);
             editor.aOK->trigger();
         });
         dialog->aCIns->trigger();
@@ -202,7 +206,7 @@ protected:
     void standOn(const QString &num)
     {
         ASSERT_TRUE(list->cdsMain->locate(QStringLiteral("num"), {num})) << num.toStdString();
-        list->grdMain->selectRow(list->cdsMain->recNo() - 1);
+        list->SelectFocusedNode();
         list->UpdateActionList();
     }
     QVariant listed(const QString &num, const char16_t *field)
@@ -315,9 +319,11 @@ TEST_F(ContractsTest, ASavedContractKeepsItsHeaderLinesAndTheEndOfItsLastDay)
     editor.aOK->trigger();
     QTest::qWait(100);
     const int stored = contractId(number);
-    ASSERT_GT(stored, 0);
-    EXPECT_EQ(valueOf(QStringLiteral("select todate from contracts where docid = %1").arg(stored)).toDateTime(),
-              QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
+    ASSERT_GT(stored, 0) << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(valueOf(QStringLiteral("select todate from contracts where docid = %1").arg(stored))
+                  .toDateTime()
+                  .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+              QStringLiteral("2025-03-31 23:59:59"));
     EXPECT_EQ(valueOf(QStringLiteral("select notes from contracts where docid = %1").arg(stored)).toString(),
               QStringLiteral("yearly"));
     EXPECT_EQ(valueOf(QStringLiteral("select fpath from contracts where docid = %1").arg(stored)).toString(),
@@ -387,7 +393,9 @@ TEST_F(ContractsTest, ATypedSumStaysWhileLinesAreAddedAndTheAmountFollowsThemUnl
     EXPECT_FALSE(editor.chbAllAmount->isChecked()) << "the amount box goes with the sum box";
     EXPECT_FALSE(editor.chbAllAmount->isEnabled());
     EXPECT_FALSE(editor.edAmount->isEnabled());
-    EXPECT_DOUBLE_EQ(editor.edAmount->Value(), 3);
+    ASSERT_EQ(editor.Doc.mdDet.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(editor.edAmount->Value(), lineValue(0, u"amount") + lineValue(1, u"amount"))
+        << "the amount follows the lines again";
     editor.aCancel->trigger();
 }
 
