@@ -32,6 +32,8 @@ QString common(const char *key)
     return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
 }
 
+constexpr int NotesRow = 100;
+
 bool isContractKind(int kind)
 {
     return kind == dnkContractIn || kind == dnkContractOut;
@@ -76,11 +78,10 @@ void TfrmBaseWBDocOut::buildHeader()
     edNum1->setMaximumWidth(140);
     HeaderFields->addWidget(lNum, 0, 0);
     HeaderFields->addWidget(edNum1, 0, 1);
+    // The notes stay the last row whatever rows a descendant adds.
+    HeaderFields->addWidget(lNotes, NotesRow, 0);
+    HeaderFields->addWidget(edNotes, NotesRow, 1, 1, -1);
     left->addLayout(HeaderFields);
-    auto *notes = new QHBoxLayout;
-    notes->addWidget(lNotes);
-    notes->addWidget(edNotes, 1);
-    left->addLayout(notes);
     HeaderMarks->addWidget(chbPosting);
     HeaderMarks->addStretch();
     left->addLayout(HeaderMarks);

@@ -13,8 +13,9 @@ class QLineEdit;
 // totals recomputed after every change.
 //
 // A descendant adds its own header rows to HeaderFields (row 1 on, the number
-// is row 0) and its own boxes to HeaderMarks, sets NumberingKind before the
-// first setid, and calls this base's setid first when loading.
+// is row 0, the notes come last) and its own boxes to HeaderMarks, sets
+// NumberingKind before the first setid, and calls this base's setid first
+// when loading.
 class TfrmBaseWBDocOut : public TfrmBaseWBDocDlgWithPayment
 {
     Q_OBJECT

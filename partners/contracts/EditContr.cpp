@@ -123,8 +123,9 @@ TfrmEditContr::TfrmEditContr(QWidget *parent)
     Doc.addPositionField(QStringLiteral("shippedamount"), TFieldType::Float);
     // A contract is kept in its own currency: no rate, no payment.
     for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, lRate, edRate, btnFinance, btnSvcInfo,
-                                                           btnMatInfo, lTotal, lSummDefNoNDS})
+                                                           btnMatInfo, lTotalCurr, lSummCurr})
         unused->hide();
+    resize(900, 640);
     buildActions();
     buildHeader();
     buildPositionBar();
@@ -175,13 +176,14 @@ void TfrmEditContr::buildHeader()
     m_persons->setDataSet(gbPayment->cdsPayMPersons);
     lcbPersonName->setListSource(m_persons);
     edToDate->setCalendarPopup(true);
+    edToDate->setMinimumWidth(140);
     edSumm->setDecimalPlaces(2);
     edSumm->setMaximumWidth(140);
     edAmount->setMaximumWidth(140);
     edFindKA->setMinimumHeight(edFindKA->height());
     QGridLayout &fields = *HeaderFields;
     fields.addWidget(lToDate, 0, 2);
-    fields.addWidget(edToDate, 0, 3);
+    fields.addWidget(edToDate, 0, 3, Qt::AlignLeft);
     fields.addWidget(edFindKA, 1, 0, 1, 5);
     fields.addWidget(lPersonname, 2, 0);
     fields.addWidget(lcbPersonName, 2, 1, 1, 3);
@@ -199,6 +201,7 @@ void TfrmEditContr::buildHeader()
     fields.addLayout(summ, 4, 0, 1, 5);
     fields.setColumnStretch(3, 1);
     HeaderMarks->insertWidget(1, chbExport);
+    PlaceFooterCaptions();
     setTabOrder(edNum1, edToDate);
     setTabOrder(edToDate, edFindKA);
     setTabOrder(edFindKA, lcbPersonName);
@@ -465,6 +468,7 @@ void TfrmEditContr::GetSummAll()
 void TfrmEditContr::ActionListUpdate()
 {
     TfrmBaseWBDocOut::ActionListUpdate();
+    lTotal->setText(waybill("TotalIn") + u' ' + cbCurr->currentText() + u':');
     const bool hasLines = !Doc.mdDet.isEmpty();
     aCUpd->setEnabled(hasLines);
     aCDel->setEnabled(hasLines);

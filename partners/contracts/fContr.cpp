@@ -25,6 +25,7 @@
 #include "platform/data/TParams.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -41,6 +42,7 @@ constexpr int SupplierContractsFunction = 34;
 constexpr int CustomerContractsFunction = 35;
 constexpr int ContractPrintKind = 16;
 const QString Editor = QStringLiteral("TfrmEditContr");
+constexpr int MinPartnerWidth = 180;
 
 QString contr(const char *key)
 {
@@ -80,7 +82,13 @@ TfmContr::TfmContr(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pContr_List"));
     cdsRel->setProviderName(QStringLiteral("pContr_RelList"));
     cdsDetail->setProviderName(QStringLiteral("pContrDet_Get"));
+    cdsMain->addCalculatedField(QStringLiteral("statusname"), TFieldType::String, 64);
     createOwnActions();
+    // Many figures share the width: the partner keeps enough to be read.
+    connect(grdMain->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (size < MinPartnerWidth && section == grdMain->sectionOf(QStringLiteral("colName")))
+            grdMain->header()->resizeSection(section, MinPartnerWidth);
+    });
 }
 
 TfmContr::~TfmContr() = default;
@@ -186,8 +194,11 @@ int TfmContr::PrintKind() const
     return ContractPrintKind;
 }
 
-// Nothing is owed on a contract itself.
-void TfmContr::CalcFields(TDataSet &) {}
+// The status by its name; nothing is owed on a contract itself.
+void TfmContr::CalcFields(TDataSet &row)
+{
+    row.fieldByName(u"statusname")->setValue(statusName(row.fieldByName(u"checked")->asInteger()));
+}
 
 QList<GridColumn> TfmContr::ListColumns() const
 {
@@ -208,30 +219,30 @@ QList<GridColumn> TfmContr::ListColumns() const
         return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : QString();
     };
     QList<GridColumn> columns{
-        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .width = 24,
+        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2,
+         .caption = QStringLiteral(" "), .width = 24,
          .icon = [](const QVariant &checked) { return checked.toInt() > 0 ? ProgramIcon(piPost) : QIcon(); }},
-        {.name = QStringLiteral("colImgFPath"), .fieldName = QStringLiteral("fpath"), .tag = 2, .width = 24,
+        {.name = QStringLiteral("colImgFPath"), .fieldName = QStringLiteral("fpath"), .tag = 2,
+         .caption = QStringLiteral(" "), .width = 24,
          .icon = [](const QVariant &path) {
              return path.toString().trimmed().isEmpty() ? QIcon() : ProgramIcon(piFolderOpen);
          }},
-        {.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("checked"), .width = 90,
-         .getText = [](const QVariant &status, int) { return statusName(status.toInt()); }},
-        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 80},
-        {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .width = 90, .getText = date},
+        {.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("statusname"), .width = 80},
+        {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 60},
+        {.name = QStringLiteral("colOnDate"), .fieldName = QStringLiteral("ondate"), .width = 80, .getText = date},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("kaname"), .width = 180},
-        {.name = QStringLiteral("colToDate"), .fieldName = QStringLiteral("todate"), .width = 90, .getText = date},
-        {.name = QStringLiteral("colAllAmount"), .fieldName = QStringLiteral("amount"), .width = 80, .getText = amount},
-        {.name = QStringLiteral("colSummAll"), .fieldName = QStringLiteral("summall"), .width = 100, .getText = money},
-        {.name = QStringLiteral("colSummPay"), .fieldName = QStringLiteral("paidsumm"), .width = 100, .getText = money},
-        {.name = QStringLiteral("colShAmount"), .fieldName = QStringLiteral("shippedamount"), .width = 80,
+        {.name = QStringLiteral("colToDate"), .fieldName = QStringLiteral("todate"), .width = 80, .getText = date},
+        {.name = QStringLiteral("colAllAmount"), .fieldName = QStringLiteral("amount"), .width = 65, .getText = amount},
+        {.name = QStringLiteral("colSummAll"), .fieldName = QStringLiteral("summall"), .width = 85, .getText = money},
+        {.name = QStringLiteral("colSummPay"), .fieldName = QStringLiteral("paidsumm"), .width = 85, .getText = money},
+        {.name = QStringLiteral("colShAmount"), .fieldName = QStringLiteral("shippedamount"), .width = 65,
          .getText = amount},
-        {.name = QStringLiteral("colShSumm"), .fieldName = QStringLiteral("shippedsumm"), .width = 100,
+        {.name = QStringLiteral("colShSumm"), .fieldName = QStringLiteral("shippedsumm"), .width = 85,
          .getText = money},
-        {.name = QStringLiteral("colRest"), .fieldName = QStringLiteral("rest"), .width = 80, .getText = amount},
-        {.name = QStringLiteral("colRestSumm"), .fieldName = QStringLiteral("summrest"), .width = 100,
+        {.name = QStringLiteral("colRest"), .fieldName = QStringLiteral("rest"), .width = 65, .getText = amount},
+        {.name = QStringLiteral("colRestSumm"), .fieldName = QStringLiteral("summrest"), .width = 85,
          .getText = money},
-        {.name = QStringLiteral("colCurrName"), .fieldName = QStringLiteral("currname"), .width = 60},
-        {.name = QStringLiteral("colFpath"), .fieldName = QStringLiteral("fpath"), .visible = false},
+        {.name = QStringLiteral("colCurrName"), .fieldName = QStringLiteral("currname"), .width = 45},
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("docid"), .tag = 0, .visible = false},
     };
     for (GridColumn &column : columns)
@@ -436,7 +447,6 @@ void TfmContr::SetCaptions()
         {"colRestSumm", rest + QStringLiteral(", ") + waybill("Summ")},
         {"colToDate", waybill("ToDate")},
         {"colCurrName", waybill("Curr")},
-        {"colFpath", contr("FPath")},
     };
     for (const auto &[column, caption] : captions)
         grdMain->setColumnCaption(QString::fromLatin1(column), caption);
