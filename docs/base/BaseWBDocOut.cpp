@@ -67,13 +67,7 @@ TfrmBaseWBDocOut::~TfrmBaseWBDocOut() = default;
 // notes below it, the boxes last. The payment group keeps its place.
 void TfrmBaseWBDocOut::buildHeader()
 {
-    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
-    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
-    header->removeItem(topLine);
-    topLine->setParent(nullptr);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(4);
-    left->addLayout(topLine);
+    QVBoxLayout *left = NewHeaderColumn();
     HeaderFields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
     HeaderFields->addWidget(lNum, 0, 0);
@@ -85,7 +79,6 @@ void TfrmBaseWBDocOut::buildHeader()
     HeaderMarks->addWidget(chbPosting);
     HeaderMarks->addStretch();
     left->addLayout(HeaderMarks);
-    header->insertLayout(0, left, 1);
     setTabOrder(edTime, edNum1);
 }
 

@@ -549,10 +549,8 @@ void TfmBaseWBDoc::cdsMainBeforeOpen()
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(DocKind());
-    params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate"))
-        .setValue(filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("in_todate"))
-        .setValue(filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate")).setValue(ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("in_todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
         .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
@@ -560,6 +558,18 @@ void TfmBaseWBDoc::cdsMainBeforeOpen()
         .setValue(Profile().MEViewType == 1 && dmData() ? dmData()->CurrentEnt().ID() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("shownullbalance"))
         .setValue(aShowNullBallance->isChecked() ? 1 : 0);
+}
+
+QDateTime TfmBaseWBDoc::ListFromDate() const
+{
+    const bool filtered = panFilter->isVisibleTo(this);
+    return filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate();
+}
+
+QDateTime TfmBaseWBDoc::ListToDate() const
+{
+    const bool filtered = panFilter->isVisibleTo(this);
+    return filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate();
 }
 
 void TfmBaseWBDoc::cdsMainAfterOpen()

@@ -135,6 +135,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The list's parameters, before each read.
     virtual void cdsMainBeforeOpen();
+    // The period the list asks for: the filter's while its panel shows, else
+    // all dates; the end is the end of its last day.
+    QDateTime ListFromDate() const;
+    QDateTime ListToDate() const;
     // Reads the current document's positions into cdsDetail.
     virtual void LoadPositions();
 

@@ -59,22 +59,9 @@ constexpr int PartnersFrameKind = 5;
 constexpr int PersonsFrameKind = 8;
 constexpr int PickViewType = 8;
 
-QString waybill(const char *key)
-{
-    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
-}
-
 QString contr(const char *key)
 {
-    return GetLangText(QStringLiteral("fmContr"), QString::fromLatin1(key));
-}
-
-QToolButton *newReferenceButton(QWidget *parent, const char *name)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return text("fmContr", key);
 }
 
 // Null for an empty edit, else its number.
@@ -298,9 +285,9 @@ void TfrmEditContr::SetCaptions()
 {
     TfrmBaseWBDocOut::SetCaptions();
     edFindKA->SetCaptions();
-    edFindKA->setSearchNames({waybill("KAgent") + QStringLiteral(";name")});
+    edFindKA->setSearchNames({waybillText("KAgent") + QStringLiteral(";name")});
     gbPos->setCaption(u' ' + contr("Specification") + u' ');
-    lCurr->setText(waybill("Curr") + u':');
+    lCurr->setText(waybillText("Curr") + u':');
     lPersonname->setText(contr("Responsible") + u':');
     lToDate->setText(contr("ToDate") + u':');
     chbSumm->setText(contr("ContrSum"));
@@ -310,18 +297,18 @@ void TfrmEditContr::SetCaptions()
     aPrintF->setToolTip(contr("PrintF"));
     aPrintF->setText(contr("PrintF"));
     aCIns->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Add")));
-    aCIns->setToolTip(waybill("NewPos"));
+    aCIns->setToolTip(waybillText("NewPos"));
     aCUpd->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Properties")));
-    aCUpd->setToolTip(waybill("EditPos"));
-    lTot->setText(waybill("withNDS") + u':');
-    lTotNDSOut->setText(waybill("outNDS") + u':');
-    lTotNDS->setText(waybill("NDS") + u':');
+    aCUpd->setToolTip(waybillText("EditPos"));
+    lTot->setText(waybillText("withNDS") + u':');
+    lTotNDSOut->setText(waybillText("outNDS") + u':');
+    lTotNDS->setText(waybillText("NDS") + u':');
     chbExport->setText(lang(isSupplierContract() ? "ByImport" : "ByExport"));
     const std::pair<const char *, QString> captions[] = {
-        {"colRecNo", waybill("NumEx")},         {"colMatName", waybill("MatNameFull")},
-        {"colMeasureName", waybill("Measure")}, {"colAmount", waybill("Amount")},
+        {"colRecNo", waybillText("NumEx")},         {"colMatName", waybillText("MatNameFull")},
+        {"colMeasureName", waybillText("Measure")}, {"colAmount", waybillText("Amount")},
         {"colShippedAmount", isSupplierContract() ? GetLangText(QStringLiteral("fmWMat"), QStringLiteral("InDate"))
-                                                  : waybill("Shipped")},
+                                                  : waybillText("Shipped")},
     };
     for (const auto &[column, caption] : captions)
         dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);
@@ -468,7 +455,7 @@ void TfrmEditContr::GetSummAll()
 void TfrmEditContr::ActionListUpdate()
 {
     TfrmBaseWBDocOut::ActionListUpdate();
-    lTotal->setText(waybill("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    lTotal->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     const bool hasLines = !Doc.mdDet.isEmpty();
     aCUpd->setEnabled(hasLines);
     aCDel->setEnabled(hasLines);
@@ -593,7 +580,7 @@ void TfrmEditContr::runLineEditor(int posid)
         editor.edPrice->setEnabled(mode.linePriceEditable);
         editor.edPriceNoNDS->setEnabled(mode.linePriceEditable);
         editor.edNDS->setEnabled(!chbExport->isChecked());
-        editor.setWindowTitle(waybill(posid == 0 ? "PosAdd" : "PosEdit"));
+        editor.setWindowTitle(waybillText(posid == 0 ? "PosAdd" : "PosEdit"));
         RunModal(editor);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -667,7 +654,7 @@ void TfrmEditContr::saveContract()
     RunInTransaction(Connection(), [&] {
         const auto saved = OpenProvider(Connection(), QStringLiteral("pContr_Upd"), headerParams(ID));
         if (saved->isEmpty())
-            throw std::runtime_error(waybill("ErrorAddPos").toStdString());
+            throw std::runtime_error(waybillText("ErrorAddPos").toStdString());
         docid = saved->fieldByName(u"docid")->asInteger();
         if (PosModified)
             writeLines(docid);
@@ -719,7 +706,7 @@ void TfrmEditContr::writeLines(int docid)
                                         {QStringLiteral("currid"), field(u"currid")->value()},
                                         {QStringLiteral("nds"), rounded(*field(u"nds"), -6)}});
         if (line->isEmpty())
-            throw std::runtime_error(waybill("ErrorAddPos").toStdString());
+            throw std::runtime_error(waybillText("ErrorAddPos").toStdString());
     }
     positions.setRecNo(current);
 }

@@ -7,15 +7,14 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
-#include "core/rules/Rounding.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
+#include "docs/editors/EditorControls.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
-#include "kit/search/vtPeriod.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
 #include "kit/widgets/ProgramImages.h"
@@ -46,17 +45,12 @@ constexpr int MinPartnerWidth = 180;
 
 QString contr(const char *key)
 {
-    return GetLangText(QStringLiteral("fmContr"), QString::fromLatin1(key));
-}
-
-QString waybill(const char *key)
-{
-    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+    return text("fmContr", key);
 }
 
 QString statusName(int status)
 {
-    return contr(QStringLiteral("Status%1").arg(status).toLatin1().constData());
+    return GetLangText(QStringLiteral("fmContr"), QStringLiteral("Status%1").arg(status));
 }
 
 // Money as the price format shows it, without its sign.
@@ -168,10 +162,8 @@ void TfmContr::cdsMainBeforeOpen()
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::Integer, QStringLiteral("doctype")).setValue(DocKind());
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate"))
-        .setValue(filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate"))
-        .setValue(filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("checked"))
         .setValue(statusOfFilterItem(cbChecked->currentData().toInt()));
@@ -416,9 +408,9 @@ void TfmContr::DoPrintPopup()
 void TfmContr::SetCaptions()
 {
     TfmBaseWBDoc::SetCaptions();
-    FindFields = {{waybill("FiltNum"), QStringLiteral("num"), 0},
-                  {waybill("FiltDate"), QStringLiteral("ondate"), 0},
-                  {waybill("FiltKAIn"), QStringLiteral("kaname"), 0}};
+    FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 0},
+                  {waybillText("FiltDate"), QStringLiteral("ondate"), 0},
+                  {waybillText("FiltKAIn"), QStringLiteral("kaname"), 0}};
     aReport->setText(contr("Rep24"));
     mnuStatus->setTitle(contr("Status"));
     aCheck->setToolTip(contr("Status"));
@@ -431,28 +423,28 @@ void TfmContr::SetCaptions()
     aPrintF->setText(contr("PrintF"));
     aPatternInsert->setText(contr("Agreement"));
     const QString shipped = isSupplierJournal() ? GetLangText(QStringLiteral("fmWMat"), QStringLiteral("InDate"))
-                                                : waybill("Shipped");
+                                                : waybillText("Shipped");
     const QString rest = GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemainEx"));
     const std::pair<const char *, QString> captions[] = {
         {"colStatus", contr("Status")},
-        {"colNum", waybill("Num")},
-        {"colOnDate", waybill("FiltDate")},
-        {"colName", waybill("KAgent")},
-        {"colAllAmount", waybill("Amount")},
-        {"colSummAll", waybill("Summ")},
-        {"colSummPay", waybill("PaySumm")},
-        {"colShAmount", shipped + QStringLiteral(", ") + waybill("Amount")},
-        {"colShSumm", shipped + QStringLiteral(", ") + waybill("Summ")},
-        {"colRest", rest + QStringLiteral(", ") + waybill("Amount")},
-        {"colRestSumm", rest + QStringLiteral(", ") + waybill("Summ")},
-        {"colToDate", waybill("ToDate")},
-        {"colCurrName", waybill("Curr")},
+        {"colNum", waybillText("Num")},
+        {"colOnDate", waybillText("FiltDate")},
+        {"colName", waybillText("KAgent")},
+        {"colAllAmount", waybillText("Amount")},
+        {"colSummAll", waybillText("Summ")},
+        {"colSummPay", waybillText("PaySumm")},
+        {"colShAmount", shipped + QStringLiteral(", ") + waybillText("Amount")},
+        {"colShSumm", shipped + QStringLiteral(", ") + waybillText("Summ")},
+        {"colRest", rest + QStringLiteral(", ") + waybillText("Amount")},
+        {"colRestSumm", rest + QStringLiteral(", ") + waybillText("Summ")},
+        {"colToDate", waybillText("ToDate")},
+        {"colCurrName", waybillText("Curr")},
     };
     for (const auto &[column, caption] : captions)
         grdMain->setColumnCaption(QString::fromLatin1(column), caption);
     grdDet->setColumnCaption(QStringLiteral("colDetShAmount"), shipped);
     SetDetailsText(*inspMain, QStringLiteral("irPerson"), contr("Responsible"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybill("KAgent"), 0);
+    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KAgent"), 0);
     if (FrameKind == fkSupplierContracts || FrameKind == fkCustomerContracts)
         emit WMSetParentCaption(contr(isSupplierJournal() ? "ContractsIn" : "ContractsOut"));
 }
