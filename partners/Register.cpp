@@ -12,6 +12,8 @@
 #include "partners/cards/DCTurnoverPrint.h"
 #include "partners/cards/EditDiscCards.h"
 #include "partners/cards/fDiscCards.h"
+#include "partners/contracts/EditContr.h"
+#include "partners/contracts/fContr.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
 #include "partners/list/fKAgent.h"
@@ -47,4 +49,9 @@ void RegisterPartnerForms(FormRegistry &forms)
     cards.captionKey = QStringLiteral("Title");
     forms.add(cards);
     SetKindPrinter(TfrmDCTurnover::CardTurnoverKind, [](const DocumentPrintRequest &request) { PrintCardTurnover(request); });
+    forms.add(FormInfo::of<TfrmEditContr>(QStringLiteral("TfrmEditContr")));
+    FormInfo contracts = FormInfo::list<TfmContr>(QStringLiteral("TfmContr"), {.kind = fkSupplierContracts});
+    contracts.captionSection = QStringLiteral("fmContr");
+    contracts.captionKey = QStringLiteral("ContractsIn");
+    forms.add(contracts);
 }

@@ -383,6 +383,19 @@ void TfrmBaseWBDocDlg::PlaceFooterCaptions()
     footer->addWidget(lTot, 0, 4);
 }
 
+QVBoxLayout *TfrmBaseWBDocDlg::NewHeaderColumn()
+{
+    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
+    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
+    header->removeItem(topLine);
+    topLine->setParent(nullptr);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addLayout(topLine);
+    header->insertLayout(0, column, 1);
+    return column;
+}
+
 QDateTime TfrmBaseWBDocDlg::DocDateTime() const
 {
     return QDateTime(edDate->date(), edTime->time());

@@ -9,6 +9,7 @@ class QDateEdit;
 class QLayout;
 class QLabel;
 class QTimeEdit;
+class QVBoxLayout;
 class TDataSource;
 class TdnBevel;
 class TdnCalcEdit;
@@ -153,6 +154,9 @@ protected:
     // The footer read as one line of totals in the base currency under the
     // captions of its columns: without VAT, VAT, with VAT.
     void PlaceFooterCaptions();
+    // A column on the left of the header that starts with the date line; the
+    // descendant adds its own fields below it.
+    QVBoxLayout *NewHeaderColumn();
 
     void edDatePropertiesChange();
     void edTimePropertiesChange();

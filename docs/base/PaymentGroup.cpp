@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/rules/CurrencyConversion.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int ColumnSpacing = 4;
 
-QString text(const char *section, const char *key)
-{
-    return GetLangText(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
 TdnClientDataSet *newList(QObject *parent, const char *name, const char *provider)
 {
     auto *list = named(new TdnClientDataSet(parent), name);
@@ -56,14 +52,6 @@ TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, 
     lookup->setEmptyValue(0);
     lookup->setListSource(list);
     return lookup;
-}
-
-QToolButton *newReferenceButton(QWidget *parent, const char *name)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 QWidget *newPage(QStackedWidget *pages, const char *name, QLabel *label, QWidget *input, QToolButton *button = nullptr)

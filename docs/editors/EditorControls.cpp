@@ -56,6 +56,14 @@ QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
     return button;
 }
 
+QToolButton *newReferenceButton(QWidget *parent, const char *name)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
 void showMissing(QWidget *input, bool missing)
 {
     input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());

@@ -39,6 +39,8 @@ void setColor(QWidget &widget, Qt::GlobalColor color);
 QLabel *newLabel(QWidget *parent, const char *name);
 // A flat icon button of a document dialog's positions bar or tool bar running `action`.
 QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action);
+// The "..." button beside an input that opens its reference list; it takes no focus.
+QToolButton *newReferenceButton(QWidget *parent, const char *name);
 // An input the document cannot be saved without, while it is empty.
 void showMissing(QWidget *input, bool missing);
 // A document number as the profile's numbering shows it: prefix, number, suffix.

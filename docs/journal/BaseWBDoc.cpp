@@ -549,10 +549,8 @@ void TfmBaseWBDoc::cdsMainBeforeOpen()
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(DocKind());
-    params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate"))
-        .setValue(filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("in_todate"))
-        .setValue(filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate")).setValue(ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("in_todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
         .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
@@ -560,6 +558,18 @@ void TfmBaseWBDoc::cdsMainBeforeOpen()
         .setValue(Profile().MEViewType == 1 && dmData() ? dmData()->CurrentEnt().ID() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("shownullbalance"))
         .setValue(aShowNullBallance->isChecked() ? 1 : 0);
+}
+
+QDateTime TfmBaseWBDoc::ListFromDate() const
+{
+    const bool filtered = panFilter->isVisibleTo(this);
+    return filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate();
+}
+
+QDateTime TfmBaseWBDoc::ListToDate() const
+{
+    const bool filtered = panFilter->isVisibleTo(this);
+    return filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate();
 }
 
 void TfmBaseWBDoc::cdsMainAfterOpen()
@@ -650,7 +660,7 @@ void TfmBaseWBDoc::fillDetails()
     const auto set = [this](const char *row, const QString &text) {
         SetDetailsText(*inspMain, QLatin1StringView(row), text, 1);
     };
-    if (currentValue(u"wbillid").isNull()) {
+    if (currentValue(KeyField).isNull()) {
         for (int row = 0; row < inspMain->rowCount(); ++row)
             inspMain->item(row, 1)->setText(QString());
         cdsDetail->close();
@@ -695,7 +705,7 @@ void TfmBaseWBDoc::RefreshDetail()
     if (!pcMain->isVisible() || !cdsMain->isActive() || page < 0 || !m_stale[page])
         return;
     m_stale[page] = false;
-    if (currentValue(u"wbillid").isNull())
+    if (currentValue(KeyField).isNull())
         return;
     if (page == pgLinks) {
         cdsRel->params().clear();
@@ -704,6 +714,11 @@ void TfmBaseWBDoc::RefreshDetail()
         grdDocRel->FitColumn(QStringLiteral("colDRTypeName"));
         return;
     }
+    LoadPositions();
+}
+
+void TfmBaseWBDoc::LoadPositions()
+{
     cdsDetail->params().clear();
     cdsDetail->params().createParam(TFieldType::Integer, QStringLiteral("wbillid")).setValue(currentValue(u"wbillid"));
     DSRefresh(cdsDetail, QStringLiteral("posid"), 0, false, true);
@@ -760,7 +775,7 @@ void TfmBaseWBDoc::showCurrencyRow()
         text = money(GetSummAll().SummCurr) + u' ' + currency + QStringLiteral(" = ") + text + QStringLiteral(" (")
                + lang(Waybill, "Kurs") + QStringLiteral(": ") + QLocale().toString(CurRate) + u' ' + base + u')';
     }
-    SetDetailsText(*inspMain, QStringLiteral("irCurr"), currentValue(u"wbillid").isNull() ? QString() : text, 1);
+    SetDetailsText(*inspMain, QStringLiteral("irCurr"), currentValue(KeyField).isNull() ? QString() : text, 1);
 }
 
 // One measure for every position: the details table shows their total amount.
@@ -875,7 +890,7 @@ void TfmBaseWBDoc::DoDelete()
         ShowMessageDlg(lang(Common, "CantDelete"), mdkError, mdbOk);
         return;
     }
-    if (currentValue(u"wbillid").isNull() || ShowMessageDlg(DeleteQuestion(), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (currentValue(KeyField).isNull() || ShowMessageDlg(DeleteQuestion(), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     try {
         deleteCurrent();

@@ -136,6 +136,14 @@ protected:
     // Opens an unposted document; a posted one is first unposted, as its
     // editing asks, and opens when that left it open to editing.
     void grdMainDblClick() override;
+    // The list's parameters, before each read.
+    virtual void cdsMainBeforeOpen();
+    // The period the list asks for: the filter's while its panel shows, else
+    // all dates; the end is the end of its last day.
+    QDateTime ListFromDate() const;
+    QDateTime ListToDate() const;
+    // Reads the current document's positions into cdsDetail.
+    virtual void LoadPositions();
 
     // A command of the frame named `name`, its shortcuts working inside it.
     static QAction *frameAction(QWidget *owner, const char *name);
@@ -176,7 +184,6 @@ private:
     void connectSignals();
     QList<GridColumn> positionColumns() const;
     QList<GridColumn> linkColumns() const;
-    void cdsMainBeforeOpen();
     void cdsMainAfterOpen();
     void cdsDetailAfterOpen();
     void currentDocumentChanged();

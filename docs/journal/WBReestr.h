@@ -47,7 +47,7 @@ protected:
     QList<GridColumn> ListColumns() const override;
 
 private:
-    void cdsMainBeforeOpen();
+    void cdsMainBeforeOpen() override;
 
     TdnFrameParam m_param;
     bool m_activated = false;

@@ -92,14 +92,6 @@ QString withColon(const QString &text)
     return text + u':';
 }
 
-QToolButton *newReferenceButton(QWidget *parent, const char *name)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 
 bool isEnter(const QKeyEvent &key)
 {
@@ -217,13 +209,7 @@ void TfrmEditWaybill::buildActions()
 // and notes below; posting and VAT last. The payment stays on the right.
 void TfrmEditWaybill::buildHeader()
 {
-    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
-    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
-    header->removeItem(topLine);
-    topLine->setParent(nullptr);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(4);
-    left->addLayout(topLine);
+    QVBoxLayout *left = NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -253,7 +239,6 @@ void TfrmEditWaybill::buildHeader()
     marks->addWidget(chbCheckNDS);
     marks->addStretch();
     left->addLayout(marks);
-    header->insertLayout(0, left, 1);
     PlaceFooterCaptions();
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     // The services' cards are not among this document's tools.

@@ -21,7 +21,7 @@ namespace {
 // The lists of the navigation data that later work builds; their nodes show
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
-    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmContr"),
+    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),
     QStringLiteral("TfmDCG"),         QStringLiteral("TfmFinance"),
     QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMatGroup"),    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
