@@ -7,6 +7,7 @@
 #include "partners/card/pages/KAgentDiscounts.h"
 #include "partners/card/pages/KAgentNumbering.h"
 #include "partners/card/pages/KAgentPersons.h"
+#include "partners/cardgroups/fDCG.h"
 #include "partners/dialogs/EditKAAccount.h"
 #include "partners/dialogs/EditKAPersons.h"
 #include "partners/list/fKAgent.h"
@@ -33,4 +34,10 @@ void RegisterPartnerForms(FormRegistry &forms)
     partners.captionSection = QStringLiteral("fmKAgent");
     partners.captionKey = QStringLiteral("TitleKAgent");
     forms.add(partners);
+    // Card groups are records of the cards list: its rights govern them.
+    FormInfo cardGroups = FormInfo::list<TfmDCG>(QStringLiteral("TfmDCG"), {.kind = fkDiscountCardGroups});
+    cardGroups.rightsClass = QStringLiteral("TfmDiscCards");
+    cardGroups.captionSection = QStringLiteral("fmDiscCards");
+    cardGroups.captionKey = QStringLiteral("DCG");
+    forms.add(cardGroups);
 }

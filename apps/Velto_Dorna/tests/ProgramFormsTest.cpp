@@ -22,11 +22,11 @@ namespace {
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmContr"),
-    QStringLiteral("TfmDCG"),         QStringLiteral("TfmDiscCards"),  QStringLiteral("TfmFinance"),
+    QStringLiteral("TfmDiscCards"),  QStringLiteral("TfmFinance"),
     QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
-    QStringLiteral("TfmMatGroup"),    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
+    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),
-    QStringLiteral("TfmSvcGroup"),    QStringLiteral("TfmTaxWB"),
+    QStringLiteral("TfmTaxWB"),
     QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWaybillMov"),
     QStringLiteral("TfmWebShops"),    QStringLiteral("TfmWriteOff"),   QStringLiteral("f_RepContr"),
