@@ -67,7 +67,7 @@ private:
 
 GroupTreeFrame::GroupTreeFrame(GroupTable table, GroupItemsList items, GroupDialog dialog, QWidget *parent)
     : TdnBaseFrame(parent), splMain(new QSplitter(this)), tvMain(new QTreeWidget(splMain)),
-      grdMat(new TdnDBGrid(splMain)), cdsItems(new TdnClientDataSet(this)), m_table(std::move(table)),
+      grdMat(new TdnDBGrid(splMain)), cdsItems(new TdnClientDataSet(this)), m_forms(&Forms()), m_table(std::move(table)),
       m_items(std::move(items)), m_dialog(std::move(dialog))
 {
     buildLayout();
@@ -244,7 +244,9 @@ void GroupTreeFrame::nodeSelected(QTreeWidgetItem *node)
     if (node)
         ContextNode = node;
     UpdateActionList();
-    cdsItems->params().createParam(TFieldType::Integer, m_items.groupParam).setValue(CurrentID);
+    TParams &params = cdsItems->params();
+    TParam *group = params.findParam(m_items.groupParam);
+    (group ? *group : params.createParam(TFieldType::Integer, m_items.groupParam)).setValue(CurrentID);
     DSRefresh(cdsItems, m_items.keyField);
 }
 
@@ -328,9 +330,9 @@ void GroupTreeFrame::UpdateActionList()
 {
     const bool selected = tvMain->currentItem() != nullptr;
     // The group dialog may be missing from this build: its commands say so.
-    EnableFormCommand(*aNew, true, m_dialog.className);
+    EnableFormCommand(*aNew, true, m_dialog.className, *m_forms);
     aPatternInsert->setEnabled(false);
-    EnableFormCommand(*aProperties, selected, m_dialog.className);
+    EnableFormCommand(*aProperties, selected, m_dialog.className, *m_forms);
     aDel->setEnabled(selected);
     TdnBaseFrame::UpdateActionList();
 }
@@ -354,7 +356,7 @@ void GroupTreeFrame::DoProperties()
 void GroupTreeFrame::openDialog(TdnFrameAction action, int id, int groupId)
 {
     DialogRequest request;
-    request.dialogClass = dialogClassOf(m_dialog.className);
+    request.dialogClass = dialogClassOf(m_dialog.className, *m_forms);
     request.action = action;
     request.id = id;
     request.grpId = groupId;

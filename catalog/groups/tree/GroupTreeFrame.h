@@ -75,6 +75,10 @@ public:
     // empty space, a rebuild, or the removal of its node.
     QTreeWidgetItem *ContextNode = nullptr;
 
+    // Where the group dialog is looked up: the program's registry unless another
+    // is given.
+    void setFormRegistry(const FormRegistry &forms) { m_forms = &forms; }
+
     // Reads the level under `node` again, or the top level when it is null.
     void RefreshTree(QTreeWidgetItem *node);
     // Opens the tree down to group `id` and selects it; the parent's level is
@@ -131,6 +135,7 @@ private:
     void forgetContextNodeIn(QTreeWidgetItem *node);
     void choose();
 
+    const FormRegistry *m_forms;
     GroupTable m_table;
     GroupItemsList m_items;
     GroupDialog m_dialog;
