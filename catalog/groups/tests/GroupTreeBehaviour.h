@@ -17,6 +17,7 @@
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
 #include "platform/data/TField.h"
 
 #include <QAction>
@@ -292,6 +293,7 @@ TEST_P(GroupTree, LocatingAGroupThreeLevelsDownOpensItsAncestorsAndShowsItsRecor
     shown.SetCurrentID(kind().child);
     EXPECT_EQ(shown.CurrentID, kind().child);
     EXPECT_EQ(items(), QList<int>{kind().item});
+    EXPECT_EQ(shown.grdMat->model()->rowCount(), 1) << "the grid shows it";
     EXPECT_TRUE(shown.aDel->isEnabled());
 }
 

@@ -120,6 +120,8 @@ void GroupTreeFrame::buildLayout()
             runReporting([this] { DoProperties(); });
     });
     connect(tvMain, &QTreeWidget::customContextMenuRequested, this, &GroupTreeFrame::showContextMenu);
+    // The name takes the room the picture leaves.
+    connect(grdMat, &GridView::needAdjust, this, [this] { grdMat->FitColumn(QStringLiteral("colName")); });
 }
 
 int GroupTreeFrame::groupOf(const QTreeWidgetItem *node)
