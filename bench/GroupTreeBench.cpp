@@ -20,7 +20,6 @@
 #include "kit/forms/FormRegistry.h"
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
-#include "platform/fb/FbTransaction.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -101,17 +100,6 @@ begin
   end
 end
 )";
-
-void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const char16_t *, QVariant>> &values)
-{
-    fb::Transaction transaction(db);
-    fb::Statement statement(transaction, QString::fromLatin1(block));
-    TParams params = statement.params();
-    for (const auto &[name, value] : values)
-        params.paramByName(name).setValue(value);
-    statement.execute(params);
-    transaction.commit();
-}
 
 void fillDatabase(const QString &path)
 {

@@ -203,12 +203,7 @@ protected:
         return count;
     }
     bool groupExists(int id) { return countRows(QString::number(id)) == 1; }
-    void run(const QString &sql)
-    {
-        auto statement = ProviderDataSet(*admin, QStringLiteral("pSQL"));
-        statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
-        statement->execute();
-    }
+    void run(const QString &sql) { adminExecute(*admin, sql); }
 
     std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> admin;

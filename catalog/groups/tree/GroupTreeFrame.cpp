@@ -10,6 +10,7 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/UpdateBlock.h"
 #include "platform/data/TField.h"
 #include "shell/navtree/NodeTable.h"
 
@@ -45,23 +46,6 @@ void showError(const QString &text)
 {
     ShowMessageDlg(text, mdkError, mdbOk);
 }
-
-// Keeps the tree from painting while levels are read into it.
-class TreeUpdateLock
-{
-public:
-    explicit TreeUpdateLock(QTreeWidget &tree) : m_tree(tree), m_was(tree.updatesEnabled())
-    {
-        m_tree.setUpdatesEnabled(false);
-    }
-    ~TreeUpdateLock() { m_tree.setUpdatesEnabled(m_was); }
-    TreeUpdateLock(const TreeUpdateLock &) = delete;
-    TreeUpdateLock &operator=(const TreeUpdateLock &) = delete;
-
-private:
-    QTreeWidget &m_tree;
-    bool m_was;
-};
 
 } // namespace
 
@@ -147,7 +131,7 @@ QTreeWidgetItem *GroupTreeFrame::addGroupNode(QTreeWidgetItem *parent, int id, c
 void GroupTreeFrame::RefreshTree(QTreeWidgetItem *node)
 {
     TDEBUG_SCOPE(groupTreeTrace, GroupTreeUnit, "GroupTreeFrame.RefreshTree");
-    const TreeUpdateLock lock(*tvMain);
+    const UpdateBlock lock(*tvMain);
     std::unique_ptr<TdnClientDataSet> rows;
     if (node) {
         forgetContextNodeIn(node);
@@ -210,7 +194,7 @@ QTreeWidgetItem *GroupTreeFrame::childOf(QTreeWidgetItem *node, int id)
 void GroupTreeFrame::LocateMatGroup(int id)
 {
     TDEBUG_SCOPE(groupTreeTrace, GroupTreeUnit, "GroupTreeFrame.LocateMatGroup");
-    const TreeUpdateLock lock(*tvMain);
+    const UpdateBlock lock(*tvMain);
     const auto groups = OpenProvider(Connection(), m_table.pathProvider);
     QHash<int, int> parentOf;
     const TField *key = groups->fieldByName(m_table.idField);
