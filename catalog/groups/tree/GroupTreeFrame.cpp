@@ -213,7 +213,8 @@ void GroupTreeFrame::LocateMatGroup(int id)
         const bool parentOfTarget = i == path.size() - 1 && path.size() >= 3;
         if (parentOfTarget)
             RefreshTree(node);
-        QTreeWidgetItem *child = (loadPending(node), childOf(node, path[i]));
+        loadPending(node);
+        QTreeWidgetItem *child = childOf(node, path[i]);
         if (!child)
             return;
         expandNode(node);
