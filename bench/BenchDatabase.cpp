@@ -181,3 +181,14 @@ void fillTradingDatabase(const QString &path, int goodsCount)
     bookBatchesFromTurns(db);
     db.detach();
 }
+
+void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const char16_t *, QVariant>> &values)
+{
+    fb::Transaction transaction(db);
+    fb::Statement statement(transaction, QString::fromLatin1(block));
+    TParams params = statement.params();
+    for (const auto &[name, value] : values)
+        params.paramByName(name).setValue(value);
+    statement.execute(params);
+    transaction.commit();
+}

@@ -6,11 +6,18 @@
 #include "platform/data/TParams.h"
 #include "platform/fb/FbAttachment.h"
 
+#include <QList>
+#include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Runs `sql` in a transaction of its own.
 void execute(fb::Attachment &db, const QString &sql, const TParams &values = {});
+
+// Runs the statement `block` (an execute block) in a transaction of its own,
+// with the values of its parameters.
+void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const char16_t *, QVariant>> &values);
 
 // The triggers that check and book each turn and document serve the saves of
 // the programs; a bulk load writes consistent rows with them off (and the

@@ -176,17 +176,6 @@ begin
 end
 )";
 
-void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const char16_t *, QVariant>> &values)
-{
-    fb::Transaction transaction(db);
-    fb::Statement statement(transaction, QString::fromLatin1(block));
-    TParams params = statement.params();
-    for (const auto &[name, value] : values)
-        params.paramByName(name).setValue(value);
-    statement.execute(params);
-    transaction.commit();
-}
-
 void fillDatabase(const QString &path)
 {
     fb::ConnectParams params;

@@ -5,6 +5,7 @@
 #include "catalog/dialogs/MCList.h"
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "catalog/goods/Register.h"
+#include "catalog/groups/Register.h"
 #include "catalog/history/Register.h"
 #include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
@@ -17,5 +18,6 @@ void RegisterCatalogForms(FormRegistry &forms)
     RegisterCardForms(forms);
     RegisterHistoryForms(forms);
     RegisterGoodsForms(forms);
+    RegisterGroupForms(forms);
     RegisterStockForms(forms);
 }

@@ -8,6 +8,7 @@
 #include "partners/card/pages/KAgentDiscounts.h"
 #include "partners/card/pages/KAgentNumbering.h"
 #include "partners/card/pages/KAgentPersons.h"
+#include "partners/cardgroups/fDCG.h"
 #include "partners/cards/DCTurnover.h"
 #include "partners/cards/DCTurnoverPrint.h"
 #include "partners/cards/EditDiscCards.h"
@@ -54,4 +55,10 @@ void RegisterPartnerForms(FormRegistry &forms)
     contracts.captionSection = QStringLiteral("fmContr");
     contracts.captionKey = QStringLiteral("ContractsIn");
     forms.add(contracts);
+    // Card groups are records of the cards list: its rights govern them.
+    FormInfo cardGroups = FormInfo::list<TfmDCG>(QStringLiteral("TfmDCG"), {.kind = fkDiscountCardGroups});
+    cardGroups.rightsClass = QStringLiteral("TfmDiscCards");
+    cardGroups.captionSection = QStringLiteral("fmDiscCards");
+    cardGroups.captionKey = QStringLiteral("DCG");
+    forms.add(cardGroups);
 }

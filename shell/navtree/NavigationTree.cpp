@@ -14,6 +14,7 @@
 #include "core/trees/kxTree.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/widgets/ImageList.h"
+#include "kit/widgets/UpdateBlock.h"
 #include "platform/data/TField.h"
 
 #include <QAction>
@@ -93,23 +94,6 @@ public:
 
 private:
     NavigationTree &m_tree;
-};
-
-// Holds back repaints while a level is rebuilt.
-class UpdateBlock
-{
-public:
-    explicit UpdateBlock(QWidget &widget) : m_widget(widget), m_enabled(widget.updatesEnabled())
-    {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdateBlock() { m_widget.setUpdatesEnabled(m_enabled); }
-    UpdateBlock(const UpdateBlock &) = delete;
-    UpdateBlock &operator=(const UpdateBlock &) = delete;
-
-private:
-    QWidget &m_widget;
-    bool m_enabled;
 };
 
 } // namespace

@@ -63,6 +63,14 @@ inline QList<QStringList> adminRows(TdnSocketConnection &admin, const QString &s
     return result;
 }
 
+// Runs a statement that answers no rows on an administrator's connection (pSQL).
+inline void adminExecute(TdnSocketConnection &admin, const QString &sql)
+{
+    auto statement = ProviderDataSet(admin, QStringLiteral("pSQL"));
+    statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+    statement->execute();
+}
+
 // The ids of the rows of the test table, in order, as another session sees them.
 inline QList<int> itemIds(TdnSocketConnection &connection)
 {
