@@ -6,6 +6,7 @@
 #include "catalog/dialogs/RemainsAtWH.h"
 #include "catalog/goods/Register.h"
 #include "catalog/history/Register.h"
+#include "catalog/services/Register.h"
 #include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -18,4 +19,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     RegisterHistoryForms(forms);
     RegisterGoodsForms(forms);
     RegisterStockForms(forms);
+    RegisterServicesForms(forms);
 }

@@ -71,7 +71,8 @@ public:
     void SelectFocusedNode();
 
 protected:
-    void grdMainDblClick();
+    // A double click or Enter on a row: properties, or a pick window's answer.
+    virtual void grdMainDblClick();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -21,11 +21,11 @@ namespace {
 // The lists of the navigation data that later work builds; their nodes show
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
-    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmContr"),
+    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmContr"),
     QStringLiteral("TfmDCG"),         QStringLiteral("TfmDiscCards"),  QStringLiteral("TfmFinance"),
     QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMatGroup"),    QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
-    QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),
+    QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmSvcGroup"),    QStringLiteral("TfmTaxWB"),
     QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWaybillMov"),
