@@ -1,7 +1,10 @@
 #include "catalog/services/Bundles.h"
 
 #include "common/LangText.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/ProgramImages.h"
+
+#include <QLabel>
 
 #include <QAction>
 
@@ -49,6 +52,12 @@ QList<GridColumn> TfmBundles::ListColumns() const
         }
     }
     return columns;
+}
+
+void TfmBundles::DoRefresh(int id, int param)
+{
+    TfmBaseWBDoc::DoRefresh(id, param);
+    stCount->setText(QString::number(grdMain->model() ? grdMain->model()->rowCount() : 0));
 }
 
 // No dialog edits a bundle document: these commands do nothing.

@@ -16,6 +16,8 @@ public:
     explicit TfmBundles(QWidget *parent = nullptr);
     ~TfmBundles() override;
 
+    // Reads nothing: the counter shows that the list is empty.
+    void DoRefresh(int id, int param) override;
     void DoInsert() override;
     void DoProperties() override;
     void DoPatternInsert() override;

@@ -431,7 +431,9 @@ void TfmServices::fillDetails()
     set("irIsTrans", hasRow ? commonText(flag(u"istransport") ? QStringLiteral("Yes") : QStringLiteral("No")) : QString());
     set("irSvcType", hasRow ? lang(flag(u"isnormed") ? QStringLiteral("SvcNormed") : QStringLiteral("SvcNotNormed"))
                             : QString());
-    set("irNorm", flag(u"isnormed") ? value(u"norm") : QString());
+    set("irNorm", flag(u"isnormed")
+                      ? formatNumber(cdsMain->fieldByName(u"norm")->asFloat(), CurrentDisplayFormats().AmountFormat)
+                      : QString());
     set("irMeasure", value(u"msrname"));
     memNotes->setPlainText(value(u"notes"));
 }
@@ -503,8 +505,7 @@ void TfmServices::DoDelete()
             progress.setText(row.name);
             try {
                 RunInTransaction(Connection(), [&] {
-                    if (!DeleteDataEx(Connection(), QStringLiteral("services"), KeyFieldName, row.svcid))
-                        throw std::runtime_error(commonText(QStringLiteral("DeleteError")).toStdString());
+                    ExecuteProvider(Connection(), QStringLiteral("pSvc_Del"), {{KeyFieldName, row.svcid}});
                 });
             } catch (const std::exception &error) {
                 const QString reason = QString::fromUtf8(error.what());

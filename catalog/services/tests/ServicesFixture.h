@@ -7,7 +7,7 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 #include "catalog/services/tests/ServicesSeed.h"
 
-#include "catalog/services/Register.h"
+#include "catalog/Register.h"
 #include "catalog/services/fServices.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -31,7 +31,7 @@ protected:
         CatalogDialogTest<TfmServices>::SetUp();
         logInAsAdmin();
         if (!Forms().find(QStringLiteral("TfmServices")))
-            RegisterServicesForms(Forms());
+            RegisterCatalogForms(Forms());
     }
 
     // The list as the navigation window shows it for group `group` (0: the

@@ -213,7 +213,7 @@ TEST_F(ServicesListTest, DeletingRefusesAServiceADocumentSellsAndGoesOnWithTheNe
     list.aDel->trigger();
     EXPECT_TRUE(exists(Towing)) << "an outgoing waybill sells it";
     EXPECT_FALSE(exists(Wrapping));
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 2) << messageTexts().join(u'|').toStdString();
     EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(2));
     EXPECT_TRUE(messages[1].text.startsWith(
         GetLangText(QStringLiteral("Common"), QStringLiteral("NoDeleteEx")).arg(QStringLiteral("Towing"))));

@@ -5,7 +5,6 @@
 
 #include "catalog/services/tests/ServicesFixture.h"
 
-#include "catalog/Register.h"
 #include "catalog/goods/pick/PickListData.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -230,8 +229,6 @@ public:
 TEST_F(ServicesPick, TheServicesPickerOfADocumentHandsItTheAddListWhenConfirmed)
 {
     InstallNavigationWindow();
-    if (!Forms().find(QStringLiteral("TfrmEditServices")))
-        RegisterCatalogForms(Forms());
     PickingShell pickingShell;
     pickingShell.onMessage = shell.onMessage;
     SetClientShell(&pickingShell);
