@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +47,7 @@ const QString KeyFieldName = QStringLiteral("svcid");
 const QString ServiceCard = QStringLiteral("TfrmEditServices");
 constexpr int DetailsHeight = 190;
 constexpr int CaptionWidth = 200;
+constexpr int ImageColumnWidth = 22;
 
 const QStringList InspectorRows{QStringLiteral("irName"),    QStringLiteral("irArtikul"), QStringLiteral("irGrp"),
                                 QStringLiteral("irPrice"),   QStringLiteral("irIsTrans"), QStringLiteral("irSvcType"),
@@ -110,6 +112,7 @@ TfmServices::TfmServices(QWidget *parent)
     grdMain->setKeyFieldName(KeyField);
     grdMain->setColumns(listColumns());
     grdMain->setDragEnabled(false);
+    connect(grdMain, &GridView::needAdjust, this, &TfmServices::fitColumns);
     connect(srcMain, &TdnDataSource::OnDelayedDataChange, this, [this] { runReporting([this] { fillDetails(); }); });
     createActions();
     createDetails();
@@ -128,7 +131,7 @@ QList<GridColumn> TfmServices::listColumns() const
     };
     return {
         {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("istransport"), .tag = 0,
-         .caption = QStringLiteral(" "), .width = 22, .icon = [serviceIcon](const QVariant &) { return serviceIcon; }},
+         .caption = QStringLiteral(" "), .width = ImageColumnWidth, .icon = [serviceIcon](const QVariant &) { return serviceIcon; }},
         {.name = QStringLiteral("colName"), .fieldName = QStringLiteral("name"), .tag = 2, .width = 280},
         hidden("colID", "svcid"),
         {.name = QStringLiteral("colArtikul"), .fieldName = QStringLiteral("artikul"), .width = 110},
@@ -231,6 +234,7 @@ void TfmServices::SetParam(int param)
 void TfmServices::DoShow()
 {
     TfmBaseRef::DoShow();
+    fitColumns();
     UpdateActionList();
     DoSetFocus();
 }
@@ -249,9 +253,6 @@ void TfmServices::SetCaptions()
                                                           {"colMeasure", "Measure"}};
     for (const auto &[column, key] : columns)
         grdMain->setColumnCaption(QLatin1StringView(column), lang(QLatin1StringView(key)));
-    if (DocContext)
-        grdMain->setColumnCaption(QStringLiteral("colPrice"), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Price"))
-                                                                  + QStringLiteral(", ") + DocContext->currencyShortName);
     pcMain->setTabText(pcMain->indexOf(tsMain), lang(QStringLiteral("MainInfo")));
     pcMain->setTabText(pcMain->indexOf(tsNotes), lang(QStringLiteral("Notes")));
     pcMain->setTabText(pcMain->indexOf(tsAdd), lang(QStringLiteral("SvcList")));
@@ -263,7 +264,11 @@ void TfmServices::SetCaptions()
         SetDetailsText(*inspMain, QLatin1StringView(row), lang(QLatin1StringView(key)), 0);
     grdAdd->setColumnCaption(QStringLiteral("colAddName"), lang(QStringLiteral("Name")));
     grdAdd->setColumnCaption(QStringLiteral("colAddArtikul"), lang(QStringLiteral("Artikul")));
-    grdAdd->setColumnCaption(QStringLiteral("colAddPrice"), lang(QStringLiteral("Price")));
+    // The add list's prices are in the document's currency.
+    grdAdd->setColumnCaption(QStringLiteral("colAddPrice"),
+                             DocContext ? GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Price"))
+                                              + QStringLiteral(", ") + DocContext->currencyShortName
+                                        : lang(QStringLiteral("Price")));
     grdAdd->setColumnCaption(QStringLiteral("colAddAmount"), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
     aNewGrp->setText(lang(QStringLiteral("SvcGroup")) + QStringLiteral("..."));
     aAddDel->setText(commonText(QStringLiteral("Del")));
@@ -645,5 +650,15 @@ bool TfmServices::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (grdAdd && (watched == grdAdd || watched == grdAdd->viewport()) && handleAddListEvent(watched, event))
         return true;
-    return TfmBaseRef::eventFilter(watched, event);
+    const bool handled = TfmBaseRef::eventFilter(watched, event);
+    if (watched == grdMain->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
+}
+
+// After the base's own fitting, which widens the first column: the image's.
+void TfmServices::fitColumns()
+{
+    grdMain->header()->resizeSection(grdMain->sectionOf(QStringLiteral("colImg")), ImageColumnWidth);
+    grdMain->FitColumn(QString(), {QStringLiteral("colImg")});
 }

@@ -130,6 +130,7 @@ private:
     QList<GridColumn> listColumns() const;
     void cdsMainBeforeOpen();
     void showCount();
+    void fitColumns();
     void fillDetails();
     void activate();
     void createGroup();
