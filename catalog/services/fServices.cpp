@@ -262,14 +262,14 @@ void TfmServices::SetCaptions()
                                                        {"irMeasure", "Measure"}, {"irNorm", "Norm"}};
     for (const auto &[row, key] : rows)
         SetDetailsText(*inspMain, QLatin1StringView(row), lang(QLatin1StringView(key)), 0);
-    grdAdd->setColumnCaption(QStringLiteral("colAddName"), lang(QStringLiteral("Name")));
-    grdAdd->setColumnCaption(QStringLiteral("colAddArtikul"), lang(QStringLiteral("Artikul")));
+    grdAdd->setColumnCaption(QStringLiteral("colMatName"), lang(QStringLiteral("Name")));
+    grdAdd->setColumnCaption(QStringLiteral("colMatArtikul"), lang(QStringLiteral("Artikul")));
     // The add list's prices are in the document's currency.
-    grdAdd->setColumnCaption(QStringLiteral("colAddPrice"),
+    grdAdd->setColumnCaption(QStringLiteral("colPrice"),
                              DocContext ? GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Price"))
                                               + QStringLiteral(", ") + DocContext->currencyShortName
                                         : lang(QStringLiteral("Price")));
-    grdAdd->setColumnCaption(QStringLiteral("colAddAmount"), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
+    grdAdd->setColumnCaption(QStringLiteral("colAmount"), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
     aNewGrp->setText(lang(QStringLiteral("SvcGroup")) + QStringLiteral("..."));
     aAddDel->setText(commonText(QStringLiteral("Del")));
     aAddSelectAll->setText(commonText(QStringLiteral("SelectAll")));
@@ -648,7 +648,7 @@ bool TfmServices::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grdMain->viewport() && handleGridDragEvent(event))
         return true;
-    if (grdAdd && (watched == grdAdd || watched == grdAdd->viewport()) && handleAddListEvent(watched, event))
+    if (grdAdd && watched == grdAdd->viewport() && handleAddListEvent(event))
         return true;
     const bool handled = TfmBaseRef::eventFilter(watched, event);
     if (watched == grdMain->viewport() && event->type() == QEvent::Resize)

@@ -136,9 +136,7 @@ private:
     void createGroup();
     void groupCreated(int groupId);
     void serviceSaved(int id, int code);
-    // Stands on the amount of add-list line `row` (0-based) alone.
-    void selectAddLine(int row);
-    bool handleAddListEvent(QObject *watched, QEvent *event);
+    bool handleAddListEvent(QEvent *event);
     Row rowAt(int row) const;
 
     // Dragging rows onto the navigation tree and into the add list.

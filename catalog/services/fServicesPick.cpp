@@ -3,9 +3,8 @@
 
 #include "catalog/services/fServices.h"
 
-#include "catalog/goods/pick/AddGoodsToPickList.h"
 #include "catalog/goods/pick/PickListData.h"
-#include "catalog/goods/pick/PickListDelegate.h"
+#include "catalog/goods/pick/PickListGrid.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/DataSetHelpers.h"
@@ -26,7 +25,6 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -53,21 +51,6 @@ int addPageImage(int kind)
     }
 }
 
-QList<int> selectedPosids(const TdnDBGrid &grid)
-{
-    QList<int> posids;
-    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
-    if (!rows)
-        return posids;
-    const TDataSet &lines = *rows->dataSet();
-    const int posid = lines.fieldByName(u"posid")->index();
-    for (const QModelIndex &index : grid.selectionModel()->selectedRows()) {
-        if (const int row = rows->dataSetRow(index); row >= 0)
-            posids.append(lines.valueAt(row, posid).toInt());
-    }
-    return posids;
-}
-
 } // namespace
 
 void TfmServices::setUpAddList()
@@ -80,37 +63,11 @@ void TfmServices::setUpAddList()
     auto *layout = new QVBoxLayout(tsAdd);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdAdd);
-    grdAdd->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grdAdd->setAllowSorting(false);
-    grdAdd->setKeyFieldName(QStringLiteral("posid"));
-    grdAdd->setLayoutOwner(QStringLiteral("TfmServices"));
-    grdAdd->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                            | QAbstractItemView::SelectedClicked);
-    grdAdd->setColumns({
-        GridColumn{.name = QStringLiteral("colAddRecNo"), .fieldName = QStringLiteral("posid"), .tag = 2,
-                   .caption = QStringLiteral("?"), .width = 40,
-                   .getText = [](const QVariant &, int row) { return QString::number(row + 1); }},
-        GridColumn{.name = QStringLiteral("colAddName"), .fieldName = QStringLiteral("name"), .tag = 2, .width = 260},
-        GridColumn{.name = QStringLiteral("colAddArtikul"), .fieldName = QStringLiteral("artikul"), .visible = false},
-        GridColumn{.name = QStringLiteral("colAddAmount"), .fieldName = QStringLiteral("amount"), .width = 90},
-        GridColumn{.name = QStringLiteral("colAddPrice"), .fieldName = QStringLiteral("price"), .width = 110},
-        GridColumn{.name = QStringLiteral("colAddMatID"), .fieldName = QStringLiteral("matid"), .tag = 0,
-                   .visible = false},
-    });
-    grdAdd->setDataSet(mdAdd);
-    grdAdd->setItemDelegate(new PickListDelegate(*grdAdd, grdAdd));
-    // Enter in an open amount editor stores the amount and goes back to the list.
-    connect(grdAdd->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache
-                    && grdAdd->columnName(grdAdd->currentIndex().column()) == u"colAddAmount")
-                    grdMain->setFocus();
-            });
+    SetUpPickListGrid(*grdAdd, *mdAdd, *grdMain, QStringLiteral("TfmServices"));
     grdAdd->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &image) {
         title = GetLangText(Section, QStringLiteral("SvcList"));
         image = pcMain->tabIcon(pcMain->indexOf(tsAdd)).pixmap(16);
     };
-    grdAdd->installEventFilter(this);
     grdAdd->viewport()->installEventFilter(this);
     grdAdd->viewport()->setAcceptDrops(true);
     connect(grdAdd->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
@@ -184,52 +141,26 @@ void TfmServices::AddMatToDoc()
             progress.step();
         }
     }
-    AdjustGrid(grdAdd, QStringLiteral("colAddName"));
-    selectAddLine(mdAdd->recordCount() - 1);
+    EditAmountOf(*grdAdd, mdAdd->recordCount() - 1);
+    UpdateActionList();
     if (!unpriced.isEmpty())
         ShowMessageDlg(GetLangText(Section, QStringLiteral("NoRateForPrice"))
                            .arg(QLocale().toString(OnDate.date(), QLocale::ShortFormat), unpriced.join(QStringLiteral(", "))),
                        mdkWarning, mdbOk);
 }
 
-void TfmServices::selectAddLine(int row)
-{
-    grdAdd->setFocus();
-    const auto *lines = dynamic_cast<const DataSetRows *>(grdAdd->model());
-    const QModelIndex amount = lines->indexOfDataSetRow(row, grdAdd->sectionOf(QStringLiteral("colAddAmount")));
-    grdAdd->clearSelection();
-    grdAdd->selectionModel()->select(amount, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    UpdateActionList();
-    grdAdd->setCurrentIndex(amount);
-    grdAdd->edit(amount);
-}
-
 void TfmServices::RemoveAddLines()
 {
-    ::RemovePickLines(*mdAdd, selectedPosids(*grdAdd));
-    AdjustGrid(grdAdd, QStringLiteral("colAddName"));
-    const QModelIndex focused = grdAdd->currentIndex();
-    grdAdd->clearSelection();
-    if (focused.isValid())
-        grdAdd->selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    RemoveSelectedLines(*grdAdd, *mdAdd);
     UpdateActionList();
 }
 
-// The add list takes services dropped from the list, and Enter in an amount
-// goes back to the list for the next service.
-bool TfmServices::handleAddListEvent(QObject *watched, QEvent *event)
+// The add list takes services dropped from the list.
+bool TfmServices::handleAddListEvent(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched != grdAdd || !enter || grdAdd->columnName(grdAdd->currentIndex().column()) != u"colAddAmount")
-            return false;
-        grdMain->setFocus();
-        return true;
-    }
     case QEvent::Resize:
-        AdjustGrid(grdAdd, QStringLiteral("colAddName"));
+        AdjustGrid(grdAdd, QStringLiteral("colMatName"));
         return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -255,3 +255,15 @@ TEST_F(ServicesListTest, AServiceSavedInAnotherGroupTakesTheListThere)
     list.WMRefresh(Packing, Delivery + TfmServices::GroupSavedBase);
     EXPECT_EQ(treeItem.size(), 1) << "the same group: the tree stays";
 }
+
+TEST_F(ServicesListTest, AGroupTheCardCreatedIsShownAndTheTreeToldItsParent)
+{
+    TfmServices &list = showList(Repairs);
+    QSignalSpy treeItem(&list, &TdnBaseFrame::WMSetTreeItem);
+    list.WMRefresh(Pistons, TfmServices::rcGroupCreated);
+    EXPECT_EQ(list.GrpID, Pistons);
+    ASSERT_EQ(treeItem.size(), 1);
+    EXPECT_EQ(treeItem[0][0].toInt(), Pistons);
+    EXPECT_EQ(treeItem[0][1].toInt(), Engines);
+    EXPECT_EQ(list.ShownIds(), QList<int>{Boring});
+}

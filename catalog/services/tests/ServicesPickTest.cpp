@@ -92,7 +92,7 @@ TEST_F(ServicesPick, ForADocumentOnlyTheAddListIsShownAndSelectWaitsForALine)
     EXPECT_EQ(visibleTabs, QStringList{QStringLiteral("tsAdd")});
     EXPECT_EQ(list.pcMain->currentWidget(), list.tsAdd);
     EXPECT_TRUE(list.pcMain->isVisible());
-    EXPECT_EQ(list.grdAdd->columnCaption(QStringLiteral("colAddPrice")), QStringLiteral("Price, USD"));
+    EXPECT_EQ(list.grdAdd->columnCaption(QStringLiteral("colPrice")), QStringLiteral("Price, USD"));
     EXPECT_EQ(list.grdMain->columnCaption(QStringLiteral("colPrice")), QStringLiteral("Price"))
         << "the list shows each service's own currency";
     EXPECT_TRUE(list.HasOwnSelectRule());
