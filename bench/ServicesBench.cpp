@@ -71,7 +71,8 @@ begin
     "s" = mod("n" / "tops", "subs" + 1);
     insert into services (svcid, pid, isgrp, name, artikul, mid, price, currid, isnormed, norm, istransport, notes)
     values (:"n", :"first" + :"t" * 100 + :"s", 0, 'Service ' || lpad(mod(:"n" * 7919, 100000), 5, '0'),
-            'S-' || :"n", 1, 1 + mod(:"n", 97), 1 + mod(:"n", 2), mod(:"n", 3), 1.5, mod(:"n", 5), 'Notes ' || :"n");
+            'S-' || :"n", 1, 1 + mod(:"n", 97), 1 + mod(:"n", 2), mod(:"n", 2), 1.5, iif(mod(:"n", 5) = 0, 1, 0),
+            'Notes ' || :"n");
     "n" = "n" + 1;
   end
 end

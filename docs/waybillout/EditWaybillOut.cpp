@@ -1204,11 +1204,11 @@ void TfrmEditWaybillOut::aAddMatListExecute()
 // price type; the partner and the VAT payer are not its business.
 void TfrmEditWaybillOut::aAddSvcListExecute()
 {
-    DocContextRecord context = pickContext();
-    context.kaid = 0;
-    context.entIsNdsPayer = false;
-    context.pickImageKind = ServicesPickImage;
     try {
+        DocContextRecord context = pickContext();
+        context.kaid = 0;
+        context.entIsNdsPayer = false;
+        context.pickImageKind = ServicesPickImage;
         ShowModalServices(this, context, OnDate);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
