@@ -7,6 +7,7 @@
 #include "catalog/goods/Register.h"
 #include "catalog/groups/Register.h"
 #include "catalog/history/Register.h"
+#include "catalog/services/Register.h"
 #include "catalog/stock/Register.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -20,4 +21,5 @@ void RegisterCatalogForms(FormRegistry &forms)
     RegisterGoodsForms(forms);
     RegisterGroupForms(forms);
     RegisterStockForms(forms);
+    RegisterServicesForms(forms);
 }

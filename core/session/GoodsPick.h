@@ -41,15 +41,15 @@ struct GoodsPickLine
 };
 
 // The pick list a document takes over when its pick window is confirmed, in
-// line order. posType is the kind of the positions: 0, goods.
+// line order. posType is the kind of the positions: 0 goods, 1 services.
 struct GoodsPickList
 {
     int posType = 0;
     QList<GoodsPickLine> lines;
 };
 
-// The goods list inside a pick window opened for a document: it keeps the
-// document's context for the prices of the lines it adds.
+// The goods or services list inside a pick window opened for a document: it
+// keeps the document's context for the prices of the lines it adds.
 class IGoodsPickFrame
 {
 public:

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int GoodsPickView = 6;
+constexpr int ServicesPickView = 16;
 constexpr int StockByWarehouseView = 5;
 
 std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section)
@@ -78,14 +79,30 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
     return picker->showModal();
 }
 
+namespace {
+
+// A picker on a list that picks for the document of `context`.
+int showDocumentPicker(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date,
+                       const DocContextRecord &context)
+{
+    const std::unique_ptr<IPickWindow> picker = preparedPicker(owner, frameKind, viewType, section, date, 0);
+    IGoodsPickFrame *frame = picker->goodsFrame();
+    if (!frame)
+        throw std::logic_error(QStringLiteral("the picker shows no %1").arg(section).toStdString());
+    frame->setDocContext(context);
+    return picker->showModal();
+}
+
+} // namespace
+
 int ShowModalGoods(QWidget *owner, const DocContextRecord &context)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalGoods");
-    const std::unique_ptr<IPickWindow> picker =
-        preparedPicker(owner, fkGoods, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, 0);
-    IGoodsPickFrame *frame = picker->goodsFrame();
-    if (!frame)
-        throw std::logic_error("the goods picker shows no goods list");
-    frame->setDocContext(context);
-    return picker->showModal();
+    return showDocumentPicker(owner, fkGoods, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, context);
+}
+
+int ShowModalServices(QWidget *owner, const DocContextRecord &context, const QDateTime &date)
+{
+    TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalServices");
+    return showDocumentPicker(owner, fkServices, ServicesPickView, QStringLiteral("TfmServices"), date, context);
 }

@@ -39,6 +39,9 @@ struct DocContextRecord
     double rate = 0;
     double nds = 0;  // VAT rate in percent
     bool entIsNdsPayer = false;  // the own enterprise pays VAT
+    // The picture the services list gives its add list: 0 incoming waybill,
+    // 1 outgoing waybill, 2 invoice, 3 customer order.
+    int pickImageKind = 0;
 };
 
 // What ShowModalWH narrows the stock view to: nothing, a partner id (the
@@ -71,7 +74,8 @@ public:
     virtual void SetID(int id) = 0;
     // nullptr unless the window shows the stock view.
     virtual IStockPickFrame *stockFrame() = 0;
-    // nullptr unless the window shows the goods list.
+    // nullptr unless the window shows a list that picks for a document (the
+    // goods list, the services list).
     virtual IGoodsPickFrame *goodsFrame() { return nullptr; }
     // The modal result: 1 confirmed, 2 cancelled.
     virtual int showModal() = 0;
@@ -95,3 +99,11 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
 // its slot WMPickList(GoodsPickList, int frameKind) before it closes. Answers
 // the modal result; throws std::runtime_error when the shell has no picker.
 int ShowModalGoods(QWidget *owner, const DocContextRecord &context);
+
+// Opens the services list as a picker for the document described by
+// `context`, on the working date `date`, which the prices of its add list are
+// converted on. Confirmed, it hands `owner` the add list through the same slot
+// WMPickList(GoodsPickList, int frameKind), with the services' kind of
+// positions. Answers the modal result; throws std::runtime_error when the
+// shell has no picker.
+int ShowModalServices(QWidget *owner, const DocContextRecord &context, const QDateTime &date);

@@ -72,7 +72,6 @@ constexpr int PersonsViewType = 8;
 constexpr int CashDesksViewType = 19;
 constexpr int GoodsFrameKind = 4;
 constexpr int ServicesFrameKind = 26;
-constexpr int ServicesViewType = 16;
 // The posting right is the incoming waybills journal's, whoever opened the dialog.
 const QString JournalClass = QStringLiteral("TfmWaybill");
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
@@ -1148,7 +1147,7 @@ void TfrmEditWaybill::aAddMatListExecute()
 void TfrmEditWaybill::aAddSvcListExecute()
 {
     takePickParams();
-    ShowModalRef(this, ServicesFrameKind, ServicesViewType, QStringLiteral("TfmServices"), OnDate, 0, 0);
+    ShowModalServices(this, PickParams, OnDate);
 }
 
 // The reference list of the control in use; its answer comes as WMRefresh.

@@ -77,7 +77,8 @@ constexpr int OutgoingWaybillSettings = 2;
 constexpr int IncomingPaymentSettings = 6;
 constexpr int CustomerContract = -8;
 constexpr int CustomerOrders = -16;
-constexpr int ServicesViewType = 16;
+// The services list's picture of an outgoing waybill's add list.
+constexpr int ServicesPickImage = 1;
 // The pickers show at most so many characters of the currency's name.
 constexpr int PickCurrencyNameLength = 10;
 
@@ -1200,10 +1201,16 @@ void TfrmEditWaybillOut::aAddMatListExecute()
     }
 }
 
+// The services list takes the document's currency, rate, date, VAT rate and
+// price type; the partner and the VAT payer are not its business.
 void TfrmEditWaybillOut::aAddSvcListExecute()
 {
     try {
-        ShowModalRef(this, fkServices, ServicesViewType, QStringLiteral("TfmServices"), OnDate, 0, 0);
+        DocContextRecord context = pickContext();
+        context.kaid = 0;
+        context.entIsNdsPayer = false;
+        context.pickImageKind = ServicesPickImage;
+        ShowModalServices(this, context, OnDate);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }

@@ -21,10 +21,10 @@ namespace {
 // The lists of the navigation data that later work builds; their nodes show
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
-    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmBundles"),    QStringLiteral("TfmFinance"),
+    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmFinance"),
     QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
-    QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),  QStringLiteral("TfmServices"),
+    QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),
     QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWaybillMov"),

@@ -6,7 +6,7 @@
 #include "catalog/goods/edit/GoodsListRows.h"
 #include "catalog/goods/pick/AddGoodsToPickList.h"
 #include "catalog/goods/pick/PickListData.h"
-#include "catalog/goods/pick/PickListDelegate.h"
+#include "catalog/goods/pick/PickListGrid.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
@@ -56,22 +56,6 @@ void answerCaller(QWidget *caller, const char *signature, Args &&...args)
 QString shortText(const QString &value)
 {
     return value.left(GoodsPickRecord::MaxTextLength);
-}
-
-QList<int> selectedPosids(const TdnDBGrid &grid)
-{
-    QList<int> posids;
-    const auto *rows = dynamic_cast<const DataSetRows *>(grid.model());
-    if (!rows)
-        return posids;
-    const TDataSet &lines = *rows->dataSet();
-    const int posid = lines.fieldByName(u"posid")->index();
-    for (const QModelIndex &index : grid.selectionModel()->selectedRows()) {
-        const int row = rows->dataSetRow(index);
-        if (row >= 0)
-            posids.append(lines.valueAt(row, posid).toInt());
-    }
-    return posids;
 }
 
 // Moving goods between the list and the pick list by dragging: rows of the
@@ -150,30 +134,6 @@ private:
     bool m_pressed = false;
 };
 
-// Enter in the quantity goes back to the list for the next goods.
-class QuantityEnter : public QObject
-{
-public:
-    explicit QuantityEnter(TfmMaterials &list) : QObject(&list), m_list(list) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const QModelIndex current = m_list.grdMats->currentIndex();
-        if (!enter || m_list.grdMats->columnName(current.column()) != u"colAmount")
-            return false;
-        m_list.dbgMaterials->setFocus();
-        return true;
-    }
-
-private:
-    TfmMaterials &m_list;
-};
-
 } // namespace
 
 void TfmMaterials::setUpPickList()
@@ -186,36 +146,10 @@ void TfmMaterials::setUpPickList()
     auto *layout = new QVBoxLayout(tsAdd);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdMats);
-    grdMats->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grdMats->setAllowSorting(false);
-    grdMats->setKeyFieldName(QStringLiteral("posid"));
-    grdMats->setLayoutOwner(QStringLiteral("TfmMaterials"));
-    grdMats->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                             QAbstractItemView::SelectedClicked);
-    grdMats->setColumns({
-        GridColumn{.name = QStringLiteral("colRecNo"), .fieldName = QStringLiteral("posid"), .tag = 2,
-                   .caption = QStringLiteral("?"), .width = 40,
-                   .getText = [](const QVariant &, int row) { return QString::number(row + 1); }},
-        GridColumn{.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("name"), .tag = 2, .width = 260},
-        GridColumn{.name = QStringLiteral("colMatArtikul"), .fieldName = QStringLiteral("artikul"), .visible = false},
-        GridColumn{.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("amount"), .width = 90},
-        GridColumn{.name = QStringLiteral("colPrice"), .fieldName = QStringLiteral("price"), .width = 110},
-        GridColumn{.name = QStringLiteral("colMatID"), .fieldName = QStringLiteral("matid"), .tag = 0,
-                   .visible = false},
-    });
-    grdMats->setDataSet(mdMats);
-    grdMats->setItemDelegate(new PickListDelegate(*grdMats, grdMats));
-    // Enter in an open quantity editor stores the quantity and goes back as well.
-    connect(grdMats->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache &&
-                    grdMats->columnName(grdMats->currentIndex().column()) == u"colAmount")
-                    dbgMaterials->setFocus();
-            });
+    SetUpPickListGrid(*grdMats, *mdMats, *dbgMaterials, QStringLiteral("TfmMaterials"));
     grdMats->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &) {
         title = text(Section, QStringLiteral("MatList"));
     };
-    grdMats->installEventFilter(new QuantityEnter(*this));
     grdMats->viewport()->installEventFilter(new PickListDragging(*this));
     grdMats->viewport()->setAcceptDrops(true);
     connect(grdMats->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
@@ -303,28 +237,13 @@ void TfmMaterials::AddMatToDoc()
     const QList<GoodsListRow> rows = ReadGoodsListRows(*cdsMaterials, SelectedDataSetRows());
     if (AddGoodsToPickList(Connection(), *DocContext, rows, *mdMats).isEmpty())
         return;
-    AdjustGrid(grdMats, QStringLiteral("colMatName"));
-    grdMats->setFocus();
-    // The grid keeps the line it stood on when its rows are built anew: the
-    // quantity to type is the last line's.
-    const auto *lines = dynamic_cast<const DataSetRows *>(grdMats->model());
-    const QModelIndex amount =
-        lines->indexOfDataSetRow(mdMats->recordCount() - 1, grdMats->sectionOf(QStringLiteral("colAmount")));
-    grdMats->clearSelection();
-    grdMats->selectionModel()->select(amount, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EditAmountOf(*grdMats, mdMats->recordCount() - 1);
     UpdateActionList();
-    grdMats->setCurrentIndex(amount);
-    grdMats->edit(amount);
 }
 
 void TfmMaterials::RemovePickLines()
 {
-    ::RemovePickLines(*mdMats, selectedPosids(*grdMats));
-    AdjustGrid(grdMats, QStringLiteral("colMatName"));
-    const QModelIndex focused = grdMats->currentIndex();
-    grdMats->clearSelection();
-    if (focused.isValid())
-        grdMats->selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    RemoveSelectedLines(*grdMats, *mdMats);
     UpdateActionList();
 }
 

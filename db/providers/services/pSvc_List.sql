@@ -1,8 +1,8 @@
 -- right: TfmServices view
 -- macro m: condition
--- The services (never the groups) with their measure, currency and group, by
--- name: those of group :pid when it is given, all others otherwise. The macro
--- m adds a condition on them (s).
+-- The services (never their groups) with their measure, currency and group;
+-- with :pid only those right under group :pid. m narrows them further by the
+-- services' own columns (alias s), as the services list does by group.
 select s.svcid, s.name, s.artikul, ms.shortname as msrname, s.price, c.shortname, s.mid, s.currid,
   g.name as grpname, s.istransport, s.isnormed, s.norm, s.notes, s.pid
 from services s

@@ -8,6 +8,7 @@
 #include "docs/waybillout/tests/WaybillOutSeed.h"
 
 #include "catalog/Register.h"
+#include "catalog/services/fServices.h"
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/actions/ClassDialog.h"
 #include "common/MessageDlg.h"
@@ -523,6 +524,51 @@ TEST_F(WaybillEditor, TheGoodsListCommandOpensTheStockViewAndTheGoodsPickedThere
     }
     std::sort(goods.begin(), goods.end());
     EXPECT_EQ(goods, (QList<int>{Nut, Bolt}));
+    EXPECT_TRUE(dialog->PosModified);
+}
+
+// The services list opens for the document: priced in its currency on the
+// working date (a dollar is 42 then), and its add list comes back as positions.
+TEST_F(WaybillEditor, TheServicesListCommandOpensTheServicesListForTheDocumentInItsCurrency)
+{
+    InstallNavigationWindow();
+    if (!Forms().find(QStringLiteral("TfmServices")))
+        RegisterCatalogForms(Forms());
+    NavigationPickers pickers;
+    pickers.onMessage = shell.onMessage;
+    SetClientShell(&pickers);
+    open(0);
+    show();
+    dialog->cbCurr->SetKeyValue(Dollar);
+    dialog->requestActionUpdate();
+    QTest::qWait(250);
+    ASSERT_TRUE(dialog->aAddSvcList->isEnabled());
+    EXPECT_NE(dialog->aAddSvcList->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
+    std::optional<DocContextRecord> handed;
+    SetModalAnswerer([&](QDialog &shown) {
+        auto *picker = dynamic_cast<TfrmCCMain *>(&shown);
+        ASSERT_NE(picker, nullptr) << "the services list opens in a picker";
+        auto *services = dynamic_cast<TfmServices *>(picker->CurrentFrame());
+        ASSERT_NE(services, nullptr);
+        handed = services->DocContext;
+        services->DoRefresh(0, TfmServices::rcRoot);
+        services->cdsMain->locate(QStringLiteral("svcid"), {Delivery});
+        services->SelectFocusedNode();
+        services->AddMatToDoc();
+        picker->requestActionUpdate();
+        QTest::qWait(250);
+        QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
+    });
+
+    dialog->aAddSvcList->trigger();
+    SetClientShell(&shell);
+
+    ASSERT_TRUE(handed.has_value()) << "the list knows the document";
+    EXPECT_EQ(handed->currid, Dollar);
+    EXPECT_EQ(handed->pickImageKind, 1);
+    EXPECT_EQ(handed->kaid, 0);
+    ASSERT_EQ(rows(), (QList<Row>{{-1, Delivery, ptService, 1}}));
+    EXPECT_DOUBLE_EQ(position(-1).price, 0.238095) << "10 in the base currency at 42";
     EXPECT_TRUE(dialog->PosModified);
 }
 

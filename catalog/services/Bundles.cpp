@@ -1,0 +1,89 @@
+#include "catalog/services/Bundles.h"
+
+#include "common/LangText.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/ProgramImages.h"
+
+#include <QLabel>
+
+#include <QAction>
+
+namespace {
+
+// Bundle documents have no kind of their own among the documents.
+constexpr int NoDocumentKind = 0;
+constexpr int NoPrintedForm = -1;
+constexpr int ImageColumnWidth = 22;
+
+} // namespace
+
+TfmBundles::TfmBundles(QWidget *parent) : TfmBaseWBDoc(parent)
+{
+    setObjectName(QStringLiteral("fmBundles"));
+    KeyField = QStringLiteral("wbillid");
+}
+
+TfmBundles::~TfmBundles() = default;
+
+int TfmBundles::DocKind() const
+{
+    return NoDocumentKind;
+}
+
+int TfmBundles::PrintKind() const
+{
+    return NoPrintedForm;
+}
+
+QList<GridColumn> TfmBundles::ListColumns() const
+{
+    QList<GridColumn> columns{{.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 0,
+                               .caption = QStringLiteral(" "), .width = ImageColumnWidth,
+                               .icon = [](const QVariant &) { return ProgramIcon(piBundles); }}};
+    for (const GridColumn &column : TfmBaseWBDoc::ListColumns()) {
+        if (column.name == u"colChecked" || column.name == u"colNum" || column.name == u"colOnDate"
+            || column.name == u"colNotes" || column.name == u"colID")
+            columns.append(column);
+    }
+    for (GridColumn &column : columns) {
+        if (column.name == u"colNotes") {
+            column.visible = true;
+            column.width = 300;
+        }
+    }
+    return columns;
+}
+
+void TfmBundles::DoRefresh(int id, int param)
+{
+    TfmBaseWBDoc::DoRefresh(id, param);
+    stCount->setText(QString::number(grdMain->model() ? grdMain->model()->rowCount() : 0));
+}
+
+// No dialog edits a bundle document: these commands do nothing.
+void TfmBundles::DoInsert() {}
+
+void TfmBundles::DoProperties() {}
+
+void TfmBundles::DoPatternInsert() {}
+
+void TfmBundles::DoDelete() {}
+
+void TfmBundles::DoCopy() {}
+
+void TfmBundles::DoExcel(QAbstractItemView *) {}
+
+void TfmBundles::SetCaptions()
+{
+    TfmBaseWBDoc::SetCaptions();
+    setWindowTitle(GetLangText(QStringLiteral("fmBundles"), QStringLiteral("Title")));
+    emit WMSetParentCaption(windowTitle());
+}
+
+void TfmBundles::UpdateActionList()
+{
+    TfmBaseWBDoc::UpdateActionList();
+    for (QAction *editing : {aNew, aProperties, aPatternInsert, aDel, aCheck, aCopy, aPaste, aExcel})
+        editing->setEnabled(false);
+    TfmBaseRef::UpdateActionList();
+}
