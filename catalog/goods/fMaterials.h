@@ -2,6 +2,7 @@
 
 #include "core/session/ModalOpeners.h"
 #include "kit/forms/dnBaseFrame.h"
+#include "kit/widgets/DragStart.h"
 #include "shell/navigation/NavigationFrames.h"
 
 #include <QList>
@@ -315,6 +316,5 @@ private:
     // The height of the detail pages the user left, until it is applied.
     std::optional<int> m_storedPaneHeight;
     // Dragging rows of the list.
-    QPoint m_pressPosition;
-    bool m_pressed = false;
+    DragStart m_dragStart;
 };

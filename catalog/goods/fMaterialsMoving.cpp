@@ -22,7 +22,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 
 namespace {
 
@@ -121,25 +120,11 @@ void TfmMaterials::startRowDrag()
 
 bool TfmMaterials::handleGridDragEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressed = mouse->button() == Qt::LeftButton;
-        m_pressPosition = mouse->position().toPoint();
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        return false;
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton)
-            || (mouse->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        m_pressed = false;
+    if (m_dragStart.startsDrag(event)) {
         runReporting([this] { startRowDrag(); });
         return true;
     }
+    switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);

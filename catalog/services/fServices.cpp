@@ -28,14 +28,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -598,34 +596,10 @@ GoodsDragRecord TfmServices::dragRecord() const
 
 bool TfmServices::handleGridDragEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressed = mouse->button() == Qt::LeftButton;
-        m_pressPosition = mouse->position().toPoint();
+    if (!m_dragStart.startsDrag(event) || SelectedRows().isEmpty())
         return false;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        return false;
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton)
-            || (mouse->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        m_pressed = false;
-        if (SelectedRows().isEmpty())
-            return false;
-        const GoodsDragRecord record = dragRecord();
-        auto *drag = new QDrag(grdMain);
-        drag->setMimeData(record.toMimeData());
-        drag->mimeData()->setText(record.Caption);
-        drag->exec(Qt::MoveAction);
-        return true;
-    }
-    default:
-        return false;
-    }
+    dragRecord().exec(grdMain);
+    return true;
 }
 
 // ---- the grid's keys and mouse

@@ -3,10 +3,10 @@
 #include "core/session/GoodsPick.h"
 #include "core/session/ModalOpeners.h"
 #include "kit/forms/fmBaseRef.h"
+#include "kit/widgets/DragStart.h"
 #include "shell/navigation/NavigationFrames.h"
 
 #include <QList>
-#include <QPoint>
 #include <optional>
 
 class QLabel;
@@ -143,6 +143,5 @@ private:
     bool handleGridDragEvent(QEvent *event);
     GoodsDragRecord dragRecord() const;
 
-    QPoint m_pressPosition;
-    bool m_pressed = false;
+    DragStart m_dragStart;
 };

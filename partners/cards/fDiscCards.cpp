@@ -20,10 +20,8 @@
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <stdexcept>
 
 namespace {
@@ -346,27 +344,8 @@ bool TfmDiscCards::eventFilter(QObject *watched, QEvent *event)
 // A press and a move over the selected cards drags them all.
 bool TfmDiscCards::handleDrag(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressed = mouse->button() == Qt::LeftButton;
-        m_pressPosition = mouse->position().toPoint();
+    if (!m_dragStart.startsDrag(event) || SelectedCards().isEmpty())
         return false;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressed = false;
-        return false;
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton)
-            || (mouse->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance()
-            || SelectedCards().isEmpty())
-            return false;
-        m_pressed = false;
-        dragRecord().exec(grdMain);
-        return true;
-    }
-    default:
-        return false;
-    }
+    dragRecord().exec(grdMain);
+    return true;
 }

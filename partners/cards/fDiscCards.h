@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/forms/fmBaseRef.h"
+#include "kit/widgets/DragStart.h"
 
-#include <QPoint>
 
 struct GoodsDragRecord;
 
@@ -64,6 +64,5 @@ private:
     void fitColumns();
     bool handleDrag(QEvent *event);
 
-    QPoint m_pressPosition;
-    bool m_pressed = false;
+    DragStart m_dragStart;
 };
