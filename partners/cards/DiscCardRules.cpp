@@ -10,19 +10,19 @@ constexpr int SaleKind = -1;
 
 } // namespace
 
-double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover, double ownPercent)
+double GetNewDiscValue(const QList<AccumThreshold> &thresholds, double turnover, double ownPercent)
 {
-    std::optional<CardThreshold> reached;
-    for (const CardThreshold &row : thresholds) {
+    std::optional<AccumThreshold> reached;
+    for (const AccumThreshold &row : thresholds) {
         if (row.threshold <= turnover && (!reached || row.threshold > reached->threshold))
             reached = row;
     }
     return reached ? reached->percent : ownPercent;
 }
 
-double StartPercent(const QList<CardThreshold> &thresholds)
+double StartPercent(const QList<AccumThreshold> &thresholds)
 {
-    for (const CardThreshold &row : thresholds) {
+    for (const AccumThreshold &row : thresholds) {
         if (row.threshold == 0)
             return row.percent;
     }

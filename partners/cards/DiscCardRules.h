@@ -6,22 +6,22 @@
 
 // One turnover threshold of an accumulative card or group: from `threshold`
 // on, `percent` applies.
-struct CardThreshold
+struct AccumThreshold
 {
     double threshold = 0;
     double percent = 0;
 
-    bool operator==(const CardThreshold &) const = default;
+    bool operator==(const AccumThreshold &) const = default;
 };
 
 // The percent of an accumulative card whose purchases reached `turnover`: that
 // of the highest threshold reached, whatever the order of `thresholds`. Below
 // the first threshold, or without thresholds, the card keeps `ownPercent`.
-double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover, double ownPercent);
+double GetNewDiscValue(const QList<AccumThreshold> &thresholds, double turnover, double ownPercent);
 
 // The percent a new accumulative card starts with: that of its threshold 0,
 // else 0.
-double StartPercent(const QList<CardThreshold> &thresholds);
+double StartPercent(const QList<AccumThreshold> &thresholds);
 
 // A card number drawn from a group's sequence: the prefix, the value in
 // decimal without leading zeros, the suffix.

@@ -584,14 +584,14 @@ QVariant TfrmEditDiscCards::expireValue() const
     return QDateTime(edExpireDate->typedDate(), QTime());
 }
 
-QList<CardThreshold> TfrmEditDiscCards::Thresholds() const
+QList<AccumThreshold> TfrmEditDiscCards::Thresholds() const
 {
-    QList<CardThreshold> rows;
+    QList<AccumThreshold> rows;
     const int threshold = mdAccum->fieldByName(ThresholdField)->index();
     const int percent = mdAccum->fieldByName(PercentField)->index();
     for (int row = 0; row < mdAccum->recordCount(); ++row)
         rows.append({mdAccum->valueAt(row, threshold).toDouble(), mdAccum->valueAt(row, percent).toDouble()});
-    std::sort(rows.begin(), rows.end(), [](const CardThreshold &a, const CardThreshold &b) { return a.threshold < b.threshold; });
+    std::sort(rows.begin(), rows.end(), [](const AccumThreshold &a, const AccumThreshold &b) { return a.threshold < b.threshold; });
     return rows;
 }
 
@@ -701,7 +701,7 @@ void TfrmEditDiscCards::writeGroup(int id, bool isNew)
 
 void TfrmEditDiscCards::writeThresholds(const QString &provider, const QString &keyField, int id)
 {
-    for (const CardThreshold &row : Thresholds()) {
+    for (const AccumThreshold &row : Thresholds()) {
         ExecuteProvider(Connection(), provider,
                         {{keyField, id}, {ThresholdField, row.threshold}, {PercentField, row.percent}});
     }

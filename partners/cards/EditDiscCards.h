@@ -116,7 +116,7 @@ public:
     // The percent of the card for a turnover, by the thresholds shown.
     double GetNewDiscValue(double turnover) const;
     // The thresholds shown, lowest first.
-    QList<CardThreshold> Thresholds() const;
+    QList<AccumThreshold> Thresholds() const;
     // The number drawn for the card shown, not yet stored; none when none was.
     std::optional<qint64> DrawnNumber() const;
 

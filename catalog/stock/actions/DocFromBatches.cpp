@@ -34,14 +34,14 @@ QString orderDialogClass()
     return QStringLiteral("TfrmEditOrderTmp");
 }
 
-BatchListResult batchListFor(BatchDocument document, const QList<ChosenBatch> &chosen)
+BatchListResult batchListFor(BatchDocument document, const QList<ChosenBatchRow> &chosen)
 {
     BatchListResult result;
     if (chosen.isEmpty())
         return result;
     const int firstWarehouse = chosen.first().wid;
     QStringList posids;
-    for (const ChosenBatch &batch : chosen) {
+    for (const ChosenBatchRow &batch : chosen) {
         if (takesOneWarehouse(document) && batch.wid != firstWarehouse) {
             result.sameWarehouse = false;
             return result;

@@ -20,7 +20,7 @@ BatchDocumentDialog dialogOf(BatchDocument document);
 QString orderDialogClass();
 
 // A chosen batch row as the batches page shows it.
-struct ChosenBatch
+struct ChosenBatchRow
 {
     int posid = 0;
     int wid = 0;
@@ -37,4 +37,4 @@ struct BatchListResult
 
 // Movements and write-offs take from one warehouse only; every document takes
 // only the batches of which something is free, in the order they were chosen.
-BatchListResult batchListFor(BatchDocument document, const QList<ChosenBatch> &chosen);
+BatchListResult batchListFor(BatchDocument document, const QList<ChosenBatchRow> &chosen);

@@ -198,13 +198,13 @@ void WMatActions::recalc(bool all)
     }, [this] { m_frame.DoRefresh(0, 0); });
 }
 
-QList<ChosenBatch> WMatActions::chosenBatches() const
+QList<ChosenBatchRow> WMatActions::chosenBatches() const
 {
-    QList<ChosenBatch> batches;
+    QList<ChosenBatchRow> batches;
     TDataSet &rows = *m_frame.cdsPrice;
     for (int row : TfmWMat::SelectedRows(*m_frame.grdPrice)) {
         const TDataSet::RowReader reader(rows, row);
-        batches << ChosenBatch{rows.fieldByName(u"POSID")->asInteger(), rows.fieldByName(u"WID")->asInteger(),
+        batches << ChosenBatchRow{rows.fieldByName(u"POSID")->asInteger(), rows.fieldByName(u"WID")->asInteger(),
                                rows.fieldByName(u"REMAIN")->asFloat(), rows.fieldByName(u"reserved")->asFloat()};
     }
     return batches;

@@ -41,7 +41,7 @@ private:
     void locateAnalogue(int matID, const QString &name);
     void recalc(bool all);
     void createFromBatches(BatchDocument document);
-    QList<ChosenBatch> chosenBatches() const;
+    QList<ChosenBatchRow> chosenBatches() const;
     void writeOffAll(bool rePosting);
     QList<int> warehousesToWriteOff() const;
     void orderMinRsv();

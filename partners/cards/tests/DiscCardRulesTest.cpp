@@ -8,14 +8,14 @@
 
 namespace {
 
-const QList<CardThreshold> ThreeSteps{{0, 3}, {1000, 5}, {5000, 7}};
+const QList<AccumThreshold> ThreeSteps{{0, 3}, {1000, 5}, {5000, 7}};
 // Unsorted on purpose, and without a threshold 0.
-const QList<CardThreshold> FromHundred{{1000, 5}, {100, 2}};
+const QList<AccumThreshold> FromHundred{{1000, 5}, {100, 2}};
 
 struct PercentCase
 {
     const char *name;
-    QList<CardThreshold> thresholds;
+    QList<AccumThreshold> thresholds;
     double turnover;
     double ownPercent;
     double expected;

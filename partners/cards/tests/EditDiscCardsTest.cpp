@@ -137,7 +137,7 @@ TEST_F(CardsTest, ChoosingAnotherGroupGivesTheNumberBackAndTakesTheNewGroupsOnYe
     EXPECT_TRUE(messages.first().text.contains(QStringLiteral("Accumulating")));
     EXPECT_EQ(lastNumber(Gold), 70) << "the Gold number went back";
     EXPECT_EQ(card->cbDiscType->currentIndex(), 1) << "the new group's discount";
-    EXPECT_EQ(card->Thresholds(), (QList<CardThreshold>{{0, 3}, {1000, 5}}));
+    EXPECT_EQ(card->Thresholds(), (QList<AccumThreshold>{{0, 3}, {1000, 5}}));
     EXPECT_EQ(card->edNum->text(), QStringLiteral("A-71/1")) << "a group numbered by hand leaves the number as it is";
     EXPECT_FALSE(card->DrawnNumber().has_value());
 }
@@ -161,7 +161,7 @@ TEST_P(StoredPercent, FollowsTheThresholdsAndBelowTheFirstTheCardsOwn)
     EXPECT_DOUBLE_EQ(applied->fieldByName(u"onvalue")->asFloat(), c.expected);
     auto card = dialog(Accumulating, c.cardid);
     EXPECT_EQ(card->cbDiscType->currentIndex(), 1);
-    EXPECT_EQ(card->Thresholds(), (QList<CardThreshold>{{100, 2}, {1000, 5}}));
+    EXPECT_EQ(card->Thresholds(), (QList<AccumThreshold>{{100, 2}, {1000, 5}}));
     card->aOK->trigger();
     EXPECT_DOUBLE_EQ(this->card(c.cardid)->fieldByName(u"onvalue")->asFloat(), c.expected);
 }
@@ -178,7 +178,7 @@ TEST_F(CardsTest, AnAccumulativeCardNeedsItsThresholdsFilledIn)
     card->cbDiscType->setCurrentIndex(1);
     EXPECT_TRUE(card->grdAccum->isVisible());
     EXPECT_FALSE(card->edOnValue->isVisible());
-    EXPECT_EQ(card->Thresholds(), (QList<CardThreshold>{{0, 5}})) << "a new card starts with 0 -> 5 %";
+    EXPECT_EQ(card->Thresholds(), (QList<AccumThreshold>{{0, 5}})) << "a new card starts with 0 -> 5 %";
     card->edNum->setText(QStringLiteral("P-ACC"));
     card->edKAgent->SetID(Anna);
     card->aAdd->trigger();
@@ -198,7 +198,7 @@ TEST_F(CardsTest, AnAccumulativeCardNeedsItsThresholdsFilledIn)
     ASSERT_EQ(messages.size(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     card->aDel->trigger();
-    EXPECT_EQ(card->Thresholds(), (QList<CardThreshold>{{0, 5}}));
+    EXPECT_EQ(card->Thresholds(), (QList<AccumThreshold>{{0, 5}}));
     card->mdAccum->first();
     card->mdAccum->edit();
     card->mdAccum->fieldByName(u"onvalue")->setValue(-1);

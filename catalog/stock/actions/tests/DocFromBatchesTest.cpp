@@ -11,7 +11,7 @@ struct BatchCase
 {
     const char *name;
     BatchDocument document;
-    QList<ChosenBatch> chosen;
+    QList<ChosenBatchRow> chosen;
     bool sameWarehouse;
     QString posids;
 };
