@@ -284,7 +284,7 @@ void TfrmEditContr::SetCaptions()
     TfrmBaseWBDocOut::SetCaptions();
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({waybillText("KAgent") + QStringLiteral(";name")});
-    gbPos->setCaption(u' ' + contr("Specification") + u' ');
+    gbPos->setCaption(u' ' + contr("ContrGoods") + u' ');
     lCurr->setText(waybillText("Curr") + u':');
     lPersonname->setText(contr("Responsible") + u':');
     lToDate->setText(contr("ToDate") + u':');
