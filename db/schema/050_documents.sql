@@ -25,6 +25,7 @@ create sequence gen_orderin;
 create sequence gen_orderout;
 
 create sequence gen_docid;
+create sequence gen_contrdet;
 
 create exception e_doc_no_row 'The document @1 does not exist';
 create exception e_pos_id_taken 'Position id @1 is already used by @2';
@@ -486,6 +487,16 @@ create table waybillpay (
 );
 
 set term ^ ;
+
+/* A contract line without an id takes the next one of its sequence; one given
+   its id moves the sequence past it. */
+create trigger trg_contrdet_id for contrdet active before insert position 0 as
+begin
+  if (new.cdid is null) then
+    new.cdid = next value for gen_contrdet;
+  else
+    execute procedure sp_seq_past('GEN_CONTRDET', new.cdid);
+end^
 
 /* A register row given its id by whoever copies it moves the sequence past it. */
 create trigger trg_docs_id for docs active before insert position 0 as

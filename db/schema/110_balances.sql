@@ -159,6 +159,31 @@ from contracts c
 left join v_contract_docs t on t.docid = c.docid
 group by c.docid, c.amount, c.summ;
 
+/* A contract's status moves only along its transitions: a draft comes into
+   force; a contract in force goes back to draft while no document is linked to
+   it, is broken, or is fulfilled once shipped and paid in full (to the cent);
+   a broken or fulfilled contract comes back into force. */
+create exception e_contract_status 'Contract @1 cannot change from status @2 to @3';
+
+set term ^ ;
+create trigger trg_contracts_status for contracts active before update position 0 as
+begin
+  if (new.checked is distinct from old.checked) then
+  begin
+    if (not ((old.checked = 0 and new.checked = 1)
+          or (old.checked = 1 and new.checked in (0, 2, 3))
+          or (old.checked in (2, 3) and new.checked = 1))
+        or (new.checked = 0 and exists (select 1 from docsrel l where l.rdocid = old.docid))
+        or (new.checked = 3 and not exists (
+              select 1 from v_contracts v
+              where v.docid = old.docid and round(coalesce(v.rest, 0), 2) = 0
+                and round(coalesce(v.summrest, 0), 2) = 0
+                and round(v.paidsumm, 2) = -round(v.shippedsumm, 2)))) then
+      exception e_contract_status using (old.docid, old.checked, new.checked);
+  end
+end^
+set term ; ^
+
 /* Shipped amount of each contract line: the goods of the line in the posted
    documents linked to the contract. */
 create view v_contrdet (cdid, shippedamount, remain) as

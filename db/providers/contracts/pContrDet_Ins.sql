@@ -1,6 +1,6 @@
 -- right: login
 -- Adds one line to contract :docid and answers its cdid; cdid 0 takes the
--- next free one. Needs the insert or the modify right on the contracts
+-- next one of the line sequence, so that two saves at one moment never meet. Needs the insert or the modify right on the contracts
 -- journal, as the contract itself.
 execute block (
   "userid" integer = :session_userid, "id" integer = :cdid, "contract" integer = :docid, "goods" integer = :matid,
@@ -13,10 +13,8 @@ begin
         select 1 from useraccess ua join functions f on f.funid = ua.funid
         where ua.userid = :"userid" and f.classname = 'TfmContr' and (ua.caninsert = 1 or ua.canmodify = 1))) then
     execute procedure sp_right_check(:"userid", 'TfmContr', 'insert');
-  cdid = :"id";
-  if (coalesce(cdid, 0) = 0) then
-    select coalesce(max(c.cdid), 0) + 1 from contrdet c into :"CDID";
   insert into contrdet (cdid, docid, matid, amount, price, currid, nds)
-  values (:"CDID", :"contract", :"goods", :"quantity", :"cost", :"curr", :"vat");
+  values (nullif(:"id", 0), :"contract", :"goods", :"quantity", :"cost", :"curr", :"vat")
+  returning cdid into :"CDID";
   suspend;
 end

@@ -481,6 +481,31 @@ TEST_F(ContractsTest, OnlyAFulfilledContractBecomesFulfilledAndOnlyWhenTheUserAg
     EXPECT_EQ(statusOf(QStringLiteral("C-5")), 1);
 }
 
+// The journal's checks only shape the menu: a status sent straight to the
+// server outside the transitions is refused there and the status stays.
+TEST_F(ContractsTest, TheServerRefusesAStatusChangeOutsideTheTransitions)
+{
+    const struct
+    {
+        const char *num;
+        int to;
+        const char *why;
+    } refused[] = {{"C-2", 2, "a draft is not broken"},
+                   {"C-2", 3, "a draft is not fulfilled"},
+                   {"C-1", 0, "documents are linked to it"},
+                   {"C-1", 3, "6 bolts are still to ship"},
+                   {"C-3", 0, "a broken contract comes back only into force"},
+                   {"C-3", 3, "a broken contract is not fulfilled"}};
+    for (const auto &c : refused) {
+        const QString num = QString::fromLatin1(c.num);
+        const int before = statusOf(num);
+        EXPECT_ANY_THROW(ExecuteProvider(own(), QStringLiteral("pContrCheck_Set"),
+                                         {{QStringLiteral("docid"), contractId(num)}, {QStringLiteral("checked"), c.to}}))
+            << c.why;
+        EXPECT_EQ(statusOf(num), before) << c.why;
+    }
+}
+
 TEST_F(ContractsTest, TheStatusMenuOffersOnlyTheAllowedChanges)
 {
     TfmContr &journal = openJournal();
