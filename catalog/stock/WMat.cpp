@@ -151,7 +151,7 @@ TfmWMat::TfmWMat(QWidget *parent)
     buildActions();
     buildData();
     buildMainGrid();
-    buildBands();
+    hdrBands = addBandHeader(bandOfColumn);
     buildFilterPanel();
     buildFooter();
     buildPages();
@@ -366,22 +366,6 @@ void TfmWMat::buildMainGrid()
         if (!reservedField.isEmpty() && RowFloat(rows, row, reservedField) > 0)
             option.palette.setColor(QPalette::Text, Qt::red);
     });
-}
-
-// The band captions stand right above the main list's header.
-void TfmWMat::buildBands()
-{
-    auto *framed = static_cast<QGridLayout *>(tsMainList->layout());
-    framed->removeWidget(grdMain);
-    auto *banded = new QWidget(tsMainList);
-    banded->setObjectName(QStringLiteral("panBanded"));
-    hdrBands = new GridBandHeader(*grdMain, bandOfColumn, banded);
-    auto *column = new QVBoxLayout(banded);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(hdrBands);
-    column->addWidget(grdMain);
-    framed->addWidget(banded, 1, 1);
 }
 
 void TfmWMat::buildFilterPanel()

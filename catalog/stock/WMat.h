@@ -230,7 +230,6 @@ private:
 
     void buildData();
     void buildMainGrid();
-    void buildBands();
     void buildFilterPanel();
     void buildFooter();
     void buildPages();

@@ -1,5 +1,7 @@
 #include "kit/forms/fmBaseRef.h"
 
+#include "kit/grid/GridBandHeader.h"
+
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
@@ -7,6 +9,7 @@
 #include "kit/forms/ExportDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/ExportToExcel.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDataSource.h"
@@ -129,6 +132,22 @@ void TfmBaseRef::layOut()
     framed->addWidget(grdMain, 1, 1);
     framed->addWidget(dnBevel8, 1, 2);
     framed->addWidget(dnBevel12, 2, 0, 1, 3);
+}
+
+GridBandHeader *TfmBaseRef::addBandHeader(std::function<int(const QString &column)> bandOf)
+{
+    auto *framed = static_cast<QGridLayout *>(tsMainList->layout());
+    framed->removeWidget(grdMain);
+    auto *banded = new QWidget(tsMainList);
+    banded->setObjectName(QStringLiteral("panBanded"));
+    auto *bands = new GridBandHeader(*grdMain, std::move(bandOf), banded);
+    auto *column = new QVBoxLayout(banded);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bands);
+    column->addWidget(grdMain);
+    framed->addWidget(banded, 1, 1);
+    return bands;
 }
 
 void TfmBaseRef::connectGrid()

@@ -3,6 +3,9 @@
 #include "core/data/dnClientDataSet.h"
 #include "kit/forms/dnBaseFrame.h"
 
+#include <functional>
+
+class GridBandHeader;
 class GridView;
 class QFrame;
 class TdnBevel;
@@ -74,6 +77,9 @@ protected:
     // A double click or Enter on the list: picks the row in pick mode, else
     // opens it.
     virtual void grdMainDblClick();
+    // Puts band captions right above the main list's header; `bandOf`
+    // answers a column's band by its name, -1 for none.
+    GridBandHeader *addBandHeader(std::function<int(const QString &column)> bandOf);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "docs/editors/EditorControls.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/DetailsTable.h"
@@ -24,6 +25,7 @@
 #include "platform/data/TParams.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -66,6 +68,22 @@ QString amountText(const QVariant &value)
     return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
 }
 
+enum ListBand { bandMain, bandFigures, bandShipped, bandRest };
+
+int bandOfColumn(const QString &column)
+{
+    static const QHash<QString, int> bands{
+        {QStringLiteral("colChecked"), bandMain},      {QStringLiteral("colImgFPath"), bandMain},
+        {QStringLiteral("colStatus"), bandMain},       {QStringLiteral("colNum"), bandMain},
+        {QStringLiteral("colOnDate"), bandMain},       {QStringLiteral("colName"), bandMain},
+        {QStringLiteral("colToDate"), bandMain},       {QStringLiteral("colAllAmount"), bandFigures},
+        {QStringLiteral("colSummAll"), bandFigures},   {QStringLiteral("colSummPay"), bandFigures},
+        {QStringLiteral("colShAmount"), bandShipped},
+        {QStringLiteral("colShSumm"), bandShipped},    {QStringLiteral("colRest"), bandRest},
+        {QStringLiteral("colRestSumm"), bandRest}};
+    return bands.value(column, -1);
+}
+
 } // namespace
 
 TfmContr::TfmContr(QWidget *parent) : TfmBaseWBDoc(parent)
@@ -78,6 +96,7 @@ TfmContr::TfmContr(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsDetail->setProviderName(QStringLiteral("pContrDet_Get"));
     cdsMain->addCalculatedField(QStringLiteral("statusname"), TFieldType::String, 64);
     createOwnActions();
+    hdrBands = addBandHeader(bandOfColumn);
     // Many figures share the width: the partner keeps enough to be read.
     connect(grdMain->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (size < MinPartnerWidth && section == grdMain->sectionOf(QStringLiteral("colName")))
@@ -433,15 +452,16 @@ void TfmContr::SetCaptions()
         {"colAllAmount", waybillText("Amount")},
         {"colSummAll", waybillText("Summ")},
         {"colSummPay", waybillText("PaySumm")},
-        {"colShAmount", shipped + QStringLiteral(", ") + waybillText("Amount")},
-        {"colShSumm", shipped + QStringLiteral(", ") + waybillText("Summ")},
-        {"colRest", rest + QStringLiteral(", ") + waybillText("Amount")},
-        {"colRestSumm", rest + QStringLiteral(", ") + waybillText("Summ")},
+        {"colShAmount", waybillText("Amount")},
+        {"colShSumm", waybillText("Summ")},
+        {"colRest", waybillText("Amount")},
+        {"colRestSumm", waybillText("Summ")},
         {"colToDate", waybillText("ToDate")},
         {"colCurrName", waybillText("Curr")},
     };
     for (const auto &[column, caption] : captions)
         grdMain->setColumnCaption(QString::fromLatin1(column), caption);
+    hdrBands->setCaptions({waybillText("MainInfo"), QString(), shipped, rest});
     grdDet->setColumnCaption(QStringLiteral("colDetShAmount"), shipped);
     SetDetailsText(*inspMain, QStringLiteral("irPerson"), contr("Responsible"), 0);
     SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KAgent"), 0);

@@ -2,6 +2,8 @@
 
 #include "docs/journal/BaseWBDoc.h"
 
+class GridBandHeader;
+
 // The journal of contracts with suppliers (function 34, frame kind 38) or
 // with customers (35, 39): their status, their shipped, paid and remaining
 // figures, which the server computes and recalculates on request, the lines
@@ -27,6 +29,7 @@ public:
     QMenu *mnuStatus;
     QMenu *pmCheck;
     QMenu *pmPrint;
+    GridBandHeader *hdrBands;  // main information, figures, shipped, remainder
 
     bool isSupplierJournal() const { return FrameKind == fkSupplierContracts; }
 

@@ -18,6 +18,7 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
@@ -31,9 +32,11 @@
 #include "partners/contracts/fContr.h"
 #include "platform/data/TMemoryDataSet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -427,6 +430,41 @@ TEST_F(ContractsTest, TheExternalBoxClearsTheVatOfEveryLineAndTheCurrencyIsWritt
 }
 
 // ---- the journal -------------------------------------------------------------------
+
+TEST_F(ContractsTest, TheShippedAndRemainingFiguresStandUnderTheirBands)
+{
+    TfmContr &journal = openJournal();
+    journal.resize(1400, 600);
+    journal.show();
+    QApplication::processEvents();
+    GridView &grid = *journal.grdMain;
+    const auto left = [&grid](const char *column) {
+        return grid.header()->sectionViewportPosition(grid.sectionOf(QString::fromLatin1(column)));
+    };
+    const auto right = [&grid, &left](const char *column) {
+        return left(column) + grid.header()->sectionSize(grid.sectionOf(QString::fromLatin1(column)));
+    };
+    QList<GridBandHeader::Span> spans = journal.hdrBands->Spans();
+    spans.removeIf([](const GridBandHeader::Span &span) { return span.band < 0; });
+    ASSERT_EQ(spans.size(), 4);
+    const struct
+    {
+        int band;
+        const char *first;
+        const char *last;
+    } expected[] = {{0, "colChecked", "colToDate"},
+                    {1, "colAllAmount", "colSummPay"},
+                    {2, "colShAmount", "colShSumm"},
+                    {3, "colRest", "colRestSumm"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(spans[i].band, expected[i].band);
+        EXPECT_EQ(spans[i].left, left(expected[i].first)) << expected[i].first;
+        EXPECT_EQ(spans[i].left + spans[i].width, right(expected[i].last)) << expected[i].last;
+    }
+    EXPECT_EQ(grid.columnCaption(QStringLiteral("colShAmount")),
+              GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("Amount")))
+        << "the band names what the amount is";
+}
 
 TEST_F(ContractsTest, TheStatusFilterAsksForItsStatusAndTheListShowsAllDatesWithoutTheFilterPanel)
 {
