@@ -9,6 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/model/DataSetRows.h"
@@ -52,6 +53,14 @@ QString priceText(const QVariant &value)
     if (value.isNull() || !ok)
         return value.toString();
     return formatNumber(RoundToDigits(-6, number), CurrentDisplayFormats().PriceColumnFormat);
+}
+
+// The document columns lead; everything else describes the goods.
+int bandOfColumn(const QString &column)
+{
+    static const QStringList documentColumns{QStringLiteral("colDocType"), QStringLiteral("colNum"),
+                                             QStringLiteral("colDate"), QStringLiteral("colKAName")};
+    return documentColumns.contains(column) ? 0 : 1;
 }
 
 // Enter in a date edit takes its text at once.
@@ -159,6 +168,8 @@ void TfrmDCTurnover::buildTree()
         {.name = QStringLiteral("colWBillID"), .fieldName = QStringLiteral("wbillid"), .tag = 0, .visible = false},
     });
     tlView->setLayoutOwner(objectName());
+    hdrBands = new GridBandHeader(*tlView, bandOfColumn, panMain);
+    hdrBands->setObjectName(QStringLiteral("hdrBands"));
     cdsView->addCalculatedField(QStringLiteral("NPRICE"), TFieldType::Float);
     cdsView->onCalcFields = [](TDataSet &row) {
         row.fieldByName(u"NPRICE")->setValue(
@@ -219,7 +230,11 @@ void TfrmDCTurnover::layOut()
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(dates);
-    layout->addWidget(tlView, 1);
+    auto *banded = new QVBoxLayout;
+    banded->setSpacing(0);
+    banded->addWidget(hdrBands);
+    banded->addWidget(tlView, 1);
+    layout->addLayout(banded, 1);
     layout->addLayout(footer);
 }
 
@@ -250,6 +265,7 @@ void TfrmDCTurnover::SetCaptions()
         tlView->setColumnCaption(QString::fromLatin1(column), text(key.first, key.second));
     tlView->setColumnCaption(QStringLiteral("colTotal"),
                              text("fmWaybill", "Summ") + QStringLiteral(", ") + Profile().BaseCurrShortName);
+    hdrBands->setCaptions({text("fmWMat", "Doc"), text("fmWMat", "Mat")});
     aPrint->setText(text("Common", "Print"));
     aPrintMain->setText(text("fmDiscCards", "DCTurnover"));
     aPrintMain->setToolTip(text("fmDiscCards", "DCTurnover"));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class GridBandHeader;
 class OptionalDateEdit;
 class QLabel;
 class QToolButton;
@@ -34,6 +35,7 @@ public:
     QLabel *lToDate;
     OptionalDateEdit *edToDate;
     TdnDBTreeList *tlView;
+    GridBandHeader *hdrBands;  // the document and goods bands above tlView
     QLabel *lPosCount;
     QLabel *txtPosCount;
     QLabel *lTotal;

@@ -8,6 +8,7 @@
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
 #include "core/session/DocumentPrint.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/model/DataSetRows.h"
@@ -17,6 +18,8 @@
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
@@ -194,6 +197,24 @@ TEST_F(CardTurnoverTest, ShowsTheReturnUnderItsSaleAndNetsTheTotal)
     EXPECT_EQ(shown->summary(), (CardTurnoverSummary{1, 70}));
     EXPECT_TRUE(shown->txtTotal->text().startsWith(QStringLiteral("70.00")));
     EXPECT_TRUE(shown->txtTotal->styleSheet().contains(QStringLiteral("maroon")));
+}
+
+TEST_F(CardTurnoverTest, TheDocumentColumnsStandUnderTheDocumentBandTheRestUnderTheGoods)
+{
+    auto shown = turnover(Shopper);
+    shown->show();
+    QApplication::processEvents();
+    const GridView &grid = *shown->tlView;
+    const auto left = [&grid](const char *column) {
+        return grid.header()->sectionViewportPosition(grid.sectionOf(QString::fromLatin1(column)));
+    };
+    const QList<GridBandHeader::Span> spans = shown->hdrBands->Spans();
+    ASSERT_EQ(spans.size(), 2);
+    EXPECT_EQ(spans[0].band, 0);
+    EXPECT_EQ(spans[0].left, left("colDocType"));
+    EXPECT_EQ(spans[1].band, 1);
+    EXPECT_EQ(spans[1].left, left("colMatName")) << "the goods band starts where the document's ends";
+    EXPECT_EQ(spans[1].left + spans[1].width, grid.header()->length());
 }
 
 TEST_F(CardTurnoverTest, AReturnWhoseSaleIsBeforeThePeriodStandsAloneInRed)
