@@ -94,7 +94,7 @@ QString priceText(const QVariant &price, const QString &currency)
 TfmServices::TfmServices(QWidget *parent)
     : TfmBaseRef(parent), pcMain(new TdnPageControl(this)), tsMain(new QWidget), inspMain(nullptr),
       tsNotes(new QWidget), memNotes(nullptr), tsAdd(new QWidget), panFooter(new QFrame(this)),
-      stCount(new QLabel(panFooter)), mdAdd(nullptr), grdAdd(nullptr), pmAdd(nullptr)
+      stCount(new QLabel(panFooter)), mdAdd(nullptr), grdAdd(nullptr), ftAdd(nullptr), pmAdd(nullptr)
 {
     setObjectName(Section);
     KeyField = KeyFieldName;

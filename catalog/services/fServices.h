@@ -9,8 +9,10 @@
 #include <QList>
 #include <optional>
 
+class GridBandHeader;
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QTableWidget;
 class TMemoryDataSet;
@@ -59,6 +61,7 @@ public:
     // ---- the add list of a document pick
     TMemoryDataSet *mdAdd;
     TdnDBGrid *grdAdd;
+    GridBandHeader *ftAdd;  // the sum of the add list's amounts under its name column
     QMenu *pmAdd;
 
     QAction *aNewGrp;
@@ -127,6 +130,7 @@ private:
     void createFooter();
     void createActions();
     void setUpAddList();
+    void setUpAddFooter(QVBoxLayout &layout);
     QList<GridColumn> listColumns() const;
     void cdsMainBeforeOpen();
     void showCount();

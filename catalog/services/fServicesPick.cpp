@@ -10,9 +10,11 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -64,6 +66,7 @@ void TfmServices::setUpAddList()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdAdd);
     SetUpPickListGrid(*grdAdd, *mdAdd, *grdMain, QStringLiteral("TfmServices"));
+    setUpAddFooter(*layout);
     grdAdd->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &image) {
         title = GetLangText(Section, QStringLiteral("SvcList"));
         image = pcMain->tabIcon(pcMain->indexOf(tsAdd)).pixmap(16);
@@ -78,6 +81,29 @@ void TfmServices::setUpAddList()
     pmAdd->addSeparator();
     pmAdd->addAction(aAddColOptions);
     grdAdd->setPopupMenu(pmAdd);
+}
+
+// A strip under the add grid, drawn like its header, holds one caption under
+// the name column: the sum of the amounts, kept as the lines change.
+void TfmServices::setUpAddFooter(QVBoxLayout &layout)
+{
+    ftAdd = new GridBandHeader(
+        *grdAdd, [](const QString &column) { return column == QStringLiteral("colMatName") ? 0 : -1; }, tsAdd);
+    ftAdd->setObjectName(QStringLiteral("ftAdd"));
+    layout.addWidget(ftAdd);
+    const auto showTotal = [this] {
+        const int amount = mdAdd->fieldByName(u"amount")->index();
+        double total = 0;
+        for (int row = 0; row < mdAdd->recordCount(); ++row)
+            total += mdAdd->valueAt(row, amount).toDouble();
+        ftAdd->setCaptions({formatNumber(total, QStringLiteral("0.00"))});
+    };
+    QAbstractItemModel *lines = grdAdd->model();
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(lines, changed, this, showTotal);
+    connect(lines, &QAbstractItemModel::dataChanged, this, showTotal);
+    connect(lines, &QAbstractItemModel::modelReset, this, showTotal);
+    showTotal();
 }
 
 int TfmServices::AddListCount() const

@@ -19,6 +19,7 @@ public:
     GridBandHeader(GridView &grid, std::function<int(const QString &column)> bandOf, QWidget *parent = nullptr);
 
     void setCaptions(const QStringList &captions);
+    const QStringList &Captions() const { return m_captions; }
 
     // One shown stretch of a band's columns, in the header's coordinates.
     struct Span

@@ -6,6 +6,7 @@
 #include "catalog/services/tests/ServicesFixture.h"
 
 #include "catalog/goods/pick/PickListData.h"
+#include "kit/grid/GridBandHeader.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "shell/NavigationWindow.h"
@@ -133,6 +134,7 @@ TEST_F(ServicesPick, ServicesAreAddedPricedInTheDocumentsCurrencyAndTheAmountIsT
     EXPECT_EQ(added[1].matid, Tuning);
     EXPECT_DOUBLE_EQ(added[1].price, 20);
     EXPECT_DOUBLE_EQ(added[1].amount, 2);
+    EXPECT_EQ(list.ftAdd->Captions(), QStringList{QStringLiteral("5.00")}) << "the amounts' sum under the names";
     EXPECT_TRUE(list.CanSelect());
     EXPECT_EQ(list.CurrentID, 1);
     EXPECT_TRUE(messages.isEmpty());
