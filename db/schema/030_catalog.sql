@@ -174,6 +174,7 @@ create table services (
 );
 
 create index ix_services_pid on services (pid);
+create index ix_services_name_svcid on services (name, svcid);
 
 /* Components of a bundle (a goods item with typeid 1): either a goods item or a
    service. pos orders them and may repeat, hence a key of its own. */

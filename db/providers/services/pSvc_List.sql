@@ -3,6 +3,8 @@
 -- The services (never their groups) with their measure, currency and group;
 -- with :pid only those right under group :pid. m narrows them further by the
 -- services' own columns (alias s), as the services list does by group.
+-- Read in the order of ix_services_name_svcid, so the wide rows are never
+-- sorted.
 select s.svcid, s.name, s.artikul, ms.shortname as msrname, s.price, c.shortname, s.mid, s.currid,
   g.name as grpname, s.istransport, s.isnormed, s.norm, s.notes, s.pid
 from services s
