@@ -4,6 +4,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
+#include "docs/movement/EditWaybillMov.h"
 #include "docs/movement/MovementPrint.h"
 #include "docs/movement/WaybillMov.h"
 #include "kit/forms/FormRegistry.h"
@@ -31,5 +32,6 @@ void RegisterMovementForms(FormRegistry &forms)
     journal.captionSection = QStringLiteral("fmWaybill");
     journal.captionKey = QStringLiteral("TitleWaybillMov");
     forms.add(journal);
+    forms.add(FormInfo::of<TfrmEditWaybillMov>(QStringLiteral("TfrmEditWaybillMov")));
     SetKindPrinter(MovementForm, printMovement);
 }

@@ -4,12 +4,10 @@
 #include <QString>
 #include <optional>
 
-class DocModel;
-class ReservationLedger;
 class TdnSocketConnection;
 
-// What the save of a movement reads from its dialog and writes back: the
-// header, the two warehouses, the three persons and the change flags.
+// The header of a movement as its save writes it: the document row, the two
+// warehouses and the three persons.
 struct MovementValues
 {
     int ID = 0;                  // 0: a new movement (or a copy)
@@ -25,44 +23,20 @@ struct MovementValues
     QString notes{};
     bool isPosted = false;
     double SummAll = 0;
-    bool Modified = false;
-    bool PosModified = false;
 
     bool operator==(const MovementValues &) const = default;
 };
 
-// The save of a movement in one client transaction: header, warehouses, the
-// positions when they changed (with their properties and serial numbers), and
-// every stock turn anew: each batch row a reservation at the source, or when
-// posted an issue there and an arrival of each position at the destination.
-// The writes are sent without waiting for each answer; the database checks
-// the rights, both warehouses and the stock. A save that fails leaves the
-// values, the positions and the batch rows exactly as before it, so that the
-// next one stores everything once; the sort number stays as first given.
-class MovementSave
-{
-public:
-    MovementSave(TdnSocketConnection &connection, MovementValues &values, DocModel &model,
-                 ReservationLedger &ledger, int amountDigits);
+// The movement's own steps of its save, inside the dialog's client
+// transaction; the positions and stock turns are the outgoing base's steps.
+// The database checks the rights and both warehouses.
+namespace MovementSaveSteps {
 
-    // Writes the movement and commits; throws the first failure after rolling
-    // back and restoring. Then the change flags are clear, the positions carry
-    // their stored ids, the batch rows as loaded are those stored and the
-    // ledger holds no reservation of its own.
-    void save();
+// The id of a new movement and the sort number of one that has none yet; a
+// stored movement keeps the sort number it was first given.
+void takeIds(TdnSocketConnection &connection, MovementValues &values);
+// The document row (inserted for a new movement) and its warehouses and
+// intermediary, written anew.
+void writeHeader(TdnSocketConnection &connection, const MovementValues &values, bool isNew);
 
-private:
-    struct NewIds;
-
-    NewIds takeIds(bool isNewMovement);
-    void write(const NewIds &ids, bool isNewMovement);
-    void writeHeader(bool isNewMovement);
-    void writePositions(const NewIds &ids);
-    void afterCommit();
-
-    TdnSocketConnection &m_connection;
-    MovementValues &m_values;
-    DocModel &m_model;
-    ReservationLedger &m_ledger;
-    int m_amountDigits;
-};
+} // namespace MovementSaveSteps

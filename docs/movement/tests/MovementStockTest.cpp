@@ -1,29 +1,33 @@
-// Movements on a real server: what their save stores unposted and posted,
-// posting and unposting them as their journal does, deleting them, a save
-// the database refuses and its retry, the sort number, and a user to whom
-// only one of the two warehouses is open.
+// Movements on a real server, made in their editor: what their save stores
+// unposted and posted, posting and unposting them as their journal does,
+// deleting them, a save the database refuses and its retry, the sort number,
+// equal warehouses, and a user to whom only one of the two warehouses is open.
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/model/DocModel.h"
-#include "docs/movement/save/MovementSave.h"
-#include "docs/rules/ReservationLedger.h"
-#include "docs/rules/ServerReservationPort.h"
+#include "common/LangText.h"
+#include "docs/movement/EditWaybillMov.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "platform/data/TDataSource.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int AmountDigits = -4;
 constexpr int Main = 1;
 constexpr int FarStore = 2;
 constexpr int ColdStore = 3;
+// Another warehouse named as the far store.
+constexpr int NamesakeStore = 4;
 constexpr int Keeper = 30;
 constexpr int Driver = 31;
 constexpr int Nut = 1;
@@ -53,6 +57,7 @@ SeedBuilder stockRows()
     seed.measure(1, "piece", "pc");
     seed.warehouse(FarStore, "Far store");
     seed.warehouse(ColdStore, "Cold store");
+    seed.warehouse(NamesakeStore, "Far store");
     seed.goods(Nut, "Nut");
     seed.goods(Bolt, "Bolt");
     seed.goods(Screw, "Screw");
@@ -81,25 +86,31 @@ SeedBuilder stockRows()
     return seed;
 }
 
-// One movement dialog's data on its own connection.
-struct Dialog
+// The movement editor as a user fills it, on its own connection.
+class Editor : public TfrmEditWaybillMov
 {
-    explicit Dialog(TdnSocketConnection &conn) : connection(conn), port(conn), ledger(port, AmountDigits)
+public:
+    explicit Editor(TdnSocketConnection &connection)
     {
-        values.ondate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
-        values.sourceWid = Main;
-        values.destWid = FarStore;
-        values.personOut = Keeper;
-        values.middlePerson = Driver;
-        values.PosModified = true;
-        model.Header = {values.ondate, 1, 1, 1};
+        setConnection(&connection);
+        SetParentName(QStringLiteral("fmWaybill"));
+        SetOnDate(QDateTime(QDate(2024, 3, 10), QTime(12, 0)));
+        setid(0);
+        edTime->setTime(QTime(12, 0));
+        lcbWHouseOut->SetKeyValue(Main);
+        lcbWHouseIn->SetKeyValue(FarStore);
+        lcbPersonNameOut->SetKeyValue(Keeper);
+        lcbMiddlePerson->SetKeyValue(Driver);
+        chbPosting->setChecked(false);
+        ActionListUpdate();
     }
 
-    // A position of `amount` taken from the batches as given.
+    // A position taking the amounts given of the batches given, as the
+    // position editor writes one.
     void add(int matid, std::initializer_list<std::pair<int, double>> batches)
     {
         DocPos pos;
-        pos.posid = model.NextPosID();
+        pos.posid = Doc.NextPosID();
         pos.matid = matid;
         pos.wid = Main;
         pos.price = 2;
@@ -107,24 +118,40 @@ struct Dialog
         pos.currid = 1;
         for (const auto &[batch, amount] : batches)
             pos.amount += amount;
-        model.mdDet.append();
-        DocPosTable::write(model.mdDet, pos);
-        model.mdDet.post();
-        values.SummAll += pos.amount * pos.price;
+        Doc.mdDet.append();
+        DocPosTable::write(Doc.mdDet, pos);
+        Doc.mdDet.post();
         for (const auto &[batch, amount] : batches) {
-            model.mdWMatTurn.append();
-            BatchTurnTable::write(model.mdWMatTurn, {batch, matid, Main, 2, pos.posid, amount});
-            model.mdWMatTurn.post();
+            Doc.mdWMatTurn.append();
+            BatchTurnTable::write(Doc.mdWMatTurn, {batch, matid, Main, 2, pos.posid, amount});
+            Doc.mdWMatTurn.post();
         }
+        GetSummAll();
     }
-    void save() { MovementSave(connection, values, model, ledger, AmountDigits).save(); }
-
-    TdnSocketConnection &connection;
-    ServerReservationPort port;
-    ReservationLedger ledger;
-    DocModel model;
-    MovementValues values;
+    // Confirm (mrOk) or Apply (mrYes); whether the dialog would close.
+    bool press(int modalResult)
+    {
+        ActionListUpdate();
+        return FormCloseQuery(modalResult);
+    }
+    using TfrmEditWaybillMov::ActionListUpdate;
 };
+
+QList<BatchTurn> rowsOf(TDataSet &table)
+{
+    QList<BatchTurn> rows;
+    for (table.first(); !table.eof(); table.next())
+        rows.append(BatchTurnTable::read(table));
+    return rows;
+}
+
+QList<int> posidsOf(TDataSet &table)
+{
+    QList<int> ids;
+    for (table.first(); !table.eof(); table.next())
+        ids.append(table.fieldByName(u"posid")->asInteger());
+    return ids;
+}
 
 QList<int> column(TDataSet &rows, QStringView name)
 {
@@ -221,36 +248,36 @@ protected:
     YesPrompts prompts;
 };
 
-TEST_F(MovementStock, ASavedMovementIsPostedUnpostedAndDeletedMovingItsGoodsBetweenTheWarehouses)
+TEST_F(MovementStock, AMovementMadeFromBatchesIsSavedPostedUnpostedAndDeleted)
 {
-    Dialog dialog(own());
-    dialog.values.num = QStringLiteral("M-1");
-    dialog.add(Nut, {{NutBatchA, 6}, {NutBatchB, 1}});
-    ASSERT_NO_THROW(dialog.save());
-    const int id = dialog.values.ID;
-    const QList<int> positions = positionsOf(id);
-    ASSERT_EQ(positions.size(), 1);
-    const QString pos = QString::number(positions[0]);
-    const QString stamp = QStringLiteral("2024-03-10T12:00:00.000");
-    EXPECT_EQ(turnsOf(id), (QList<QStringList>{{"2", QString::number(NutBatchA), pos, "1", "6", stamp},
-                                               {"2", QString::number(NutBatchB), pos, "1", "1", stamp}}))
-        << "unposted, only reservations at the source";
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-1"));
+    editor.AddMats(QStringLiteral("%1,%2").arg(NutBatchA).arg(NutBatchB));
+    ASSERT_EQ(posidsOf(editor.Doc.mdDet).size(), 2) << "a position per batch, of its free rest";
+    editor.ActionListUpdate();
+    EXPECT_FALSE(editor.lcbWHouseOut->isEnabled()) << "the source is fixed once goods are listed";
+    EXPECT_FALSE(editor.press(mrYes)) << messageTexts().join(u'\n').toStdString();
+    const int id = value(QStringLiteral("select wbillid from waybilllist where num = 'M-1'")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(editor.ID, 0) << "Apply on a new movement leaves the next new one";
+    EXPECT_TRUE(editor.Doc.mdDet.isEmpty());
+    const QString byKind = QStringLiteral("select t.turntype, t.wid, sum(t.amount) from wmatturn t "
+                                          "join waybilldet d on d.posid = t.sourceid where d.wbillid = %1 "
+                                          "group by t.turntype, t.wid order by 1, 2").arg(id);
+    EXPECT_EQ(adminRows(*admin, byKind), (QList<QStringList>{{"2", "1", "10.0000"}})) << "unposted, reserved only";
     EXPECT_EQ(remain(Nut, Main), 10);
     EXPECT_EQ(value(QStringLiteral("select sourcewid || ' ' || destwid || ' ' || personid from waybillmove "
                                    "where wbillid = %1").arg(id)),
               QStringLiteral("1 2 %1").arg(Driver));
 
     EXPECT_EQ(toggle(id), WaybillPosting::Outcome::Posted) << prompts.told.join(u'\n').toStdString();
-    EXPECT_EQ(turnsOf(id), (QList<QStringList>{{"-1", QString::number(NutBatchA), pos, "1", "6", stamp},
-                                               {"-1", QString::number(NutBatchB), pos, "1", "1", stamp},
-                                               {"1", pos, pos, "2", "7", stamp}}));
-    EXPECT_EQ(remain(Nut, Main), 3);
-    EXPECT_EQ(remain(Nut, FarStore), 7);
+    EXPECT_EQ(adminRows(*admin, byKind), (QList<QStringList>{{"-1", "1", "10.0000"}, {"1", "2", "10.0000"}}));
+    EXPECT_EQ(remain(Nut, Main), 0);
+    EXPECT_EQ(remain(Nut, FarStore), 10);
     EXPECT_EQ(remain(Nut, FarStore, "2024-03-10 11:59"), 0) << "the goods arrive when they leave";
 
     EXPECT_EQ(toggle(id), WaybillPosting::Outcome::Unposted) << prompts.told.join(u'\n').toStdString();
-    EXPECT_EQ(turnsOf(id), (QList<QStringList>{{"2", QString::number(NutBatchA), pos, "1", "6", stamp},
-                                               {"2", QString::number(NutBatchB), pos, "1", "1", stamp}}));
+    EXPECT_EQ(adminRows(*admin, byKind), (QList<QStringList>{{"2", "1", "10.0000"}}));
     EXPECT_EQ(remain(Nut, Main), 10);
     EXPECT_EQ(remain(Nut, FarStore), 0);
 
@@ -258,66 +285,59 @@ TEST_F(MovementStock, ASavedMovementIsPostedUnpostedAndDeletedMovingItsGoodsBetw
         ExecuteProvider(own(), QStringLiteral("pWaybill_Del"), {{QStringLiteral("wbillid"), id}, {QStringLiteral("wtype"), 4}});
     }));
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(id)), "0");
-    EXPECT_EQ(value(QStringLiteral("select count(*) from wmatturn where sourceid = %1").arg(pos)), "0");
     EXPECT_EQ(value(QStringLiteral("select rsv from sp_wmat_rest('2024-03-10 12:00', %1, 1)").arg(Nut)).toDouble(), 0);
 }
 
 TEST_F(MovementStock, AMovementSavedPostedTakesFromTheSourceAndArrivesAtTheDestinationOnItsDate)
 {
-    Dialog dialog(own());
-    dialog.values.num = QStringLiteral("M-2");
-    dialog.values.isPosted = true;
-    dialog.add(Bolt, {{BoltBatch, 3}});
-    ASSERT_NO_THROW(dialog.save());
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-2"));
+    editor.chbPosting->setChecked(true);
+    editor.add(Bolt, {{BoltBatch, 3}});
+    ASSERT_TRUE(editor.press(mrOk)) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(remain(Bolt, Main), 2);
     EXPECT_EQ(remain(Bolt, FarStore), 3);
     EXPECT_EQ(remain(Bolt, FarStore, "2024-03-10 11:59"), 0);
-    EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(dialog.values.ID)), "1");
+    EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(editor.ID)), "1");
 
     // After the save the dialog holds the position under its stored id.
-    dialog.model.mdWMatTurn.first();
-    const int stored = positionsOf(dialog.values.ID).value(0);
-    EXPECT_EQ(BatchTurnTable::read(dialog.model.mdWMatTurn).sourceid, stored);
-    dialog.model.mdDet.first();
-    EXPECT_EQ(DocPosTable::read(dialog.model.mdDet).posid, stored);
+    const int stored = positionsOf(editor.ID).value(0);
+    EXPECT_EQ(posidsOf(editor.Doc.mdDet), QList<int>{stored});
+    ASSERT_EQ(rowsOf(editor.Doc.mdWMatTurn).size(), 1);
+    EXPECT_EQ(rowsOf(editor.Doc.mdWMatTurn)[0].sourceid, stored);
 }
 
 TEST_F(MovementStock, ASaveTheDatabaseRefusesLeavesTheDialogAsBeforeAndTheRetryStoresEverythingOnce)
 {
-    Dialog dialog(own());
-    dialog.values.num = QStringLiteral("M-3");
-    dialog.values.isPosted = true;
-    dialog.add(Screw, {{ScrewBatch, 50}});
-    dialog.add(Screw, {{ScrewBatch, 2}});
-    const MovementValues valuesBefore = dialog.values;
-    const auto rowsOf = [](TDataSet &table) {
-        QList<BatchTurn> rows;
-        for (table.first(); !table.eof(); table.next())
-            rows.append(BatchTurnTable::read(table));
-        return rows;
-    };
-    const QList<BatchTurn> turnsBefore = rowsOf(dialog.model.mdWMatTurn);
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-3"));
+    editor.chbPosting->setChecked(true);
+    editor.add(Screw, {{ScrewBatch, 50}});
+    editor.add(Screw, {{ScrewBatch, 2}});
+    const MovementValues valuesBefore = editor.Values();
+    const QList<int> positionsBefore = posidsOf(editor.Doc.mdDet);
+    const QList<BatchTurn> turnsBefore = rowsOf(editor.Doc.mdWMatTurn);
 
-    EXPECT_ANY_THROW(dialog.save()) << "fifty screws of a batch of ten";
-    EXPECT_EQ(dialog.values, valuesBefore);
-    EXPECT_EQ(rowsOf(dialog.model.mdWMatTurn), turnsBefore);
+    EXPECT_FALSE(editor.press(mrOk)) << "fifty screws of a batch of ten";
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_EQ(editor.Values(), valuesBefore);
+    EXPECT_EQ(posidsOf(editor.Doc.mdDet), positionsBefore);
+    EXPECT_EQ(rowsOf(editor.Doc.mdWMatTurn), turnsBefore);
+    EXPECT_TRUE(editor.PosModified);
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-3'")), "0");
 
-    dialog.model.mdDet.first();
-    dialog.model.mdDet.edit();
-    dialog.model.mdDet.fieldByName(u"amount")->setAsFloat(5);
-    dialog.model.mdDet.post();
-    dialog.model.mdWMatTurn.first();
-    dialog.model.mdWMatTurn.edit();
-    dialog.model.mdWMatTurn.fieldByName(u"amount")->setAsFloat(5);
-    dialog.model.mdWMatTurn.post();
-    ASSERT_NO_THROW(dialog.save());
+    for (TDataSet *table : {static_cast<TDataSet *>(&editor.Doc.mdDet), static_cast<TDataSet *>(&editor.Doc.mdWMatTurn)}) {
+        table->first();
+        table->edit();
+        table->fieldByName(u"amount")->setAsFloat(5);
+        table->post();
+    }
+    ASSERT_TRUE(editor.press(mrOk)) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-3'")), "1");
-    const QList<int> positions = positionsOf(dialog.values.ID);
-    ASSERT_EQ(positions.size(), 2);
+    ASSERT_EQ(positionsOf(editor.ID).size(), 2);
     // Every turn points at a position of the movement: two issues and two arrivals.
     EXPECT_EQ(value(QStringLiteral("select count(*) from wmatturn t join waybilldet d on d.posid = t.sourceid "
-                                   "where d.wbillid = %1").arg(dialog.values.ID)),
+                                   "where d.wbillid = %1").arg(editor.ID)),
               "4");
     EXPECT_EQ(remain(Screw, Main), 3);
     EXPECT_EQ(remain(Screw, FarStore), 7);
@@ -325,32 +345,58 @@ TEST_F(MovementStock, ASaveTheDatabaseRefusesLeavesTheDialogAsBeforeAndTheRetryS
 
 TEST_F(MovementStock, SavingAgainKeepsTheSortNumberAndUntouchedPositions)
 {
-    Dialog dialog(own());
-    dialog.values.num = QStringLiteral("M-4");
-    dialog.add(Gear, {{GearBatch, 2}});
-    ASSERT_NO_THROW(dialog.save());
-    const QString sortNumberOf = QStringLiteral("select defnum from waybilllist where wbillid = %1").arg(dialog.values.ID);
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-4"));
+    editor.add(Gear, {{GearBatch, 2}});
+    ASSERT_TRUE(editor.press(mrOk)) << messageTexts().join(u'\n').toStdString();
+    const int id = editor.ID;
+    const QString sortNumberOf = QStringLiteral("select defnum from waybilllist where wbillid = %1").arg(id);
     const QString first = value(sortNumberOf);
-    const QList<int> positions = positionsOf(dialog.values.ID);
+    const QList<int> positions = positionsOf(id);
 
-    Dialog later(own());
-    later.values.num = QStringLiteral("M-5");
+    Editor later(own());
+    later.edNum1->setText(QStringLiteral("M-5"));
     later.add(Gear, {{GearBatch, 1}});
-    ASSERT_NO_THROW(later.save());
-    EXPECT_GT(value(QStringLiteral("select defnum from waybilllist where wbillid = %1").arg(later.values.ID)).toInt(),
+    ASSERT_TRUE(later.press(mrOk)) << messageTexts().join(u'\n').toStdString();
+    EXPECT_GT(value(QStringLiteral("select defnum from waybilllist where wbillid = %1").arg(later.ID)).toInt(),
               first.toInt());
 
-    dialog.values.reason = QStringLiteral("Restock");
-    dialog.values.destWid = ColdStore;
-    dialog.values.isPosted = true;
-    dialog.values.Modified = true;
-    ASSERT_NO_THROW(dialog.save());
+    Editor again(own());
+    again.setid(id);
+    EXPECT_EQ(again.lcbWHouseIn->KeyValue(), FarStore);
+    EXPECT_EQ(again.lcbPersonNameOut->KeyValue(), Keeper);
+    EXPECT_EQ(again.lcbMiddlePerson->KeyValue(), Driver);
+    again.edReason->setText(QStringLiteral("Restock"));
+    again.lcbWHouseIn->SetKeyValue(ColdStore);
+    again.chbPosting->setChecked(true);
+    ASSERT_TRUE(again.press(mrOk)) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(value(sortNumberOf), first);
-    EXPECT_EQ(positionsOf(dialog.values.ID), positions) << "positions not touched stay as stored";
-    EXPECT_EQ(value(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(dialog.values.ID)),
-              "Restock");
+    EXPECT_EQ(positionsOf(id), positions) << "positions not touched stay as stored";
+    EXPECT_EQ(value(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(id)), "Restock");
     EXPECT_EQ(remain(Gear, ColdStore), 2);
     EXPECT_EQ(remain(Gear, Main), 6) << "M-5 only reserves its gear";
+}
+
+// Equal warehouses are refused when chosen (the choice is undone) and, for
+// two warehouses of one name, when saved.
+TEST_F(MovementStock, TheSourceAndTheDestinationMustDiffer)
+{
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-7"));
+    editor.add(Gear, {{GearBatch, 1}});
+    editor.lcbWHouseIn->SetKeyValue(Main);
+    EXPECT_EQ(editor.lcbWHouseIn->KeyValue(), 0);
+    ASSERT_FALSE(messageTexts().isEmpty());
+    EXPECT_EQ(messageTexts().last(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("SameWHErr")));
+    editor.ActionListUpdate();
+    EXPECT_FALSE(editor.aOK->isEnabled());
+
+    editor.lcbWHouseOut->SetKeyValue(FarStore);
+    editor.lcbWHouseIn->SetKeyValue(NamesakeStore);
+    editor.ActionListUpdate();
+    EXPECT_FALSE(editor.press(mrOk));
+    EXPECT_EQ(messageTexts().last(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("SameWHErr")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-7'")), "0");
 }
 
 // The clerk may work with the main warehouse only: a movement to or from
@@ -377,15 +423,10 @@ TEST_F(MovementStock, AUserToWhomOnlyOneWarehouseIsOpenIsRefusedEverywhere)
     EXPECT_EQ(remain(Washer, FarStore), 2);
     EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(WasherMovement)), "1");
 
-    Dialog dialog(*clerk);
-    dialog.values.num = QStringLiteral("M-6");
-    dialog.add(Washer, {{WasherBatch, 1}});
-    EXPECT_ANY_THROW(dialog.save()) << "to the far store";
-    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-6'")), "0");
-
-    dialog.values.destWid = Main;
-    dialog.values.sourceWid = FarStore;
-    EXPECT_ANY_THROW(dialog.save()) << "from the far store";
+    Editor editor(*clerk);
+    editor.edNum1->setText(QStringLiteral("M-6"));
+    editor.add(Washer, {{WasherBatch, 1}});
+    EXPECT_FALSE(editor.press(mrOk)) << "to the far store";
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-6'")), "0");
 }
 

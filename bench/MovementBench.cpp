@@ -1,0 +1,159 @@
+// Measures movements against a real server, offscreen: the movement journal
+// of 100,000 movements over a year between four warehouses, every one read
+// and shown (target: under 1 s); and a movement of 1,000 lines made in its
+// editor from stock batches as the stock view makes one, each batch's free
+// rest claimed on the server, then saved and posted (target: under 2 s). Exits with 1 when a figure misses its target.
+//
+// Run by hand: bench_movement [runs]. VT_BENCH_DB names a file that keeps the
+// generated database for later runs.
+
+#include "bench/BenchDatabase.h"
+#include "bench/ClientBench.h"
+#include "common/MessageDlg.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/ClientSession.h"
+#include "docs/movement/EditWaybillMov.h"
+#include "docs/movement/Register.h"
+#include "docs/movement/WaybillMov.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "platform/data/TDataSource.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/search/vtPeriod.h"
+#include "testsupport/seed/SeedBuilder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int GoodsCount = 2000;
+constexpr int MovementCount = 100000;
+constexpr int LineCount = 1000;
+constexpr double JournalTargetMs = 1000;
+constexpr double SaveTargetMs = 2000;
+const QDate Since(2024, 1, 1);
+
+// Four warehouses, three persons and the movements spread over 9,000 hours
+// from the first day, each between two different warehouses; the variables
+// are written :"name", which the statement layer does not take for parameters.
+const char *const fillMovements = R"(
+execute block ("movements" integer = :movements, "since" timestamp = :since)
+as
+declare "d" integer = 1;
+begin
+  insert into warehouse (wid, name, deleted) values (2, 'Shop', 0);
+  insert into warehouse (wid, name, deleted) values (3, 'Cold store', 0);
+  insert into warehouse (wid, name, deleted) values (4, 'Far store', 0);
+  insert into kagent (kaid, ktype, kakind, name) values (11, 2, 0, 'Keeper');
+  insert into kagent (kaid, ktype, kakind, name) values (12, 2, 0, 'Driver');
+  insert into kagent (kaid, ktype, kakind, name) values (13, 2, 0, 'Porter');
+  while ("d" <= "movements") do
+  begin
+    insert into waybilllist (wbillid, wtype, num, ondate, kaid, personid, checked, summall, defnum)
+    values (100 + :"d", 4, 'MV-' || :"d", dateadd(mod(:"d" * 7919, 9000) hour to :"since"), 11, 12, mod(:"d", 2),
+            10 + mod(:"d", 997), :"d");
+    insert into waybillmove (wbillid, sourcewid, destwid, personid)
+    values (100 + :"d", mod(:"d", 4) + 1, mod(:"d" + 1, 4) + 1, 13);
+    "d" = "d" + 1;
+  end
+end
+)";
+
+void fillDatabase(const QString &path)
+{
+    fillTradingDatabase(path, GoodsCount);
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("movements")).setValue(MovementCount);
+    values.createParam(TFieldType::DateTime, QStringLiteral("since")).setValue(QDateTime(Since, QTime(0, 0)));
+    fb::ConnectParams params;
+    params.database = path;
+    fb::Attachment db = fb::Attachment::attach(params);
+    switchStockBooking(db, false);
+    execute(db, QString::fromLatin1(fillMovements), values);
+    bookBatchesFromTurns(db);
+    db.detach();
+}
+
+double journalMs(TdnSocketConnection &connection, int runs)
+{
+    RegisterMovementForms(Forms());
+    TfmWaybillMov journal;
+    journal.setConnection(&connection);
+    journal.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    journal.DoOpen(QVariant());
+    journal.resize(1100, 700);
+    journal.show();
+    journal.DoShow();
+    journal.prdMain->setPeriodType(ptCustom);
+    journal.prdMain->SetFromDate(QDateTime(Since, QTime(0, 0)));
+    journal.prdMain->SetToDate(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    const double ms = medianMs(runs, [&] {
+        journal.DoRefresh(0, 0);
+        QApplication::processEvents();
+    });
+    if (journal.cdsMain->recordCount() != MovementCount)
+        throw std::runtime_error("the journal did not list every movement");
+    return ms;
+}
+
+// The editor with its save at hand.
+class Editor : public TfrmEditWaybillMov
+{
+public:
+    using TfrmEditWaybillMov::ActionListUpdate;
+    using TfrmEditWaybillMov::FormCloseQuery;
+};
+
+// A movement of the first 1,000 goods' batches from the main warehouse to
+// the shop, made from the batches as the stock view makes one (each batch's
+// free rest), saved posted.
+double saveMs(TdnSocketConnection &connection, int runs)
+{
+    QStringList batches;
+    for (int batch = 1; batch <= LineCount; ++batch)
+        batches << QString::number(batch);
+    const QString ids = batches.join(u',');
+    int run = 0;
+    return medianMs(runs, [&] {
+        Editor editor;
+        editor.setConnection(&connection);
+        editor.SetOnDate(QDateTime::currentDateTime());
+        editor.setid(0);
+        editor.edNum1->setText(QStringLiteral("BENCH-%1").arg(++run));
+        editor.AddMats(ids);
+        editor.lcbWHouseIn->SetKeyValue(2);
+        editor.chbPosting->setChecked(true);
+        editor.ActionListUpdate();
+        int confirm = mrOk;
+        if (editor.Doc.mdDet.recordCount() != LineCount || !editor.FormCloseQuery(confirm))
+            throw std::runtime_error("the movement was not saved");
+    });
+}
+
+int runBench(int runs)
+{
+    TestServer server;
+    prepareDatabase(server.databasePath(), fillDatabase);
+    server.start(0);
+    ClientSession session;
+    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
+    if (!logInWithProfile(data, server))
+        throw std::runtime_error("login failed");
+    const double journal = journalMs(data.SConnection(), runs);
+    const double save = saveMs(data.SConnection(), runs);
+
+    std::printf("\n%d movements; a movement of %d lines; medians of %d runs:\n", MovementCount, LineCount, runs);
+    printFigure(QStringLiteral("journal of every movement (%1 rows) shown").arg(MovementCount), journal,
+                JournalTargetMs);
+    printFigure(QStringLiteral("movement of %1 lines saved and posted").arg(LineCount), save, SaveTargetMs);
+    std::fflush(stdout);
+    return journal < JournalTargetMs && save < SaveTargetMs ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return clientBenchMain(argc, argv, 5, runBench);
+}
