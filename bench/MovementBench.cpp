@@ -69,9 +69,7 @@ void fillDatabase(const QString &path)
     fb::ConnectParams params;
     params.database = path;
     fb::Attachment db = fb::Attachment::attach(params);
-    switchStockBooking(db, false);
     execute(db, QString::fromLatin1(fillMovements), values);
-    bookBatchesFromTurns(db);
     db.detach();
 }
 

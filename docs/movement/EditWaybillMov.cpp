@@ -14,7 +14,6 @@
 #include "docs/base/PaymentGroup.h"
 #include "docs/base/StoredDocument.h"
 #include "docs/editors/EditorControls.h"
-#include "docs/journal/posting/WaybillPosting.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -83,6 +82,7 @@ TfrmEditWaybillMov::TfrmEditWaybillMov(QWidget *parent)
     buildHeader();
     buildActions();
     connectControls();
+    dbgWaybillDet->installEventFilter(this);
     SetCaptions();
 }
 
@@ -344,7 +344,7 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
             try {
                 mdTmpIds.claim(pos.posid, batch, pos.matid, pos.wid, free);
             } catch (const std::exception &e) {
-                refused.append(pos.matname + QStringLiteral(": ") + WaybillPosting::FailureText(e));
+                refused.append(pos.matname + QStringLiteral(": ") + QString::fromUtf8(e.what()));
                 continue;
             }
             Doc.mdDet.append();
@@ -372,7 +372,7 @@ void TfrmEditWaybillMov::WMRefresh(int id, int refreshCode)
 {
     runReporting(this, [&] {
         QWidget *focused = focusWidget();
-        if (refreshCode == rcPositionWritten) {
+        if (refreshCode == rcPositionWritten || refreshCode == rcPositionApplied) {
             GetSummAll();
             dbgWaybillDet->viewport()->update();
             DataModified();
@@ -431,14 +431,16 @@ void TfrmEditWaybillMov::aCurActionExecute()
 
 // Enter in the positions grid goes to the confirm button, or to Cancel while
 // the movement cannot be saved.
-void TfrmEditWaybillMov::keyPressEvent(QKeyEvent *event)
+bool TfrmEditWaybillMov::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && holds(dbgWaybillDet, focusWidget())) {
-        (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
-        return;
+    if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            (aOK->isEnabled() ? btnOK : btnCancel)->setFocus();
+            return true;
+        }
     }
-    TfrmBaseWBDocOut::keyPressEvent(event);
+    return TfrmBaseWBDocOut::eventFilter(watched, event);
 }
 
 // ---- enabling -------------------------------------------------------------------------
@@ -504,7 +506,7 @@ bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
     try {
         save();
     } catch (const std::exception &e) {
-        ShowMessageDlg(WaybillPosting::FailureText(e), mdkError, mdbOk);
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
     }
     tellSaved();

@@ -62,7 +62,7 @@ protected:
     void ActionListUpdate() override;
     void aCurActionExecute() override;
     void aCInsExecute() override;
-    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildHeader();

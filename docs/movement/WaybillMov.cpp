@@ -178,11 +178,6 @@ void TfmWaybillMov::DoCheck(int param)
     PostCurrentWaybill(*this, PostedWaybill::Movement, param != 0);
 }
 
-QString TfmWaybillMov::DeleteQuestion()
-{
-    return lang("Common", "DelConfirm");
-}
-
 void TfmWaybillMov::DoPrint(int param)
 {
     if (currentValue(u"wbillid").isNull())

@@ -36,7 +36,6 @@ protected:
     void cdsMainBeforeOpen() override;
     int DocKind() const override;
     int PrintKind() const override;
-    QString DeleteQuestion() override;
     QList<GridColumn> ListColumns() const override;
     // The number's sort key only: a movement owes nothing.
     void CalcFields(TDataSet &row) override;

@@ -3,6 +3,7 @@
 // journal, the refusal to unpost a movement whose goods were taken at the
 // destination, and deleting.
 
+#include "docs/movement/tests/MovementSeed.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
@@ -11,80 +12,34 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
+#include "common/LangText.h"
+#include "docs/movement/EditWaybillMov.h"
 #include "docs/movement/Register.h"
 #include "docs/movement/WaybillMov.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "platform/data/TDataSource.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
 #include <QTableWidget>
+#include <QTest>
 #include <memory>
 
 namespace {
 
-constexpr int FarStore = 2;
-constexpr int ColdStore = 3;
-constexpr int Nut = 1;
-constexpr int Keeper = 30;
-constexpr int Driver = 31;
-constexpr int Porter = 32;
-// Ten nuts arrived on 1 March.
-constexpr int NutBatch = 101;
-// Unposted: three nuts to the far store; posted: two nuts to the cold store,
-// one of which a sale took there; a posted one of one nut to the far store.
-constexpr int Unposted = 10;
-constexpr int UnpostedLine = 1001;
-constexpr int Taken = 11;
-constexpr int TakenLine = 1101;
-constexpr int Sale = 12;
-constexpr int SaleLine = 1201;
-constexpr int Posted = 13;
-constexpr int PostedLine = 1301;
-
-SeedBuilder journalRows()
-{
-    SeedBuilder seed;
-    seed.baseCurrency(1, "Hryvnia", "UAH");
-    seed.measure(1, "piece", "pc");
-    seed.warehouse(FarStore, "Far store");
-    seed.warehouse(ColdStore, "Cold store");
-    seed.goods(Nut, "Nut");
-    seed.employee(Keeper, "Keeper");
-    seed.employee(Driver, "Driver");
-    seed.employee(Porter, "Porter");
-    seed.supplier(20, "Supplier");
-    seed.customer(21, "Buyer");
-    seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 20);
-    seed.position(NutBatch, 1, Nut, 10, 2);
-    seed.arrive(1);
-    seed.waybill(Unposted, SeedBuilder::Movement, "2024-03-10 10:00", Keeper)
-        .with({{"num", "MV-10"}, {"checked", 0}, {"personid", Driver}, {"reason", "Restock"}, {"summall", 6}});
-    seed.movementWarehouses(Unposted, 1, FarStore).with("personid", Porter);
-    seed.position(UnpostedLine, Unposted, Nut, 3, 2);
-    seed.reserve(NutBatch, UnpostedLine, 3);
-    seed.waybill(Taken, SeedBuilder::Movement, "2024-03-11 10:00").with({{"num", "MV-11"}, {"summall", 4}});
-    seed.movementWarehouses(Taken, 1, ColdStore);
-    seed.position(TakenLine, Taken, Nut, 2, 2);
-    seed.move(NutBatch, TakenLine, 2, Taken);
-    seed.waybill(Sale, SeedBuilder::Outgoing, "2024-03-12 10:00", 21).with("num", "S-12");
-    seed.position(SaleLine, Sale, Nut, 1, 5).with("wid", ColdStore);
-    seed.issue(TakenLine, SaleLine, 1);
-    seed.waybill(Posted, SeedBuilder::Movement, "2024-03-13 10:00").with({{"num", "MV-13"}, {"summall", 2}});
-    seed.movementWarehouses(Posted, 1, FarStore);
-    seed.position(PostedLine, Posted, Nut, 1, 2);
-    seed.move(NutBatch, PostedLine, 1, Posted);
-    return seed;
-}
+using namespace movement;
 
 class MovementJournal : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(journalRows()); }
+    static void SetUpTestSuite() { startSharedServer(movementSeed()); }
 
     void SetUp() override
     {
@@ -240,6 +195,54 @@ TEST_F(MovementJournal, DeletingTakesAnUnpostedMovementAwayAndRefusesAPostedOne)
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(Posted)), "0");
     EXPECT_FALSE(listed().contains(Posted));
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from wmatturn where sourceid = %1").arg(PostedLine)), "0");
+}
+
+// The editor as a user works it: a stored movement opens with its warehouses
+// and persons and its source fixed; Enter in the positions goes to the
+// confirm button; the source chosen as destination is refused; a new
+// destination is stored with the click on the confirm button.
+TEST_F(MovementJournal, AUserChangesTheDestinationOfAStoredMovementInTheEditor)
+{
+    TfrmEditWaybillMov editor;
+    editor.setConnection(&own());
+    editor.SetParentName(QStringLiteral("fmWaybill"));
+    editor.setid(Unposted);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.requestActionUpdate();
+    QTest::qWait(250);
+    const auto combo = [&editor](const char *name) { return editor.findChild<TdnDBLookupCombo *>(QLatin1StringView(name)); };
+    EXPECT_EQ(editor.windowTitle(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("TitleEditMov")));
+    EXPECT_EQ(combo("lcbWHouseOut")->currentText(), QStringLiteral("Main warehouse"));
+    EXPECT_FALSE(combo("lcbWHouseOut")->isEnabled()) << "goods are listed from it";
+    EXPECT_EQ(combo("lcbWHouseIn")->currentText(), QStringLiteral("Far store"));
+    EXPECT_EQ(combo("lcbPersonNameOut")->currentText(), QStringLiteral("Keeper"));
+    EXPECT_EQ(combo("lcbPersonNameIn")->currentText(), QStringLiteral("Driver"));
+    EXPECT_EQ(combo("lcbMiddlePerson")->currentText(), QStringLiteral("Porter"));
+    EXPECT_EQ(editor.Doc.mdDet.recordCount(), 1);
+
+    editor.dbgWaybillDet->setFocus();
+    QTest::keyClick(editor.dbgWaybillDet, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor.findChild<QWidget *>(QStringLiteral("btnOK")));
+
+    TdnDBLookupCombo *destination = combo("lcbWHouseIn");
+    destination->setFocus();
+    destination->setCurrentIndex(destination->findText(QStringLiteral("Main warehouse")));
+    EXPECT_EQ(destination->KeyValue(), 0) << "the source is no destination";
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("SameWHErr")));
+
+    destination->setCurrentIndex(destination->findText(QStringLiteral("Cold store")));
+    editor.requestActionUpdate();
+    QTest::qWait(250);
+    ASSERT_TRUE(editor.aOK->isEnabled());
+    QTest::mouseClick(editor.findChild<QWidget *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    EXPECT_EQ(valueOf(QStringLiteral("select destwid from waybillmove where wbillid = %1").arg(Unposted)),
+              QString::number(ColdStore));
+    EXPECT_EQ(valueOf(QStringLiteral("select sum(amount) from wmatturn where sourceid = %1 and turntype = 2")
+                          .arg(UnpostedLine)).toDouble(),
+              3)
+        << "its batch stays reserved for it";
 }
 
 } // namespace
