@@ -125,6 +125,7 @@ void TfrmEditWaybillMov::buildHeader()
         ++row;
     }
     setTabOrder(previous, edReason);
+    HeaderFields->setColumnStretch(3, 1);
     PlaceFooterCaptions();
 }
 

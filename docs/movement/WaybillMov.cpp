@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -44,7 +45,7 @@ QString waybillText(const char *key)
 
 // The information rows a partner fills in the other journals.
 const QStringList PartnerRows{QStringLiteral("irKAPhone"), QStringLiteral("irFax"), QStringLiteral("irEmail"),
-                              QStringLiteral("irWWW"), QStringLiteral("irKAAdress"), QStringLiteral("irAmount")};
+                              QStringLiteral("irWWW"), QStringLiteral("irKAAdress")};
 
 } // namespace
 
@@ -55,6 +56,11 @@ TfmWaybillMov::TfmWaybillMov(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pWayBillMov_List"));
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
     AddDetailsRows(*inspMain, {QStringLiteral("irWHouseIn1"), QStringLiteral("irPersonIn1")});
+    // The destination below the source, the receiver below who hands over.
+    QHeaderView *rows = inspMain->verticalHeader();
+    for (const auto &[row, below] : {std::pair{"irWHouseIn1", "irKAgent"}, std::pair{"irPersonIn1", "irKAFullName"}})
+        rows->moveSection(rows->visualIndex(DetailsTableRow(*inspMain, QLatin1StringView(row))),
+                          rows->visualIndex(DetailsTableRow(*inspMain, QLatin1StringView(below))) + 1);
     for (const QString &row : PartnerRows)
         inspMain->setRowHidden(DetailsTableRow(*inspMain, row), true);
     // A movement has no partner to filter by.
