@@ -27,7 +27,9 @@
 
 namespace {
 
-constexpr int GoodsCount = 2000;
+// Each run moves the whole of its own thousand batches.
+constexpr int MaxRuns = 9;
+constexpr int GoodsCount = 1000 * MaxRuns;
 constexpr int MovementCount = 100000;
 constexpr int LineCount = 1000;
 constexpr double JournalTargetMs = 1000;
@@ -103,28 +105,32 @@ public:
     using TfrmEditWaybillMov::FormCloseQuery;
 };
 
-// A movement of the first 1,000 goods' batches from the main warehouse to
-// the shop, made from the batches as the stock view makes one (each batch's
-// free rest), saved posted.
+// A movement of 1,000 goods' batches (other ones each run) from the main
+// warehouse to the shop, made from the batches as the stock view makes one
+// (each batch's free rest), saved posted.
 double saveMs(TdnSocketConnection &connection, int runs)
 {
-    QStringList batches;
-    for (int batch = 1; batch <= LineCount; ++batch)
-        batches << QString::number(batch);
-    const QString ids = batches.join(u',');
     int run = 0;
-    return medianMs(runs, [&] {
+    return medianMs(std::min(runs, MaxRuns), [&] {
+        QStringList batches;
+        for (int batch = run * LineCount + 1; batch <= (run + 1) * LineCount; ++batch)
+            batches << QString::number(batch);
         Editor editor;
         editor.setConnection(&connection);
-        editor.SetOnDate(QDateTime::currentDateTime());
+        // Yesterday: a date of today's is a future one to the save's question.
+        editor.SetOnDate(QDateTime::currentDateTime().addDays(-1));
         editor.setid(0);
         editor.edNum1->setText(QStringLiteral("BENCH-%1").arg(++run));
-        editor.AddMats(ids);
+        editor.AddMats(batches.join(u','));
         editor.lcbWHouseIn->SetKeyValue(2);
         editor.chbPosting->setChecked(true);
         editor.ActionListUpdate();
+        if (editor.Doc.mdDet.recordCount() != LineCount || !editor.aOK->isEnabled())
+            throw std::runtime_error(QStringLiteral("the movement of %1 lines cannot be saved")
+                                         .arg(editor.Doc.mdDet.recordCount())
+                                         .toStdString());
         int confirm = mrOk;
-        if (editor.Doc.mdDet.recordCount() != LineCount || !editor.FormCloseQuery(confirm))
+        if (!editor.FormCloseQuery(confirm))
             throw std::runtime_error("the movement was not saved");
     });
 }

@@ -1,11 +1,11 @@
 #include "docs/movement/WaybillMov.h"
 
-#include "common/LangText.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "platform/data/TDataSource.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
 #include "docs/rules/DocNumberKey.h"
@@ -33,16 +33,6 @@ constexpr int MovementSettings = 4;
 // The printed forms of a movement (TxRepKind).
 constexpr int MovementForm = 2;
 
-QString lang(const char *section, const char *key)
-{
-    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
-}
-
-QString waybillText(const char *key)
-{
-    return lang("fmWaybill", key);
-}
-
 // The information rows a partner fills in the other journals.
 const QStringList PartnerRows{QStringLiteral("irKAPhone"), QStringLiteral("irFax"), QStringLiteral("irEmail"),
                               QStringLiteral("irWWW"), QStringLiteral("irKAAdress")};
@@ -69,7 +59,7 @@ TfmWaybillMov::TfmWaybillMov(QWidget *parent) : TfmBaseWBDoc(parent)
         partner->hide();
     createOwnActions();
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang("frmOptions", "WBMove");
+        title = text("frmOptions", "WBMove");
         picture = ProgramIcon(piMovement).pixmap(16);
     };
     grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
