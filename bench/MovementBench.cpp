@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace {
@@ -108,10 +109,19 @@ public:
 // A movement of 1,000 goods' batches (other ones each run) from the main
 // warehouse to the shop, made from the batches as the stock view makes one
 // (each batch's free rest), saved posted.
-double saveMs(TdnSocketConnection &connection, int runs)
+struct SaveFigures
+{
+    double whole = 0;
+    double made = 0;  // the positions made from the batches, before the save
+};
+
+SaveFigures saveMs(TdnSocketConnection &connection, int runs)
 {
     int run = 0;
-    return medianMs(std::min(runs, MaxRuns), [&] {
+    std::vector<double> made;
+    const double whole = medianMs(std::min(runs, MaxRuns), [&] {
+        QElapsedTimer timer;
+        timer.start();
         QStringList batches;
         for (int batch = run * LineCount + 1; batch <= (run + 1) * LineCount; ++batch)
             batches << QString::number(batch);
@@ -125,6 +135,7 @@ double saveMs(TdnSocketConnection &connection, int runs)
         editor.lcbWHouseIn->SetKeyValue(2);
         editor.chbPosting->setChecked(true);
         editor.ActionListUpdate();
+        made.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (editor.Doc.mdDet.recordCount() != LineCount || !editor.aOK->isEnabled())
             throw std::runtime_error(QStringLiteral("the movement of %1 lines cannot be saved")
                                          .arg(editor.Doc.mdDet.recordCount())
@@ -133,6 +144,7 @@ double saveMs(TdnSocketConnection &connection, int runs)
         if (!editor.FormCloseQuery(confirm))
             throw std::runtime_error("the movement was not saved");
     });
+    return {whole, medianOf(made)};
 }
 
 int runBench(int runs)
@@ -145,14 +157,16 @@ int runBench(int runs)
     if (!logInWithProfile(data, server))
         throw std::runtime_error("login failed");
     const double journal = journalMs(data.SConnection(), runs);
-    const double save = saveMs(data.SConnection(), runs);
+    const SaveFigures save = saveMs(data.SConnection(), runs);
 
     std::printf("\n%d movements; a movement of %d lines; medians of %d runs:\n", MovementCount, LineCount, runs);
     printFigure(QStringLiteral("journal of every movement (%1 rows) shown").arg(MovementCount), journal,
                 JournalTargetMs);
-    printFigure(QStringLiteral("movement of %1 lines saved and posted").arg(LineCount), save, SaveTargetMs);
+    printFigure(QStringLiteral("movement of %1 lines made and saved posted").arg(LineCount), save.whole,
+                SaveTargetMs);
+    std::printf("  of which made from the batches: %.1f ms\n", save.made);
     std::fflush(stdout);
-    return journal < JournalTargetMs && save < SaveTargetMs ? 0 : 1;
+    return journal < JournalTargetMs && save.whole < SaveTargetMs ? 0 : 1;
 }
 
 } // namespace
