@@ -4,7 +4,6 @@
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
-#include "platform/data/TDataSource.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
@@ -13,8 +12,9 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/DetailsTable.h"
-#include "kit/widgets/ProgramImages.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/ProgramImages.h"
+#include "platform/data/TDataSource.h"
 
 #include <QAction>
 #include <QComboBox>
