@@ -47,5 +47,6 @@ enum FrameKindCode : int {
     fkSupplierOrders = 44,
     fkCustomerOrders = 45,
     fkDiscountCardGroups = 46,
+    fkMovements = 47,
     fkWebShops = 48,
 };

@@ -63,10 +63,13 @@ end^
 
 /* The same right on the journal of document awbillid. A stored incoming
    waybill is changed only by the user whose person received its goods (or
-   the administrator). */
+   the administrator), and a movement is seen and worked on only by a user to
+   whom both its warehouses are open. */
 create procedure sp_doc_right_check (auserid integer, awbillid integer, aright varchar(8)) as
 declare wtype smallint;
 declare personid integer;
+declare sourcewid integer;
+declare destwid integer;
 begin
   select w.wtype, w.personid from waybilllist w where w.wbillid = :awbillid into :wtype, :personid;
   if (row_count = 0) then
@@ -75,6 +78,12 @@ begin
   if (wtype = 1 and aright = 'modify' and auserid <> 0
       and not exists (select 1 from kagent k where k.kaid = :personid and k.userid = :auserid)) then
     exception e_not_doc_owner using (awbillid);
+  if (wtype = 4 and auserid <> 0) then
+  begin
+    select m.sourcewid, m.destwid from waybillmove m where m.wbillid = :awbillid into :sourcewid, :destwid;
+    execute procedure sp_warehouse_check(:auserid, :sourcewid);
+    execute procedure sp_warehouse_check(:auserid, :destwid);
+  end
 end^
 
 create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(20), defnum integer,
@@ -101,6 +110,14 @@ begin
   execute procedure sp_warehouse_check(:auserid, :destwid);
   insert into waybillmove (wbillid, sourcewid, destwid, personid)
   values (:wbillid, :sourcewid, :destwid, :personid);
+end^
+
+/* The warehouses of a stored movement or write-off go, before the save writes
+   them again. */
+create procedure sp_waybillmove_del (auserid integer, wbillid integer) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
+  delete from waybillmove m where m.wbillid = :wbillid;
 end^
 
 create procedure sp_waybilldet_ins (auserid integer, posid integer, wbillid integer, matid integer, wid integer,

@@ -134,7 +134,8 @@ begin
 end^
 
 /* Deletes document awbillid of kind awtype for user auserid, who needs the
-   delete right on the journal of that kind. */
+   delete right on the journal of that kind (and for a movement both its
+   warehouses). */
 create procedure sp_waybill_del (auserid integer, awbillid integer, awtype smallint) as
 declare checked smallint;
 declare num varchar(20);
@@ -145,7 +146,7 @@ begin
   into :checked, :num;
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
-  execute procedure sp_right_check(:auserid, fn_doc_class(:awtype), 'delete');
+  execute procedure sp_doc_right_check(:auserid, :awbillid, 'delete');
   if (checked = 1) then
     exception e_doc_posted_del using (coalesce(num, awbillid));
   dependents = fn_doc_dependents(awbillid);

@@ -54,4 +54,19 @@ begin
   execute procedure sp_wmat_order_arrivals(:awbillid, :aturntype);
 end^
 
+/* A posted movement's goods arrive at its destination: each of its goods
+   positions becomes a batch there for its amount, its own arrivals built
+   anew. For a user with the post right on the journal of movements. */
+create procedure sp_waybillmove_arrive (auserid integer, wbillid integer) as
+declare wtype smallint;
+begin
+  select w.wtype from waybilllist w where w.wbillid = :wbillid into :wtype;
+  if (row_count = 0) then
+    exception e_doc_missing using (wbillid);
+  if (wtype <> 4) then
+    exception e_doc_not_incoming using (wbillid);
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'post');
+  execute procedure sp_wmat_doc_arrivals(:wbillid);
+end^
+
 set term ; ^

@@ -38,7 +38,14 @@ QString lang(const char *section, const char *key)
 
 QString journalClass(int kind)
 {
-    return kind == PostedWaybill::Outgoing ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWaybill");
+    switch (kind) {
+    case PostedWaybill::Outgoing:
+        return QStringLiteral("TfmWaybillOut");
+    case PostedWaybill::Movement:
+        return QStringLiteral("TfmWaybillMov");
+    default:
+        return QStringLiteral("TfmWaybill");
+    }
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -101,6 +108,10 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
+    if (m_waybill.kind == PostedWaybill::Movement) {
+        m_order = 0;
+        return m_waybill.isPosted() ? unpostMovement(editing) : postMovement();
+    }
     m_order = linkedOrder();
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
     if (!m_waybill.isPosted())
@@ -127,13 +138,8 @@ WaybillPosting::Outcome WaybillPosting::unpostIncoming(bool editing)
 // the user may open it to reserve what is missing.
 WaybillPosting::Outcome WaybillPosting::postOutgoing()
 {
-    {
-        const BusyCursor cursor;
-        const auto unreserved = OpenProvider(m_connection, QStringLiteral("pWayBillRsv_Check"),
-                                             {{WbillId, m_waybill.wbillid}});
-        if (!unreserved->isEmpty())
-            return m_prompts.offer(lang("fmWaybill", "NotRsv"), false) ? Outcome::OpenEditor : Outcome::Unchanged;
-    }
+    if (Outcome refusal; !isFullyReserved(refusal))
+        return refusal;
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
     if (firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
@@ -146,6 +152,40 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
 WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
 {
     if (!hasNoDependents(QStringLiteral("pRetOut_Check"), QStringLiteral("pRetCheck_Ret"))
+        || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+bool WaybillPosting::isFullyReserved(Outcome &refusal)
+{
+    const BusyCursor cursor;
+    const auto unreserved =
+        OpenProvider(m_connection, QStringLiteral("pWayBillRsv_Check"), {{WbillId, m_waybill.wbillid}});
+    if (unreserved->isEmpty())
+        return true;
+    refusal = m_prompts.offer(lang("fmWaybill", "NotRsv"), false) ? Outcome::OpenEditor : Outcome::Unchanged;
+    return false;
+}
+
+// A movement's goods leave its source as issues and arrive at its
+// destination; unposting turns the issues back into reservations, which
+// takes the arrivals back too.
+WaybillPosting::Outcome WaybillPosting::postMovement()
+{
+    if (Outcome refusal; !isFullyReserved(refusal))
+        return refusal;
+    if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
+        return Outcome::Unchanged;
+    return switchState(true, [this] {
+        switchIssues(true);
+        execute(QStringLiteral("pWayBillMove_Arrive"), m_waybill.wbillid);
+    });
+}
+
+WaybillPosting::Outcome WaybillPosting::unpostMovement(bool editing)
+{
+    if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
@@ -256,6 +296,9 @@ void WaybillPosting::afterSwitch()
 {
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
     RefreshFun(QStringLiteral("TfmWMat"), 0);
+    // A movement's persons owe nothing: no balance follows it.
+    if (m_waybill.kind == PostedWaybill::Movement)
+        return;
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
     if (outgoing) {
@@ -299,7 +342,9 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
-    const char *title = m_waybill.kind == PostedWaybill::Outgoing ? "TitleWaybillOut" : "TitleWaybill";
+    const char *title = m_waybill.kind == PostedWaybill::Outgoing   ? "TitleWaybillOut"
+                        : m_waybill.kind == PostedWaybill::Movement ? "TitleWaybillMov"
+                                                                    : "TitleWaybill";
     return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang("fmWaybill", title)
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '
            + QLocale().toString(m_waybill.ondate, QLocale::ShortFormat) + u'"';

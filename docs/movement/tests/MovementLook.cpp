@@ -1,0 +1,41 @@
+// Shows the movement journal over a test server with the journal tests'
+// movements, for a person to look at, on its information page; with the
+// argument "editor" the movement editor on the unposted movement. Built, not
+// run by the tests.
+
+#include "docs/movement/EditWaybillMov.h"
+#include "docs/movement/Register.h"
+#include "docs/movement/WaybillMov.h"
+#include "docs/movement/tests/MovementSeed.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/search/vtPeriod.h"
+#include "kit/widgets/dnPageControl.h"
+#include "testsupport/client/LookSession.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    LookSession look(movement::movementSeed());
+    if (!look.isLoggedIn())
+        return 1;
+    RegisterMovementForms(Forms());
+    if (app.arguments().value(1) == u"editor") {
+        TfrmEditWaybillMov editor;
+        editor.SetParentName(QStringLiteral("fmWaybill"));
+        editor.setid(movement::Unposted);
+        editor.show();
+        return QApplication::exec();
+    }
+    TfmWaybillMov list;
+    list.resize(1100, 800);
+    list.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    list.DoOpen(QVariant());
+    list.prdMain->setPeriodType(ptMonth);
+    list.show();
+    list.DoShow();
+    list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgInfo);
+    list.DoSetFocus();
+    return QApplication::exec();
+}
