@@ -218,7 +218,7 @@ bool CheckMoneyDlg(TdnSocketConnection &connection, bool cashless, int accountID
 
 bool isFutureDocDate(const QDateTime &date, const QDate &today)
 {
-    return date > QDateTime(today, QTime(0, 0));
+    return date.date() > today;
 }
 
 bool CheckDocDate(const QDateTime &date)

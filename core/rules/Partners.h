@@ -58,8 +58,8 @@ void DoRecalcDCByWB(TdnSocketConnection &connection, int wbillID);
 bool CheckMoneyDlg(TdnSocketConnection &connection, bool cashless, int accountID, double sum, int currID,
                    int cashDeskID, const QDateTime &date);
 
-// Whether a document dated `date` needs the user's confirmation: when it lies
-// after the start of `today`.
+// Whether a document dated `date` needs the user's confirmation: when its day
+// comes after `today` (the hour a document of today carries does not count).
 bool isFutureDocDate(const QDateTime &date, const QDate &today);
 // True unless the document is dated in the future and the user does not confirm it.
 bool CheckDocDate(const QDateTime &date);

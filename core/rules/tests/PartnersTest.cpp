@@ -65,7 +65,7 @@ const QDate today(2024, 6, 15);
 class FutureDocDates : public ::testing::TestWithParam<DocDateCase>
 {};
 
-TEST_P(FutureDocDates, StartAfterTheBeginningOfToday)
+TEST_P(FutureDocDates, StartOnADayAfterToday)
 {
     EXPECT_EQ(isFutureDocDate(GetParam().date, today), GetParam().future);
 }
@@ -74,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FutureDocDates,
                          ::testing::Values(DocDateCase{QDateTime(today, QTime(0, 0)), false},
                                            DocDateCase{QDateTime(today.addDays(-1), QTime(23, 59, 59, 999)), false},
                                            DocDateCase{QDateTime(QDate(2020, 1, 1), QTime(12, 0)), false},
-                                           DocDateCase{QDateTime(today, QTime(0, 0, 0, 1)), true},
-                                           DocDateCase{QDateTime(today, QTime(10, 30)), true},
-                                           DocDateCase{QDateTime(today.addDays(1), QTime(0, 0)), true}));
+                                           DocDateCase{QDateTime(today, QTime(0, 0, 0, 1)), false},
+                                           DocDateCase{QDateTime(today, QTime(23, 59, 59, 999)), false},
+                                           DocDateCase{QDateTime(today.addDays(1), QTime(0, 0)), true},
+                                           DocDateCase{QDateTime(today.addYears(1), QTime(10, 30)), true}));
 
 // Every question is recorded and answered as the test says.
 class Questions : public ::testing::Test
@@ -98,6 +99,7 @@ protected:
 TEST_F(Questions, ADocumentDatedTodayIsAcceptedWithoutAsking)
 {
     EXPECT_TRUE(CheckDocDate(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    EXPECT_TRUE(CheckDocDate(QDateTime(QDate::currentDate(), QTime(23, 59))));
     EXPECT_TRUE(CheckDocDate(QDateTime(QDate::currentDate().addDays(-3), QTime(17, 0))));
     EXPECT_TRUE(asked.isEmpty());
 }
