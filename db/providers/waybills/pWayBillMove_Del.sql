@@ -1,4 +1,4 @@
 -- right: login
--- The warehouse row of a movement, write-off or inventory goes before it is
--- written again; the database checks the session user's rights on its journal.
+-- Removes the warehouses row of document :wbillid, for a user with the modify
+-- right on its journal (sp_waybillmove_del).
 execute procedure sp_waybillmove_del(:session_userid, :wbillid)

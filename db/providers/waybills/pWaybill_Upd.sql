@@ -1,8 +1,7 @@
 -- right: login
--- The stored header of a movement, write-off, return to supplier, inventory or
--- return from a customer of kind :wtype; the database checks the session
--- user's modify right on its journal (and the post right while it is or
--- becomes posted), and refuses a header that is not stored as that kind.
-execute procedure sp_waybill_upd(:session_userid, :wbillid, :num, :defnum, :ondate, :checked, :wtype, :deleted,
-                                 :summall, :notes, :received, :kaid, :currid, :personid, :attnum, :reason,
-                                 :attdate, :todate, :nds)
+-- Stores the header of waybill-type document :wbillid (no rate, sum in the
+-- currency or enterprise), for a user with the modify right on its journal
+-- and the post right when it is or becomes posted (sp_waybill_updex).
+execute procedure sp_waybill_updex(:session_userid, :wbillid, :num, :defnum, :ondate, :kaid, :attnum, :attdate,
+                                   :reason, :notes, :personid, :currid, null, :checked, :deleted, :summall, null,
+                                   :nds, :received, :todate, null)
