@@ -5,6 +5,7 @@
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
+#include "docs/writeoff/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -12,6 +13,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
+    RegisterWriteOffForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }

@@ -38,7 +38,20 @@ QString lang(const char *section, const char *key)
 
 QString journalClass(int kind)
 {
-    return kind == PostedWaybill::Outgoing ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWaybill");
+    switch (kind) {
+    case PostedWaybill::Outgoing:
+        return QStringLiteral("TfmWaybillOut");
+    case PostedWaybill::WriteOff:
+        return QStringLiteral("TfmWriteOff");
+    default:
+        return QStringLiteral("TfmWaybill");
+    }
+}
+
+// Only waybills are made from orders, belong to contracts and have a partner.
+bool isWaybill(int kind)
+{
+    return kind == PostedWaybill::Incoming || kind == PostedWaybill::Outgoing;
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -101,11 +114,15 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
-    m_order = linkedOrder();
-    const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
-    if (!m_waybill.isPosted())
-        return outgoing ? postOutgoing() : postIncoming();
-    return outgoing ? unpostOutgoing(editing) : unpostIncoming(editing);
+    m_order = isWaybill(m_waybill.kind) ? linkedOrder() : 0;
+    switch (m_waybill.kind) {
+    case PostedWaybill::Outgoing:
+        return m_waybill.isPosted() ? unpostOutgoing(editing) : postOutgoing();
+    case PostedWaybill::WriteOff:
+        return m_waybill.isPosted() ? unpostWriteOff(editing) : postOutgoing();
+    default:
+        return m_waybill.isPosted() ? unpostIncoming(editing) : postIncoming();
+    }
 }
 
 WaybillPosting::Outcome WaybillPosting::postIncoming()
@@ -136,7 +153,7 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
     }
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
-    if (firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
+    if (m_waybill.kind == PostedWaybill::Outgoing && firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
         m_prompts.tell(lang("fmOrders", "CantShipOrderedPos"));
         return Outcome::Unchanged;
     }
@@ -147,6 +164,15 @@ WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
 {
     if (!hasNoDependents(QStringLiteral("pRetOut_Check"), QStringLiteral("pRetCheck_Ret"))
         || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+// Nothing that a write-off issued comes back into stock, so nothing else
+// keeps it posted.
+WaybillPosting::Outcome WaybillPosting::unpostWriteOff(bool editing)
+{
+    if (!confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
 }
@@ -262,6 +288,8 @@ void WaybillPosting::afterSwitch()
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
     }
+    if (!isWaybill(m_waybill.kind))
+        return;
     try {
         if (const int contract = linkedContract(); contract > 0)
             DoRecalcContract(m_connection, contract);

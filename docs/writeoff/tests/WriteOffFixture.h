@@ -1,0 +1,84 @@
+#pragma once
+
+// What the write-off tests share: a real server on their database, sessions
+// of the administrator and of the users with fewer rights, and the database
+// read behind the forms' backs.
+
+#include "docs/writeoff/tests/WriteOffSeed.h"
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
+
+#include "core/data/ProviderCalls.h"
+#include "core/session/LoginSession.h"
+#include "core/session/SessionProfile.h"
+#include "docs/writeoff/Register.h"
+#include "kit/forms/FormRegistry.h"
+
+#include <memory>
+
+namespace writeoff {
+
+class WriteOffTest : public WithSharedTestServer<ClientRuntimeTest>
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(writeOffSeed()); }
+
+    void SetUp() override
+    {
+        ClientRuntimeTest::SetUp();
+        loadClientTexts();
+        dataModule = dataModuleFor(*server);
+        admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
+                        -1, false),
+                  lrDone);
+        InitProfile(own());
+        if (!Forms().find(QStringLiteral("TfmWriteOff")))
+            RegisterWriteOffForms(Forms());
+    }
+    void TearDown() override
+    {
+        admin.reset();
+        dataModule.reset();
+        ClientRuntimeTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+
+    // The first value of a statement run as the administrator.
+    QVariant valueOf(const QString &sql)
+    {
+        const QList<QStringList> rows = adminRows(*admin, sql);
+        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : QVariant(rows.first().first());
+    }
+    // Each row of a statement as its values joined by " ".
+    QStringList rowsOf(const QString &sql)
+    {
+        QStringList lines;
+        for (const QStringList &row : adminRows(*admin, sql))
+            lines.append(row.join(u' '));
+        return lines;
+    }
+    // The document's turns as "batch source type amount", in their order.
+    QStringList turnsOf(int wbillid)
+    {
+        return rowsOf(QStringLiteral("select t.posid, t.sourceid, t.turntype, cast(t.amount as integer) from wmatturn t "
+                                     "join waybilldet d on d.posid = t.sourceid where d.wbillid = %1 "
+                                     "order by t.posid, t.turnid")
+                          .arg(wbillid));
+    }
+    // Answers Yes to every question; a plain message gets OK.
+    void answerYes()
+    {
+        shell.onMessage = [this](const MessageDlgRequest &request) {
+            messages.append(request);
+            return request.buttons == mdbOk ? int(mrOk) : int(mrYes);
+        };
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+    std::unique_ptr<TdnSocketConnection> admin;
+};
+
+} // namespace writeoff
