@@ -15,7 +15,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/editors/EditorControls.h"
-#include "kit/forms/FormTools.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
@@ -171,7 +170,7 @@ void TfrmEditWriteOff::setid(int id)
     }
     HeaderModified = false;
     Modified = false;
-    UpdateActionList();
+    ActionListUpdate();
 }
 
 void TfrmEditWriteOff::clearHeader()
@@ -212,7 +211,7 @@ void TfrmEditWriteOff::warehouseChanged()
     DefaultWID = lcbWHouseOut->KeyValue();
     if (isVisible())
         DataModified();
-    UpdateActionList();
+    requestActionUpdate();
 }
 
 // ---- filling from an inventory ------------------------------------------------------
@@ -263,7 +262,7 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
     SelectFocusedNode();
     PosModified = true;
     InvID = invId;
-    UpdateActionList();
+    ActionListUpdate();
 }
 
 void TfrmEditWriteOff::showEvent(QShowEvent *event)
@@ -348,7 +347,7 @@ void TfrmEditWriteOff::WMRefresh(int id, int refreshCode)
 
 bool TfrmEditWriteOff::CheckInput()
 {
-    UpdateActionList();
+    ActionListUpdate();
     return aOK->isEnabled() && CheckDocDate(DocDateTime()) && CheckDatesIn();
 }
 
@@ -461,7 +460,7 @@ void TfrmEditWriteOff::SetCaptions()
     const auto waybill = [](const char *key) { return GetLangText(QStringLiteral("fmWaybill"), QLatin1StringView(key)); };
     lWhouseOut->setText(waybill("WHouse") + u':');
     btnWHouseOut->setToolTip(waybill("WHouseRef"));
-    gbComm->setTitle(u' ' + ownText("CommissionEx") + u' ');
+    gbComm->setCaption(u' ' + ownText("CommissionEx") + u' ');
     const std::pair<QLabel *, const char *> labels[]{
         {lChairman, "Chairman"}, {lPerson1, "Person1"}, {lPerson2, "Person2"}, {lPerson3, "Person3"}};
     for (const auto &[label, key] : labels)

@@ -1,6 +1,7 @@
 #include "docs/writeoff/Register.h"
 
 #include "core/session/FrameKinds.h"
+#include "docs/writeoff/EditWriteOff.h"
 #include "docs/writeoff/WriteOff.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterWriteOffForms(FormRegistry &forms)
     journal.captionSection = QStringLiteral("fmWriteOff");
     journal.captionKey = QStringLiteral("TitleWriteOffs");
     forms.add(journal);
+    forms.add(FormInfo::of<TfrmEditWriteOff>(QStringLiteral("TfrmEditWriteOff")));
 }

@@ -8,6 +8,8 @@
 #include "common/LangText.h"
 #include "docs/writeoff/EditWriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/dnPageControl.h"
+#include "platform/data/TDataSource.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -6,6 +6,8 @@
 #include "common/LangText.h"
 #include "docs/writeoff/WriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/dnPageControl.h"
+#include "platform/data/TDataSource.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/widgets/DetailsTable.h"
 
@@ -99,7 +101,7 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
     TfmWriteOff &journal = open();
     journal.DoRefresh(Shop, TfmWriteOff::rmWarehousePick);
     EXPECT_EQ(journal.lcbKAgent->KeyValue(), Shop);
-    EXPECT_EQ(journal.lcbKAgent->text(), "Shop");
+    EXPECT_EQ(journal.lcbKAgent->currentText(), "Shop");
     EXPECT_EQ(listed(), QList<int>{Unposted52});
 }
 
