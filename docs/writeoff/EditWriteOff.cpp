@@ -157,6 +157,8 @@ void TfrmEditWriteOff::openLists()
 void TfrmEditWriteOff::setid(int id)
 {
     TfrmBaseWBDocOut::setid(id);
+    // A copy is a new write-off.
+    ID = CopyMode ? 0 : id;
     openLists();
     clearHeader();
     setWindowTitle(ownText(id > 0 ? "TitleEdit" : "TitleAdd"));

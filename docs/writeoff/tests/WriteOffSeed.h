@@ -61,6 +61,8 @@ inline SeedBuilder writeOffSeed()
     seed.grant(Clerk, QStringLiteral("TfmWriteOff"),
                SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify | SeedBuilder::Delete);
     seed.grant(Clerk, QStringLiteral("TfmInventory"), SeedBuilder::View);
+    // The dates of the batches a document takes are read under this right.
+    seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
     seed.allowWarehouses(Clerk, {Main});
     seed.user(Keeper, QStringLiteral("keeper")).with(QStringLiteral("pass"), TestServer::passwordHash(KeeperPassword));
     seed.grant(Keeper, QStringLiteral("TfmWriteOff"),
