@@ -7,6 +7,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
@@ -15,6 +16,7 @@
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/editors/EditorControls.h"
+#include "docs/waybillout/StockPositions.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
@@ -264,6 +266,51 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
     SelectFocusedNode();
     PosModified = true;
     InvID = invId;
+    ActionListUpdate();
+}
+
+// ---- filling from the stock view --------------------------------------------------
+
+void TfrmEditWriteOff::AddMats(const QString &ids)
+{
+    AddedFromList = true;
+    try {
+        Doc.mdDet.emptyDataSet();
+        const auto batchPrice = [this](const DocPos &pos) {
+            // A position made from a batch carries the batch's id negated.
+            const auto batch = OpenProvider(Connection(), QStringLiteral("pWMat_GetPosInfo"),
+                                            {{QStringLiteral("posid"), -pos.posid}});
+            return batch->isEmpty() ? 0.0
+                                    : batch->fieldByName(u"price")->asFloat() * batch->fieldByName(u"onvalue")->asFloat();
+        };
+        const StockPositionsResult added = AddStockPositions(Connection(), Doc, mdTmpIds, ids,
+                                                             GetDefPriceType(Connection()), Profile().MatPrecision,
+                                                             batchPrice);
+        // Without price types the positions name none.
+        Doc.forEachPosition([this] {
+            TField *priceType = Doc.mdDet.fieldByName(u"ptypeid");
+            if (!priceType->isNull() && priceType->asInteger() <= 0) {
+                Doc.mdDet.edit();
+                priceType->clear();
+                Doc.mdDet.post();
+            }
+        });
+        if (!added.nothingFree.isEmpty() && Interactive)
+            ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("NothingFreeToShip"))
+                               + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
+                           mdkWarning, mdbOk);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    if (!Doc.mdDet.isEmpty()) {
+        const QSignalBlocker quiet(lcbWHouseOut);
+        lcbWHouseOut->SetKeyValue(Doc.mdDet.valueAt(0, Doc.mdDet.fieldByName(u"wid")->index()).toInt());
+        DefaultWID = lcbWHouseOut->KeyValue();
+    }
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    NeedRecalc = true;
+    PosModified = true;
     ActionListUpdate();
 }
 

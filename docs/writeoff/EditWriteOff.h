@@ -60,6 +60,9 @@ public:
     // batches taken at the write-off's warehouse. The user is told at the next
     // show when some shortage found no batches.
     Q_INVOKABLE void GetFromInv(int invId, const QString &invNum);
+    // Fills a new write-off from the stock view's chosen batches `ids` (a
+    // comma list, of one warehouse): what is free of each, at its price.
+    Q_INVOKABLE void AddMats(const QString &ids) override;
 
 protected:
     void ActionListUpdate() override;

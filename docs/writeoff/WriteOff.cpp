@@ -54,6 +54,19 @@ QString ownText(const char *key)
     return lang(OwnSection, key);
 }
 
+// Moves the details row named `row` to just below the one named `above`.
+void moveDetailsRow(QTableWidget &table, const QString &row, const QString &above)
+{
+    const int from = DetailsTableRow(table, row);
+    QTableWidgetItem *caption = table.takeItem(from, 0);
+    QTableWidgetItem *value = table.takeItem(from, 1);
+    table.removeRow(from);
+    const int to = DetailsTableRow(table, above) + 1;
+    table.insertRow(to);
+    table.setItem(to, 0, caption);
+    table.setItem(to, 1, value);
+}
+
 } // namespace
 
 TfmWriteOff::TfmWriteOff(QWidget *parent) : TfmBaseWBDoc(parent)
@@ -65,6 +78,9 @@ TfmWriteOff::TfmWriteOff(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     AddDetailsRows(*inspMain, {QStringLiteral("irLosses")});
+    // The commission reads from the chairman down.
+    moveDetailsRow(*inspMain, QStringLiteral("irKAAdress"), QStringLiteral("irKAFullName"));
+    moveDetailsRow(*inspMain, QStringLiteral("irLosses"), QStringLiteral("irStatus"));
     inspMain->setRowHidden(DetailsTableRow(*inspMain, QStringLiteral("irEmail")), true);
     inspMain->setRowHidden(DetailsTableRow(*inspMain, QStringLiteral("irWWW")), true);
     // The filter picks a warehouse here, not a partner.

@@ -178,5 +178,43 @@ TEST_F(EditWriteOffTest, AStoredWriteOffShowsItsWarehouseCommissionAndLossesAndI
               QStringList{"0 31"});
 }
 
+// The stock view hands the chosen batches over by name, as it opens any
+// document dialog of the registry.
+TEST_F(EditWriteOffTest, ChosenStockBatchesBecomePositionsOfWhatIsFreeOfThem)
+{
+    TfrmEditWriteOff &editor = open(0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&editor, "AddMats", Q_ARG(QString, QStringLiteral("102"))));
+    const double free = valueOf(QStringLiteral("select remain - rsv from sp_wmat_posremain(0, 102, '9999-12-31')"))
+                            .toDouble();
+    ASSERT_GT(free, 0);
+    EXPECT_EQ(positions(), QStringList{QStringLiteral("2 %1").arg(free)});
+    EXPECT_EQ(editor.lcbWHouseOut->KeyValue(), Main);
+    EXPECT_EQ(editor.Doc.mdDet.fieldByName(u"price")->asFloat(), 3) << "the batch's own price";
+    editor.chbPosting->setChecked(false);
+    confirm();
+    ASSERT_NE(editor.ID, 0);
+    const QStringList turns = turnsOf(editor.ID);
+    ASSERT_EQ(turns.size(), 1);
+    EXPECT_TRUE(turns[0].startsWith("102 ") && turns[0].endsWith(QStringLiteral(" 2 %1").arg(free)))
+        << turns[0].toStdString();
+}
+
+// Apply on a new write-off made from an inventory stores it and starts the
+// next one, which the inventory is not linked to again.
+TEST_F(EditWriteOffTest, ApplyStartsTheNextWriteOffWithoutTheInventory)
+{
+    TfrmEditWriteOff &editor = open(0);
+    editor.lcbWHouseOut->SetKeyValue(Main);
+    editor.GetFromInv(Inventory61, QStringLiteral("INV-61"));
+    ASSERT_EQ(positions(), QStringList{"3 2"});
+    editor.chbPosting->setChecked(false);
+    QTest::mouseClick(editor.btnApply, Qt::LeftButton);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.ID, 0);
+    EXPECT_EQ(editor.InvID, 0);
+    EXPECT_TRUE(editor.Doc.mdDet.isEmpty());
+    EXPECT_EQ(writeOffsFrom(Inventory61), 1);
+}
+
 } // namespace
 } // namespace writeoff

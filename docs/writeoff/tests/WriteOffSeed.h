@@ -38,6 +38,8 @@ enum : int {
     // A posted inventory of the main warehouse: nuts 10 by the books, 7
     // counted; bolts 5 and 6; washers 4 and 1.
     Inventory60 = 60,
+    // Another, of washers only: 4 by the books, 2 counted.
+    Inventory61 = 61,
 };
 
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
@@ -112,6 +114,10 @@ inline SeedBuilder writeOffSeed()
     seed.position(6001, Inventory60, Nut, 10, 2).with({{"discount", 7}, {"num", 1}});
     seed.position(6002, Inventory60, Bolt, 5, 3).with({{"discount", 6}, {"num", 2}});
     seed.position(6003, Inventory60, Washer, 4, 1).with({{"discount", 1}, {"num", 3}});
+    seed.waybill(Inventory61, InventoryKind, QStringLiteral("2024-04-21 18:00"))
+        .with({{"num", QStringLiteral("INV-61")}});
+    seed.movementWarehouses(Inventory61, Main, 0).with("destwid", QVariant());
+    seed.position(6101, Inventory61, Washer, 4, 1).with({{"discount", 2}, {"num", 1}});
     return seed;
 }
 
