@@ -9,6 +9,7 @@
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -17,12 +18,10 @@
 #include "docs/base/PaymentGroup.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/waybillout/StockPositions.h"
-#include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
-#include "platform/data/TDataSource.h"
-#include "kit/search/dnDataSource.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/dnGroupBox.h"
+#include "platform/data/TDataSource.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -343,6 +342,9 @@ void TfrmEditWriteOff::ActionListUpdate()
     aOK->setEnabled(complete);
     aApply->setEnabled(complete && (HeaderModified || PosModified));
     aCIns->setEnabled(hasWarehouse);
+    // The printed form of write-offs is not in this build yet.
+    aPrint->setEnabled(false);
+    aPrint->setToolTip(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild")));
 }
 
 void TfrmEditWriteOff::aCurActionExecute()

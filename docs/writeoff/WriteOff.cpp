@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -14,10 +15,10 @@
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
-#include "platform/data/TDataSource.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
+#include "platform/data/TDataSource.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -227,6 +228,10 @@ void TfmWriteOff::UpdateActionList()
     // The editor is built apart: until this build has it, its commands stay off and say why.
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
+    // The printed form of write-offs is not in this build yet.
+    const bool printable = HasKindPrinter(WriteOffForm);
+    aPrint->setEnabled(aPrint->isEnabled() && printable);
+    aPrint->setToolTip(printable ? QString() : waybillText("FormNotInBuild"));
 }
 
 void TfmWriteOff::SetCaptions()

@@ -6,12 +6,15 @@
 #include "docs/writeoff/tests/WriteOffFixture.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocNumbering.h"
 #include "docs/writeoff/EditWriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TDataSource.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,9 +121,7 @@ TEST_F(EditWriteOffTest, AnInventoryGivesItsShortagesWithBatchesAndIsWrittenOffO
 // the dialog keeps what it had, and the save without the box stores all once.
 TEST_F(EditWriteOffTest, ARefusedSaveLeavesTheDialogAsItWasAndTheRetryStoresEverythingOnce)
 {
-    ASSERT_EQ(Login(own(), ltUser, QStringLiteral("clerk"), ClerkPassword, QStringLiteral("127.0.0.1"), -1, false),
-              lrDone);
-    InitProfile(own());
+    ASSERT_NO_FATAL_FAILURE(logInAs(QStringLiteral("clerk"), ClerkPassword));
     TfrmEditWriteOff &editor = open(Unposted53);
     EXPECT_FALSE(editor.chbPosting->isEnabled());
     EXPECT_EQ(editor.chbPosting->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
@@ -214,6 +215,24 @@ TEST_F(EditWriteOffTest, ApplyStartsTheNextWriteOffWithoutTheInventory)
     EXPECT_EQ(editor.InvID, 0);
     EXPECT_TRUE(editor.Doc.mdDet.isEmpty());
     EXPECT_EQ(writeOffsFrom(Inventory61), 1);
+}
+
+// The dialog opens on its date; Escape closes a new write-off unsaved and
+// gives back the number it had reserved.
+TEST_F(EditWriteOffTest, EscapeLeavesANewWriteOffUnsavedAndGivesItsNumberBack)
+{
+    TfrmEditWriteOff &editor = open(0);
+    QApplication::setActiveWindow(&editor);
+    QApplication::processEvents();
+    const int reserved = editor.ReservedNum;
+    ASSERT_GT(reserved, 0) << "numbered automatically";
+    EXPECT_EQ(GetDocNum(own(), dnkWriteOff, 0), reserved);
+    EXPECT_EQ(editor.focusWidget(), editor.edDate);
+    const QString before = valueOf(QStringLiteral("select count(*) from waybilllist where wtype = -5")).toString();
+    QTest::keyClick(editor.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(GetDocNum(own(), dnkWriteOff, 0), reserved - 1);
+    EXPECT_EQ(valueOf(QStringLiteral("select count(*) from waybilllist where wtype = -5")).toString(), before);
 }
 
 } // namespace

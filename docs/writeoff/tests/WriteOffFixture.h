@@ -5,9 +5,8 @@
 // read behind the forms' backs.
 
 #include "docs/writeoff/tests/WriteOffSeed.h"
-#include "testsupport/SharedTestServer.h"
+#include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/client/ClientRuntimeFixture.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/session/LoginSession.h"
@@ -19,33 +18,31 @@
 
 namespace writeoff {
 
-class WriteOffTest : public WithSharedTestServer<ClientRuntimeTest>
+class WriteOffTest : public AdminSessionTest
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(writeOffSeed()); }
 
     void SetUp() override
     {
-        ClientRuntimeTest::SetUp();
-        loadClientTexts();
-        dataModule = dataModuleFor(*server);
-        admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
-        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, TestServer::AdminPassword, QStringLiteral("127.0.0.1"),
-                        -1, false),
-                  lrDone);
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
         InitProfile(own());
+        admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
         if (!Forms().find(QStringLiteral("TfmWriteOff")))
             RegisterWriteOffForms(Forms());
     }
     void TearDown() override
     {
         admin.reset();
-        dataModule.reset();
-        ClientRuntimeTest::TearDown();
+        AdminSessionTest::TearDown();
     }
 
-    TdnSocketConnection &own() { return dataModule->SConnection(); }
-
+    // The forms' session becomes that of user `login`.
+    void logInAs(const QString &login, const QString &password)
+    {
+        ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
+        InitProfile(own());
+    }
     // The first value of a statement run as the administrator.
     QVariant valueOf(const QString &sql)
     {
@@ -77,7 +74,6 @@ protected:
         };
     }
 
-    std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> admin;
 };
 

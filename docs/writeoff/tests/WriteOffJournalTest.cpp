@@ -184,9 +184,7 @@ TEST_F(WriteOffJournalTest, PostingWithoutThePostRightIsRefusedByTheServer)
 
 TEST_F(WriteOffJournalTest, TheJournalTellsAUserWithoutThePostRightAndChangesNothing)
 {
-    ASSERT_EQ(Login(own(), ltUser, QStringLiteral("clerk"), ClerkPassword, QStringLiteral("127.0.0.1"), -1, false),
-              lrDone);
-    InitProfile(own());
+    ASSERT_NO_FATAL_FAILURE(logInAs(QStringLiteral("clerk"), ClerkPassword));
     TfmWriteOff &journal = open();
     standOn(Unposted53);
     answerYes();
