@@ -186,7 +186,6 @@ void TfrmEditWriteOff::clearHeader()
     }
 }
 
-// The warehouse is its first position's: the warehouse row is only written.
 void TfrmEditWriteOff::loadHeader(int id)
 {
     {
@@ -202,11 +201,17 @@ void TfrmEditWriteOff::loadHeader(int id)
             persons[num]->SetKeyValue(members->fieldByName(u"kaid")->asInteger());
         }
     }
-    if (!Doc.mdDet.isEmpty()) {
-        const QSignalBlocker quiet(lcbWHouseOut);
-        lcbWHouseOut->SetKeyValue(Doc.mdDet.valueAt(0, Doc.mdDet.fieldByName(u"wid")->index()).toInt());
-        DefaultWID = lcbWHouseOut->KeyValue();
-    }
+    takeWarehouseOfPositions();
+}
+
+// The warehouse is its first position's: the warehouse row is only written.
+void TfrmEditWriteOff::takeWarehouseOfPositions()
+{
+    if (Doc.mdDet.isEmpty())
+        return;
+    const QSignalBlocker quiet(lcbWHouseOut);
+    lcbWHouseOut->SetKeyValue(Doc.mdDet.valueAt(0, Doc.mdDet.fieldByName(u"wid")->index()).toInt());
+    DefaultWID = lcbWHouseOut->KeyValue();
 }
 
 void TfrmEditWriteOff::warehouseChanged()
@@ -301,11 +306,7 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    if (!Doc.mdDet.isEmpty()) {
-        const QSignalBlocker quiet(lcbWHouseOut);
-        lcbWHouseOut->SetKeyValue(Doc.mdDet.valueAt(0, Doc.mdDet.fieldByName(u"wid")->index()).toInt());
-        DefaultWID = lcbWHouseOut->KeyValue();
-    }
+    takeWarehouseOfPositions();
     Doc.mdDet.first();
     SelectFocusedNode();
     NeedRecalc = true;

@@ -80,6 +80,7 @@ private:
     void clearHeader();
     void loadHeader(int id);
     void openLists();
+    void takeWarehouseOfPositions();
     void warehouseChanged();
     void pickWarehouse();
     void pickPerson(TdnDBLookupCombo *combo);
