@@ -14,6 +14,7 @@
 #include "docs/writeoff/Register.h"
 #include "kit/forms/FormRegistry.h"
 
+#include <functional>
 #include <memory>
 
 namespace writeoff {
@@ -42,6 +43,31 @@ protected:
     {
         ASSERT_EQ(Login(own(), ltUser, login, password, QStringLiteral("127.0.0.1"), -1, false), lrDone);
         InitProfile(own());
+    }
+    // The header of an unsaved (`isNew`: with its kind) or stored write-off,
+    // as its save writes it.
+    static ProviderParams headerOf(int wbillid, const QString &num, const QDateTime &ondate, int checked, bool isNew)
+    {
+        ProviderParams params{{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("num"), num},
+                              {QStringLiteral("defnum"), 0},        {QStringLiteral("ondate"), ondate},
+                              {QStringLiteral("checked"), checked},  {QStringLiteral("deleted"), 0},
+                              {QStringLiteral("summall"), 0},        {QStringLiteral("notes"), QString()}};
+        for (const char *empty : {"received", "kaid", "currid", "personid", "attnum", "reason", "attdate", "todate", "nds"})
+            params.append({QString::fromLatin1(empty), QVariant()});
+        if (isNew)
+            params.append({QStringLiteral("wtype"), WriteOffKind});
+        return params;
+    }
+    // What the server answered when it refused `calls`, run in one
+    // transaction of `session`; empty when it took them.
+    static QString refusalOf(TdnSocketConnection &session, const std::function<void()> &calls)
+    {
+        try {
+            RunInTransaction(session, calls);
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return {};
     }
     // The first value of a statement run as the administrator.
     QVariant valueOf(const QString &sql)

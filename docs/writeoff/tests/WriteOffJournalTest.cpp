@@ -165,21 +165,32 @@ TEST_F(WriteOffJournalTest, PostingWithoutThePostRightIsRefusedByTheServer)
         {QStringLiteral("pWMatTurnType_Upd"), {{QStringLiteral("wbillid"), Unposted53}, {QStringLiteral("turntype"), -1}}},
         {QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), Unposted53}}},
         {QStringLiteral("pWaybill_Upd"),
-         {{QStringLiteral("wbillid"), Unposted53}, {QStringLiteral("num"), QStringLiteral("WO-53")},
-          {QStringLiteral("defnum"), 0}, {QStringLiteral("ondate"), QDateTime(QDate(2024, 4, 2), QTime(10, 0))},
-          {QStringLiteral("checked"), 1}, {QStringLiteral("wtype"), WriteOffKind}, {QStringLiteral("deleted"), 0},
-          {QStringLiteral("summall"), 3}, {QStringLiteral("notes"), QString()}, {QStringLiteral("received"), QVariant()},
-          {QStringLiteral("kaid"), QVariant()}, {QStringLiteral("currid"), QVariant()},
-          {QStringLiteral("personid"), QVariant()}, {QStringLiteral("attnum"), QVariant()},
-          {QStringLiteral("reason"), QVariant()}, {QStringLiteral("attdate"), QVariant()},
-          {QStringLiteral("todate"), QVariant()}, {QStringLiteral("nds"), QVariant()}}},
+         headerOf(Unposted53, QStringLiteral("WO-53"), QDateTime(QDate(2024, 4, 2), QTime(10, 0)), 1, false)},
     };
     for (const auto &[provider, args] : calls) {
         SCOPED_TRACE(provider.toStdString());
-        EXPECT_ANY_THROW(RunInTransaction(*clerk, [&] { ExecuteProvider(*clerk, provider, args); }));
+        const QString refusal = refusalOf(*clerk, [&] { ExecuteProvider(*clerk, provider, args); });
+        EXPECT_TRUE(refusal.contains(QStringLiteral("No post right on TfmWriteOff"))) << refusal.toStdString();
         EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(Unposted53)), "0");
         EXPECT_EQ(turnsOf(Unposted53), QStringList{"102 5301 2 1"});
     }
+}
+
+// The warehouse comes from the session's permissions on the server, whatever
+// warehouse the client names.
+TEST_F(WriteOffJournalTest, AWriteOffFromAWarehouseNotOpenToTheUserIsRefusedByTheServer)
+{
+    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    const int wbillid = GetMaxID(*clerk, QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+    const QString refusal = refusalOf(*clerk, [&] {
+        ExecuteProvider(*clerk, QStringLiteral("pWaybill_Ins"),
+                        headerOf(wbillid, QStringLiteral("WO-X"), QDateTime(QDate(2024, 4, 3), QTime(9, 0)), 0, true));
+        ExecuteProvider(*clerk, QStringLiteral("pWayBillMove_Ins"),
+                        {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("sourcewid"), Shop},
+                         {QStringLiteral("destwid"), QVariant()}, {QStringLiteral("personid"), QVariant()}});
+    });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Warehouse %1 is not open").arg(Shop))) << refusal.toStdString();
+    EXPECT_EQ(valueOf(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(wbillid)), "0");
 }
 
 TEST_F(WriteOffJournalTest, TheJournalTellsAUserWithoutThePostRightAndChangesNothing)
