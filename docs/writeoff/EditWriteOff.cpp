@@ -480,6 +480,24 @@ void TfrmEditWriteOff::writeDocument(int wbillid, bool isNew, const QHash<int, i
                      {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("invid"), InvID}});
 }
 
+// ---- printing ---------------------------------------------------------------------
+
+std::optional<QVariant> TfrmEditWriteOff::frDocGetValue(const QString &name)
+{
+    if (std::optional<QVariant> value = TfrmBaseWBDocOut::frDocGetValue(name))
+        return value;
+    const QString key = name.toLower();
+    if (key == u"whouseout")
+        return lcbWHouseOut->currentText();
+    const std::pair<const char16_t *, TdnDBLookupCombo *> persons[]{
+        {u"chairman", lcbChairman}, {u"person1", lcbPerson1}, {u"person2", lcbPerson2}, {u"person3", lcbPerson3}};
+    for (const auto &[variable, combo] : persons) {
+        if (key == variable)
+            return combo->currentText();
+    }
+    return std::nullopt;
+}
+
 // After Apply saved a new write-off the dialog starts the next one.
 void TfrmEditWriteOff::ClearInputs()
 {

@@ -63,6 +63,9 @@ public:
     // Fills a new write-off from the stock view's chosen batches `ids` (a
     // comma list, of one warehouse): what is free of each, at its price.
     Q_INVOKABLE void AddMats(const QString &ids) override;
+    // Besides the base's: chairman, person1 to person3 and whouseout, as the
+    // header shows them.
+    std::optional<QVariant> frDocGetValue(const QString &name) override;
 
 protected:
     void ActionListUpdate() override;

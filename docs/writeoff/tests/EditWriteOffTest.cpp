@@ -165,6 +165,10 @@ TEST_F(EditWriteOffTest, AStoredWriteOffShowsItsWarehouseCommissionAndLossesAndI
     EXPECT_EQ(editor.lcbPerson1->KeyValue(), 0);
     EXPECT_FALSE(editor.chbLosses->isChecked());
     EXPECT_EQ(editor.edNum1->text(), "WO-53");
+    const std::pair<const char *, const char *> printed[]{
+        {"WHouseOut", "Main warehouse"}, {"chairman", "Chairman Cole"}, {"Person1", ""}, {"docnum", "WO-53"}};
+    for (const auto &[variable, value] : printed)
+        EXPECT_EQ(editor.frDocGetValue(QString::fromLatin1(variable)), QVariant(QString::fromUtf8(value))) << variable;
     QTest::mouseClick(editor.chbPosting, Qt::LeftButton);
     ASSERT_TRUE(editor.chbPosting->isChecked());
     confirm();
