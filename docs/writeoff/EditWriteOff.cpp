@@ -9,7 +9,6 @@
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -343,9 +342,6 @@ void TfrmEditWriteOff::ActionListUpdate()
     aOK->setEnabled(complete);
     aApply->setEnabled(complete && (HeaderModified || PosModified));
     aCIns->setEnabled(hasWarehouse);
-    // The printed form of write-offs is not in this build yet.
-    aPrint->setEnabled(false);
-    aPrint->setToolTip(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild")));
 }
 
 void TfrmEditWriteOff::aCurActionExecute()

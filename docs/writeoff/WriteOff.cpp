@@ -1,8 +1,9 @@
 #include "docs/writeoff/WriteOff.h"
 
+#include "docs/writeoff/EditWriteOff.h"
+
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
-#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -200,6 +201,20 @@ void TfmWriteOff::RefreshInfo()
     }
 }
 
+// ---- printing -----------------------------------------------------------------------
+
+// A stored write-off prints as its editor prints it.
+void TfmWriteOff::DoPrint(int)
+{
+    if (currentValue(u"wbillid").isNull())
+        return;
+    TfrmEditWriteOff editor(this);
+    editor.setConnection(&Connection());
+    editor.SetParentName(QStringLiteral("fmWriteOff"));
+    editor.setid(currentValue(u"wbillid").toInt());
+    editor.aPrint->trigger();
+}
+
 // ---- posting and deleting -----------------------------------------------------------
 
 void TfmWriteOff::DoCheck(int param)
@@ -228,10 +243,6 @@ void TfmWriteOff::UpdateActionList()
     // The editor is built apart: until this build has it, its commands stay off and say why.
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
-    // The printed form of write-offs is not in this build yet.
-    const bool printable = HasKindPrinter(WriteOffForm);
-    aPrint->setEnabled(aPrint->isEnabled() && printable);
-    aPrint->setToolTip(printable ? QString() : waybillText("FormNotInBuild"));
 }
 
 void TfmWriteOff::SetCaptions()

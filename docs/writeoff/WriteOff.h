@@ -21,6 +21,7 @@ public:
     void DoOpen(const QVariant &param) override;
     void DoRefresh(int id, int param) override;
     void DoCheck(int param) override;
+    void DoPrint(int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
 

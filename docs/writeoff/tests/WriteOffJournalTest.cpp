@@ -4,15 +4,20 @@
 #include "docs/writeoff/tests/WriteOffFixture.h"
 
 #include "common/LangText.h"
+#include "core/session/LangSettings.h"
+#include "core/session/ReportFiles.h"
 #include "docs/writeoff/WriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TDataSource.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/widgets/DetailsTable.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QTableWidget>
 
 namespace writeoff {
@@ -204,6 +209,30 @@ TEST_F(WriteOffJournalTest, TheJournalTellsAUserWithoutThePostRightAndChangesNot
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().text, text("Common", "CantPost"));
     EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(Unposted53)), "0");
+}
+
+// The current write-off prints on its form with its warehouse and commission.
+TEST_F(WriteOffJournalTest, TheCurrentWriteOffPrintsWithItsWarehouseAndCommission)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    TfmWriteOff &journal = open();
+    standOn(Posted51);
+    QStringList printed;
+    SetReportPreview([&printed](report::Report &report) {
+        for (const report::PreparedPage &page : report.prepare().pages) {
+            for (const report::DrawItem &item : page.items)
+                printed.append(item.text());
+        }
+    });
+    answerYes();
+    journal.aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+    const QString text = printed.join(u'|');
+    for (const char *expected : {"WO-51", "Main warehouse", "Nut", "Chairman Cole", "Member Vale", "4.00"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected << " not in " << text.toStdString();
 }
 
 TEST_F(WriteOffJournalTest, DeletingAsksWithTheNumberAndTakesTheCommissionAlong)
