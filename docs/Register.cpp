@@ -1,11 +1,12 @@
 #include "docs/Register.h"
 
+#include "docs/editors/EditPosition.h"
 #include "docs/journal/Register.h"
 #include "docs/movement/Register.h"
-#include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
-#include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
+#include "docs/waybillout/EditWaybillOut.h"
+#include "docs/writeoff/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -14,6 +15,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
     RegisterMovementForms(forms);
+    RegisterWriteOffForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }

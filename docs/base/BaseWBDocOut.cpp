@@ -5,18 +5,23 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
+#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/base/StoredDocument.h"
+#include "docs/base/UnbatchedRowsDelegate.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/editors/EditPositionMov.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/KeptCursor.h"
 #include "docs/model/PositionRuns.h"
+#include "docs/print/EntVariables.h"
+#include "docs/print/PrintedPositions.h"
 #include "docs/save/WaybillSaveSteps.h"
 #include "kit/grid/dnDBGrid.h"
 #include "platform/data/TDataSource.h"
@@ -29,6 +34,7 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnGroupBox.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "platform/report/Report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,6 +102,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildActions();
     buildFind();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
+    dbgWaybillDet->setItemDelegate(
+        new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
     connect(chbPosting, &QCheckBox::toggled, this, &TfrmBaseWBDocOut::chbPostingPropertiesChange);
     for (QLineEdit *edit : {edNum1, edReason, edNotes})
         connect(edit, &QLineEdit::textEdited, this, [this] { DataModified(); });
@@ -386,6 +394,18 @@ void TfrmBaseWBDocOut::ActionListUpdate()
     for (QAction *action : {aCDel, aCUpd, aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll, aShowSN})
         action->setEnabled(hasPositions);
     aPrint->setEnabled(hasPositions && isStockKind(DocNumKind));
+}
+
+// A goods position of a stock document without batches cannot be posted.
+bool TfrmBaseWBDocOut::isUnbatchedWhilePosting(int row) const
+{
+    if (!chbPosting->isChecked() || !isStockKind(DocNumKind))
+        return false;
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const TField *status = positions.fieldByName(u"status");
+    const TField *postype = positions.fieldByName(u"postype");
+    return positions.valueAt(row, postype->index()).toInt() == ptGoods &&
+           positions.valueAt(row, status->index()).isNull();
 }
 
 // ---- header ----------------------------------------------------------------------
@@ -856,8 +876,12 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
         return edNum1->text();
     if (key == u"docdate")
         return edDate->text();
-    if (key == u"entname")
-        return profile.CurrentEntInfo.ShortName;
+    if (key.startsWith(u"ent")) {
+        // The own enterprise's requisites, as every printed form names them.
+        const QHash<QString, QVariant> ent = EntReportValues(profile.CurrentEntInfo);
+        if (const auto found = ent.constFind(key); found != ent.constEnd())
+            return *found;
+    }
     if (key == u"pricedisplayformatex")
         return CurrentDisplayFormats().PriceFormat;
     if (key == u"reason")
@@ -870,9 +894,59 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
         return lSummDefNDS->Caption();
     if (key == u"sumall")
         return lSummDef->Caption();
+    if (key == u"propis")
+        return MoneyToStr(SummAll);
+    if (key == u"possum" && mdReport.isActive() && !mdReport.isEmpty()) {
+        const auto value = [this](const char16_t *field) { return mdReport.fieldByName(field)->asFloat(); };
+        const bool withVAT = profile.PrintType != 0;
+        double sum = 0;
+        double tax = 0;
+        NDSCalc(1, sum, tax, value(u"amount"), (withVAT ? value(u"price") : value(u"price2")) * value(u"onvalue"),
+                value(u"nds"));
+        return withVAT ? RoundToDigits(-2, sum + tax) : RoundToDigits(-2, RoundToDigits(-2, sum + tax) - tax);
+    }
     return std::nullopt;
+}
+
+QString TfrmBaseWBDocOut::printTemplate() const
+{
+    switch (DocNumKind) {
+    case dnkWaybillMove:
+        return QStringLiteral("Waybill_Mov.frf");
+    case dnkWriteOff:
+        return QStringLiteral("WriteOff.frf");
+    default:
+        return QStringLiteral("Return_Out.frf");
+    }
 }
 
 void TfrmBaseWBDocOut::aPrintExecute()
 {
+    if (Doc.mdDet.isEmpty())
+        return;
+    const bool withVAT = Profile().PrintType != 0;
+    {
+        const ControlsDisabled quiet(Doc.mdDet);
+        CopyPositions(Doc.mdDet, mdReport, {QStringLiteral("price2")});
+    }
+    WaybillSaveSteps::forEachRow(mdReport, [this, withVAT] {
+        const DocPos pos = DocPosTable::read(mdReport);
+        mdReport.edit();
+        mdReport.fieldByName(u"price2")->setAsFloat(pos.price);
+        if (pos.postype == ptService && pos.norm > 1)
+            mdReport.fieldByName(u"amount")->setAsFloat(pos.amount * pos.norm);
+        if (!withVAT)
+            mdReport.fieldByName(u"price")->setAsFloat(NetUnitPrice(pos.price, pos.nds));
+        mdReport.post();
+    });
+    mdReport.first();
+    NeedRecalc = true;
+    report::Report report;
+    report.setMainDataSet(&mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), &mdReport);
+    report.setValueCallback([this](const QString &name) { return frDocGetValue(name); });
+    ShowRep(report, printTemplate(), true, true);
+    NeedRecalc = true;
+    dbgWaybillDet->viewport()->update();
+    requestActionUpdate();
 }

@@ -5,6 +5,7 @@
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
+#include "platform/data/TMemoryDataSet.h"
 
 #include <QDate>
 #include <QHash>
@@ -80,6 +81,9 @@ public:
     QAction *aRemoveRsvAll;
     QAction *aCurAction;
     QAction *aActivateFind;
+
+    // The print copy of the positions (aPrint).
+    TMemoryDataSet mdReport;
 
     // The temporary reservations of the dialog (made on RsvPort, which a
     // return to a supplier limits to its partner's batches).
@@ -208,6 +212,8 @@ private:
     bool warnShortStock(const QString &matname, bool several);
     void splitIntoBatches(const DocPos &pos, const ReserveResult &result);
     void findPosition(const QString &text);
+    bool isUnbatchedWhilePosting(int row) const;
+    QString printTemplate() const;
 
     DialogPrompts m_dialogPrompts;
     bool m_copyReserved = false;

@@ -27,7 +27,7 @@ const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),
     QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
-    QStringLiteral("TfmWebShops"),    QStringLiteral("TfmWriteOff"),   QStringLiteral("f_RepContr"),
+    QStringLiteral("TfmWebShops"),    QStringLiteral("f_RepContr"),
     QStringLiteral("f_RepDocs"),      QStringLiteral("f_RepFin"),      QStringLiteral("f_RepKA"),
     QStringLiteral("f_RepSvc"),       QStringLiteral("f_RepWH"),
 };

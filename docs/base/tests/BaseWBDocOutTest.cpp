@@ -12,11 +12,17 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/LangSettings.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "docs/model/BatchTurnTable.h"
 #include "kit/grid/dnDBGrid.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -376,5 +382,71 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_TRUE(held().isEmpty());
     EXPECT_FALSE(dialog->PosModified);
 }
+
+struct PrintCase
+{
+    const char *name;
+    int printType;
+    double price;   // printed in the price column
+    double price2;  // the price as entered
+    double possum;
+};
+
+void PrintTo(const PrintCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PrintedPositions : public OutgoingBase, public ::testing::WithParamInterface<PrintCase>
+{
+protected:
+    void SetUp() override
+    {
+        OutgoingBase::SetUp();
+        m_kept = CurrentLangSelection();
+        CurrentLangSelection().RepLang = QStringLiteral("ENG");
+        CurrentLangSelection().RepLangIndex = 0;
+        CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    }
+    void TearDown() override
+    {
+        SetReportPreview(nullptr);
+        CurrentLangSelection() = m_kept;
+        OutgoingBase::TearDown();
+    }
+
+private:
+    LangSelection m_kept;
+};
+
+TEST_P(PrintedPositions, PricesPrintWithOrWithoutVATAsTheCommonParameterSays)
+{
+    const PrintCase &c = GetParam();
+    Profile().PrintType = c.printType;
+    DocPos priced = wanted(-1, Nut, 3);
+    priced.price = 12;
+    priced.nds = 20;
+    open(0, {priced});
+    QStringList shown;
+    SetReportPreview([&shown](report::Report &report) {
+        if (report.prepare().pages.size() > 0)
+            shown.append(QStringLiteral("shown"));
+    });
+
+    dialog->aPrint->trigger();
+
+    EXPECT_EQ(shown, QStringList{QStringLiteral("shown")}) << messageTexts().join(u'\n').toStdString();
+    ASSERT_EQ(dialog->mdReport.recordCount(), 1);
+    dialog->mdReport.first();
+    EXPECT_DOUBLE_EQ(dialog->mdReport.fieldByName(u"price")->asFloat(), c.price);
+    EXPECT_DOUBLE_EQ(dialog->mdReport.fieldByName(u"price2")->asFloat(), c.price2);
+    EXPECT_DOUBLE_EQ(dialog->frDocGetValue(QStringLiteral("PosSum"))->toDouble(), c.possum);
+    EXPECT_EQ(dialog->frDocGetValue(QStringLiteral("DOCNUM"))->toString(), dialog->edNum1->text());
+    EXPECT_FALSE(dialog->frDocGetValue(QStringLiteral("nosuchname")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedPositions,
+                         ::testing::Values(PrintCase{"with VAT", 1, 12, 12, 36},
+                                           PrintCase{"without VAT", 0, 10, 12, 30}));
 
 } // namespace

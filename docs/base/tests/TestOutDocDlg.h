@@ -28,6 +28,23 @@ public:
         Modified = false;
     }
 
+    // The movement's own print variables, after the base's.
+    std::optional<QVariant> frDocGetValue(const QString &name) override
+    {
+        if (std::optional<QVariant> value = TfrmBaseWBDocOut::frDocGetValue(name))
+            return value;
+        const QString key = name.toLower();
+        if (key == u"posprice" || key == u"possumnds")
+            return 0.0;
+        if (key == u"matdisplayformat")
+            return QStringLiteral(",0.####");
+        static const QStringList texts{QStringLiteral("whousein"), QStringLiteral("whouseout"),
+                                       QStringLiteral("personin"), QStringLiteral("personout"), QStringLiteral("item")};
+        if (texts.contains(key))
+            return name;
+        return std::nullopt;
+    }
+
     using TfrmBaseWBDocOut::ActionListUpdate;
     using TfrmBaseWBDocOut::DeleteTurns;
     using TfrmBaseWBDocOut::PositionIds;

@@ -43,9 +43,17 @@ QString journalClass(int kind)
         return QStringLiteral("TfmWaybillOut");
     case PostedWaybill::Movement:
         return QStringLiteral("TfmWaybillMov");
+    case PostedWaybill::WriteOff:
+        return QStringLiteral("TfmWriteOff");
     default:
         return QStringLiteral("TfmWaybill");
     }
+}
+
+// Only waybills are made from orders, belong to contracts and have a partner.
+bool isWaybill(int kind)
+{
+    return kind == PostedWaybill::Incoming || kind == PostedWaybill::Outgoing;
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -108,15 +116,17 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
-    if (m_waybill.kind == PostedWaybill::Movement) {
-        m_order = 0;
+    m_order = isWaybill(m_waybill.kind) ? linkedOrder() : 0;
+    switch (m_waybill.kind) {
+    case PostedWaybill::Outgoing:
+        return m_waybill.isPosted() ? unpostOutgoing(editing) : postOutgoing();
+    case PostedWaybill::Movement:
         return m_waybill.isPosted() ? unpostMovement(editing) : postMovement();
+    case PostedWaybill::WriteOff:
+        return m_waybill.isPosted() ? unpostWriteOff(editing) : postOutgoing();
+    default:
+        return m_waybill.isPosted() ? unpostIncoming(editing) : postIncoming();
     }
-    m_order = linkedOrder();
-    const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
-    if (!m_waybill.isPosted())
-        return outgoing ? postOutgoing() : postIncoming();
-    return outgoing ? unpostOutgoing(editing) : unpostIncoming(editing);
 }
 
 WaybillPosting::Outcome WaybillPosting::postIncoming()
@@ -142,7 +152,7 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
         return refusal;
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
-    if (firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
+    if (m_waybill.kind == PostedWaybill::Outgoing && firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
         m_prompts.tell(lang("fmOrders", "CantShipOrderedPos"));
         return Outcome::Unchanged;
     }
@@ -187,6 +197,15 @@ WaybillPosting::Outcome WaybillPosting::unpostMovement(bool editing)
 {
     if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
         || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+// Nothing that a write-off issued comes back into stock, so nothing else
+// keeps it posted.
+WaybillPosting::Outcome WaybillPosting::unpostWriteOff(bool editing)
+{
+    if (!confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
 }
@@ -305,6 +324,8 @@ void WaybillPosting::afterSwitch()
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
     }
+    if (!isWaybill(m_waybill.kind))
+        return;
     try {
         if (const int contract = linkedContract(); contract > 0)
             DoRecalcContract(m_connection, contract);
