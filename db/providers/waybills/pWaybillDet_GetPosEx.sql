@@ -1,8 +1,8 @@
--- right: TfmWaybillOut insert
+-- right: login
 -- macro ids: ints
 -- reserved: rsv
--- The stock batches :ids (one or more) on :ondate, as an outgoing waybill
--- takes goods from them: remain (null for a batch not in stock then) and rsv,
+-- The stock batches :ids (one or more) on :ondate, as an outgoing document
+-- (waybill, movement, write-off, return) takes goods from them: remain (null for a batch not in stock then) and rsv,
 -- what stored reservations and the temporary reservations that count for the
 -- session hold of it; amount, price, discount and the rest are the batch
 -- position's. Only warehouses the session user may work with; purchase prices
