@@ -10,6 +10,7 @@
 #include "core/session/LangSettings.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
+#include "docs/save/ReturnArrivals.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -38,7 +39,14 @@ QString lang(const char *section, const char *key)
 
 QString journalClass(int kind)
 {
-    return kind == PostedWaybill::Outgoing ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWaybill");
+    switch (kind) {
+    case PostedWaybill::Outgoing:
+        return QStringLiteral("TfmWaybillOut");
+    case PostedWaybill::CustomerReturn:
+        return QStringLiteral("TfmWBReturnIn");
+    default:
+        return QStringLiteral("TfmWaybill");
+    }
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -101,6 +109,8 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
+    if (m_waybill.kind == PostedWaybill::CustomerReturn)
+        return m_waybill.isPosted() ? unpostReturn(editing) : postReturn();
     m_order = linkedOrder();
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
     if (!m_waybill.isPosted())
@@ -149,6 +159,28 @@ WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
+}
+
+// Every position of the return comes back into stock as a new batch.
+WaybillPosting::Outcome WaybillPosting::postReturn()
+{
+    if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
+        return Outcome::Unchanged;
+    return switchState(true, [this] {
+        const QList<ReturnedPosition> positions = ReturnArrivals::StoredPositions(m_connection, m_waybill.wbillid);
+        const QList<int> arrivals = GetMaxIDs(m_connection, QStringLiteral("waybilldet"), QStringLiteral("posid"),
+                                              int(positions.size()));
+        ReturnArrivals::SendPosting(m_connection, m_waybill.wbillid, m_waybill.ondate, positions, arrivals);
+    });
+}
+
+// Later documents that took the returned goods keep the return posted.
+WaybillPosting::Outcome WaybillPosting::unpostReturn(bool editing)
+{
+    if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
+        || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { ReturnArrivals::SendUnposting(m_connection, m_waybill.wbillid); });
 }
 
 // The stock calls, then the posted mark, in one transaction; after its commit
@@ -255,20 +287,22 @@ void WaybillPosting::setOrderStatus(int status)
 void WaybillPosting::afterSwitch()
 {
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
+    // Sales and their returns count on the discount cards.
+    const bool countsOnCards = outgoing || m_waybill.kind == PostedWaybill::CustomerReturn;
     RefreshFun(QStringLiteral("TfmWMat"), 0);
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
-    if (outgoing) {
+    if (outgoing)
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
+    if (countsOnCards)
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
-    }
     try {
         if (const int contract = linkedContract(); contract > 0)
             DoRecalcContract(m_connection, contract);
         if (m_waybill.kaid > 0)
             DoRecalcKASaldo(m_connection, m_waybill.kaid, lang("fmKAgent", "RecalcBallance"), true,
                             m_waybill.ondate);
-        if (outgoing)
+        if (countsOnCards)
             DoRecalcDCByWB(m_connection, m_waybill.wbillid);
     } catch (const std::exception &error) {
         m_prompts.tell(FailureText(error));
@@ -284,6 +318,8 @@ int WaybillPosting::linkedOrder() const
 
 int WaybillPosting::linkedContract() const
 {
+    if (m_waybill.kind == PostedWaybill::CustomerReturn)
+        return 0;
     const auto contracts =
         OpenProvider(m_connection, QStringLiteral("pDocsRel_WB_Contr_Get"),
                      {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), ContractLink * m_waybill.kind}});
@@ -299,8 +335,9 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
+    const char *section = m_waybill.kind == PostedWaybill::CustomerReturn ? "fmWBReturnIn" : "fmWaybill";
     const char *title = m_waybill.kind == PostedWaybill::Outgoing ? "TitleWaybillOut" : "TitleWaybill";
-    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang("fmWaybill", title)
+    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang(section, title)
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '
            + QLocale().toString(m_waybill.ondate, QLocale::ShortFormat) + u'"';
 }

@@ -31,7 +31,7 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind { Incoming = 1, Outgoing = -1 };
+    enum Kind { Incoming = 1, Outgoing = -1, CustomerReturn = 6 };
 
     int wbillid = 0;
     int kind = Incoming;
@@ -49,8 +49,8 @@ struct PostedWaybill
 // The waybill of kind `kind` in a journal's current row, each field read by `value`.
 PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value);
 
-// Posting and unposting a saved incoming or outgoing waybill: one operation
-// that toggles. The client asks and chooses the calls; the database switches
+// Posting and unposting a saved incoming or outgoing waybill or return from a
+// customer: one operation that toggles. The client asks and chooses the calls; the database switches
 // the stock in one transaction, checks the post right, and makes the journal's
 // refusals again inside it (a document whose goods were taken or returned
 // stays posted, goods that have not arrived are not shipped), so that another
@@ -86,6 +86,8 @@ private:
     Outcome unpostIncoming(bool editing);
     Outcome postOutgoing();
     Outcome unpostOutgoing(bool editing);
+    Outcome postReturn();
+    Outcome unpostReturn(bool editing);
     Outcome switchState(bool posting, const std::function<void()> &stockCalls);
     void switchArrivals(bool posting);
     void switchIssues(bool posting);
