@@ -127,15 +127,5 @@ begin
       where d.wbillid = :awbillid and coalesce(a.onvalue, 0) <= 0
       into :dposid do
     exception e_return_no_rate using (dposid, awbillid)^
-  for select r.dposid from retrel r join waybilldet d on d.posid = r.posid
-      where d.wbillid = :awbillid and r.dposid is not null
-      into :dposid do
-    delete from wmatturn t where t.sourceid = :dposid and t.posid = :dposid^
-  insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
-  select a.posid, a.posid, a.matid, a.wid, 1, w.ondate, a.amount
-  from retrel r
-  join waybilldet d on d.posid = r.posid
-  join waybilldet a on a.posid = r.dposid
-  join waybilllist w on w.wbillid = d.wbillid
-  where d.wbillid = :awbillid and a.amount > 0^
+  execute procedure sp_wmat_return_arrivals(:awbillid)^
 end;

@@ -24,6 +24,7 @@
 #include "kit/search/vtGridSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -195,7 +196,7 @@ void TfrmEditWBReturnIn::buildHeader()
     left->addWidget(chbPosting);
     header->insertLayout(0, left, 1);
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
-    SetActionProgramImage(aOrdersInfo, piOrdersOut);
+    SetActionProgramImage(aOrdersInfo, piCustomerOrder);
     panToolBar->layout()->addWidget(btnOrdersInfo);
     PlaceFooterCaptions();
 }
@@ -257,8 +258,8 @@ void TfrmEditWBReturnIn::SetCaptions()
     lTot->setText(withColon(lang("withNDS")));
     lTotNDSOut->setText(withColon(lang("outNDS")));
     lTotNDS->setText(withColon(lang("NDS")));
-    gbHeader->setTitle(u' ' + lang("MainInfo") + u' ');
-    gbPos->setTitle(u' ' + lang("Positions") + u' ');
+    gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
+    gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
     aCIns->setText(common("Add"));
     aCIns->setToolTip(lang("NewPos"));
@@ -654,7 +655,8 @@ bool TfrmEditWBReturnIn::CheckDatesOut()
     QStringList sales;
     QList<int> sourceIds;
     for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
-        const int sourceid = Doc.mdDet.valueAt(row, Doc.mdDet.fieldByName(u"sourceid")->index()).toInt();
+        const TDataSet::RowReader reader(Doc.mdDet, row);
+        const int sourceid = ReturnPositions::shipmentOf(Doc.mdDet).sourceid;
         sourceIds.append(sourceid);
         sales.append(QString::number(sourceid));
     }

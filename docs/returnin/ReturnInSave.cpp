@@ -3,6 +3,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
 #include "docs/model/DocModel.h"
+#include "docs/returnin/ReturnShipments.h"
 #include "docs/save/ReturnArrivals.h"
 
 using namespace WaybillSaveSteps;
@@ -163,11 +164,10 @@ void ReturnInSave::writePositions(const NewIds &ids)
                           {QStringLiteral("certdate"), QVariant()}, {QStringLiteral("warrantyperiod"), QVariant()},
                           {QStringLiteral("warrantyperiodtype"), QVariant()},
                           {QStringLiteral("cardid"), *pos.cardid}});
+        const TPos sale = ReturnPositions::shipmentOf(det);
         SendProvider(m_connection, QStringLiteral("pRetRel_Ins"),
-                     {{QStringLiteral("posid"), posid},
-                      {QStringLiteral("pposid"), det.fieldByName(u"pposid")->asInteger()},
-                      {QStringLiteral("outposid"), det.fieldByName(u"sourceid")->asInteger()},
-                      {QStringLiteral("dposid"), QVariant()}});
+                     {{QStringLiteral("posid"), posid}, {QStringLiteral("pposid"), sale.posid},
+                      {QStringLiteral("outposid"), sale.sourceid}, {QStringLiteral("dposid"), QVariant()}});
     });
 }
 
