@@ -96,6 +96,9 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
     // The header currency is the base one: the positions carry their own.
     cbCurr->setEnabled(false);
     edRate->setEnabled(false);
+    // Positions in several currencies have no one total in a currency of theirs.
+    lSummCurr->setVisible(false);
+    lTotalCurr->setVisible(false);
     chbPosting->setChecked(true);
     SetCaptions();
 }

@@ -87,8 +87,6 @@ QList<GridColumn> TfmWBReturnIn::ListColumns() const
             column.fieldName = QStringLiteral("numex");
             column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
         }
-        if (column.name == u"colSummPay")
-            column.visible = true;
     }
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     return columns;

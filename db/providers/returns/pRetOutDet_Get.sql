@@ -7,7 +7,7 @@
 select d.posid, d.wbillid, d.matid, d.wid, d.amount, d.price, coalesce(d.discount, 0) as discount, d.nds,
        d.ondate, d.currid, d.ptypeid, d.num, d.total, m.name as matname, ms.shortname as msrname, m.artikul,
        m.grpid, wh.name as whname, c.shortname as currname, coalesce(d.onvalue, 1) as onvalue,
-       cast(0 as smallint) as postype, r.outposid as sourceid, r.pposid, r.dposid,
+       cast(0 as smallint) as postype, cast(0 as numeric(18,4)) as norm, r.outposid as sourceid, r.pposid, r.dposid,
        (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid) as sn,
        coalesce(ap.producer, bap.producer) as producer, coalesce(ap.gtd, bap.gtd) as gtd, ap.cardid,
        d.posid as realposid
