@@ -166,13 +166,7 @@ void TfrmEditWBReturnIn::buildActions()
 // below; posting last.
 void TfrmEditWBReturnIn::buildHeader()
 {
-    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
-    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
-    auto *left = new QVBoxLayout;
-    left->setSpacing(4);
-    header->removeItem(topLine);
-    topLine->setParent(nullptr);
-    left->addLayout(topLine);
+    QVBoxLayout *left = NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -197,7 +191,6 @@ void TfrmEditWBReturnIn::buildHeader()
     fields->setColumnStretch(2, 1);
     left->addLayout(fields);
     left->addWidget(chbPosting);
-    header->insertLayout(0, left, 1);
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     SetActionProgramImage(aOrdersInfo, piCustomerOrder);
     panToolBar->layout()->addWidget(btnOrdersInfo);

@@ -73,22 +73,7 @@ protected:
     // A position as the position editor writes it and tells the dialog.
     void addPosition(int sale, double amount, double price = 5, int currid = Base, double rate = 1)
     {
-        TMemoryDataSet &det = dialog->Doc.mdDet;
-        DocPos pos;
-        pos.posid = dialog->Doc.NextPosID();
-        pos.matid = Nut;
-        pos.matname = QStringLiteral("Nut");
-        pos.wid = 1;
-        pos.amount = amount;
-        pos.price = price;
-        pos.nds = 20;
-        pos.currid = currid;
-        pos.onvalue = rate;
-        pos.ondate = QDateTime(QDate(2024, 3, 9), QTime(10, 0));
-        det.append();
-        DocPosTable::write(det, pos);
-        ReturnPositions::setShipment(det, TPos{101, sale});
-        det.post();
+        AddReturnedPosition(dialog->Doc, sale, amount, price, currid, rate);
         dialog->WMRefresh(0, TfrmEditWBReturnIn::rcPositionWritten);
     }
     void setAmount(double amount)
@@ -113,11 +98,7 @@ protected:
         messages.clear();
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     }
-    QVariant valueOf(const QString &sql)
-    {
-        const QList<QStringList> rows = adminRows(*admin, sql);
-        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : QVariant(rows.first().first());
-    }
+    QVariant valueOf(const QString &sql) { return FirstValue(*admin, sql); }
     int returnsNumbered(const QString &num)
     {
         return valueOf(QStringLiteral("select count(*) from waybilllist where wtype = 6 and num = '%1'").arg(num))

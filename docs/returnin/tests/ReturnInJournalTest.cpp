@@ -79,17 +79,8 @@ protected:
         std::sort(keys.begin(), keys.end());
         return keys;
     }
-    QVariant valueOf(const QString &sql)
-    {
-        const QList<QStringList> rows = adminRows(*admin, sql);
-        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : QVariant(rows.first().first());
-    }
-    double balanceOf(int kaid)
-    {
-        return valueOf(QStringLiteral("select first 1 saldo from kagentsaldo where kaid = %1 order by ondate desc")
-                           .arg(kaid))
-            .toDouble();
-    }
+    QVariant valueOf(const QString &sql) { return FirstValue(*admin, sql); }
+    double balanceOf(int kaid) { return BalanceOf(*admin, kaid); }
     // Arrival positions of return `wbillid` with their rate and date, and the
     // goods they brought into stock.
     QList<QStringList> arrivalsOf(int wbillid)

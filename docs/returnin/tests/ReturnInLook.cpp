@@ -3,10 +3,8 @@
 // with an argument "editor" a new return with two positions of sales in two
 // currencies, "stored" return 60 in its editor. Built, not run by the tests.
 
-#include "docs/model/DocPosTable.h"
 #include "docs/returnin/EditWBReturnIn.h"
 #include "docs/returnin/Register.h"
-#include "docs/returnin/ReturnShipments.h"
 #include "docs/returnin/WBReturnIn.h"
 #include "docs/returnin/tests/ReturnInSeed.h"
 #include "kit/forms/FormRegistry.h"
@@ -16,36 +14,9 @@
 #include "testsupport/client/LookSession.h"
 
 #include <QApplication>
-
-namespace {
+#include <tuple>
 
 using namespace ReturnInSeed;
-
-void addPosition(TfrmEditWBReturnIn &editor, int sale, double price, int currid, double rate, const QString &currname)
-{
-    TMemoryDataSet &det = editor.Doc.mdDet;
-    DocPos pos;
-    pos.posid = editor.Doc.NextPosID();
-    pos.matid = Nut;
-    pos.matname = QStringLiteral("Nut");
-    pos.msrname = QStringLiteral("pc");
-    pos.wid = 1;
-    pos.whname = QStringLiteral("Main warehouse");
-    pos.amount = 1;
-    pos.price = price;
-    pos.nds = 20;
-    pos.currid = currid;
-    pos.currname = currname;
-    pos.onvalue = rate;
-    pos.ondate = QDateTime(QDate(2024, 3, 9), QTime(10, 0));
-    det.append();
-    DocPosTable::write(det, pos);
-    ReturnPositions::setShipment(det, TPos{101, sale});
-    det.post();
-    editor.WMRefresh(0, TfrmEditWBReturnIn::rcPositionWritten);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -63,8 +34,10 @@ int main(int argc, char **argv)
         editor.setid(what == u"stored" ? 60 : 0);
         if (what == u"editor") {
             editor.edKAgent->SetID(Buyer);
-            addPosition(editor, 501, 3, Dollar, 40, QStringLiteral("USD"));
-            addPosition(editor, 302, 5, Base, 1, QStringLiteral("UAH"));
+            for (const auto &[sale, price, currid, rate] : {std::tuple{501, 3.0, Dollar, 40.0}, {302, 5.0, Base, 1.0}}) {
+                AddReturnedPosition(editor.Doc, sale, 1, price, currid, rate);
+                editor.WMRefresh(0, TfrmEditWBReturnIn::rcPositionWritten);
+            }
         }
         editor.show();
         return QApplication::exec();

@@ -55,21 +55,7 @@ public:
     // A new position, as the position editor writes it.
     void add(const Returned &line)
     {
-        DocPos pos;
-        pos.posid = doc.NextPosID();
-        pos.matid = Nut;
-        pos.matname = QStringLiteral("Nut");
-        pos.wid = 1;
-        pos.amount = line.amount;
-        pos.price = line.price;
-        pos.nds = 20;
-        pos.currid = line.currid;
-        pos.onvalue = line.rate;
-        pos.ondate = line.soldOn;
-        doc.mdDet.append();
-        DocPosTable::write(doc.mdDet, pos);
-        ReturnPositions::setShipment(doc.mdDet, TPos{101, line.sale});
-        doc.mdDet.post();
+        AddReturnedPosition(doc, line.sale, line.amount, line.price, line.currid, line.rate, line.soldOn);
         doc.UpdatePos();
     }
     ReturnInValues newReturn(const QString &num, bool posted, int kaid = Buyer)
@@ -84,17 +70,8 @@ public:
     }
 
 protected:
-    QVariant valueOf(const QString &sql)
-    {
-        const QList<QStringList> rows = adminRows(*admin, sql);
-        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : QVariant(rows.first().first());
-    }
-    double balanceOf(int kaid)
-    {
-        return valueOf(QStringLiteral("select first 1 saldo from kagentsaldo where kaid = %1 order by ondate desc")
-                           .arg(kaid))
-            .toDouble();
-    }
+    QVariant valueOf(const QString &sql) { return FirstValue(*admin, sql); }
+    double balanceOf(int kaid) { return BalanceOf(*admin, kaid); }
     // The arrival position and stock turn of each position of return `wbillid`:
     // "amount|rate|arrival date|turn amount|turn date".
     QStringList arrivalsOf(int wbillid)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "docs/model/DocModel.h"
+#include "docs/returnin/ReturnShipments.h"
 #include "testsupport/TestServer.h"
+#include "testsupport/client/ClientConnections.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 // The rows the return-from-customer tests start with.
@@ -81,6 +84,44 @@ inline SeedBuilder returnSeed()
     seed.grant(Clerk, QStringLiteral("TfmPayDoc"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.allowWarehouses(Clerk, {1});
     return seed;
+}
+
+// A position of `doc` giving back `amount` of sale `sale` (from batch 101),
+// as the position editor writes it.
+inline void AddReturnedPosition(DocModel &doc, int sale, double amount, double price = 5, int currid = Base,
+                                double rate = 1, const QDateTime &soldOn = QDateTime(QDate(2024, 3, 9), QTime(10, 0)))
+{
+    DocPos pos;
+    pos.posid = doc.NextPosID();
+    pos.matid = Nut;
+    pos.matname = QStringLiteral("Nut");
+    pos.msrname = QStringLiteral("pc");
+    pos.wid = 1;
+    pos.amount = amount;
+    pos.price = price;
+    pos.nds = 20;
+    pos.currid = currid;
+    pos.onvalue = rate;
+    pos.ondate = soldOn;
+    doc.mdDet.append();
+    DocPosTable::write(doc.mdDet, pos);
+    ReturnPositions::setShipment(doc.mdDet, TPos{101, sale});
+    doc.mdDet.post();
+}
+
+// The first value of a statement run as the administrator; null without rows.
+inline QVariant FirstValue(TdnSocketConnection &admin, const QString &sql)
+{
+    const QList<QStringList> rows = adminRows(admin, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : QVariant(rows.first().first());
+}
+
+// What partner `kaid` owes or is owed now (negative: the partner owes).
+inline double BalanceOf(TdnSocketConnection &admin, int kaid)
+{
+    return FirstValue(admin, QStringLiteral("select first 1 saldo from kagentsaldo where kaid = %1 order by ondate desc")
+                                 .arg(kaid))
+        .toDouble();
 }
 
 } // namespace ReturnInSeed
