@@ -1,8 +1,6 @@
 #include "docs/returnin/WBReturnIn.h"
 
 #include "common/LangText.h"
-#include "core/rules/Rounding.h"
-#include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -16,7 +14,6 @@
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 
-#include <QMenu>
 
 namespace {
 
