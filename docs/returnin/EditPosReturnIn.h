@@ -26,9 +26,13 @@ class TvtMatSearchEdit;
 // with the fields ReturnPositions::addFields adds), never to the server. The
 // opener sets PartnerID and WBillID, calls SetParentName, SetOnDate, connects
 // PositionWritten, then setid with 0 for a new position (the partner's
-// shipment list opens at once) or the posid of the positions' current row,
-// sets the caption and runs it modally. Each written row is told by
+// shipment list opens at once) or the posid of a row of the positions, and
+// runs it modally; setid captions the dialog. Each written row is told by
 // PositionWritten.
+//
+// What may be returned of a shipment is what the database still offers of it
+// (the return's own stored positions not counted) less what the return's
+// other positions take back of it.
 class TfrmEditPosReturnIn : public TBaseDlg
 {
     Q_OBJECT
@@ -136,10 +140,13 @@ private:
     void aSetPanelsExecute();
     void shipmentChosen(TPos pos);
     void showTitle();
-    const ReturnShipment *chosenShipment() const;
-    // What the other positions of the return claim of the chosen shipment.
-    double claimedByOtherRows() const;
-    std::optional<double> typedAmount() const;
+    void showVatCaption();
+    // The goods' shipment `pos`; null when they list none such.
+    const ReturnShipment *shipmentOf(TPos pos) const;
+    // What the return's other positions take back of shipment `pos`.
+    double claimedByOtherRows(TPos pos) const;
+    // What this position may take back of `shipment`.
+    double availableOf(const ReturnShipment &shipment) const;
     bool canConfirm() const;
     void WritePosition();
     void startNextPosition();

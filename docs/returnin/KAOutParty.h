@@ -6,10 +6,12 @@
 #include <memory>
 
 class OptionalDateEdit;
-class QComboBox;
+class GridBandHeader;
 class QLabel;
 class QToolButton;
 class TMemoryDataSet;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
 class TdnDBGrid;
 
 // The list of everything shipped to one partner, one row per outgoing
@@ -48,12 +50,14 @@ public:
     QLabel *lToDate;
     OptionalDateEdit *edToDate;
     QLabel *lMaterial;
-    QComboBox *lcbMaterial;
+    TdnDBLookupCombo *lcbMaterial;
     QToolButton *btnMat;
-    QToolButton *btnPrintDoc;
-    QToolButton *btnSetGridOptions;
     QAction *aPrintDoc;
     QAction *aSetGridOptions;
+    QToolButton *btnPrintDoc;
+    QToolButton *btnSetGridOptions;
+    // The goods of the filter, read when its list first drops down.
+    std::unique_ptr<TdnClientDataSet> cdsMaterial;
 
 signals:
     // The user chose this shipment.
@@ -68,16 +72,26 @@ private:
     void buildFilters();
     void buildGrid();
     void buildActions();
+    void showTitle();
+    // The macro narrowing the rows to the filter's goods; empty for all goods.
+    QString goodsCondition() const;
+    // The period of the dates; an empty date leaves its side open.
+    QDateTime fromBound() const;
+    QDateTime toBound() const;
     void reload();
-    void loadGoodsFilter();
+    void showEmptyText();
     void btnMatClick();
+    // Confirms the focused row, when there is one.
+    void chooseRow();
     void aPrintDocExecute();
-    void aSetGridOptionsExecute();
     void restoreSettings();
     void saveSettings() const;
 
+    GridBandHeader *hdrBands;
+    // Over the rows while there are none.
+    QLabel *lEmpty;
     int m_partnerID = 0;
+    QString m_partnerName;
     // False while a load runs and before the first one: filter changes wait.
     bool m_loaded = false;
-    bool m_goodsListed = false;
 };
