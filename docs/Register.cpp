@@ -4,6 +4,7 @@
 #include "docs/journal/Register.h"
 #include "docs/movement/Register.h"
 #include "docs/print/DocsList.h"
+#include "docs/returnin/Register.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/writeoff/Register.h"
@@ -16,6 +17,7 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterDocJournalForms(forms);
     RegisterMovementForms(forms);
     RegisterWriteOffForms(forms);
+    RegisterReturnInForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }

@@ -158,12 +158,13 @@ void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID,
     memData.first();
 }
 
-void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet)
+void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet, int wbillID)
 {
     TDEBUG_SCOPE(stockTrace, StockUnit, "StockRests.GetMatSelsByKA");
     const std::unique_ptr<TdnClientDataSet> sales =
         OpenProvider(connection, QStringLiteral("pGetMatSelsByKA"),
-                     {{QStringLiteral("matid"), matID}, {QStringLiteral("kaid"), kaID}});
+                     {{QStringLiteral("matid"), matID}, {QStringLiteral("kaid"), kaID},
+                      {QStringLiteral("wbillid"), wbillID}});
     dataSet.createDataSet();
     const int digits = Profile().MatPrecision;
     for (sales->first(); !sales->eof(); sales->next()) {

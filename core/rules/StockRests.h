@@ -57,10 +57,11 @@ void GetMatRestsByKAorWID(TdnSocketConnection &connection, int matID, int entID,
                           TMemoryDataSet &memData, int sortMode);
 
 // Empties `dataSet` and fills it with what partner `kaID` bought of goods
-// `matID`: docnum, matid, wid, whname, posid, sourceid, amount, price, onvalue,
+// `matID` and may still return, the positions of return `wbillID` not
+// counted (0: every return counts): docnum, matid, wid, whname, posid, sourceid, amount, price, onvalue,
 // NDS, Discount, ondate, currid, currname, sn, wbillid, wtype, gtd, producer,
 // certnum, certdate, cardid.
-void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet);
+void GetMatSelsByKA(TdnSocketConnection &connection, int matID, int kaID, TMemoryDataSet &dataSet, int wbillID = 0);
 
 // The goods of document position `posID`; 0 for an unknown position.
 int GetMatIdByPosId(TdnSocketConnection &connection, int posID);

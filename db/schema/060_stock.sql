@@ -47,6 +47,7 @@ create exception e_move_no_dest 'Movement @1 has no destination warehouse';
 create exception e_return_too_much 'Returns of sale position @1 from batch @2 come to @3, more than the @4 sold';
 create exception e_return_sale 'Return position @1 does not return sale position @2 of its own partner';
 create exception e_return_arrival 'Arrival position @1 does not bring back return position @2';
+create exception e_return_before_sale 'Return @1 is dated @2, before the sale @3 of @4 that it gives back';
 
 create table wmatturn (
   turnid d_id not null,
@@ -548,12 +549,14 @@ begin
 end^
 
 /* The returns that name sale position aoutposid and batch apposid are
-   returns from the sale's own partner, of its goods, and together no more than
-   was issued to it from the batch. */
+   returns from the sale's own partner, of its goods, dated no earlier than the
+   sale, and together no more than was issued to it from the batch. */
 create procedure sp_wmat_check_return (apposid integer, aoutposid integer) as
 declare salekaid integer;
 declare salematid integer;
 declare salewtype smallint;
+declare saledate timestamp;
+declare salenum varchar(20);
 declare sold numeric(18,4);
 declare returned numeric(18,4) = 0;
 declare posid integer;
@@ -561,23 +564,27 @@ declare amount numeric(18,4);
 declare matid integer;
 declare wtype smallint;
 declare kaid integer;
+declare retdate timestamp;
+declare retnum varchar(20);
 begin
-  select w.kaid, d.matid, w.wtype from waybilldet d left join waybilllist w on w.wbillid = d.wbillid
+  select w.kaid, d.matid, w.wtype, w.ondate, w.num from waybilldet d left join waybilllist w on w.wbillid = d.wbillid
   where d.posid = :aoutposid
-  into :salekaid, :salematid, :salewtype;
+  into :salekaid, :salematid, :salewtype, :saledate, :salenum;
   select coalesce(sum(t.amount), 0) from wmatturn t
   where t.sourceid = :aoutposid and t.posid = :apposid and t.turntype = -1
   into :sold;
-  for select r.posid, d.amount, d.matid, w.wtype, w.kaid
+  for select r.posid, d.amount, d.matid, w.wtype, w.kaid, w.ondate, w.num
       from retrel r
       join waybilldet d on d.posid = r.posid
       left join waybilllist w on w.wbillid = d.wbillid
       where r.outposid = :aoutposid and r.pposid = :apposid
-      into :posid, :amount, :matid, :wtype, :kaid do
+      into :posid, :amount, :matid, :wtype, :kaid, :retdate, :retnum do
   begin
     if (salewtype is distinct from -1 or wtype is distinct from 6 or kaid is distinct from salekaid
         or matid <> salematid) then
       exception e_return_sale using (posid, aoutposid);
+    if (retdate < saledate) then
+      exception e_return_before_sale using (retnum, retdate, salenum, saledate);
     returned = returned + amount;
   end
   if (returned > sold) then

@@ -62,9 +62,9 @@ begin
 end^
 
 /* The same right on the journal of document awbillid. A stored incoming
-   waybill is changed only by the user whose person received its goods (or
-   the administrator), and a movement is seen and worked on only by a user to
-   whom both its warehouses are open. */
+   waybill or return from a customer is changed only by the user whose person
+   received its goods (or the administrator), and a movement is seen and worked
+   on only by a user to whom both its warehouses are open. */
 create procedure sp_doc_right_check (auserid integer, awbillid integer, aright varchar(8)) as
 declare wtype smallint;
 declare personid integer;
@@ -75,7 +75,7 @@ begin
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
   execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), :aright);
-  if (wtype = 1 and aright = 'modify' and auserid <> 0
+  if (wtype in (1, 6) and aright = 'modify' and auserid <> 0
       and not exists (select 1 from kagent k where k.kaid = :personid and k.userid = :auserid)) then
     exception e_not_doc_owner using (awbillid);
   if (wtype = 4 and auserid <> 0) then

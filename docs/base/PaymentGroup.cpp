@@ -253,6 +253,21 @@ void PaymentGroup::SetOnDate(const QDateTime &date)
     m_onDate = date;
 }
 
+void PaymentGroup::UpdateLock(bool locked)
+{
+    chbPay->setEnabled(!locked);
+    const bool open = !locked && chbPay->isChecked();
+    edPayNum->setEnabled(open);
+    SelectPay(open);
+}
+
+bool PaymentGroup::IsReadyToSave() const
+{
+    if (!chbPay->isChecked() || !chbPay->isEnabled())
+        return true;
+    return edPaySumm->Value() > 0 && !edPayNum->Text().trimmed().isEmpty();
+}
+
 void PaymentGroup::SelectPay(bool enabled)
 {
     for (QWidget *input : std::initializer_list<QWidget *>{lcbPayType, edPaySumm, cbPayCurr, lPayType, lPaySumm,

@@ -82,6 +82,10 @@ public:
 
     // Enables the inputs of paying at once.
     void SelectPay(bool enabled);
+    // A posted payment (locked) stays as it is; otherwise the box decides.
+    void UpdateLock(bool locked);
+    // Unless paying at once is off, a payment needs a sum above 0 and a number.
+    bool IsReadyToSave() const;
     // The document total as the payment sum, unless the user typed one.
     void OfferPaySumm(double summ);
     bool PaySummTyped() const { return m_paySummTyped; }

@@ -426,8 +426,7 @@ void TfmBaseWBDoc::connectSignals()
     });
     on(aMC, [readOnly] { readOnly("TfrmMCList", "fmWMat"); });
     on(aFindAtWH, [this] {
-        clientShell().ExecLocate(5, QStringLiteral("TfmWMat"), currentPosValue(u"matid").toInt(),
-                                 currentPosValue(u"posid").toInt());
+        clientShell().ExecLocate(5, QStringLiteral("TfmWMat"), currentPosValue(u"matid").toInt(), PositionBatch());
     });
     on(aFindAtMats, [this] {
         clientShell().ExecLocate(1, QStringLiteral("TfmMaterials"), currentPosValue(u"matid").toInt(),
@@ -698,6 +697,11 @@ void TfmBaseWBDoc::fillDetails()
 }
 
 void TfmBaseWBDoc::RefreshInfo() {}
+
+int TfmBaseWBDoc::PositionBatch() const
+{
+    return currentPosValue(u"posid").toInt();
+}
 
 void TfmBaseWBDoc::RefreshDetail()
 {

@@ -171,6 +171,9 @@ protected:
     virtual PosFigures DetailFigures(const TDataSet &row) const;
     // Position `row` (from 0) as the footer totals count it.
     virtual TotalsRow TotalsRowAt(int row) const;
+    // The stock batch that the current position is, for finding it in stock:
+    // the position itself here.
+    virtual int PositionBatch() const;
     // The number in `field` of position `row`; empty when missing or unreadable.
     std::optional<double> detailNumber(int row, QStringView field) const;
 

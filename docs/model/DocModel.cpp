@@ -177,6 +177,8 @@ void DocModel::forEachPosition(const std::function<void()> &change)
 void DocModel::RateChanged(double rate)
 {
     Header.rate = rate;
+    if (RowRates)
+        return;
     forEachPosition([&] {
         mdDet.edit();
         m_fields->onvalue->setAsFloat(rate);
@@ -209,6 +211,8 @@ TotalsRow DocModel::totalsRowOf(int row) const
                      .postype = mdDet.valueAt(row, m_fields->postype->index()).toInt()};
     for (const TField *rate : m_fields->taxRates)
         totals.taxRates.append(number(rate));
+    if (RowRates)
+        totals.onvalue = number(m_fields->onvalue);
     return totals;
 }
 

@@ -44,6 +44,9 @@ public:
     ~DocModel() override;
 
     DocHeader Header;
+    // Each position converts at its own rate (onvalue), not the header's: a
+    // return from a customer takes each sale's.
+    bool RowRates = false;
     TMemoryDataSet mdDet;
     TMemoryDataSet mdWMatTurn;
     TMemoryDataSet mdWMatTurnOld;
@@ -67,7 +70,8 @@ public:
     PosFigures currentFigures() const;
     // Computes the sums of the current position and posts them.
     void UpdatePos();
-    // Writes `rate` into every position and the header, and recomputes the sums.
+    // Writes `rate` into the header and, unless they keep their own rates, into
+    // every position, and recomputes their sums.
     void RateChanged(double rate);
     // Converts every price by `factor` and recomputes the sums; false, with
     // nothing changed, when the factor is missing (a rate is missing).

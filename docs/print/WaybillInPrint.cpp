@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString ReportTemplate = QStringLiteral("Waybill_In.frf");
 const QString EnteredPrice = QStringLiteral("price2");
 
 double round2(double value)
@@ -138,5 +137,5 @@ bool WaybillInPrint::Print(bool showIt)
         return false;
     report::Report report;
     bind(report);
-    return ShowRep(report, ReportTemplate, showIt, true);
+    return ShowRep(report, m_settings.templateName, showIt, true);
 }

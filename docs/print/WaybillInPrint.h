@@ -27,6 +27,8 @@ struct WaybillInPrintSettings
     int showModel = 0;
     double commonNDS = 20;
     QString priceFormatEx = QStringLiteral(",0.00");
+    // The printed form: a return from a customer prints on its own.
+    QString templateName = QStringLiteral("Waybill_In.frf");
 
     static WaybillInPrintSettings FromSession();
 };
@@ -46,8 +48,9 @@ struct WaybillInPrintHeader
     double sumnds = 0;        // VAT total as shown
 };
 
-// The print of an incoming waybill from the current contents of its dialog,
-// saved or not, on "Waybill_In.frf". Works on copies: the document is not
+// The print of an incoming waybill (or of a return from a customer, whose
+// positions come in at the rates of their sales) from the current contents
+// of its dialog, saved or not, on the settings' printed form. Works on copies: the document is not
 // changed.
 //
 // mdReport holds the positions with the fields of mdDet plus price2 (the price

@@ -41,7 +41,8 @@ struct RowSums
 
 RowSums sumsOf(double amount, const TotalsRow &row, double rate)
 {
-    const PosSums sums = PositionSums({.amount = amount, .price = *row.price, .nds = row.nds.value_or(0), .onvalue = rate,
+    const PosSums sums = PositionSums({.amount = amount, .price = *row.price, .nds = row.nds.value_or(0),
+                                       .onvalue = row.onvalue.value_or(rate),
                                     .taxRates = readableTaxRates(row)});
     const double extra = sums.sumwithnds - sums.sumwonds - sums.sumnds;
     return {sums.sumcurr, sums.sumwithnds, sums.sumnds, extra};

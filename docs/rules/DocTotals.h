@@ -16,6 +16,9 @@ struct TotalsRow
     int postype = 0;
     // Rates of the extra taxes on the net sum; empty ones count nothing.
     QList<std::optional<double>> taxRates{};
+    // The rate of a position priced in a currency of its own (a return from a
+    // customer takes each sale's); the others take the document's.
+    std::optional<double> onvalue{};
 };
 
 // The totals of a document, rounded to cents.
@@ -34,5 +37,5 @@ struct DocTotals
 // Each position's sums are rounded to cents before they are added up, and the
 // footer's sum without VAT is the gross total less the VAT total, so that the
 // three base-currency figures always add up. `rate` turns the document
-// currency into the base currency.
+// currency into the base currency, for the rows without a rate of their own.
 DocTotals GetSummAll(const QList<TotalsRow> &rows, double rate);

@@ -964,21 +964,13 @@ void TfrmEditWaybillOut::updateActionStates()
 // A ticked payment needs a sum above 0 and a number.
 bool TfrmEditWaybillOut::paymentReady() const
 {
-    const PaymentGroup &pay = *gbPayment;
-    if (!pay.chbPay->isChecked() || !pay.chbPay->isEnabled())
-        return true;
-    return pay.edPaySumm->Value() > 0 && !pay.edPayNum->Text().trimmed().isEmpty();
+    return gbPayment->IsReadyToSave();
 }
 
 // A posted payment, or one of the shipped account, stays as it is.
 void TfrmEditWaybillOut::updatePayment()
 {
-    PaymentGroup &pay = *gbPayment;
-    const bool locked = PayChecked || AccPayDocID > 0 || FInAccOut > 0;
-    pay.chbPay->setEnabled(!locked);
-    const bool open = !locked && pay.chbPay->isChecked();
-    pay.edPayNum->setEnabled(open);
-    pay.SelectPay(open);
+    gbPayment->UpdateLock(PayChecked || AccPayDocID > 0 || FInAccOut > 0);
 }
 
 // A change of partner asks before it drops a stored payment of the former

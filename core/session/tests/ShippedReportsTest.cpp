@@ -320,6 +320,8 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         // What the operation log prints besides the outgoing waybill.
         {QStringLiteral("Waybill_In.frf"), bindWaybill,
          {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Ivanov")}},
+        {QStringLiteral("Return_In.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Ivanov")}},
         {QStringLiteral("WaybillAcc_Out.frf"), bindWaybill,
          {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Excise 5%"), QStringLiteral("05.04.2024"),
           QStringLiteral("two thousand five hundred")}},

@@ -2,13 +2,15 @@
 -- What partner :kaid bought of goods :matid and may still return: one row per
 -- posted sale position and batch it was issued from (sourceid), latest first,
 -- with the amount taken from that batch less what the returns from it already
--- name (posted or not, so that two returns cannot give back the same goods);
--- sales returned in full are left out. Origin papers are the position's own,
--- else the batch's.
+-- name (posted or not, so that two returns cannot give back the same goods),
+-- except return :wbillid, whose positions are being edited (none when null
+-- or 0); sales returned in full are left out. Origin papers are the
+-- position's own, else the batch's.
 select sale.*
 from (select w.num as docnum, d.matid, d.wid, wh.name as whname, d.posid, t.posid as sourceid,
              t.amount - coalesce((select sum(rd.amount) from retrel r join waybilldet rd on rd.posid = r.posid
-                                  where r.outposid = d.posid and r.pposid = t.posid), 0) as amount,
+                                  where r.outposid = d.posid and r.pposid = t.posid
+                                    and rd.wbillid is distinct from :wbillid), 0) as amount,
              d.price, coalesce(d.onvalue, w.onvalue, 1) as onvalue, d.nds, d.discount, w.ondate,
              coalesce(d.currid, w.currid) as currid, c.shortname as currname,
              (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid) as sn,

@@ -10,6 +10,7 @@
 #include "core/session/LangSettings.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
+#include "docs/save/ReturnArrivals.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -45,12 +46,14 @@ QString journalClass(int kind)
         return QStringLiteral("TfmWaybillMov");
     case PostedWaybill::WriteOff:
         return QStringLiteral("TfmWriteOff");
+    case PostedWaybill::CustomerReturn:
+        return QStringLiteral("TfmWBReturnIn");
     default:
         return QStringLiteral("TfmWaybill");
     }
 }
 
-// Only waybills are made from orders, belong to contracts and have a partner.
+// Only waybills are made from orders.
 bool isWaybill(int kind)
 {
     return kind == PostedWaybill::Incoming || kind == PostedWaybill::Outgoing;
@@ -124,6 +127,8 @@ WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
         return m_waybill.isPosted() ? unpostMovement(editing) : postMovement();
     case PostedWaybill::WriteOff:
         return m_waybill.isPosted() ? unpostWriteOff(editing) : postOutgoing();
+    case PostedWaybill::CustomerReturn:
+        return m_waybill.isPosted() ? unpostReturn(editing) : postReturn();
     default:
         return m_waybill.isPosted() ? unpostIncoming(editing) : postIncoming();
     }
@@ -208,6 +213,28 @@ WaybillPosting::Outcome WaybillPosting::unpostWriteOff(bool editing)
     if (!confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
+}
+
+// Every position of the return comes back into stock as a new batch.
+WaybillPosting::Outcome WaybillPosting::postReturn()
+{
+    if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
+        return Outcome::Unchanged;
+    return switchState(true, [this] {
+        const QList<ReturnedPosition> positions = ReturnArrivals::StoredPositions(m_connection, m_waybill.wbillid);
+        const QList<int> arrivals = GetMaxIDs(m_connection, QStringLiteral("waybilldet"), QStringLiteral("posid"),
+                                              int(positions.size()));
+        ReturnArrivals::SendPosting(m_connection, m_waybill.wbillid, m_waybill.ondate, positions, arrivals);
+    });
+}
+
+// Later documents that took the returned goods keep the return posted.
+WaybillPosting::Outcome WaybillPosting::unpostReturn(bool editing)
+{
+    if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
+        || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { ReturnArrivals::SendUnposting(m_connection, m_waybill.wbillid); });
 }
 
 // The stock calls, then the posted mark, in one transaction; after its commit
@@ -314,25 +341,25 @@ void WaybillPosting::setOrderStatus(int status)
 void WaybillPosting::afterSwitch()
 {
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
+    // Sales and their returns count on the discount cards.
+    const bool countsOnCards = outgoing || m_waybill.kind == PostedWaybill::CustomerReturn;
     RefreshFun(QStringLiteral("TfmWMat"), 0);
-    // A movement's persons owe nothing: no balance follows it.
-    if (m_waybill.kind == PostedWaybill::Movement)
+    // Movements and write-offs have no partner: no balance follows them.
+    if (m_waybill.kind == PostedWaybill::Movement || m_waybill.kind == PostedWaybill::WriteOff)
         return;
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
-    if (outgoing) {
+    if (outgoing)
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
+    if (countsOnCards)
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
-    }
-    if (!isWaybill(m_waybill.kind))
-        return;
     try {
         if (const int contract = linkedContract(); contract > 0)
             DoRecalcContract(m_connection, contract);
         if (m_waybill.kaid > 0)
             DoRecalcKASaldo(m_connection, m_waybill.kaid, lang("fmKAgent", "RecalcBallance"), true,
                             m_waybill.ondate);
-        if (outgoing)
+        if (countsOnCards)
             DoRecalcDCByWB(m_connection, m_waybill.wbillid);
     } catch (const std::exception &error) {
         m_prompts.tell(FailureText(error));
@@ -348,6 +375,8 @@ int WaybillPosting::linkedOrder() const
 
 int WaybillPosting::linkedContract() const
 {
+    if (m_waybill.kind == PostedWaybill::CustomerReturn)
+        return 0;
     const auto contracts =
         OpenProvider(m_connection, QStringLiteral("pDocsRel_WB_Contr_Get"),
                      {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), ContractLink * m_waybill.kind}});
@@ -363,10 +392,11 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
+    const char *section = m_waybill.kind == PostedWaybill::CustomerReturn ? "fmWBReturnIn" : "fmWaybill";
     const char *title = m_waybill.kind == PostedWaybill::Outgoing   ? "TitleWaybillOut"
                         : m_waybill.kind == PostedWaybill::Movement ? "TitleWaybillMov"
                                                                     : "TitleWaybill";
-    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang("fmWaybill", title)
+    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang(section, title)
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '
            + QLocale().toString(m_waybill.ondate, QLocale::ShortFormat) + u'"';
 }

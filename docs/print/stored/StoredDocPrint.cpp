@@ -12,12 +12,16 @@
 #include "docs/print/WaybillOutPrint.h"
 #include "docs/waybillout/StoredWaybill.h"
 
+#include <functional>
+
 namespace {
 
 constexpr int OutgoingWaybillKind = 0;
 constexpr int IncomingWaybillKind = 1;
+constexpr int CustomerReturnKind = 10;
 
 const QString SpreadField = QStringLiteral("svctoprice");
+const QString ReturnInTemplate = QStringLiteral("Return_In.frf");
 
 struct Partner
 {
@@ -100,6 +104,8 @@ void printByKind(const DocumentPrintRequest &request)
             PrintStoredWaybillOut(connection, request.id, request.posIds);
         else if (request.repKind == IncomingWaybillKind)
             PrintStoredWaybillIn(connection, request.id);
+        else if (request.repKind == CustomerReturnKind)
+            PrintStoredReturnIn(connection, request.id);
         else
             ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
     } catch (const std::exception &e) {
@@ -109,14 +115,18 @@ void printByKind(const DocumentPrintRequest &request)
 
 } // namespace
 
-bool PrintStoredWaybillIn(TdnSocketConnection &connection, int wbillid, bool showIt)
+namespace {
+
+// The stored incoming-type document `wbillid` whose positions `loadPositions`
+// reads, printed with `settings`.
+bool printIncoming(TdnSocketConnection &connection, int wbillid, DocModel &doc,
+                   const std::function<void()> &loadPositions, const WaybillInPrintSettings &settings, bool showIt)
 {
     const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
     if (!stored)
         return false;
-    DocModel doc;
     doc.Header.rate = stored->onvalue;
-    loadIncomingPositions(connection, doc, wbillid);
+    loadPositions();
     const DocTotals totals = doc.GetSummAll();
     const WaybillInPrintHeader header{.docnum = stored->num,
                                       .docdate = stored->ondate.date(),
@@ -128,7 +138,31 @@ bool PrintStoredWaybillIn(TdnSocketConnection &connection, int wbillid, bool sho
                                       .checkNDS = hasVAT(doc.mdDet),
                                       .sumall = totals.SummAll,
                                       .sumnds = totals.SummNDS};
-    return WaybillInPrint(doc, header).Print(showIt);
+    return WaybillInPrint(doc, header, settings).Print(showIt);
+}
+
+} // namespace
+
+bool PrintStoredWaybillIn(TdnSocketConnection &connection, int wbillid, bool showIt)
+{
+    DocModel doc;
+    return printIncoming(connection, wbillid, doc, [&] { loadIncomingPositions(connection, doc, wbillid); },
+                         WaybillInPrintSettings::FromSession(), showIt);
+}
+
+// Each position at the currency and rate of the sale it gives back.
+bool PrintStoredReturnIn(TdnSocketConnection &connection, int wbillid, bool showIt)
+{
+    DocModel doc;
+    doc.RowRates = true;
+    WaybillInPrintSettings settings = WaybillInPrintSettings::FromSession();
+    settings.templateName = ReturnInTemplate;
+    const auto load = [&] {
+        AppendByFieldName(
+            *OpenProvider(connection, QStringLiteral("pRetOutDet_Get"), {{QStringLiteral("wbillid"), wbillid}}),
+            doc.mdDet);
+    };
+    return printIncoming(connection, wbillid, doc, load, settings, showIt);
 }
 
 bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {125, 125, 20, 100, false, {}}},
         // The base sums at the document's rate; the currency sum as it stands.
         TotalsCase{"document_rate_2", {goods(2, 60, 20)}, 2, {120, 240, 40, 200, false, {}}},
+        // Rows in currencies of their own convert each at its rate, whatever the document's.
+        TotalsCase{"each_row_at_its_own_rate",
+                   {{.amount = 1, .price = 120, .nds = 20, .onvalue = 40}, {.amount = 2, .price = 60, .nds = 20, .onvalue = 1}},
+                   2, {240, 4920, 820, 4100, false, {}}},
         // Unreadable amounts and prices leave their rows out and are reported.
         TotalsCase{"unreadable_rows_skipped",
                    {goods(1, 10, 0), {.price = 5, .nds = 0}, {.amount = 2, .nds = 20}, goods(2, 7, 0)}, 1,

@@ -1,0 +1,15 @@
+#include "docs/returnin/Register.h"
+
+#include "core/session/FrameKinds.h"
+#include "docs/returnin/EditWBReturnIn.h"
+#include "docs/returnin/WBReturnIn.h"
+#include "kit/forms/FormRegistry.h"
+
+void RegisterReturnInForms(FormRegistry &forms)
+{
+    FormInfo journal = FormInfo::list<TfmWBReturnIn>(QStringLiteral("TfmWBReturnIn"), {.kind = fkReturnsFromCustomers});
+    journal.captionSection = QStringLiteral("fmWaybill");
+    journal.captionKey = QStringLiteral("TitleRetIn");
+    forms.add(journal);
+    forms.add(FormInfo::of<TfrmEditWBReturnIn>(QStringLiteral("TfrmEditWBReturnIn")));
+}
