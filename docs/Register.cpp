@@ -5,6 +5,7 @@
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
+#include "docs/wbrest/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -14,4 +15,5 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterDocJournalForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
+    RegisterWBRestForms(forms);
 }
