@@ -1,0 +1,96 @@
+/* Inventories (wtype 7): the counted warehouse in waybillmove, the commission
+   in wocommission, one position per goods item in waybilldet (amount the book
+   amount, price the book price, discount the counted amount, nds the real
+   price, checked the user's mark). A write-off of the shortages (-5) and an
+   opening balance of the surpluses (5) are made from a posted inventory, each
+   at most once, and linked to it in docsrel (docid the document made,
+   rdocid the inventory). While such a document exists the inventory stays
+   posted. The movement and commission rows are written with the session
+   user's rights on the journal of their document, as the headers are. */
+
+create exception e_inv_docs_made 'Inventory @1 cannot be posted or unposted: a document was made from it';
+create exception e_inv_not_posted 'Inventory @1 is not posted';
+create exception e_inv_doc_made_already 'A document of kind @1 was made from inventory @2 already';
+create exception e_inv_doc_kind 'Document @1 cannot be made from an inventory';
+
+set term ^ ;
+
+create procedure sp_waybillmove_del (auserid integer, wbillid integer) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
+  delete from waybillmove m where m.wbillid = :wbillid;
+end^
+
+create procedure sp_wocom_del (auserid integer, wbillid integer) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
+  delete from wocommission c where c.wbillid = :wbillid;
+end^
+
+create procedure sp_wocom_ins (auserid integer, wbillid integer, kaid integer, num smallint) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
+  insert into wocommission (wbillid, kaid, num) values (:wbillid, :kaid, :num);
+end^
+
+/* One inventory position, in the warehouse open to the user. */
+create procedure sp_waybilldet_invins (auserid integer, posid integer, wbillid integer, matid integer, wid integer,
+                                       amount numeric(18,4), price numeric(18,6), discount numeric(18,4),
+                                       nds numeric(18,6), currid integer, ondate timestamp, ptypeid integer,
+                                       num integer, checked smallint) as
+begin
+  execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
+  execute procedure sp_warehouse_check(:auserid, :wid);
+  insert into waybilldet (posid, wbillid, matid, wid, amount, price, discount, nds, currid, ondate, ptypeid, num,
+                          checked)
+  values (:posid, :wbillid, :matid, :wid, coalesce(:amount, 0), :price, :discount, :nds, :currid, :ondate,
+          :ptypeid, :num, coalesce(:checked, 0));
+end^
+
+/* Document awbillid, a write-off (-5) or an opening balance (5), was made from
+   inventory ainvid. The inventory's row is locked first, so that two sessions
+   never make the same kind from it together: it must be posted, and nothing of
+   that kind may have been made from it yet. */
+create procedure sp_docsrel_inv_ins (auserid integer, awbillid integer, ainvid integer) as
+declare invwtype smallint;
+declare invchecked smallint;
+declare invnum varchar(20);
+declare invdocid integer;
+declare wtype smallint;
+declare docid integer;
+begin
+  execute procedure sp_doc_right_check(:auserid, :awbillid, 'insert');
+  select w.wtype, w.checked, coalesce(w.num, w.wbillid), w.docid from waybilllist w where w.wbillid = :ainvid
+  with lock
+  into :invwtype, :invchecked, :invnum, :invdocid;
+  if (row_count = 0 or invwtype <> 7) then
+    exception e_doc_missing using (ainvid);
+  if (invchecked <> 1) then
+    exception e_inv_not_posted using (invnum);
+  select w.wtype, w.docid from waybilllist w where w.wbillid = :awbillid into :wtype, :docid;
+  if (wtype is null or wtype not in (5, -5)) then
+    exception e_inv_doc_kind using (awbillid);
+  if (exists (select 1 from docsrel r join docs d on d.docid = r.docid
+              where r.rdocid = :invdocid and d.doctype = :wtype)) then
+    exception e_inv_doc_made_already using (wtype, invnum);
+  insert into docsrel (docid, rdocid) values (:docid, :invdocid);
+end^
+
+/* Whether a write-off or opening balance was made from inventory awbillid. */
+create function fn_inv_docs_made (awbillid integer) returns boolean as
+begin
+  return exists (select 1 from waybilllist w
+                 join docsrel r on r.rdocid = w.docid
+                 join docs d on d.docid = r.docid
+                 where w.wbillid = :awbillid and w.wtype = 7 and d.doctype in (5, -5));
+end^
+
+/* An inventory that documents were made from is neither posted nor unposted,
+   however the switch is asked for. */
+create trigger trg_waybilllist_inv_made for waybilllist active before update position 1 as
+begin
+  if (old.wtype = 7 and new.checked is distinct from old.checked and fn_inv_docs_made(old.wbillid)) then
+    exception e_inv_docs_made using (coalesce(old.num, old.wbillid));
+end^
+
+set term ; ^
