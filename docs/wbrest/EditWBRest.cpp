@@ -482,7 +482,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
     {
         const QScopedValueRollback loading(m_loading, true);
         edReason->setText(lang("DocInv") + GetAmountPrefix(true) + invNum);
-        const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_Get"), {{QStringLiteral("wbillid"), invId}});
+        const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), invId}});
         const int amountDigits = Profile().MatPrecision;
         const int baseCurrency = Profile().BaseCurrID;
         TMemoryDataSet &positions = Doc.mdDet;
