@@ -774,7 +774,7 @@ WBRestValues TfrmEditWBRest::saveValues() const
             .ondate = DocDateTime(),
             .currid = documentCurrency(),
             .rate = Rate,
-            .wid = wid > 0 && !lcbWH->Text().isEmpty() ? std::optional(wid) : std::nullopt,
+            .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
             .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,

@@ -65,13 +65,13 @@ inline SeedBuilder restRows()
     seed.allowWarehouses(Clerk, {MainStore});
 
     seed.waybill(StoredRest, OpeningBalance, "2024-03-10 09:30")
-        .with({{"checked", 0}, {"num", "OB-3"}, {"defnum", 3}, {"reason", "Start of work"}, {"notes", "Counted"},
+        .with({{"checked", 0}, {"num", "R-3"}, {"defnum", 103}, {"reason", "Start of work"}, {"notes", "Counted"},
                {"attnum", QString::number(SecondStore)}, {"nds", 20}, {"personid", Storekeeper}, {"summall", 23}});
     seed.position(StoredNuts, StoredRest, Nut, 4, 2).with({{"wid", SecondStore}, {"nds", 20}, {"num", 1}});
     seed.position(StoredBolts, StoredRest, Bolt, 5, 3).with({{"wid", SecondStore}, {"nds", 20}, {"num", 2}});
 
     seed.waybill(SoldRest, OpeningBalance, "2024-03-01 08:00")
-        .with({{"checked", 1}, {"num", "OB-4"}, {"defnum", 4}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
+        .with({{"checked", 1}, {"num", "R-4"}, {"defnum", 104}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
     seed.position(SoldBolts, SoldRest, Bolt, 10, 3).with({{"nds", 20}, {"num", 1}});
     seed.arrive(SoldRest);
     seed.waybill(Sale, SeedBuilder::Outgoing, "2024-03-05 10:00", Customer).with({{"checked", 1}, {"num", "OUT-5"}});
@@ -79,7 +79,7 @@ inline SeedBuilder restRows()
     seed.issue(SoldBolts, SaleLine, 4);
 
     seed.waybill(UnusedRest, OpeningBalance, "2024-03-02 08:00")
-        .with({{"checked", 1}, {"num", "OB-6"}, {"defnum", 6}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
+        .with({{"checked", 1}, {"num", "R-6"}, {"defnum", 106}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
     seed.position(UnusedScrews, UnusedRest, Screw, 6, 1).with({{"nds", 20}, {"num", 1}});
     seed.arrive(UnusedRest);
 

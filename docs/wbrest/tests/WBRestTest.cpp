@@ -130,6 +130,15 @@ protected:
                               .arg(posid))
             .toDouble();
     }
+    // What is left of the batches of document `wbillid`, by goods.
+    QList<QStringList> remainsOfDocument(int wbillid)
+    {
+        return adminRows(*admin, QStringLiteral("select d.matid, coalesce(sum(iif(t.turntype = 1, t.amount, -t.amount)), 0) "
+                                                "from waybilldet d left join wmatturn t on t.posid = d.posid "
+                                                "and t.turntype in (1, -1) where d.wbillid = %1 "
+                                                "group by d.matid order by d.matid")
+                                     .arg(wbillid));
+    }
 
     // The stored positions of document `wbillid`, in their order.
     QList<Line> storedLines(int wbillid)
@@ -256,11 +265,12 @@ TEST_F(WBRestTest, ANewOpeningBalanceSavedPostedBringsItsGoodsIntoItsWarehouse)
     EXPECT_FALSE(dialog->isVisible());
     const int saved = dialog->ID;
     ASSERT_GT(saved, 0);
-    const QStringList header = adminRows(*admin, QStringLiteral("select wtype, kaid, attnum, checked, summall, num "
+    const QStringList header = adminRows(*admin, QStringLiteral("select wtype, kaid, attnum, checked, num, summall "
                                                                 "from waybilllist where wbillid = %1")
                                                      .arg(saved))
                                    .value(0);
-    EXPECT_EQ(header, (QStringList{"5", "", QString::number(SecondStore), "1", "40", dialog->edNum1->text()}));
+    EXPECT_EQ(header.mid(0, 5), (QStringList{"5", "", QString::number(SecondStore), "1", dialog->edNum1->text()}));
+    EXPECT_DOUBLE_EQ(header.value(5).toDouble(), 40);
     EXPECT_EQ(storedLines(saved), (QList<Line>{{Nut, SecondStore, 3, 10}, {Bolt, SecondStore, 2.5, 4}}));
     for (const QStringList &batch : adminRows(*admin, QStringLiteral("select posid, amount from waybilldet "
                                                                      "where wbillid = %1")
@@ -272,7 +282,7 @@ TEST_F(WBRestTest, ANewOpeningBalanceSavedPostedBringsItsGoodsIntoItsWarehouse)
 TEST_F(WBRestTest, AStoredOpeningBalanceLoadsWholeAndSavedUnpostedLeavesNoStock)
 {
     open(StoredRest);
-    EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("OB-3"));
+    EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("R-3"));
     EXPECT_EQ(dialog->ReservedNum, 0) << "a stored document reserves no number";
     EXPECT_EQ(dialog->edReason->text(), QStringLiteral("Start of work"));
     EXPECT_EQ(dialog->lcbWH->GetID(), SecondStore);
@@ -286,7 +296,7 @@ TEST_F(WBRestTest, AStoredOpeningBalanceLoadsWholeAndSavedUnpostedLeavesNoStock)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(firstValue(QStringLiteral("select notes || '/' || defnum from waybilllist where wbillid = %1")
                              .arg(StoredRest)),
-              QStringLiteral("Counted twice/3"))
+              QStringLiteral("Counted twice/103"))
         << "the default number stays as first given";
     EXPECT_EQ(storedLines(StoredRest), (QList<Line>{{Nut, SecondStore, 4, 2}, {Bolt, SecondStore, 5, 3}}));
     EXPECT_EQ(count(QStringLiteral("from wmatturn t join waybilldet d on d.posid = t.sourceid where d.wbillid = %1")
@@ -452,13 +462,21 @@ TEST_F(WBRestTest, PostingFromTheJournalBringsTheGoodsAndUnpostingTakesThemBack)
     journal->DoCheck(0);
 
     EXPECT_EQ(firstValue(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(StoredRest)), "1");
-    EXPECT_DOUBLE_EQ(remainOf(StoredNuts), 4);
-    EXPECT_DOUBLE_EQ(remainOf(StoredBolts), 5);
+    const auto remains = [](double nuts, double bolts) {
+        return QList<QStringList>{{QString::number(Nut), QString::number(nuts)},
+                                  {QString::number(Bolt), QString::number(bolts)}};
+    };
+    QList<QStringList> stored = remainsOfDocument(StoredRest);
+    for (QStringList &row : stored)
+        row[1] = QString::number(row[1].toDouble());
+    EXPECT_EQ(stored, remains(4, 5));
 
     standOn(StoredRest);
     journal->DoCheck(0);
     EXPECT_EQ(firstValue(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(StoredRest)), "0");
-    EXPECT_EQ(count(QStringLiteral("from wmatturn where posid in (%1, %2)").arg(StoredNuts).arg(StoredBolts)), 0);
+    EXPECT_EQ(count(QStringLiteral("from wmatturn t join waybilldet d on d.posid = t.posid where d.wbillid = %1")
+                        .arg(StoredRest)),
+              0);
 }
 
 // The sale took four of the bolts: the journal says so, lists the sale on
@@ -479,7 +497,7 @@ TEST_F(WBRestTest, UnpostingIsRefusedWhileAnOutgoingWaybillSoldItsGoods)
     ASSERT_FALSE(questions.isEmpty());
     EXPECT_EQ(questions.first(), lang("fmWaybill", "CheckOut") + u'\r' + lang("fmWaybill", "CheckOut2"));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().contains(lang("fmWBRest", "TitleWB") + GetAmountPrefix(true) + QStringLiteral("OB-4")));
+    EXPECT_TRUE(shown.first().contains(lang("fmWBRest", "TitleWB") + GetAmountPrefix(true) + QStringLiteral("R-4")));
     EXPECT_EQ(firstValue(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(SoldRest)), "1");
     EXPECT_DOUBLE_EQ(remainOf(SoldBolts), 6);
 
