@@ -318,6 +318,8 @@ void TfrmEditWBRest::SetCaptions()
     chbPosting->setText(lang("Posting"));
     mnuAdd->setTitle(common("Add"));
     dbgWaybillDet->setColumnCaption(QStringLiteral("colRecNo"), lang("NumEx"));
+    // Goods only: no services come into stock.
+    dbgWaybillDet->setColumnCaption(QStringLiteral("colMatName"), lang("MatName"));
     lNum->setText(withColon(lang("Num")));
     lReason->setText(withColon(lang("Reason")));
     lNotes->setText(withColon(lang("Notes")));

@@ -158,9 +158,9 @@ void TfmWBRest::cdsMainBeforeOpen()
     params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
+// Nothing is paid for an opening balance: no balance left to pay, only the number's key.
 void TfmWBRest::CalcFields(TDataSet &row)
 {
-    TfmBaseWBDoc::CalcFields(row);
     const ProfileDocSettings &numbering = Profile().docSettings(OpeningBalanceSettings);
     row.fieldByName(u"numex")->setValue(
         DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));

@@ -27,7 +27,7 @@ protected:
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
     void cdsMainBeforeOpen() override;
-    // Also the number's sort key.
+    // The number's sort key.
     void CalcFields(TDataSet &row) override;
 
 private:

@@ -66,7 +66,7 @@ inline SeedBuilder restRows()
 
     seed.waybill(StoredRest, OpeningBalance, "2024-03-10 09:30")
         .with({{"checked", 0}, {"num", "R-3"}, {"defnum", 103}, {"reason", "Start of work"}, {"notes", "Counted"},
-               {"attnum", QString::number(SecondStore)}, {"nds", 20}, {"personid", Storekeeper}, {"summall", 23}});
+               {"attnum", QString::number(SecondStore)}, {"nds", 20}, {"personid", Storekeeper}, {"summall", 23}, {"summincurr", 23}});
     seed.position(StoredNuts, StoredRest, Nut, 4, 2).with({{"wid", SecondStore}, {"nds", 20}, {"num", 1}});
     seed.position(StoredBolts, StoredRest, Bolt, 5, 3).with({{"wid", SecondStore}, {"nds", 20}, {"num", 2}});
 

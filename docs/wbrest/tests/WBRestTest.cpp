@@ -26,6 +26,7 @@
 #include "docs/wbrest/WBRest.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/search/vtWHouseSearchEdit.h"
@@ -240,6 +241,19 @@ protected:
         return keys;
     }
 
+    // The text the journal's grid shows in `column` of document `wbillid`.
+    QString shownCell(int wbillid, const char *column) const
+    {
+        const auto *model = dynamic_cast<const DataSetRows *>(journal->grdMain->model());
+        const int section = journal->grdMain->sectionOf(QString::fromLatin1(column));
+        const TdnClientDataSet &rows = *journal->cdsMain;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            if (rows.valueAt(row, rows.fieldByName(u"wbillid")->index()).toInt() == wbillid)
+                return model->indexOfDataSetRow(row, section).data().toString();
+        }
+        return QStringLiteral("<no row>");
+    }
+
     std::unique_ptr<TdnSocketConnection> admin;
     std::unique_ptr<TfrmEditWBRest> dialog;
     std::unique_ptr<TfmWBRest> journal;
@@ -444,6 +458,8 @@ TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWareho
     for (const int other : {Sale, Inventory, EvenInventory})
         EXPECT_FALSE(keys.contains(other)) << other;
     EXPECT_FALSE(journal->lcbKAgent->isVisible()) << "an opening balance has no partner";
+    EXPECT_EQ(shownCell(SoldRest, "colNum"), QStringLiteral("R-4")) << "the number shows as it is";
+    EXPECT_EQ(shownCell(StoredRest, "colSummInCurr"), QStringLiteral("23.00 UAH"));
     journal.reset();
 
     ASSERT_NO_FATAL_FAILURE(logInAsClerk());
