@@ -59,31 +59,6 @@ constexpr int MinimumHeight = 370;
 const QString JournalClass = QStringLiteral("TfmWBRest");
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
-QString lang(const char *key)
-{
-    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
-}
-
-QString common(const char *key)
-{
-    return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
-}
-
-QString own(const char *key)
-{
-    return GetLangText(QStringLiteral("fmWBRest"), QString::fromLatin1(key));
-}
-
-QString withColon(const QString &text)
-{
-    return text + u':';
-}
-
-bool holds(const QWidget *control, const QWidget *focused)
-{
-    return focused && (control == focused || control->isAncestorOf(focused));
-}
-
 } // namespace
 
 TfrmEditWBRest::TfrmEditWBRest(QWidget *parent)
@@ -233,7 +208,7 @@ void TfrmEditWBRest::buildPositionBar()
     }
     dbgWaybillDet->setColumns(columns);
     dbgWaybillDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang("DocWBRest");
+        title = waybillText("DocWBRest");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
 }
@@ -269,7 +244,7 @@ void TfrmEditWBRest::connectHeader()
         connect(edit, &QLineEdit::textChanged, this, dataModified);
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, dataModified);
     connect(cbCurr, &TdnDBLookupCombo::OnChange, this, [this] {
-        lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
+        lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     });
     connect(lcbWH, &TvtWHouseSearchEdit::OnChange, this, [this] {
         if (!m_loading)
@@ -303,33 +278,33 @@ void TfrmEditWBRest::SetCaptions()
     TfrmBaseWBDocDlg::SetCaptions();
     for (TvtSearchEdit *search : std::initializer_list<TvtSearchEdit *>{lcbWH, edFind})
         search->SetCaptions();
-    aSelectAll->setText(common("SelectAll"));
-    aAddMat->setText(lang("MatName"));
-    aAddMatList->setText(lang("AddMatList"));
-    aColParams->setText(common("ColOptions") + QStringLiteral("..."));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("DelPos"));
-    aPersonsRef->setText(lang("aPersons"));
-    btnPersonName->setToolTip(lang("aPersons"));
-    chbPosting->setText(lang("Posting"));
-    mnuAdd->setTitle(common("Add"));
-    dbgWaybillDet->setColumnCaption(QStringLiteral("colRecNo"), lang("NumEx"));
+    aSelectAll->setText(text("Common", "SelectAll"));
+    aAddMat->setText(waybillText("MatName"));
+    aAddMatList->setText(waybillText("AddMatList"));
+    aColParams->setText(text("Common", "ColOptions") + QStringLiteral("..."));
+    aCIns->setText(text("Common", "Add"));
+    aCIns->setToolTip(waybillText("NewPos"));
+    aCUpd->setText(text("Common", "Properties"));
+    aCUpd->setToolTip(waybillText("EditPos"));
+    aCDel->setText(text("Common", "Del"));
+    aCDel->setToolTip(waybillText("DelPos"));
+    aPersonsRef->setText(waybillText("aPersons"));
+    btnPersonName->setToolTip(waybillText("aPersons"));
+    chbPosting->setText(waybillText("Posting"));
+    mnuAdd->setTitle(text("Common", "Add"));
+    dbgWaybillDet->setColumnCaption(QStringLiteral("colRecNo"), waybillText("NumEx"));
     // Goods only: no services come into stock.
-    dbgWaybillDet->setColumnCaption(QStringLiteral("colMatName"), lang("MatName"));
-    lNum->setText(withColon(lang("Num")));
-    lReason->setText(withColon(lang("Reason")));
-    lNotes->setText(withColon(lang("Notes")));
-    lPersonname->setText(withColon(own("RespShort")));
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
-    lTot->setText(withColon(lang("withNDS")));
-    aPrint->setToolTip(common("NotInBuild"));
+    dbgWaybillDet->setColumnCaption(QStringLiteral("colMatName"), waybillText("MatName"));
+    lNum->setText(labelText("Num"));
+    lReason->setText(labelText("Reason"));
+    lNotes->setText(labelText("Notes"));
+    lPersonname->setText(text("fmWBRest", "RespShort") + u':');
+    lTotal->setText(waybillText("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    lTotNDSOut->setText(labelText("outNDS"));
+    lTotNDS->setText(labelText("NDS"));
+    lTot->setText(labelText("withNDS"));
+    aPrint->setToolTip(text("Common", "NotInBuild"));
     if (!ParentName.isEmpty())
         setWindowTitle(GetLangText(ParentName, ID > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
 }
@@ -473,7 +448,7 @@ void TfrmEditWBRest::takeResponsible()
 void TfrmEditWBRest::takePostingRight()
 {
     const bool mayPost = GetUserAccessByClass(JournalClass, arPost);
-    chbPosting->setToolTip(mayPost ? QString() : common("noRights"));
+    chbPosting->setToolTip(mayPost ? QString() : text("Common", "noRights"));
     if (!mayPost)
         chbPosting->setChecked(false);
     chbPosting->setEnabled(mayPost);
@@ -483,7 +458,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
 {
     {
         const QScopedValueRollback loading(m_loading, true);
-        edReason->setText(lang("DocInv") + GetAmountPrefix(true) + invNum);
+        edReason->setText(waybillText("DocInv") + GetAmountPrefix(true) + invNum);
         const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), invId}});
         const int amountDigits = Profile().MatPrecision;
         const int baseCurrency = Profile().BaseCurrID;
@@ -622,7 +597,7 @@ void TfrmEditWBRest::aAddMatExecute()
         editor.SetWID(lcbWH->GetID());
         editor.setid(0);
         editor.SetCurrName(cbCurr->currentText());
-        editor.setWindowTitle(lang("PosAdd"));
+        editor.setWindowTitle(waybillText("PosAdd"));
         RunModal(editor);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -642,7 +617,7 @@ void TfrmEditWBRest::aCUpdExecute()
         prepareGoodsEditor(editor);
         editor.SetCurrName(cbCurr->currentText());
         editor.setid(Doc.mdDet.fieldByName(u"posid")->asInteger());
-        editor.setWindowTitle(lang("PosEdit"));
+        editor.setWindowTitle(waybillText("PosEdit"));
         RunModal(editor);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -682,7 +657,7 @@ void TfrmEditWBRest::aAddMatListExecute()
 // responsible person.
 void TfrmEditWBRest::aPersonsRefExecute()
 {
-    if (holds(lcbWH, focusWidget())) {
+    if (QWidget *focused = focusWidget(); focused && (focused == lcbWH || lcbWH->isAncestorOf(focused))) {
         lcbWH->RefButtonClick();
         return;
     }
@@ -756,7 +731,7 @@ bool TfrmEditWBRest::CheckInput()
     try {
         GetSummAll();
         if (CalcError) {
-            ShowMessageDlg(lang("NullPricePresent"), mdkError, mdbOk);
+            ShowMessageDlg(waybillText("NullPricePresent"), mdkError, mdbOk);
             return false;
         }
         return CheckDocDate(DocDateTime());

@@ -447,6 +447,41 @@ TEST_F(WBRestTest, ApplyOnANewDocumentStoresItAndOpensTheNextWhileCancelGivesIts
     EXPECT_EQ(GetDocNum(own(), OpeningBalanceNumbering, 0), first) << "the unused number went back";
 }
 
+// Apply keeps a stored unposted document open, read again as stored; on a
+// posted one it closes.
+TEST_F(WBRestTest, ApplyOnAStoredDocumentReloadsAnUnpostedOneAndClosesAPostedOne)
+{
+    open(0);
+    addGoods(Nut, MainStore, 2, 3);
+    dialog->chbPosting->setChecked(false);
+    show();
+    clickOK();
+    const int made = dialog->ID;
+    ASSERT_GT(made, 0);
+
+    open(made);
+    show();
+    dialog->edNotes->setText(QStringLiteral("Once"));
+    settle();
+    QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ID, made);
+    EXPECT_EQ(dialog->edNotes->text(), QStringLiteral("Once"));
+    EXPECT_FALSE(dialog->Modified);
+    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_GT(DocPosTable::read(dialog->Doc.mdDet).posid, 0) << "the positions as stored";
+
+    dialog->chbPosting->setChecked(true);
+    settle();
+    QTest::mouseClick(dialog->btnApply, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(dialog->isVisible());
+    const QList<QStringList> remains = remainsOfDocument(made);
+    ASSERT_EQ(remains.size(), 1);
+    EXPECT_DOUBLE_EQ(remains.first().value(1).toDouble(), 2);
+}
+
 // ---- the journal --------------------------------------------------------------------
 
 TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWarehouses)
