@@ -7,6 +7,7 @@
 #include "docs/returnin/Register.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "docs/waybillout/EditWaybillOut.h"
+#include "docs/wbrest/Register.h"
 #include "docs/writeoff/Register.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -20,4 +21,5 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterReturnInForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
+    RegisterWBRestForms(forms);
 }

@@ -48,6 +48,8 @@ QString journalClass(int kind)
         return QStringLiteral("TfmWriteOff");
     case PostedWaybill::CustomerReturn:
         return QStringLiteral("TfmWBReturnIn");
+    case PostedWaybill::OpeningBalance:
+        return QStringLiteral("TfmWBRest");
     default:
         return QStringLiteral("TfmWaybill");
     }
@@ -267,7 +269,8 @@ void WaybillPosting::switchArrivals(bool posting)
     }
     execute(QStringLiteral("pWMatTurn_Del"), m_waybill.wbillid);
     if (posting)
-        execute(QStringLiteral("pWMatTurn_Ins"), m_waybill.wbillid);
+        execute(isOpeningBalance() ? QStringLiteral("pWMatTurn_InsEx") : QStringLiteral("pWMatTurn_Ins"),
+                m_waybill.wbillid);
 }
 
 // The reservations become issues, or back.
@@ -344,8 +347,10 @@ void WaybillPosting::afterSwitch()
     // Sales and their returns count on the discount cards.
     const bool countsOnCards = outgoing || m_waybill.kind == PostedWaybill::CustomerReturn;
     RefreshFun(QStringLiteral("TfmWMat"), 0);
-    // Movements and write-offs have no partner: no balance follows them.
-    if (m_waybill.kind == PostedWaybill::Movement || m_waybill.kind == PostedWaybill::WriteOff)
+    // Movements, write-offs and opening balances have no partner: no balance
+    // follows them.
+    if (m_waybill.kind == PostedWaybill::Movement || m_waybill.kind == PostedWaybill::WriteOff
+        || isOpeningBalance())
         return;
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
@@ -392,10 +397,13 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
-    const char *section = m_waybill.kind == PostedWaybill::CustomerReturn ? "fmWBReturnIn" : "fmWaybill";
-    const char *title = m_waybill.kind == PostedWaybill::Outgoing   ? "TitleWaybillOut"
-                        : m_waybill.kind == PostedWaybill::Movement ? "TitleWaybillMov"
-                                                                    : "TitleWaybill";
+    const char *section = m_waybill.kind == PostedWaybill::CustomerReturn   ? "fmWBReturnIn"
+                          : m_waybill.kind == PostedWaybill::OpeningBalance ? "fmWBRest"
+                                                                            : "fmWaybill";
+    const char *title = m_waybill.kind == PostedWaybill::Outgoing         ? "TitleWaybillOut"
+                        : m_waybill.kind == PostedWaybill::Movement       ? "TitleWaybillMov"
+                        : m_waybill.kind == PostedWaybill::OpeningBalance ? "TitleWB"
+                                                                          : "TitleWaybill";
     return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang(section, title)
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '
            + QLocale().toString(m_waybill.ondate, QLocale::ShortFormat) + u'"';

@@ -31,7 +31,7 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind { Incoming = 1, Outgoing = -1, Movement = 4, WriteOff = -5, CustomerReturn = 6 };
+    enum Kind { Incoming = 1, Outgoing = -1, Movement = 4, OpeningBalance = 5, WriteOff = -5, CustomerReturn = 6 };
 
     int wbillid = 0;
     int kind = Incoming;
@@ -49,7 +49,8 @@ struct PostedWaybill
 // The waybill of kind `kind` in a journal's current row, each field read by `value`.
 PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value);
 
-// Posting and unposting a saved incoming or outgoing waybill, a movement
+// Posting and unposting a saved incoming or outgoing waybill, an opening
+// balance (which posts as an incoming waybill without a partner), a movement
 // (whose goods leave its source and arrive at its destination), a write-off
 // or a return from a customer: one operation that toggles. The client asks
 // and chooses the calls; the database switches
@@ -106,6 +107,7 @@ private:
     void execute(const QString &provider, int value);
     void setOrderStatus(int status);
     void afterSwitch();
+    bool isOpeningBalance() const { return m_waybill.kind == PostedWaybill::OpeningBalance; }
     int linkedOrder() const;
     int linkedContract() const;
     // The first field of the provider's first row for the waybill; 0 without rows.
