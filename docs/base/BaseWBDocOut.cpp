@@ -91,7 +91,7 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
       edNum1(named(new QLineEdit(gbHeader), "edNum1")), lReason(newLabel(gbHeader, "lReason")),
       edReason(named(new QLineEdit(gbHeader), "edReason")), lNotes(newLabel(gbHeader, "lNotes")),
       edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
-      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
+      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), PositionBar(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
       RsvPort(Connection()), mdTmpIds(RsvPort, Profile().MatPrecision), Prompts(&m_dialogPrompts)
 {
     setObjectName(QStringLiteral("frmBaseWBDocOut"));
@@ -186,8 +186,10 @@ void TfrmBaseWBDocOut::buildFind()
 {
     edFind->setClearButtonEnabled(true);
     edFind->setMaximumWidth(220);
-    if (auto *bar = qobject_cast<QBoxLayout *>(gbPos->layout()))
-        bar->insertWidget(0, edFind);
+    PositionBar->addStretch();
+    PositionBar->addWidget(edFind);
+    if (auto *positions = qobject_cast<QBoxLayout *>(gbPos->layout()))
+        positions->insertLayout(0, PositionBar);
     connect(edFind, &QLineEdit::textEdited, this, &TfrmBaseWBDocOut::findPosition);
 }
 

@@ -32,7 +32,7 @@ class TfrmEditPositionMov;
 // - DocNumKind in its constructor (2 movement, 8 write-off, 11 return to a
 //   supplier; 13/14 contracts): it chooses the profile settings (posting box,
 //   numbering), the print template and the grid options' title;
-// - its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
+// - its own buttons in PositionBar; its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
 //   the reason row 98, the notes row 100) and boxes in HeaderMarks;
 // - setid: this base's first (it loads the number, date, reason, notes,
 //   posting state, partner KAID, PersonID, the accompanying document, the
@@ -67,6 +67,9 @@ public:
     QCheckBox *chbPosting;
     QGridLayout *HeaderFields;
     QHBoxLayout *HeaderMarks;
+    // The bar above the positions: a descendant's buttons on the left
+    // (PositionBar->insertWidget(n, ...)), edFind on the right.
+    QHBoxLayout *PositionBar;
     // Searches the positions by name or model from the beginning.
     QLineEdit *edFind;
 
