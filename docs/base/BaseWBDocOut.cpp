@@ -572,16 +572,7 @@ void TfrmBaseWBDocOut::DelRsv(int posId, bool deleteRow)
         positions.deleteRecord();
         return;
     }
-    DocPos pos = DocPosTable::read(positions);
-    const DocPos kept{.posid = pos.posid, .wbillid = pos.wbillid, .matid = pos.matid, .wid = pos.wid,
-                      .amount = pos.amount, .matname = pos.matname, .msrname = pos.msrname, .artikul = pos.artikul,
-                      .whname = pos.whname, .postype = pos.postype, .barcode = pos.barcode};
-    positions.edit();
-    DocPosTable::write(positions, kept);
-    positions.fieldByName(u"status")->clear();
-    for (const char16_t *field : {u"currid", u"ptypeid", u"personid", u"ondate", u"certdate"})
-        positions.fieldByName(field)->clear();
-    UpdatePos();
+    WriteUnbatchedPosition(Doc, DocPosTable::read(positions));
 }
 
 bool TfrmBaseWBDocOut::DoSetRsv()
@@ -611,53 +602,9 @@ bool TfrmBaseWBDocOut::DoSetRsv()
             Prompts->showError(lang("RsvErrorPr1") + u' ' + pos.matname + QStringLiteral(". ") + refusal);
         return false;
     }
-    splitIntoBatches(pos, result);
+    WriteSplitPositions(Doc, pos.posid, pos, result.turns, result.batches);
+    Doc.mdDet.locate(QStringLiteral("posid"), {pos.posid});
     return true;
-}
-
-// The position takes the first batch; each further batch becomes a position of its own.
-void TfrmBaseWBDocOut::splitIntoBatches(const DocPos &pos, const ReserveResult &result)
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    {
-        const ControlsDisabled quiet(Doc.mdWMatTurn);
-        BatchTurnTable::replaceTurnsOf(Doc.mdWMatTurn, pos.posid, {});
-        for (const BatchTurn &turn : result.turns) {
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, turn);
-            Doc.mdWMatTurn.post();
-        }
-    }
-    for (const BatchTurn &turn : result.turns) {
-        const auto batch = std::find_if(result.batches.cbegin(), result.batches.cend(),
-                                        [&turn](const FreeBatch &free) { return free.posid == turn.posid; });
-        DocPos row = pos;
-        row.posid = turn.sourceid;
-        row.status = 1;
-        row.postype = ptGoods;
-        row.amount = turn.amount;
-        if (batch != result.batches.cend()) {
-            row.price = batch->price;
-            row.currid = batch->currid;
-            row.discount = batch->discount;
-            row.nds = batch->nds;
-            row.ondate = batch->ondate;
-            row.onvalue = batch->onvalue;
-            row.currname = batch->currname;
-            row.sn = batch->sn;
-            row.producer = batch->producer;
-            row.gtd = batch->gtd;
-            row.certnum = batch->certnum;
-            row.certdate = batch->certdate;
-        }
-        if (row.posid == pos.posid && positions.locate(QStringLiteral("posid"), {pos.posid}))
-            positions.edit();
-        else
-            positions.append();
-        DocPosTable::write(positions, row);
-        UpdatePos();
-    }
-    positions.locate(QStringLiteral("posid"), {pos.posid});
 }
 
 bool TfrmBaseWBDocOut::warnShortStock(const QString &matname, bool several)

@@ -213,7 +213,6 @@ private:
     void setRsvRun();
     void removeRsvRun(bool deleteMode);
     bool warnShortStock(const QString &matname, bool several);
-    void splitIntoBatches(const DocPos &pos, const ReserveResult &result);
     void findPosition(const QString &text);
     bool isUnbatchedWhilePosting(int row) const;
     QString printTemplate() const;
