@@ -171,6 +171,11 @@ void TfrmBaseWBDocOut::buildActions()
     });
     connect(aBallance, &QAction::triggered, this, [this] { runReporting(this, [this] { aBallanceExecute(); }); });
     connect(aPrint, &QAction::triggered, this, [this] { runReporting(this, [this] { aPrintExecute(); }); });
+    connect(aMatInfo, &QAction::triggered, this, [this] {
+        runReporting(this, [this] {
+            ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+        });
+    });
     dbgWaybillDet->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto separator = [this] {
         auto *line = new QAction(this);
