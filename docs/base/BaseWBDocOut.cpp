@@ -515,8 +515,14 @@ void TfrmBaseWBDocOut::PreparePositionEditor(TfrmEditPositionMov &editor, int po
     editor.DocNumKind = DocNumKind;
 }
 
+void TfrmBaseWBDocOut::limitBatchesToPartner()
+{
+    RsvPort.PartnerID = DocNumKind == dnkReturnOut ? KAID : 0;
+}
+
 void TfrmBaseWBDocOut::RunPositionEditor(int posId)
 {
+    limitBatchesToPartner();
     mdTmpIds.setStoredTurns(BatchTurnTable::readAll(Doc.mdWMatTurnOld));
     TfrmEditPositionMov editor(Doc, mdTmpIds, this);
     PreparePositionEditor(editor, posId);
@@ -586,6 +592,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
     if (pos.postype != ptGoods)
         return false;
     const int amountDigits = Profile().MatPrecision;
+    limitBatchesToPartner();
     mdTmpIds.setStoredTurns(BatchTurnTable::readAll(Doc.mdWMatTurnOld));
     const int firstNewId = Doc.NextPosID();
     const PositionOfBatch positionOf = [&pos, firstNewId](int index) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/data/ProviderCalls.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
@@ -32,8 +31,10 @@ class TfrmEditPositionMov;
 // - DocNumKind in its constructor (2 movement, 8 write-off, 11 return to a
 //   supplier; 13/14 contracts): it chooses the profile settings (posting box,
 //   numbering), the print template and the grid options' title;
-// - its own buttons in PositionBar; its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
-//   the reason row 98, the notes row 100) and boxes in HeaderMarks;
+// - its own buttons in PositionBar; its own header rows in HeaderFields
+//   (rows 1 to 97; the number is row 0, the reason row 98, the notes row
+//   100) and boxes in HeaderMarks;
+// - KAID, its partner: a return to a supplier takes only that partner's batches;
 // - setid: this base's first (it loads the number, date, reason, notes,
 //   posting state, partner KAID, PersonID, the accompanying document, the
 //   positions and their batch rows of a stored waybill, or reserves a number
@@ -88,8 +89,7 @@ public:
     // The print copy of the positions (aPrint).
     TMemoryDataSet mdReport;
 
-    // The temporary reservations of the dialog (made on RsvPort, which a
-    // return to a supplier limits to its partner's batches).
+    // The temporary reservations of the dialog, made on RsvPort.
     ServerReservationPort RsvPort;
     ReservationLedger mdTmpIds;
     // The questions and messages of the batch actions; tests answer them.
@@ -215,6 +215,8 @@ private:
     bool warnShortStock(const QString &matname, bool several);
     void findPosition(const QString &text);
     bool isUnbatchedWhilePosting(int row) const;
+    // A return to a supplier reads only the batches of its partner.
+    void limitBatchesToPartner();
     QString printTemplate() const;
 
     DialogPrompts m_dialogPrompts;
