@@ -731,7 +731,8 @@ bool TfrmEditPositionMov::WritePosition()
     };
     QList<BatchTurn> turns;
     try {
-        turns = m_tmpIds.savePosition(ID, positionOf, MatID, currentWarehouse(), reserved ? mdRsv : QList<ChosenBatch>{});
+        const QList<ChosenBatch> chosen = reserved ? mdRsv : QList<ChosenBatch>{};
+        turns = m_tmpIds.savePosition(ID, positionOf, MatID, currentWarehouse(), chosen);
     } catch (const ReservationRefused &refused) {
         LoadGoods(MatID);
         ShowMessageDlg(waybillText("WMatChange") + u'\n' + QString::fromStdString(refused.what()), mdkWarning,
