@@ -105,6 +105,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
     connect(chbPosting, &QCheckBox::toggled, this, &TfrmBaseWBDocOut::chbPostingPropertiesChange);
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this,
+            [this] { runReporting(this, [this] { chbPayPropertiesChange(); }); });
     for (QLineEdit *edit : {edNum1, edReason, edNotes})
         connect(edit, &QLineEdit::textEdited, this, [this] { DataModified(); });
 }
@@ -453,6 +455,14 @@ void TfrmBaseWBDocOut::chbPostingPropertiesChange()
     DataModified();
     dbgWaybillDet->viewport()->update();
     requestActionUpdate();
+}
+
+void TfrmBaseWBDocOut::chbPayPropertiesChange()
+{
+    if (!gbPayment->chbPay->isEnabled())
+        return;
+    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    gbPayment->cbPayCurr->SetKeyValue(Profile().BaseCurrID);
 }
 
 void TfrmBaseWBDocOut::aCurActionExecute()

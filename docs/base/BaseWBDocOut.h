@@ -199,6 +199,8 @@ protected:
     void aShowSNExecute();
     void aPrintExecute();
     void chbPostingPropertiesChange();
+    // The pay box switched: the payment's number, sum and currency follow.
+    void chbPayPropertiesChange();
 
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
