@@ -209,7 +209,6 @@ private:
     void buildHeader();
     void buildActions();
     void buildFind();
-    void declareOutFields();
     void loadStored(int id);
     void reserveNumber();
     void setRsvRun();
