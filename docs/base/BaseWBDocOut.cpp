@@ -91,7 +91,7 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
       edNum1(named(new QLineEdit(gbHeader), "edNum1")), lReason(newLabel(gbHeader, "lReason")),
       edReason(named(new QLineEdit(gbHeader), "edReason")), lNotes(newLabel(gbHeader, "lNotes")),
       edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
-      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
+      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), PositionBar(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
       RsvPort(Connection()), mdTmpIds(RsvPort, Profile().MatPrecision), Prompts(&m_dialogPrompts)
 {
     setObjectName(QStringLiteral("frmBaseWBDocOut"));
@@ -105,6 +105,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
     connect(chbPosting, &QCheckBox::toggled, this, &TfrmBaseWBDocOut::chbPostingPropertiesChange);
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this,
+            [this] { runReporting(this, [this] { chbPayPropertiesChange(); }); });
     for (QLineEdit *edit : {edNum1, edReason, edNotes})
         connect(edit, &QLineEdit::textEdited, this, [this] { DataModified(); });
 }
@@ -171,6 +173,11 @@ void TfrmBaseWBDocOut::buildActions()
     });
     connect(aBallance, &QAction::triggered, this, [this] { runReporting(this, [this] { aBallanceExecute(); }); });
     connect(aPrint, &QAction::triggered, this, [this] { runReporting(this, [this] { aPrintExecute(); }); });
+    connect(aMatInfo, &QAction::triggered, this, [this] {
+        runReporting(this, [this] {
+            ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+        });
+    });
     dbgWaybillDet->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto separator = [this] {
         auto *line = new QAction(this);
@@ -186,8 +193,10 @@ void TfrmBaseWBDocOut::buildFind()
 {
     edFind->setClearButtonEnabled(true);
     edFind->setMaximumWidth(220);
-    if (auto *bar = qobject_cast<QBoxLayout *>(gbPos->layout()))
-        bar->insertWidget(0, edFind);
+    PositionBar->addStretch();
+    PositionBar->addWidget(edFind);
+    if (auto *positions = qobject_cast<QBoxLayout *>(gbPos->layout()))
+        positions->insertLayout(0, PositionBar);
     connect(edFind, &QLineEdit::textEdited, this, &TfrmBaseWBDocOut::findPosition);
 }
 
@@ -448,6 +457,14 @@ void TfrmBaseWBDocOut::chbPostingPropertiesChange()
     requestActionUpdate();
 }
 
+void TfrmBaseWBDocOut::chbPayPropertiesChange()
+{
+    if (!gbPayment->chbPay->isEnabled())
+        return;
+    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    gbPayment->cbPayCurr->SetKeyValue(Profile().BaseCurrID);
+}
+
 void TfrmBaseWBDocOut::aCurActionExecute()
 {
     QWidget *focused = focusWidget();
@@ -508,8 +525,14 @@ void TfrmBaseWBDocOut::PreparePositionEditor(TfrmEditPositionMov &editor, int po
     editor.DocNumKind = DocNumKind;
 }
 
+void TfrmBaseWBDocOut::limitBatchesToPartner()
+{
+    RsvPort.PartnerID = DocNumKind == dnkReturnOut ? KAID : 0;
+}
+
 void TfrmBaseWBDocOut::RunPositionEditor(int posId)
 {
+    limitBatchesToPartner();
     mdTmpIds.setStoredTurns(BatchTurnTable::readAll(Doc.mdWMatTurnOld));
     TfrmEditPositionMov editor(Doc, mdTmpIds, this);
     PreparePositionEditor(editor, posId);
@@ -570,16 +593,7 @@ void TfrmBaseWBDocOut::DelRsv(int posId, bool deleteRow)
         positions.deleteRecord();
         return;
     }
-    DocPos pos = DocPosTable::read(positions);
-    const DocPos kept{.posid = pos.posid, .wbillid = pos.wbillid, .matid = pos.matid, .wid = pos.wid,
-                      .amount = pos.amount, .matname = pos.matname, .msrname = pos.msrname, .artikul = pos.artikul,
-                      .whname = pos.whname, .postype = pos.postype, .barcode = pos.barcode};
-    positions.edit();
-    DocPosTable::write(positions, kept);
-    positions.fieldByName(u"status")->clear();
-    for (const char16_t *field : {u"currid", u"ptypeid", u"personid", u"ondate", u"certdate"})
-        positions.fieldByName(field)->clear();
-    UpdatePos();
+    WriteUnbatchedPosition(Doc, DocPosTable::read(positions));
 }
 
 bool TfrmBaseWBDocOut::DoSetRsv()
@@ -588,6 +602,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
     if (pos.postype != ptGoods)
         return false;
     const int amountDigits = Profile().MatPrecision;
+    limitBatchesToPartner();
     mdTmpIds.setStoredTurns(BatchTurnTable::readAll(Doc.mdWMatTurnOld));
     const int firstNewId = Doc.NextPosID();
     const PositionOfBatch positionOf = [&pos, firstNewId](int index) {
@@ -609,53 +624,9 @@ bool TfrmBaseWBDocOut::DoSetRsv()
             Prompts->showError(lang("RsvErrorPr1") + u' ' + pos.matname + QStringLiteral(". ") + refusal);
         return false;
     }
-    splitIntoBatches(pos, result);
+    WriteSplitPositions(Doc, pos.posid, pos, result.turns, result.batches);
+    Doc.mdDet.locate(QStringLiteral("posid"), {pos.posid});
     return true;
-}
-
-// The position takes the first batch; each further batch becomes a position of its own.
-void TfrmBaseWBDocOut::splitIntoBatches(const DocPos &pos, const ReserveResult &result)
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    {
-        const ControlsDisabled quiet(Doc.mdWMatTurn);
-        BatchTurnTable::replaceTurnsOf(Doc.mdWMatTurn, pos.posid, {});
-        for (const BatchTurn &turn : result.turns) {
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, turn);
-            Doc.mdWMatTurn.post();
-        }
-    }
-    for (const BatchTurn &turn : result.turns) {
-        const auto batch = std::find_if(result.batches.cbegin(), result.batches.cend(),
-                                        [&turn](const FreeBatch &free) { return free.posid == turn.posid; });
-        DocPos row = pos;
-        row.posid = turn.sourceid;
-        row.status = 1;
-        row.postype = ptGoods;
-        row.amount = turn.amount;
-        if (batch != result.batches.cend()) {
-            row.price = batch->price;
-            row.currid = batch->currid;
-            row.discount = batch->discount;
-            row.nds = batch->nds;
-            row.ondate = batch->ondate;
-            row.onvalue = batch->onvalue;
-            row.currname = batch->currname;
-            row.sn = batch->sn;
-            row.producer = batch->producer;
-            row.gtd = batch->gtd;
-            row.certnum = batch->certnum;
-            row.certdate = batch->certdate;
-        }
-        if (row.posid == pos.posid && positions.locate(QStringLiteral("posid"), {pos.posid}))
-            positions.edit();
-        else
-            positions.append();
-        DocPosTable::write(positions, row);
-        UpdatePos();
-    }
-    positions.locate(QStringLiteral("posid"), {pos.posid});
 }
 
 bool TfrmBaseWBDocOut::warnShortStock(const QString &matname, bool several)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/data/ProviderCalls.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
@@ -32,8 +31,10 @@ class TfrmEditPositionMov;
 // - DocNumKind in its constructor (2 movement, 8 write-off, 11 return to a
 //   supplier; 13/14 contracts): it chooses the profile settings (posting box,
 //   numbering), the print template and the grid options' title;
-// - its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
-//   the reason row 98, the notes row 100) and boxes in HeaderMarks;
+// - its own buttons in PositionBar; its own header rows in HeaderFields
+//   (rows 1 to 97; the number is row 0, the reason row 98, the notes row
+//   100) and boxes in HeaderMarks;
+// - KAID, its partner: a return to a supplier takes only that partner's batches;
 // - setid: this base's first (it loads the number, date, reason, notes,
 //   posting state, partner KAID, PersonID, the accompanying document, the
 //   positions and their batch rows of a stored waybill, or reserves a number
@@ -67,6 +68,9 @@ public:
     QCheckBox *chbPosting;
     QGridLayout *HeaderFields;
     QHBoxLayout *HeaderMarks;
+    // The bar above the positions: a descendant's buttons on the left
+    // (PositionBar->insertWidget(n, ...)), edFind on the right.
+    QHBoxLayout *PositionBar;
     // Searches the positions by name or model from the beginning.
     QLineEdit *edFind;
 
@@ -85,8 +89,7 @@ public:
     // The print copy of the positions (aPrint).
     TMemoryDataSet mdReport;
 
-    // The temporary reservations of the dialog (made on RsvPort, which a
-    // return to a supplier limits to its partner's batches).
+    // The temporary reservations of the dialog, made on RsvPort.
     ServerReservationPort RsvPort;
     ReservationLedger mdTmpIds;
     // The questions and messages of the batch actions; tests answer them.
@@ -196,6 +199,8 @@ protected:
     void aShowSNExecute();
     void aPrintExecute();
     void chbPostingPropertiesChange();
+    // The pay box switched: the payment's number, sum and currency follow.
+    void chbPayPropertiesChange();
 
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
@@ -204,15 +209,15 @@ private:
     void buildHeader();
     void buildActions();
     void buildFind();
-    void declareOutFields();
     void loadStored(int id);
     void reserveNumber();
     void setRsvRun();
     void removeRsvRun(bool deleteMode);
     bool warnShortStock(const QString &matname, bool several);
-    void splitIntoBatches(const DocPos &pos, const ReserveResult &result);
     void findPosition(const QString &text);
     bool isUnbatchedWhilePosting(int row) const;
+    // A return to a supplier reads only the batches of its partner.
+    void limitBatchesToPartner();
     QString printTemplate() const;
 
     DialogPrompts m_dialogPrompts;

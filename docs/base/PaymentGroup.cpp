@@ -4,6 +4,8 @@
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/DocNumbering.h"
+#include "core/session/ProfileValues.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/rules/CurrencyConversion.h"
 #include "kit/forms/frmBaseIntfDlg.h"
@@ -427,4 +429,26 @@ bool PaymentGroup::leavesForButtons(QObject *watched, QKeyEvent *event)
         return false;
     (dialog->aOK->isEnabled() ? dialog->btnOK : dialog->btnCancel)->setFocus();
     return true;
+}
+
+void PaymentGroup::IncomingPayBoxChanged(TdnSocketConnection &connection, int payDocId, int &reservedNum, double summ)
+{
+    constexpr int IncomingPaymentSettings = 6;
+    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
+    if (chbPay->isChecked()) {
+        if (!settings.AutoNum || payDocId > 0) {
+            edPayNum->setText(PayNumText);
+        } else {
+            reservedNum = GetDocNum(connection, dnkPayDocIn, 1);
+            edPayNum->setText(numberText(settings, reservedNum));
+        }
+        SetPaySumm(summ);
+    } else {
+        if (settings.AutoNum && payDocId == 0 && reservedNum > 0 &&
+            GiveBackDocNum(connection, dnkPayDocIn, QString(), reservedNum))
+            reservedNum = 0;
+        edPayNum->setText(QString());
+        SetPaySumm(0);
+    }
+    PayModified = true;
 }

@@ -93,6 +93,12 @@ public:
     void SetPaySumm(double summ) { writePaySumm(summ); }
     // The dialog loaded or saved the payment: nothing counts as changed.
     void PaymentLoaded();
+    // The pay box of a document that is paid with an incoming payment was
+    // switched. On: a linked payment (`payDocId`) or unnumbered payments take
+    // the number last typed, otherwise the next number is reserved into
+    // `reservedNum`; the sum is `summ`. Off: a number reserved here goes back
+    // and the number and sum are emptied. Either way the payment changed.
+    void IncomingPayBoxChanged(TdnSocketConnection &connection, int payDocId, int &reservedNum, double summ);
     void SetCaptions();
 
 signals:

@@ -6,7 +6,6 @@
 #include "kit/forms/BaseDlg.h"
 
 #include <QList>
-#include <memory>
 #include <optional>
 
 class DocModel;
@@ -17,7 +16,6 @@ class QLineEdit;
 class QToolButton;
 class ReservationLedger;
 class TdnCalcEdit;
-class TdnClientDataSet;
 class TvtMatSearchEdit;
 
 // The dialog in which the user adds or changes one goods position of a
@@ -158,7 +156,6 @@ private:
     void edAmountChange();
     void chbRsvClick();
     void AutoChoose();
-    void showChosen();
     void CalcSummary();
     void aPartysSelectExecute();
     void aShowSNExecute();
@@ -181,7 +178,6 @@ private:
 
     DocModel &m_doc;
     ReservationLedger &m_tmpIds;
-    std::unique_ptr<TdnClientDataSet> cdsWhouse;
     int m_amountDigits;
     double m_defaultAmount = 1;
     bool m_programSets = false;

@@ -1033,23 +1033,9 @@ void TfrmEditWaybillOut::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
-    if (pay.chbPay->isChecked()) {
-        if (!settings.AutoNum || PayDocID > 0) {
-            pay.edPayNum->setText(pay.PayNumText);
-        } else {
-            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
-            pay.edPayNum->setText(numberText(settings, ReservedPayNum));
-        }
-        pay.SetPaySumm(RoundToDigits(-2, SummCurr));
-    } else {
-        if (settings.AutoNum && PayDocID == 0 && ReservedPayNum > 0)
-            GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum);
-        pay.edPayNum->setText(QString());
-        pay.SetPaySumm(0);
+    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummCurr));
+    if (!pay.chbPay->isChecked())
         PaySummEdited = false;
-    }
-    pay.PayModified = true;
     updatePayment();
 }
 

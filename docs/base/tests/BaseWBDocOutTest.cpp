@@ -12,11 +12,16 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
+#include "core/rules/DocNumbering.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
+#include "docs/base/PaymentGroup.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/model/BatchTurnTable.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
 #include "platform/report/PreparedReport.h"
@@ -381,6 +386,32 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
     EXPECT_FALSE(dialog->PosModified);
+}
+
+TEST_F(OutgoingBase, ThePayBoxTakesAPaymentNumberAndGivesItBackWhenUnticked)
+{
+    ProfileDocSettings &payments = Profile().docSettings(6);
+    payments.AutoNum = true;
+    DocPos priced = wanted(-1, Nut, 2);
+    priced.price = 10;
+    open(0, {priced});
+    dialog->ActionListUpdate();
+    // A document paid at once opens its pay box, as the return to a supplier does.
+    dialog->gbPayment->chbPay->setEnabled(true);
+    const int last = GetDocNum(own(), dnkPayDocIn, 0);
+
+    dialog->gbPayment->chbPay->click();
+
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), last + 1);
+    EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), numberText(payments, last + 1));
+    EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 20);
+    EXPECT_TRUE(dialog->gbPayment->PayModified);
+
+    dialog->gbPayment->chbPay->click();
+
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), last) << "the number went back";
+    EXPECT_TRUE(dialog->gbPayment->edPayNum->Text().isEmpty());
+    EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 0);
 }
 
 struct PrintCase
