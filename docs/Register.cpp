@@ -3,6 +3,7 @@
 #include "docs/journal/Register.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
+#include "docs/returnout/Register.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "kit/forms/FormRegistry.h"
@@ -12,6 +13,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
+    RegisterReturnOutForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }

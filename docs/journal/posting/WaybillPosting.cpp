@@ -38,7 +38,14 @@ QString lang(const char *section, const char *key)
 
 QString journalClass(int kind)
 {
-    return kind == PostedWaybill::Outgoing ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWaybill");
+    switch (kind) {
+    case PostedWaybill::Outgoing:
+        return QStringLiteral("TfmWaybillOut");
+    case PostedWaybill::ReturnToSupplier:
+        return QStringLiteral("TfmWBReturnOut");
+    default:
+        return QStringLiteral("TfmWaybill");
+    }
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -101,7 +108,9 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
-    m_order = linkedOrder();
+    m_order = isIncomingOrOutgoing() ? linkedOrder() : 0;
+    if (m_waybill.kind == PostedWaybill::ReturnToSupplier)
+        return m_waybill.isPosted() ? unpostReturn(editing) : postReturn();
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
     if (!m_waybill.isPosted())
         return outgoing ? postOutgoing() : postIncoming();
@@ -127,13 +136,8 @@ WaybillPosting::Outcome WaybillPosting::unpostIncoming(bool editing)
 // the user may open it to reserve what is missing.
 WaybillPosting::Outcome WaybillPosting::postOutgoing()
 {
-    {
-        const BusyCursor cursor;
-        const auto unreserved = OpenProvider(m_connection, QStringLiteral("pWayBillRsv_Check"),
-                                             {{WbillId, m_waybill.wbillid}});
-        if (!unreserved->isEmpty())
-            return m_prompts.offer(lang("fmWaybill", "NotRsv"), false) ? Outcome::OpenEditor : Outcome::Unchanged;
-    }
+    if (Outcome refused; !isReserved(refused))
+        return refused;
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
     if (firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
@@ -149,6 +153,39 @@ WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
+}
+
+// A return gives back goods no later document can take: nothing keeps it posted.
+WaybillPosting::Outcome WaybillPosting::postReturn()
+{
+    if (Outcome refused; !isReserved(refused))
+        return refused;
+    if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
+        return Outcome::Unchanged;
+    return switchState(true, [this] { switchIssues(true); });
+}
+
+WaybillPosting::Outcome WaybillPosting::unpostReturn(bool editing)
+{
+    if (!confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+bool WaybillPosting::isIncomingOrOutgoing() const
+{
+    return m_waybill.kind == PostedWaybill::Incoming || m_waybill.kind == PostedWaybill::Outgoing;
+}
+
+bool WaybillPosting::isReserved(Outcome &refused)
+{
+    const BusyCursor cursor;
+    const auto unreserved = OpenProvider(m_connection, QStringLiteral("pWayBillRsv_Check"),
+                                         {{WbillId, m_waybill.wbillid}});
+    if (unreserved->isEmpty())
+        return true;
+    refused = m_prompts.offer(lang("fmWaybill", "NotRsv"), false) ? Outcome::OpenEditor : Outcome::Unchanged;
+    return false;
 }
 
 // The stock calls, then the posted mark, in one transaction; after its commit
@@ -258,12 +295,12 @@ void WaybillPosting::afterSwitch()
     RefreshFun(QStringLiteral("TfmWMat"), 0);
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
-    if (outgoing) {
+    if (outgoing || m_waybill.kind == PostedWaybill::ReturnToSupplier)
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
+    if (outgoing)
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
-    }
     try {
-        if (const int contract = linkedContract(); contract > 0)
+        if (const int contract = isIncomingOrOutgoing() ? linkedContract() : 0; contract > 0)
             DoRecalcContract(m_connection, contract);
         if (m_waybill.kaid > 0)
             DoRecalcKASaldo(m_connection, m_waybill.kaid, lang("fmKAgent", "RecalcBallance"), true,

@@ -31,7 +31,7 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind { Incoming = 1, Outgoing = -1 };
+    enum Kind { Incoming = 1, Outgoing = -1, ReturnToSupplier = -6 };
 
     int wbillid = 0;
     int kind = Incoming;
@@ -49,7 +49,8 @@ struct PostedWaybill
 // The waybill of kind `kind` in a journal's current row, each field read by `value`.
 PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value);
 
-// Posting and unposting a saved incoming or outgoing waybill: one operation
+// Posting and unposting a saved incoming or outgoing waybill or a return to a
+// supplier (which posts as an outgoing waybill does): one operation
 // that toggles. The client asks and chooses the calls; the database switches
 // the stock in one transaction, checks the post right, and makes the journal's
 // refusals again inside it (a document whose goods were taken or returned
@@ -86,6 +87,11 @@ private:
     Outcome unpostIncoming(bool editing);
     Outcome postOutgoing();
     Outcome unpostOutgoing(bool editing);
+    Outcome postReturn();
+    Outcome unpostReturn(bool editing);
+    bool isIncomingOrOutgoing() const;
+    // False, with the user offered the editor, while a position lacks reservations.
+    bool isReserved(Outcome &refused);
     Outcome switchState(bool posting, const std::function<void()> &stockCalls);
     void switchArrivals(bool posting);
     void switchIssues(bool posting);
