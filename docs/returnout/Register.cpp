@@ -1,6 +1,7 @@
 #include "docs/returnout/Register.h"
 
 #include "core/session/FrameKinds.h"
+#include "docs/returnout/EditWBReturnOut.h"
 #include "docs/returnout/WBReturnOut.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterReturnOutForms(FormRegistry &forms)
     journal.captionSection = QStringLiteral("fmWaybill");
     journal.captionKey = QStringLiteral("TitleRetOut");
     forms.add(journal);
+    forms.add(FormInfo::of<TfrmEditWBReturnOut>(QStringLiteral("TfrmEditWBReturnOut")));
 }

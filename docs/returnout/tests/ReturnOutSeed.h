@@ -20,7 +20,7 @@ enum : int {
     Clerk = 42,           // may do everything with returns but post them
     Keeper = 43,          // may do everything with returns
     FromSunrise = 1,      // incoming waybill: batches 101 (Nut) and 102 (Bolt)
-    FromMoonlight = 2,    // incoming waybill: batch 201 (Nut)
+    FromMoonlight = 2,    // incoming waybill, older: batch 201 (Nut)
     SunriseNut = 101,
     SunriseBolt = 102,
     MoonlightNut = 201,
@@ -63,7 +63,7 @@ inline SeedBuilder returnOutSeed()
     seed.position(SunriseNut, FromSunrise, Nut, 100, 2);
     seed.position(SunriseBolt, FromSunrise, Bolt, 50, 3);
     seed.arrive(FromSunrise);
-    seed.waybill(FromMoonlight, SeedBuilder::Incoming, QStringLiteral("2024-03-02 09:00"), Moonlight)
+    seed.waybill(FromMoonlight, SeedBuilder::Incoming, QStringLiteral("2024-02-25 09:00"), Moonlight)
         .with({{"num", QStringLiteral("IN-2")}, {"summall", 100}});
     seed.position(MoonlightNut, FromMoonlight, Nut, 40, 2.5);
     seed.arrive(FromMoonlight);
@@ -78,7 +78,8 @@ inline SeedBuilder returnOutSeed()
     seed.position(3201, Posted32, Bolt, 2, 3).with("num", 1);
     seed.issue(SunriseBolt, 3201, 2);
     seed.waybill(Uncovered33, SeedBuilder::ReturnToSupplier, QStringLiteral("2024-03-14 10:00"), Sunrise)
-        .with({{"num", QStringLiteral("R-33")}, {"checked", 0}, {"summall", 8}, {"personid", ClerkPerson}});
+        .with({{"num", QStringLiteral("R-33")}, {"checked", 0}, {"summall", 8}, {"personid", ClerkPerson},
+               {"defnum", 7}});
     seed.position(3301, Uncovered33, Nut, 4, 2).with("num", 1);
     seed.waybill(Deletable34, SeedBuilder::ReturnToSupplier, QStringLiteral("2024-03-16 10:00"), Sunrise)
         .with({{"num", QStringLiteral("R-34")}, {"checked", 0}, {"summall", 9}, {"personid", KeeperPerson}});
