@@ -76,8 +76,7 @@ bool holds(const QWidget *control, const QWidget *focused)
 } // namespace
 
 TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
-    : TfrmBaseWBDocOut(parent), lKAgent(newLabel(gbHeader, "lKAgent")),
-      edFindKA(named(new TvtKASearchEdit(gbHeader), "edFindKA")), lReceived(newLabel(gbHeader, "lReceived")),
+    : TfrmBaseWBDocOut(parent), edFindKA(named(new TvtKASearchEdit(gbHeader), "edFindKA")), lReceived(newLabel(gbHeader, "lReceived")),
       cbReceived(named(new QComboBox(gbHeader), "cbReceived")), chbAtt(named(new QCheckBox(gbHeader), "chbAtt")),
       lAttNum(newLabel(gbHeader, "lAttNum")), lPersonname(newLabel(gbHeader, "lPersonname")),
       lcbPersonName(named(new TdnDBLookupCombo(gbHeader), "lcbPersonName")),
@@ -94,6 +93,7 @@ TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
     aOrdersInfo = NewFormAction(this, QStringLiteral("aOrdersInfo"), QString());
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     SetActionProgramImage(aAddMat, piAdd);
+    SetActionProgramImage(aOrdersInfo, piSupplierOrder);
     btnAddMat = newPosButton(gbPos, "btnAddMat", aAddMat);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
@@ -124,12 +124,14 @@ void TfrmEditWBReturnOut::buildHeader()
     cbReceived->lineEdit()->setMaxLength(ReceivedLength);
     edFindKA->setMinimumHeight(edFindKA->height());
     QGridLayout &fields = *HeaderFields;
-    fields.addWidget(lKAgent, 1, 0);
-    fields.addWidget(edFindKA, 1, 1, 1, 3);
+    // The supplier edit carries its own label.
+    fields.addWidget(edFindKA, 1, 0, 1, 4);
     fields.addWidget(lReceived, 2, 0);
     fields.addWidget(cbReceived, 2, 1, 1, 3);
-    fields.addWidget(chbAtt, 3, 0);
-    fields.addWidget(lAttNum, 3, 1, 1, 3);
+    auto *attorney = new QHBoxLayout;
+    attorney->addWidget(chbAtt);
+    attorney->addWidget(lAttNum, 1);
+    fields.addLayout(attorney, 3, 0, 1, 4);
     fields.addWidget(lPersonname, 4, 0);
     fields.addWidget(lcbPersonName, 4, 1, 1, 2);
     fields.addWidget(btnPersonName, 4, 3);
@@ -176,7 +178,6 @@ void TfrmEditWBReturnOut::SetCaptions()
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({lang("KANameIn") + QStringLiteral(";name")});
-    lKAgent->setText(lang("KANameIn") + u':');
     lReceived->setText(lang("MPerson") + u':');
     chbAtt->setText(lang("AttNum"));
     lPersonname->setText(lang("PersonnameOut") + u':');

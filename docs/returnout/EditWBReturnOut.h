@@ -30,7 +30,6 @@ public:
     explicit TfrmEditWBReturnOut(QWidget *parent = nullptr);
     ~TfrmEditWBReturnOut() override;
 
-    QLabel *lKAgent;
     TvtKASearchEdit *edFindKA;
     QLabel *lReceived;
     QComboBox *cbReceived;

@@ -10,6 +10,9 @@
 #include "docs/returnout/EditWBReturnOut.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "docs/base/PaymentGroup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -194,6 +197,34 @@ TEST_F(ReturnOutEditorTest, AStoredReturnKeepsTheSortNumberItWasFirstGiven)
     ASSERT_TRUE(confirm());
     EXPECT_EQ(stored("reason", QStringLiteral("R-33")), QStringLiteral("damaged"));
     EXPECT_EQ(stored("defnum", QStringLiteral("R-33")), QStringLiteral("7"));
+}
+
+TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGoesWhenUnticked)
+{
+    TfrmEditWBReturnOut &editor = open(0);
+    editor.edFindKA->SetID(Sunrise);
+    editor.edNum1->setText(QStringLiteral("RT-4"));
+    editor.chbPosting->setChecked(false);
+    addGoods(Bolt, QStringLiteral("Bolt"), 2);
+    editor.gbPayment->chbPay->setChecked(true);
+    editor.gbPayment->edPayNum->setText(QStringLiteral("PAY-4"));
+    refresh();
+    EXPECT_DOUBLE_EQ(editor.gbPayment->edPaySumm->Value(), editor.SummAll) << "the return's total is offered";
+    ASSERT_TRUE(confirm());
+    const QString wbillid = stored("wbillid", QStringLiteral("RT-4"));
+    const QString payment = QStringLiteral("select p.doctype, p.kaid, cast(p.total as numeric(18,2)), p.docnum "
+                                           "from paydoc p join waybillpay l on l.paydocid = p.paydocid "
+                                           "where l.wbillid = %1").arg(wbillid);
+    const QString total = QString::number(editor.SummAll, 'f', 2);
+    EXPECT_EQ(rowsOf(payment), (QList<QStringList>{{"1", QString::number(Sunrise), total, "PAY-4"}}));
+
+    TfrmEditWBReturnOut &again = open(wbillid.toInt());
+    EXPECT_TRUE(again.gbPayment->chbPay->isChecked());
+    again.gbPayment->chbPay->setChecked(false);
+    refresh();
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(rowsOf(payment).isEmpty());
+    EXPECT_EQ(valueOf(QStringLiteral("select count(*) from paydoc where docnum = 'PAY-4'")), QStringLiteral("0"));
 }
 
 // A user other than the administrator releases the goods himself and may
