@@ -1,5 +1,5 @@
 /* A stored return to a supplier is changed only by the user whose person
-   released its goods, or the administrator (sp_doc_right_check); a return to
+   released its goods, or the administrator (sp_doc_right_check), and a return to
    a supplier takes only batches that this supplier delivered
    (sp_wmatturn_out_ins). */
 create or alter exception e_batch_other_supplier 'Batch @1 did not come from the supplier of return @2';
