@@ -2,7 +2,10 @@
 
 #include "common/Trace.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/DocNumbering.h"
+#include "core/session/ProfileValues.h"
 #include "docs/base/PaymentGroup.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -18,6 +21,13 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+// The document settings (ProfDocType) of incoming payments.
+constexpr int IncomingPaymentSettings = 6;
+
+} // namespace
 
 TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     : TfrmBaseWBDocDlg(parent), gbPayment(new PaymentGroup(gbHeader))
@@ -160,6 +170,26 @@ ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, c
         document.positions.append({.matid = pos.matid, .matname = pos.matname, .price = pos.price, .amount = pos.amount});
     }
     return document;
+}
+
+void TfrmBaseWBDocDlgWithPayment::TakePayNumber(int payDocId, int &reservedPayNum)
+{
+    PaymentGroup &pay = *gbPayment;
+    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
+    if (pay.chbPay->isChecked()) {
+        if (!settings.AutoNum || payDocId > 0) {
+            pay.edPayNum->setText(pay.PayNumText);
+        } else {
+            reservedPayNum = GetDocNum(Connection(), dnkPayDocIn, 1);
+            pay.edPayNum->setText(numberText(settings, reservedPayNum));
+        }
+    } else {
+        if (settings.AutoNum && payDocId == 0 && reservedPayNum > 0 &&
+            GiveBackDocNum(Connection(), dnkPayDocIn, QString(), reservedPayNum))
+            reservedPayNum = 0;
+        pay.edPayNum->setText(QString());
+    }
+    pay.PayModified = true;
 }
 
 WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,

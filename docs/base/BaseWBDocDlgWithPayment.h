@@ -55,6 +55,12 @@ protected:
     // works on, under `reason`; the rate is read only when the payment changed.
     WaybillPayValues paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
                                    const QString &reason) const;
+    // The pay box was ticked or unticked: ticked on a document without a
+    // stored payment (payDocId 0) it takes the next incoming-payment number
+    // into reservedPayNum when the profile numbers them, else shows the number
+    // last typed; unticked it gives a number so taken back and empties the
+    // number. The payment counts as changed.
+    void TakePayNumber(int payDocId, int &reservedPayNum);
     // Enter in the grid goes on to the payment, or to confirm (Cancel while
     // confirm is disabled) when there is none to make.
     bool eventFilter(QObject *watched, QEvent *event) override;

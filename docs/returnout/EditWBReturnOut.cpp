@@ -345,30 +345,14 @@ void TfrmEditWBReturnOut::showAttorney()
     lAttNum->setText(AttNum.trimmed().isEmpty() ? QString() : AttorneyText(AttNum, AttDate));
 }
 
-// Paying at once takes the next incoming-payment number while the user
-// keeps the box ticked, and gives it back when he unticks it.
+// Paying at once offers the return's total.
 void TfrmEditWBReturnOut::chbPayChange()
 {
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
-    if (pay.chbPay->isChecked()) {
-        if (!settings.AutoNum || PayDocID > 0) {
-            pay.edPayNum->setText(pay.PayNumText);
-        } else {
-            ReservedPayNum = GetDocNum(Connection(), dnkPayDocIn, 1);
-            pay.edPayNum->setText(numberText(settings, ReservedPayNum));
-        }
-        pay.SetPaySumm(RoundToDigits(-2, SummAll));
-    } else {
-        if (settings.AutoNum && PayDocID == 0 && ReservedPayNum > 0 &&
-            GiveBackDocNum(Connection(), dnkPayDocIn, QString(), ReservedPayNum))
-            ReservedPayNum = 0;
-        pay.edPayNum->setText(QString());
-        pay.SetPaySumm(0);
-    }
-    pay.PayModified = true;
+    TakePayNumber(PayDocID, ReservedPayNum);
+    pay.SetPaySumm(pay.chbPay->isChecked() ? RoundToDigits(-2, SummAll) : 0);
     requestActionUpdate();
 }
 

@@ -1041,23 +1041,13 @@ void TfrmEditWaybillOut::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
+    TakePayNumber(PayDocID, ReservedPayNum);
     if (pay.chbPay->isChecked()) {
-        if (!settings.AutoNum || PayDocID > 0) {
-            pay.edPayNum->setText(pay.PayNumText);
-        } else {
-            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
-            pay.edPayNum->setText(numberText(settings, ReservedPayNum));
-        }
         pay.SetPaySumm(RoundToDigits(-2, SummCurr));
     } else {
-        if (settings.AutoNum && PayDocID == 0 && ReservedPayNum > 0)
-            GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum);
-        pay.edPayNum->setText(QString());
         pay.SetPaySumm(0);
         PaySummEdited = false;
     }
-    pay.PayModified = true;
     updatePayment();
 }
 
