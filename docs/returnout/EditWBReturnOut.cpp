@@ -424,9 +424,9 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
         DataModified();
         break;
     case rcPartner:
-        if (holds(edFindKA, focused) && !edFindKA->isEnabled())
-            break;
-        edFindKA->SetID(id);
+        // The supplier stays while the return has positions.
+        if (edFindKA->isEnabled())
+            edFindKA->SetID(id);
         break;
     case rcPerson: {
         DSRefresh(gbPayment->cdsPayMPersons, QStringLiteral("kaid"), id, false, true);

@@ -227,6 +227,27 @@ TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGo
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from paydoc where docnum = 'PAY-4'")), QStringLiteral("0"));
 }
 
+// Typed by the user: a header change offers Apply; Escape cancels and gives
+// the number reserved for the new return back, so the next one gets it again.
+TEST_F(ReturnOutEditorTest, TypingOffersApplyAndEscapeGivesTheReservedNumberBack)
+{
+    TfrmEditWBReturnOut &editor = open(Unposted31);
+    EXPECT_FALSE(editor.aApply->isEnabled());
+    QTest::keyClicks(editor.edReason, QStringLiteral("broken"));
+    refresh();
+    EXPECT_TRUE(editor.aApply->isEnabled());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    refresh();
+    EXPECT_FALSE(editor.isVisible());
+
+    const QString number = open(0).edNum1->text();
+    ASSERT_GT(dialog->ReservedNum, 0) << "the returns are numbered";
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    refresh();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(open(0).edNum1->text(), number);
+}
+
 // A user other than the administrator releases the goods himself and may
 // only look at another person's return; without the post right he cannot post.
 TEST_F(ReturnOutEditorTest, TheClerkChangesOnlyHisOwnReturnsAndCannotPost)
