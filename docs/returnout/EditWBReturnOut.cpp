@@ -216,11 +216,8 @@ void TfrmEditWBReturnOut::setid(int id)
     PayDocID = 0;
     PaymentLocked = false;
     PayDate = {};
-    // A copy carries no payment.
-    if (ID > 0)
-        loadPayment(ID);
-    else
-        loadPayment(0);
+    // A copy (ID 0 by now) carries no payment.
+    loadPayment(ID);
     takeReleasedBy(id);
     if (!GetUserAccessByClass(JournalClass, arPost)) {
         chbPosting->setToolTip(common("noRights"));
