@@ -227,6 +227,27 @@ TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGo
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from paydoc where docnum = 'PAY-4'")), QStringLiteral("0"));
 }
 
+TEST_F(ReturnOutEditorTest, ACopyOfAPostedReturnIsANewUnpostedOneWithBatchesTakenAnewAndLeavesTheSource)
+{
+    const QList<QStringList> sourceTurns = turnsOf(3201);
+    TfrmEditWBReturnOut &copy = open(Posted32, true);
+    refresh();
+    EXPECT_EQ(copy.ID, 0);
+    EXPECT_NE(copy.edNum1->text(), QStringLiteral("R-32"));
+    EXPECT_FALSE(copy.chbPosting->isChecked());
+    EXPECT_FALSE(copy.gbPayment->chbPay->isChecked());
+    EXPECT_EQ(copy.edFindKA->KAID(), Sunrise);
+    const QList<BatchTurn> rows = batchRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().posid, SunriseBolt);
+    EXPECT_LT(rows.first().sourceid, 0) << "a position of the copy";
+    copy.edNum1->setText(QStringLiteral("RT-5"));
+    ASSERT_TRUE(confirm());
+    EXPECT_EQ(stored("checked", QStringLiteral("RT-5")), QStringLiteral("0"));
+    EXPECT_EQ(turnsOf(3201), sourceTurns);
+    EXPECT_EQ(stored("checked", QStringLiteral("R-32")), QStringLiteral("1"));
+}
+
 // Typed by the user: a header change offers Apply; Escape cancels and gives
 // the number reserved for the new return back, so the next one gets it again.
 TEST_F(ReturnOutEditorTest, TypingOffersApplyAndEscapeGivesTheReservedNumberBack)
