@@ -5,18 +5,23 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
+#include "core/rules/InWords.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/base/StoredDocument.h"
+#include "docs/base/UnbatchedRowsDelegate.h"
 #include "docs/dialogs/Serials.h"
 #include "docs/editors/EditPositionMov.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/KeptCursor.h"
 #include "docs/model/PositionRuns.h"
+#include "docs/print/EntVariables.h"
+#include "docs/print/PrintedPositions.h"
 #include "docs/save/WaybillSaveSteps.h"
 #include "kit/grid/dnDBGrid.h"
 #include "platform/data/TDataSource.h"
@@ -29,6 +34,7 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnGroupBox.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "platform/report/Report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +91,7 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
       edNum1(named(new QLineEdit(gbHeader), "edNum1")), lReason(newLabel(gbHeader, "lReason")),
       edReason(named(new QLineEdit(gbHeader), "edReason")), lNotes(newLabel(gbHeader, "lNotes")),
       edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
-      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
+      HeaderFields(new QGridLayout), HeaderMarks(new QHBoxLayout), PositionBar(new QHBoxLayout), edFind(named(new QLineEdit(gbPos), "edFind")),
       RsvPort(Connection()), mdTmpIds(RsvPort, Profile().MatPrecision), Prompts(&m_dialogPrompts)
 {
     setObjectName(QStringLiteral("frmBaseWBDocOut"));
@@ -96,6 +102,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildActions();
     buildFind();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
+    dbgWaybillDet->setItemDelegate(
+        new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
     connect(chbPosting, &QCheckBox::toggled, this, &TfrmBaseWBDocOut::chbPostingPropertiesChange);
     for (QLineEdit *edit : {edNum1, edReason, edNotes})
         connect(edit, &QLineEdit::textEdited, this, [this] { DataModified(); });
@@ -163,6 +171,11 @@ void TfrmBaseWBDocOut::buildActions()
     });
     connect(aBallance, &QAction::triggered, this, [this] { runReporting(this, [this] { aBallanceExecute(); }); });
     connect(aPrint, &QAction::triggered, this, [this] { runReporting(this, [this] { aPrintExecute(); }); });
+    connect(aMatInfo, &QAction::triggered, this, [this] {
+        runReporting(this, [this] {
+            ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+        });
+    });
     dbgWaybillDet->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto separator = [this] {
         auto *line = new QAction(this);
@@ -178,8 +191,10 @@ void TfrmBaseWBDocOut::buildFind()
 {
     edFind->setClearButtonEnabled(true);
     edFind->setMaximumWidth(220);
-    if (auto *bar = qobject_cast<QBoxLayout *>(gbPos->layout()))
-        bar->insertWidget(0, edFind);
+    PositionBar->addStretch();
+    PositionBar->addWidget(edFind);
+    if (auto *positions = qobject_cast<QBoxLayout *>(gbPos->layout()))
+        positions->insertLayout(0, PositionBar);
     connect(edFind, &QLineEdit::textEdited, this, &TfrmBaseWBDocOut::findPosition);
 }
 
@@ -388,6 +403,18 @@ void TfrmBaseWBDocOut::ActionListUpdate()
     aPrint->setEnabled(hasPositions && isStockKind(DocNumKind));
 }
 
+// A goods position of a stock document without batches cannot be posted.
+bool TfrmBaseWBDocOut::isUnbatchedWhilePosting(int row) const
+{
+    if (!chbPosting->isChecked() || !isStockKind(DocNumKind))
+        return false;
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const TField *status = positions.fieldByName(u"status");
+    const TField *postype = positions.fieldByName(u"postype");
+    return positions.valueAt(row, postype->index()).toInt() == ptGoods &&
+           positions.valueAt(row, status->index()).isNull();
+}
+
 // ---- header ----------------------------------------------------------------------
 
 void TfrmBaseWBDocOut::DataModified()
@@ -550,16 +577,7 @@ void TfrmBaseWBDocOut::DelRsv(int posId, bool deleteRow)
         positions.deleteRecord();
         return;
     }
-    DocPos pos = DocPosTable::read(positions);
-    const DocPos kept{.posid = pos.posid, .wbillid = pos.wbillid, .matid = pos.matid, .wid = pos.wid,
-                      .amount = pos.amount, .matname = pos.matname, .msrname = pos.msrname, .artikul = pos.artikul,
-                      .whname = pos.whname, .postype = pos.postype, .barcode = pos.barcode};
-    positions.edit();
-    DocPosTable::write(positions, kept);
-    positions.fieldByName(u"status")->clear();
-    for (const char16_t *field : {u"currid", u"ptypeid", u"personid", u"ondate", u"certdate"})
-        positions.fieldByName(field)->clear();
-    UpdatePos();
+    WriteUnbatchedPosition(Doc, DocPosTable::read(positions));
 }
 
 bool TfrmBaseWBDocOut::DoSetRsv()
@@ -589,53 +607,9 @@ bool TfrmBaseWBDocOut::DoSetRsv()
             Prompts->showError(lang("RsvErrorPr1") + u' ' + pos.matname + QStringLiteral(". ") + refusal);
         return false;
     }
-    splitIntoBatches(pos, result);
+    WriteSplitPositions(Doc, pos.posid, pos, result.turns, result.batches);
+    Doc.mdDet.locate(QStringLiteral("posid"), {pos.posid});
     return true;
-}
-
-// The position takes the first batch; each further batch becomes a position of its own.
-void TfrmBaseWBDocOut::splitIntoBatches(const DocPos &pos, const ReserveResult &result)
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    {
-        const ControlsDisabled quiet(Doc.mdWMatTurn);
-        BatchTurnTable::replaceTurnsOf(Doc.mdWMatTurn, pos.posid, {});
-        for (const BatchTurn &turn : result.turns) {
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, turn);
-            Doc.mdWMatTurn.post();
-        }
-    }
-    for (const BatchTurn &turn : result.turns) {
-        const auto batch = std::find_if(result.batches.cbegin(), result.batches.cend(),
-                                        [&turn](const FreeBatch &free) { return free.posid == turn.posid; });
-        DocPos row = pos;
-        row.posid = turn.sourceid;
-        row.status = 1;
-        row.postype = ptGoods;
-        row.amount = turn.amount;
-        if (batch != result.batches.cend()) {
-            row.price = batch->price;
-            row.currid = batch->currid;
-            row.discount = batch->discount;
-            row.nds = batch->nds;
-            row.ondate = batch->ondate;
-            row.onvalue = batch->onvalue;
-            row.currname = batch->currname;
-            row.sn = batch->sn;
-            row.producer = batch->producer;
-            row.gtd = batch->gtd;
-            row.certnum = batch->certnum;
-            row.certdate = batch->certdate;
-        }
-        if (row.posid == pos.posid && positions.locate(QStringLiteral("posid"), {pos.posid}))
-            positions.edit();
-        else
-            positions.append();
-        DocPosTable::write(positions, row);
-        UpdatePos();
-    }
-    positions.locate(QStringLiteral("posid"), {pos.posid});
 }
 
 bool TfrmBaseWBDocOut::warnShortStock(const QString &matname, bool several)
@@ -856,8 +830,12 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
         return edNum1->text();
     if (key == u"docdate")
         return edDate->text();
-    if (key == u"entname")
-        return profile.CurrentEntInfo.ShortName;
+    if (key.startsWith(u"ent")) {
+        // The own enterprise's requisites, as every printed form names them.
+        const QHash<QString, QVariant> ent = EntReportValues(profile.CurrentEntInfo);
+        if (const auto found = ent.constFind(key); found != ent.constEnd())
+            return *found;
+    }
     if (key == u"pricedisplayformatex")
         return CurrentDisplayFormats().PriceFormat;
     if (key == u"reason")
@@ -870,9 +848,59 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
         return lSummDefNDS->Caption();
     if (key == u"sumall")
         return lSummDef->Caption();
+    if (key == u"propis")
+        return MoneyToStr(SummAll);
+    if (key == u"possum" && mdReport.isActive() && !mdReport.isEmpty()) {
+        const auto value = [this](const char16_t *field) { return mdReport.fieldByName(field)->asFloat(); };
+        const bool withVAT = profile.PrintType != 0;
+        double sum = 0;
+        double tax = 0;
+        NDSCalc(1, sum, tax, value(u"amount"), (withVAT ? value(u"price") : value(u"price2")) * value(u"onvalue"),
+                value(u"nds"));
+        return withVAT ? RoundToDigits(-2, sum + tax) : RoundToDigits(-2, RoundToDigits(-2, sum + tax) - tax);
+    }
     return std::nullopt;
+}
+
+QString TfrmBaseWBDocOut::printTemplate() const
+{
+    switch (DocNumKind) {
+    case dnkWaybillMove:
+        return QStringLiteral("Waybill_Mov.frf");
+    case dnkWriteOff:
+        return QStringLiteral("WriteOff.frf");
+    default:
+        return QStringLiteral("Return_Out.frf");
+    }
 }
 
 void TfrmBaseWBDocOut::aPrintExecute()
 {
+    if (Doc.mdDet.isEmpty())
+        return;
+    const bool withVAT = Profile().PrintType != 0;
+    {
+        const ControlsDisabled quiet(Doc.mdDet);
+        CopyPositions(Doc.mdDet, mdReport, {QStringLiteral("price2")});
+    }
+    WaybillSaveSteps::forEachRow(mdReport, [this, withVAT] {
+        const DocPos pos = DocPosTable::read(mdReport);
+        mdReport.edit();
+        mdReport.fieldByName(u"price2")->setAsFloat(pos.price);
+        if (pos.postype == ptService && pos.norm > 1)
+            mdReport.fieldByName(u"amount")->setAsFloat(pos.amount * pos.norm);
+        if (!withVAT)
+            mdReport.fieldByName(u"price")->setAsFloat(NetUnitPrice(pos.price, pos.nds));
+        mdReport.post();
+    });
+    mdReport.first();
+    NeedRecalc = true;
+    report::Report report;
+    report.setMainDataSet(&mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), &mdReport);
+    report.setValueCallback([this](const QString &name) { return frDocGetValue(name); });
+    ShowRep(report, printTemplate(), true, true);
+    NeedRecalc = true;
+    dbgWaybillDet->viewport()->update();
+    requestActionUpdate();
 }

@@ -5,6 +5,7 @@
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
+#include "platform/data/TMemoryDataSet.h"
 
 #include <QDate>
 #include <QHash>
@@ -31,7 +32,7 @@ class TfrmEditPositionMov;
 // - DocNumKind in its constructor (2 movement, 8 write-off, 11 return to a
 //   supplier; 13/14 contracts): it chooses the profile settings (posting box,
 //   numbering), the print template and the grid options' title;
-// - its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
+// - its own buttons in PositionBar; its own header rows in HeaderFields (rows 1 to 99; the number is row 0,
 //   the reason row 98, the notes row 100) and boxes in HeaderMarks;
 // - setid: this base's first (it loads the number, date, reason, notes,
 //   posting state, partner KAID, PersonID, the accompanying document, the
@@ -66,6 +67,9 @@ public:
     QCheckBox *chbPosting;
     QGridLayout *HeaderFields;
     QHBoxLayout *HeaderMarks;
+    // The bar above the positions: a descendant's buttons on the left
+    // (PositionBar->insertWidget(n, ...)), edFind on the right.
+    QHBoxLayout *PositionBar;
     // Searches the positions by name or model from the beginning.
     QLineEdit *edFind;
 
@@ -80,6 +84,9 @@ public:
     QAction *aRemoveRsvAll;
     QAction *aCurAction;
     QAction *aActivateFind;
+
+    // The print copy of the positions (aPrint).
+    TMemoryDataSet mdReport;
 
     // The temporary reservations of the dialog (made on RsvPort, which a
     // return to a supplier limits to its partner's batches).
@@ -206,8 +213,9 @@ private:
     void setRsvRun();
     void removeRsvRun(bool deleteMode);
     bool warnShortStock(const QString &matname, bool several);
-    void splitIntoBatches(const DocPos &pos, const ReserveResult &result);
     void findPosition(const QString &text);
+    bool isUnbatchedWhilePosting(int row) const;
+    QString printTemplate() const;
 
     DialogPrompts m_dialogPrompts;
     bool m_copyReserved = false;

@@ -13,6 +13,7 @@
 #include "docs/editors/EditorControls.h"
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
+#include "docs/model/PositionRuns.h"
 #include "docs/rules/ReservationLedger.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/search/SlotErrors.h"
@@ -751,57 +752,13 @@ bool TfrmEditPositionMov::WritePosition()
     base.whname = cbWHouse->currentText();
     base.msrname = MsrName;
     const int mainId = ID != 0 ? ID : firstNewId;
-    {
-        const ControlsDisabled quiet(m_doc.mdWMatTurn);
-        BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, ID, {});
-        for (const BatchTurn &turn : std::as_const(turns)) {
-            m_doc.mdWMatTurn.append();
-            BatchTurnTable::write(m_doc.mdWMatTurn, turn);
-            m_doc.mdWMatTurn.post();
-        }
-    }
     if (!reserved) {
-        DocPos row{.posid = mainId, .wbillid = base.wbillid, .matid = MatID, .wid = base.wid,
-                   .amount = RoundToDigits(m_amountDigits, typedAmount()), .matname = MatName, .msrname = MsrName,
-                   .artikul = Artikul, .whname = base.whname, .postype = ptGoods, .barcode = Barcode};
-        if (ID != 0 && positions.locate(QStringLiteral("posid"), {ID}))
-            positions.edit();
-        else
-            positions.append();
-        DocPosTable::write(positions, row);
-        for (const char16_t *field : {u"status", u"currid", u"ptypeid", u"personid", u"ondate", u"certdate", u"price"})
-            positions.fieldByName(field)->clear();
-        m_doc.UpdatePos();
-    }
-    for (qsizetype index = 0; reserved && index < turns.size(); ++index) {
-        const BatchTurn &turn = turns.at(index);
-        const auto batch = std::find_if(mdPosition.cbegin(), mdPosition.cend(),
-                                        [&turn](const FreeBatch &free) { return free.posid == turn.posid; });
         DocPos row = base;
-        row.posid = turn.sourceid;
-        row.status = 1;
-        row.amount = turn.amount;
-        row.sn = edSN->text();
-        if (batch != mdPosition.cend()) {
-            row.price = batch->price;
-            row.currid = batch->currid;
-            row.discount = batch->discount;
-            row.nds = batch->nds;
-            row.ondate = batch->ondate;
-            row.onvalue = batch->onvalue;
-            row.currname = batch->currname;
-            row.producer = batch->producer;
-            row.gtd = batch->gtd;
-            row.certnum = batch->certnum;
-            row.certdate = batch->certdate;
-        }
-        if (row.posid == ID && positions.locate(QStringLiteral("posid"), {ID}))
-            positions.edit();
-        else
-            positions.append();
-        DocPosTable::write(positions, row);
-        m_doc.UpdatePos();
+        row.posid = mainId;
+        row.amount = RoundToDigits(m_amountDigits, typedAmount());
+        WriteUnbatchedPosition(m_doc, row);
     }
+    WriteSplitPositions(m_doc, ID, base, turns, mdPosition, edSN->text());
     positions.locate(QStringLiteral("posid"), {mainId});
     return true;
 }

@@ -7,6 +7,8 @@
 #include "docs/model/DocModel.h"
 #include "docs/model/KeptCursor.h"
 #include "docs/rules/DocPrompts.h"
+#include "docs/rules/ReservationPort.h"
+#include "core/data/DataSetHelpers.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -95,4 +97,67 @@ bool CheckBatchDates(TdnSocketConnection &connection, DocModel &doc, DocPrompts 
         return false;
     docDate = latest;
     return true;
+}
+
+void WriteSplitPositions(DocModel &doc, int oldPosId, const DocPos &pos, const QList<BatchTurn> &turns,
+                         const QList<FreeBatch> &batches, const std::optional<QString> &serials)
+{
+    {
+        const ControlsDisabled quiet(doc.mdWMatTurn);
+        BatchTurnTable::replaceTurnsOf(doc.mdWMatTurn, oldPosId, {});
+        for (const BatchTurn &turn : turns) {
+            doc.mdWMatTurn.append();
+            BatchTurnTable::write(doc.mdWMatTurn, turn);
+            doc.mdWMatTurn.post();
+        }
+    }
+    TMemoryDataSet &positions = doc.mdDet;
+    for (const BatchTurn &turn : turns) {
+        const auto batch = std::find_if(batches.cbegin(), batches.cend(),
+                                        [&turn](const FreeBatch &free) { return free.posid == turn.posid; });
+        DocPos row = pos;
+        row.posid = turn.sourceid;
+        row.status = 1;
+        row.postype = ptGoods;
+        row.amount = turn.amount;
+        if (batch != batches.cend()) {
+            row.price = batch->price;
+            row.currid = batch->currid;
+            row.discount = batch->discount;
+            row.nds = batch->nds;
+            row.ondate = batch->ondate;
+            row.onvalue = batch->onvalue;
+            row.currname = batch->currname;
+            row.sn = batch->sn;
+            row.producer = batch->producer;
+            row.gtd = batch->gtd;
+            row.certnum = batch->certnum;
+            row.certdate = batch->certdate;
+        }
+        if (serials)
+            row.sn = *serials;
+        if (positions.locate(QStringLiteral("posid"), {row.posid}))
+            positions.edit();
+        else
+            positions.append();
+        DocPosTable::write(positions, row);
+        doc.UpdatePos();
+    }
+}
+
+void WriteUnbatchedPosition(DocModel &doc, const DocPos &goods)
+{
+    const DocPos kept{.posid = goods.posid, .wbillid = goods.wbillid, .matid = goods.matid, .wid = goods.wid,
+                      .amount = goods.amount, .matname = goods.matname, .msrname = goods.msrname,
+                      .artikul = goods.artikul, .whname = goods.whname, .postype = goods.postype,
+                      .barcode = goods.barcode};
+    TMemoryDataSet &positions = doc.mdDet;
+    if (positions.locate(QStringLiteral("posid"), {goods.posid}))
+        positions.edit();
+    else
+        positions.append();
+    DocPosTable::write(positions, kept);
+    for (const char16_t *field : {u"status", u"price", u"currid", u"ptypeid", u"personid", u"ondate", u"certdate"})
+        positions.fieldByName(field)->clear();
+    doc.UpdatePos();
 }

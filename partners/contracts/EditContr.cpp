@@ -190,11 +190,9 @@ void TfrmEditContr::buildPositionBar()
     btnAdd = newPosButton(gbPos, "btnAdd", aCIns);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *bar = new QHBoxLayout;
+    int place = 0;
     for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addStretch();
-    static_cast<QVBoxLayout *>(gbPos->layout())->insertLayout(0, bar);
+        PositionBar->insertWidget(place++, button);
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
     const auto amount = [](const QVariant &value, int) {
         return value.isNull() ? QString() : formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
