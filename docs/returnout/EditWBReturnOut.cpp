@@ -20,6 +20,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "core/objects/vtKAgent.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
@@ -98,11 +99,9 @@ TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
     btnOrdersInfo = newPosButton(gbPos, "btnOrdersInfo", aOrdersInfo);
-    auto *bar = new QHBoxLayout;
+    int place = 0;
     for (QToolButton *button : {btnAddMat, btnProps, btnDel, btnOrdersInfo})
-        bar->addWidget(button);
-    bar->addStretch();
-    static_cast<QVBoxLayout *>(gbPos->layout())->insertLayout(0, bar);
+        PositionBar->insertWidget(place++, button);
     resize(960, 680);
     buildHeader();
     connectControls();
@@ -375,9 +374,6 @@ void TfrmEditWBReturnOut::ActionListUpdate()
     aAddMat->setEnabled(KAID > 0);
     aOrdersInfo->setEnabled(KAID > 0);
     aCUpd->setEnabled(aCDel->isEnabled() && selectedCount() == 1);
-    // The return's printed form is not in this build.
-    aPrint->setEnabled(false);
-    aPrint->setToolTip(lang("FormNotInBuild"));
     showMissing(edFindKA->editor(), KAID <= 0);
 }
 
@@ -445,6 +441,33 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
         break;
     }
     requestActionUpdate();
+}
+
+// ---- printing ---------------------------------------------------------------------------
+
+std::optional<QVariant> TfrmEditWBReturnOut::frDocGetValue(const QString &name)
+{
+    if (std::optional<QVariant> value = TfrmBaseWBDocOut::frDocGetValue(name))
+        return value;
+    const QString key = name.toLower();
+    if (key == u"kafullname") {
+        const TvtKAgent::Values &supplier = edFindKA->KAgent().values();
+        return supplier.fullname.isEmpty() ? supplier.name : supplier.fullname;
+    }
+    if (key == u"received")
+        return cbReceived->currentText();
+    if (key == u"att")
+        return lAttNum->text();
+    if (key == u"personname")
+        return lcbPersonName->currentText();
+    if (key == u"possumwonds" && mdReport.isActive() && !mdReport.isEmpty()) {
+        const auto value = [this](const char16_t *field) { return mdReport.fieldByName(field)->asFloat(); };
+        double sum = 0;
+        double tax = 0;
+        NDSCalc(1, sum, tax, value(u"amount"), value(u"price") * value(u"onvalue"), value(u"nds"));
+        return RoundToDigits(-2, sum + tax) - RoundToDigits(-2, tax);
+    }
+    return std::nullopt;
 }
 
 // ---- saving ----------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     void setid(int id) override;
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
+    // Also the supplier, whom the goods went with, the power of attorney and who released them.
+    std::optional<QVariant> frDocGetValue(const QString &name) override;
 
 protected:
     void ActionListUpdate() override;

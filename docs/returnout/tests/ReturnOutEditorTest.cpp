@@ -191,6 +191,8 @@ TEST_F(ReturnOutEditorTest, AStoredReturnKeepsTheSortNumberItWasFirstGiven)
     TfrmEditWBReturnOut &editor = open(Uncovered33);
     EXPECT_EQ(editor.windowTitle(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("ReturnOutTitleEdit")));
     EXPECT_EQ(editor.edFindKA->KAID(), Sunrise);
+    EXPECT_EQ(editor.frDocGetValue(QStringLiteral("KAFullName")), QVariant(QStringLiteral("Sunrise")));
+    EXPECT_EQ(editor.frDocGetValue(QStringLiteral("personname")), QVariant(QStringLiteral("Clara Clerk")));
     editor.edReason->setText(QStringLiteral("damaged"));
     editor.DataModified();
     editor.chbPosting->setChecked(false);
