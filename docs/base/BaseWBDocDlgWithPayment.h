@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docs/base/BaseWBDocDlg.h"
+#include "docs/base/StoredDocument.h"
 #include "docs/rules/ContractCheck.h"
 #include "docs/save/WaybillSaveSteps.h"
 
@@ -55,6 +56,9 @@ protected:
     // works on, under `reason`; the rate is read only when the payment changed.
     WaybillPayValues paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
                                    const QString &reason) const;
+    // The pay group shows stored payment `payment`: its number, form, person,
+    // cash desk or account, currency (the one it was made in) and sum.
+    void ShowStoredPayment(const WaybillPayment &payment);
     // The pay box was ticked or unticked: ticked on a document without a
     // stored payment (payDocId 0) it takes the next incoming-payment number
     // into reservedPayNum when the profile numbers them, else shows the number
