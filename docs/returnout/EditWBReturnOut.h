@@ -52,6 +52,7 @@ public:
     // number reserved then (given back on Cancel).
     int AppliedPayDocID = 0;
     int AppliedPayNum = 0;
+    // The date of the linked payment.
     QDateTime PayDate;
 
     void setid(int id) override;
