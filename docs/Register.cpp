@@ -5,6 +5,7 @@
 #include "docs/movement/Register.h"
 #include "docs/print/DocsList.h"
 #include "docs/returnin/Register.h"
+#include "docs/returnout/Register.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/wbrest/Register.h"
@@ -19,6 +20,7 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterMovementForms(forms);
     RegisterWriteOffForms(forms);
     RegisterReturnInForms(forms);
+    RegisterReturnOutForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
     RegisterWBRestForms(forms);

@@ -10,6 +10,7 @@ create exception e_right_refused 'No @1 right on @2';
 create exception e_warehouse_refused 'Warehouse @1 is not open to this user';
 create exception e_doc_missing 'There is no document @1';
 create exception e_not_doc_owner 'Document @1 is not yours to change';
+create exception e_batch_other_supplier 'Batch @1 did not come from the supplier of return @2';
 
 set term ^ ;
 
@@ -62,9 +63,10 @@ begin
 end^
 
 /* The same right on the journal of document awbillid. A stored incoming
-   waybill or return from a customer is changed only by the user whose person
-   received its goods (or the administrator), and a movement is seen and worked
-   on only by a user to whom both its warehouses are open. */
+   waybill, return from a customer or return to a supplier is changed only by
+   the user whose person received or released its goods (or the
+   administrator), and a movement is seen and worked on only by a user to whom
+   both its warehouses are open. */
 create procedure sp_doc_right_check (auserid integer, awbillid integer, aright varchar(8)) as
 declare wtype smallint;
 declare personid integer;
@@ -75,7 +77,7 @@ begin
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
   execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), :aright);
-  if (wtype in (1, 6) and aright = 'modify' and auserid <> 0
+  if (wtype in (1, 6, -6) and aright = 'modify' and auserid <> 0
       and not exists (select 1 from kagent k where k.kaid = :personid and k.userid = :auserid)) then
     exception e_not_doc_owner using (awbillid);
   if (wtype = 4 and auserid <> 0) then
@@ -134,12 +136,16 @@ begin
 end^
 
 /* A stock turn written for position asourceid of an outgoing-type document or
-   of a supplier order: the batch's warehouse must be open to the user. */
+   of a supplier order: the batch's warehouse must be open to the user, and a
+   return to a supplier gives back only goods that this supplier delivered. */
 create procedure sp_wmatturn_out_ins (auserid integer, aposid integer, asourceid integer, amatid integer,
                                       awid integer, aturntype smallint, aondate timestamp,
                                       aamount numeric(18,4)) as
 declare wbillid integer;
 declare batchwid integer;
+declare wtype smallint;
+declare kaid integer;
+declare num varchar(20);
 begin
   select d.wbillid from waybilldet d where d.posid = :asourceid into :wbillid;
   execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
@@ -147,6 +153,11 @@ begin
     execute procedure sp_doc_right_check(:auserid, :wbillid, 'post');
   select d.wid from waybilldet d where d.posid = :aposid into :batchwid;
   execute procedure sp_warehouse_check(:auserid, :batchwid);
+  select w.wtype, w.kaid, coalesce(w.num, w.wbillid) from waybilllist w where w.wbillid = :wbillid
+  into :wtype, :kaid, :num;
+  if (wtype = -6 and not exists (select 1 from waybilldet b join waybilllist s on s.wbillid = b.wbillid
+                                 where b.posid = :aposid and s.kaid = :kaid)) then
+    exception e_batch_other_supplier using (aposid, num);
   insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
   values (:aposid, :asourceid, :amatid, :awid, :aturntype, :aondate, :aamount);
 end^

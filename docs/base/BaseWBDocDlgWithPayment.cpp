@@ -162,6 +162,20 @@ ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, c
     return document;
 }
 
+void TfrmBaseWBDocDlgWithPayment::ShowStoredPayment(const WaybillPayment &payment)
+{
+    PaymentGroup &pay = *gbPayment;
+    pay.PayNumText = payment.docnum;
+    pay.edPayNum->setText(payment.docnum);
+    pay.lcbPayType->SetKeyValue(payment.ptypeid);
+    pay.lcbPayMPerson->SetKeyValue(payment.mpersonid.value_or(0));
+    pay.lcbAccount->SetKeyValue(payment.accid.value_or(0));
+    pay.lcbCashDesks->SetKeyValue(payment.cashid.value_or(0));
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment.currid}))
+        pay.cbPayCurr->SetKeyValue(payment.currid);
+    pay.SetPaySumm(payment.total);
+}
+
 WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
                                                             const QString &reason) const
 {

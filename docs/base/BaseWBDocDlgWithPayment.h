@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docs/base/BaseWBDocDlg.h"
+#include "docs/base/StoredDocument.h"
 #include "docs/rules/ContractCheck.h"
 #include "docs/save/WaybillSaveSteps.h"
 
@@ -55,6 +56,9 @@ protected:
     // works on, under `reason`; the rate is read only when the payment changed.
     WaybillPayValues paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
                                    const QString &reason) const;
+    // The pay group shows stored payment `payment`: its number, form, person,
+    // cash desk or account, currency (the one it was made in) and sum.
+    void ShowStoredPayment(const WaybillPayment &payment);
     // Enter in the grid goes on to the payment, or to confirm (Cancel while
     // confirm is disabled) when there is none to make.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -642,15 +642,7 @@ void TfrmEditWaybillOut::loadPayment(int wbillid)
     if (FInAccOut > 0)
         AccPayDocID = payment->paydocid;
     PayDate = payment->ondate;
-    pay.PayNumText = payment->docnum;
-    pay.edPayNum->setText(payment->docnum);
-    pay.lcbPayType->SetKeyValue(payment->ptypeid);
-    pay.lcbPayMPerson->SetKeyValue(payment->mpersonid.value_or(0));
-    pay.lcbAccount->SetKeyValue(payment->accid.value_or(0));
-    pay.lcbCashDesks->SetKeyValue(payment->cashid.value_or(0));
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment->currid}))
-        pay.cbPayCurr->SetKeyValue(payment->currid);
-    pay.SetPaySumm(payment->total);
+    ShowStoredPayment(*payment);
     updatePayment();
 }
 

@@ -76,6 +76,7 @@ public:
         Movement = 4,
         OpeningBalance = 5,
         CustomerReturn = 6,
+        ReturnToSupplier = -6,
         SupplierOrder = 16,
         CustomerOrder = -16
     };

@@ -26,7 +26,6 @@ const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),
-    QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWebShops"),    QStringLiteral("f_RepContr"),
     QStringLiteral("f_RepDocs"),      QStringLiteral("f_RepFin"),      QStringLiteral("f_RepKA"),
     QStringLiteral("f_RepSvc"),       QStringLiteral("f_RepWH"),

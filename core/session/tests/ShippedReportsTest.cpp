@@ -136,6 +136,12 @@ void bindWriteOff(report::Report &report, QObject &owner, Values &values)
     QList<QVariantList> positions;
     for (int i = 1; i <= 2; ++i)
         positions << QVariantList{QStringLiteral("Written-off goods %1").arg(i), QStringLiteral("pcs"), double(i), 5.0};
+// A return of three positions to a supplier, with its power of attorney.
+void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 3; ++i)
+        positions << QVariantList{QStringLiteral("Returned goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0};
     TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
                                        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
                                         {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
@@ -150,6 +156,14 @@ void bindWriteOff(report::Report &report, QObject &owner, Values &values)
               {QStringLiteral("propis"), QStringLiteral("fifteen")}, {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
     report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
         if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
+    values = {{QStringLiteral("docnum"), QStringLiteral("RT-7")}, {QStringLiteral("docdate"), QStringLiteral("03.06.2024")},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QString()}, {QStringLiteral("kafullname"), QStringLiteral("Sunrise Supply")},
+              {QStringLiteral("personname"), QStringLiteral("Ivanov")}, {QStringLiteral("received"), QStringLiteral("Driver Petrov")},
+              {QStringLiteral("att"), QStringLiteral("No. A-5 of 01.06.2024")}, {QStringLiteral("reason"), QString()},
+              {QStringLiteral("propis"), QStringLiteral("sixty")}, {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        if (name.toLower() == u"possum")
             return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
         return answerFrom(values)(name);
     });
@@ -331,6 +345,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("WriteOff.frf"), bindWriteOff,
          {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
           QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},
+        {QStringLiteral("Return_Out.frf"), bindReturnDocument,
+         {QStringLiteral("RT-7"), QStringLiteral("Sunrise Supply"), QStringLiteral("Returned goods 3"),
+          QStringLiteral("Driver Petrov"), QStringLiteral("A-5"), QStringLiteral("60")}},
         {QStringLiteral("DocsList.frf"), bindDocsList,
          {QStringLiteral("Documents that use IN-5"), QStringLiteral("#WO-2"), QStringLiteral("Goods of document 1"),
           QStringLiteral("Goods of document 2")}},

@@ -50,12 +50,14 @@ QString journalClass(int kind)
         return QStringLiteral("TfmWBReturnIn");
     case PostedWaybill::OpeningBalance:
         return QStringLiteral("TfmWBRest");
+    case PostedWaybill::ReturnToSupplier:
+        return QStringLiteral("TfmWBReturnOut");
     default:
         return QStringLiteral("TfmWaybill");
     }
 }
 
-// Only waybills are made from orders.
+// Only waybills are made from orders and belong to contracts.
 bool isWaybill(int kind)
 {
     return kind == PostedWaybill::Incoming || kind == PostedWaybill::Outgoing;
@@ -128,7 +130,8 @@ WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
     case PostedWaybill::Movement:
         return m_waybill.isPosted() ? unpostMovement(editing) : postMovement();
     case PostedWaybill::WriteOff:
-        return m_waybill.isPosted() ? unpostWriteOff(editing) : postOutgoing();
+    case PostedWaybill::ReturnToSupplier:
+        return m_waybill.isPosted() ? unpostIssues(editing) : postOutgoing();
     case PostedWaybill::CustomerReturn:
         return m_waybill.isPosted() ? unpostReturn(editing) : postReturn();
     default:
@@ -208,9 +211,9 @@ WaybillPosting::Outcome WaybillPosting::unpostMovement(bool editing)
     return switchState(false, [this] { switchIssues(false); });
 }
 
-// Nothing that a write-off issued comes back into stock, so nothing else
-// keeps it posted.
-WaybillPosting::Outcome WaybillPosting::unpostWriteOff(bool editing)
+// Nothing that a write-off or a return to a supplier issued comes back into
+// stock, so nothing else keeps it posted.
+WaybillPosting::Outcome WaybillPosting::unpostIssues(bool editing)
 {
     if (!confirmUnposting(editing))
         return Outcome::Unchanged;
@@ -354,7 +357,7 @@ void WaybillPosting::afterSwitch()
         return;
     if (m_order != 0)
         RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
-    if (outgoing)
+    if (outgoing || m_waybill.kind == PostedWaybill::ReturnToSupplier)
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
     if (countsOnCards)
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
@@ -380,7 +383,7 @@ int WaybillPosting::linkedOrder() const
 
 int WaybillPosting::linkedContract() const
 {
-    if (m_waybill.kind == PostedWaybill::CustomerReturn)
+    if (!isWaybill(m_waybill.kind))
         return 0;
     const auto contracts =
         OpenProvider(m_connection, QStringLiteral("pDocsRel_WB_Contr_Get"),

@@ -31,7 +31,15 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind { Incoming = 1, Outgoing = -1, Movement = 4, OpeningBalance = 5, WriteOff = -5, CustomerReturn = 6 };
+    enum Kind {
+        Incoming = 1,
+        Outgoing = -1,
+        Movement = 4,
+        OpeningBalance = 5,
+        WriteOff = -5,
+        CustomerReturn = 6,
+        ReturnToSupplier = -6
+    };
 
     int wbillid = 0;
     int kind = Incoming;
@@ -51,9 +59,10 @@ PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringV
 
 // Posting and unposting a saved incoming or outgoing waybill, an opening
 // balance (which posts as an incoming waybill without a partner), a movement
-// (whose goods leave its source and arrive at its destination), a write-off
-// or a return from a customer: one operation that toggles. The client asks
-// and chooses the calls; the database switches
+// (whose goods leave its source and arrive at its destination), a write-off,
+// a return to a supplier (which posts as an outgoing waybill does) or a return
+// from a customer: one operation that toggles. The client asks and chooses
+// the calls; the database switches
 // the stock in one transaction, checks the post right, and makes the journal's
 // refusals again inside it (a document whose goods were taken or returned
 // stays posted, goods that have not arrived are not shipped), so that another
@@ -93,7 +102,7 @@ private:
     Outcome unpostMovement(bool editing);
     // False, with the user offered the editor, when reservations do not cover every position.
     bool isFullyReserved(Outcome &refusal);
-    Outcome unpostWriteOff(bool editing);
+    Outcome unpostIssues(bool editing);
     Outcome postReturn();
     Outcome unpostReturn(bool editing);
     Outcome switchState(bool posting, const std::function<void()> &stockCalls);

@@ -1,0 +1,15 @@
+#include "docs/returnout/Register.h"
+
+#include "core/session/FrameKinds.h"
+#include "docs/returnout/EditWBReturnOut.h"
+#include "docs/returnout/WBReturnOut.h"
+#include "kit/forms/FormRegistry.h"
+
+void RegisterReturnOutForms(FormRegistry &forms)
+{
+    FormInfo journal = FormInfo::list<TfmWBReturnOut>(QStringLiteral("TfmWBReturnOut"), {.kind = fkReturnsToSuppliers});
+    journal.captionSection = QStringLiteral("fmWaybill");
+    journal.captionKey = QStringLiteral("TitleRetOut");
+    forms.add(journal);
+    forms.add(FormInfo::of<TfrmEditWBReturnOut>(QStringLiteral("TfrmEditWBReturnOut")));
+}
