@@ -2,8 +2,10 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/rules/StockRests.h"
+#include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -72,6 +74,7 @@ TfrmEditPosReturnIn::TfrmEditPosReturnIn(DocModel &doc, QWidget *parent)
     fillWarehouses(*cbWHouse, Connection());
     edAmount->setValue(Profile().docSettings(ReturnInDocType).DefAmount);
     CurrID = Profile().BaseCurrID;
+    m_caption = waybillText("PosAdd");
 }
 
 TfrmEditPosReturnIn::~TfrmEditPosReturnIn()
@@ -401,7 +404,7 @@ void TfrmEditPosReturnIn::SetPos(TPos pos)
         edPrice->setValue(0);
         edSN->clear();
     }
-    stRemain->setText(amountText(AvailAmount, m_amountDigits));
+    stRemain->setText(formatNumber(RoundToDigits(m_amountDigits, AvailAmount), CurrentDisplayFormats().AmountFormat));
     showVatCaption();
     edPriceChange();
 }

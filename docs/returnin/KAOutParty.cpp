@@ -99,6 +99,7 @@ TfrmKAOutParty::TfrmKAOutParty(QWidget *parent)
     mdPartys->setObjectName(QStringLiteral("mdPartys"));
     cdsMaterial->setObjectName(QStringLiteral("cdsMaterial"));
     cdsMaterial->setProviderName(QStringLiteral("pRetMatList_Filtr"));
+    cdsMaterial->setConnection(&Connection());
     btnApply->hide();
     buildFilters();
     buildGrid();
@@ -118,6 +119,8 @@ void TfrmKAOutParty::buildFilters()
     lcbMaterial->setKeyField(QStringLiteral("matid"));
     lcbMaterial->setListField(QStringLiteral("name"));
     lcbMaterial->setEmptyValue(0);
+    // The first item is there before the list is bound, so that showing it reads no goods.
+    lcbMaterial->setDisplayEmpty(text("Common", "All"));
     lcbMaterial->setListSource(materials);
     lcbMaterial->setMinimumWidth(220);
     btnMat->setText(QStringLiteral("…"));
