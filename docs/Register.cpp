@@ -3,6 +3,7 @@
 #include "docs/journal/Register.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
+#include "docs/returnin/KAOutParty.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "kit/forms/FormRegistry.h"
@@ -14,4 +15,5 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterDocJournalForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
+    forms.add(FormInfo::of<TfrmKAOutParty>(QStringLiteral("TfrmKAOutParty")));
 }

@@ -149,7 +149,7 @@ void TfrmKAOutParty::buildGrid()
     grdMain->setColumns({
         {.name = QStringLiteral("colMatImg"), .fieldName = QStringLiteral("matimg"), .caption = QStringLiteral(" "),
          .width = 24, .icon = [](const QVariant &) { return ProgramIcon(piGoods); }},
-        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 220},
+        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 180},
         {.name = QStringLiteral("colMsrName"), .fieldName = QStringLiteral("msrname"), .width = 50},
         hidden("colSN", "sn"),
         hidden("colPosID", "posid"),
