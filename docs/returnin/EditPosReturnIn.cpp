@@ -545,7 +545,7 @@ bool TfrmEditPosReturnIn::canConfirm() const
     const std::optional<double> price = numberIn(*edPrice);
     if (!amount || !price)
         return false;
-    return edFindMat->GetID() > 0 && *amount > 0
+    return edFindMat->GetID() > 0 && shipmentOf(Pos) && *amount > 0
            && RoundToDigits(m_amountDigits, *amount) <= RoundToDigits(m_amountDigits, AvailAmount)
            && (*price > 0 || Profile().docSettings(WaybillInDocType).AllowZero);
 }
