@@ -1,6 +1,5 @@
 #include "docs/returnin/KAOutParty.h"
 
-#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/BusyCursor.h"
@@ -210,11 +209,6 @@ void TfrmKAOutParty::buildActions()
         connect(edit, &OptionalDateEdit::emptied, this, &TfrmKAOutParty::reload);
     }
     connect(lcbMaterial, &TdnDBLookupCombo::OnChange, this, &TfrmKAOutParty::reload);
-}
-
-void TfrmKAOutParty::SetParentName(const QString &name)
-{
-    TBaseDlg::SetParentName(name);
 }
 
 void TfrmKAOutParty::SetOnDate(const QDateTime &date)
