@@ -4,6 +4,7 @@
 #include "docs/journal/Register.h"
 #include "docs/movement/Register.h"
 #include "docs/print/DocsList.h"
+#include "docs/returnin/KAOutParty.h"
 #include "docs/returnin/Register.h"
 #include "docs/returnout/Register.h"
 #include "docs/waybillin/EditWaybill.h"
@@ -24,4 +25,5 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
     RegisterWBRestForms(forms);
+    forms.add(FormInfo::of<TfrmKAOutParty>(QStringLiteral("TfrmKAOutParty")));
 }

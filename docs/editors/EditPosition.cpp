@@ -268,18 +268,8 @@ void TfrmEditPosition::buildAddProps()
 
 void TfrmEditPosition::buildSummary()
 {
-    panSummary = newPanel(panMain, "panSummary");
-    auto *grid = gridOf(panSummary);
-    lAmountEx = newLabel(panSummary, "lAmountEx");
-    stAmountEx = newLabel(panSummary, "stAmountEx");
-    lSummWONDS = newLabel(panSummary, "lSummWONDS");
-    stSumm = newLabel(panSummary, "stSumm");
-    lNDS = newLabel(panSummary, "lNDS");
-    stSummNDS = newLabel(panSummary, "stSummNDS");
-    lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
-    stSummWithNDS = newLabel(panSummary, "stSummWithNDS");
-    addSummaryRows(*grid,
-                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
+    std::tie(panSummary, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS) =
+        newSummaryPanel(panMain);
 }
 
 void TfrmEditPosition::buildActions()

@@ -97,6 +97,23 @@ TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
     return edit;
 }
 
+std::tuple<QFrame *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *>
+newSummaryPanel(QWidget *parent)
+{
+    QFrame *panel = newPanel(parent, "panSummary");
+    QLabel *lAmountEx = newLabel(panel, "lAmountEx");
+    QLabel *stAmountEx = newLabel(panel, "stAmountEx");
+    QLabel *lSummWONDS = newLabel(panel, "lSummWONDS");
+    QLabel *stSumm = newLabel(panel, "stSumm");
+    QLabel *lNDS = newLabel(panel, "lNDS");
+    QLabel *stSummNDS = newLabel(panel, "stSummNDS");
+    QLabel *lSummWithNDS = newLabel(panel, "lSummWithNDS");
+    QLabel *stSummWithNDS = newLabel(panel, "stSummWithNDS");
+    addSummaryRows(*gridOf(panel),
+                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
+    return {panel, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS};
+}
+
 std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
 newAddPropsPanel(QWidget *parent, QComboBox *producer)
 {

@@ -55,6 +55,10 @@ TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals);
 // then), lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate.
 std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
 newAddPropsPanel(QWidget *parent, QComboBox *producer);
+// The totals panel of a goods line: panSummary with lAmountEx, stAmountEx,
+// lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS.
+std::tuple<QFrame *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *>
+newSummaryPanel(QWidget *parent);
 // Lays out summary rows of a caption and a right-aligned figure; the last figure bold.
 void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows);
 

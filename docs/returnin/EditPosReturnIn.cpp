@@ -2,8 +2,10 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/rules/StockRests.h"
+#include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -72,6 +74,7 @@ TfrmEditPosReturnIn::TfrmEditPosReturnIn(DocModel &doc, QWidget *parent)
     fillWarehouses(*cbWHouse, Connection());
     edAmount->setValue(Profile().docSettings(ReturnInDocType).DefAmount);
     CurrID = Profile().BaseCurrID;
+    m_caption = waybillText("PosAdd");
 }
 
 TfrmEditPosReturnIn::~TfrmEditPosReturnIn()
@@ -169,18 +172,8 @@ void TfrmEditPosReturnIn::buildSN()
 
 void TfrmEditPosReturnIn::buildSummary()
 {
-    panSummary = newPanel(panMain, "panSummary");
-    auto *grid = gridOf(panSummary);
-    lAmountEx = newLabel(panSummary, "lAmountEx");
-    stAmountEx = newLabel(panSummary, "stAmountEx");
-    lSummWONDS = newLabel(panSummary, "lSummWONDS");
-    stSumm = newLabel(panSummary, "stSumm");
-    lNDS = newLabel(panSummary, "lNDS");
-    stSummNDS = newLabel(panSummary, "stSummNDS");
-    lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
-    stSummWithNDS = newLabel(panSummary, "stSummWithNDS");
-    addSummaryRows(*grid,
-                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
+    std::tie(panSummary, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS) =
+        newSummaryPanel(panMain);
 }
 
 void TfrmEditPosReturnIn::buildActions()
@@ -401,7 +394,7 @@ void TfrmEditPosReturnIn::SetPos(TPos pos)
         edPrice->setValue(0);
         edSN->clear();
     }
-    stRemain->setText(amountText(AvailAmount, m_amountDigits));
+    stRemain->setText(formatNumber(RoundToDigits(m_amountDigits, AvailAmount), CurrentDisplayFormats().AmountFormat));
     showVatCaption();
     edPriceChange();
 }
@@ -542,7 +535,7 @@ bool TfrmEditPosReturnIn::canConfirm() const
     const std::optional<double> price = numberIn(*edPrice);
     if (!amount || !price)
         return false;
-    return edFindMat->GetID() > 0 && *amount > 0
+    return edFindMat->GetID() > 0 && shipmentOf(Pos) && *amount > 0
            && RoundToDigits(m_amountDigits, *amount) <= RoundToDigits(m_amountDigits, AvailAmount)
            && (*price > 0 || Profile().docSettings(WaybillInDocType).AllowZero);
 }

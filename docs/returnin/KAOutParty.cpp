@@ -1,6 +1,5 @@
 #include "docs/returnin/KAOutParty.h"
 
-#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/BusyCursor.h"
@@ -99,6 +98,7 @@ TfrmKAOutParty::TfrmKAOutParty(QWidget *parent)
     mdPartys->setObjectName(QStringLiteral("mdPartys"));
     cdsMaterial->setObjectName(QStringLiteral("cdsMaterial"));
     cdsMaterial->setProviderName(QStringLiteral("pRetMatList_Filtr"));
+    cdsMaterial->setConnection(&Connection());
     btnApply->hide();
     buildFilters();
     buildGrid();
@@ -118,6 +118,8 @@ void TfrmKAOutParty::buildFilters()
     lcbMaterial->setKeyField(QStringLiteral("matid"));
     lcbMaterial->setListField(QStringLiteral("name"));
     lcbMaterial->setEmptyValue(0);
+    // The first item is there before the list is bound, so that showing it reads no goods.
+    lcbMaterial->setDisplayEmpty(text("Common", "All"));
     lcbMaterial->setListSource(materials);
     lcbMaterial->setMinimumWidth(220);
     btnMat->setText(QStringLiteral("…"));
@@ -146,7 +148,7 @@ void TfrmKAOutParty::buildGrid()
     grdMain->setColumns({
         {.name = QStringLiteral("colMatImg"), .fieldName = QStringLiteral("matimg"), .caption = QStringLiteral(" "),
          .width = 24, .icon = [](const QVariant &) { return ProgramIcon(piGoods); }},
-        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 220},
+        {.name = QStringLiteral("colMatName"), .fieldName = QStringLiteral("matname"), .width = 180},
         {.name = QStringLiteral("colMsrName"), .fieldName = QStringLiteral("msrname"), .width = 50},
         hidden("colSN", "sn"),
         hidden("colPosID", "posid"),
@@ -207,11 +209,6 @@ void TfrmKAOutParty::buildActions()
         connect(edit, &OptionalDateEdit::emptied, this, &TfrmKAOutParty::reload);
     }
     connect(lcbMaterial, &TdnDBLookupCombo::OnChange, this, &TfrmKAOutParty::reload);
-}
-
-void TfrmKAOutParty::SetParentName(const QString &name)
-{
-    TBaseDlg::SetParentName(name);
 }
 
 void TfrmKAOutParty::SetOnDate(const QDateTime &date)

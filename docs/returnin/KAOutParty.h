@@ -35,7 +35,6 @@ public:
 
     // Loads the shipments to partner `kaid` that the filters keep.
     void setid(int kaid) override;
-    void SetParentName(const QString &name) override;
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
     void WMRefresh(int wParam, int lParam) override;

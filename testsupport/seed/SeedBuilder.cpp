@@ -428,6 +428,14 @@ void SeedBuilder::issue(int posid, int sourceid, double amount)
     turn(posid, sourceid, -1, amount);
 }
 
+void SeedBuilder::issueFrom(int sourceid, std::initializer_list<std::pair<int, double>> batches)
+{
+    QStringList statements;
+    for (const auto &[posid, amount] : batches)
+        statements << turnStatement(posid, sourceid, -1, amount);
+    block(statements);
+}
+
 void SeedBuilder::reserve(int posid, int sourceid, double amount)
 {
     turn(posid, sourceid, 2, amount);

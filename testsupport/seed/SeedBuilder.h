@@ -157,6 +157,9 @@ public:
     void expectFromOrder(int wbillid);
     // Position `sourceid` takes (issue) or holds (reserve) `amount` of batch `posid`.
     void issue(int posid, int sourceid, double amount);
+    // Position `sourceid` takes its amount from several batches (batch,
+    // amount): in one statement, since the database checks its issues together.
+    void issueFrom(int sourceid, std::initializer_list<std::pair<int, double>> batches);
     void reserve(int posid, int sourceid, double amount);
     // Position `sourceid` of posted movement `wbillid` takes `amount` of batch
     // `posid`, and the movement's positions arrive at its destination: in one
