@@ -136,12 +136,6 @@ void bindWriteOff(report::Report &report, QObject &owner, Values &values)
     QList<QVariantList> positions;
     for (int i = 1; i <= 2; ++i)
         positions << QVariantList{QStringLiteral("Written-off goods %1").arg(i), QStringLiteral("pcs"), double(i), 5.0};
-// A return of three positions to a supplier, with its power of attorney.
-void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
-{
-    QList<QVariantList> positions;
-    for (int i = 1; i <= 3; ++i)
-        positions << QVariantList{QStringLiteral("Returned goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0};
     TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
                                        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
                                         {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
@@ -156,6 +150,23 @@ void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
               {QStringLiteral("propis"), QStringLiteral("fifteen")}, {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
     report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
         if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
+            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(name);
+    });
+}
+
+// A return of three positions to a supplier, with its power of attorney.
+void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 3; ++i)
+        positions << QVariantList{QStringLiteral("Returned goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
+                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
+                                       positions);
+    report.setMainDataSet(mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), mdReport);
     values = {{QStringLiteral("docnum"), QStringLiteral("RT-7")}, {QStringLiteral("docdate"), QStringLiteral("03.06.2024")},
               {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
               {QStringLiteral("entphone"), QString()}, {QStringLiteral("kafullname"), QStringLiteral("Sunrise Supply")},
