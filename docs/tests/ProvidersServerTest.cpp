@@ -282,8 +282,7 @@ TEST_P(DocProviderRights, RefusedWithoutTheViewRightOnOutgoingWaybills)
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, DocProviderRights,
-                         ::testing::Values(RightCase{"pWMat_GetPosStatus", {{"posid", 101}}, nullptr},
-                                           RightCase{"pWaybill_TurnDateMin", {{"ondate", AllStock}}, "101"}));
+                         ::testing::Values(RightCase{"pWMat_GetPosStatus", {{"posid", 101}}, nullptr}));
 
 TEST_F(DocProviders, AUserSeesTheWarehousesAndBatchesHeMayWorkWithOnly)
 {
@@ -297,6 +296,11 @@ TEST_F(DocProviders, AUserSeesTheWarehousesAndBatchesHeMayWorkWithOnly)
     };
     EXPECT_EQ(batches(ColdStore), QList<int>{103});
     EXPECT_EQ(batches(1), QList<int>{}) << "the main warehouse is not his";
+    auto arrivals = ProviderDataSet(*clerk, QStringLiteral("pWaybill_TurnDateMin"),
+                                    {{"ondate", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
+    arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(QStringLiteral("101, 103"));
+    arrivals->open();
+    EXPECT_EQ(column(*arrivals, "posid"), QList<int>{103}) << "arrival dates of the batches of his warehouse only";
 }
 
 // A batch as a rest provider lists it: what is free and what is reserved.
