@@ -12,12 +12,14 @@
 #include "core/session/ProfileValues.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/model/DocPosTable.h"
+#include "docs/returnin/EditPosReturnIn.h"
 #include "docs/returnin/EditWBReturnIn.h"
 #include "docs/returnin/ReturnShipments.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -45,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        SetModalAnswerer(nullptr);
         dialog.reset();
         admin.reset();
         AdminSessionTest::TearDown();
@@ -107,7 +110,8 @@ protected:
 };
 
 // A new return takes the next number; positions can be added once the partner
-// is chosen; the partner is fixed once goods of his are listed.
+// is chosen, and the position editor opens for that partner; the partner is
+// fixed once goods of his are listed.
 TEST_F(EditWBReturnInTest, ANewReturnAsksForThePartnerFirstAndKeepsItOncePositionsAreListed)
 {
     TfrmEditWBReturnIn &editor = open(0);
@@ -118,6 +122,15 @@ TEST_F(EditWBReturnInTest, ANewReturnAsksForThePartnerFirstAndKeepsItOncePositio
     editor.edKAgent->SetID(Buyer);
     refreshActions();
     ASSERT_TRUE(editor.aCIns->isEnabled());
+
+    int partnerOffered = 0;
+    SetModalAnswerer([&partnerOffered](QDialog &opened) {
+        if (auto *position = qobject_cast<TfrmEditPosReturnIn *>(&opened))
+            partnerOffered = position->PartnerID;
+        opened.reject();
+    });
+    editor.aCIns->trigger();
+    EXPECT_EQ(partnerOffered, Buyer);
 
     addPosition(301, 1);
     refreshActions();
