@@ -1,6 +1,7 @@
 #include "docs/Register.h"
 
 #include "docs/journal/Register.h"
+#include "docs/inventory/Register.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
@@ -12,6 +13,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmDocsList>(QStringLiteral("TfrmDocsList")));
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
+    RegisterInventoryForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
 }
