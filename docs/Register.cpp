@@ -6,6 +6,7 @@
 #include "docs/print/DocsList.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
+#include "docs/wbrest/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -16,4 +17,5 @@ void RegisterDocsForms(FormRegistry &forms)
     RegisterInventoryForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
+    RegisterWBRestForms(forms);
 }
