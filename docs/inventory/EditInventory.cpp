@@ -34,6 +34,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TMemoryDataSet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -214,12 +215,15 @@ void TfrmEditInventory::createPositionsTable()
         row.fieldByName(u"summdef")->setAsFloat(InvBookSum(pos));
     };
     mdDet->createDataSet();
-    mdDet->setIndexFieldNames(QStringLiteral("amount"));
     connect(mdDet.get(), &TDataSet::afterPost, this, [this] {
         PosModified = true;
         GetSummAll();
+        ActionListUpdate();
     });
-    connect(mdDet.get(), &TDataSet::afterDelete, this, [this] { PosModified = true; });
+    connect(mdDet.get(), &TDataSet::afterDelete, this, [this] {
+        PosModified = true;
+        ActionListUpdate();
+    });
     connect(mdDet.get(), &TDataSet::afterScroll, this, [this] {
         const int row = mdDet->recNo() - 1;
         const bool marked = row >= 0 && mdDet->valueAt(row, mdDet->fieldByName(u"checked")->index()).toInt() == 1;
@@ -250,7 +254,6 @@ void TfrmEditInventory::buildActions()
     aSetTime = action("aSetTime");
     aPersonsOut = action("aPersonsOut");
     aCIns->setShortcut(Qt::Key_Insert);
-    aCUpd->setShortcut(Qt::Key_F2);
     aCDel->setShortcut(Qt::CTRL | Qt::Key_Delete);
     connect(aCIns, &QAction::triggered, this, [this] { runReporting(this, [this] { editPosition(true); }); });
     connect(aCUpd, &QAction::triggered, this, [this] { runReporting(this, [this] { editPosition(false); }); });
@@ -364,9 +367,8 @@ void TfrmEditInventory::buildPositions()
     btnDel = NewActionToolButton(gbPos, QStringLiteral("btnDel"), *aCDel);
     btnGetRestsFromWH = NewActionToolButton(gbPos, QStringLiteral("btnGetRestsFromWH"), *aGetRestsFromWH);
     btnGetRestsFromWH->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnGetRestsFromWH->setMinimumWidth(0);
-    btnGetRestsFromWH->setMaximumWidth(QWIDGETSIZE_MAX);
-    btnGetRestsFromWH->setFixedSize(QSize());
+    btnGetRestsFromWH->setMinimumSize(0, 0);
+    btnGetRestsFromWH->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     edFind = named(new TvtGridSearchEdit(gbPos), "edFind");
     dbgWaybillDet = named(new TdnDBGrid(gbPos), "dbgWaybillDet");
     dbgWaybillDet->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -451,6 +453,8 @@ void TfrmEditInventory::buildPositions()
     menu->addActions({aColParams, aCUpd});
     dbgWaybillDet->setPopupMenu(menu);
     edFind->setGrid(dbgWaybillDet);
+    connect(dbgWaybillDet->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmEditInventory::ActionListUpdate);
 
     txtSum = totalBox(gbPos, "txtSum");
     txtSumReal = totalBox(gbPos, "txtSumReal");
@@ -554,11 +558,21 @@ void TfrmEditInventory::loadPositions(int id)
         }
         packet.rows.append(row);
     }
-    mdDet->loadPacket(packet);
+    loadSorted(packet);
     if (!mdDet->isEmpty()) {
         mdDet->first();
         lcbWHouseOut->SetKeyValue(mdDet->fieldByName(u"wid")->asInteger());
     }
+}
+
+// The rows in the order the grid shows them: by book amount, smallest first.
+void TfrmEditInventory::loadSorted(DataPacket &packet)
+{
+    const qsizetype amount = packet.fieldIndex(u"amount");
+    std::stable_sort(packet.rows.begin(), packet.rows.end(), [amount](const DataRow &a, const DataRow &b) {
+        return a[amount].toDouble() < b[amount].toDouble();
+    });
+    mdDet->loadPacket(packet);
 }
 
 TdnDBLookupCombo *TfrmEditInventory::personCombo(int role) const
@@ -643,7 +657,7 @@ void TfrmEditInventory::GetRestsFromWH()
             row[to] = source[from];
         packet.rows.append(row);
     }
-    mdDet->loadPacket(packet);
+    loadSorted(packet);
     PosModified = true;
 }
 
@@ -881,7 +895,9 @@ bool TfrmEditInventory::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == dbgWaybillDet && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return && dbgWaybillDet->currentIndex().isValid()) {
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return && dbgWaybillDet->currentIndex().isValid()
+        && QApplication::focusWidget() == dbgWaybillDet) {
+        // Enter in an open cell editor reaches the grid too: it only closes the editor.
         dbgWaybillDet->edit(dbgWaybillDet->currentIndex());
         return true;
     }

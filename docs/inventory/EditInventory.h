@@ -16,6 +16,7 @@ class TdnClientDataSet;
 class TdnDBGrid;
 class TdnDBLookupCombo;
 class TvtGridSearchEdit;
+struct DataPacket;
 struct InvPosition;
 struct InvTotals;
 
@@ -121,6 +122,7 @@ private:
     void createPositionsTable();
     void loadDocument(int id);
     void loadPositions(int id);
+    void loadSorted(DataPacket &packet);
     void writeHeader(int id, bool isNew);
     void writePositions(int id, bool isNew);
     void fillFromStock();

@@ -1,7 +1,7 @@
 #include "docs/inventory/MadeFromInventory.h"
 
-#include "kit/forms/BaseDlg.h"
-#include "kit/forms/FormRegistry.h"
+#include "common/MessageDlg.h"
+#include "docs/wbrest/EditWBRest.h"
 #include "kit/widgets/ModalRunner.h"
 
 QString MadeFromInventoryEditor(int wtype)
@@ -11,7 +11,13 @@ QString MadeFromInventoryEditor(int wtype)
 
 bool MakeFromInventory(const MadeFromInventory &request, TdnSocketConnection &connection)
 {
-    Q_UNUSED(request);
-    Q_UNUSED(connection);
-    return false;
+    if (request.wtype != MadeOpeningBalance)
+        return false;
+    TfrmEditWBRest editor;
+    editor.setConnection(&connection);
+    editor.SetParentName(QStringLiteral("fmWBRest"));
+    editor.SetOnDate(request.onDate);
+    editor.setid(0);
+    editor.GetFromInventory(request.invId, request.invNum);
+    return RunModal(editor) == mrOk;
 }
