@@ -460,12 +460,13 @@ TEST_F(InventoryTest, JournalPostsAndUnpostsWithThePostRightOnly)
     list.aCheck->trigger();
     EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 0);
 
-    // A storekeeper without the post right is told so, and the database
-    // refuses a client that asks anyway.
+    // A storekeeper without the post right finds the command off, and the
+    // database refuses a client that asks anyway.
     ASSERT_NO_FATAL_FAILURE(logInAsClerk());
     ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_FALSE(list.aCheck->isEnabled());
     messages.clear();
-    list.aCheck->trigger();
+    list.DoCheck(0);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("Common"), QStringLiteral("CantPost")));
     EXPECT_THROW(RunInTransaction(own(), [&] {
