@@ -386,9 +386,16 @@ void TfrmBaseWBDocDlg::PlaceFooterCaptions()
 QVBoxLayout *TfrmBaseWBDocDlg::NewHeaderColumn()
 {
     auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
-    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
-    header->removeItem(topLine);
-    topLine->setParent(nullptr);
+    // A dialog with a payment group has put the date line into a layout of its own.
+    auto *topLine = qobject_cast<QHBoxLayout *>(header->itemAt(0)->layout());
+    if (topLine) {
+        header->removeItem(topLine);
+        topLine->setParent(nullptr);
+    } else {
+        topLine = new QHBoxLayout;
+        while (QLayoutItem *item = header->takeAt(0))
+            topLine->addItem(item);
+    }
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addLayout(topLine);

@@ -17,6 +17,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "docs/editors/EditPosition.h"
 #include "docs/journal/LinkedDocs.h"
 #include "docs/rules/DocTotals.h"
 #include "docs/rules/PosSums.h"
@@ -545,19 +546,23 @@ void TfmBaseWBDoc::SetOnDate(const QDateTime &date)
 void TfmBaseWBDoc::cdsMainBeforeOpen()
 {
     const bool filtered = panFilter->isVisibleTo(this);
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(DocKind());
     params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("in_todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
     params.createParam(TFieldType::Integer, QStringLiteral("in_entid"))
         .setValue(Profile().MEViewType == 1 && dmData() ? dmData()->CurrentEnt().ID() : 0);
     params.createParam(TFieldType::Integer, QStringLiteral("shownullbalance"))
         .setValue(aShowNullBallance->isChecked() ? 1 : 0);
+}
+
+int TfmBaseWBDoc::ListChecked() const
+{
+    static const int checkedOf[] = {-1, 1, 0};
+    return checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)];
 }
 
 QDateTime TfmBaseWBDoc::ListFromDate() const
@@ -923,6 +928,30 @@ void TfmBaseWBDoc::deleteCurrent()
 void TfmBaseWBDoc::AfterDelete()
 {
     RefreshFun(QStringLiteral("TfmWMat"), 0);
+}
+
+// ---- stored positions --------------------------------------------------------------
+
+void TfmBaseWBDoc::CorrectCurrentPosition()
+{
+    DialogRequest request;
+    request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditPosition"));
+    request.action = faProperties;
+    request.id = currentPosValue(u"posid").toInt();
+    request.parentName = objectName();
+    request.onDate = OnDate;
+    request.connection = &Connection();
+    request.beforeLoad = [](TBaseDlg &editor) {
+        static_cast<TfrmEditPosition &>(editor).SetMode(TfrmEditPosition::ServerMode);
+    };
+    request.onSaved = [this](int, int) { DoRefresh(0, rmKeepCurrent); };
+    OpenEditDialog(request);
+}
+
+bool TfmBaseWBDoc::IsCurrentPositionCorrectable() const
+{
+    return cdsDetail->isActive() && !cdsDetail->isEmpty() && currentPosValue(u"postype").toInt() == 0
+           && currentPosValue(u"archived").toInt() != 1 && GetUserAccessByClass(RightsClass(), arModify);
 }
 
 // ---- printing, linked documents, information -----------------------------------

@@ -142,8 +142,17 @@ protected:
     // all dates; the end is the end of its last day.
     QDateTime ListFromDate() const;
     QDateTime ListToDate() const;
+    // The posted mark the list asks for: 1 posted, 0 not posted, -1 both.
+    int ListChecked() const;
     // Reads the current document's positions into cdsDetail.
     virtual void LoadPositions();
+    // The current goods position of an incoming-type document opened in the
+    // incoming position editor, which corrects it in the database; the list
+    // is read again after it saved.
+    void CorrectCurrentPosition();
+    // Whether that may be done: a goods position that is not archived, and
+    // the user has the modify right on the journal.
+    bool IsCurrentPositionCorrectable() const;
 
     // A command of the frame named `name`, its shortcuts working inside it.
     static QAction *frameAction(QWidget *owner, const char *name);

@@ -11,7 +11,6 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
-#include "docs/editors/EditPosition.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
 #include "docs/rules/DocNumberKey.h"
@@ -96,7 +95,7 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
         title = lang(Waybill, "DocWBIn");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
-    connect(aPosProps, &QAction::triggered, this, [this] { runReporting([this] { aPosPropsExecute(); }); });
+    connect(aPosProps, &QAction::triggered, this, [this] { runReporting([this] { CorrectCurrentPosition(); }); });
     connect(aAddPayDoc, &QAction::triggered, this, [this] { runReporting([this] { aAddPayDocExecute(); }); });
 }
 
@@ -337,23 +336,6 @@ void TfmWaybill::DoCheck(int param)
     PostCurrentWaybill(*this, PostedWaybill::Incoming, param != 0);
 }
 
-void TfmWaybill::aPosPropsExecute()
-{
-    DialogRequest request;
-    request.dialogClass = dialogClassOf(PositionEditor);
-    request.action = faProperties;
-    request.id = currentPosValue(u"posid").toInt();
-    request.parentName = objectName();
-    request.onDate = OnDate;
-    request.connection = &Connection();
-    // The editor loads the stored position and corrects it in the database.
-    request.beforeLoad = [](TBaseDlg &editor) {
-        static_cast<TfrmEditPosition &>(editor).SetMode(TfrmEditPosition::ServerMode);
-    };
-    request.onSaved = [this](int, int) { DoRefresh(0, rmKeepCurrent); };
-    OpenEditDialog(request);
-}
-
 void TfmWaybill::aAddPayDocExecute()
 {
     if (currentValue(u"docsaldo").toDouble() <= 0) {
@@ -374,11 +356,7 @@ void TfmWaybill::UpdateActionList()
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
     EnableFormCommand(*aAddPayDoc, hasRows && !PickMode, PaymentEditor);
-    const bool hasPositions = cdsDetail->isActive() && !cdsDetail->isEmpty();
-    const bool correctable = hasPositions && currentPosValue(u"postype").toInt() == 0
-                             && currentPosValue(u"archived").toInt() != 1
-                             && GetUserAccessByClass(RightsClass(), arModify);
-    EnableFormCommand(*aPosProps, correctable && !PickMode, PositionEditor);
+    EnableFormCommand(*aPosProps, IsCurrentPositionCorrectable() && !PickMode, PositionEditor);
     UpdateButtonStates();
 }
 

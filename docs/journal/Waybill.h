@@ -45,7 +45,6 @@ private:
     void findSerial(const QString &text, quint8 locateType);
     void showNextFound();
     void deleteWithOrders(int wbillid);
-    void aPosPropsExecute();
     void aAddPayDocExecute();
     bool isSpreadService(int row) const;
 

@@ -318,6 +318,8 @@ void TfrmEditWBRest::SetCaptions()
     chbPosting->setText(lang("Posting"));
     mnuAdd->setTitle(common("Add"));
     dbgWaybillDet->setColumnCaption(QStringLiteral("colRecNo"), lang("NumEx"));
+    // Goods only: no services come into stock.
+    dbgWaybillDet->setColumnCaption(QStringLiteral("colMatName"), lang("MatName"));
     lNum->setText(withColon(lang("Num")));
     lReason->setText(withColon(lang("Reason")));
     lNotes->setText(withColon(lang("Notes")));
@@ -482,7 +484,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
     {
         const QScopedValueRollback loading(m_loading, true);
         edReason->setText(lang("DocInv") + GetAmountPrefix(true) + invNum);
-        const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_Get"), {{QStringLiteral("wbillid"), invId}});
+        const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), invId}});
         const int amountDigits = Profile().MatPrecision;
         const int baseCurrency = Profile().BaseCurrID;
         TMemoryDataSet &positions = Doc.mdDet;
@@ -774,7 +776,7 @@ WBRestValues TfrmEditWBRest::saveValues() const
             .ondate = DocDateTime(),
             .currid = documentCurrency(),
             .rate = Rate,
-            .wid = wid > 0 && !lcbWH->Text().isEmpty() ? std::optional(wid) : std::nullopt,
+            .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
             .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,

@@ -26,7 +26,7 @@ const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),
-    QStringLiteral("TfmWBRest"),      QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
+    QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWaybillMov"),
     QStringLiteral("TfmWebShops"),    QStringLiteral("TfmWriteOff"),   QStringLiteral("f_RepContr"),
     QStringLiteral("f_RepDocs"),      QStringLiteral("f_RepFin"),      QStringLiteral("f_RepKA"),

@@ -38,7 +38,14 @@ QString lang(const char *section, const char *key)
 
 QString journalClass(int kind)
 {
-    return kind == PostedWaybill::Outgoing ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWaybill");
+    switch (kind) {
+    case PostedWaybill::Outgoing:
+        return QStringLiteral("TfmWaybillOut");
+    case PostedWaybill::OpeningBalance:
+        return QStringLiteral("TfmWBRest");
+    default:
+        return QStringLiteral("TfmWaybill");
+    }
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -101,7 +108,7 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
-    m_order = linkedOrder();
+    m_order = isWaybill() ? linkedOrder() : 0;
     const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
     if (!m_waybill.isPosted())
         return outgoing ? postOutgoing() : postIncoming();
@@ -181,7 +188,7 @@ void WaybillPosting::switchArrivals(bool posting)
     }
     execute(QStringLiteral("pWMatTurn_Del"), m_waybill.wbillid);
     if (posting)
-        execute(QStringLiteral("pWMatTurn_Ins"), m_waybill.wbillid);
+        execute(isWaybill() ? QStringLiteral("pWMatTurn_Ins") : QStringLiteral("pWMatTurn_InsEx"), m_waybill.wbillid);
 }
 
 // The reservations become issues, or back.
@@ -262,6 +269,8 @@ void WaybillPosting::afterSwitch()
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
     }
+    if (!isWaybill())
+        return;
     try {
         if (const int contract = linkedContract(); contract > 0)
             DoRecalcContract(m_connection, contract);
@@ -299,8 +308,10 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
-    const char *title = m_waybill.kind == PostedWaybill::Outgoing ? "TitleWaybillOut" : "TitleWaybill";
-    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang("fmWaybill", title)
+    const QString title = m_waybill.kind == PostedWaybill::OpeningBalance ? lang("fmWBRest", "TitleWB")
+                          : m_waybill.kind == PostedWaybill::Outgoing ? lang("fmWaybill", "TitleWaybillOut")
+                                                                      : lang("fmWaybill", "TitleWaybill");
+    return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + title
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '
            + QLocale().toString(m_waybill.ondate, QLocale::ShortFormat) + u'"';
 }
