@@ -7,6 +7,7 @@
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "docs/wbrest/Register.h"
+#include "docs/writeoff/Register.h"
 #include "kit/forms/FormRegistry.h"
 
 void RegisterDocsForms(FormRegistry &forms)
@@ -15,6 +16,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
     RegisterInventoryForms(forms);
+    RegisterWriteOffForms(forms);
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
     RegisterWBRestForms(forms);

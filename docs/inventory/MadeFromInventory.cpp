@@ -2,6 +2,8 @@
 
 #include "common/MessageDlg.h"
 #include "docs/wbrest/EditWBRest.h"
+#include "docs/writeoff/EditWriteOff.h"
+#include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/ModalRunner.h"
 
 QString MadeFromInventoryEditor(int wtype)
@@ -9,10 +11,20 @@ QString MadeFromInventoryEditor(int wtype)
     return wtype == MadeWriteOff ? QStringLiteral("TfrmEditWriteOff") : QStringLiteral("TfrmEditWBRest");
 }
 
+// The write-off takes its goods from the inventory's warehouse; the opening
+// balance gets no warehouse from it.
 bool MakeFromInventory(const MadeFromInventory &request, TdnSocketConnection &connection)
 {
-    if (request.wtype != MadeOpeningBalance)
-        return false;
+    if (request.wtype == MadeWriteOff) {
+        TfrmEditWriteOff editor;
+        editor.setConnection(&connection);
+        editor.SetParentName(QStringLiteral("fmWriteOff"));
+        editor.SetOnDate(request.onDate);
+        editor.setid(0);
+        editor.lcbWHouseOut->SetKeyValue(request.wid);
+        editor.GetFromInv(request.invId, request.invNum);
+        return RunModal(editor) == mrOk;
+    }
     TfrmEditWBRest editor;
     editor.setConnection(&connection);
     editor.SetParentName(QStringLiteral("fmWBRest"));

@@ -104,11 +104,13 @@ void ReservationLedger::claim(int sourceId, int posId, int matId, int wid, doubl
         add(sourceId, posId, matId, wid, true, rest);
 }
 
-QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, int newPosId, int matId, int wid,
+QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
                                                const QList<ChosenBatch> &chosen, QSet<int> &keptStored)
 {
     QList<BatchTurn> turns;
-    for (const ChosenBatch &batch : chosen) {
+    for (int index = 0; index < chosen.size(); ++index) {
+        const ChosenBatch &batch = chosen.at(index);
+        const int newPosId = positionOf(index);
         const double taken = round(batch.amount);
         turns.append(
             {.posid = batch.posid, .matid = matId, .wid = wid, .sourceid = newPosId, .amount = taken, .SN = batch.sn});
@@ -138,24 +140,25 @@ void ReservationLedger::releaseUnkept(int posId, const QSet<int> &keptStored)
     }
 }
 
-QList<BatchTurn> ReservationLedger::swapHoldings(int oldPosId, int newPosId, int matId, int wid,
+QList<BatchTurn> ReservationLedger::swapHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
                                                  const QList<ChosenBatch> &chosen)
 {
     dropRows(oldPosId, [](const TmpRsv &) { return true; });
     QSet<int> keptStored;
-    QList<BatchTurn> turns = takeChosen(oldPosId, newPosId, matId, wid, chosen, keptStored);
+    QList<BatchTurn> turns = takeChosen(oldPosId, positionOf, matId, wid, chosen, keptStored);
     releaseUnkept(oldPosId, keptStored);
     return turns;
 }
 
-QList<BatchTurn> ReservationLedger::replaceHoldings(int oldPosId, int newPosId, int matId, int wid,
-                                                    const QList<ChosenBatch> &chosen)
+QList<BatchTurn> ReservationLedger::replaceHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId,
+                                                    int wid, const QList<ChosenBatch> &chosen)
 {
     try {
-        return swapHoldings(oldPosId, newPosId, matId, wid, chosen);
+        return swapHoldings(oldPosId, positionOf, matId, wid, chosen);
     } catch (...) {
         // What the run registered goes; the position is left unreserved.
-        dropRows(newPosId, [](const TmpRsv &) { return true; });
+        for (int index = 0; index < chosen.size(); ++index)
+            dropRows(positionOf(index), [](const TmpRsv &) { return true; });
         releaseStored(oldPosId);
         throw;
     }
@@ -176,6 +179,12 @@ bool ReservationLedger::cutToStock(const PositionToReserve &position, double ava
 
 ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
 {
+    return DoSetRsv(position, askPartial, newPosition, [&position](int) { return position.posid; });
+}
+
+ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition,
+                                          const PositionOfBatch &positionOf)
+{
     if (!newPosition)
         compensate(position.posid);
     QList<FreeBatch> batches;
@@ -192,6 +201,7 @@ ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, boo
         available = round(available + batch.amount);
     }
     ReserveResult result;
+    result.batches = batches;
     result.amount = position.amount;
     if (round(position.amount) > available && cutToStock(position, available, askPartial))
         result.amount = available;
@@ -201,7 +211,7 @@ ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, boo
     if (round(result.amount) > available)
         return result;
     // A new position holds nothing, so nothing of it is dropped or given back here.
-    result.turns = replaceHoldings(position.posid, position.posid, position.matid, position.wid, chosen);
+    result.turns = replaceHoldings(position.posid, positionOf, position.matid, position.wid, chosen);
     result.serials = serialsOf(chosen);
     result.reserved = true;
     return result;
@@ -210,11 +220,17 @@ ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, boo
 QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, int newPosId, int matId, int wid,
                                                  const QList<ChosenBatch> &chosen)
 {
+    return savePosition(oldPosId, [newPosId](int) { return newPosId; }, matId, wid, chosen);
+}
+
+QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
     const QList<TmpRsv> before = m_rows;
     try {
         if (oldPosId != 0)
             dropCompensation(oldPosId);
-        return swapHoldings(oldPosId, newPosId, matId, wid, chosen);
+        return swapHoldings(oldPosId, positionOf, matId, wid, chosen);
     } catch (...) {
         // The edit goes on: the position keeps what it held, as its batch rows in the document say.
         restoreRows(before);

@@ -51,7 +51,12 @@ struct ReserveResult
     double amount = 0;        // the position's amount: cut to the stock when the user agreed
     QList<BatchTurn> turns;   // its batch rows, in place of those it had
     QString serials;          // the serial numbers of its batches, "; " between
+    QList<FreeBatch> batches; // the free batches read, in the batch order
 };
+
+// The position that takes the chosen batch `index` (from 0) when a position
+// is split over its batches; the first one is the position itself.
+using PositionOfBatch = std::function<int(int index)>;
 
 // The temporary reservations of one document dialog and its position
 // editors: which stock each goods position claims, gives back or keeps, held
@@ -75,6 +80,9 @@ public:
     // The batch rows of the document as it was loaded.
     void setStoredTurns(const QList<BatchTurn> &turns) { m_storedTurns = turns; }
     const QList<TmpRsv> &rows() const { return m_rows; }
+    // Where the reservations are made and the free stock is read.
+    ReservationPort &port() const { return m_port; }
+    int amountDigits() const { return m_amountDigits; }
 
     // Asked when the stock is short of what a position wants; without it the answer is No.
     void setPartialQuestion(PartialQuestion question) { m_partialQuestion = std::move(question); }
@@ -88,6 +96,10 @@ public:
     // position holds nothing yet. Unreserved when the stock is short and was
     // not cut: then nothing has changed.
     ReserveResult DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition);
+    // The same, each chosen batch becoming a position of its own that
+    // `positionOf` names (the batch rows and reservations are that position's).
+    ReserveResult DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition,
+                           const PositionOfBatch &positionOf);
     // Drops the position's reservations and gives its stored batches back to
     // this document's own view; the caller drops its batch rows.
     void DoRemoveRsv(int posId);
@@ -101,6 +113,9 @@ public:
     // takes the chosen batches in place of what it held: its new batch rows.
     // A failed run leaves the reservations as they were before it.
     QList<BatchTurn> savePosition(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
+    // The same, each chosen batch written as the position `positionOf` names.
+    QList<BatchTurn> savePosition(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                  const QList<ChosenBatch> &chosen);
     // Whether every chosen batch still has its amount free, read afresh; never
     // for an empty choice.
     bool CheckRest(int matId, int wid, const QList<ChosenBatch> &chosen);
@@ -123,11 +138,13 @@ private:
     // Gives the stored batches of the position back to this document's own view.
     void releaseStored(int posId);
     // Steps of a run that replace what the position holds by the chosen batches.
-    QList<BatchTurn> swapHoldings(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
+    QList<BatchTurn> swapHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                  const QList<ChosenBatch> &chosen);
     // The same, leaving the position unreserved when it fails.
-    QList<BatchTurn> replaceHoldings(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen);
-    QList<BatchTurn> takeChosen(int oldPosId, int newPosId, int matId, int wid, const QList<ChosenBatch> &chosen,
-                                QSet<int> &keptStored);
+    QList<BatchTurn> replaceHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                     const QList<ChosenBatch> &chosen);
+    QList<BatchTurn> takeChosen(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                const QList<ChosenBatch> &chosen, QSet<int> &keptStored);
     void releaseUnkept(int posId, const QSet<int> &keptStored);
     // Drops the rows registered since `before` and registers again those dropped since.
     void restoreRows(const QList<TmpRsv> &before);

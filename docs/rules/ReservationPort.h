@@ -24,6 +24,25 @@ struct FreeBatch
     QString sn;        // its serial number; empty when it has none
     int postype = 0;   // 0 in stock, 1 expected from a supplier order
     QDateTime ondate;  // arrival
+    // What a position taking from the batch carries of it.
+    int matid = 0;
+    int wid = 0;
+    int currid = 0;
+    double onvalue = 1;
+    double nds = 0;
+    double discount = 0;
+    QString currname{};
+    QString producer{};
+    QString gtd{};
+    QString certnum{};
+    QDateTime certdate{};
+    // Of the document the batch came with, and the batch's own reserved amount.
+    QString docnum{};
+    QDateTime docdate{};
+    QString whname{};
+    int wtype = 0;
+    int wbillid = 0;
+    double rsv = 0;
 };
 
 // The server refused a reservation: the batch has not that much free, or the

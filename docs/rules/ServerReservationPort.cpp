@@ -24,11 +24,11 @@ int nextScope()
 std::unique_ptr<TMemoryDataSet> batchTable()
 {
     auto table = std::make_unique<TMemoryDataSet>();
-    for (const char *name : {"docnum", "whname", "gtd", "certnum", "producer", "sn"})
+    for (const char *name : {"docnum", "whname", "gtd", "certnum", "producer", "sn", "currname"})
         table->addField(QString::fromLatin1(name), TFieldType::String, 1000);
-    for (const char *name : {"matid", "wid", "posid", "currid", "postype"})
+    for (const char *name : {"matid", "wid", "posid", "currid", "postype", "wtype", "wbillid"})
         table->addField(QString::fromLatin1(name), TFieldType::Integer);
-    for (const char *name : {"amount", "price", "onvalue", "NDS", "Discount"})
+    for (const char *name : {"amount", "price", "onvalue", "NDS", "Discount", "rsv"})
         table->addField(QString::fromLatin1(name), TFieldType::Float);
     for (const char *name : {"docdate", "ondate", "certdate"})
         table->addField(QString::fromLatin1(name), TFieldType::DateTime);
@@ -76,12 +76,21 @@ std::optional<BatchPlace> ServerReservationPort::batchPlace(int posId)
 QList<FreeBatch> ServerReservationPort::freeBatches(int matId, int wid)
 {
     const std::unique_ptr<TMemoryDataSet> table = batchTable();
-    GetMatRestsByKAorWID(m_connection, matId, 0, wid, MaxDate(), *table, bsmArrival);
+    GetMatRestsByKAorWID(m_connection, matId, PartnerID, wid, MaxDate(), *table, bsmArrival);
     QList<FreeBatch> batches;
     for (table->first(); !table->eof(); table->next()) {
-        batches.append({table->fieldByName(u"posid")->asInteger(), table->fieldByName(u"amount")->asFloat(),
-                        table->fieldByName(u"price")->asFloat(), table->fieldByName(u"sn")->asString(),
-                        table->fieldByName(u"postype")->asInteger(), table->fieldByName(u"ondate")->asDateTime()});
+        const auto text = [&table](const char16_t *name) { return table->fieldByName(name)->asString(); };
+        const auto number = [&table](const char16_t *name) { return table->fieldByName(name)->asFloat(); };
+        const auto id = [&table](const char16_t *name) { return table->fieldByName(name)->asInteger(); };
+        const auto moment = [&table](const char16_t *name) { return table->fieldByName(name)->asDateTime(); };
+        batches.append({.posid = id(u"posid"), .amount = number(u"amount"), .price = number(u"price"),
+                        .sn = text(u"sn"), .postype = id(u"postype"), .ondate = moment(u"ondate"),
+                        .matid = id(u"matid"), .wid = id(u"wid"), .currid = id(u"currid"),
+                        .onvalue = number(u"onvalue"), .nds = number(u"NDS"), .discount = number(u"Discount"),
+                        .currname = text(u"currname"), .producer = text(u"producer"), .gtd = text(u"gtd"),
+                        .certnum = text(u"certnum"), .certdate = moment(u"certdate"), .docnum = text(u"docnum"),
+                        .docdate = moment(u"docdate"), .whname = text(u"whname"), .wtype = id(u"wtype"),
+                        .wbillid = id(u"wbillid"), .rsv = number(u"rsv")});
     }
     return batches;
 }

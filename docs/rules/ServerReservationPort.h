@@ -15,6 +15,9 @@ public:
     explicit ServerReservationPort(TdnSocketConnection &connection);
 
     int scope() const { return m_scope; }
+    // The partner whose batches alone freeBatches lists (a return to a
+    // supplier); 0 lists every batch of the warehouse.
+    int PartnerID = 0;
 
     int Rsv_Add(int posId, int matId, int wid, bool visible, double amount) override;
     void Rsv_Delete(int tmpId) override;

@@ -17,6 +17,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/base/PaymentGroup.h"
+#include "docs/base/UnbatchedRowsDelegate.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/dialogs/EditAtt.h"
 #include "docs/dialogs/Serials.h"
@@ -26,7 +27,6 @@
 #include "docs/waybillout/StockPositions.h"
 #include "docs/waybillout/StoredWaybill.h"
 #include "docs/rules/WarrantyWords.h"
-#include "docs/waybillout/WaybillOutGridDelegate.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -121,7 +121,7 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
     declareOwnColumns();
     declareTaxColumns();
     dbgWaybillDet->setItemDelegate(
-        new WaybillOutGridDelegate([this](int row) { return isPosting() && goodsRowWithoutBatch(row); }, dbgWaybillDet));
+        new UnbatchedRowsDelegate([this](int row) { return isPosting() && goodsRowWithoutBatch(row); }, dbgWaybillDet));
     openLists();
     connectHeader();
     chbRetNDS->setVisible(Profile().ShowRetNDS);

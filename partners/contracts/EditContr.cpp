@@ -127,26 +127,11 @@ QString TfrmEditContr::lang(const char *key) const
 
 void TfrmEditContr::buildActions()
 {
-    aCIns = NewFormAction(this, QStringLiteral("aCIns"), QString());
-    aCUpd = NewFormAction(this, QStringLiteral("aCUpd"), QString());
     aPrintF = NewFormAction(this, QStringLiteral("aPrintF"), QString());
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
     SetActionProgramImage(aPrintF, piFolderOpen);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    connect(aCIns, &QAction::triggered, this, [this] { runLineEditor(0); });
-    connect(aCUpd, &QAction::triggered, this, [this] {
-        if (!Doc.mdDet.isEmpty())
-            runLineEditor(Doc.mdDet.fieldByName(u"posid")->asInteger());
-    });
     connect(aPrintF, &QAction::triggered, this, &TfrmEditContr::aPrintFExecute);
-    connect(aBallance, &QAction::triggered, this, &TfrmEditContr::aBallanceExecute);
     // The contract's printed form is not in this build.
     aPrint->setEnabled(false);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
     btnPrintF = newPosButton(panToolBar, "btnPrintF", aPrintF);
     static_cast<QHBoxLayout *>(panToolBar->layout())->insertWidget(2, btnPrintF);
 }
@@ -316,7 +301,7 @@ void TfrmEditContr::SetCaptions()
 
 void TfrmEditContr::setid(int id)
 {
-    NumberingKind = GrpID <= 0 ? dnkContractOut : dnkContractIn;
+    DocNumKind = GrpID <= 0 ? dnkContractOut : dnkContractIn;
     TfrmBaseWBDocOut::setid(id);
     {
         const QScopedValueRollback loading(m_loading, true);
@@ -412,7 +397,7 @@ void TfrmEditContr::loadLines(int id)
 
 void TfrmEditContr::reserveNumber()
 {
-    ReservedNum = GetDocNum(Connection(), NumberingKind, 1);
+    ReservedNum = GetDocNum(Connection(), DocNumKind, 1);
     edNum1->setText(QString::number(ReservedNum));
 }
 
@@ -495,6 +480,17 @@ void TfrmEditContr::aPrintFExecute()
     runReporting(this, [this] { OpenContractFile(edFPath->text()); });
 }
 
+void TfrmEditContr::aCInsExecute()
+{
+    runLineEditor(0);
+}
+
+void TfrmEditContr::aCUpdExecute()
+{
+    if (!Doc.mdDet.isEmpty())
+        runLineEditor(Doc.mdDet.fieldByName(u"posid")->asInteger());
+}
+
 void TfrmEditContr::aBallanceExecute()
 {
     if (!Profile().ShowBalance) {
@@ -554,7 +550,7 @@ void TfrmEditContr::prepareLineEditor(TfrmEditPosition &editor)
     editor.BaseCurrName = Profile().BaseCurrShortName;
     editor.SetCurrID(cbCurr->KeyValue());
     editor.SetCurrShortName(cbCurr->currentText());
-    editor.SetDocType(NumberingKind);
+    editor.SetDocType(DocNumKind);
     for (QWidget *warehouse : std::initializer_list<QWidget *>{editor.lWHouse, editor.cbWHouse, editor.sbAddWHouse})
         warehouse->hide();
     connect(&editor, &TfrmEditPosition::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
@@ -714,7 +710,7 @@ void TfrmEditContr::giveNumberBack()
     if (ID != 0 || ReservedNum <= 0)
         return;
     try {
-        GiveBackDocNum(Connection(), NumberingKind, QString(), ReservedNum);
+        GiveBackDocNum(Connection(), DocNumKind, QString(), ReservedNum);
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! TfrmEditContr number given back: %1").arg(QString::fromUtf8(e.what())));
     }

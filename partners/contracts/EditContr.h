@@ -52,12 +52,7 @@ public:
     QToolButton *btnDel;
     QToolButton *btnPrintF;
 
-    QAction *aCIns;
-    QAction *aCUpd;
     QAction *aPrintF;
-
-    // The number reserved for a new contract; 0 when none is held.
-    int ReservedNum = 0;
 
     void setid(int id) override;
     void SetParentName(const QString &name) override;
@@ -66,12 +61,16 @@ public:
     void WMRefresh(int id, int refreshCode) override;
 
     // Whether the dialog makes contracts with suppliers.
-    bool isSupplierContract() const { return NumberingKind == 13; }
+    bool isSupplierContract() const { return DocNumKind == 13; }
 
 protected:
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void aCurActionExecute() override;
+    // The lines are edited with the goods position editor of incoming documents.
+    void aCInsExecute() override;
+    void aCUpdExecute() override;
+    void aBallanceExecute() override;
 
 private:
     void buildActions();
@@ -96,7 +95,6 @@ private:
     void cbCurrChanged();
     void chbExportChanged();
     void edDateChanged();
-    void aBallanceExecute();
     void aPrintFExecute();
     void chooseFile();
     void takePerson(int personid);

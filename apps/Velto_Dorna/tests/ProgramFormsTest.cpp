@@ -28,7 +28,7 @@ const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmTaxWB"),
     QStringLiteral("TfmWBReturnIn"), QStringLiteral("TfmWBReturnOut"),
     QStringLiteral("TfmWaybillMov"),
-    QStringLiteral("TfmWebShops"),    QStringLiteral("TfmWriteOff"),   QStringLiteral("f_RepContr"),
+    QStringLiteral("TfmWebShops"),    QStringLiteral("f_RepContr"),
     QStringLiteral("f_RepDocs"),      QStringLiteral("f_RepFin"),      QStringLiteral("f_RepKA"),
     QStringLiteral("f_RepSvc"),       QStringLiteral("f_RepWH"),
 };

@@ -131,6 +131,30 @@ void bindDocsList(report::Report &report, QObject &owner, Values &values)
 
 // A movement between warehouses, as the document printer binds it; the sum in
 // words comes from the total the template puts in the tag of mPropis.
+void bindWriteOff(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 2; ++i)
+        positions << QVariantList{QStringLiteral("Written-off goods %1").arg(i), QStringLiteral("pcs"), double(i), 5.0};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
+                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
+                                       positions);
+    report.setMainDataSet(mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("WO-7")}, {QStringLiteral("docdate"), QStringLiteral("02.05.2024")},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("whouseout"), QStringLiteral("Cold store")}, {QStringLiteral("reason"), QStringLiteral("Spoilt")},
+              {QStringLiteral("chairman"), QStringLiteral("Koval")}, {QStringLiteral("person1"), QStringLiteral("Melnyk")},
+              {QStringLiteral("person2"), QString()}, {QStringLiteral("person3"), QString()},
+              {QStringLiteral("propis"), QStringLiteral("fifteen")}, {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
+            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(name);
+    });
+}
+
 void bindMovementDocument(report::Report &report, QObject &owner, Values &values)
 {
     QList<QVariantList> positions;
@@ -302,6 +326,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("Waybill_Mov.frf"), bindMovementDocument,
          {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
           QStringLiteral("Sum: words for 60")}},
+        {QStringLiteral("WriteOff.frf"), bindWriteOff,
+         {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
+          QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},
         {QStringLiteral("DocsList.frf"), bindDocsList,
          {QStringLiteral("Documents that use IN-5"), QStringLiteral("#WO-2"), QStringLiteral("Goods of document 1"),
           QStringLiteral("Goods of document 2")}},

@@ -43,6 +43,8 @@ QString journalClass(int kind)
         return QStringLiteral("TfmWaybillOut");
     case PostedWaybill::OpeningBalance:
         return QStringLiteral("TfmWBRest");
+    case PostedWaybill::WriteOff:
+        return QStringLiteral("TfmWriteOff");
     default:
         return QStringLiteral("TfmWaybill");
     }
@@ -109,10 +111,14 @@ WaybillPosting::Outcome WaybillPosting::DoCheck(const PostedWaybill &waybill, bo
 WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
     m_order = isWaybill() ? linkedOrder() : 0;
-    const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
-    if (!m_waybill.isPosted())
-        return outgoing ? postOutgoing() : postIncoming();
-    return outgoing ? unpostOutgoing(editing) : unpostIncoming(editing);
+    switch (m_waybill.kind) {
+    case PostedWaybill::Outgoing:
+        return m_waybill.isPosted() ? unpostOutgoing(editing) : postOutgoing();
+    case PostedWaybill::WriteOff:
+        return m_waybill.isPosted() ? unpostWriteOff(editing) : postOutgoing();
+    default:
+        return m_waybill.isPosted() ? unpostIncoming(editing) : postIncoming();
+    }
 }
 
 WaybillPosting::Outcome WaybillPosting::postIncoming()
@@ -143,7 +149,7 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
     }
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
-    if (firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
+    if (m_waybill.kind == PostedWaybill::Outgoing && firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
         m_prompts.tell(lang("fmOrders", "CantShipOrderedPos"));
         return Outcome::Unchanged;
     }
@@ -154,6 +160,15 @@ WaybillPosting::Outcome WaybillPosting::unpostOutgoing(bool editing)
 {
     if (!hasNoDependents(QStringLiteral("pRetOut_Check"), QStringLiteral("pRetCheck_Ret"))
         || !confirmUnposting(editing))
+        return Outcome::Unchanged;
+    return switchState(false, [this] { switchIssues(false); });
+}
+
+// Nothing that a write-off issued comes back into stock, so nothing else
+// keeps it posted.
+WaybillPosting::Outcome WaybillPosting::unpostWriteOff(bool editing)
+{
+    if (!confirmUnposting(editing))
         return Outcome::Unchanged;
     return switchState(false, [this] { switchIssues(false); });
 }

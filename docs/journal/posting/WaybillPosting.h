@@ -31,7 +31,7 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind { Incoming = 1, Outgoing = -1, OpeningBalance = 5 };
+    enum Kind { Incoming = 1, Outgoing = -1, OpeningBalance = 5, WriteOff = -5 };
 
     int wbillid = 0;
     int kind = Incoming;
@@ -49,8 +49,8 @@ struct PostedWaybill
 // The waybill of kind `kind` in a journal's current row, each field read by `value`.
 PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value);
 
-// Posting and unposting a saved incoming or outgoing waybill or opening
-// balance (which posts as an incoming waybill without a partner): one operation
+// Posting and unposting a saved incoming or outgoing waybill, opening
+// balance (which posts as an incoming waybill without a partner) or write-off: one operation
 // that toggles. The client asks and chooses the calls; the database switches
 // the stock in one transaction, checks the post right, and makes the journal's
 // refusals again inside it (a document whose goods were taken or returned
@@ -87,6 +87,7 @@ private:
     Outcome unpostIncoming(bool editing);
     Outcome postOutgoing();
     Outcome unpostOutgoing(bool editing);
+    Outcome unpostWriteOff(bool editing);
     Outcome switchState(bool posting, const std::function<void()> &stockCalls);
     void switchArrivals(bool posting);
     void switchIssues(bool posting);
@@ -99,7 +100,10 @@ private:
     void setOrderStatus(int status);
     void afterSwitch();
     // Only waybills have partners, orders and contracts.
-    bool isWaybill() const { return m_waybill.kind != PostedWaybill::OpeningBalance; }
+    bool isWaybill() const
+    {
+        return m_waybill.kind == PostedWaybill::Incoming || m_waybill.kind == PostedWaybill::Outgoing;
+    }
     int linkedOrder() const;
     int linkedContract() const;
     // The first field of the provider's first row for the waybill; 0 without rows.

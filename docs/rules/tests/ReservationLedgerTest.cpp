@@ -135,6 +135,82 @@ TEST_F(Ledger, ReservingTenFromBatchesOfFourAndTenTakesFourAndSixForAll)
     expectLedgerMatchesServer();
 }
 
+// Position `sourceid` takes `amount` of nuts of batch `posid`.
+BatchTurn nutTurn(int posid, int sourceid, double amount)
+{
+    return {.posid = posid, .matid = Nut, .wid = MainWarehouse, .sourceid = sourceid, .amount = amount};
+}
+
+// A position split over its batches: each batch taken is a position of its own.
+struct SplitCase
+{
+    const char *name;
+    int order;                          // 0 oldest first, 1 newest first
+    double wanted;
+    QList<BatchTurn> storedTurns;       // of position 1, as the document was loaded
+    QList<BatchTurn> expectedTurns;     // position 1 keeps its id, the others -5, -6...
+    QList<QList<Claim>> expectedClaims; // of positions 1, -5, -6
+};
+
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SplitPosition : public Ledger, public ::testing::WithParamInterface<SplitCase>
+{
+};
+
+TEST_P(SplitPosition, EachBatchGoesToItsOwnPositionWithItsOwnReservations)
+{
+    const SplitCase &c = GetParam();
+    // Batch 302 holds 3 stored for position 1, which the database no longer counts as free.
+    batch(301, 4, 1);
+    batch(302, 4 - (c.storedTurns.isEmpty() ? 0 : 3), 2);
+    batch(303, 5, 3);
+    ledger.setStoredTurns(c.storedTurns);
+    ledger.setBatchOrder(BatchOrder(c.order));
+    const ReserveResult result = ledger.DoSetRsv({1, Nut, MainWarehouse, c.wanted, QStringLiteral("Nut")}, false,
+                                                 false, [](int index) { return index == 0 ? 1 : -4 - index; });
+    EXPECT_TRUE(result.reserved);
+    EXPECT_EQ(result.turns, c.expectedTurns);
+    const QList<int> positions{1, -5, -6};
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(claimsOf(positions.at(i)), c.expectedClaims.value(i)) << "position " << positions.at(i);
+    expectLedgerMatchesServer();
+
+    for (const int position : positions)
+        ledger.DoRemoveRsv(position);
+    EXPECT_EQ(port.reservedOn(302), c.storedTurns.isEmpty() ? 0 : -3) << "only the stored holding is given back";
+    EXPECT_EQ(port.reservedOn(301) + port.reservedOn(303), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPosition,
+    ::testing::Values(
+        SplitCase{"ten from four, four and five, oldest first", 0, 10, {},
+                  {nutTurn(301, 1, 4), nutTurn(302, -5, 4), nutTurn(303, -6, 2)},
+                  {{{301, 4, true}}, {{302, 4, true}}, {{303, 2, true}}}},
+        SplitCase{"ten newest first", 1, 10, {},
+                  {nutTurn(303, 1, 5), nutTurn(302, -5, 4), nutTurn(301, -6, 1)},
+                  {{{303, 5, true}}, {{302, 4, true}}, {{301, 1, true}}}},
+        SplitCase{"a stored holding on the second batch counts as held, not claimed", 0, 10,
+                  {nutTurn(302, 1, 3)},
+                  {nutTurn(301, 1, 4), nutTurn(302, -5, 4), nutTurn(303, -6, 2)},
+                  {{{301, 4, true}}, {{302, 1, true}}, {{303, 2, true}}}}));
+
+TEST_F(Ledger, ASplitPositionShortOfStockTakesNothing)
+{
+    batch(301, 4, 1);
+    batch(302, 5, 2);
+    const ReserveResult result = ledger.DoSetRsv({1, Nut, MainWarehouse, 10, QStringLiteral("Nut")}, false, false,
+                                                 [](int index) { return index == 0 ? 1 : -4 - index; });
+    EXPECT_FALSE(result.reserved);
+    EXPECT_TRUE(result.turns.isEmpty());
+    EXPECT_TRUE(ledger.rows().isEmpty());
+    expectLedgerMatchesServer();
+}
+
 TEST_F(Ledger, ReservingAStoredPositionUnchangedRegistersNothing)
 {
     // The database counts the stored holding as taken: nothing of batch 101 is free to others.

@@ -10,11 +10,9 @@
 #include "docs/model/BatchTurnTable.h"
 #include "docs/model/DocModel.h"
 #include "docs/model/KeptCursor.h"
+#include "docs/model/PositionRuns.h"
 #include "docs/rules/DocPrompts.h"
 
-#include <QLocale>
-#include <QScopeGuard>
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -28,11 +26,6 @@ QString waybillText(const char *key)
 QString amountText(double amount)
 {
     return formatNumber(amount, CurrentDisplayFormats().AmountFormat);
-}
-
-QString dateTimeText(const QDateTime &moment)
-{
-    return QLocale().toString(moment, QLocale::ShortFormat);
 }
 
 bool locatePosition(TDataSet &positions, int posId)
@@ -182,22 +175,7 @@ bool WaybillOutReservations::reserveRow(const QString &matname, bool several, co
 void WaybillOutReservations::walkSelected(const QString &caption, const QList<int> &posIds,
                                           const std::function<bool(const DocPos &, bool)> &visit)
 {
-    const bool several = posIds.size() > 1;
-    if (several)
-        m_prompts.showProgress(caption, int(posIds.size()));
-    const auto progressHidden = qScopeGuard([&] {
-        if (several)
-            m_prompts.hideProgress();
-    });
-    const KeptCursor kept(m_doc.mdDet);
-    for (const int posId : posIds) {
-        if (!locatePosition(m_doc.mdDet, posId))
-            continue;
-        if (!visit(DocPosTable::read(m_doc.mdDet), several))
-            break;
-        if (several)
-            m_prompts.stepProgress();
-    }
+    WalkPositions(m_doc, m_prompts, caption, posIds, visit);
 }
 
 void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
@@ -252,48 +230,5 @@ bool WaybillOutReservations::CheckOrdered(QString &list)
 
 bool WaybillOutReservations::CheckDatesIn(QDateTime &docDate)
 {
-    const QList<BatchTurn> turns = BatchTurnTable::readAll(m_doc.mdWMatTurn);
-    if (turns.isEmpty())
-        return true;
-    QStringList batchIds;
-    for (const BatchTurn &turn : turns)
-        batchIds.append(QString::number(turn.posid));
-    batchIds.removeDuplicates();
-    auto arrivals = ProviderDataSet(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
-                                    {{QStringLiteral("ondate"), docDate}});
-    arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(batchIds.join(QLatin1Char(',')));
-    arrivals->open();
-    if (arrivals->isEmpty())
-        return true;
-    QDateTime latest(QDate(1, 1, 1), QTime(0, 0));
-    QString text;
-    TMemoryDataSet &positions = m_doc.mdDet;
-    KeptCursor kept(positions);
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const DocPos pos = DocPosTable::read(positions);
-        QSet<int> batchesOfRow;
-        for (const BatchTurn &turn : turns) {
-            if (turn.sourceid == pos.posid)
-                batchesOfRow.insert(turn.posid);
-        }
-        QStringList dates;
-        for (arrivals->first(); !arrivals->eof(); arrivals->next()) {
-            if (!batchesOfRow.contains(arrivals->field(0)->asInteger()))
-                continue;
-            const QDateTime arrived = arrivals->field(1)->asDateTime();
-            dates.append(dateTimeText(arrived));
-            latest = std::max(latest, arrived);
-        }
-        if (!dates.isEmpty()) {
-            text += QLatin1Char(' ') + GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")) +
-                    QString::number(positions.recNo()) + QLatin1Char(' ') + pos.matname + QLatin1Char(' ') +
-                    waybillText("AccErr1") + QLatin1Char(' ') + dates.join(QStringLiteral(", ")) + QLatin1Char('\r');
-        }
-    }
-    const QString question = waybillText("AccErr2").arg(dateTimeText(docDate), QStringLiteral("\r"), text,
-                                                         QStringLiteral("\r"), dateTimeText(latest));
-    if (!m_prompts.askYesCancel(question))
-        return false;
-    docDate = latest;
-    return true;
+    return CheckBatchDates(m_connection, m_doc, m_prompts, docDate);
 }

@@ -12,6 +12,7 @@
 #include "docs/model/DocModel.h"
 #include "docs/rules/ServerReservationPort.h"
 #include "docs/rules/DocPrompts.h"
+#include "docs/rules/tests/ScriptedPrompts.h"
 #include "docs/waybillout/stock/WaybillOutReservations.h"
 #include "docs/waybillout/stock/WaybillOutSources.h"
 #include "testsupport/client/AdminSessionFixture.h"
@@ -118,43 +119,6 @@ SeedBuilder stockRows()
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
     return seed;
 }
-
-// Answers the questions from a script and keeps every text shown.
-class ScriptedPrompts : public DocPrompts
-{
-public:
-    bool askYesNo(const QString &text) override { return take(text, yesNo); }
-    bool askWarningYesNo(const QString &text) override { return take(text, yesNo); }
-    bool askYesCancel(const QString &text) override { return take(text, yesCancel); }
-    PartialAnswer askYesNoAll(const QString &text) override
-    {
-        shown.append(text);
-        return partial.isEmpty() ? PartialAnswer::No : partial.dequeue();
-    }
-    bool askOnError(const QString &text) override { return take(text, onError); }
-    void showError(const QString &text) override { shown.append(text); }
-    void showProgress(const QString &caption, int maximum) override
-    {
-        progress.append(QStringLiteral("%1 /%2").arg(caption).arg(maximum));
-    }
-    void setProgressText(const QString &text) override { progress.append(text); }
-    void stepProgress() override { progress.append(QStringLiteral("+")); }
-    void hideProgress() override { progress.append(QStringLiteral("hidden")); }
-
-    QQueue<bool> yesNo;
-    QQueue<bool> yesCancel;
-    QQueue<bool> onError;
-    QQueue<PartialAnswer> partial;
-    QStringList shown;
-    QStringList progress;
-
-private:
-    bool take(const QString &text, QQueue<bool> &answers)
-    {
-        shown.append(text);
-        return answers.isEmpty() || answers.dequeue();
-    }
-};
 
 // Runs `beforeClaim` once, after the first stock read and before any claim:
 // another session takes the stock at that moment.

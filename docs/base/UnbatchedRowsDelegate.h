@@ -4,14 +4,14 @@
 
 #include <functional>
 
-// How the outgoing waybill's positions grid draws its rows: a row that
+// How the positions grid of an outgoing document draws its rows: a row that
 // `isRed` names (a goods position without batches while posting) in red;
 // a selected row keeps the selection's colours.
-class WaybillOutGridDelegate : public GridItemDelegate
+class UnbatchedRowsDelegate : public GridItemDelegate
 {
     Q_OBJECT
 public:
-    WaybillOutGridDelegate(std::function<bool(int row)> isRed, QObject *parent);
+    UnbatchedRowsDelegate(std::function<bool(int row)> isRed, QObject *parent);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

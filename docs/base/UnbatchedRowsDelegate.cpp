@@ -1,15 +1,15 @@
-#include "docs/waybillout/WaybillOutGridDelegate.h"
+#include "docs/base/UnbatchedRowsDelegate.h"
 
 #include "kit/model/DataSetRows.h"
 
 #include <QStyleOptionViewItem>
 
-WaybillOutGridDelegate::WaybillOutGridDelegate(std::function<bool(int row)> isRed, QObject *parent)
+UnbatchedRowsDelegate::UnbatchedRowsDelegate(std::function<bool(int row)> isRed, QObject *parent)
     : GridItemDelegate(parent), m_isRed(std::move(isRed))
 {
 }
 
-void WaybillOutGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+void UnbatchedRowsDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     GridItemDelegate::initStyleOption(option, index);
     if (option->state.testFlag(QStyle::State_Selected))
