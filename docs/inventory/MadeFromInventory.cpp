@@ -5,6 +5,7 @@
 #include "docs/writeoff/EditWriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/ModalRunner.h"
+#include "platform/data/TDataSource.h"
 
 QString MadeFromInventoryEditor(int wtype)
 {
