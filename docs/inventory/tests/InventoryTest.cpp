@@ -20,6 +20,9 @@
 #include "docs/inventory/Inventory.h"
 #include "docs/inventory/InventoryFigures.h"
 #include "docs/inventory/MadeFromInventory.h"
+#include "docs/model/DocModel.h"
+#include "docs/wbrest/EditWBRest.h"
+#include "kit/search/vtWHouseSearchEdit.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
@@ -539,13 +542,20 @@ TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
     int made = 0;
     {
         const ModalAnswererScope user([&made](QDialog &shown) {
-            auto &rest = dynamic_cast<TBaseDlg &>(shown);
+            // The surplus of bolts, in the warehouse the user chooses.
+            auto &rest = dynamic_cast<TfrmEditWBRest &>(shown);
+            EXPECT_EQ(rest.Doc.mdDet.recordCount(), 1);
+            rest.lcbWH->SetID(MainStore);
+            // Its commands follow the input once the update interval is over.
+            rest.requestActionUpdate();
+            QTest::qWait(250);
+            ASSERT_TRUE(rest.btnOK->isEnabled());
             QTest::mouseClick(rest.btnOK, Qt::LeftButton);
             made = rest.ID;
         });
         list.aMakeWBRest->trigger();
     }
-    ASSERT_GT(made, 0);
+    ASSERT_GT(made, 0) << (messages.isEmpty() ? std::string() : messages.last().text.toStdString());
     EXPECT_TRUE(list.HasMadeDoc(id, MadeOpeningBalance));
     EXPECT_FALSE(list.HasMadeDoc(id, MadeWriteOff));
     ASSERT_NO_FATAL_FAILURE(standOn(id));
