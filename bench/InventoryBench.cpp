@@ -14,6 +14,7 @@
 #include "core/session/SessionProfile.h"
 #include "docs/inventory/EditInventory.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "platform/data/TDataSource.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/TestServer.h"
 
@@ -41,8 +42,8 @@ int runBench(int runs)
         return 1;
     }
     Profile().docSettings(11).AutoNum = true;
-    // The fill is asked for: yes.
-    SetMessageDlgHandler([](const MessageDlgRequest &request) { return request.buttons == mdbOk ? int(mrOk) : int(mrYes); });
+    // The fill the warehouse's choice offers is declined: the bench fills by itself, timed.
+    SetMessageDlgHandler([](const MessageDlgRequest &request) { return request.buttons == mdbOk ? int(mrOk) : int(mrNo); });
     std::vector<double> fills;
     std::vector<double> saves;
     int rows = 0;
@@ -52,15 +53,12 @@ int runBench(int runs)
         dialog.SetParentName(QStringLiteral("fmInventory"));
         dialog.SetOnDate(QDateTime::currentDateTime());
         dialog.setid(0);
-        dialog.lcbWHouseOut->blockSignals(true);
         dialog.lcbWHouseOut->SetKeyValue(MainStore);
-        dialog.lcbWHouseOut->blockSignals(false);
         QElapsedTimer timer;
         timer.start();
         dialog.GetRestsFromWH();
         const double fill = double(timer.nsecsElapsed()) / 1e6;
         rows = dialog.mdDet->recordCount();
-        dialog.ActionListUpdate();
         timer.restart();
         dialog.btnOK->click();
         const double save = double(timer.nsecsElapsed()) / 1e6;

@@ -436,6 +436,7 @@ void TfrmEditInventory::buildPositions()
         picture = ProgramIcon(piInventory).pixmap(16);
     };
     dbgWaybillDet->installEventFilter(this);
+    dbgWaybillDet->viewport()->installEventFilter(this);
     connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
         if (aCUpd->isEnabled())
             aCUpd->trigger();
@@ -453,6 +454,8 @@ void TfrmEditInventory::buildPositions()
     menu->addActions({aColParams, aCUpd});
     dbgWaybillDet->setPopupMenu(menu);
     edFind->setGrid(dbgWaybillDet);
+    // The goods name takes the width the other columns leave.
+    connect(dbgWaybillDet, &GridView::needAdjust, this, [this] { dbgWaybillDet->FitColumn(QStringLiteral("colMatName")); });
     connect(dbgWaybillDet->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmEditInventory::ActionListUpdate);
 
@@ -888,6 +891,8 @@ void TfrmEditInventory::printSheet()
 
 bool TfrmEditInventory::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == dbgWaybillDet->viewport() && event->type() == QEvent::Resize)
+        dbgWaybillDet->FitColumn(QStringLiteral("colMatName"));
     if (event->type() == QEvent::FocusIn) {
         for (TdnDBLookupCombo *combo : {lcbWHouseOut, lcbChairman, lcbPerson1, lcbPerson2, lcbPerson3}) {
             if (watched == combo)

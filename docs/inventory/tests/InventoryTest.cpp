@@ -7,6 +7,8 @@
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
+#include "docs/inventory/tests/InventorySeed.h"
+
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
@@ -41,46 +43,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace InventorySeed;
+
 namespace {
-
-constexpr int Nut = 1;
-constexpr int Bolt = 2;
-constexpr int Screw = 3;
-constexpr int Hardware = 5;
-constexpr int MainStore = 1;
-constexpr int Supplier = 20;
-constexpr int Chairman = 30;
-constexpr int Member = 31;
-constexpr int Receipt = 10;
-constexpr int Clerk = 42;
-constexpr int ClerkPerson = 32;
-const QString ClerkLogin = QStringLiteral("clerk");
-const QString ClerkPassword = QStringLiteral("clerk-secret");
-const QDateTime WorkDay(QDate(2024, 3, 12), QTime(12, 0));
-
-SeedBuilder inventorySeed()
-{
-    SeedBuilder seed;
-    seed.baseCurrency(1, "Hryvnia", "UAH");
-    seed.measure(1, "piece", "pc");
-    seed.goodsGroup(Hardware, "Hardware");
-    seed.goods(Nut, "Nut", Hardware);
-    seed.goods(Bolt, "Bolt", Hardware);
-    seed.goods(Screw, "Screw", Hardware);
-    seed.supplier(Supplier, "Supplier");
-    seed.employee(Chairman, "Chairwoman");
-    seed.employee(Member, "Member");
-    seed.employee(ClerkPerson, "Clerk").with("userid", Clerk);
-    // 10 nuts at 2 and 5.5 bolts at 3 are in the main store; no screws.
-    seed.waybill(Receipt, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier).with({{"num", "IN-10"}});
-    seed.position(101, Receipt, Nut, 10, 2);
-    seed.position(102, Receipt, Bolt, 5.5, 3);
-    seed.arrive(Receipt);
-    seed.user(Clerk, ClerkLogin).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
-    seed.grant(Clerk, QStringLiteral("TfmInventory"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
-    seed.allowWarehouses(Clerk, {MainStore});
-    return seed;
-}
 
 struct Stored
 {
