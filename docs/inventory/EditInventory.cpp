@@ -436,7 +436,6 @@ void TfrmEditInventory::buildPositions()
         picture = ProgramIcon(piInventory).pixmap(16);
     };
     dbgWaybillDet->installEventFilter(this);
-    dbgWaybillDet->viewport()->installEventFilter(this);
     connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
         if (aCUpd->isEnabled())
             aCUpd->trigger();
@@ -891,8 +890,6 @@ void TfrmEditInventory::printSheet()
 
 bool TfrmEditInventory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgWaybillDet->viewport() && event->type() == QEvent::Resize)
-        dbgWaybillDet->FitColumn(QStringLiteral("colMatName"));
     if (event->type() == QEvent::FocusIn) {
         for (TdnDBLookupCombo *combo : {lcbWHouseOut, lcbChairman, lcbPerson1, lcbPerson2, lcbPerson3}) {
             if (watched == combo)
