@@ -1,6 +1,7 @@
 #include "docs/Register.h"
 
 #include "docs/editors/EditPosition.h"
+#include "docs/inventory/Register.h"
 #include "docs/journal/Register.h"
 #include "docs/movement/Register.h"
 #include "docs/print/DocsList.h"
@@ -19,6 +20,7 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditWaybillOut>(QStringLiteral("TfrmEditWaybillOut")));
     RegisterDocJournalForms(forms);
     RegisterMovementForms(forms);
+    RegisterInventoryForms(forms);
     RegisterWriteOffForms(forms);
     RegisterReturnInForms(forms);
     RegisterReturnOutForms(forms);

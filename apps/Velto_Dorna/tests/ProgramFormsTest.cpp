@@ -22,7 +22,7 @@ namespace {
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
     QStringLiteral("TfmAccOut"),      QStringLiteral("TfmFinance"),
-    QStringLiteral("TfmInventory"),   QStringLiteral("TfmInvoices"),
+    QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),

@@ -1,0 +1,531 @@
+// The inventory on a real server: its figures, the editor filled from stock
+// and counted by a user in the grid, the position editor, the save, and the
+// journal's posting, with the refusals the database makes (no post right; a
+// document made from the inventory).
+
+#include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/client/ClientConnections.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
+
+#include "docs/inventory/tests/InventorySeed.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/LoginSession.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "docs/Register.h"
+#include "docs/inventory/EditInvPos.h"
+#include "docs/inventory/EditInventory.h"
+#include "docs/inventory/Inventory.h"
+#include "docs/inventory/InventoryFigures.h"
+#include "docs/inventory/MadeFromInventory.h"
+#include "docs/model/DocModel.h"
+#include "docs/wbrest/EditWBRest.h"
+#include "kit/search/vtWHouseSearchEdit.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/GroupingModel.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtMatSearchEdit.h"
+#include "kit/search/vtPeriod.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "testsupport/seed/SeedBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace InventorySeed;
+
+namespace {
+
+struct Stored
+{
+    int matid;
+    double amount;
+    double price;
+    double counted;
+    double realPrice;
+    bool operator==(const Stored &) const = default;
+};
+
+void PrintTo(const Stored &s, std::ostream *os)
+{
+    *os << "goods " << s.matid << " book " << s.amount << " @ " << s.price << " counted " << s.counted << " @ "
+        << s.realPrice;
+}
+
+// ---- the figures -------------------------------------------------------------------------
+
+struct FiguresCase
+{
+    const char *name;
+    InvPosition pos;
+    double diff;
+    double book;
+    double real;
+    double shownDiffSum;
+};
+
+TEST(InventoryFigures, PositionsTable)
+{
+    const FiguresCase cases[]{
+        {"shortage", {.book = 10, .bookPrice = 2, .counted = 7, .realPrice = 2}, -3, 20, 14, -6},
+        {"surplus at another price", {.book = 5, .bookPrice = 3, .counted = 6, .realPrice = 3.5}, 1, 15, 21, 6},
+        {"nothing counted", {.book = 4, .bookPrice = 2.5, .counted = std::nullopt, .realPrice = 2.5}, -4, 10, 0, -10},
+        {"no book price: valued at the real one", {.book = 2, .bookPrice = 0, .counted = 3, .realPrice = 4}, 1, 0, 12, 4},
+        {"no real price: valued at the book one", {.book = 2, .bookPrice = 5, .counted = 1, .realPrice = 0}, -1, 10, 0, -5},
+        {"sums in cents", {.book = 1.0005, .bookPrice = 1.005, .counted = 1.0004, .realPrice = 1.005}, -0.0001, 1.01, 1.01, 0},
+    };
+    for (const FiguresCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(InvDiff(c.pos), c.diff, 1e-9);
+        EXPECT_DOUBLE_EQ(InvBookSum(c.pos), c.book);
+        EXPECT_DOUBLE_EQ(InvRealSum(c.pos), c.real);
+        EXPECT_DOUBLE_EQ(InvShownDiffSum(c.pos), c.shownDiffSum);
+    }
+}
+
+TEST(InventoryFigures, TotalsDoNotValueAZeroPriceAtTheOtherOne)
+{
+    const InvTotals totals = InvTotalsOf({{.book = 2, .bookPrice = 0, .counted = 3, .realPrice = 4},
+                                          {.book = 10, .bookPrice = 2, .counted = std::nullopt, .realPrice = 2}});
+    EXPECT_DOUBLE_EQ(totals.book, 20);
+    EXPECT_DOUBLE_EQ(totals.real, 12);
+    EXPECT_DOUBLE_EQ(totals.diff(), -8);
+}
+
+TEST(InventoryFigures, StoredAmountKeepsTheGoodsPrecision)
+{
+    EXPECT_DOUBLE_EQ(InvStoredAmount(7.12345, -4), 7.1235);
+    EXPECT_DOUBLE_EQ(InvStoredAmount(7.1234, -4), 7.1234);
+    EXPECT_DOUBLE_EQ(InvStoredAmount(7.1234, -2), 7.12);
+}
+
+// ---- on a real server ----------------------------------------------------------------------
+
+class InventoryTest : public AdminSessionTest
+{
+protected:
+    static void SetUpTestSuite() { startSharedServer(inventorySeed()); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        if (!Forms().find(QStringLiteral("TfmInventory")))
+            RegisterDocsForms(Forms());
+        takeProfile();
+        answer(mrYes);
+    }
+    void TearDown() override
+    {
+        journal.reset();
+        AdminSessionTest::TearDown();
+    }
+
+    void takeProfile()
+    {
+        InitProfile(own());
+        Profile().MatPrecision = -4;
+        Profile().docSettings(11).Prefix = QStringLiteral("INV-");
+        Profile().docSettings(11).AutoNum = true;
+        Profile().docSettings(11).Checked = false;
+    }
+    void logInAsClerk()
+    {
+        ASSERT_EQ(Login(own(), ltUser, ClerkLogin, ClerkPassword, QStringLiteral("127.0.0.1"), -1, false), lrDone);
+        takeProfile();
+    }
+    // Every question gets `reply`; a plain message gets OK.
+    void answer(int reply)
+    {
+        shell.onMessage = [this, reply](const MessageDlgRequest &request) {
+            messages.append(request);
+            return request.buttons == mdbOk ? int(mrOk) : reply;
+        };
+    }
+    QVariant valueOf(const QString &sql)
+    {
+        const std::unique_ptr<TdnSocketConnection> admin =
+            logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        auto statement = ProviderDataSet(*admin, QStringLiteral("pSQL"));
+        statement->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        statement->open();
+        return statement->isEmpty() ? QVariant() : statement->field(0)->value();
+    }
+    QList<Stored> storedPositions(int wbillid)
+    {
+        const std::unique_ptr<TdnSocketConnection> admin =
+            logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        const auto rows = OpenProvider(*admin, QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), wbillid}});
+        QList<Stored> stored;
+        for (rows->first(); !rows->eof(); rows->next()) {
+            const auto number = [&rows](QStringView field) { return rows->fieldByName(field)->asFloat(); };
+            stored.append({rows->fieldByName(u"matid")->asInteger(), number(u"amount"), number(u"price"),
+                           number(u"discount"), number(u"nds")});
+        }
+        std::sort(stored.begin(), stored.end(), [](const Stored &a, const Stored &b) { return a.matid < b.matid; });
+        return stored;
+    }
+
+    std::unique_ptr<TfrmEditInventory> editor()
+    {
+        auto dialog = std::make_unique<TfrmEditInventory>();
+        dialog->setConnection(&own());
+        dialog->SetParentName(QStringLiteral("fmInventory"));
+        dialog->SetOnDate(WorkDay);
+        return dialog;
+    }
+    // The dataset row of goods `matid` in the editor's table; -1 without one.
+    static int rowOf(TfrmEditInventory &dialog, int matid)
+    {
+        const int field = dialog.mdDet->fieldByName(u"matid")->index();
+        for (int row = 0; row < dialog.mdDet->recordCount(); ++row) {
+            if (dialog.mdDet->valueAt(row, field).toInt() == matid)
+                return row;
+        }
+        return -1;
+    }
+    // Types `text` into the cell of `column` in goods `matid`'s row, as a user does: F2, the text, Enter.
+    static void typeInto(TfrmEditInventory &dialog, int matid, const char *column, const QString &text)
+    {
+        TdnDBGrid &grid = *dialog.dbgWaybillDet;
+        const QModelIndex cell = grid.model()->index(rowOf(dialog, matid), grid.sectionOf(QString::fromLatin1(column)));
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr) << column << " is not edited in place";
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The grid stores the text once the events of the key are over.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString cell(TfrmEditInventory &dialog, int matid, const char *column)
+    {
+        TdnDBGrid &grid = *dialog.dbgWaybillDet;
+        return grid.model()->index(rowOf(dialog, matid), grid.sectionOf(QString::fromLatin1(column))).data().toString();
+    }
+    // A new inventory of the main store, filled from stock, counted (nuts
+    // 7.1234 at 2.5: a shortage; bolts 6: a surplus) and saved by confirm; its id.
+    int countedInventory()
+    {
+        auto dialog = editor();
+        dialog->setid(0);
+        dialog->show();
+        dialog->lcbWHouseOut->SetKeyValue(MainStore);
+        typeInto(*dialog, Nut, "colRealAmount", QStringLiteral("7.1234"));
+        typeInto(*dialog, Nut, "colRealPrice", QStringLiteral("2.5"));
+        typeInto(*dialog, Bolt, "colRealAmount", QStringLiteral("6"));
+        dialog->lcbChairman->SetKeyValue(Chairman);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        return dialog->ID;
+    }
+
+    TfmInventory &openJournal()
+    {
+        journal = std::make_unique<TfmInventory>();
+        journal->setConnection(&own());
+        journal->SetOnDate(WorkDay);
+        journal->DoOpen(QVariant());
+        journal->prdMain->setPeriodType(ptMonth);
+        journal->resize(1000, 700);
+        journal->show();
+        journal->DoShow();
+        return *journal;
+    }
+    void standOn(int wbillid)
+    {
+        ASSERT_TRUE(journal->cdsMain->locate(QStringLiteral("wbillid"), {wbillid}));
+        journal->grdMain->selectionModel()->select(journal->grdMain->currentIndex(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        journal->UpdateActionList();
+    }
+
+    std::unique_ptr<TfmInventory> journal;
+};
+
+TEST_F(InventoryTest, FilledFromStockCountedInTheGridAndSavedExactly)
+{
+    auto dialog = editor();
+    dialog->setid(0);
+    dialog->show();
+    EXPECT_TRUE(dialog->edNum1->text().startsWith(u"INV-"));
+    EXPECT_FALSE(dialog->btnOK->isEnabled()) << "no warehouse yet";
+    dialog->lcbWHouseOut->SetKeyValue(MainStore);
+    // The change of warehouse offered the fill, and Yes took the stock: no screws.
+    ASSERT_EQ(dialog->mdDet->recordCount(), 2);
+    EXPECT_EQ(cell(*dialog, Bolt, "colAmount"), QStringLiteral("5.5"));
+    EXPECT_EQ(cell(*dialog, Bolt, "colRealAmount"), QStringLiteral("5.5"));
+    EXPECT_EQ(cell(*dialog, Nut, "colPrice"), QStringLiteral("2"));
+    EXPECT_EQ(dialog->txtDiffSum->text(), QStringLiteral("0.00"));
+
+    typeInto(*dialog, Nut, "colRealAmount", QStringLiteral("7.1234"));
+    typeInto(*dialog, Nut, "colRealPrice", QStringLiteral("2.5"));
+    EXPECT_EQ(cell(*dialog, Nut, "colDiff"), QStringLiteral("-2.8766"));
+    EXPECT_EQ(dialog->txtSum->text(), QStringLiteral("36.50"));
+    EXPECT_EQ(dialog->txtSumReal->text(), QStringLiteral("34.31"));
+    EXPECT_EQ(dialog->txtDiffSum->text(), QStringLiteral("-2.19"));
+    EXPECT_TRUE(dialog->PosModified);
+    // The book values cannot be typed over.
+    TdnDBGrid &grid = *dialog->dbgWaybillDet;
+    grid.setCurrentIndex(grid.model()->index(rowOf(*dialog, Nut), grid.sectionOf(QStringLiteral("colAmount"))));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+
+    dialog->lcbChairman->SetKeyValue(Chairman);
+    dialog->lcbPerson2->SetKeyValue(Member);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    const int id = dialog->ID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(storedPositions(id), (QList<Stored>{{Nut, 10, 2, 7.1234, 2.5}, {Bolt, 5.5, 3, 5.5, 3}}));
+    EXPECT_EQ(valueOf(QStringLiteral("select cast(discount as varchar(30)) from waybilldet where wbillid = %1 and matid = %2")
+                          .arg(id)
+                          .arg(Nut))
+                  .toString(),
+              QStringLiteral("7.1234"));
+    EXPECT_EQ(valueOf(QStringLiteral("select list(num || ':' || kaid) from wocommission where wbillid = %1").arg(id)).toString(),
+              QStringLiteral("0:%1,2:%2").arg(Chairman).arg(Member));
+    EXPECT_EQ(valueOf(QStringLiteral("select sourcewid from waybillmove where wbillid = %1").arg(id)).toInt(), MainStore);
+    EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 0);
+
+    // Opened again, it shows what was stored; a save that leaves the
+    // positions alone keeps their ids, and a cleared member loses the row.
+    auto again = editor();
+    again->setid(id);
+    EXPECT_EQ(again->lcbWHouseOut->KeyValue(), MainStore);
+    EXPECT_EQ(again->lcbPerson2->KeyValue(), Member);
+    EXPECT_EQ(cell(*again, Nut, "colRealAmount"), QStringLiteral("7.1234"));
+    const QVariant posids = valueOf(QStringLiteral("select list(posid) from waybilldet where wbillid = %1").arg(id));
+    again->lcbPerson2->SetKeyValue(0);
+    again->edReason->setText(QStringLiteral("   "));
+    QTest::mouseClick(again->btnOK, Qt::LeftButton);
+    EXPECT_EQ(valueOf(QStringLiteral("select list(posid) from waybilldet where wbillid = %1").arg(id)), posids);
+    EXPECT_EQ(valueOf(QStringLiteral("select count(*) from wocommission where wbillid = %1").arg(id)).toInt(), 1);
+    EXPECT_TRUE(valueOf(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(id)).isNull());
+}
+
+TEST_F(InventoryTest, NoFillWithoutAWarehouseAndNoneWhenTheUserSaysNo)
+{
+    auto dialog = editor();
+    dialog->setid(0);
+    dialog->aGetRestsFromWH->trigger();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("NoWHSelected")));
+    EXPECT_TRUE(dialog->mdDet->isEmpty());
+    answer(mrNo);
+    dialog->lcbWHouseOut->SetKeyValue(MainStore);
+    EXPECT_TRUE(dialog->mdDet->isEmpty());
+    EXPECT_TRUE(dialog->btnOK->isEnabled());
+}
+
+TEST_F(InventoryTest, CancelGivesTheReservedNumberBackOnlyWhileItIsTheLast)
+{
+    auto first = editor();
+    first->setid(0);
+    const int reserved = first->ReservedNum;
+    ASSERT_GT(reserved, 0);
+    first->reject();
+    auto second = editor();
+    second->setid(0);
+    EXPECT_EQ(second->ReservedNum, reserved) << "the number went back";
+    auto third = editor();
+    third->setid(0);
+    second->reject();
+    auto fourth = editor();
+    fourth->setid(0);
+    EXPECT_EQ(fourth->ReservedNum, third->ReservedNum + 1) << "a number taken since stays used";
+    fourth->reject();
+    third->reject();
+}
+
+TEST_F(InventoryTest, PositionEditorAddsAndChangesRowsOfTheTable)
+{
+    auto dialog = editor();
+    dialog->setid(0);
+    answer(mrNo);
+    dialog->lcbWHouseOut->SetKeyValue(MainStore);
+    {
+        const ModalAnswererScope user([](QDialog &shown) {
+            auto &pos = dynamic_cast<TfrmEditInvPos &>(shown);
+            EXPECT_FALSE(pos.btnOK->isEnabled());
+            pos.edMat->SetID(Bolt);
+            EXPECT_EQ(pos.stRemain->text(), QStringLiteral("5.5"));
+            EXPECT_EQ(pos.txtPrice->text(), QStringLiteral("3"));
+            pos.edAmount->selectAll();
+            QTest::keyClicks(pos.edAmount, QStringLiteral("6.25"));
+            EXPECT_EQ(pos.txtDiff->text(), QLocale().toString(0.75));
+            EXPECT_EQ(pos.txtSummDiff->text(), QStringLiteral("2.25"));
+            // Apply writes the row and starts over for the next position.
+            QTest::mouseClick(pos.btnApply, Qt::LeftButton);
+            EXPECT_EQ(pos.edMat->GetID(), 0);
+            pos.edMat->SetID(Screw);
+            EXPECT_EQ(pos.stRemain->text(), QStringLiteral("0"));
+            pos.edAmount->setText(QStringLiteral("not a number"));
+            QTest::mouseClick(pos.btnOK, Qt::LeftButton);
+        });
+        dialog->aCIns->trigger();
+    }
+    ASSERT_EQ(dialog->mdDet->recordCount(), 2);
+    const auto value = [&](int matid, QStringView field) {
+        return dialog->mdDet->valueAt(rowOf(*dialog, matid), dialog->mdDet->fieldByName(field)->index());
+    };
+    EXPECT_DOUBLE_EQ(value(Bolt, u"discount").toDouble(), 6.25);
+    EXPECT_DOUBLE_EQ(value(Bolt, u"amount").toDouble(), 5.5);
+    EXPECT_DOUBLE_EQ(value(Screw, u"discount").toDouble(), 0);
+    EXPECT_EQ(value(Bolt, u"posid").toInt(), -1);
+    EXPECT_EQ(value(Screw, u"posid").toInt(), -2);
+    EXPECT_EQ(dialog->txtDiffSum->text(), QStringLiteral("2.25"));
+
+    // Editing a row shows its stored real price after the book one, and keeps the row's id.
+    dialog->mdDet->setRecNo(rowOf(*dialog, Bolt) + 1);
+    dialog->mdDet->edit();
+    dialog->mdDet->fieldByName(u"nds")->setAsFloat(3.75);
+    dialog->mdDet->post();
+    {
+        const ModalAnswererScope user([](QDialog &shown) {
+            auto &pos = dynamic_cast<TfrmEditInvPos &>(shown);
+            EXPECT_EQ(pos.edMat->GetID(), Bolt);
+            EXPECT_DOUBLE_EQ(pos.edRealPrice->Value(), 3.75);
+            EXPECT_DOUBLE_EQ(pos.edAmount->Value(), 6.25);
+            pos.edAmount->setText(QStringLiteral("5"));
+            QTest::mouseClick(pos.btnOK, Qt::LeftButton);
+        });
+        dialog->aCUpd->trigger();
+    }
+    ASSERT_EQ(dialog->mdDet->recordCount(), 2);
+    EXPECT_DOUBLE_EQ(value(Bolt, u"discount").toDouble(), 5);
+    EXPECT_EQ(value(Bolt, u"posid").toInt(), -1);
+}
+
+TEST_F(InventoryTest, JournalPostsAndUnpostsWithThePostRightOnly)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    TfmInventory &list = openJournal();
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_EQ(list.grdMain->model()->index(list.cdsMain->recNo() - 1, list.grdMain->sectionOf(QStringLiteral("colName")))
+                  .data()
+                  .toString(),
+              valueOf(QStringLiteral("select name from warehouse where wid = %1").arg(MainStore)).toString());
+    EXPECT_FALSE(list.aMakeWriteOff->isEnabled()) << "not posted";
+    list.aCheck->trigger();
+    EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 1);
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_TRUE(list.IsCurrentPosted());
+    EXPECT_TRUE(list.aMakeWBRest->isEnabled());
+    list.aCheck->trigger();
+    EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 0);
+
+    // A storekeeper without the post right finds the command off, and the
+    // database refuses a client that asks anyway.
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_FALSE(list.aCheck->isEnabled());
+    messages.clear();
+    list.DoCheck(0);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("Common"), QStringLiteral("CantPost")));
+    EXPECT_THROW(RunInTransaction(own(), [&] {
+                     ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
+                 }),
+                 std::exception);
+    EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 0);
+}
+
+TEST_F(InventoryTest, ADocumentMadeFromAnInventoryKeepsItPostedAndIsMadeOnce)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    const auto link = [&](int wbillid) {
+        RunInTransaction(own(), [&] {
+            ExecuteProvider(own(), QStringLiteral("pDocsRel_Inv_WBRest_Ins"),
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("invid"), id}});
+        });
+    };
+    const auto newDocument = [&](int wtype) {
+        const int wbillid = GetMaxID(own(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+        RunInTransaction(own(), [&] {
+            ExecuteProvider(own(), QStringLiteral("pWaybill_Ins"),
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("num"), QString::number(wbillid)},
+                             {QStringLiteral("defnum"), 0}, {QStringLiteral("ondate"), WorkDay},
+                             {QStringLiteral("checked"), 0}, {QStringLiteral("wtype"), wtype},
+                             {QStringLiteral("deleted"), 0}, {QStringLiteral("summall"), 0}});
+        });
+        return wbillid;
+    };
+    const int writeOff = newDocument(MadeWriteOff);
+    EXPECT_THROW(link(writeOff), std::exception) << "made from an unposted inventory";
+    RunInTransaction(own(), [&] {
+        ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
+    });
+    EXPECT_THROW(link(newDocument(SeedBuilder::Incoming)), std::exception) << "an incoming waybill is not made from it";
+    link(writeOff);
+    EXPECT_THROW(link(newDocument(MadeWriteOff)), std::exception) << "a second write-off";
+    link(newDocument(MadeOpeningBalance));
+
+    TfmInventory &list = openJournal();
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_TRUE(list.HasMadeDoc(id, MadeWriteOff));
+    EXPECT_TRUE(list.HasMadeDoc(id, MadeOpeningBalance));
+    messages.clear();
+    list.aCheck->trigger();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("DocRelExist")));
+    list.aMakeWriteOff->setEnabled(true);
+    list.aMakeWriteOff->trigger();
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("WriteOffExist")));
+    // The database keeps it posted, whatever a client asks.
+    EXPECT_THROW(RunInTransaction(own(), [&] {
+                     ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set0"), {{QStringLiteral("wbillid"), id}});
+                 }),
+                 std::exception);
+    EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(id)).toInt(), 1);
+}
+
+TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    RunInTransaction(own(), [&] {
+        ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
+    });
+    TfmInventory &list = openJournal();
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    ASSERT_TRUE(list.aMakeWBRest->isEnabled());
+    int made = 0;
+    {
+        const ModalAnswererScope user([&made](QDialog &shown) {
+            // The surplus of bolts, in the warehouse the user chooses.
+            auto &rest = dynamic_cast<TfrmEditWBRest &>(shown);
+            EXPECT_EQ(rest.Doc.mdDet.recordCount(), 1);
+            rest.lcbWH->SetID(MainStore);
+            // Its commands follow the input once the update interval is over.
+            rest.requestActionUpdate();
+            QTest::qWait(250);
+            ASSERT_TRUE(rest.btnOK->isEnabled());
+            QTest::mouseClick(rest.btnOK, Qt::LeftButton);
+            made = rest.ID;
+        });
+        list.aMakeWBRest->trigger();
+    }
+    ASSERT_GT(made, 0) << (messages.isEmpty() ? std::string() : messages.last().text.toStdString());
+    EXPECT_TRUE(list.HasMadeDoc(id, MadeOpeningBalance));
+    EXPECT_FALSE(list.HasMadeDoc(id, MadeWriteOff));
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    list.aMakeWBRest->trigger();
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("WBRestExist")));
+}
+
+} // namespace
