@@ -45,6 +45,10 @@
 
 namespace {
 
+// The information rows of the chairman and the three members, in the order
+// the inspector shows its rows.
+const char *const CommissionRows[]{"irKAFullName", "irKAPhone", "irFax", "irKAAdress"};
+
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
@@ -265,7 +269,6 @@ void TfmInventory::RefreshInfo()
 
 void TfmInventory::GetCommission()
 {
-    const char *rows[]{"irKAFullName", "irKAAdress", "irKAPhone", "irFax"};
     QStringList names(4);
     if (const int id = currentValue(u"wbillid").toInt(); id > 0) {
         const auto commission =
@@ -277,7 +280,7 @@ void TfmInventory::GetCommission()
         }
     }
     for (int role = 0; role < 4; ++role)
-        SetDetailsText(*inspMain, QLatin1StringView(rows[role]), names[role], 1);
+        SetDetailsText(*inspMain, QLatin1StringView(CommissionRows[role]), names[role], 1);
 }
 
 void TfmInventory::CalcDetailFields(TDataSet &row)
@@ -429,10 +432,9 @@ void TfmInventory::SetCaptions()
     caption(grdDet, "colSummCurr", lang(Own, "Sum"));
     SetDetailsText(*inspMain, QStringLiteral("irPerson"), lang(Waybill, "WHouse"), 0);
     SetDetailsText(*inspMain, QStringLiteral("irKAgent"), lang(Own, "Comission"), 0);
-    const std::pair<const char *, const char *> members[]{
-        {"irKAFullName", "Chairman"}, {"irKAAdress", "Person1"}, {"irKAPhone", "Person2"}, {"irFax", "Person3"}};
-    for (const auto &[row, key] : members)
-        SetDetailsText(*inspMain, QLatin1StringView(row), lang(Own, key), 0);
+    const char *const memberKeys[]{"Chairman", "Person1", "Person2", "Person3"};
+    for (int role = 0; role < 4; ++role)
+        SetDetailsText(*inspMain, QLatin1StringView(CommissionRows[role]), lang(Own, memberKeys[role]), 0);
     const QString base = Profile().BaseCurrShortName;
     lTot->setText(lang(Own, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
     lTotNDS->setText(lang(Own, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
