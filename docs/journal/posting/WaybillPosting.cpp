@@ -148,10 +148,7 @@ WaybillPosting::Outcome WaybillPosting::postIncoming()
 
 WaybillPosting::Outcome WaybillPosting::unpostIncoming(bool editing)
 {
-    if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
-        || !confirmUnposting(editing))
-        return Outcome::Unchanged;
-    return switchState(false, [this] { switchArrivals(false); });
+    return unpostArrived(editing, [this] { switchArrivals(false); });
 }
 
 // Only a waybill whose every position is covered by reservations is posted;
@@ -205,10 +202,7 @@ WaybillPosting::Outcome WaybillPosting::postMovement()
 
 WaybillPosting::Outcome WaybillPosting::unpostMovement(bool editing)
 {
-    if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
-        || !confirmUnposting(editing))
-        return Outcome::Unchanged;
-    return switchState(false, [this] { switchIssues(false); });
+    return unpostArrived(editing, [this] { switchIssues(false); });
 }
 
 // Nothing that a write-off or a return to a supplier issued comes back into
@@ -236,10 +230,17 @@ WaybillPosting::Outcome WaybillPosting::postReturn()
 // Later documents that took the returned goods keep the return posted.
 WaybillPosting::Outcome WaybillPosting::unpostReturn(bool editing)
 {
+    return unpostArrived(editing, [this] { ReturnArrivals::SendUnposting(m_connection, m_waybill.wbillid); });
+}
+
+// A document whose goods arrived somewhere stays posted while later
+// documents took them.
+WaybillPosting::Outcome WaybillPosting::unpostArrived(bool editing, const std::function<void()> &stockCalls)
+{
     if (!hasNoDependents(QStringLiteral("pWayBill_CheckOut1"), QStringLiteral("pWayBill_CheckOut"))
         || !confirmUnposting(editing))
         return Outcome::Unchanged;
-    return switchState(false, [this] { ReturnArrivals::SendUnposting(m_connection, m_waybill.wbillid); });
+    return switchState(false, stockCalls);
 }
 
 // The stock calls, then the posted mark, in one transaction; after its commit

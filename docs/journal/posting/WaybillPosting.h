@@ -105,6 +105,7 @@ private:
     Outcome unpostIssues(bool editing);
     Outcome postReturn();
     Outcome unpostReturn(bool editing);
+    Outcome unpostArrived(bool editing, const std::function<void()> &stockCalls);
     Outcome switchState(bool posting, const std::function<void()> &stockCalls);
     void switchArrivals(bool posting);
     void switchIssues(bool posting);
