@@ -5,13 +5,14 @@
    opening balance of the surpluses (5) are made from a posted inventory, each
    at most once, and linked to it in docsrel (docid the document made,
    rdocid the inventory). While such a document exists the inventory stays
-   posted. The movement and commission rows are written with the session
+   posted and its positions stay as they were counted. The movement and commission rows are written with the session
    user's rights on the journal of their document, as the headers are. */
 
 create exception e_inv_docs_made 'Inventory @1 cannot be posted or unposted: a document was made from it';
 create exception e_inv_not_posted 'Inventory @1 is not posted';
 create exception e_inv_doc_made_already 'A document of kind @1 was made from inventory @2 already';
 create exception e_inv_doc_kind 'Document @1 cannot be made from an inventory';
+create exception e_inv_positions_made 'The positions of inventory @1 cannot change: a document was made from it';
 
 set term ^ ;
 
@@ -85,6 +86,27 @@ create trigger trg_waybilllist_inv_made for waybilllist active before update pos
 begin
   if (old.wtype = 7 and new.checked is distinct from old.checked and fn_inv_docs_made(old.wbillid)) then
     exception e_inv_docs_made using (coalesce(old.num, old.wbillid));
+end^
+
+/* The positions of an inventory that documents were made from are neither
+   added, changed nor removed: the documents took their figures from them. */
+create trigger trg_waybilldet_inv_made for waybilldet active before insert or update or delete position 2 as
+declare wbillid integer;
+declare invnum varchar(20);
+begin
+  if (deleting) then
+    wbillid = old.wbillid;
+  else
+    wbillid = new.wbillid;
+  if (updating and new.wbillid = old.wbillid and new.matid = old.matid and new.wid is not distinct from old.wid
+      and new.amount is not distinct from old.amount and new.price is not distinct from old.price
+      and new.discount is not distinct from old.discount and new.nds is not distinct from old.nds) then
+    exit;
+  if (fn_inv_docs_made(wbillid)) then
+  begin
+    select coalesce(w.num, w.wbillid) from waybilllist w where w.wbillid = :wbillid into :invnum;
+    exception e_inv_positions_made using (invnum);
+  end
 end^
 
 set term ; ^

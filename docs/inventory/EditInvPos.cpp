@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,12 +65,13 @@ TfrmEditInvPos::TfrmEditInvPos(QWidget *parent)
       stRemain(figure(panMain, "stRemain")), txtPrice(figure(panMain, "txtPrice")), txtDiff(figure(panMain, "txtDiff")),
       txtDiffSum(figure(panMain, "txtDiffSum")), txtSummDiff(figure(panMain, "txtSummDiff")),
       txtSum(figure(panMain, "txtSum")), txtRealSum(figure(panMain, "txtRealSum")),
-      stMeasureName(newLabel(panMain, "stMeasureName")), stM2(newLabel(panMain, "stM2")), stM3(newLabel(panMain, "stM3")),
-      lMatEx(newLabel(panMain, "lMatEx"))
+      stMeasureName(newLabel(panMain, "stMeasureName")), stM2(newLabel(panMain, "stM2")), stM3(newLabel(panMain, "stM3"))
 {
     setObjectName(QStringLiteral("frmEditInvPos"));
     edMat->setAllowZeroRest(true);
     edMat->setShowCaptions(true);
+    // The search edit lays its parts out itself: the layout must keep its height.
+    edMat->setMinimumHeight(edMat->height());
     edMat->LoadFromRegistry(DornaKey + u'\\' + objectName());
     auto *btnInfo = newReferenceButton(panToolBar, "btnInfo");
     auto *btnMove = newReferenceButton(panToolBar, "btnMove");
@@ -120,7 +122,6 @@ TfrmEditInvPos::TfrmEditInvPos(QWidget *parent)
     line("lSummDiff", txtSummDiff, currency("txtSumDiffCurr"));
     grid->setColumnStretch(1, 1);
     auto *body = new QVBoxLayout(panMain);
-    body->addWidget(lMatEx);
     body->addWidget(edMat);
     body->addLayout(grid);
     body->addStretch(1);
@@ -190,7 +191,7 @@ void TfrmEditInvPos::showEvent(QShowEvent *event)
 void TfrmEditInvPos::edMatChange()
 {
     const TvtMatSearchEdit::Values &goods = edMat->values();
-    lMatEx->setText(goods.matid > 0 ? QStringLiteral(": ") + goods.name : QString());
+    showTitle();
     for (QLabel *measure : {stMeasureName, stM2, stM3})
         measure->setText(goods.msrname);
     BookAmount = 0;
@@ -210,6 +211,24 @@ void TfrmEditInvPos::edMatChange()
     edRealPrice->setValue(BookPrice);
     CalcSummary();
     ActionListUpdate();
+}
+
+// The goods chosen follow the caption the opener gave, as the other position editors show them.
+void TfrmEditInvPos::showTitle()
+{
+    const QScopedValueRollback titling(m_titling, true);
+    const QString goods = edMat->GetID() > 0 ? edMat->values().name : QString();
+    setWindowTitle(goods.isEmpty() || m_caption.isEmpty() ? m_caption + goods : m_caption + QStringLiteral(": ") + goods);
+}
+
+bool TfrmEditInvPos::event(QEvent *event)
+{
+    const bool handled = TBaseDlg::event(event);
+    if (event->type() == QEvent::WindowTitleChange && !m_titling) {
+        m_caption = windowTitle();
+        showTitle();
+    }
+    return handled;
 }
 
 void TfrmEditInvPos::CalcSummary()

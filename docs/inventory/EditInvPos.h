@@ -33,7 +33,6 @@ public:
     QLabel *stMeasureName;
     QLabel *stM2;
     QLabel *stM3;
-    QLabel *lMatEx;
 
     // The book values of the goods chosen.
     double BookAmount = 0;
@@ -59,14 +58,19 @@ protected:
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void edMatChange();
     void CalcSummary();
+    void showTitle();
     void writeRow();
     void showGoods(const QString &className, const QString &parentName, bool readOnly);
 
     TDataSet *m_table = nullptr;
     int m_wid = 0;
     int m_editID = 0;
+    // The caption the opener gave, before the goods name is added to it.
+    QString m_caption;
+    bool m_titling = false;
 };

@@ -55,6 +55,7 @@ namespace {
 
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
+const QString Own = QStringLiteral("fmInventory");
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 constexpr int InventoryKind = 7;
 constexpr int InventorySettings = 11;
@@ -934,7 +935,15 @@ void TfrmEditInventory::ActionListUpdate()
 bool TfrmEditInventory::CheckInput()
 {
     mdDet->checkBrowseMode();
-    return aOK->isEnabled();
+    if (!aOK->isEnabled())
+        return false;
+    // The write-off and opening balance made from a stored inventory took their figures from its positions.
+    if (PosModified && ID > 0
+        && !OpenProvider(Connection(), QStringLiteral("pInv_MadeDocs"), {{QStringLiteral("wbillid"), ID}})->isEmpty()) {
+        ShowMessageDlg(lang(Own, "PosDocRelExist"), mdkError, mdbOk);
+        return false;
+    }
+    return true;
 }
 
 void TfrmEditInventory::WriteRecord(int id, bool isNew)

@@ -409,6 +409,10 @@ void TfmInventory::UpdateActionList()
 
 void TfmInventory::SetCaptions()
 {
+    // An inventory has no partner: the third field is its warehouse.
+    FindFields = {{lang(Waybill, "FiltNum"), QStringLiteral("num"), 1},
+                  {lang(Waybill, "FiltDate"), QStringLiteral("ondate"), 2},
+                  {lang(Waybill, "WHouse"), QStringLiteral("whname"), 3}};
     TfmBaseWBDoc::SetCaptions();
     const QString title = lang(Own, "TitleInv");
     setWindowTitle(title);

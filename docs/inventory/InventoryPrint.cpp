@@ -26,6 +26,7 @@ double number(const TDataSet &rows, QStringView field)
 bool PrintInventorySheet(const InventorySheet &sheet, const TDataSet &positions)
 {
     TMemoryDataSet mdReport;
+    mdReport.setObjectName(QStringLiteral("mdReport"));
     mdReport.copyFrom(positions);
     if (mdReport.isEmpty())
         return false;

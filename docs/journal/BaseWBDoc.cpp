@@ -958,6 +958,39 @@ bool TfmBaseWBDoc::IsCurrentPositionCorrectable() const
            && currentPosValue(u"archived").toInt() != 1 && GetUserAccessByClass(RightsClass(), arModify);
 }
 
+// ---- finding on the server ---------------------------------------------------------
+
+void TfmBaseWBDoc::FindOnServer(TdnClientDataSet &found, const QString &provider, const QString &text,
+                                quint8 locateType)
+{
+    FindParams.NotFound = false;
+    if (text != FindStr || found.providerName() != provider) {
+        found.close();
+        found.setConnection(&Connection());
+        found.setProviderName(provider);
+        found.Macros().clear();
+        found.Macros().createParam(TFieldType::String, QStringLiteral("match")).setAsString(ServerMatchWord(locateType));
+        found.params().clear();
+        found.params().createParam(TFieldType::String, QStringLiteral("text")).setAsString(text);
+        if (!text.isEmpty())
+            found.open();
+    }
+    SetFindStr(text);
+    if (text.isEmpty()) {
+        FindParams.LastFound.clear();
+    } else if (!found.isActive() || found.eof()) {
+        FindParams.NotFound = true;
+        emit WMSearchFailed();
+    } else {
+        pcMain->setCurrentIndex(pgPositions);
+        const TField *posid = found.findField(u"posid");
+        DoLocate(found.fieldByName(u"docid")->asInteger(), posid ? posid->asInteger() : 0);
+        FindParams.LastFound = FindStr.left(FrameFindParams::MaxTextLength);
+        found.next();
+    }
+    DoRefreshFindParams();
+}
+
 // ---- printing, linked documents, information -----------------------------------
 
 void TfmBaseWBDoc::DoPrint(int)

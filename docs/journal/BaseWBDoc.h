@@ -153,6 +153,13 @@ protected:
     // Whether that may be done: a goods position that is not archived, and
     // the user has the modify right on the journal.
     bool IsCurrentPositionCorrectable() const;
+    // A find on what the list does not hold (serial numbers, warranty cards):
+    // `provider` answers the documents (docid) and positions (posid) whose
+    // values begin with, equal or contain `text` (its macro "match"), the text
+    // bound as a value. The answer is kept in `found` while the text stays, so
+    // that each find of the same text shows the next document; after the last
+    // one the host is told that the search failed.
+    void FindOnServer(TdnClientDataSet &found, const QString &provider, const QString &text, quint8 locateType);
 
     // A command of the frame named `name`, its shortcuts working inside it.
     static QAction *frameAction(QWidget *owner, const char *name);

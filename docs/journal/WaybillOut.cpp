@@ -382,45 +382,14 @@ QString TfmWaybillOut::findProviderOf(const QString &fieldName) const
     return {};
 }
 
-// A serial number or warranty card is looked for on the server, the typed text
-// bound as a value; each find with the same text goes to the next document.
+// A serial number or warranty card is looked for on the server.
 void TfmWaybillOut::DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward)
 {
     const QString provider = findProviderOf(fieldName);
-    if (provider.isEmpty()) {
+    if (provider.isEmpty())
         TfmBaseWBDoc::DoFind(fieldName, text, locateType, forward);
-        return;
-    }
-    FindParams.NotFound = false;
-    if (text != FindStr || cdsFind->providerName() != provider) {
-        cdsFind->close();
-        cdsFind->setProviderName(provider);
-        cdsFind->Macros().clear();
-        cdsFind->Macros().createParam(TFieldType::String, QStringLiteral("match")).setAsString(ServerMatchWord(locateType));
-        cdsFind->params().clear();
-        cdsFind->params().createParam(TFieldType::String, QStringLiteral("text")).setAsString(text);
-        if (!text.isEmpty())
-            cdsFind->open();
-    }
-    SetFindStr(text);
-    if (text.isEmpty()) {
-        FindParams.LastFound.clear();
-    } else if (!cdsFind->isActive() || cdsFind->eof()) {
-        FindParams.NotFound = true;
-        emit WMSearchFailed();
-    } else {
-        showFoundDocument();
-        FindParams.LastFound = FindStr.left(FrameFindParams::MaxTextLength);
-        cdsFind->next();
-    }
-    DoRefreshFindParams();
-}
-
-void TfmWaybillOut::showFoundDocument()
-{
-    pcMain->setCurrentIndex(pgPositions);
-    const TField *posid = cdsFind->findField(u"posid");
-    DoLocate(cdsFind->fieldByName(u"docid")->asInteger(), posid ? posid->asInteger() : 0);
+    else
+        FindOnServer(*cdsFind, provider, text, locateType);
 }
 
 // ---- deleting -----------------------------------------------------------------------

@@ -67,7 +67,6 @@ private:
     QList<GridColumn> positionColumns() const;
     QString enterpriseName(const QVariant &entid) const;
     QString findProviderOf(const QString &fieldName) const;
-    void showFoundDocument();
 
     // The positions' columns of the base, before this journal's own.
     QList<GridColumn> m_basePositionColumns;

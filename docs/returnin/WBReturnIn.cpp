@@ -1,6 +1,7 @@
 #include "docs/returnin/WBReturnIn.h"
 
 #include "common/LangText.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -18,6 +19,7 @@
 namespace {
 
 const QString Editor = QStringLiteral("TfrmEditWBReturnIn");
+const QString SerialField = QStringLiteral("serialno");
 constexpr int CustomerReturn = 6;
 // The printed form of a return from a customer (TxRepKind).
 constexpr int CustomerReturnForm = 10;
@@ -36,8 +38,9 @@ QString waybillText(const char *key)
 
 } // namespace
 
-TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent)
+TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(new TdnClientDataSet(this))
 {
+    cdsFind->setObjectName(QStringLiteral("cdsFind"));
     setObjectName(QStringLiteral("fmWBReturnIn"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
@@ -95,6 +98,15 @@ void TfmWBReturnIn::CalcFields(TDataSet &row)
     const ProfileDocSettings &numbering = Profile().docSettings(ReturnDocSettings);
     row.fieldByName(u"numex")->setValue(
         DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
+}
+
+// A serial number is looked for on the server, in the positions of the returns.
+void TfmWBReturnIn::DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward)
+{
+    if (fieldName == SerialField)
+        FindOnServer(*cdsFind, QStringLiteral("pRetIn_FindSerial"), text, locateType);
+    else
+        TfmBaseWBDoc::DoFind(fieldName, text, locateType, forward);
 }
 
 // ---- positions ----------------------------------------------------------------------
@@ -155,7 +167,8 @@ void TfmWBReturnIn::SetCaptions()
 {
     FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
                   {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
-                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3}};
+                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
+                  {waybillText("SerialD"), SerialField, 4}};
     TfmBaseWBDoc::SetCaptions();
     const QString title = waybillText("TitleRetIn");
     setWindowTitle(title);

@@ -7,7 +7,8 @@
 // it gives back. Posting brings every returned position back into stock as a
 // new batch, which find-in-stock shows; unposting takes them out again while
 // no later document took them. New, properties and copy open the return
-// editor, when this build has it.
+// editor, when this build has it. A return is found by a serial number it
+// gives back.
 class TfmWBReturnIn : public TfmBaseWBDoc
 {
     Q_OBJECT
@@ -15,8 +16,12 @@ public:
     explicit TfmWBReturnIn(QWidget *parent = nullptr);
     ~TfmWBReturnIn() override;
 
+    // The positions of the last serial number find, kept while its text stays.
+    TdnClientDataSet *cdsFind;
+
     void DoOpen(const QVariant &param) override;
     void DoCheck(int param) override;
+    void DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward) override;
     void SetCaptions() override;
     void UpdateActionList() override;
 

@@ -19,6 +19,8 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/editors/EditorControls.h"
 #include "docs/model/DocPosTable.h"
+#include "docs/print/WaybillInPrint.h"
+#include "docs/rules/DocTotals.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -124,6 +126,7 @@ void TfrmEditWBRest::buildActions()
     connect(aCUpd, &QAction::triggered, this, &TfrmEditWBRest::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWBRest::aCDelExecute);
     connect(aPersonsRef, &QAction::triggered, this, reporting(&TfrmEditWBRest::aPersonsRefExecute));
+    connect(aPrint, &QAction::triggered, this, reporting(&TfrmEditWBRest::aPrintExecute));
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aFindActivate, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
     connect(aColParams, &QAction::triggered, aShowGridOptions, &QAction::trigger);
@@ -304,7 +307,7 @@ void TfrmEditWBRest::SetCaptions()
     lTotNDSOut->setText(labelText("outNDS"));
     lTotNDS->setText(labelText("NDS"));
     lTot->setText(labelText("withNDS"));
-    aPrint->setToolTip(text("Common", "NotInBuild"));
+    aPrint->setToolTip(waybillText("PrintWB"));
     if (!ParentName.isEmpty())
         setWindowTitle(GetLangText(ParentName, ID > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
 }
@@ -503,6 +506,29 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
 void TfrmEditWBRest::GetSummAll()
 {
     showTotals(m_positions.GetSummAll());
+}
+
+// The opening balance as the dialog shows it, saved or not: the prices as
+// entered, in the order of the grid.
+void TfrmEditWBRest::aPrintExecute()
+{
+    if (positionsEmpty())
+        return;
+    const DocTotals totals = m_positions.GetSummAll();
+    WaybillInPrintSettings settings = WaybillInPrintSettings::FromSession();
+    settings.printType = 1;
+    settings.sortField = 0;
+    settings.templateName = QStringLiteral("Waybill_Rest.frf");
+    WaybillInPrint(Doc,
+                   {.docnum = edNum1->text(),
+                    .docdate = edDate->date(),
+                    .ent = Profile().CurrentEntInfo,
+                    .rate = Rate,
+                    .reason = edReason->text(),
+                    .sumall = totals.SummAll,
+                    .sumnds = totals.SummNDS},
+                   settings)
+        .Print();
 }
 
 void TfrmEditWBRest::UpdatePos()
@@ -709,8 +735,7 @@ void TfrmEditWBRest::ActionListUpdate()
     aCDel->setEnabled(!empty);
     aCUpd->setEnabled(!empty && selectedCount() == 1);
     aSetRate->setEnabled(documentCurrency() > 0);
-    // The printed form of opening balances is not in this build.
-    aPrint->setEnabled(false);
+    aPrint->setEnabled(!empty);
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
 }
 

@@ -134,6 +134,7 @@ private:
     void aCUpdExecute();
     void aCDelExecute();
     void aPersonsRefExecute();
+    void aPrintExecute();
     void lcbWHChange();
     void prepareGoodsEditor(TfrmEditPosition &editor);
     void positionWritten();

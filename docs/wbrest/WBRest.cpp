@@ -36,6 +36,8 @@ constexpr int OpeningBalance = 5;
 constexpr int OpeningBalanceForm = 6;
 // The document settings of opening balances (ProfDocType).
 constexpr int OpeningBalanceSettings = 8;
+// The main window's warehouse section.
+constexpr quint8 WarehouseSection = 5;
 
 QString lang(const QString &section, const char *key)
 {
@@ -185,6 +187,11 @@ void TfmWBRest::UpdateActionList()
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
     EnableFormCommand(*aPosProps, IsCurrentPositionCorrectable() && !PickMode, QStringLiteral("TfrmEditPosition"));
     UpdateButtonStates();
+}
+
+quint8 TfmWBRest::HistoryViewType() const
+{
+    return WarehouseSection;
 }
 
 void TfmWBRest::SetCaptions()

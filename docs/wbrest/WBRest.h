@@ -21,6 +21,8 @@ public:
     void DoShowFilter() override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    // The history goes back to the journal in the warehouse section.
+    quint8 HistoryViewType() const override;
 
 protected:
     int DocKind() const override;

@@ -515,7 +515,12 @@ void TdnBaseFrame::NotifyChanged()
     if (PickMode || shell.isReplayingHistory())
         return;
     if (TvtFunctionBuffer *history = shell.historyBuffer())
-        history->Add(ListHistoryKind, FunID, Caption(), ClassName(), Tag(), CurrentID, 0);
+        history->Add(HistoryViewType(), FunID, Caption(), ClassName(), Tag(), CurrentID, 0);
+}
+
+quint8 TdnBaseFrame::HistoryViewType() const
+{
+    return ListHistoryKind;
 }
 
 void TdnBaseFrame::SelectRecord() {}

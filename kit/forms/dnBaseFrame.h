@@ -285,6 +285,9 @@ public:
     // Adds the frame to the main window's history, except in a pick window or
     // while the history is replayed.
     virtual void NotifyChanged();
+    // The main window's section (view type) that the frame's history entries
+    // go back to: 1, the list frames', unless a frame says otherwise.
+    virtual quint8 HistoryViewType() const;
     // A pick closed with the confirm button.
     virtual void SelectRecord();
     // The host shows the frame for its function node `nodeId`: a frame it has

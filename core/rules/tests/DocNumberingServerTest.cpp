@@ -279,9 +279,19 @@ const GiveBackCase giveBackCases[] = {
          return t.storeWaybill(801, 1, QString::number(number), 0, 0);
      },
      false},
-    {"a number a stored document carries as its default number stays used", dnkReturnIn, 0,
-     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 6, QStringLiteral("R"), number, 0); },
+    {"a number that only a document's default number equals goes back", dnkWaybillRest, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 5, QStringLiteral("R"), number, 0); },
+     true},
+    {"a number an opening balance carries stays used, whatever its default number", dnkWaybillRest, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & {
+         return t.storeWaybill(804, 5, QString::number(number), 1, 0);
+     },
      false},
+    {"a number carried by a document of another kind goes back", dnkReturnIn, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & {
+         return t.storeWaybill(805, 5, QString::number(number), 0, 0);
+     },
+     true},
     {"an enterprise's number carried between its prefix and suffix stays used", dnkWaybillOut, OwnNorth,
      [](GiveBacks &t, int number) -> TdnSocketConnection & {
          return t.storeWaybill(803, -1, QStringLiteral("N-%1/W").arg(number), 0, OwnNorth);

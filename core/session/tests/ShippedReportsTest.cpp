@@ -180,6 +180,67 @@ void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
     });
 }
 
+// An inventory's count sheet: a shortage of nuts and a surplus of bolts, as
+// the inventory's print binds them.
+void bindInventory(report::Report &report, QObject &owner, Values &values)
+{
+    TMemoryDataSet *mdReport = dataSet(
+        &owner, QStringLiteral("mdReport"),
+        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
+         {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float},
+         {QStringLiteral("discount"), TFieldType::Float}, {QStringLiteral("nds"), TFieldType::Float}},
+        {{QStringLiteral("Counted nuts"), QStringLiteral("pcs"), 10.0, 2.0, 7.0, 2.0},
+         {QStringLiteral("Counted bolts"), QStringLiteral("pcs"), 4.0, 3.0, 6.0, 3.0}});
+    report.setMainDataSet(mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("INV-12")}, {QStringLiteral("docdate"), QStringLiteral("02.05.2024")},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("whname"), QStringLiteral("Cold store")},
+              {QStringLiteral("reason"), QStringLiteral("Year end")}, {QStringLiteral("chairman"), QStringLiteral("Koval")},
+              {QStringLiteral("person1"), QStringLiteral("Melnyk")}, {QStringLiteral("person2"), QString()},
+              {QStringLiteral("person3"), QString()}, {QStringLiteral("propis"), QString()},
+              {QStringLiteral("basecurrname"), QStringLiteral("UAH")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        const QString lower = name.toLower();
+        const auto number = [mdReport](QStringView field) { return mdReport->fieldByName(field)->asFloat(); };
+        const double diffsum = number(u"discount") * number(u"nds") - number(u"amount") * number(u"price");
+        if (lower == u"calcsum")
+            return number(u"amount") * number(u"price");
+        if (lower == u"realsum")
+            return number(u"discount") * number(u"nds");
+        if (lower == u"diffsum")
+            return diffsum;
+        if (lower == u"diffsum1")
+            return std::min(diffsum, 0.0);
+        if (lower == u"diffsum2")
+            return std::max(diffsum, 0.0);
+        if (lower == u"diff")
+            return number(u"discount") - number(u"amount");
+        return answerFrom(values)(name);
+    });
+}
+
+// An opening balance: the goods of two warehouses.
+void bindOpeningBalance(report::Report &report, QObject &owner, Values &values)
+{
+    TMemoryDataSet *mdReport = dataSet(
+        &owner, QStringLiteral("mdReport"),
+        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("whname"), TFieldType::String},
+         {QStringLiteral("msrname"), TFieldType::String}, {QStringLiteral("amount"), TFieldType::Float},
+         {QStringLiteral("price"), TFieldType::Float}},
+        {{QStringLiteral("Found goods 1"), QStringLiteral("Main store"), QStringLiteral("pcs"), 3.0, 4.0},
+         {QStringLiteral("Found goods 2"), QStringLiteral("Back store"), QStringLiteral("pcs"), 2.0, 6.0}});
+    report.setMainDataSet(mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("OB-3")}, {QStringLiteral("docdate"), QDate(2024, 5, 2)},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("reason"), QStringLiteral("Start")},
+              {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}, {QStringLiteral("sumall"), 24.0},
+              {QStringLiteral("sumnds"), 4.0}, {QStringLiteral("propis"), QStringLiteral("twenty-four")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
+            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(name);
+    });
+}
+
 void bindMovementDocument(report::Report &report, QObject &owner, Values &values)
 {
     QList<QVariantList> positions;
@@ -359,6 +420,12 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("Return_Out.frf"), bindReturnDocument,
          {QStringLiteral("RT-7"), QStringLiteral("Sunrise Supply"), QStringLiteral("Returned goods 3"),
           QStringLiteral("Driver Petrov"), QStringLiteral("A-5"), QStringLiteral("60")}},
+        {QStringLiteral("Inv.frf"), bindInventory,
+         {QStringLiteral("INV-12"), QStringLiteral("Cold store"), QStringLiteral("Counted bolts"), QStringLiteral("Koval"),
+          QStringLiteral("Melnyk"), QStringLiteral("UAH")}},
+        {QStringLiteral("Waybill_Rest.frf"), bindOpeningBalance,
+         {QStringLiteral("OB-3"), QStringLiteral("02.05.2024"), QStringLiteral("Back store"), QStringLiteral("Found goods 2"),
+          QStringLiteral("twenty-four")}},
         {QStringLiteral("DocsList.frf"), bindDocsList,
          {QStringLiteral("Documents that use IN-5"), QStringLiteral("#WO-2"), QStringLiteral("Goods of document 1"),
           QStringLiteral("Goods of document 2")}},

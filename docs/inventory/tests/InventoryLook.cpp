@@ -1,6 +1,6 @@
 // Shows the inventory's editor filled from the stock of the main store, with
 // "pos" its position editor on the bolts and with "journal" the journal on a
-// saved inventory, for a person to look at. Built, not run by the tests.
+// saved inventory ("positions": on its positions page), for a person to look at. Built, not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -11,6 +11,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
 #include "kit/search/vtPeriod.h"
+#include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ int main(int argc, char **argv)
     dialog.mdDet->post();
     dialog.lcbChairman->SetKeyValue(Chairman);
     dialog.lcbPerson1->SetKeyValue(Member);
-    if (shown == u"journal") {
+    if (shown == u"journal" || shown == u"positions") {
         dialog.btnOK->click();
         TfmInventory journal;
         journal.SetOnDate(WorkDay);
@@ -48,6 +49,8 @@ int main(int argc, char **argv)
         journal.resize(1100, 700);
         journal.show();
         journal.DoShow();
+        if (shown == u"positions")
+            journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
         return QApplication::exec();
     }
     if (shown == u"pos") {

@@ -12,8 +12,13 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/DisplayFormats.h"
+#include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/Register.h"
@@ -23,6 +28,7 @@
 #include "docs/inventory/InventoryFigures.h"
 #include "docs/inventory/MadeFromInventory.h"
 #include "docs/model/DocModel.h"
+#include "docs/print/tests/PrintedPages.h"
 #include "docs/wbrest/EditWBRest.h"
 #include "kit/search/vtWHouseSearchEdit.h"
 #include "kit/forms/FormRegistry.h"
@@ -32,6 +38,7 @@
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/search/vtPeriod.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -41,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace InventorySeed;
@@ -252,6 +260,34 @@ protected:
         journal->UpdateActionList();
     }
 
+    // A new empty document of kind `wtype` (unposted); its id.
+    int newDocument(int wtype)
+    {
+        const int wbillid = GetMaxID(own(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+        RunInTransaction(own(), [&] {
+            ExecuteProvider(own(), QStringLiteral("pWaybill_Ins"),
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("num"), QString::number(wbillid)},
+                             {QStringLiteral("defnum"), 0}, {QStringLiteral("ondate"), WorkDay},
+                             {QStringLiteral("checked"), 0}, {QStringLiteral("wtype"), wtype},
+                             {QStringLiteral("deleted"), 0}, {QStringLiteral("summall"), 0}});
+        });
+        return wbillid;
+    }
+    // Document `wbillid` was made from inventory `invid`, as its save says.
+    void linkToInventory(int wbillid, int invid)
+    {
+        RunInTransaction(own(), [&] {
+            ExecuteProvider(own(), QStringLiteral("pDocsRel_Inv_WBRest_Ins"),
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("invid"), invid}});
+        });
+    }
+    void post(int wbillid)
+    {
+        RunInTransaction(own(), [&] {
+            ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), wbillid}});
+        });
+    }
+
     std::unique_ptr<TfmInventory> journal;
 };
 
@@ -448,28 +484,10 @@ TEST_F(InventoryTest, ADocumentMadeFromAnInventoryKeepsItPostedAndIsMadeOnce)
 {
     const int id = countedInventory();
     ASSERT_GT(id, 0);
-    const auto link = [&](int wbillid) {
-        RunInTransaction(own(), [&] {
-            ExecuteProvider(own(), QStringLiteral("pDocsRel_Inv_WBRest_Ins"),
-                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("invid"), id}});
-        });
-    };
-    const auto newDocument = [&](int wtype) {
-        const int wbillid = GetMaxID(own(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
-        RunInTransaction(own(), [&] {
-            ExecuteProvider(own(), QStringLiteral("pWaybill_Ins"),
-                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("num"), QString::number(wbillid)},
-                             {QStringLiteral("defnum"), 0}, {QStringLiteral("ondate"), WorkDay},
-                             {QStringLiteral("checked"), 0}, {QStringLiteral("wtype"), wtype},
-                             {QStringLiteral("deleted"), 0}, {QStringLiteral("summall"), 0}});
-        });
-        return wbillid;
-    };
+    const auto link = [&](int wbillid) { linkToInventory(wbillid, id); };
     const int writeOff = newDocument(MadeWriteOff);
     EXPECT_THROW(link(writeOff), std::exception) << "made from an unposted inventory";
-    RunInTransaction(own(), [&] {
-        ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
-    });
+    post(id);
     EXPECT_THROW(link(newDocument(SeedBuilder::Incoming)), std::exception) << "an incoming waybill is not made from it";
     link(writeOff);
     EXPECT_THROW(link(newDocument(MadeWriteOff)), std::exception) << "a second write-off";
@@ -498,9 +516,7 @@ TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
 {
     const int id = countedInventory();
     ASSERT_GT(id, 0);
-    RunInTransaction(own(), [&] {
-        ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
-    });
+    post(id);
     TfmInventory &list = openJournal();
     ASSERT_NO_FATAL_FAILURE(standOn(id));
     ASSERT_TRUE(list.aMakeWBRest->isEnabled());
@@ -526,6 +542,151 @@ TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
     ASSERT_NO_FATAL_FAILURE(standOn(id));
     list.aMakeWBRest->trigger();
     EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("WBRestExist")));
+}
+
+// Once a document was made from it, an inventory's positions stay as they
+// were counted: the editor says so and keeps them, the database refuses a
+// client that writes them anyway, and the header may still change.
+TEST_F(InventoryTest, ThePositionsOfAnInventoryADocumentWasMadeFromStayAsCounted)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    const QList<Stored> counted = storedPositions(id);
+    post(id);
+    linkToInventory(newDocument(MadeWriteOff), id);
+
+    auto dialog = editor();
+    dialog->setid(id);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    typeInto(*dialog, Nut, "colRealAmount", QStringLiteral("9"));
+    messages.clear();
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("PosDocRelExist")));
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open with what was typed";
+    EXPECT_EQ(storedPositions(id), counted);
+
+    dialog = editor();
+    dialog->setid(id);
+    dialog->show();
+    dialog->edReason->setText(QStringLiteral("Recounted"));
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    EXPECT_EQ(valueOf(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(id)).toString(),
+              QStringLiteral("Recounted"));
+
+    const auto positionsWrite = [&](const char *provider, const QList<std::pair<QString, QVariant>> &params) {
+        RunInTransaction(own(), [&] { ExecuteProvider(own(), QString::fromLatin1(provider), params); });
+    };
+    EXPECT_THROW(positionsWrite("pWaybillDet_Del", {{QStringLiteral("wbillid"), id}}), std::exception);
+    EXPECT_THROW(positionsWrite("pWaybillDet_InvIns",
+                                {{QStringLiteral("posid"), GetMaxID(own(), QStringLiteral("waybilldet"),
+                                                                    QStringLiteral("posid"))},
+                                 {QStringLiteral("wbillid"), id}, {QStringLiteral("matid"), Screw},
+                                 {QStringLiteral("wid"), MainStore}, {QStringLiteral("amount"), 0},
+                                 {QStringLiteral("price"), 0}, {QStringLiteral("discount"), 1},
+                                 {QStringLiteral("nds"), 1}, {QStringLiteral("currid"), 1},
+                                 {QStringLiteral("ondate"), WorkDay}, {QStringLiteral("ptypeid"), QVariant()},
+                                 {QStringLiteral("num"), 3}, {QStringLiteral("checked"), 0}}),
+                 std::exception);
+    EXPECT_EQ(storedPositions(id), counted);
+}
+
+// The journal's footer sums the current inventory's positions: the book
+// total and the real one, as the editor shows them.
+TEST_F(InventoryTest, TheJournalsFooterShowsTheBookAndRealTotalsOfThePositions)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    TfmInventory &list = openJournal();
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.cdsDetail->recordCount(), 2);
+    double book = 0;
+    double real = 0;
+    for (const Stored &pos : storedPositions(id)) {
+        book += RoundToDigits(-2, pos.amount * pos.price);
+        real += RoundToDigits(-2, pos.counted * pos.realPrice);
+    }
+    EXPECT_NE(real, 0);
+    EXPECT_EQ(list.stSummDefNDS->text(), formatNumber(book, CurrentDisplayFormats().PriceFormat));
+    EXPECT_EQ(list.stSummDef->text(), formatNumber(real, CurrentDisplayFormats().PriceFormat));
+    EXPECT_TRUE(list.stSummDef->isVisibleTo(&list));
+    EXPECT_TRUE(list.stSummDefNDS->isVisibleTo(&list));
+}
+
+// The find offers the number, the date and the warehouse, which an inventory
+// has in place of a partner; each finds the inventory.
+TEST_F(InventoryTest, TheJournalFindsAnInventoryByNumberDateAndWarehouse)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    const QString num = valueOf(QStringLiteral("select num from waybilllist where wbillid = %1").arg(id)).toString();
+    const QString store = valueOf(QStringLiteral("select name from warehouse where wid = %1").arg(MainStore)).toString();
+    TfmInventory &list = openJournal();
+    QStringList fields;
+    for (const FindField &field : list.FindFields)
+        fields << field.fieldName;
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("num"), QStringLiteral("ondate"), QStringLiteral("whname")}));
+    list.DoFind(QStringLiteral("num"), num, ltWholeValue, true);
+    EXPECT_EQ(list.currentValue(u"wbillid").toInt(), id);
+    list.DoFind(QStringLiteral("whname"), store, ltWholeValue, true);
+    EXPECT_FALSE(list.FindParams.NotFound);
+    EXPECT_EQ(list.currentValue(u"whname").toString(), store);
+}
+
+// The count sheet prints what the editor holds, saved or not; the journal
+// prints the stored inventory the same way.
+TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
+{
+    const int id = countedInventory();
+    ASSERT_GT(id, 0);
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().RepLangIndex = 0;
+    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    const auto printed = [&pdf] {
+        const QString text = pdfText(pdf).simplified();
+        QFile::remove(pdf);
+        return text;
+    };
+    const QString store = valueOf(QStringLiteral("select name from warehouse where wid = %1").arg(MainStore)).toString();
+
+    // What the stock said of nuts and bolts when they were counted: 7.1234 nuts at 2.5 and 6 bolts at 3.
+    double book = 0;
+    for (const Stored &pos : storedPositions(id))
+        book += RoundToDigits(-2, pos.amount * pos.price);
+    const QString money = CurrentDisplayFormats().PriceFormat;
+    const QStringList totals{formatNumber(book, money), formatNumber(35.81, money), formatNumber(35.81 - book, money)};
+
+    auto dialog = editor();
+    dialog->setid(id);
+    dialog->edReason->setText(QStringLiteral("Year end"));
+    dialog->aPrint->trigger();
+    QString text = printed();
+    for (const QString &shown : QStringList{dialog->edNum1->text(), store, QStringLiteral("Year end"), QStringLiteral("Nut"),
+                                            QStringLiteral("Bolt"), QStringLiteral("Chairwoman"), QStringLiteral("17.81"),
+                                            QStringLiteral("18.00")}
+                                    + totals)
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_EQ(dialog->ID, id);
+
+    TfmInventory &list = openJournal();
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    ASSERT_TRUE(list.aPrint->isEnabled());
+    list.aPrint->trigger();
+    text = printed();
+    for (const QString &shown :
+         QStringList{dialog->edNum1->text(), store, QStringLiteral("Nut"), QStringLiteral("Chairwoman")} + totals)
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Year end"))) << "the journal prints what is stored";
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The journal of returns from customers on a real server, driven as a user
 // would: posting and unposting with the balance of the return's own partner,
 // the positions without their arrivals, find-in-stock on the batch posting
-// made, deleting and printing.
+// made, the find by serial number, deleting and printing.
 
 #include "docs/returnin/tests/ReturnInSeed.h"
 #include "testsupport/client/AdminSessionFixture.h"
@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -141,6 +142,44 @@ TEST_F(ReturnInJournalTest, FindInStockGoesToTheBatchThatPostingMade)
     shell.locations.clear();
     list.aFindAtWH->trigger();
     EXPECT_EQ(shell.locations, (QList<ScriptedShell::Location>{{5, QStringLiteral("TfmWMat"), Nut, 622}}));
+}
+
+// A serial number that returns give back finds each return in turn, on the
+// position that gives it back; an incoming batch with a number like it is no
+// return, and the typed text is only ever a value.
+TEST_F(ReturnInJournalTest, FindingASerialNumberGoesThroughTheReturnsThatGiveItBack)
+{
+    adminExecute(*admin, QStringLiteral("insert into serials (sid, posid, serialno) values (9001, 611, 'SN-77-A')"));
+    adminExecute(*admin, QStringLiteral("insert into serials (sid, posid, serialno) values (9002, 621, 'sn-77-b')"));
+    adminExecute(*admin, QStringLiteral("insert into serials (sid, posid, serialno) values (9003, 101, 'SN-77-IN')"));
+    struct Case
+    {
+        const char *text;
+        quint8 locateType;
+        QList<std::pair<int, int>> found;  // return and position, in turn
+    };
+    const Case cases[]{
+        {"SN-77", ltBeginsWith, {{61, 611}, {62, 621}}},
+        {"sn-77-a", ltWholeValue, {{61, 611}}},
+        {"77-B", ltContains, {{62, 621}}},
+        {"77", ltBeginsWith, {}},
+        {"x' or '1'='1", ltContains, {}},
+    };
+    for (const Case &c : cases) {
+        TfmWBReturnIn &list = open();
+        ASSERT_TRUE(std::any_of(list.FindFields.cbegin(), list.FindFields.cend(),
+                                [](const FindField &field) { return field.fieldName == u"serialno"; }));
+        QSignalSpy failed(&list, &TfmWBReturnIn::WMSearchFailed);
+        for (const auto &[wbillid, posid] : c.found) {
+            list.DoFind(QStringLiteral("serialno"), QString::fromUtf8(c.text), c.locateType, true);
+            EXPECT_EQ(list.currentValue(u"wbillid").toInt(), wbillid) << c.text;
+            EXPECT_EQ(list.currentPosValue(u"posid").toInt(), posid) << c.text;
+            EXPECT_EQ(list.pcMain->currentIndex(), TfmBaseWBDoc::pgPositions);
+        }
+        EXPECT_EQ(failed.count(), 0) << c.text;
+        list.DoFind(QStringLiteral("serialno"), QString::fromUtf8(c.text), c.locateType, true);
+        EXPECT_EQ(failed.count(), 1) << c.text << ": no more";
+    }
 }
 
 // The database refuses to delete a posted return; an unposted one goes whole.

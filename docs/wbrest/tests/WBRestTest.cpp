@@ -12,6 +12,8 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
+#include "core/objects/vtFunctionBuffer.h"
+#include "core/objects/vtFunctionItem.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/LangSettings.h"
@@ -22,6 +24,7 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/print/DocsList.h"
+#include "docs/print/tests/PrintedPages.h"
 #include "docs/wbrest/EditWBRest.h"
 #include "docs/wbrest/WBRest.h"
 #include "kit/forms/FormRegistry.h"
@@ -37,6 +40,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -482,6 +486,40 @@ TEST_F(WBRestTest, ApplyOnAStoredDocumentReloadsAnUnpostedOneAndClosesAPostedOne
     EXPECT_DOUBLE_EQ(remains.first().value(1).toDouble(), 2);
 }
 
+// The print shows the opening balance as the dialog holds it, saved or not:
+// each position with its warehouse, the total and its sum in words.
+TEST_F(WBRestTest, ThePrintShowsTheOpeningBalanceAsTheDialogHoldsIt)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().RepLangIndex = 0;
+    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    open(StoredRest);
+    dialog->edReason->setText(QStringLiteral("Counted at the start"));
+    show();
+    ASSERT_TRUE(dialog->aPrint->isEnabled());
+    dialog->aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+
+    // 4 nuts at 2 and 5 bolts at 3.
+    const QString text = pdfText(pdf).simplified();
+    for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Counted at the start"), QStringLiteral("Nut"),
+                                 QStringLiteral("Bolt"), QStringLiteral("Second store"), QStringLiteral("8.00"),
+                                 QStringLiteral("15.00"), QStringLiteral("23.00")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_NE(firstValue(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(StoredRest)),
+              QStringLiteral("Counted at the start"))
+        << "printing stores nothing";
+
+    open(0);
+    show();
+    EXPECT_FALSE(dialog->aPrint->isEnabled()) << "nothing to print without positions";
+}
+
 // ---- the journal --------------------------------------------------------------------
 
 TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWarehouses)
@@ -503,6 +541,36 @@ TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWareho
     EXPECT_TRUE(keys.contains(SoldRest));
     EXPECT_TRUE(keys.contains(UnusedRest));
     EXPECT_FALSE(keys.contains(StoredRest)) << "the second store is not his";
+}
+
+// The main window's history as the shell keeps it.
+class HistoryShell : public ScriptedShell
+{
+public:
+    TvtFunctionBuffer buffer;
+    TvtFunctionBuffer *historyBuffer() override { return &buffer; }
+};
+
+// The journal's history entry goes back to the warehouse section, on the
+// document the user stood on last.
+TEST_F(WBRestTest, TheJournalsHistoryEntryGoesBackToItsDocumentInTheWarehouseSection)
+{
+    HistoryShell history;
+    SetClientShell(&history);
+    TfmWBRest &list = openJournal();
+    list.FunID = 31;
+    list.NotifyChanged();
+    ASSERT_EQ(history.buffer.GetCount(), 1);
+    const TvtFunctionItem *entry = history.buffer.GetCurrent();
+    standOn(SoldRest);
+    // The list tells the entry its current document once it stopped on it.
+    const bool followed = QTest::qWaitFor([&] { return entry->ID() == list.CurrentDocID(); });
+    SetClientShell(&shell);
+    EXPECT_TRUE(followed) << entry->ID() << " " << list.CurrentDocID();
+    EXPECT_NE(list.CurrentDocID(), 0);
+    EXPECT_EQ(entry->Kind(), 5);
+    EXPECT_EQ(entry->FunID(), 31);
+    EXPECT_EQ(entry->ClassName(), u"TfmWBRest");
 }
 
 TEST_F(WBRestTest, PostingFromTheJournalBringsTheGoodsAndUnpostingTakesThemBack)
