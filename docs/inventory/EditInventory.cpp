@@ -56,6 +56,7 @@ namespace {
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
+constexpr int GoodsColumnWidth = 160;
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 constexpr int InventoryKind = 7;
 constexpr int InventorySettings = 11;
@@ -454,8 +455,7 @@ void TfrmEditInventory::buildPositions()
     menu->addActions({aColParams, aCUpd});
     dbgWaybillDet->setPopupMenu(menu);
     edFind->setGrid(dbgWaybillDet);
-    // The goods name takes the width the other columns leave.
-    connect(dbgWaybillDet, &GridView::needAdjust, this, [this] { dbgWaybillDet->FitColumn(QStringLiteral("colMatName")); });
+    connect(dbgWaybillDet, &GridView::needAdjust, this, &TfrmEditInventory::fitGoodsColumn);
     connect(dbgWaybillDet->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmEditInventory::ActionListUpdate);
 
@@ -624,7 +624,7 @@ void TfrmEditInventory::GetRestsFromWH()
         mdDet->enableControls();
         if (mdDet->isActive() && !mdDet->isEmpty())
             mdDet->first();
-        dbgWaybillDet->FitColumn(QStringLiteral("colMatName"));
+        fitGoodsColumn();
     });
     mdDet->emptyDataSet();
     const auto rests = OpenProvider(Connection(), QStringLiteral("pInv_GetRests"),
@@ -872,6 +872,17 @@ void TfrmEditInventory::showGoods(const QString &className, const QString &paren
                             &Connection());
     else
         ShowGoodsViewByClass(className, matid, 0, DocDateTime(), &Connection());
+}
+
+// The goods name takes the width the other columns leave, but never less than
+// a name needs to be read: with long captions the grid scrolls instead.
+void TfrmEditInventory::fitGoodsColumn()
+{
+    const QString goods = QStringLiteral("colMatName");
+    dbgWaybillDet->FitColumn(goods);
+    const int section = dbgWaybillDet->sectionOf(goods);
+    if (section >= 0 && dbgWaybillDet->columnWidth(section) < GoodsColumnWidth)
+        dbgWaybillDet->setColumnWidth(section, GoodsColumnWidth);
 }
 
 void TfrmEditInventory::printSheet()

@@ -115,6 +115,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitGoodsColumn();
     void buildHeader();
     void buildCommission();
     void buildPositions();

@@ -80,6 +80,9 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pInv_List"));
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    // The kind of the opening balance (5) and the write-off (-5) made from the inventory; 0 while none.
+    cdsMain->addCalculatedField(QStringLiteral("wbrestmade"), TFieldType::Integer);
+    cdsMain->addCalculatedField(QStringLiteral("writeoffmade"), TFieldType::Integer);
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
@@ -146,11 +149,8 @@ void TfmInventory::DoOpen(const QVariant &param)
 QList<GridColumn> TfmInventory::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    const auto marker = [this](int wtype) {
-        return [this, wtype](const QVariant &id) {
-            return HasMadeDoc(id.toInt(), wtype) ? ProgramIcon(wtype == MadeWriteOff ? piWriteOff : piOpeningBalance)
-                                                 : QIcon();
-        };
+    const auto marker = [](ProgramImage picture) {
+        return [picture](const QVariant &made) { return made.toInt() != 0 ? ProgramIcon(picture) : QIcon(); };
     };
     for (GridColumn &column : columns) {
         if (column.name == u"colSummAll")
@@ -163,10 +163,11 @@ QList<GridColumn> TfmInventory::ListColumns() const
             column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
         }
     }
-    columns.insert(1, {.name = QStringLiteral("colWBRest"), .fieldName = QStringLiteral("wbillid"), .tag = 2,
-                       .width = 22, .icon = marker(MadeOpeningBalance)});
-    columns.insert(2, {.name = QStringLiteral("colWriteOff"), .fieldName = QStringLiteral("wbillid"), .tag = 2,
-                       .width = 22, .icon = marker(MadeWriteOff)});
+    // Each marker reads a field of its own: a grid shows one column per field.
+    columns.insert(1, {.name = QStringLiteral("colWBRest"), .fieldName = QStringLiteral("wbrestmade"), .tag = 2,
+                       .width = 22, .icon = marker(piOpeningBalance)});
+    columns.insert(2, {.name = QStringLiteral("colWriteOff"), .fieldName = QStringLiteral("writeoffmade"), .tag = 2,
+                       .width = 22, .icon = marker(piWriteOff)});
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     return columns;
 }
@@ -231,6 +232,9 @@ void TfmInventory::CalcFields(TDataSet &row)
     const ProfileDocSettings &numbering = Profile().docSettings(InventorySettings);
     row.fieldByName(u"numex")->setAsInteger(
         DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
+    const int id = row.fieldByName(u"wbillid")->asInteger();
+    row.fieldByName(u"wbrestmade")->setAsInteger(HasMadeDoc(id, MadeOpeningBalance) ? MadeOpeningBalance : 0);
+    row.fieldByName(u"writeoffmade")->setAsInteger(HasMadeDoc(id, MadeWriteOff) ? MadeWriteOff : 0);
 }
 
 bool TfmInventory::HasMadeDoc(int wbillid, int wtype) const

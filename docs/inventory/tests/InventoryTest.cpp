@@ -539,6 +539,16 @@ TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
     ASSERT_GT(made, 0) << (messages.isEmpty() ? std::string() : messages.last().text.toStdString());
     EXPECT_TRUE(list.HasMadeDoc(id, MadeOpeningBalance));
     EXPECT_FALSE(list.HasMadeDoc(id, MadeWriteOff));
+    // The list marks the opening balance made, and only it.
+    const auto marked = [&](const char *column) {
+        const QModelIndex cell = list.grdMain->model()->index(list.cdsMain->recNo() - 1,
+                                                              list.grdMain->sectionOf(QString::fromLatin1(column)));
+        return cell.isValid() && !cell.data(Qt::DecorationRole).value<QIcon>().isNull();
+    };
+    ASSERT_NO_FATAL_FAILURE(standOn(id));
+    EXPECT_TRUE(marked("colWBRest"));
+    EXPECT_GE(list.grdMain->sectionOf(QStringLiteral("colWriteOff")), 0);
+    EXPECT_FALSE(marked("colWriteOff"));
     ASSERT_NO_FATAL_FAILURE(standOn(id));
     list.aMakeWBRest->trigger();
     EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("WBRestExist")));
