@@ -20,6 +20,7 @@
 #include "platform/data/TDataSource.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -95,6 +96,9 @@ void TfmWBRest::hidePartner()
 {
     for (QWidget *partner : std::initializer_list<QWidget *>{lKAgent, btnKagent, lcbKAgent})
         partner->hide();
+    // The status filter stays beside its label instead of taking the partner's room.
+    if (auto *row = qobject_cast<QHBoxLayout *>(panFilter->layout()))
+        row->addStretch(1);
     for (const char *row : {"irKAgent", "irKAPhone", "irKAFullName", "irKAAdress", "irFax", "irEmail", "irWWW"})
         inspMain->setRowHidden(DetailsTableRow(*inspMain, QLatin1StringView(row)), true);
 }
