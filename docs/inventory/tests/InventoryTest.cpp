@@ -48,7 +48,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace InventorySeed;
@@ -653,18 +652,7 @@ TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
 {
     const int id = countedInventory();
     ASSERT_GT(id, 0);
-    const LangSelection kept = CurrentLangSelection();
-    CurrentLangSelection().RepLang = QStringLiteral("ENG");
-    CurrentLangSelection().RepLangIndex = 0;
-    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
-    const QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
-    const auto printed = [&pdf] {
-        const QString text = pdfText(pdf).simplified();
-        QFile::remove(pdf);
-        return text;
-    };
+    const EnglishPdfPrints prints;
     const QString store = valueOf(QStringLiteral("select name from warehouse where wid = %1").arg(MainStore)).toString();
 
     // What the stock said of nuts and bolts when they were counted: 7.1234 nuts at 2.5 and 6 bolts at 3.
@@ -678,7 +666,7 @@ TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
     dialog->setid(id);
     dialog->edReason->setText(QStringLiteral("Year end"));
     dialog->aPrint->trigger();
-    QString text = printed();
+    QString text = prints.takeText();
     for (const QString &shown : QStringList{dialog->edNum1->text(), store, QStringLiteral("Year end"), QStringLiteral("Nut"),
                                             QStringLiteral("Bolt"), QStringLiteral("Chairwoman"), QStringLiteral("17.81"),
                                             QStringLiteral("18.00")}
@@ -690,13 +678,11 @@ TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
     ASSERT_NO_FATAL_FAILURE(standOn(id));
     ASSERT_TRUE(list.aPrint->isEnabled());
     list.aPrint->trigger();
-    text = printed();
+    text = prints.takeText();
     for (const QString &shown :
          QStringList{dialog->edNum1->text(), store, QStringLiteral("Nut"), QStringLiteral("Chairwoman")} + totals)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Year end"))) << "the journal prints what is stored";
-    SetReportPreview(nullptr);
-    CurrentLangSelection() = kept;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "platform/report/Report.h"
 #include "testsupport/client/WebTestSettings.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 // The text of a PDF as pdftotext lays it out.
 inline QString pdfText(const QString &path)
@@ -69,4 +71,39 @@ protected:
 
     // The locale the last report was printed in.
     QLocale m_locale;
+};
+
+// While it lives, the client's prints go in English to a PDF of its own folder.
+class EnglishPdfPrints
+{
+public:
+    EnglishPdfPrints() : m_kept(CurrentLangSelection())
+    {
+        CurrentLangSelection().RepLang = QStringLiteral("ENG");
+        CurrentLangSelection().RepLangIndex = 0;
+        CurrentLangSelection().ReportsPath =
+            QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/ENG/"));
+        SetReportPreview([this](report::Report &report) { report::exportPdf(report.prepare(), pdfPath()); });
+    }
+    ~EnglishPdfPrints()
+    {
+        SetReportPreview(nullptr);
+        CurrentLangSelection() = m_kept;
+    }
+    EnglishPdfPrints(const EnglishPdfPrints &) = delete;
+    EnglishPdfPrints &operator=(const EnglishPdfPrints &) = delete;
+
+    // The text of the last print, its blanks simplified; the next print starts afresh.
+    QString takeText() const
+    {
+        const QString text = pdfText(pdfPath()).simplified();
+        QFile::remove(pdfPath());
+        return text;
+    }
+
+private:
+    QString pdfPath() const { return m_dir.filePath(QStringLiteral("printed.pdf")); }
+
+    LangSelection m_kept;
+    QTemporaryDir m_dir;
 };

@@ -40,7 +40,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -490,23 +489,15 @@ TEST_F(WBRestTest, ApplyOnAStoredDocumentReloadsAnUnpostedOneAndClosesAPostedOne
 // each position with its warehouse, the total and its sum in words.
 TEST_F(WBRestTest, ThePrintShowsTheOpeningBalanceAsTheDialogHoldsIt)
 {
-    const LangSelection kept = CurrentLangSelection();
-    CurrentLangSelection().RepLang = QStringLiteral("ENG");
-    CurrentLangSelection().RepLangIndex = 0;
-    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
-    const QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    const EnglishPdfPrints prints;
     open(StoredRest);
     dialog->edReason->setText(QStringLiteral("Counted at the start"));
     show();
     ASSERT_TRUE(dialog->aPrint->isEnabled());
     dialog->aPrint->trigger();
-    SetReportPreview(nullptr);
-    CurrentLangSelection() = kept;
 
     // 4 nuts at 2 and 5 bolts at 3.
-    const QString text = pdfText(pdf).simplified();
+    const QString text = prints.takeText();
     for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Counted at the start"), QStringLiteral("Nut"),
                                  QStringLiteral("Bolt"), QStringLiteral("Second store"), QStringLiteral("8.00"),
                                  QStringLiteral("15.00"), QStringLiteral("23.00")})
