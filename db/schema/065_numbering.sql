@@ -226,9 +226,8 @@ begin
 end^
 
 /* Whether a document numbered by kind (by enterprise entid's own sequence
-   when entid is given) carries number num: as its number text, alone or
-   between the enterprise's prefix and suffix. A default number only sorts a
-   list (or holds a flag): it is no number handed out. */
+   when entid is given) carries number num: as its default number, or as its
+   number text, alone or between the enterprise's prefix and suffix. */
 create function fn_docnum_carried (kind smallint, entid integer, num bigint) returns boolean
 as
 declare numtext varchar(20);
@@ -245,13 +244,13 @@ begin
   if (wtype is not null) then
     return exists (select 1 from waybilllist w
                    where w.wtype = :wtype and (:entid is null or w.entid = :entid)
-                     and (trim(w.num) = :numtext or trim(w.num) = :enttext));
+                     and (w.defnum = :num or trim(w.num) = :numtext or trim(w.num) = :enttext));
   if (paytype is not null) then
     return exists (select 1 from paydoc p where p.doctype = :paytype and trim(p.docnum) = :numtext);
   if (kind = 5) then
-    return exists (select 1 from taxwb t where trim(t.num) = :numtext);
+    return exists (select 1 from taxwb t where t.defnum = :num or trim(t.num) = :numtext);
   if (kind in (13, 14)) then
-    return exists (select 1 from contracts c where trim(c.num) = :numtext);
+    return exists (select 1 from contracts c where c.defnum = :num or trim(c.num) = :numtext);
   return exists (select 1 from warrantydocs w where trim(w.num) = :numtext);
 end^
 

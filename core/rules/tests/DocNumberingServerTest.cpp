@@ -279,9 +279,9 @@ const GiveBackCase giveBackCases[] = {
          return t.storeWaybill(801, 1, QString::number(number), 0, 0);
      },
      false},
-    {"a number that only a document's default number equals goes back", dnkWaybillRest, 0,
-     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 5, QStringLiteral("R"), number, 0); },
-     true},
+    {"a number a stored document carries as its default number stays used", dnkReturnIn, 0,
+     [](GiveBacks &t, int number) -> TdnSocketConnection & { return t.storeWaybill(802, 6, QStringLiteral("R"), number, 0); },
+     false},
     {"a number an opening balance carries stays used, whatever its default number", dnkWaybillRest, 0,
      [](GiveBacks &t, int number) -> TdnSocketConnection & {
          return t.storeWaybill(804, 5, QString::number(number), 1, 0);
