@@ -14,11 +14,13 @@
 #include "kit/widgets/DetailsTable.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
+#include "testsupport/client/HistoryShell.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTableWidget>
+#include <QTest>
 
 namespace writeoff {
 namespace {
@@ -99,6 +101,24 @@ TEST_F(WriteOffJournalTest, TheListIsFilteredByTheWarehouseTakenFromAndByStatus)
         journal.DoRefresh(0, 0);
         EXPECT_EQ(listed(), c.expected);
     }
+}
+
+// The journal goes into the main window's history under the warehouse section.
+TEST_F(WriteOffJournalTest, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrentWriteOff)
+{
+    open();
+    standOn(Unposted53);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Unposted53; }));
+    HistoryShell history;
+    SetClientShell(&history);
+    list->NotifyChanged();
+    SetClientShell(&shell);
+
+    const TvtFunctionItem *entry = history.buffer.GetCurrent();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Kind(), TfmBaseWBDoc::hsWarehouse);
+    EXPECT_EQ(entry->ClassName(), QStringLiteral("TfmWriteOff"));
+    EXPECT_EQ(entry->ID(), Unposted53);
 }
 
 TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
