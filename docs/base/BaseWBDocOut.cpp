@@ -108,6 +108,9 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildHeader();
     buildActions();
     buildFind();
+    // The totals are in the base currency only.
+    lTotalCurr->hide();
+    lSummCurr->hide();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
@@ -370,6 +373,10 @@ void TfrmBaseWBDocOut::SetCaptions()
     aSetRsvAll->setText(lang("SetRsvAll"));
     aRemoveRsv->setText(lang("DelRsv"));
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
+    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    lTotNDSOut->setText(lang("outNDS") + u':');
+    lTotNDS->setText(lang("NDS") + u':');
+    lTot->setText(lang("withNDS") + u':');
     if (mnuAdd) {
         aAddMat->setText(lang("MatName"));
         aAddMatList->setText(lang("AddMatList"));

@@ -187,7 +187,6 @@ void TfrmEditWBReturnOut::connectControls()
 void TfrmEditWBReturnOut::SetCaptions()
 {
     TfrmBaseWBDocOut::SetCaptions();
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({lang("KANameIn") + QStringLiteral(";name")});
     lReceived->setText(lang("MPerson") + u':');
@@ -196,6 +195,20 @@ void TfrmEditWBReturnOut::SetCaptions()
     btnPersonName->setToolTip(lang("aPersons"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
     btnOrdersInfo->setToolTip(aOrdersInfo->text());
+    alignSupplierCaption();
+}
+
+// The supplier edit draws its own caption in the labels' column: the column
+// is as wide as the widest caption, and the edit starts where the others do.
+void TfrmEditWBReturnOut::alignSupplierCaption()
+{
+    int width = 0;
+    if (const auto *caption = edFindKA->findChild<QLabel *>(QStringLiteral("lCaption")))
+        width = caption->sizeHint().width();
+    for (const QLabel *label : {lNum, lReceived, lPersonname, lReason, lNotes})
+        width = qMax(width, label->sizeHint().width());
+    HeaderFields->setColumnMinimumWidth(0, width);
+    edFindKA->setEditorOffset(width + HeaderFields->horizontalSpacing());
 }
 
 // ---- loading ------------------------------------------------------------------------

@@ -87,6 +87,7 @@ private:
     void giveNumbersBack();
     void setSupplier(int kaid);
     void showAttorney();
+    void alignSupplierCaption();
     void offerPersons();
     ProviderParams headerParams(int wbillid, int defnum) const;
     bool isPosting() const;

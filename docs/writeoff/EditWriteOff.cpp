@@ -98,6 +98,7 @@ void TfrmEditWriteOff::buildHeader()
     HeaderFields->addLayout(warehouse, WarehouseRow, 1, 1, -1);
     chbLosses = named(new QCheckBox(gbHeader), "chbLosses");
     HeaderMarks->insertWidget(1, chbLosses);
+    PlaceFooterCaptions();
     connect(lcbWHouseOut, &TdnDBLookupCombo::OnChange, this, &TfrmEditWriteOff::warehouseChanged);
     connect(btnWHouseOut, &QToolButton::clicked, this, [this] {
         lcbWHouseOut->setFocus();
