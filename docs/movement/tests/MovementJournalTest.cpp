@@ -146,16 +146,8 @@ TEST_F(MovementJournal, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrent
 {
     standOn(Posted);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Posted; }));
-    HistoryShell history;
-    SetClientShell(&history);
-    list->NotifyChanged();
-    SetClientShell(&shell);
-
-    const TvtFunctionItem *entry = history.buffer.GetCurrent();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Kind(), TfmBaseWBDoc::hsWarehouse);
-    EXPECT_EQ(entry->ClassName(), QStringLiteral("TfmWaybillMov"));
-    EXPECT_EQ(entry->ID(), Posted);
+    EXPECT_EQ(HistoryEntryOf(*list, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWaybillMov"), Posted}));
     EXPECT_LE(list->cbChecked->width(), list->cbChecked->sizeHint().width());
     EXPECT_GT(list->cbChecked->x(), list->width() / 2);
 }

@@ -77,6 +77,20 @@ protected:
         dialog->NeedRecalc = true;
         refresh();
     }
+    // A new unposted return of `bolts` bolts to Sunrise, numbered `num`, which
+    // the supplier pays back at once under payment number `payNum`.
+    TfrmEditWBReturnOut &openPaid(const QString &num, const QString &payNum, double bolts)
+    {
+        TfrmEditWBReturnOut &editor = open(0);
+        editor.edFindKA->SetID(Sunrise);
+        editor.edNum1->setText(num);
+        editor.chbPosting->setChecked(false);
+        addGoods(Bolt, QStringLiteral("Bolt"), bolts);
+        editor.gbPayment->chbPay->setChecked(true);
+        editor.gbPayment->edPayNum->setText(payNum);
+        refresh();
+        return editor;
+    }
     QList<BatchTurn> batchRows() const { return BatchTurnTable::readAll(dialog->Doc.mdWMatTurn); }
     // Confirms as the user does; true when the dialog closed.
     bool confirm()
@@ -205,14 +219,7 @@ TEST_F(ReturnOutEditorTest, AStoredReturnKeepsTheSortNumberItWasFirstGiven)
 
 TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGoesWhenUnticked)
 {
-    TfrmEditWBReturnOut &editor = open(0);
-    editor.edFindKA->SetID(Sunrise);
-    editor.edNum1->setText(QStringLiteral("RT-4"));
-    editor.chbPosting->setChecked(false);
-    addGoods(Bolt, QStringLiteral("Bolt"), 2);
-    editor.gbPayment->chbPay->setChecked(true);
-    editor.gbPayment->edPayNum->setText(QStringLiteral("PAY-4"));
-    refresh();
+    TfrmEditWBReturnOut &editor = openPaid(QStringLiteral("RT-4"), QStringLiteral("PAY-4"), 2);
     EXPECT_DOUBLE_EQ(editor.gbPayment->edPaySumm->Value(), editor.SummAll) << "the return's total is offered";
     ASSERT_TRUE(confirm());
     const QString wbillid = stored("wbillid", QStringLiteral("RT-4"));
@@ -358,13 +365,7 @@ TEST_F(ReturnOutEditorTest, ASupplierDeletedInAPickerIsLetGoAndAnotherPartnerIsN
 // and the user is told why.
 TEST_F(ReturnOutEditorTest, APaymentInACurrencyWithoutARateOnTheReturnsDateIsRefused)
 {
-    TfrmEditWBReturnOut &editor = open(0);
-    editor.edFindKA->SetID(Sunrise);
-    editor.edNum1->setText(QStringLiteral("RT-9"));
-    editor.chbPosting->setChecked(false);
-    addGoods(Bolt, QStringLiteral("Bolt"), 1);
-    editor.gbPayment->chbPay->setChecked(true);
-    editor.gbPayment->edPayNum->setText(QStringLiteral("PAY-9"));
+    TfrmEditWBReturnOut &editor = openPaid(QStringLiteral("RT-9"), QStringLiteral("PAY-9"), 1);
     editor.SetOnDate(QDateTime(QDate(2024, 4, 5), QTime(12, 0)));
     editor.gbPayment->cbPayCurr->SetKeyValue(Euro);
     editor.edDate->setDate(QDate(2024, 3, 20));

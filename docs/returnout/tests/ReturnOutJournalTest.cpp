@@ -88,16 +88,8 @@ TEST_F(ReturnOutJournalTest, TheHistoryEntryGoesBackToTheDocumentsSectionOnTheCu
 {
     openOn(Posted32);
     ASSERT_TRUE(QTest::qWaitFor([this] { return journal->CurrentID == Posted32; }));
-    HistoryShell history;
-    SetClientShell(&history);
-    journal->NotifyChanged();
-    SetClientShell(&shell);
-
-    const TvtFunctionItem *entry = history.buffer.GetCurrent();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Kind(), TfmBaseWBDoc::hsDocuments);
-    EXPECT_EQ(entry->ClassName(), QStringLiteral("TfmWBReturnOut"));
-    EXPECT_EQ(entry->ID(), Posted32);
+    EXPECT_EQ(HistoryEntryOf(*journal, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsDocuments, QStringLiteral("TfmWBReturnOut"), Posted32}));
 }
 
 // The current return prints on its form, with its supplier and positions.

@@ -109,16 +109,8 @@ TEST_F(WriteOffJournalTest, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCur
     open();
     standOn(Unposted53);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Unposted53; }));
-    HistoryShell history;
-    SetClientShell(&history);
-    list->NotifyChanged();
-    SetClientShell(&shell);
-
-    const TvtFunctionItem *entry = history.buffer.GetCurrent();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Kind(), TfmBaseWBDoc::hsWarehouse);
-    EXPECT_EQ(entry->ClassName(), QStringLiteral("TfmWriteOff"));
-    EXPECT_EQ(entry->ID(), Unposted53);
+    EXPECT_EQ(HistoryEntryOf(*list, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWriteOff"), Unposted53}));
 }
 
 TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
