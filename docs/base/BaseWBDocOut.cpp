@@ -64,12 +64,11 @@ QString common(const char *key)
 }
 
 constexpr int ReasonRow = 98;
-// WBOutDefAction: the add command picks in the stock view.
-constexpr int AddFromStock = 2;
-constexpr int PickCurrencyNameLength = 10;
-const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
 constexpr int NotesRow = 100;
 constexpr int ArrivalTurn = 1;
+// WBOutDefAction: the add command picks in the stock view.
+constexpr int AddFromStock = 2;
+const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
 
 // The profile's document type of a numbering kind; 0 for kinds no profile numbers.
 int profDocTypeOf(int kind)

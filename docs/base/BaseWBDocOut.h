@@ -1,7 +1,7 @@
 #pragma once
 
-#include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "core/session/ModalOpeners.h"
+#include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
 #include "docs/rules/ServerReservationPort.h"
@@ -178,6 +178,8 @@ public slots:
     void WMPickList(TDataSet *rows, int frameKind);
 
 protected:
+    // The longest currency name the stock view takes from a document.
+    static constexpr int PickCurrencyNameLength = 10;
     // Makes aAddMat, aAddMatList and mnuAdd; the add command then runs
     // aAddMatList when the program's default is to pick in the stock view.
     void BuildAddMenu();
@@ -186,6 +188,7 @@ protected:
     // Opens the stock view to pick goods in pick mode `mode`, on warehouse
     // `wid` (0 any), for the document PickContext describes.
     void PickFromStock(int mode, int wid);
+    // Opens the stock view on the document's goods; nothing here.
     virtual void aAddMatListExecute();
     // The document as the stock view prices its picks: no partner, the
     // default price type, the base currency at rate 1.

@@ -475,7 +475,7 @@ DocContextRecord TfrmEditWBReturnOut::PickContext() const
     context.kaid = KAID;
     if (const int own = edFindKA->KAgent().values().ptypeid; own > 0)
         context.ptypeid = own;
-    context.currencyShortName = cbCurr->currentText().left(context.currencyShortName.size());
+    context.currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength);
     context.currid = cbCurr->KeyValue();
     context.rate = edRate->Value();
     return context;
