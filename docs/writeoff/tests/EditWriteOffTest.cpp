@@ -206,8 +206,9 @@ TEST_F(EditWriteOffTest, ChosenStockBatchesBecomePositionsOfWhatIsFreeOfThem)
         << turns[0].toStdString();
 }
 
-// The goods list command opens the stock view in the write-off's mode on its
-// warehouse; the goods picked there are bound to that warehouse's batches.
+// The add command, set to pick in the stock view, opens it in the
+// write-off's mode on its warehouse; the goods picked there are bound to that
+// warehouse's batches.
 TEST_F(EditWriteOffTest, GoodsPickedInTheStockViewBecomePositionsOnTheWarehousesBatches)
 {
     StockPickingShell pickers;
@@ -219,8 +220,10 @@ TEST_F(EditWriteOffTest, GoodsPickedInTheStockViewBecomePositionsOnTheWarehouses
     editor.lcbWHouseOut->SetKeyValue(Shop);
     ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.aAddMatList->isEnabled(); }));
 
+    // The add command picks in the stock view where the program says so.
+    Profile().WBOutDefAction = 2;
     SetClientShell(&pickers);
-    editor.aAddMatList->trigger();
+    editor.aCIns->trigger();
     SetClientShell(&shell);
 
     ASSERT_TRUE(pickers.asked.has_value());
