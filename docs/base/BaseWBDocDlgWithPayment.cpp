@@ -1,5 +1,7 @@
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "common/Trace.h"
 #include "core/rules/Currencies.h"
 #include "docs/base/PaymentGroup.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -203,4 +206,14 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
             ? Rate
             : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
     return pay;
+}
+
+bool TfrmBaseWBDocDlgWithPayment::PaymentHasRate(const WaybillPayValues &pay) const
+{
+    if (!pay.PayModified || !pay.isTicked || pay.onvalue > 0)
+        return true;
+    ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PayNoRate"))
+                       .arg(QLocale().toString(DocDateTime().date(), QLocale::ShortFormat)),
+                   mdkError, mdbOk);
+    return false;
 }

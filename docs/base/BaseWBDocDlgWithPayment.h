@@ -56,6 +56,9 @@ protected:
     // works on, under `reason`; the rate is read only when the payment changed.
     WaybillPayValues paymentValues(int payDocId, int curPayDocId, const QDateTime &payDate,
                                    const QString &reason) const;
+    // Whether payment `pay` can be saved: one made or changed in a currency
+    // without a rate on the document's date cannot, and the user is told so.
+    bool PaymentHasRate(const WaybillPayValues &pay) const;
     // The pay group shows stored payment `payment`: its number, form, person,
     // cash desk or account, currency (the one it was made in) and sum.
     void ShowStoredPayment(const WaybillPayment &payment);

@@ -6,8 +6,10 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/InWords.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
@@ -43,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -63,6 +66,9 @@ QString common(const char *key)
 constexpr int ReasonRow = 98;
 constexpr int NotesRow = 100;
 constexpr int ArrivalTurn = 1;
+// WBOutDefAction: the add command picks in the stock view.
+constexpr int AddFromStock = 2;
+const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
 
 // The profile's document type of a numbering kind; 0 for kinds no profile numbers.
 int profDocTypeOf(int kind)
@@ -101,6 +107,9 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildHeader();
     buildActions();
     buildFind();
+    // The totals are in the base currency only.
+    lTotalCurr->hide();
+    lSummCurr->hide();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
@@ -308,6 +317,9 @@ void TfrmBaseWBDocOut::loadStored(int id)
     const auto positions =
         OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetNull"), {{QStringLiteral("wbillid"), id}});
     AppendByFieldName(*positions, Doc.mdDet);
+    // Stored rows carry no sums: each position's price and sum with VAT are
+    // reckoned here, as a position the editor writes has them.
+    Doc.forEachPosition([this] { Doc.UpdatePos(); });
     if (CopyMode) {
         int posid = 0;
         Doc.forEachPosition([this, &posid] {
@@ -360,6 +372,15 @@ void TfrmBaseWBDocOut::SetCaptions()
     aSetRsvAll->setText(lang("SetRsvAll"));
     aRemoveRsv->setText(lang("DelRsv"));
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
+    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    lTotNDSOut->setText(lang("outNDS") + u':');
+    lTotNDS->setText(lang("NDS") + u':');
+    lTot->setText(lang("withNDS") + u':');
+    if (mnuAdd) {
+        aAddMat->setText(lang("MatName"));
+        aAddMatList->setText(lang("AddMatList"));
+        mnuAdd->setTitle(common("Add"));
+    }
 }
 
 // ---- totals ---------------------------------------------------------------------
@@ -504,7 +525,102 @@ void TfrmBaseWBDocOut::GiveBackReservedNum()
 
 void TfrmBaseWBDocOut::aCInsExecute()
 {
-    RunPositionEditor(0);
+    if (aAddMatList && Profile().WBOutDefAction == AddFromStock)
+        aAddMatListExecute();
+    else
+        RunPositionEditor(0);
+}
+
+// ---- goods picked in the stock view --------------------------------------------------
+
+void TfrmBaseWBDocOut::BuildAddMenu()
+{
+    aAddMat = NewFormAction(this, QStringLiteral("aAddMat"), QString());
+    SetActionProgramImage(aAddMat, piGoods);
+    aAddMatList = NewFormAction(this, QStringLiteral("aAddMatList"), QString());
+    SetActionProgramImage(aAddMatList, piStock);
+    mnuAdd = new QMenu(this);
+    mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
+    mnuAdd->setIcon(ProgramIcon(piAdd));
+    mnuAdd->addActions({aAddMat, aAddMatList});
+    // The menu takes the add command's place; its key stays with the dialog.
+    dbgWaybillDet->insertAction(aCIns, mnuAdd->menuAction());
+    dbgWaybillDet->removeAction(aCIns);
+    connect(aAddMat, &QAction::triggered, this, [this] { runReporting(this, [this] { RunPositionEditor(0); }); });
+    connect(aAddMatList, &QAction::triggered, this, [this] { runReporting(this, [this] { aAddMatListExecute(); }); });
+}
+
+void TfrmBaseWBDocOut::EnableAdding(bool enabled)
+{
+    aCIns->setEnabled(enabled);
+    for (QAction *add : {aAddMat, aAddMatList})
+        if (add)
+            add->setEnabled(enabled);
+    if (mnuAdd)
+        mnuAdd->setEnabled(enabled);
+}
+
+void TfrmBaseWBDocOut::aAddMatListExecute() {}
+
+DocContextRecord TfrmBaseWBDocOut::PickContext() const
+{
+    const bool paysVAT = Profile().CurrentEntInfo.VATPayer;
+    return {.onDate = DocDateTime(),
+            .ptypeid = GetDefPriceType(Connection()),
+            .currencyShortName = Profile().BaseCurrRepShortName.left(PickCurrencyNameLength),
+            .currid = Profile().BaseCurrID,
+            .rate = 1,
+            .nds = paysVAT ? Profile().NDS : 0,
+            .entIsNdsPayer = paysVAT};
+}
+
+void TfrmBaseWBDocOut::PickFromStock(int mode, int wid)
+{
+    ShowModalWH(this, 0, mode, AllStock, wid, PickContext());
+}
+
+void TfrmBaseWBDocOut::PricePicked(const TDataSet &, DocPos &pos) const
+{
+    pos.currid = Profile().BaseCurrID;
+    pos.currname = Profile().BaseCurrShortName;
+    pos.onvalue = 1;
+}
+
+void TfrmBaseWBDocOut::WMPickList(TDataSet *rows, int frameKind)
+{
+    if (rows && frameKind == fkStock)
+        runReporting(this, [&] { FillMatsFromWMat(*rows); });
+}
+
+void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
+{
+    const QScopedValueRollback quiet(Interactive, false);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const auto field = [&rows](QStringView name) { return rows.fieldByName(name); };
+        DocPos pos;
+        pos.posid = Doc.NextPosID();
+        pos.matid = field(u"matid")->asInteger();
+        pos.matname = field(u"name")->asString();
+        pos.msrname = field(u"msrname")->asString();
+        pos.artikul = field(u"artikul")->asString();
+        pos.amount = field(u"amount")->asFloat();
+        pos.wid = field(u"wid")->asInteger();
+        pos.whname = field(u"whname")->asString();
+        pos.producer = field(u"producer")->asString();
+        pos.barcode = field(u"barcode")->asString();
+        if (const int ptypeid = field(u"ptypeid")->asInteger(); ptypeid > 0)
+            pos.ptypeid = ptypeid;
+        PricePicked(rows, pos);
+        Doc.mdDet.append();
+        DocPosTable::write(Doc.mdDet, pos);
+        Doc.UpdatePos();
+        DoSetRsv();
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    RealignGrid();
+    SelectFocusedNode();
+    requestActionUpdate();
 }
 
 void TfrmBaseWBDocOut::aCUpdExecute()

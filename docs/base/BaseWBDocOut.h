@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/ModalOpeners.h"
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 #include "docs/base/DialogPrompts.h"
 #include "docs/rules/ReservationLedger.h"
@@ -15,6 +16,7 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class TfrmEditPositionMov;
 
 // The base of the dialogs of documents that take goods out of a warehouse
@@ -85,6 +87,12 @@ public:
     QAction *aRemoveRsvAll;
     QAction *aCurAction;
     QAction *aActivateFind;
+    // The documents that add goods one by one in the position editor
+    // (aAddMat) or as picked in the stock view (aAddMatList) gather both in
+    // mnuAdd, first in the positions' menu (BuildAddMenu); null elsewhere.
+    QAction *aAddMat = nullptr;
+    QAction *aAddMatList = nullptr;
+    QMenu *mnuAdd = nullptr;
 
     // The print copy of the positions (aPrint).
     TMemoryDataSet mdReport;
@@ -165,7 +173,33 @@ public:
     void aRemoveRsvExecute();
     void aRemoveRsvAllExecute();
 
+public slots:
+    // The goods picked in the stock view (aAddMatList) become positions.
+    void WMPickList(TDataSet *rows, int frameKind);
+
 protected:
+    // The longest currency name the stock view takes from a document.
+    static constexpr int PickCurrencyNameLength = 10;
+    // Makes aAddMat, aAddMatList and mnuAdd; the add command then runs
+    // aAddMatList when the program's default is to pick in the stock view.
+    void BuildAddMenu();
+    // Opens or closes the add commands together.
+    void EnableAdding(bool enabled);
+    // Opens the stock view to pick goods in pick mode `mode`, on warehouse
+    // `wid` (0 any), for the document PickContext describes.
+    void PickFromStock(int mode, int wid);
+    // Opens the stock view on the document's goods; nothing here.
+    virtual void aAddMatListExecute();
+    // The document as the stock view prices its picks: no partner, the
+    // default price type, the base currency at rate 1.
+    virtual DocContextRecord PickContext() const;
+    // The currency, rate and price a picked row's position takes: the base
+    // currency at rate 1 and no price here.
+    virtual void PricePicked(const TDataSet &row, DocPos &pos) const;
+    // Each picked row becomes a position, bound to its batches without a
+    // question (a short one stays without).
+    void FillMatsFromWMat(TDataSet &rows);
+
     // The stored ids the save gives the positions: new ones (GetMaxID) when
     // the positions are rewritten, else their own. Before the transaction.
     QHash<int, int> PositionIds(bool rewrite);

@@ -9,6 +9,7 @@
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
+#include "core/objects/vtFunctionBuffer.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
@@ -194,6 +195,8 @@ void TfmBaseWBDoc::buildFilterPanel()
     row->addWidget(lcbKAgent, 1);
     row->addWidget(btnKagent);
     row->addSpacing(8);
+    // The status keeps to the right edge also where a journal hides the partner.
+    row->addStretch();
     row->addWidget(lStatus);
     row->addWidget(cbChecked);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, panFilter);
@@ -634,6 +637,20 @@ QVariant TfmBaseWBDoc::currentPosValue(QStringView field) const
     return rowValue(*cdsDetail, cdsDetail->recNo() - 1, field);
 }
 
+void TfmBaseWBDoc::NotifyChanged()
+{
+    ClientShell &shell = clientShell();
+    if (PickMode || shell.isReplayingHistory())
+        return;
+    if (TvtFunctionBuffer *history = shell.historyBuffer())
+        history->Add(HistoryViewType(), FunID, Caption(), ClassName(), Tag(), CurrentID, 0);
+}
+
+quint8 TfmBaseWBDoc::HistoryViewType() const
+{
+    return hsDocuments;
+}
+
 int TfmBaseWBDoc::CurrentDocID() const
 {
     return currentValue(u"docid").toInt();
@@ -997,6 +1014,19 @@ void TfmBaseWBDoc::DoPrint(int)
 {
     if (!currentValue(u"wbillid").isNull())
         PrintDocument(PrintKind(), currentValue(u"wbillid").toInt());
+}
+
+void TfmBaseWBDoc::PrintInEditor()
+{
+    if (currentValue(u"wbillid").isNull() || !DlgClass)
+        return;
+    const std::unique_ptr<TBaseDlg> editor = DlgClass();
+    editor->setConnection(&Connection());
+    editor->SetParentName(objectName());
+    editor->SetOnDate(OnDate);
+    editor->setid(currentValue(u"wbillid").toInt());
+    if (QAction *print = editor->findChild<QAction *>(QStringLiteral("aPrint")))
+        print->trigger();
 }
 
 void TfmBaseWBDoc::gotoLinkedDoc()

@@ -41,6 +41,8 @@ public:
     enum StatusFilter { sfAll = 0, sfPosted = 1, sfUnposted = 2 };
     // The pages below the list.
     enum Page { pgInfo = 0, pgPositions = 1, pgLinks = 2 };
+    // The main window's sections a journal's history entry goes back to.
+    enum HistorySection : quint8 { hsDocuments = 2, hsWarehouse = 5 };
 
     explicit TfmBaseWBDoc(QWidget *parent = nullptr);
     ~TfmBaseWBDoc() override;
@@ -117,6 +119,11 @@ public:
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    // Adds the journal to the main window's history in its section
+    // (HistoryViewType), except in a pick window or while the history is replayed.
+    void NotifyChanged() override;
+    // The documents section here.
+    virtual quint8 HistoryViewType() const;
 
     // Reloads the lower page shown when it is stale.
     virtual void RefreshDetail();
@@ -171,6 +178,9 @@ protected:
     virtual int DocKind() const = 0;
     // The printed form of its documents (TxRepKind).
     virtual int PrintKind() const = 0;
+    // Prints the current document as its edit dialog prints it, the dialog
+    // loaded and never shown; nothing without a dialog.
+    void PrintInEditor();
     // The confirmation asked before deleting the current document.
     virtual QString DeleteQuestion();
     // What else is refreshed after a delete.

@@ -4,7 +4,6 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
-#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
@@ -18,7 +17,6 @@
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
-#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnGroupBox.h"
 #include "platform/data/TDataSource.h"
 
@@ -27,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScopedValueRollback>
 #include <QToolButton>
 
@@ -38,9 +35,6 @@ constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
 constexpr int WarehouseViewType = 7;
 constexpr int PersonViewType = 8;
-// WBOutDefAction: the add command picks in the stock view.
-constexpr int AddFromStock = 2;
-constexpr int PickCurrencyNameLength = 10;
 const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
 
 bool holds(const QWidget *control, const QWidget *focused)
@@ -80,7 +74,7 @@ TfrmEditWaybillMov::TfrmEditWaybillMov(QWidget *parent)
     resize(900, 620);
     cdsWhouse->setProviderName(QStringLiteral("pWHouse_List"));
     buildHeader();
-    buildActions();
+    BuildAddMenu();
     connectControls();
     dbgWaybillDet->installEventFilter(this);
     SetCaptions();
@@ -127,24 +121,6 @@ void TfrmEditWaybillMov::buildHeader()
     setTabOrder(previous, edReason);
     HeaderFields->setColumnStretch(3, 1);
     PlaceFooterCaptions();
-}
-
-void TfrmEditWaybillMov::buildActions()
-{
-    aAddMat = NewFormAction(this, QStringLiteral("aAddMat"), QString());
-    SetActionProgramImage(aAddMat, piGoods);
-    aAddMatList = NewFormAction(this, QStringLiteral("aAddMatList"), QString());
-    SetActionProgramImage(aAddMatList, piStock);
-    mnuAdd = new QMenu(this);
-    mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
-    mnuAdd->addActions({aAddMat, aAddMatList});
-    if (QMenu *positions = dbgWaybillDet->findChild<QMenu *>(QStringLiteral("pmDet"))) {
-        positions->insertMenu(positions->actions().value(0), mnuAdd);
-        for (QAction *item : positions->actions())
-            item->setVisible(item != aCIns);
-    }
-    connect(aAddMat, &QAction::triggered, this, [this] { runReporting(this, [this] { RunPositionEditor(0); }); });
-    connect(aAddMatList, &QAction::triggered, this, [this] { runReporting(this, [this] { aAddMatListExecute(); }); });
 }
 
 void TfrmEditWaybillMov::connectControls()
@@ -250,62 +226,9 @@ void TfrmEditWaybillMov::warehouseChosen(TdnDBLookupCombo *combo)
 
 // ---- positions ----------------------------------------------------------------------
 
-void TfrmEditWaybillMov::aCInsExecute()
-{
-    if (Profile().WBOutDefAction == AddFromStock)
-        aAddMatListExecute();
-    else
-        RunPositionEditor(0);
-}
-
 void TfrmEditWaybillMov::aAddMatListExecute()
 {
-    const bool paysVAT = Profile().CurrentEntInfo.VATPayer;
-    const DocContextRecord context{.onDate = DocDateTime(),
-                                   .ptypeid = GetDefPriceType(Connection()),
-                                   .currencyShortName = Profile().BaseCurrRepShortName.left(PickCurrencyNameLength),
-                                   .currid = Profile().BaseCurrID,
-                                   .rate = 1,
-                                   .nds = paysVAT ? Profile().NDS : 0,
-                                   .entIsNdsPayer = paysVAT};
-    ShowModalWH(this, 0, spmMovement, AllStock, lcbWHouseOut->KeyValue(), context);
-}
-
-void TfrmEditWaybillMov::WMPickList(TDataSet *rows, int frameKind)
-{
-    if (rows && frameKind == fkStock)
-        runReporting(this, [&] { FillMatsFromWMat(*rows); });
-}
-
-// Each picked row becomes a position, reserved on its batches without a question.
-void TfrmEditWaybillMov::FillMatsFromWMat(TDataSet &rows)
-{
-    const QScopedValueRollback quiet(Interactive, false);
-    for (rows.first(); !rows.eof(); rows.next()) {
-        DocPos pos;
-        pos.posid = Doc.NextPosID();
-        pos.matid = rows.fieldByName(u"matid")->asInteger();
-        pos.matname = rows.fieldByName(u"name")->asString();
-        pos.msrname = rows.fieldByName(u"msrname")->asString();
-        pos.artikul = rows.fieldByName(u"artikul")->asString();
-        pos.amount = rows.fieldByName(u"amount")->asFloat();
-        pos.currid = Profile().BaseCurrID;
-        pos.currname = Profile().BaseCurrShortName;
-        pos.wid = rows.fieldByName(u"wid")->asInteger();
-        pos.whname = rows.fieldByName(u"whname")->asString();
-        pos.onvalue = 1;
-        pos.producer = rows.fieldByName(u"producer")->asString();
-        pos.barcode = rows.fieldByName(u"barcode")->asString();
-        if (const int ptypeid = rows.fieldByName(u"ptypeid")->asInteger(); ptypeid > 0)
-            pos.ptypeid = ptypeid;
-        Doc.mdDet.append();
-        DocPosTable::write(Doc.mdDet, pos);
-        Doc.mdDet.post();
-        DoSetRsv();
-    }
-    PosModified = true;
-    NeedRecalc = true;
-    RealignGrid();
+    PickFromStock(spmMovement, lcbWHouseOut->KeyValue());
 }
 
 // Each batch becomes a position of its free rest (what neither stored nor
@@ -414,6 +337,12 @@ void TfrmEditWaybillMov::WMRefresh(int id, int refreshCode)
     });
 }
 
+void TfrmEditWaybillMov::WMDelete(int, int frameKind)
+{
+    if (frameKind == fkWarehouses || frameKind == fkEmployees)
+        WMRefresh(0, frameKind);
+}
+
 void TfrmEditWaybillMov::aCurActionExecute()
 {
     TfrmBaseWBDocOut::aCurActionExecute();
@@ -459,10 +388,7 @@ void TfrmEditWaybillMov::ActionListUpdate()
                        && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(ready);
     aApply->setEnabled(ready && (HeaderModified || Modified || PosModified));
-    aCIns->setEnabled(hasSource);
-    aAddMat->setEnabled(hasSource);
-    aAddMatList->setEnabled(hasSource);
-    mnuAdd->setEnabled(hasSource);
+    EnableAdding(hasSource);
     aCDel->setEnabled(hasPositions);
     aCUpd->setEnabled(hasPositions);
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
@@ -570,9 +496,6 @@ void TfrmEditWaybillMov::SetCaptions()
         button->setToolTip(waybillText("WHouseRef"));
     for (QToolButton *button : {btnPersonOut, btnPersonIn, btnMiddlePerson})
         button->setToolTip(waybillText("aPersons"));
-    aAddMat->setText(waybillText("MatName"));
-    aAddMatList->setText(waybillText("AddMatList"));
-    mnuAdd->setTitle(text("Common", "Add"));
     setWindowTitle(waybillText(ID > 0 ? "TitleEditMov" : "TitleAddMov"));
 }
 

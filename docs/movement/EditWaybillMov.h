@@ -3,7 +3,6 @@
 #include "docs/base/BaseWBDocOut.h"
 #include "docs/movement/save/MovementSave.h"
 
-class QMenu;
 class QToolButton;
 class TDataSource;
 class TdnClientDataSet;
@@ -40,10 +39,6 @@ public:
     QToolButton *btnMiddlePerson;
     TdnClientDataSet *cdsWhouse;
 
-    QAction *aAddMat;
-    QAction *aAddMatList;
-    QMenu *mnuAdd;
-
     void setid(int id) override;
     void SetCaptions() override;
     std::optional<QVariant> frDocGetValue(const QString &name) override;
@@ -54,14 +49,15 @@ public slots:
     // A new movement of the stock batches `ids` (a comma list, one warehouse).
     void AddMats(const QString &ids) override;
     void WMRefresh(int id, int refreshCode) override;
-    // The goods picked in the stock view (aAddMatList) are appended.
-    void WMPickList(TDataSet *rows, int frameKind);
+    // A warehouse or a person was deleted in a picker: their lists are read
+    // again, and no combo takes a value.
+    void WMDelete(int id, int frameKind);
 
 protected:
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void aCurActionExecute() override;
-    void aCInsExecute() override;
+    void aAddMatListExecute() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,8 +68,6 @@ private:
     void loadWarehouses(int id);
     void warehouseChosen(TdnDBLookupCombo *combo);
     bool sameWarehouses() const;
-    void aAddMatListExecute();
-    void FillMatsFromWMat(TDataSet &rows);
     void save();
     void tellSaved();
     QList<TdnDBLookupCombo *> personCombos() const;

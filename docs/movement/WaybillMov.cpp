@@ -102,6 +102,11 @@ int TfmWaybillMov::DocKind() const
     return Movement;
 }
 
+quint8 TfmWaybillMov::HistoryViewType() const
+{
+    return hsWarehouse;
+}
+
 int TfmWaybillMov::PrintKind() const
 {
     return MovementForm;

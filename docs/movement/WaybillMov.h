@@ -30,6 +30,8 @@ public:
     // The host's print command offers the movement's printed forms.
     PrintMenu PrintCommandMenu() const override;
     void SetCaptions() override;
+    // The warehouse section.
+    quint8 HistoryViewType() const override;
     void UpdateActionList() override;
 
 protected:

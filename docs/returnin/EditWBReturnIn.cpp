@@ -691,13 +691,7 @@ bool TfrmEditWBReturnIn::CheckInput()
     try {
         if (!CheckDatesOut())
             return false;
-        const ReturnInValues values = saveValues();
-        if (values.pay.PayModified && values.pay.isTicked && values.pay.onvalue <= 0) {
-            ShowMessageDlg(lang("PayNoRate").arg(QLocale().toString(values.ondate.date(), QLocale::ShortFormat)),
-                           mdkError, mdbOk);
-            return false;
-        }
-        return true;
+        return PaymentHasRate(saveValues().pay);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;

@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -74,6 +75,16 @@ bool holds(const QWidget *control, const QWidget *focused)
     return focused && (control == focused || control->isAncestorOf(focused));
 }
 
+// A picked record goes into the lookup that holds the focus; id 0 (a list
+// read again after a deletion) goes into none.
+void takePick(std::initializer_list<TdnDBLookupCombo *> lookups, int id, const QWidget *focused)
+{
+    for (TdnDBLookupCombo *lookup : lookups) {
+        if (id > 0 && holds(lookup, focused))
+            lookup->SetKeyValue(id);
+    }
+}
+
 } // namespace
 
 TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
@@ -90,12 +101,15 @@ TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
     RefreshClassName = JournalClass;
     WritesOwnTransaction = true;
     SaveQueryOnCancel = false;
-    aAddMat = NewFormAction(this, QStringLiteral("aAddMat"), QString());
+    BuildAddMenu();
     aOrdersInfo = NewFormAction(this, QStringLiteral("aOrdersInfo"), QString());
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    SetActionProgramImage(aAddMat, piAdd);
     SetActionProgramImage(aOrdersInfo, piSupplierOrder);
     btnAddMat = newPosButton(gbPos, "btnAddMat", aAddMat);
+    auto *pmMatSvc = named(new QMenu(this), "pmMatSvc");
+    pmMatSvc->addActions({aAddMat, aAddMatList});
+    btnAddMat->setMenu(pmMatSvc);
+    btnAddMat->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
     btnOrdersInfo = newPosButton(gbPos, "btnOrdersInfo", aOrdersInfo);
@@ -162,7 +176,6 @@ void TfrmEditWBReturnOut::connectControls()
     connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWBReturnOut::chbPayChange));
     connect(cbReceived, &QComboBox::editTextChanged, this, modified);
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
-    connect(aAddMat, &QAction::triggered, this, [this] { runReporting(this, [this] { aCInsExecute(); }); });
     connect(aOrdersInfo, &QAction::triggered, this,
             [this] { runReporting(this, [this] { ShowOrdersInfo(KAID, SupplierOrders, OnDate); }); });
     connect(btnPersonName, &QToolButton::clicked, this, [this] {
@@ -174,16 +187,28 @@ void TfrmEditWBReturnOut::connectControls()
 void TfrmEditWBReturnOut::SetCaptions()
 {
     TfrmBaseWBDocOut::SetCaptions();
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({lang("KANameIn") + QStringLiteral(";name")});
     lReceived->setText(lang("MPerson") + u':');
     chbAtt->setText(lang("AttNum"));
     lPersonname->setText(lang("PersonnameOut") + u':');
     btnPersonName->setToolTip(lang("aPersons"));
-    aAddMat->setText(lang("MatName"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
     btnOrdersInfo->setToolTip(aOrdersInfo->text());
+    alignSupplierCaption();
+}
+
+// The supplier edit draws its own caption in the labels' column: the column
+// is as wide as the widest caption, and the edit starts where the others do.
+void TfrmEditWBReturnOut::alignSupplierCaption()
+{
+    int width = 0;
+    if (const auto *caption = edFindKA->findChild<QLabel *>(QStringLiteral("lCaption")))
+        width = caption->sizeHint().width();
+    for (const QLabel *label : {lNum, lReceived, lPersonname, lReason, lNotes})
+        width = qMax(width, label->sizeHint().width());
+    HeaderFields->setColumnMinimumWidth(0, width);
+    edFindKA->setEditorOffset(width + HeaderFields->horizontalSpacing());
 }
 
 // ---- loading ------------------------------------------------------------------------
@@ -361,8 +386,7 @@ void TfrmEditWBReturnOut::ActionListUpdate()
                        edDate->date().isValid() && KAID > 0 && hasPositions && paymentReady;
     aOK->setEnabled(ready);
     aApply->setEnabled(ready && (HeaderModified || PosModified || Modified || pay.PayModified));
-    aCIns->setEnabled(KAID > 0);
-    aAddMat->setEnabled(KAID > 0);
+    EnableAdding(KAID > 0);
     aOrdersInfo->setEnabled(KAID > 0);
     aCUpd->setEnabled(aCDel->isEnabled() && selectedCount() == 1);
     showMissing(edFindKA->editor(), KAID <= 0);
@@ -409,21 +433,16 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
         break;
     case rcPartner:
         // The supplier stays while the return has positions.
-        if (edFindKA->isEnabled())
+        if (id > 0 && edFindKA->isEnabled())
             edFindKA->SetID(id);
         break;
-    case rcPerson: {
+    case rcPerson:
         DSRefresh(gbPayment->cdsPayMPersons, QStringLiteral("kaid"), id, false, true);
-        if (holds(lcbPersonName, focused))
-            lcbPersonName->SetKeyValue(id);
-        else if (holds(pay.lcbPayMPerson, focused))
-            pay.lcbPayMPerson->SetKeyValue(id);
+        takePick({lcbPersonName, pay.lcbPayMPerson}, id, focused);
         break;
-    }
     case rcCashDesk:
         DSRefresh(pay.cdsCashDesks, QStringLiteral("cashid"), id, false, true);
-        if (holds(pay.lcbCashDesks, focused))
-            pay.lcbCashDesks->SetKeyValue(id);
+        takePick({pay.lcbCashDesks}, id, focused);
         break;
     case rcFinance:
         pay.TakeFinancePick(id);
@@ -432,6 +451,45 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
         break;
     }
     requestActionUpdate();
+}
+
+void TfrmEditWBReturnOut::WMDelete(int id, int frameKind)
+{
+    if (frameKind != rcPartner && frameKind != rcPerson && frameKind != rcCashDesk)
+        return;
+    WMRefresh(0, frameKind);
+    if (id > 0 && id == KAID)
+        edFindKA->SetID(0);
+}
+
+// ---- goods picked in the stock view ------------------------------------------------------
+
+void TfrmEditWBReturnOut::aAddMatListExecute()
+{
+    PickFromStock(spmReturnToSupplier, 0);
+}
+
+DocContextRecord TfrmEditWBReturnOut::PickContext() const
+{
+    DocContextRecord context = TfrmBaseWBDocOut::PickContext();
+    context.kaid = KAID;
+    if (const int own = edFindKA->KAgent().values().ptypeid; own > 0)
+        context.ptypeid = own;
+    context.currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength);
+    context.currid = cbCurr->KeyValue();
+    context.rate = edRate->Value();
+    return context;
+}
+
+void TfrmEditWBReturnOut::PricePicked(const TDataSet &row, DocPos &pos) const
+{
+    pos.price = row.fieldByName(u"price")->asFloat();
+    pos.fullprice = row.fieldByName(u"fullprice")->asFloat();
+    pos.discount = row.fieldByName(u"discount")->asFloat();
+    pos.nds = Profile().CurrentEntInfo.VATPayer ? Profile().NDS : 0;
+    pos.currid = cbCurr->KeyValue();
+    pos.currname = cbCurr->currentText();
+    pos.onvalue = edRate->Value();
 }
 
 // ---- printing ---------------------------------------------------------------------------
@@ -466,7 +524,7 @@ std::optional<QVariant> TfrmEditWBReturnOut::frDocGetValue(const QString &name)
 bool TfrmEditWBReturnOut::CheckInput()
 {
     try {
-        return CheckDatesIn();
+        return PaymentHasRate(paymentValues(PayDocID, CurPayDocID, PayDate, QString())) && CheckDatesIn();
     } catch (const std::exception &e) {
         Prompts->showError(QString::fromUtf8(e.what()));
         return false;

@@ -43,7 +43,6 @@ public:
     QToolButton *btnDel;
     QToolButton *btnOrdersInfo;
 
-    QAction *aAddMat;
     QAction *aOrdersInfo;
 
     // The payment the save writes (the linked one, or the one it makes); 0 none.
@@ -58,12 +57,20 @@ public:
     void setid(int id) override;
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
+    // A partner, person or cash desk was deleted in a picker: the lists are
+    // read again and no control takes a value; the supplier goes when it was
+    // the one deleted.
+    Q_INVOKABLE void WMDelete(int id, int frameKind);
     // Also the supplier, whom the goods went with, the power of attorney and who released them.
     std::optional<QVariant> frDocGetValue(const QString &name) override;
 
 protected:
     void ActionListUpdate() override;
     void aCurActionExecute() override;
+    void aAddMatListExecute() override;
+    // Picked goods are priced for the supplier, in the document's currency.
+    DocContextRecord PickContext() const override;
+    void PricePicked(const TDataSet &row, DocPos &pos) const override;
     bool CheckInput() override;
     void WriteRecord(int id, bool isNew) override;
     void ClearInputs() override;
@@ -80,6 +87,7 @@ private:
     void giveNumbersBack();
     void setSupplier(int kaid);
     void showAttorney();
+    void alignSupplierCaption();
     void offerPersons();
     ProviderParams headerParams(int wbillid, int defnum) const;
     bool isPosting() const;

@@ -1,7 +1,6 @@
 #include "docs/returnout/WBReturnOut.h"
 
 #include "common/LangText.h"
-#include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
@@ -103,15 +102,17 @@ void TfmWBReturnOut::DoCheck(int param)
     PostCurrentWaybill(*this, PostedWaybill::ReturnToSupplier, param != 0);
 }
 
+void TfmWBReturnOut::DoPrint(int)
+{
+    PrintInEditor();
+}
+
 void TfmWBReturnOut::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
     // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
+    for (QAction *editing : {aNew, aProperties, aPatternInsert, aPrint})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
-    const bool printable = HasKindPrinter(ReturnForm);
-    aPrint->setEnabled(aPrint->isEnabled() && printable);
-    aPrint->setToolTip(printable ? QString() : waybillText("FormNotInBuild"));
 }
 
 void TfmWBReturnOut::SetCaptions()

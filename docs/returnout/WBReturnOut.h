@@ -15,6 +15,8 @@ public:
 
     void DoOpen(const QVariant &param) override;
     void DoCheck(int param) override;
+    // The current return, as its editor prints it.
+    void DoPrint(int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
 

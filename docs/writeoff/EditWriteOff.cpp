@@ -80,6 +80,7 @@ TfrmEditWriteOff::TfrmEditWriteOff(QWidget *parent)
     cdsPersons->setProviderName(QStringLiteral("p_Persons_List"));
     buildHeader();
     buildCommission();
+    BuildAddMenu();
     gbPayment->hide();
 }
 
@@ -97,6 +98,7 @@ void TfrmEditWriteOff::buildHeader()
     HeaderFields->addLayout(warehouse, WarehouseRow, 1, 1, -1);
     chbLosses = named(new QCheckBox(gbHeader), "chbLosses");
     HeaderMarks->insertWidget(1, chbLosses);
+    PlaceFooterCaptions();
     connect(lcbWHouseOut, &TdnDBLookupCombo::OnChange, this, &TfrmEditWriteOff::warehouseChanged);
     connect(btnWHouseOut, &QToolButton::clicked, this, [this] {
         lcbWHouseOut->setFocus();
@@ -341,7 +343,7 @@ void TfrmEditWriteOff::ActionListUpdate()
                           && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(complete);
     aApply->setEnabled(complete && (HeaderModified || PosModified));
-    aCIns->setEnabled(hasWarehouse);
+    EnableAdding(hasWarehouse);
 }
 
 void TfrmEditWriteOff::aCurActionExecute()
@@ -371,24 +373,36 @@ void TfrmEditWriteOff::pickPerson(TdnDBLookupCombo *combo)
     ShowModalRef(this, fkEmployees, PersonPickView, QStringLiteral("TfmKAgent"), DocDateTime(), combo->KeyValue(), 0);
 }
 
-// A picked warehouse or person goes into the combo that asked for it.
+void TfrmEditWriteOff::aAddMatListExecute()
+{
+    PickFromStock(spmWriteOff, lcbWHouseOut->KeyValue());
+}
+
+// A picked warehouse or person goes into the combo that asked for it; id 0
+// only reads the list again.
 void TfrmEditWriteOff::WMRefresh(int id, int refreshCode)
 {
     if (refreshCode == rcWarehousePicked) {
         DSRefresh(cdsWhouse, QStringLiteral("wid"), id, false, true);
-        if (lcbWHouseOut->isEnabled())
+        if (id > 0 && lcbWHouseOut->isEnabled())
             lcbWHouseOut->SetKeyValue(id);
         return;
     }
     if (refreshCode == rcPersonPicked) {
         DSRefresh(cdsPersons, QStringLiteral("kaid"), id, false, true);
         for (TdnDBLookupCombo *combo : commission()) {
-            if (focusWidget() == combo)
+            if (id > 0 && focusWidget() == combo)
                 combo->SetKeyValue(id);
         }
         return;
     }
     TfrmBaseWBDocOut::WMRefresh(id, refreshCode);
+}
+
+void TfrmEditWriteOff::WMDelete(int, int frameKind)
+{
+    if (frameKind == rcWarehousePicked || frameKind == rcPersonPicked)
+        WMRefresh(0, frameKind);
 }
 
 // ---- saving -----------------------------------------------------------------------

@@ -55,6 +55,9 @@ public:
     void setid(int id) override;
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
+    // A warehouse or a person was deleted in a picker: their lists are read
+    // again, and no combo takes a value.
+    Q_INVOKABLE void WMDelete(int id, int frameKind);
     // Fills the write-off with the shortages of inventory `invId`: each goods
     // item counted below its books becomes a position of the difference, with
     // batches taken at the write-off's warehouse. The user is told at the next
@@ -74,6 +77,7 @@ protected:
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
     void aCurActionExecute() override;
+    void aAddMatListExecute() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -113,6 +113,11 @@ int TfmWriteOff::DocKind() const
     return WriteOffKind;
 }
 
+quint8 TfmWriteOff::HistoryViewType() const
+{
+    return hsWarehouse;
+}
+
 int TfmWriteOff::PrintKind() const
 {
     return WriteOffForm;
@@ -206,13 +211,7 @@ void TfmWriteOff::RefreshInfo()
 // A stored write-off prints as its editor prints it.
 void TfmWriteOff::DoPrint(int)
 {
-    if (currentValue(u"wbillid").isNull())
-        return;
-    TfrmEditWriteOff editor(this);
-    editor.setConnection(&Connection());
-    editor.SetParentName(QStringLiteral("fmWriteOff"));
-    editor.setid(currentValue(u"wbillid").toInt());
-    editor.aPrint->trigger();
+    PrintInEditor();
 }
 
 // ---- posting and deleting -----------------------------------------------------------

@@ -23,6 +23,8 @@ public:
     void DoCheck(int param) override;
     void DoPrint(int param) override;
     void SetCaptions() override;
+    // The warehouse section.
+    quint8 HistoryViewType() const override;
     void UpdateActionList() override;
 
 protected:

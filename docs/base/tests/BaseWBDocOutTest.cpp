@@ -13,6 +13,8 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "core/rules/DocNumbering.h"
+#include "core/rules/Prices.h"
+#include "core/session/DisplayFormats.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
@@ -329,6 +331,22 @@ TEST_F(OutgoingBase, AStoredMovementLoadsItsHeaderPositionsAndBatches)
     EXPECT_EQ(lines(), QList<Line>({{StoredPosition, 2, 1, 4}}));
     EXPECT_EQ(batchRows(), QList<BatchTurn>({nuts(ThirdNuts, StoredPosition, 2)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
+}
+
+// A stored position's price and sum with VAT are shown as the editor would
+// have written them: 2 nuts at 4.
+TEST_F(OutgoingBase, AStoredPositionShowsItsPriceAndSumWithVAT)
+{
+    open(StoredMove);
+
+    const auto shown = [this](const char *column) {
+        TdnDBGrid &grid = *dialog->dbgWaybillDet;
+        return grid.model()->index(0, grid.sectionOf(QString::fromLatin1(column))).data().toString();
+    };
+    const QString format = CurrentDisplayFormats().PriceFormat;
+    EXPECT_EQ(shown("colPrice"), formatNumber(4, format));
+    EXPECT_EQ(shown("colSummDef"), formatNumber(8, format));
+    EXPECT_FALSE(dialog->PosModified) << "loading changes no position";
 }
 
 TEST_F(OutgoingBase, ACopyTakesNewIdsAndReservesItsPositionsAnewOnFirstShow)

@@ -7,6 +7,7 @@
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
+#include "testsupport/client/HistoryShell.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -136,6 +137,19 @@ TEST_F(MovementJournal, ListsEachMovementWithItsWarehousesAndShowsItsPersons)
     EXPECT_EQ(info("irReason"), QStringLiteral("Restock"));
     EXPECT_FALSE(list->inspMain->isRowHidden(DetailsTableRow(*list->inspMain, QStringLiteral("irWHouseIn1"))));
     EXPECT_TRUE(list->inspMain->isRowHidden(DetailsTableRow(*list->inspMain, QStringLiteral("irKAPhone"))));
+}
+
+// The journal goes into the main window's history under the warehouse
+// section, on its current movement; and with no partner to filter by, its
+// status box keeps its own width at the right.
+TEST_F(MovementJournal, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrentMovement)
+{
+    standOn(Posted);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Posted; }));
+    EXPECT_EQ(HistoryEntryOf(*list, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWaybillMov"), Posted}));
+    EXPECT_LE(list->cbChecked->width(), list->cbChecked->sizeHint().width());
+    EXPECT_GT(list->cbChecked->x(), list->width() / 2);
 }
 
 TEST_F(MovementJournal, TheStatusFilterListsPostedOrUnpostedMovementsOnly)

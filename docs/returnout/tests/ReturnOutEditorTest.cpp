@@ -13,10 +13,12 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "docs/base/PaymentGroup.h"
+#include "testsupport/client/StockPickingShell.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 
@@ -74,6 +76,20 @@ protected:
         dialog->DoSetRsv();
         dialog->NeedRecalc = true;
         refresh();
+    }
+    // A new unposted return of `bolts` bolts to Sunrise, numbered `num`, which
+    // the supplier pays back at once under payment number `payNum`.
+    TfrmEditWBReturnOut &openPaid(const QString &num, const QString &payNum, double bolts)
+    {
+        TfrmEditWBReturnOut &editor = open(0);
+        editor.edFindKA->SetID(Sunrise);
+        editor.edNum1->setText(num);
+        editor.chbPosting->setChecked(false);
+        addGoods(Bolt, QStringLiteral("Bolt"), bolts);
+        editor.gbPayment->chbPay->setChecked(true);
+        editor.gbPayment->edPayNum->setText(payNum);
+        refresh();
+        return editor;
     }
     QList<BatchTurn> batchRows() const { return BatchTurnTable::readAll(dialog->Doc.mdWMatTurn); }
     // Confirms as the user does; true when the dialog closed.
@@ -203,14 +219,7 @@ TEST_F(ReturnOutEditorTest, AStoredReturnKeepsTheSortNumberItWasFirstGiven)
 
 TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGoesWhenUnticked)
 {
-    TfrmEditWBReturnOut &editor = open(0);
-    editor.edFindKA->SetID(Sunrise);
-    editor.edNum1->setText(QStringLiteral("RT-4"));
-    editor.chbPosting->setChecked(false);
-    addGoods(Bolt, QStringLiteral("Bolt"), 2);
-    editor.gbPayment->chbPay->setChecked(true);
-    editor.gbPayment->edPayNum->setText(QStringLiteral("PAY-4"));
-    refresh();
+    TfrmEditWBReturnOut &editor = openPaid(QStringLiteral("RT-4"), QStringLiteral("PAY-4"), 2);
     EXPECT_DOUBLE_EQ(editor.gbPayment->edPaySumm->Value(), editor.SummAll) << "the return's total is offered";
     ASSERT_TRUE(confirm());
     const QString wbillid = stored("wbillid", QStringLiteral("RT-4"));
@@ -290,6 +299,87 @@ TEST_F(ReturnOutEditorTest, TheClerkChangesOnlyHisOwnReturnsAndCannotPost)
             EXPECT_EQ(editor.lcbPersonName->KeyValue(), ClerkPerson);
         }
     }
+}
+
+// The goods list command opens the stock view locked to the supplier; the
+// goods picked there take that supplier's batches only (Moonlight's nuts are
+// older and would go first otherwise).
+TEST_F(ReturnOutEditorTest, GoodsPickedInTheStockViewTakeOnlyTheSuppliersBatches)
+{
+    StockPickingShell pickers;
+    pickers.onMessage = shell.onMessage;
+    pickers.picked = {{.matid = Nut, .name = QStringLiteral("Nut"), .amount = 5, .wid = 1, .price = 9}};
+    TfrmEditWBReturnOut &editor = open(0);
+    EXPECT_FALSE(editor.aAddMatList->isEnabled()) << "no supplier yet";
+    editor.edFindKA->SetID(Sunrise);
+    refresh();
+    ASSERT_TRUE(editor.aAddMatList->isEnabled());
+
+    SetClientShell(&pickers);
+    editor.aAddMatList->trigger();
+    SetClientShell(&shell);
+    refresh();
+
+    ASSERT_TRUE(pickers.asked.has_value());
+    EXPECT_EQ(pickers.asked->mode, spmReturnToSupplier);
+    EXPECT_EQ(pickers.asked->lockedSupplier, std::optional<int>(Sunrise));
+    ASSERT_TRUE(pickers.asked->context.has_value());
+    EXPECT_EQ(pickers.asked->context->kaid, Sunrise);
+    EXPECT_EQ(pickers.asked->context->currid, editor.cbCurr->KeyValue());
+    const QList<BatchTurn> rows = batchRows();
+    ASSERT_EQ(rows.size(), 1) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rows.first().posid, SunriseNut);
+    EXPECT_DOUBLE_EQ(rows.first().amount, 5);
+    const DocPos nut = DocPosTable::read(editor.Doc.mdDet);
+    EXPECT_EQ(nut.status, std::optional<int>(1));
+    EXPECT_DOUBLE_EQ(nut.price, 2) << "at the batch's price";
+    EXPECT_TRUE(editor.PosModified);
+    EXPECT_FALSE(editor.edFindKA->isEnabled());
+}
+
+// A partner deleted in a picker is let go only when it is the supplier.
+TEST_F(ReturnOutEditorTest, ASupplierDeletedInAPickerIsLetGoAndAnotherPartnerIsNot)
+{
+    const struct
+    {
+        int deleted;
+        int supplierAfter;
+    } cases[]{{Moonlight, Sunrise}, {Sunrise, 0}};
+    for (const auto &c : cases) {
+        TfrmEditWBReturnOut &editor = open(0);
+        editor.edFindKA->SetID(Sunrise);
+        editor.lcbPersonName->SetKeyValue(KeeperPerson);
+        editor.lcbPersonName->setFocus();
+        refresh();
+
+        editor.WMDelete(c.deleted, TfrmEditWBReturnOut::rcPartner);
+        editor.WMDelete(ClerkPerson, TfrmEditWBReturnOut::rcPerson);
+
+        EXPECT_EQ(editor.KAID, c.supplierAfter) << c.deleted;
+        EXPECT_EQ(editor.lcbPersonName->KeyValue(), KeeperPerson) << "a list read again gives no control a value";
+    }
+}
+
+// The supplier pays back in a currency without a rate on the return's date
+// (the sum was converted on a later working day): the return is not saved
+// and the user is told why.
+TEST_F(ReturnOutEditorTest, APaymentInACurrencyWithoutARateOnTheReturnsDateIsRefused)
+{
+    TfrmEditWBReturnOut &editor = openPaid(QStringLiteral("RT-9"), QStringLiteral("PAY-9"), 1);
+    editor.SetOnDate(QDateTime(QDate(2024, 4, 5), QTime(12, 0)));
+    editor.gbPayment->cbPayCurr->SetKeyValue(Euro);
+    editor.edDate->setDate(QDate(2024, 3, 20));
+    refresh();
+    ASSERT_EQ(editor.gbPayment->cbPayCurr->KeyValue(), Euro) << messageTexts().join(u'\n').toStdString();
+    messages.clear();
+
+    EXPECT_FALSE(confirm());
+
+    const QString told = GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PayNoRate"))
+                             .arg(QLocale().toString(QDate(2024, 3, 20), QLocale::ShortFormat));
+    EXPECT_EQ(messageTexts(), QStringList{told});
+    EXPECT_EQ(stored("wbillid", QStringLiteral("RT-9")), QString());
+    EXPECT_EQ(valueOf(QStringLiteral("select count(*) from paydoc where docnum = 'PAY-9'")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -9,9 +9,16 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/vtPeriod.h"
+#include "core/session/LangSettings.h"
+#include "core/session/ReportFiles.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
 #include "platform/rpc/RpcError.h"
+#include "testsupport/client/HistoryShell.h"
 
 #include <QAction>
+#include <QDir>
+#include <QTest>
 
 namespace returnout {
 namespace {
@@ -75,6 +82,38 @@ protected:
 
     std::unique_ptr<TfmWBReturnOut> journal;
 };
+
+// The journal goes into the main window's history under the documents section.
+TEST_F(ReturnOutJournalTest, TheHistoryEntryGoesBackToTheDocumentsSectionOnTheCurrentReturn)
+{
+    openOn(Posted32);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return journal->CurrentID == Posted32; }));
+    EXPECT_EQ(HistoryEntryOf(*journal, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsDocuments, QStringLiteral("TfmWBReturnOut"), Posted32}));
+}
+
+// The current return prints on its form, with its supplier and positions.
+TEST_F(ReturnOutJournalTest, TheCurrentReturnPrintsWithItsSupplierAndPositions)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    TfmWBReturnOut &list = openOn(Unposted31);
+    ASSERT_TRUE(list.aPrint->isEnabled()) << list.aPrint->toolTip().toStdString();
+    QStringList printed;
+    SetReportPreview([&printed](report::Report &report) {
+        for (const report::PreparedPage &page : report.prepare().pages) {
+            for (const report::DrawItem &item : page.items)
+                printed.append(item.text());
+        }
+    });
+    list.aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+    const QString text = printed.join(u'|');
+    for (const char *expected : {"R-31", "Sunrise", "Nut", "Driver", "20.00"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected << " not in " << text.toStdString();
+}
 
 TEST_F(ReturnOutJournalTest, ListsOnlyReturnsToSuppliersEachWithItsSupplier)
 {

@@ -32,6 +32,7 @@ enum : int {
     Uncovered33 = 33,
     Deletable34 = 34,
     Outgoing41 = 41,
+    Euro = 3,             // a currency with a rate from April 2024 on only
 };
 
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
@@ -41,6 +42,8 @@ inline SeedBuilder returnOutSeed()
 {
     SeedBuilder seed;
     seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.currency(Euro, QStringLiteral("Euro"), QStringLiteral("EUR"));
+    seed.rate(Euro, QStringLiteral("2024-04-01"), 40);
     seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(Nut, QStringLiteral("Nut"));
     seed.goods(Bolt, QStringLiteral("Bolt"));

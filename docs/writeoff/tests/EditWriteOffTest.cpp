@@ -7,10 +7,12 @@
 
 #include "common/LangText.h"
 #include "core/rules/DocNumbering.h"
+#include "docs/model/BatchTurnTable.h"
 #include "docs/writeoff/EditWriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TDataSource.h"
+#include "testsupport/client/StockPickingShell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +204,53 @@ TEST_F(EditWriteOffTest, ChosenStockBatchesBecomePositionsOfWhatIsFreeOfThem)
     ASSERT_EQ(turns.size(), 1);
     EXPECT_TRUE(turns[0].startsWith("102 ") && turns[0].endsWith(QStringLiteral(" 2 %1").arg(free)))
         << turns[0].toStdString();
+}
+
+// The add command, set to pick in the stock view, opens it in the
+// write-off's mode on its warehouse; the goods picked there are bound to that
+// warehouse's batches.
+TEST_F(EditWriteOffTest, GoodsPickedInTheStockViewBecomePositionsOnTheWarehousesBatches)
+{
+    StockPickingShell pickers;
+    pickers.onMessage = shell.onMessage;
+    pickers.picked = {{.matid = Nut, .name = QStringLiteral("Nut"), .amount = 6, .wid = Shop},
+                      {.matid = Washer, .name = QStringLiteral("Washer"), .amount = 2, .wid = Shop}};
+    TfrmEditWriteOff &editor = open(0);
+    EXPECT_FALSE(editor.aAddMatList->isEnabled()) << "no warehouse yet";
+    editor.lcbWHouseOut->SetKeyValue(Shop);
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.aAddMatList->isEnabled(); }));
+
+    // The add command picks in the stock view where the program says so.
+    Profile().WBOutDefAction = 2;
+    SetClientShell(&pickers);
+    editor.aCIns->trigger();
+    SetClientShell(&shell);
+
+    ASSERT_TRUE(pickers.asked.has_value());
+    EXPECT_EQ(pickers.asked->mode, spmWriteOff);
+    EXPECT_EQ(pickers.asked->param, Shop);
+    EXPECT_EQ(positions(), (QStringList{QStringLiteral("1 6"), QStringLiteral("3 2")}));
+    const QList<BatchTurn> rows = BatchTurnTable::readAll(editor.Doc.mdWMatTurn);
+    ASSERT_EQ(rows.size(), 1) << "the shop has nuts only, no washers";
+    EXPECT_EQ(rows.first().posid, 104);
+    EXPECT_DOUBLE_EQ(rows.first().amount, 6);
+    EXPECT_TRUE(messages.isEmpty()) << "picked goods are bound without a question";
+}
+
+// A warehouse or person deleted in a picker leaves the header's choices as they are.
+TEST_F(EditWriteOffTest, AListReadAgainAfterADeletionGivesNoComboAValue)
+{
+    TfrmEditWriteOff &editor = open(Unposted53);
+    const int warehouse = editor.lcbWHouseOut->KeyValue();
+    const int chairman = editor.lcbChairman->KeyValue();
+    ASSERT_NE(warehouse, 0);
+    editor.lcbChairman->setFocus();
+
+    editor.WMDelete(Shop, TfrmEditWriteOff::rcWarehousePicked);
+    editor.WMDelete(Member3, TfrmEditWriteOff::rcPersonPicked);
+
+    EXPECT_EQ(editor.lcbWHouseOut->KeyValue(), warehouse);
+    EXPECT_EQ(editor.lcbChairman->KeyValue(), chairman);
 }
 
 // Apply on a new write-off made from an inventory stores it and starts the

@@ -14,11 +14,13 @@
 #include "kit/widgets/DetailsTable.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
+#include "testsupport/client/HistoryShell.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTableWidget>
+#include <QTest>
 
 namespace writeoff {
 namespace {
@@ -99,6 +101,16 @@ TEST_F(WriteOffJournalTest, TheListIsFilteredByTheWarehouseTakenFromAndByStatus)
         journal.DoRefresh(0, 0);
         EXPECT_EQ(listed(), c.expected);
     }
+}
+
+// The journal goes into the main window's history under the warehouse section.
+TEST_F(WriteOffJournalTest, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrentWriteOff)
+{
+    open();
+    standOn(Unposted53);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Unposted53; }));
+    EXPECT_EQ(HistoryEntryOf(*list, shell),
+              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWriteOff"), Unposted53}));
 }
 
 TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
