@@ -400,6 +400,11 @@ void TfmInventory::makeDocument(int wtype)
 
 // ---- actions and captions --------------------------------------------------------------
 
+quint8 TfmInventory::HistoryViewType() const
+{
+    return hsWarehouse;
+}
+
 void TfmInventory::UpdateActionList()
 {
     aPatternInsert->setEnabled(false);

@@ -31,6 +31,7 @@ public:
     void DoRefresh(int id, int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
+    quint8 HistoryViewType() const override;
     DocTotals GetSummAll() override;
 
     // Whether a document of kind `wtype` (5 or -5; 0: either) was made from inventory `wbillid`.

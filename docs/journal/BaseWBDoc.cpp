@@ -9,7 +9,6 @@
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
-#include "core/objects/vtFunctionBuffer.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
@@ -635,15 +634,6 @@ QVariant TfmBaseWBDoc::currentPosValue(QStringView field) const
     if (!cdsDetail->isActive() || cdsDetail->isEmpty() || cdsDetail->recNo() < 1)
         return {};
     return rowValue(*cdsDetail, cdsDetail->recNo() - 1, field);
-}
-
-void TfmBaseWBDoc::NotifyChanged()
-{
-    ClientShell &shell = clientShell();
-    if (PickMode || shell.isReplayingHistory())
-        return;
-    if (TvtFunctionBuffer *history = shell.historyBuffer())
-        history->Add(HistoryViewType(), FunID, Caption(), ClassName(), Tag(), CurrentID, 0);
 }
 
 quint8 TfmBaseWBDoc::HistoryViewType() const

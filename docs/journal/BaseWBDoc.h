@@ -119,11 +119,8 @@ public:
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
     void UpdateActionList() override;
-    // Adds the journal to the main window's history in its section
-    // (HistoryViewType), except in a pick window or while the history is replayed.
-    void NotifyChanged() override;
     // The documents section here.
-    virtual quint8 HistoryViewType() const;
+    quint8 HistoryViewType() const override;
 
     // Reloads the lower page shown when it is stale.
     virtual void RefreshDetail();

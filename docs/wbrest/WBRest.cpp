@@ -37,8 +37,6 @@ constexpr int OpeningBalance = 5;
 constexpr int OpeningBalanceForm = 6;
 // The document settings of opening balances (ProfDocType).
 constexpr int OpeningBalanceSettings = 8;
-// The main window's warehouse section.
-constexpr quint8 WarehouseSection = 5;
 
 QString lang(const QString &section, const char *key)
 {
@@ -195,7 +193,7 @@ void TfmWBRest::UpdateActionList()
 
 quint8 TfmWBRest::HistoryViewType() const
 {
-    return WarehouseSection;
+    return hsWarehouse;
 }
 
 void TfmWBRest::SetCaptions()
