@@ -180,10 +180,6 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                                                             const QString &reason) const
 {
     const PaymentGroup &group = *gbPayment;
-    const auto shown = [](const TdnDBLookupCombo *lookup) {
-        const int key = lookup->KeyValue();
-        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
-    };
     const int payCurrency = group.cbPayCurr->KeyValue();
     WaybillPayValues pay{.PayModified = group.PayModified,
                          .isTicked = group.chbPay->isChecked(),
@@ -192,9 +188,9 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                          .PayDate = payDate,
                          .docnum = group.edPayNum->Text(),
                          .ptypeid = group.lcbPayType->KeyValue(),
-                         .mpersonid = shown(group.lcbPayMPerson),
-                         .cashid = shown(group.lcbCashDesks),
-                         .accid = shown(group.lcbAccount),
+                         .mpersonid = ShownKey(group.lcbPayMPerson),
+                         .cashid = ShownKey(group.lcbCashDesks),
+                         .accid = ShownKey(group.lcbAccount),
                          .currid = payCurrency,
                          .summ = group.edPaySumm->Value(),
                          .reason = reason};

@@ -219,11 +219,7 @@ void TfrmEditWaybill::buildHeader()
     fields->addWidget(edKAgent, 1, 0, 1, 4);
     fields->addWidget(edContr, 2, 0, 1, 4);
     fields->addWidget(lcbWH, 3, 0, 1, 4);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 4, 0);
     fields->addWidget(lcbPersonName, 4, 1, 1, 2);
     fields->addWidget(btnPersonName, 4, 3);
@@ -260,14 +256,7 @@ void TfrmEditWaybill::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 // The service spread mark and the user fields, all as loaded; the sum with
@@ -428,10 +417,10 @@ void TfrmEditWaybill::setid(int id)
         setWindowTitle(lang(id != 0 && !CopyMode ? "TitleEdit" : "TitleAdd"));
         if (CopyMode) {
             ID = 0;
-            prepareCopiedPositions();
+            RenumberCopiedPositions();
         }
-        takeReceivedBy();
-        takePostingRight();
+        TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
+        TakePostingRight(chbPosting, JournalClass);
     }
     updatePayment();
     Modified = false;
@@ -474,26 +463,13 @@ void TfrmEditWaybill::clearDocument()
     OrderID = 0;
     LoadedKAID = 0;
     DefNum = 0;
-    reserveNumber();
+    ReservedNum = ReserveNumber(edNum1, IncomingWaybillSettings, dnkWaybillIn);
     {
         const QSignalBlocker program(gbPayment->chbPay);
         gbPayment->chbPay->setChecked(false);
     }
     gbPayment->edPayNum->setText(QString());
     gbPayment->SetPaySumm(0);
-}
-
-// A new document and a copy take the next number when the profile numbers
-// incoming waybills; a stored one keeps its own.
-void TfrmEditWaybill::reserveNumber()
-{
-    edNum1->clear();
-    ReservedNum = 0;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingWaybillSettings);
-    if (!settings.AutoNum || (ID != 0 && !CopyMode))
-        return;
-    ReservedNum = GetDocNum(Connection(), dnkWaybillIn, 1);
-    edNum1->setText(numberText(settings, ReservedNum));
 }
 
 void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
@@ -510,30 +486,12 @@ void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
         lcbPersonName->SetKeyValue(*header.personid);
     edReason->setText(header.reason);
     edNotes->setText(header.notes);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header.onvalue);
-    }
-    Rate = header.onvalue;
-    RateChanged();
+    TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     chbCheckNDS->setChecked(DocNDS != 0);
-    setWarehouseOf(header.attnum);
-}
-
-// The warehouse of arrival is kept as its id in text; text that is no number
-// chooses none.
-void TfrmEditWaybill::setWarehouseOf(const QString &attnum)
-{
-    bool isNumber = false;
-    const int wid = attnum.trimmed().toInt(&isNumber);
-    if (attnum.trimmed().isEmpty())
-        lcbWH->SetID(0);
-    else if (isNumber)
-        lcbWH->SetID(wid);
+    // The warehouse of arrival.
+    SelectWarehouseOf(lcbWH, header.attnum);
 }
 
 void TfrmEditWaybill::setPartnerQuietly(int kaid)
@@ -568,12 +526,9 @@ void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
             fullprice->setValue(price->value());
             positions.post();
         }
-        UpdatePos();
     }
     positions.enableControls();
-    positions.first();
-    if (!positions.isEmpty())
-        SelectFocusedNode();
+    PositionsLoaded();
 }
 
 void TfrmEditWaybill::loadPayment(int wbillid)
@@ -590,58 +545,7 @@ void TfrmEditWaybill::loadPayment(int wbillid)
     PayDocID = payment->paydocid;
     SavedPayDocID = payment->paydocid;
     PayDate = payment->ondate;
-    pay.PayNumText = payment->docnum;
-    pay.edPayNum->setText(payment->docnum);
-    pay.lcbPayType->SetKeyValue(payment->ptypeid);
-    // The payment's own currency before its sum, so that the sum is not converted.
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment->currid}))
-        pay.cbPayCurr->SetKeyValue(payment->currid);
-    pay.SetPaySumm(payment->total);
-    pay.lcbPayMPerson->SetKeyValue(payment->mpersonid.value_or(0));
-    pay.lcbAccount->SetKeyValue(payment->accid.value_or(0));
-    pay.lcbCashDesks->SetKeyValue(payment->cashid.value_or(0));
-}
-
-// The copied rows are new positions: nothing stored refers to them.
-void TfrmEditWaybill::prepareCopiedPositions()
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    TField *posid = positions.fieldByName(u"posid");
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const int newId = Doc.NextPosID();
-        positions.edit();
-        posid->setAsInteger(newId);
-        positions.post();
-    }
-    positions.enableControls();
-    positions.first();
-}
-
-// A user other than the administrator receives the goods himself: a stored
-// document of another person is his to look at only.
-void TfrmEditWaybill::takeReceivedBy()
-{
-    const int user = Profile().UserID;
-    lcbPersonName->setEnabled(user == 0);
-    btnPersonName->setEnabled(user == 0);
-    NotOwner = false;
-    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
-        return;
-    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
-    if (isStored())
-        NotOwner = lcbPersonName->KeyValue() != person;
-    else
-        lcbPersonName->SetKeyValue(person);
-}
-
-void TfrmEditWaybill::takePostingRight()
-{
-    const bool mayPost = GetUserAccessByClass(JournalClass, arPost);
-    chbPosting->setToolTip(mayPost ? QString() : common("noRights"));
-    if (!mayPost)
-        chbPosting->setChecked(false);
-    chbPosting->setEnabled(mayPost);
+    ShowStoredPayment(*payment);
 }
 
 int TfrmEditWaybill::CreateByOrder(int orderId)
@@ -655,16 +559,9 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
             LoadedKAID = order->kaid;
             edReason->setText(lang("BySupplierOrder") + u' ' + common("amountPrefix") + order->num);
             edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
-            if (cdsCurr->locate(QStringLiteral("CURRID"), {order->currid}))
-                cbCurr->SetKeyValue(order->currid);
+            TakeStoredRate(order->currid, order->onvalue);
             if (!order->attnum.trimmed().isEmpty())
-                setWarehouseOf(order->attnum);
-            {
-                const QSignalBlocker taken(edRate);
-                edRate->setValue(order->onvalue);
-            }
-            Rate = order->onvalue;
-            RateChanged();
+                SelectWarehouseOf(lcbWH, order->attnum);
             gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
         }
         if (const int contract = LinkedContractOf(Connection(), orderId, SupplierContract); contract > 0)
@@ -712,7 +609,7 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = Rate,
-                                        .nds = entPaysVAT() ? DocNDS : 0});
+                                        .nds = currentEntPaysVAT() ? DocNDS : 0});
     PosModified = true;
     NeedRecalc = true;
     requestActionUpdate();
@@ -748,22 +645,6 @@ bool TfrmEditWaybill::isPosting() const
     return chbPosting->isChecked();
 }
 
-int TfrmEditWaybill::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWaybill::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
-bool TfrmEditWaybill::entPaysVAT() const
-{
-    TdmData *data = dmData();
-    return data && data->CurrentEnt().values().ndspayer;
-}
-
 void TfrmEditWaybill::ActionListUpdate()
 {
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
@@ -775,9 +656,7 @@ void TfrmEditWaybill::ActionListUpdate()
             offerPaySumm();
         ++m_recalcCount;
     }
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     updatePayment();
     updateActionStates();
 }
@@ -1048,7 +927,7 @@ void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.SetParentName(ParentName);
     editor.SetWID(lcbWH->GetID());
     editor.NDS = DocNDS;
-    editor.NDSPayer = entPaysVAT();
+    editor.NDSPayer = currentEntPaysVAT();
     editor.SetCurrID(documentCurrency());
     editor.OnValue = Rate;
     editor.PosTable = &Doc;
@@ -1117,12 +996,7 @@ void TfrmEditWaybill::aCDelExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PosModified = true;
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
+    PositionsDeleted();
 }
 
 void TfrmEditWaybill::takePickParams()
@@ -1134,7 +1008,7 @@ void TfrmEditWaybill::takePickParams()
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
                                   .rate = Rate,
-                                  .nds = entPaysVAT() ? DocNDS : 0,
+                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
 }
 
@@ -1253,7 +1127,6 @@ void TfrmEditWaybill::WriteRecord(int, bool)
 
 WaybillInValues TfrmEditWaybill::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     const int wid = lcbWH->GetID();
     return {.ID = ID,
             .num = edNum1->text(),
@@ -1265,7 +1138,7 @@ WaybillInValues TfrmEditWaybill::saveValues() const
             .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = isPosting(),
             .SummAll = SummAll,
             .SummInCurr = SummCurr,
@@ -1337,11 +1210,8 @@ void TfrmEditWaybill::aPrintExecute()
 bool TfrmEditWaybill::CheckInput()
 {
     try {
-        GetSummAll();
-        if (CalcError) {
-            ShowMessageDlg(lang("NullPricePresent"), mdkError, mdbOk);
+        if (!PricesReadable())
             return false;
-        }
         const bool contracted = edContr->GetID() >= 1;
         if (contracted && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
             return false;

@@ -239,11 +239,7 @@ void TfrmEditWaybillOut::buildHeader()
     fields->addWidget(edReason, 3, 1, 1, 3);
     btnPersonName->setText(QStringLiteral("..."));
     btnPersonName->setFocusPolicy(Qt::NoFocus);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 4, 0);
     fields->addWidget(lcbPersonName, 4, 1, 1, 2);
     fields->addWidget(btnPersonName, 4, 3);
@@ -267,14 +263,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
     btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
     btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
     btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnPosAdd, btnPosProps, btnPosDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
 }
 
 // The status shows the reserved picture; the warranty period its words; the
@@ -518,7 +507,8 @@ void TfrmEditWaybillOut::setid(int id)
     else
         prepareNewPayment();
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
-    takeReleasedBy();
+    // A user other than the administrator releases the goods himself.
+    TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
     Modified = false;
     PosModified = CopyMode;
     if (id > 0)
@@ -526,11 +516,7 @@ void TfrmEditWaybillOut::setid(int id)
     gbPayment->PaymentLoaded();
     SetAtt();
     // Posting is a right of the outgoing waybills' journal, which the server checks too.
-    if (!GetUserAccessByClass(QStringLiteral("TfmWaybillOut"), arPost)) {
-        chbPosting->setToolTip(common("noRights"));
-        chbPosting->setChecked(false);
-        chbPosting->setEnabled(false);
-    }
+    TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
     m_recalcCount = 0;
     NeedRecalc = true;
     requestActionUpdate();
@@ -602,14 +588,7 @@ void TfrmEditWaybillOut::loadHeader(int wbillid)
     edKAgent->setEnabled(FInAccOut <= 0);
     edContr->setEnabled(FInAccOut <= 0);
     edNotes->setText(header->notes);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header->currid}))
-        cbCurr->SetKeyValue(header->currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header->onvalue);
-    }
-    Rate = header->onvalue;
-    RateChanged();
+    TakeStoredRate(header->currid, header->onvalue);
     chbPosting->setChecked(header->checked);
 }
 
@@ -659,23 +638,6 @@ void TfrmEditWaybillOut::prepareNewPayment()
     pay.cbPayCurr->SetKeyValue(documentCurrency());
     pay.SetPaySumm(0);
     updatePayment();
-}
-
-// A user other than the administrator releases the goods himself: a stored
-// document of another person is his to look at only.
-void TfrmEditWaybillOut::takeReleasedBy()
-{
-    const int user = Profile().UserID;
-    lcbPersonName->setEnabled(user == 0);
-    btnPersonName->setEnabled(user == 0);
-    NotOwner = false;
-    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
-        return;
-    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
-    if (isStored())
-        NotOwner = lcbPersonName->KeyValue() != person;
-    else
-        lcbPersonName->SetKeyValue(person);
 }
 
 // The positions as loaded: the price before the discount, the reserved mark
@@ -800,16 +762,6 @@ bool TfrmEditWaybillOut::isPosting() const
     return chbPosting->isChecked();
 }
 
-int TfrmEditWaybillOut::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWaybillOut::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
 QSet<int> TfrmEditWaybillOut::batchSources() const
 {
     QSet<int> sources;
@@ -915,9 +867,7 @@ void TfrmEditWaybillOut::ActionListUpdate()
             gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
         ++m_recalcCount;
     }
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     updatePayment();
     updateActionStates();
 }
@@ -1425,14 +1375,7 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     if (header.entid)
         cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
     edDate->setDate(header.date.date());
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker taken(edRate);
-        edRate->setValue(header.rate);
-    }
-    Rate = header.rate;
-    RateChanged();
+    TakeStoredRate(header.currid, header.rate);
     edContr->SetID(header.contractId);
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
         fixed->setEnabled(false);
@@ -1587,7 +1530,6 @@ void TfrmEditWaybillOut::WriteRecord(int, bool)
 
 WaybillOutValues TfrmEditWaybillOut::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     return {.ID = ID,
             .num = edNum1->text(),
             .isRetNDS = chbRetNDS->isChecked(),
@@ -1600,7 +1542,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .AttReceived = AttReceived,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = isPosting(),
             .SummAll = SummAll,
             .SummCurr = SummCurr,

@@ -160,11 +160,7 @@ void TfrmEditWBRest::buildHeader()
     fields->addWidget(lNum, 0, 0);
     fields->addWidget(edNum1, 0, 1);
     fields->addWidget(lcbWH, 1, 0, 1, 4);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 2, 0);
     fields->addWidget(lcbPersonName, 2, 1, 1, 2);
     fields->addWidget(btnPersonName, 2, 3);
@@ -193,14 +189,7 @@ void TfrmEditWBRest::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
     for (GridColumn &column : columns) {
         if (column.name == u"colPosType" || column.name == u"colStatus")
@@ -327,10 +316,10 @@ void TfrmEditWBRest::setid(int id)
         setWindowTitle(GetLangText(ParentName, id > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
         if (CopyMode) {
             ID = 0;
-            prepareCopiedPositions();
+            RenumberCopiedPositions();
         }
         takeResponsible();
-        takePostingRight();
+        TakePostingRight(chbPosting, JournalClass);
     }
     Modified = false;
     PosModified = CopyMode;
@@ -355,20 +344,7 @@ void TfrmEditWBRest::clearDocument()
     edNotes->clear();
     chbPosting->setChecked(Profile().docSettings(OpeningBalanceSettings).Checked);
     DefNum = 0;
-    reserveNumber();
-}
-
-// A new document and a copy take the next number when the profile numbers
-// opening balances; a stored one keeps its own.
-void TfrmEditWBRest::reserveNumber()
-{
-    edNum1->clear();
-    ReservedNum = 0;
-    const ProfileDocSettings &settings = Profile().docSettings(OpeningBalanceSettings);
-    if (!settings.AutoNum || (ID != 0 && !CopyMode))
-        return;
-    ReservedNum = GetDocNum(Connection(), dnkWaybillRest, 1);
-    edNum1->setText(numberText(settings, ReservedNum));
+    ReservedNum = ReserveNumber(edNum1, OpeningBalanceSettings, dnkWaybillRest);
 }
 
 void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
@@ -383,48 +359,17 @@ void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
     edNotes->setText(header.notes);
     if (header.personid)
         lcbPersonName->SetKeyValue(*header.personid);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header.onvalue);
-    }
-    Rate = header.onvalue;
-    RateChanged();
+    TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
-    // The warehouse is kept as its id in text; text that is no number chooses none.
-    bool isNumber = false;
-    const int wid = header.attnum.trimmed().toInt(&isNumber);
-    if (header.attnum.trimmed().isEmpty())
-        lcbWH->SetID(0);
-    else if (isNumber)
-        lcbWH->SetID(wid);
+    SelectWarehouseOf(lcbWH, header.attnum);
 }
 
 void TfrmEditWBRest::loadPositions(int wbillid)
 {
     const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}});
     AppendByFieldName(*rows, Doc.mdDet);
-    TMemoryDataSet &positions = Doc.mdDet;
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next())
-        UpdatePos();
-    positions.enableControls();
-    positions.first();
-    if (!positions.isEmpty())
-        SelectFocusedNode();
-}
-
-// The copied rows are new positions: nothing stored refers to them.
-void TfrmEditWBRest::prepareCopiedPositions()
-{
-    Doc.forEachPosition([this] {
-        const int newId = Doc.NextPosID();
-        Doc.mdDet.edit();
-        Doc.mdDet.fieldByName(u"posid")->setAsInteger(newId);
-        Doc.mdDet.post();
-    });
+    PositionsLoaded();
 }
 
 // A user other than the administrator is the responsible person himself: a
@@ -443,15 +388,6 @@ void TfrmEditWBRest::takeResponsible()
     if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
         return;
     NotOwner = lcbPersonName->KeyValue() != cdsPersonName->fieldByName(u"kaid")->asInteger();
-}
-
-void TfrmEditWBRest::takePostingRight()
-{
-    const bool mayPost = GetUserAccessByClass(JournalClass, arPost);
-    chbPosting->setToolTip(mayPost ? QString() : text("Common", "noRights"));
-    if (!mayPost)
-        chbPosting->setChecked(false);
-    chbPosting->setEnabled(mayPost);
 }
 
 void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
@@ -519,7 +455,7 @@ void TfrmEditWBRest::FillMatsFromRef(const GoodsPickList &items)
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = Rate,
-                                        .nds = entPaysVAT() ? DocNDS : 0});
+                                        .nds = currentEntPaysVAT() ? DocNDS : 0});
     PosModified = true;
     NeedRecalc = true;
     if (!positionsEmpty())
@@ -579,7 +515,7 @@ void TfrmEditWBRest::prepareGoodsEditor(TfrmEditPosition &editor)
 {
     editor.setConnection(&Connection());
     editor.SetParentName(QStringLiteral("fmWaybill"));
-    editor.NDSPayer = entPaysVAT();
+    editor.NDSPayer = currentEntPaysVAT();
     editor.NDS = DocNDS;
     editor.SetCurrID(documentCurrency());
     editor.OnValue = Rate;
@@ -632,12 +568,7 @@ void TfrmEditWBRest::aCDelExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PosModified = true;
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
+    PositionsDeleted();
 }
 
 void TfrmEditWBRest::aAddMatListExecute()
@@ -648,7 +579,7 @@ void TfrmEditWBRest::aAddMatListExecute()
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
                                   .rate = Rate,
-                                  .nds = entPaysVAT() ? DocNDS : 0,
+                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
     ShowModalGoods(this, PickParams);
 }
@@ -676,29 +607,11 @@ void TfrmEditWBRest::lcbWHChange()
 
 // ---- state -------------------------------------------------------------------------
 
-int TfrmEditWBRest::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWBRest::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
-bool TfrmEditWBRest::entPaysVAT() const
-{
-    TdmData *data = dmData();
-    return data && data->CurrentEnt().values().ndspayer;
-}
-
 void TfrmEditWBRest::ActionListUpdate()
 {
     if (NeedRecalc)
         GetSummAll();
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     const bool empty = positionsEmpty();
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && documentCurrency() > 0
                          && !empty;
@@ -729,12 +642,7 @@ bool TfrmEditWBRest::eventFilter(QObject *watched, QEvent *event)
 bool TfrmEditWBRest::CheckInput()
 {
     try {
-        GetSummAll();
-        if (CalcError) {
-            ShowMessageDlg(waybillText("NullPricePresent"), mdkError, mdbOk);
-            return false;
-        }
-        return CheckDocDate(DocDateTime());
+        return PricesReadable() && CheckDocDate(DocDateTime());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
@@ -743,7 +651,6 @@ bool TfrmEditWBRest::CheckInput()
 
 WBRestValues TfrmEditWBRest::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     const int wid = lcbWH->GetID();
     return {.ID = ID,
             .num = edNum1->text(),
@@ -754,7 +661,7 @@ WBRestValues TfrmEditWBRest::saveValues() const
             .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = chbPosting->isChecked(),
             .SummAll = SummAll,
             .SummInCurr = SummCurr,
