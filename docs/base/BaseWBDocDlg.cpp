@@ -868,3 +868,10 @@ bool TfrmBaseWBDocDlg::PricesReadable()
         ShowMessageDlg(lang(QStringLiteral("NullPricePresent")), mdkError, mdbOk);
     return !CalcError;
 }
+
+void TfrmBaseWBDocDlg::RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList)
+{
+    const QList<QAction *> adding{goods, service, goodsList};
+    if (choice >= 0 && choice < adding.size())
+        adding.at(choice)->trigger();
+}

@@ -199,6 +199,9 @@ protected:
     // After the descendant deleted positions: the row after them current and
     // selected alone, the grid realigned, the totals stale.
     void PositionsDeleted();
+    // The adding the profile chose for the insert key: 0 goods, 1 a service,
+    // 2 goods from the list.
+    static void RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList);
     // The totals in the document currency show only for a foreign one.
     void ShowForeignTotals();
     // The totals afresh; false, after telling the user, when a position's

@@ -1,12 +1,15 @@
 #include "docs/base/BaseWBDocDlgWithPayment.h"
 
 #include "common/Trace.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -199,4 +202,39 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
             ? Rate
             : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
     return pay;
+}
+
+bool TfrmBaseWBDocDlgWithPayment::TakePaymentPick(int id, int refreshCode)
+{
+    constexpr int CashDeskPicked = 29;
+    constexpr int FinancePicked = 32;
+    if (refreshCode == CashDeskPicked) {
+        DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
+        gbPayment->lcbCashDesks->SetKeyValue(id);
+        return true;
+    }
+    if (refreshCode == FinancePicked) {
+        gbPayment->TakeFinancePick(id);
+        return true;
+    }
+    return false;
+}
+
+void TfrmBaseWBDocDlgWithPayment::TakeContractCurrency(const TvtContractSearchEdit &contract)
+{
+    if (contract.GetID() <= 0)
+        return;
+    const int currid = contract.Contract().values().currid;
+    if (currid > 0 && currid != documentCurrency())
+        cbCurr->SetKeyValue(currid);
+    if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
+        gbPayment->cbPayCurr->SetKeyValue(currid);
+}
+
+int TfrmBaseWBDocDlgWithPayment::PartnerContract(const TvtKASearchEdit &partner, int doctype)
+{
+    TdnClientDataSet *contracts = partner.KAgent().Contracts();
+    if (contracts && contracts->isActive() && contracts->locate(QStringLiteral("doctype"), {doctype}))
+        return contracts->fieldByName(u"docid")->asInteger();
+    return 0;
 }

@@ -525,14 +525,8 @@ void TfrmEditWBReturnIn::WMRefresh(int id, int refreshCode)
             (payPerson ? gbPayment->lcbPayMPerson : lcbPersonName)->SetKeyValue(id);
             break;
         }
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {

@@ -757,26 +757,15 @@ void TfrmEditWaybill::edKAgentChange()
 
 void TfrmEditWaybill::followPartnerContract()
 {
-    int contract = 0;
-    if (TdnClientDataSet *contracts = edKAgent->KAgent().Contracts(); contracts && contracts->isActive()
-        && contracts->locate(QStringLiteral("doctype"), {SupplierContract}))
-        contract = contracts->fieldByName(u"docid")->asInteger();
-    edContr->SetID(contract);
+    edContr->SetID(PartnerContract(*edKAgent, SupplierContract));
 }
 
 // A contract fixes the document's currency and the payment's.
 void TfrmEditWaybill::edContrChange()
 {
     Modified = true;
-    const int contract = edContr->GetID();
-    if (contract > 0) {
-        const int currid = edContr->Contract().values().currid;
-        if (currid > 0 && currid != documentCurrency())
-            cbCurr->SetKeyValue(currid);
-        if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
-            gbPayment->cbPayCurr->SetKeyValue(currid);
-    }
-    cbCurr->setEnabled(contract <= 0 && OrderID == 0);
+    TakeContractCurrency(*edContr);
+    cbCurr->setEnabled(edContr->GetID() <= 0 && OrderID == 0);
 }
 
 void TfrmEditWaybill::cbCurrChanged()
@@ -849,14 +838,8 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
             m_personPickFor = nullptr;
             break;
         }
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {
@@ -904,19 +887,7 @@ void TfrmEditWaybill::positionWritten()
 
 void TfrmEditWaybill::aCInsExecute()
 {
-    switch (Profile().WBInDefAction) {
-    case 0:
-        aAddMat->trigger();
-        break;
-    case 1:
-        aAddSvc->trigger();
-        break;
-    case 2:
-        aAddMatList->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 // What the goods position editor takes from the document, for a new

@@ -937,10 +937,7 @@ void TfrmEditWaybillOut::edKAgentChange()
     }
     if (edContr->hasFocus())
         return;
-    int contract = 0;
-    if (TdnClientDataSet *contracts = edKAgent->KAgent().Contracts(); contracts && contracts->isActive()
-        && contracts->locate(QStringLiteral("doctype"), {CustomerContract}))
-        contract = contracts->fieldByName(u"docid")->asInteger();
+    const int contract = PartnerContract(*edKAgent, CustomerContract);
     edContr->SetFilterKAID(kaid);
     edContr->SetID(contract);
     if (kaid > 0)
@@ -951,15 +948,8 @@ void TfrmEditWaybillOut::edKAgentChange()
 void TfrmEditWaybillOut::edContrChange()
 {
     Modified = true;
-    const int contract = edContr->GetID();
-    if (contract > 0) {
-        const int currid = edContr->Contract().values().currid;
-        if (currid > 0 && currid != documentCurrency())
-            cbCurr->SetKeyValue(currid);
-        if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
-            gbPayment->cbPayCurr->SetKeyValue(currid);
-    }
-    cbCurr->setEnabled(contract <= 0);
+    TakeContractCurrency(*edContr);
+    cbCurr->setEnabled(edContr->GetID() <= 0);
 }
 
 void TfrmEditWaybillOut::cbCurrChanged()
@@ -999,14 +989,8 @@ void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
         case rcPosting:
             chbPosting->setChecked(id == 1);
             break;
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {
@@ -1025,19 +1009,7 @@ void TfrmEditWaybillOut::positionWritten()
 
 void TfrmEditWaybillOut::aCInsExecute()
 {
-    switch (Profile().WBOutDefAction) {
-    case 0:
-        aAddMat->trigger();
-        break;
-    case 1:
-        aAddSvc->trigger();
-        break;
-    case 2:
-        aAddMatList->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 bool TfrmEditWaybillOut::entPaysVAT() const
