@@ -875,3 +875,29 @@ void TfrmBaseWBDocDlg::RunDefaultAdd(int choice, QAction *goods, QAction *servic
     if (choice >= 0 && choice < adding.size())
         adding.at(choice)->trigger();
 }
+
+void TfrmBaseWBDocDlg::PreparePositionActions(QAction *add, QAction *edit, QAction *del, bool editKey)
+{
+    SetActionProgramImage(add, piAdd);
+    SetActionProgramImage(edit, piProperties);
+    SetActionProgramImage(del, piDelete);
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    if (editKey)
+        edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, edit, [edit] {
+        if (edit->isEnabled())
+            edit->trigger();
+    });
+}
+
+void TfrmBaseWBDocDlg::SetPositionActionCaptions(QAction *add, QAction *edit, QAction *del, const char *deleteHint)
+{
+    const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
+    add->setText(common("Add"));
+    add->setToolTip(lang(QStringLiteral("NewPos")));
+    edit->setText(common("Properties"));
+    edit->setToolTip(lang(QStringLiteral("EditPos")));
+    del->setText(common("Del"));
+    del->setToolTip(lang(QString::fromLatin1(deleteHint)));
+}

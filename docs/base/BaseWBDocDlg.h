@@ -199,6 +199,11 @@ protected:
     // After the descendant deleted positions: the row after them current and
     // selected alone, the grid realigned, the totals stale.
     void PositionsDeleted();
+    // The pictures and keys of the position actions `add`, `edit` (Ctrl+Enter
+    // when `editKey`) and `del`; a double click on a row edits it.
+    void PreparePositionActions(QAction *add, QAction *edit, QAction *del, bool editKey);
+    // Their captions; `deleteHint` is the fmWaybill text key of the delete hint.
+    void SetPositionActionCaptions(QAction *add, QAction *edit, QAction *del, const char *deleteHint);
     // The adding the profile chose for the insert key: 0 goods, 1 a service,
     // 2 goods from the list.
     static void RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList);

@@ -115,12 +115,7 @@ void TfrmEditWBReturnIn::buildActions()
     aSelectAll = action("aSelectAll");
     aOrdersInfo = action("aOrdersInfo");
     aActivateFind = action("aActivateFind");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCUpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aAddKA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -154,10 +149,6 @@ void TfrmEditWBReturnIn::buildActions()
     menu->addSeparator();
     menu->addAction(aSelectAll);
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number and partner on the first lines; reason, accepting person and notes
@@ -244,12 +235,7 @@ void TfrmEditWBReturnIn::SetCaptions()
     gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
     gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aAddKA->setToolTip(lang("KAAdd"));
     aPayMPersons->setToolTip(lang("aPersons"));
     btnPersonName->setToolTip(lang("aPersons"));

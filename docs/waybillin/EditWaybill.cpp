@@ -161,14 +161,10 @@ void TfrmEditWaybill::buildActions()
     aPersons = action("aPersons");
     aPayMPersons = action("aPayMPersons");
     aSetKurs = action("aSetKurs");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
+    PreparePositionActions(aCIns, aCUpd, aCDel, false);
     SetActionProgramImage(aOrdersInfo, piGoods);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     const auto reporting = [this](void (TfrmEditWaybill::*handler)()) {
         return [this, handler] { runReporting(this, [this, handler] { (this->*handler)(); }); };
@@ -198,10 +194,6 @@ void TfrmEditWaybill::buildActions()
     menu->addSeparator();
     menu->addActions({aSelectAll, aCUpd, aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number, partner, contract and warehouse on the left; the receiver, reason
@@ -360,12 +352,7 @@ void TfrmEditWaybill::SetCaptions()
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
     aAddSvcList->setText(lang("AddSvcList"));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aShowRealPrice->setText(lang("ShowRealPrice"));
     aAddKA->setText(lang("KAAdd"));
     aSelectAll->setText(common("SelectAll"));

@@ -166,14 +166,10 @@ void TfrmEditWaybillOut::buildActions()
     aPayMPersons = action("aPayMPersons");
     aAddKA = action("aAddKA");
     aSetKurs = action("aSetKurs");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
+    PreparePositionActions(aCIns, aCUpd, aCDel, false);
     aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
     connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
@@ -209,10 +205,6 @@ void TfrmEditWaybillOut::buildActions()
     menu->addSeparator();
     menu->addActions({aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number, partner and contract on the first line; reason, person and notes
@@ -378,7 +370,7 @@ void TfrmEditWaybillOut::SetCaptions()
 {
     TfrmBaseWBDocDlgWithPayment::SetCaptions();
     lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
-    aCIns->setText(common("Add"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aAddSvc->setText(lang("SvcV"));
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
@@ -390,11 +382,6 @@ void TfrmEditWaybillOut::SetCaptions()
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
     aSetRsv->setText(lang("SetRsv"));
     aSetRsvAll->setText(lang("SetRsvAll"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("PosDel"));
     aPersons->setToolTip(lang("aPersons"));
     aPayMPersons->setToolTip(lang("aPersons"));
     aSetKurs->setToolTip(lang("SetKurs"));

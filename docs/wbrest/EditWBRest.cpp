@@ -105,12 +105,7 @@ void TfrmEditWBRest::buildActions()
     aPersonsRef = action("aPersonsRef");
     aFindActivate = action("aFindActivate");
     aColParams = action("aColParams");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCUpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aPersonsRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aFindActivate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -139,10 +134,6 @@ void TfrmEditWBRest::buildActions()
     menu->addSeparator();
     menu->addActions({aSelectAll, aCUpd, aColParams, aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number and warehouse on the left, the responsible person, reason and notes
@@ -271,12 +262,7 @@ void TfrmEditWBRest::SetCaptions()
     aAddMat->setText(waybillText("MatName"));
     aAddMatList->setText(waybillText("AddMatList"));
     aColParams->setText(text("Common", "ColOptions") + QStringLiteral("..."));
-    aCIns->setText(text("Common", "Add"));
-    aCIns->setToolTip(waybillText("NewPos"));
-    aCUpd->setText(text("Common", "Properties"));
-    aCUpd->setToolTip(waybillText("EditPos"));
-    aCDel->setText(text("Common", "Del"));
-    aCDel->setToolTip(waybillText("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aPersonsRef->setText(waybillText("aPersons"));
     btnPersonName->setToolTip(waybillText("aPersons"));
     chbPosting->setText(waybillText("Posting"));
