@@ -21,7 +21,6 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -79,7 +78,7 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     setObjectName(QStringLiteral("fmInventory"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pInv_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(InventorySettings);
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
@@ -157,11 +156,6 @@ QList<GridColumn> TfmInventory::ListColumns() const
             column.visible = false;
         if (column.name == u"colName")
             column.fieldName = QStringLiteral("whname");
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
     }
     columns.insert(1, {.name = QStringLiteral("colWBRest"), .fieldName = QStringLiteral("wbillid"), .tag = 2,
                        .width = 22, .icon = marker(MadeOpeningBalance)});
@@ -226,11 +220,9 @@ void TfmInventory::cdsMainBeforeOpen()
     DSRefresh(cdsDocRel, QStringLiteral("wbillid"), 0, false, true);
 }
 
-void TfmInventory::CalcFields(TDataSet &row)
+// Nothing is paid for an inventory: no balance left to pay.
+void TfmInventory::CalcFields(TDataSet &)
 {
-    const ProfileDocSettings &numbering = Profile().docSettings(InventorySettings);
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 bool TfmInventory::HasMadeDoc(int wbillid, int wtype) const
