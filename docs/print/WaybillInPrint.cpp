@@ -82,7 +82,8 @@ QVariant WaybillInPrint::positionValue(const QString &name) const
     const double onvalue = PrintedFloat(mdReport, u"onvalue");
     const double nds = PrintedFloat(mdReport, u"nds");
     const bool withoutVAT = m_settings.printType == 0;
-    const double price = PrintedFloat(mdReport, name == u"possumwonds" || withoutVAT ? EnteredPrice : QStringLiteral("price"));
+    const double price =
+        PrintedFloat(mdReport, name == u"possumwonds" || withoutVAT ? EnteredPrice : QStringLiteral("price"));
     const PrintedSums sums = PrintedPositionSums(amount, price, onvalue, nds);
     if (name == u"possumwonds")
         return sums.withoutVAT;
