@@ -772,12 +772,15 @@ void TfrmBaseWBDocDlg::SelectWarehouseOf(TvtWHouseSearchEdit *warehouse, const Q
         warehouse->SetID(wid);
 }
 
-void TfrmBaseWBDocDlg::PositionsLoaded()
+void TfrmBaseWBDocDlg::PositionsLoaded(const std::function<void()> &prepareRow)
 {
     TMemoryDataSet &positions = Doc.mdDet;
     positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next())
+    for (positions.first(); !positions.eof(); positions.next()) {
+        if (prepareRow)
+            prepareRow();
         UpdatePos();
+    }
     positions.enableControls();
     positions.first();
     if (!positions.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -180,8 +181,9 @@ protected:
     // The warehouse a document keeps as its id in text; text that is no
     // number chooses none.
     static void SelectWarehouseOf(TvtWHouseSearchEdit *warehouse, const QString &attnum);
-    // The positions just loaded into mdDet with their sums, the first one current.
-    void PositionsLoaded();
+    // The positions just loaded into mdDet with their sums, each row first
+    // given what `prepareRow` adds; the first one current.
+    void PositionsLoaded(const std::function<void()> &prepareRow = {});
     // The copied rows are new positions: nothing stored refers to them.
     void RenumberCopiedPositions();
     // The persons `persons` lists, shown by name in `combo` through `source`.

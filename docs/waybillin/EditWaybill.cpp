@@ -506,16 +506,13 @@ void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
     TMemoryDataSet &positions = Doc.mdDet;
     TField *price = positions.fieldByName(u"price");
     TField *fullprice = positions.fieldByName(u"fullprice");
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next()) {
+    PositionsLoaded([&] {
         if (fromOrder || fullprice->isNull()) {
             positions.edit();
             fullprice->setValue(price->value());
             positions.post();
         }
-    }
-    positions.enableControls();
-    PositionsLoaded();
+    });
 }
 
 void TfrmEditWaybill::loadPayment(int wbillid)
