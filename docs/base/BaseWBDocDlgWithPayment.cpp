@@ -204,20 +204,16 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
     return pay;
 }
 
-bool TfrmBaseWBDocDlgWithPayment::TakePaymentPick(int id, int refreshCode)
+void TfrmBaseWBDocDlgWithPayment::TakePaymentPick(int id, int refreshCode)
 {
     constexpr int CashDeskPicked = 29;
     constexpr int FinancePicked = 32;
     if (refreshCode == CashDeskPicked) {
         DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
         gbPayment->lcbCashDesks->SetKeyValue(id);
-        return true;
-    }
-    if (refreshCode == FinancePicked) {
+    } else if (refreshCode == FinancePicked) {
         gbPayment->TakeFinancePick(id);
-        return true;
     }
-    return false;
 }
 
 void TfrmBaseWBDocDlgWithPayment::TakeContractCurrency(const TvtContractSearchEdit &contract)

@@ -61,8 +61,8 @@ protected:
     // cash desk or account, currency (the one it was made in) and sum.
     void ShowStoredPayment(const WaybillPayment &payment);
     // What the payment's reference lists answer through WMRefresh: a cash
-    // desk (code 29) or a form of payment (code 32); false for another code.
-    bool TakePaymentPick(int id, int refreshCode);
+    // desk (code 29) or a form of payment (code 32); another code is not theirs.
+    void TakePaymentPick(int id, int refreshCode);
     // The currency of the contract `contract` holds, when it holds one,
     // becomes the document's and the payment's.
     void TakeContractCurrency(const TvtContractSearchEdit &contract);
