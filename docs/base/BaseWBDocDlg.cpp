@@ -5,17 +5,22 @@
 #include "common/Trace.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
+#include "core/session/ClientData.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPositionSvc.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtGridSearchEdit.h"
+#include "kit/search/vtWHouseSearchEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -31,11 +36,13 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,11 +98,6 @@ TdnBevel *newTotal(QWidget *parent, const char *name)
     bevel->setAlignments({Qt::AlignRight, vaCenter});
     bevel->setMinimumSize(110, 21);
     return bevel;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
 }
 
 } // namespace
@@ -718,4 +720,187 @@ void TfrmBaseWBDocDlg::mdDetAfterDelete()
 {
     PosModified = true;
     NeedRecalc = true;
+}
+
+int TfrmBaseWBDocDlg::documentCurrency() const
+{
+    return cbCurr->KeyValue();
+}
+
+bool TfrmBaseWBDocDlg::positionsEmpty() const
+{
+    return Doc.mdDet.isEmpty();
+}
+
+bool TfrmBaseWBDocDlg::currentEntPaysVAT() const
+{
+    TdmData *data = dmData();
+    return data && data->CurrentEnt().values().ndspayer;
+}
+
+// A stored document keeps its own number.
+int TfrmBaseWBDocDlg::ReserveNumber(QLineEdit *number, int settingsType, int numberKind)
+{
+    number->clear();
+    const ProfileDocSettings &settings = Profile().docSettings(settingsType);
+    if (!settings.AutoNum || (ID != 0 && !CopyMode))
+        return 0;
+    const int reserved = GetDocNum(Connection(), numberKind, 1);
+    number->setText(numberText(settings, reserved));
+    return reserved;
+}
+
+void TfrmBaseWBDocDlg::TakeStoredRate(int currid, double rate)
+{
+    if (cdsCurr->locate(QStringLiteral("CURRID"), {currid}))
+        cbCurr->SetKeyValue(currid);
+    {
+        const QSignalBlocker stored(edRate);
+        edRate->setValue(rate);
+    }
+    Rate = rate;
+    RateChanged();
+}
+
+void TfrmBaseWBDocDlg::SelectWarehouseOf(TvtWHouseSearchEdit *warehouse, const QString &attnum)
+{
+    bool isNumber = false;
+    const int wid = attnum.trimmed().toInt(&isNumber);
+    if (attnum.trimmed().isEmpty())
+        warehouse->SetID(0);
+    else if (isNumber)
+        warehouse->SetID(wid);
+}
+
+void TfrmBaseWBDocDlg::PositionsLoaded(const std::function<void()> &prepareRow)
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    positions.disableControls();
+    for (positions.first(); !positions.eof(); positions.next()) {
+        if (prepareRow)
+            prepareRow();
+        UpdatePos();
+    }
+    positions.enableControls();
+    positions.first();
+    if (!positions.isEmpty())
+        SelectFocusedNode();
+}
+
+void TfrmBaseWBDocDlg::RenumberCopiedPositions()
+{
+    Doc.forEachPosition([this] {
+        const int newId = Doc.NextPosID();
+        Doc.mdDet.edit();
+        Doc.mdDet.fieldByName(u"posid")->setAsInteger(newId);
+        Doc.mdDet.post();
+    });
+}
+
+void TfrmBaseWBDocDlg::BindPersons(TdnDBLookupCombo *combo, TDataSource *source, TdnClientDataSet *persons)
+{
+    combo->setKeyField(QStringLiteral("kaid"));
+    combo->setListField(QStringLiteral("Name"));
+    combo->setEmptyValue(0);
+    source->setDataSet(persons);
+    combo->setListSource(source);
+}
+
+void TfrmBaseWBDocDlg::TakeUserPerson(TdnDBLookupCombo *combo, QToolButton *pickButton, TdnClientDataSet *persons)
+{
+    const int user = Profile().UserID;
+    combo->setEnabled(user == 0);
+    pickButton->setEnabled(user == 0);
+    NotOwner = false;
+    if (user == 0 || !persons->locate(QStringLiteral("userid"), {user}))
+        return;
+    const int person = persons->fieldByName(u"kaid")->asInteger();
+    if (ID > 0)
+        NotOwner = combo->KeyValue() != person;
+    else
+        combo->SetKeyValue(person);
+}
+
+std::optional<int> TfrmBaseWBDocDlg::ShownKey(const TdnDBLookupCombo *combo)
+{
+    const int key = combo->KeyValue();
+    return key > 0 && !combo->currentText().isEmpty() ? std::optional(key) : std::nullopt;
+}
+
+void TfrmBaseWBDocDlg::TakePostingRight(QCheckBox *posting, const QString &journalClass)
+{
+    const bool mayPost = GetUserAccessByClass(journalClass, arPost);
+    posting->setToolTip(mayPost ? QString() : GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
+    if (!mayPost)
+        posting->setChecked(false);
+    posting->setEnabled(mayPost);
+}
+
+void TfrmBaseWBDocDlg::PlacePositionBar(const QList<QToolButton *> &buttons, TvtGridSearchEdit *find)
+{
+    auto *bar = new QHBoxLayout;
+    for (QToolButton *button : buttons)
+        bar->addWidget(button);
+    bar->addSpacing(12);
+    find->setGrid(dbgWaybillDet);
+    bar->addWidget(find, 1);
+    static_cast<QVBoxLayout *>(gbPos->layout())->insertLayout(0, bar);
+}
+
+void TfrmBaseWBDocDlg::PositionsDeleted()
+{
+    PosModified = true;
+    LocateAfterDel();
+    NeedRecalc = true;
+    SelectFocusedNode();
+    RealignGrid();
+    requestActionUpdate();
+}
+
+void TfrmBaseWBDocDlg::ShowForeignTotals()
+{
+    const bool foreign = documentCurrency() != Profile().BaseCurrID;
+    lSummCurr->setVisible(foreign);
+    lTotalCurr->setVisible(foreign);
+}
+
+bool TfrmBaseWBDocDlg::PricesReadable()
+{
+    GetSummAll();
+    if (CalcError)
+        ShowMessageDlg(lang(QStringLiteral("NullPricePresent")), mdkError, mdbOk);
+    return !CalcError;
+}
+
+void TfrmBaseWBDocDlg::RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList)
+{
+    const QList<QAction *> adding{goods, service, goodsList};
+    if (choice >= 0 && choice < adding.size())
+        adding.at(choice)->trigger();
+}
+
+void TfrmBaseWBDocDlg::PreparePositionActions(QAction *add, QAction *edit, QAction *del, bool editKey)
+{
+    SetActionProgramImage(add, piAdd);
+    SetActionProgramImage(edit, piProperties);
+    SetActionProgramImage(del, piDelete);
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    if (editKey)
+        edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, edit, [edit] {
+        if (edit->isEnabled())
+            edit->trigger();
+    });
+}
+
+void TfrmBaseWBDocDlg::SetPositionActionCaptions(QAction *add, QAction *edit, QAction *del, const char *deleteHint)
+{
+    const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
+    add->setText(common("Add"));
+    add->setToolTip(lang(QStringLiteral("NewPos")));
+    edit->setText(common("Properties"));
+    edit->setToolTip(lang(QStringLiteral("EditPos")));
+    del->setText(common("Del"));
+    del->setToolTip(lang(QString::fromLatin1(deleteHint)));
 }

@@ -5,10 +5,16 @@
 
 #include <QDate>
 
+#include <functional>
+#include <optional>
+
+class QCheckBox;
 class QDateEdit;
 class QLayout;
 class QLabel;
+class QLineEdit;
 class QTimeEdit;
+class QToolButton;
 class QVBoxLayout;
 class TDataSource;
 class TdnBevel;
@@ -18,6 +24,8 @@ class TdnDBGrid;
 class TdnDBLookupCombo;
 class TdnGroupBox;
 class TdnSpeedButton;
+class TvtGridSearchEdit;
+class TvtWHouseSearchEdit;
 
 // The base of every warehouse and sales document dialog: the header with the
 // date, time, currency and rate; the positions grid over the document model's
@@ -157,6 +165,55 @@ protected:
     // A column on the left of the header that starts with the date line; the
     // descendant adds its own fields below it.
     QVBoxLayout *NewHeaderColumn();
+
+    // The document currency the header shows.
+    int documentCurrency() const;
+    bool positionsEmpty() const;
+    // Whether the enterprise the user works for pays VAT.
+    bool currentEntPaysVAT() const;
+
+    // The next number of numbering `numberKind` into `number` for a new
+    // document or a copy, when the profile's settings `settingsType` number
+    // it; answers the number reserved, 0 when none was.
+    int ReserveNumber(QLineEdit *number, int settingsType, int numberKind);
+    // The stored currency and rate, which reaches every position.
+    void TakeStoredRate(int currid, double rate);
+    // The warehouse a document keeps as its id in text; text that is no
+    // number chooses none.
+    static void SelectWarehouseOf(TvtWHouseSearchEdit *warehouse, const QString &attnum);
+    // The positions just loaded into mdDet with their sums, each row first
+    // given what `prepareRow` adds; the first one current.
+    void PositionsLoaded(const std::function<void()> &prepareRow = {});
+    // The copied rows are new positions: nothing stored refers to them.
+    void RenumberCopiedPositions();
+    // The persons `persons` lists, shown by name in `combo` through `source`.
+    static void BindPersons(TdnDBLookupCombo *combo, TDataSource *source, TdnClientDataSet *persons);
+    // A user other than the administrator is the document's person himself
+    // (`combo`, filled from `persons`): another person's stored document is
+    // his to look at only.
+    void TakeUserPerson(TdnDBLookupCombo *combo, QToolButton *pickButton, TdnClientDataSet *persons);
+    // The key a lookup shows; none while it shows no entry.
+    static std::optional<int> ShownKey(const TdnDBLookupCombo *combo);
+    // `posting` may be ticked only with the post right of journal `journalClass`.
+    void TakePostingRight(QCheckBox *posting, const QString &journalClass);
+    // The position buttons and the search edit in a bar above the grid.
+    void PlacePositionBar(const QList<QToolButton *> &buttons, TvtGridSearchEdit *find);
+    // After the descendant deleted positions: the row after them current and
+    // selected alone, the grid realigned, the totals stale.
+    void PositionsDeleted();
+    // The pictures and keys of the position actions `add`, `edit` (Ctrl+Enter
+    // when `editKey`) and `del`; a double click on a row edits it.
+    void PreparePositionActions(QAction *add, QAction *edit, QAction *del, bool editKey);
+    // Their captions; `deleteHint` is the fmWaybill text key of the delete hint.
+    void SetPositionActionCaptions(QAction *add, QAction *edit, QAction *del, const char *deleteHint);
+    // The adding the profile chose for the insert key: 0 goods, 1 a service,
+    // 2 goods from the list.
+    static void RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList);
+    // The totals in the document currency show only for a foreign one.
+    void ShowForeignTotals();
+    // The totals afresh; false, after telling the user, when a position's
+    // price could not be read.
+    bool PricesReadable();
 
     void edDatePropertiesChange();
     void edTimePropertiesChange();

@@ -3,12 +3,15 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "docs/base/PaymentGroup.h"
 #include "docs/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -183,10 +186,6 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                                                             const QString &reason) const
 {
     const PaymentGroup &group = *gbPayment;
-    const auto shown = [](const TdnDBLookupCombo *lookup) {
-        const int key = lookup->KeyValue();
-        return key > 0 && !lookup->currentText().isEmpty() ? std::optional(key) : std::nullopt;
-    };
     const int payCurrency = group.cbPayCurr->KeyValue();
     WaybillPayValues pay{.PayModified = group.PayModified,
                          .isTicked = group.chbPay->isChecked(),
@@ -195,9 +194,9 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                          .PayDate = payDate,
                          .docnum = group.edPayNum->Text(),
                          .ptypeid = group.lcbPayType->KeyValue(),
-                         .mpersonid = shown(group.lcbPayMPerson),
-                         .cashid = shown(group.lcbCashDesks),
-                         .accid = shown(group.lcbAccount),
+                         .mpersonid = ShownKey(group.lcbPayMPerson),
+                         .cashid = ShownKey(group.lcbCashDesks),
+                         .accid = ShownKey(group.lcbAccount),
                          .currid = payCurrency,
                          .summ = group.edPaySumm->Value(),
                          .reason = reason};
@@ -216,4 +215,35 @@ bool TfrmBaseWBDocDlgWithPayment::PaymentHasRate(const WaybillPayValues &pay) co
                        .arg(QLocale().toString(DocDateTime().date(), QLocale::ShortFormat)),
                    mdkError, mdbOk);
     return false;
+}
+
+void TfrmBaseWBDocDlgWithPayment::TakePaymentPick(int id, int refreshCode)
+{
+    constexpr int CashDeskPicked = 29;
+    constexpr int FinancePicked = 32;
+    if (refreshCode == CashDeskPicked) {
+        DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
+        gbPayment->lcbCashDesks->SetKeyValue(id);
+    } else if (refreshCode == FinancePicked) {
+        gbPayment->TakeFinancePick(id);
+    }
+}
+
+void TfrmBaseWBDocDlgWithPayment::TakeContractCurrency(const TvtContractSearchEdit &contract)
+{
+    if (contract.GetID() <= 0)
+        return;
+    const int currid = contract.Contract().values().currid;
+    if (currid > 0 && currid != documentCurrency())
+        cbCurr->SetKeyValue(currid);
+    if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
+        gbPayment->cbPayCurr->SetKeyValue(currid);
+}
+
+int TfrmBaseWBDocDlgWithPayment::PartnerContract(const TvtKASearchEdit &partner, int doctype)
+{
+    TdnClientDataSet *contracts = partner.KAgent().Contracts();
+    if (contracts && contracts->isActive() && contracts->locate(QStringLiteral("doctype"), {doctype}))
+        return contracts->fieldByName(u"docid")->asInteger();
+    return 0;
 }

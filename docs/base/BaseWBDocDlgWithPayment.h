@@ -9,6 +9,7 @@
 
 class PaymentGroup;
 class TvtContractSearchEdit;
+class TvtKASearchEdit;
 
 // The base of the document dialogs that can be paid at once and checked
 // against a contract: the payment group on the right of the header, and
@@ -62,6 +63,14 @@ protected:
     // The pay group shows stored payment `payment`: its number, form, person,
     // cash desk or account, currency (the one it was made in) and sum.
     void ShowStoredPayment(const WaybillPayment &payment);
+    // What the payment's reference lists answer through WMRefresh: a cash
+    // desk (code 29) or a form of payment (code 32); another code is not theirs.
+    void TakePaymentPick(int id, int refreshCode);
+    // The currency of the contract `contract` holds, when it holds one,
+    // becomes the document's and the payment's.
+    void TakeContractCurrency(const TvtContractSearchEdit &contract);
+    // The first contract of kind `doctype` among those `partner` loaded; 0 none.
+    static int PartnerContract(const TvtKASearchEdit &partner, int doctype);
     // Enter in the grid goes on to the payment, or to confirm (Cancel while
     // confirm is disabled) when there is none to make.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -167,19 +167,10 @@ void TfrmBaseWBDocOut::buildActions()
     aRemoveRsvAll = newAction("aRemoveRsvAll", [this] { aRemoveRsvAllExecute(); });
     aCurAction = newAction("aCurAction", [this] { aCurActionExecute(); });
     aActivateFind = newAction("aActivateFind", [this] { edFind->setFocus(); });
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCUpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aCurAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
     connect(aBallance, &QAction::triggered, this, [this] { runReporting(this, [this] { aBallanceExecute(); }); });
     connect(aPrint, &QAction::triggered, this, [this] { runReporting(this, [this] { aPrintExecute(); }); });
     connect(aMatInfo, &QAction::triggered, this, [this] {
@@ -360,12 +351,7 @@ void TfrmBaseWBDocOut::SetCaptions()
     lReason->setText(lang("Reason") + u':');
     lNotes->setText(lang("Notes") + u':');
     chbPosting->setText(lang("Posting"));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("PosDel"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aSelectAll->setText(common("SelectAll"));
     aShowSN->setText(lang("SNs"));
     aSetRsv->setText(lang("SetRsv"));

@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "kit/forms/FormColors.h"
+#include "kit/widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -103,4 +104,25 @@ void fitHeightToPanels(QWidget &dialog, QWidget &main)
     main.updateGeometry();
     dialog.layout()->activate();
     dialog.resize(dialog.width(), dialog.sizeHint().height());
+}
+
+void choosePanels(QWidget *owner, const QList<PanelEntry> &offered,
+                  const std::function<void(const QList<PanelChoice> &)> &realign)
+{
+    TfrmSetPanels chooser(owner);
+    for (const PanelEntry &entry : offered) {
+        if (entry.panel && entry.panel->property("Tag").toInt() != -1)
+            chooser.PanelList.append(entry);
+    }
+    chooser.SetPanels();
+    QObject::connect(&chooser, &TfrmSetPanels::WMRealignPanels, owner, realign);
+    RunModal(chooser);
+}
+
+void applyPanelChoices(const QList<PanelChoice> &choices)
+{
+    for (const PanelChoice &choice : choices) {
+        if (choice.panel)
+            choice.panel->setVisible(choice.visible);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 
 // A panel of an editor window that the user may show or hide.
@@ -57,6 +59,14 @@ protected:
 private:
     QList<QCheckBox *> m_boxes;
 };
+
+// Runs the chooser over `owner` on the `offered` panels in their order,
+// leaving out those the opener forced (their "Tag" is -1); each answer of
+// the user goes to `realign`.
+void choosePanels(QWidget *owner, const QList<PanelEntry> &offered,
+                  const std::function<void(const QList<PanelChoice> &)> &realign);
+// Shows or hides each panel as the user chose.
+void applyPanelChoices(const QList<PanelChoice> &choices);
 
 // `dialog` as high as the shown panels of `main` need, after the user chose
 // them: a hidden panel takes its height away, a shown one adds it.

@@ -873,25 +873,15 @@ void TfrmEditPosition::aSNExecute()
 
 void TfrmEditPosition::aSetPanelsExecute()
 {
-    TfrmSetPanels chooser(this);
-    const QList<std::pair<const char *, QFrame *>> offered{
-        {"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanPriceInterval", panPriceInterval},
-        {"PanAddProps", PanAddProps}, {"PanSummary", panSummary}};
-    for (const auto &[caption, panel] : offered) {
-        if (panel->property("Tag").toInt() != -1)
-            chooser.PanelList.append({waybillText(caption), panel});
-    }
-    chooser.SetPanels();
-    connect(&chooser, &TfrmSetPanels::WMRealignPanels, this, &TfrmEditPosition::WMRealignPanels);
-    RunModal(chooser);
+    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
+                        {waybillText("PanSN"), panSN}, {waybillText("PanPriceInterval"), panPriceInterval},
+                        {waybillText("PanAddProps"), PanAddProps}, {waybillText("PanSummary"), panSummary}},
+                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
 void TfrmEditPosition::WMRealignPanels(const QList<PanelChoice> &choices)
 {
-    for (const PanelChoice &choice : choices) {
-        if (choice.panel)
-            choice.panel->setVisible(choice.visible);
-    }
+    applyPanelChoices(choices);
     savePanelVisibility(SettingsKey, optionalPanels());
     fitHeightToPanels(*this, *panMain);
 }

@@ -1090,26 +1090,16 @@ void TfrmEditPositionAcc::aShowPriceInExecute()
 
 void TfrmEditPositionAcc::aSetPanelsExecute()
 {
-    TfrmSetPanels chooser(this);
-    const QList<std::pair<const char *, QFrame *>> offered{
-        {"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanAddProps", PanAddProps},
-        {"PanDiscount", panDiscount}, {"PanInterval", panInterval}, {"PanWarranty", panWarranty},
-        {"PanSummary", panSummary}};
-    for (const auto &[caption, panel] : offered) {
-        if (panel->property("Tag").toInt() != -1)
-            chooser.PanelList.append({waybillText(caption), panel});
-    }
-    chooser.SetPanels();
-    connect(&chooser, &TfrmSetPanels::WMRealignPanels, this, &TfrmEditPositionAcc::WMRealignPanels);
-    RunModal(chooser);
+    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
+                        {waybillText("PanSN"), panSN}, {waybillText("PanAddProps"), PanAddProps},
+                        {waybillText("PanDiscount"), panDiscount}, {waybillText("PanInterval"), panInterval},
+                        {waybillText("PanWarranty"), panWarranty}, {waybillText("PanSummary"), panSummary}},
+                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
 void TfrmEditPositionAcc::WMRealignPanels(const QList<PanelChoice> &choices)
 {
-    for (const PanelChoice &choice : choices) {
-        if (choice.panel)
-            choice.panel->setVisible(choice.visible);
-    }
+    applyPanelChoices(choices);
     savePanels();
     resize(width(), sizeHint().height());
 }

@@ -612,22 +612,14 @@ void TfrmEditPositionMov::showGoodsWindow(const QString &className)
 
 void TfrmEditPositionMov::aSetPanelsExecute()
 {
-    TfrmSetPanels chooser(this);
-    const QList<std::pair<const char *, QFrame *>> offered{
-        {"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanSummary", panSummary}};
-    for (const auto &[caption, panel] : offered)
-        chooser.PanelList.append({waybillText(caption), panel});
-    chooser.SetPanels();
-    connect(&chooser, &TfrmSetPanels::WMRealignPanels, this, &TfrmEditPositionMov::WMRealignPanels);
-    RunModal(chooser);
+    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
+                        {waybillText("PanSN"), panSN}, {waybillText("PanSummary"), panSummary}},
+                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
 void TfrmEditPositionMov::WMRealignPanels(const QList<PanelChoice> &choices)
 {
-    for (const PanelChoice &choice : choices) {
-        if (choice.panel)
-            choice.panel->setVisible(choice.visible);
-    }
+    applyPanelChoices(choices);
     savePanels();
     resize(width(), sizeHint().height());
 }

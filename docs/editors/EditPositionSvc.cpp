@@ -753,22 +753,14 @@ void TfrmEditPositionSvc::openLists()
 
 void TfrmEditPositionSvc::aSetPanelsExecute()
 {
-    TfrmSetPanels chooser(this);
-    chooser.PanelList = {{waybillText("PanSvc"), panSvc},
-                         {waybillText("PanPrice"), panPrice},
-                         {waybillText("PanDiscount"), panDiscount},
-                         {waybillText("PanSummary"), panSummary}};
-    chooser.SetPanels();
-    connect(&chooser, &TfrmSetPanels::WMRealignPanels, this, &TfrmEditPositionSvc::WMRealignPanels);
-    RunModal(chooser);
+    choosePanels(this, {{waybillText("PanSvc"), panSvc}, {waybillText("PanPrice"), panPrice},
+                        {waybillText("PanDiscount"), panDiscount}, {waybillText("PanSummary"), panSummary}},
+                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
 void TfrmEditPositionSvc::WMRealignPanels(const QList<PanelChoice> &choices)
 {
-    for (const PanelChoice &choice : choices) {
-        if (choice.panel && choice.panel->isHidden() == choice.visible)
-            choice.panel->setVisible(choice.visible);
-    }
+    applyPanelChoices(choices);
     PanDiscountVisible = !panDiscount->isHidden();
     PanSummaryVisible = !panSummary->isHidden();
     fitHeightToPanels(*this, *panMain);

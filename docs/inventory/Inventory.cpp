@@ -21,7 +21,6 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -79,10 +78,10 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     setObjectName(QStringLiteral("fmInventory"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pInv_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
     // The kind of the opening balance (5) and the write-off (-5) made from the inventory; 0 while none.
     cdsMain->addCalculatedField(QStringLiteral("wbrestmade"), TFieldType::Integer);
     cdsMain->addCalculatedField(QStringLiteral("writeoffmade"), TFieldType::Integer);
+    SortByNumberDigits(InventorySettings);
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
@@ -157,11 +156,6 @@ QList<GridColumn> TfmInventory::ListColumns() const
             column.visible = false;
         if (column.name == u"colName")
             column.fieldName = QStringLiteral("whname");
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
     }
     // Each marker reads a field of its own: a grid shows one column per field.
     columns.insert(1, {.name = QStringLiteral("colWBRest"), .fieldName = QStringLiteral("wbrestmade"), .tag = 2,
@@ -227,11 +221,10 @@ void TfmInventory::cdsMainBeforeOpen()
     DSRefresh(cdsDocRel, QStringLiteral("wbillid"), 0, false, true);
 }
 
+// Nothing is paid for an inventory (no balance left to pay): only the marks
+// of the documents made from it.
 void TfmInventory::CalcFields(TDataSet &row)
 {
-    const ProfileDocSettings &numbering = Profile().docSettings(InventorySettings);
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
     const int id = row.fieldByName(u"wbillid")->asInteger();
     row.fieldByName(u"wbrestmade")->setAsInteger(HasMadeDoc(id, MadeOpeningBalance) ? MadeOpeningBalance : 0);
     row.fieldByName(u"writeoffmade")->setAsInteger(HasMadeDoc(id, MadeWriteOff) ? MadeWriteOff : 0);

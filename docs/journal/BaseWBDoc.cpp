@@ -19,6 +19,7 @@
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/journal/LinkedDocs.h"
+#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "docs/rules/PosSums.h"
 #include "kit/forms/BaseDlg.h"
@@ -134,7 +135,10 @@ TfmBaseWBDoc::TfmBaseWBDoc(QWidget *parent)
         row.fieldByName(u"typename")->setValue(LinkedDocName(row.fieldByName(u"doctype")->asInteger()));
     };
     cdsMain->addCalculatedField(QStringLiteral("docsaldo"), TFieldType::Float);
-    cdsMain->onCalcFields = [this](TDataSet &row) { CalcFields(row); };
+    cdsMain->onCalcFields = [this](TDataSet &row) {
+        CalcFields(row);
+        fillNumberKey(row);
+    };
     cdsMain->beforeOpen = [this](TDataSet &) { cdsMainBeforeOpen(); };
     grdMain->setKeyFieldName(QStringLiteral("wbillid"));
     buildFilterPanel();
@@ -500,7 +504,7 @@ void TfmBaseWBDoc::DoOpen(const QVariant &param)
     if (height > 0)
         splMain->setSizes({std::max(splMain->height() - height, 100), height});
     pcMain->setCurrentIndex(page >= 0 && page < pcMain->count() ? page : pgInfo);
-    grdMain->setColumns(ListColumns());
+    grdMain->setColumns(withNumberKey(ListColumns()));
     if (const QList<int> kinds = LinkKindsShownIn(FrameKind); !kinds.isEmpty()) {
         cdsRel->setFilter([kinds](const TDataSet &row) { return kinds.contains(row.fieldByName(u"doctype")->asInteger()); });
         cdsRel->setFiltered(true);
@@ -827,6 +831,34 @@ void TfmBaseWBDoc::CalcFields(TDataSet &row)
 {
     row.fieldByName(u"docsaldo")->setAsFloat(row.fieldByName(u"summall")->asFloat()
                                               - row.fieldByName(u"summpay")->asFloat());
+}
+
+void TfmBaseWBDoc::SortByNumberDigits(int docSettingsType)
+{
+    m_numberSettings = docSettingsType;
+    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+}
+
+void TfmBaseWBDoc::fillNumberKey(TDataSet &row) const
+{
+    if (!m_numberSettings)
+        return;
+    const ProfileDocSettings &numbering = Profile().docSettings(*m_numberSettings);
+    row.fieldByName(u"numex")->setAsInteger(
+        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
+}
+
+QList<GridColumn> TfmBaseWBDoc::withNumberKey(QList<GridColumn> columns) const
+{
+    if (!m_numberSettings)
+        return columns;
+    for (GridColumn &column : columns) {
+        if (column.name == u"colNum") {
+            column.fieldName = QStringLiteral("numex");
+            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
+        }
+    }
+    return columns;
 }
 
 // ---- locating ---------------------------------------------------------------------

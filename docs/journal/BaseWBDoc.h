@@ -199,6 +199,10 @@ protected:
     virtual int PositionBatch() const;
     // The number in `field` of position `row`; empty when missing or unreadable.
     std::optional<double> detailNumber(int row, QStringView field) const;
+    // The list sorts on the digits of each number (numex), read without the
+    // prefix and suffix of the profile's document settings `docSettingsType`;
+    // colNum shows the number as written. Called in the constructor.
+    void SortByNumberDigits(int docSettingsType);
 
 private:
     void buildFilterPanel();
@@ -211,6 +215,8 @@ private:
     QList<GridColumn> positionColumns() const;
     QList<GridColumn> linkColumns() const;
     void cdsMainAfterOpen();
+    void fillNumberKey(TDataSet &row) const;
+    QList<GridColumn> withNumberKey(QList<GridColumn> columns) const;
     void cdsDetailAfterOpen();
     void currentDocumentChanged();
     void fillDetails();
@@ -230,5 +236,7 @@ private:
     void fitColumns();
 
     bool m_shown = false;
+    // The document settings whose numbering the list sorts on; none: by the number as text.
+    std::optional<int> m_numberSettings;
     bool m_stale[3] = {true, true, true};
 };

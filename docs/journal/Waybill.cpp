@@ -13,7 +13,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
@@ -77,7 +76,7 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWaybill"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(IncomingDocSettings);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
     SetActionProgramImage(aPosProps, piProperties);
@@ -124,14 +123,7 @@ int TfmWaybill::PrintKind() const
 QList<GridColumn> TfmWaybill::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    const auto numberOfRow = [this](const QVariant &, int row) {
-        return row < 0 ? QString() : cdsMain->valueAt(row, cdsMain->fieldByName(u"num")->index()).toString();
-    };
     for (GridColumn &column : columns) {
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = numberOfRow;
-        }
         if (column.name == u"colDocSaldo")
             column.visible = true;
     }
@@ -190,14 +182,6 @@ void TfmWaybill::adaptPositionColumns()
                     }});
     columns.append(hidden("colArchived", "archived"));
     grdDet->setColumns(columns);
-}
-
-void TfmWaybill::CalcFields(TDataSet &row)
-{
-    TfmBaseWBDoc::CalcFields(row);
-    const ProfileDocSettings &numbering = Profile().docSettings(IncomingDocSettings);
-    row.fieldByName(u"numex")->setValue(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 // ---- totals -------------------------------------------------------------------------

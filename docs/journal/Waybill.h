@@ -37,8 +37,6 @@ protected:
     int DocKind() const override;
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
-    // Also the number's sort key.
-    void CalcFields(TDataSet &row) override;
 
 private:
     void adaptPositionColumns();

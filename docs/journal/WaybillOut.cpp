@@ -12,7 +12,6 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
 #include "docs/model/DocPosTable.h"
-#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "docs/rules/PosSums.h"
 #include "docs/rules/TaxEntries.h"
@@ -71,7 +70,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     setObjectName(QStringLiteral("fmWaybillOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(OutgoingWaybillSettings);
     cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
     cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
@@ -271,11 +270,6 @@ QList<GridColumn> TfmWaybillOut::ListColumns() const
     for (GridColumn &column : columns) {
         if (column.name == u"colDocSaldo")
             column.visible = true;
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
     }
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"),
@@ -296,9 +290,6 @@ void TfmWaybillOut::DoRefresh(int id, int param)
 void TfmWaybillOut::CalcFields(TDataSet &row)
 {
     TfmBaseWBDoc::CalcFields(row);
-    const ProfileDocSettings &numbering = Profile().DocSettings[OutgoingWaybillSettings - 1];
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
     if (const QString name = enterpriseName(row.fieldByName(u"entid")->value()); !name.isEmpty())
         row.fieldByName(u"entname")->setValue(name);
 }

@@ -7,7 +7,6 @@
 #include "docs/editors/EditorControls.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -44,7 +43,7 @@ TfmWaybillMov::TfmWaybillMov(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWaybillMov"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillMov_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(MovementSettings);
     AddDetailsRows(*inspMain, {QStringLiteral("irWHouseIn1"), QStringLiteral("irPersonIn1")});
     // The destination below the source, the receiver below who hands over.
     QHeaderView *rows = inspMain->verticalHeader();
@@ -134,11 +133,6 @@ QList<GridColumn> TfmWaybillMov::ListColumns() const
     for (GridColumn column : TfmBaseWBDoc::ListColumns()) {
         if (column.name == u"colSummPay" || column.name == u"colDocSaldo" || column.name == u"colCurrName")
             continue;
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
         if (column.name == u"colName") {
             column.fieldName = QStringLiteral("whout");
             column.width = 150;
@@ -151,11 +145,8 @@ QList<GridColumn> TfmWaybillMov::ListColumns() const
     return columns;
 }
 
-void TfmWaybillMov::CalcFields(TDataSet &row)
+void TfmWaybillMov::CalcFields(TDataSet &)
 {
-    const ProfileDocSettings &numbering = Profile().DocSettings[MovementSettings - 1];
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 // ---- the current document -----------------------------------------------------------

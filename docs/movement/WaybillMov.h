@@ -39,7 +39,7 @@ protected:
     int DocKind() const override;
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
-    // The number's sort key only: a movement owes nothing.
+    // Nothing: a movement owes nothing.
     void CalcFields(TDataSet &row) override;
     // The warehouses and persons in the rows the partner fills elsewhere.
     void RefreshInfo() override;

@@ -54,3 +54,25 @@ std::optional<QVariant> HeaderValue(const QHash<QString, QVariant> &values, cons
     const auto found = values.constFind(lowerName);
     return found == values.constEnd() ? std::nullopt : std::optional<QVariant>(*found);
 }
+
+PrintedSums PrintedPositionSums(double amount, double price, double onvalue, double nds)
+{
+    double net = 0;
+    double tax = 0;
+    NDSCalc(1, net, tax, amount, price * onvalue, nds);
+    const double withVAT = RoundToDigits(-2, net + tax);
+    return {.withVAT = withVAT, .tax = tax, .withoutVAT = withVAT - RoundToDigits(-2, tax)};
+}
+
+double PrintedFloat(const TDataSet &positions, QStringView field)
+{
+    return positions.fieldByName(field)->asFloat();
+}
+
+std::optional<QVariant> PrintedValue(const QString &name, const std::function<QVariant(const QString &)> &positionValue,
+                                     const QHash<QString, QVariant> &headerValues)
+{
+    const QString lower = name.toLower();
+    const QVariant found = positionValue(lower);
+    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(headerValues, lower);
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class TDataSet;
@@ -14,6 +15,20 @@ class TMemoryDataSet;
 // The unit price without VAT of a gross price: the net part of the price
 // rounded to cents, less the unrounded VAT.
 double NetUnitPrice(double price, double nds);
+
+// A position's sums in the base currency from its gross unit `price` at
+// rate `onvalue`: with VAT rounded to cents, its VAT unrounded, and without
+// VAT as the rounded sum less the rounded VAT.
+struct PrintedSums
+{
+    double withVAT = 0;
+    double tax = 0;
+    double withoutVAT = 0;
+};
+PrintedSums PrintedPositionSums(double amount, double price, double onvalue, double nds);
+
+// The number in `field` of the current row of `positions`.
+double PrintedFloat(const TDataSet &positions, QStringView field);
 
 // `target` := the fields and rows of `source` in the order its cursor shows
 // them, plus a float field of each name in `addedFields` that it lacks, empty.
@@ -30,3 +45,8 @@ void SortPrintedPositions(TMemoryDataSet &positions, int sortField, bool descend
 // A header variable of a print from `values` (by lower-case name);
 // "propis" is the grand total "sumall" in words. Nothing for other names.
 std::optional<QVariant> HeaderValue(const QHash<QString, QVariant> &values, const QString &lowerName);
+
+// A variable of a print by its name in any case: the current position's
+// value that `positionValue` answers (invalid: none), else the header's.
+std::optional<QVariant> PrintedValue(const QString &name, const std::function<QVariant(const QString &)> &positionValue,
+                                     const QHash<QString, QVariant> &headerValues);

@@ -1,6 +1,5 @@
 #include "docs/print/WaybillInPrint.h"
 
-#include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ReportFiles.h"
 #include "docs/model/DocModel.h"
@@ -11,16 +10,6 @@
 namespace {
 
 const QString EnteredPrice = QStringLiteral("price2");
-
-double round2(double value)
-{
-    return RoundToDigits(-2, value);
-}
-
-double floatOf(const TDataSet &table, QStringView field)
-{
-    return table.fieldByName(field)->asFloat();
-}
 
 // A service spread over the goods prices: its cost is printed within them.
 bool isSpreadService(const DataPacket &packet, const DataRow &row)
@@ -68,17 +57,15 @@ void WaybillInPrint::copyPositions(const DocModel &doc)
 
 void WaybillInPrint::preparePosition()
 {
-    const double price = floatOf(mdReport, u"price");
+    const double price = PrintedFloat(mdReport, u"price");
     mdReport.fieldByName(EnteredPrice)->setValue(price);
     if (m_settings.printType == 0)
-        mdReport.fieldByName(u"price")->setValue(NetUnitPrice(price, floatOf(mdReport, u"nds")));
+        mdReport.fieldByName(u"price")->setValue(NetUnitPrice(price, PrintedFloat(mdReport, u"nds")));
 }
 
 std::optional<QVariant> WaybillInPrint::value(const QString &name) const
 {
-    const QString lower = name.toLower();
-    const QVariant found = positionValue(lower);
-    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(m_headerValues, lower);
+    return PrintedValue(name, [this](const QString &lower) { return positionValue(lower); }, m_headerValues);
 }
 
 // The row's sums in the base currency. Printed without VAT, the sum is the
@@ -91,17 +78,16 @@ QVariant WaybillInPrint::positionValue(const QString &name) const
         return PrintedItem(mdReport, m_settings.showModel);
     if (name != u"possum" && name != u"possumwonds")
         return QVariant();
-    const double amount = floatOf(mdReport, u"amount");
-    const double onvalue = floatOf(mdReport, u"onvalue");
-    const double nds = floatOf(mdReport, u"nds");
+    const double amount = PrintedFloat(mdReport, u"amount");
+    const double onvalue = PrintedFloat(mdReport, u"onvalue");
+    const double nds = PrintedFloat(mdReport, u"nds");
     const bool withoutVAT = m_settings.printType == 0;
-    const double price = floatOf(mdReport, name == u"possumwonds" || withoutVAT ? EnteredPrice : QStringLiteral("price"));
-    double sum = 0;
-    double tax = 0;
-    NDSCalc(1, sum, tax, amount, price * onvalue, nds);
+    const double price =
+        PrintedFloat(mdReport, name == u"possumwonds" || withoutVAT ? EnteredPrice : QStringLiteral("price"));
+    const PrintedSums sums = PrintedPositionSums(amount, price, onvalue, nds);
     if (name == u"possumwonds")
-        return round2(sum + tax) - round2(tax);
-    return withoutVAT ? round2(sum + tax) - tax : round2(sum + tax);
+        return sums.withoutVAT;
+    return withoutVAT ? sums.withVAT - sums.tax : sums.withVAT;
 }
 
 QHash<QString, QVariant> WaybillInPrint::headerValues(const WaybillInPrintHeader &h) const

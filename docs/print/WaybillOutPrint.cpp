@@ -2,7 +2,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/rules/Rounding.h"
 #include "core/rules/StockRests.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ReportFiles.h"
@@ -20,34 +19,9 @@ namespace {
 const QString ReportTemplate = QStringLiteral("Waybill_Out.frf");
 const QString TaxesDataSet = QStringLiteral("FsrcTaxes");
 
-double round2(double value)
-{
-    return RoundToDigits(-2, value);
-}
-
-struct PrintedSums
-{
-    double withVAT = 0;
-    double withoutVAT = 0;
-};
-
-// The position's sums in the base currency from its stored (gross) price.
-PrintedSums printedSums(double amount, double price, double onvalue, double nds)
-{
-    double net = 0;
-    double tax = 0;
-    NDSCalc(1, net, tax, amount, price * onvalue, nds);
-    return {round2(net + tax), round2(net + tax) - round2(tax)};
-}
-
 void setValue(TDataSet &table, QStringView field, const QVariant &value)
 {
     table.fieldByName(field)->setValue(value);
-}
-
-double floatOf(const TDataSet &table, QStringView field)
-{
-    return table.fieldByName(field)->asFloat();
 }
 
 } // namespace
@@ -111,13 +85,13 @@ void WaybillOutPrint::copyPositions(const DocModel &doc)
 
 void WaybillOutPrint::preparePosition()
 {
-    const double price = floatOf(mdReport, u"price");
+    const double price = PrintedFloat(mdReport, u"price");
     setValue(mdReport, u"price2", price);
     if (mdReport.fieldByName(u"postype")->asInteger() == ptService)
         setValue(mdReport, u"amount",
-                 EffectiveAmount(floatOf(mdReport, u"amount"), floatOf(mdReport, u"norm")));
+                 EffectiveAmount(PrintedFloat(mdReport, u"amount"), PrintedFloat(mdReport, u"norm")));
     if (m_settings.printType == 0)
-        setValue(mdReport, u"price", NetUnitPrice(price, floatOf(mdReport, u"nds")));
+        setValue(mdReport, u"price", NetUnitPrice(price, PrintedFloat(mdReport, u"nds")));
 }
 
 // Each extra tax with a rate counts in the position's tax sum; a tax of the
@@ -144,7 +118,7 @@ void WaybillOutPrint::addTaxesOfPosition(const QHash<int, QString> &taxNames)
             setValue(mdTaxes, u"onvalue", rate);
             setValue(mdTaxes, u"taxsum", 0.0);
         }
-        setValue(mdTaxes, u"taxsum", floatOf(mdTaxes, u"taxsum") + sum);
+        setValue(mdTaxes, u"taxsum", PrintedFloat(mdTaxes, u"taxsum") + sum);
         mdTaxes.post();
     }
     setValue(mdReport, u"taxsum", positionTaxes);
@@ -152,9 +126,7 @@ void WaybillOutPrint::addTaxesOfPosition(const QHash<int, QString> &taxNames)
 
 std::optional<QVariant> WaybillOutPrint::value(const QString &name) const
 {
-    const QString lower = name.toLower();
-    const QVariant found = positionValue(lower);
-    return found.isValid() ? std::optional<QVariant>(found) : HeaderValue(m_headerValues, lower);
+    return PrintedValue(name, [this](const QString &lower) { return positionValue(lower); }, m_headerValues);
 }
 
 QVariant WaybillOutPrint::positionValue(const QString &name) const
@@ -164,16 +136,16 @@ QVariant WaybillOutPrint::positionValue(const QString &name) const
     if (name == u"item")
         return PrintedItem(mdReport, m_settings.showModel);
     if (name == u"postaxsum")
-        return floatOf(mdReport, u"taxsum");
+        return PrintedFloat(mdReport, u"taxsum");
     if (name != u"possum" && name != u"possumwonds")
         return QVariant();
-    const double amount = floatOf(mdReport, u"amount");
-    const double onvalue = floatOf(mdReport, u"onvalue");
-    const double nds = floatOf(mdReport, u"nds");
+    const double amount = PrintedFloat(mdReport, u"amount");
+    const double onvalue = PrintedFloat(mdReport, u"onvalue");
+    const double nds = PrintedFloat(mdReport, u"nds");
     if (name == u"possumwonds")
-        return printedSums(amount, floatOf(mdReport, u"price2"), onvalue, nds).withoutVAT;
-    const double price = floatOf(mdReport, m_settings.printType != 0 ? u"price" : u"price2");
-    return printedSums(amount, price, onvalue, nds).withVAT;
+        return PrintedPositionSums(amount, PrintedFloat(mdReport, u"price2"), onvalue, nds).withoutVAT;
+    const double price = PrintedFloat(mdReport, m_settings.printType != 0 ? u"price" : u"price2");
+    return PrintedPositionSums(amount, price, onvalue, nds).withVAT;
 }
 
 // The header's variables, answered from here on for every row.

@@ -510,21 +510,14 @@ void TfrmEditPosReturnIn::aPartysSelectExecute()
 
 void TfrmEditPosReturnIn::aSetPanelsExecute()
 {
-    TfrmSetPanels chooser(this);
-    for (const auto &[caption, panel] : std::initializer_list<std::pair<const char *, QFrame *>>{
-             {"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanSummary", panSummary}})
-        chooser.PanelList.append({waybillText(caption), panel});
-    chooser.SetPanels();
-    connect(&chooser, &TfrmSetPanels::WMRealignPanels, this, &TfrmEditPosReturnIn::WMRealignPanels);
-    RunModal(chooser);
+    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
+                        {waybillText("PanSN"), panSN}, {waybillText("PanSummary"), panSummary}},
+                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
 void TfrmEditPosReturnIn::WMRealignPanels(const QList<PanelChoice> &choices)
 {
-    for (const PanelChoice &choice : choices) {
-        if (choice.panel)
-            choice.panel->setVisible(choice.visible);
-    }
+    applyPanelChoices(choices);
     savePanelVisibility(SettingsKey, optionalPanels());
     fitHeightToPanels(*this, *panMain);
 }

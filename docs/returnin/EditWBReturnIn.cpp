@@ -115,12 +115,7 @@ void TfrmEditWBReturnIn::buildActions()
     aSelectAll = action("aSelectAll");
     aOrdersInfo = action("aOrdersInfo");
     aActivateFind = action("aActivateFind");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCUpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aAddKA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -154,10 +149,6 @@ void TfrmEditWBReturnIn::buildActions()
     menu->addSeparator();
     menu->addAction(aSelectAll);
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number and partner on the first lines; reason, accepting person and notes
@@ -171,11 +162,7 @@ void TfrmEditWBReturnIn::buildHeader()
     edKAgent->setMinimumHeight(edKAgent->height());
     edReason->setMaxLength(255);
     edNotes->setMaxLength(255);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lNum, 0, 0);
     fields->addWidget(edNum1, 0, 1);
     fields->addWidget(edKAgent, 1, 0, 1, 4);
@@ -200,14 +187,7 @@ void TfrmEditWBReturnIn::buildPositionButtons()
     btnAdd = newPosButton(gbPos, "btnAdd", aCIns);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 void TfrmEditWBReturnIn::connectHeader()
@@ -255,12 +235,7 @@ void TfrmEditWBReturnIn::SetCaptions()
     gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
     gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aAddKA->setToolTip(lang("KAAdd"));
     aPayMPersons->setToolTip(lang("aPersons"));
     btnPersonName->setToolTip(lang("aPersons"));
@@ -309,36 +284,22 @@ void TfrmEditWBReturnIn::setid(int id)
     edReason->clear();
     chbPosting->setChecked(Profile().docSettings(ReturnSettings).Checked);
     StoredPosted = false;
-    reserveNumber();
+    ReservedNum = ReserveNumber(edNum1, ReturnSettings, ReturnNumbering);
     setWindowTitle(lang(id > 0 ? "ReturnInTitleEdit" : "ReturnInTitleAdd"));
     if (id > 0) {
         loadHeader(id);
         loadPositions(id);
     }
     loadPayment(id);
-    takeAcceptedBy();
+    // A user other than the administrator accepts the goods himself.
+    TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
     Modified = false;
     PosModified = false;
     gbPayment->PaymentLoaded();
     // The post right is the returns journal's own, which the server checks too.
-    if (!GetUserAccessByClass(JournalClass, arPost)) {
-        chbPosting->setToolTip(common("noRights"));
-        chbPosting->setChecked(false);
-        chbPosting->setEnabled(false);
-    }
+    TakePostingRight(chbPosting, JournalClass);
     NeedRecalc = true;
     requestActionUpdate();
-}
-
-void TfrmEditWBReturnIn::reserveNumber()
-{
-    edNum1->clear();
-    ReservedNum = 0;
-    const ProfileDocSettings &settings = Profile().docSettings(ReturnSettings);
-    if (ID != 0 || !settings.AutoNum)
-        return;
-    ReservedNum = GetDocNum(Connection(), ReturnNumbering, 1);
-    edNum1->setText(numberText(settings, ReservedNum));
 }
 
 void TfrmEditWBReturnIn::loadHeader(int wbillid)
@@ -392,31 +353,8 @@ void TfrmEditWBReturnIn::loadPayment(int wbillid)
         pay.UpdateLock(false);
         return;
     }
-    pay.lcbPayType->SetKeyValue(payment->ptypeid);
-    pay.lcbPayMPerson->SetKeyValue(payment->mpersonid.value_or(0));
-    pay.lcbAccount->SetKeyValue(payment->accid.value_or(0));
-    pay.lcbCashDesks->SetKeyValue(payment->cashid.value_or(0));
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment->currid}))
-        pay.cbPayCurr->SetKeyValue(payment->currid);
-    pay.SetPaySumm(payment->total);
+    ShowStoredPayment(*payment);
     pay.UpdateLock(PayChecked);
-}
-
-// A user other than the administrator accepts the goods himself: another
-// person's stored return is his to look at only.
-void TfrmEditWBReturnIn::takeAcceptedBy()
-{
-    const int user = Profile().UserID;
-    lcbPersonName->setEnabled(user == 0);
-    btnPersonName->setEnabled(user == 0);
-    NotOwner = false;
-    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
-        return;
-    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
-    if (ID > 0)
-        NotOwner = lcbPersonName->KeyValue() != person;
-    else
-        lcbPersonName->SetKeyValue(person);
 }
 
 // ---- the header ---------------------------------------------------------------------
@@ -475,11 +413,6 @@ void TfrmEditWBReturnIn::chbPayChange()
 
 // ---- positions ----------------------------------------------------------------------
 
-bool TfrmEditWBReturnIn::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
 void TfrmEditWBReturnIn::prepareEditor(TfrmEditPosReturnIn &editor, bool adding)
 {
     editor.setConnection(&Connection());
@@ -527,12 +460,7 @@ void TfrmEditWBReturnIn::aCDelExecute()
         if (Doc.mdDet.locate(QStringLiteral("posid"), {id}))
             Doc.mdDet.deleteRecord();
     }
-    PosModified = true;
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
+    PositionsDeleted();
 }
 
 void TfrmEditWBReturnIn::positionWritten()
@@ -583,14 +511,8 @@ void TfrmEditWBReturnIn::WMRefresh(int id, int refreshCode)
             (payPerson ? gbPayment->lcbPayMPerson : lcbPersonName)->SetKeyValue(id);
             break;
         }
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {
@@ -700,14 +622,13 @@ bool TfrmEditWBReturnIn::CheckInput()
 
 ReturnInValues TfrmEditWBReturnIn::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     return {.ID = ID,
             .num = edNum1->text(),
             .ondate = DocDateTime(),
             .kaid = edKAgent->KAID(),
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = chbPosting->isChecked(),
             .wasPosted = StoredPosted,
             .SummAll = SummAll,

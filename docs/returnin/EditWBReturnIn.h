@@ -113,8 +113,6 @@ private:
     void loadHeader(int wbillid);
     void loadPositions(int wbillid);
     void loadPayment(int wbillid);
-    void takeAcceptedBy();
-    void reserveNumber();
     void giveNumbersBack();
     ReturnInValues saveValues() const;
     void takeSaved(const ReturnInValues &values);
@@ -128,7 +126,6 @@ private:
     void aAddKAExecute();
     void aPrintExecute();
     void positionWritten();
-    bool positionsEmpty() const;
 
     TDataSource *m_persons;
     // Recalculations of the totals since the dialog was made: the first

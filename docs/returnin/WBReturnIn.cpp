@@ -7,7 +7,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "docs/rules/DocTotals.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -44,7 +43,7 @@ TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(ne
     setObjectName(QStringLiteral("fmWBReturnIn"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(ReturnDocSettings);
     cdsDetail->setProviderName(QStringLiteral("pRetOutDet_Get"));
     pmMain->addAction(aPrint);
     adaptPositionColumns();
@@ -81,23 +80,8 @@ int TfmWBReturnIn::PrintKind() const
 QList<GridColumn> TfmWBReturnIn::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    for (GridColumn &column : columns) {
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
-    }
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     return columns;
-}
-
-void TfmWBReturnIn::CalcFields(TDataSet &row)
-{
-    TfmBaseWBDoc::CalcFields(row);
-    const ProfileDocSettings &numbering = Profile().docSettings(ReturnDocSettings);
-    row.fieldByName(u"numex")->setValue(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 // A serial number is looked for on the server, in the positions of the returns.

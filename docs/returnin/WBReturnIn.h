@@ -29,8 +29,6 @@ protected:
     int DocKind() const override;
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
-    // Also the number's sort key.
-    void CalcFields(TDataSet &row) override;
     // Each position at the rate of the sale it gives back.
     TotalsRow TotalsRowAt(int row) const override;
     // The batch that posting made of the position; none while unposted.

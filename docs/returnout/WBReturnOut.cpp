@@ -7,7 +7,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -36,7 +35,7 @@ TfmWBReturnOut::TfmWBReturnOut(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWBReturnOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(ReturnSettings);
     grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWBRetOut");
         picture = ProgramIcon(piReturnOut).pixmap(16);
@@ -66,23 +65,8 @@ int TfmWBReturnOut::PrintKind() const
 QList<GridColumn> TfmWBReturnOut::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    for (GridColumn &column : columns) {
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
-    }
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     return columns;
-}
-
-void TfmWBReturnOut::CalcFields(TDataSet &row)
-{
-    TfmBaseWBDoc::CalcFields(row);
-    const ProfileDocSettings &numbering = Profile().DocSettings[ReturnSettings - 1];
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 QString TfmWBReturnOut::DeleteQuestion()

@@ -26,6 +26,4 @@ protected:
     QString DeleteQuestion() override;
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;
-    // Also the number's sort key.
-    void CalcFields(TDataSet &row) override;
 };

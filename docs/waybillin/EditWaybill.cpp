@@ -161,14 +161,10 @@ void TfrmEditWaybill::buildActions()
     aPersons = action("aPersons");
     aPayMPersons = action("aPayMPersons");
     aSetKurs = action("aSetKurs");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
+    PreparePositionActions(aCIns, aCUpd, aCDel, false);
     SetActionProgramImage(aOrdersInfo, piGoods);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     const auto reporting = [this](void (TfrmEditWaybill::*handler)()) {
         return [this, handler] { runReporting(this, [this, handler] { (this->*handler)(); }); };
@@ -198,10 +194,6 @@ void TfrmEditWaybill::buildActions()
     menu->addSeparator();
     menu->addActions({aSelectAll, aCUpd, aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number, partner, contract and warehouse on the left; the receiver, reason
@@ -219,11 +211,7 @@ void TfrmEditWaybill::buildHeader()
     fields->addWidget(edKAgent, 1, 0, 1, 4);
     fields->addWidget(edContr, 2, 0, 1, 4);
     fields->addWidget(lcbWH, 3, 0, 1, 4);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 4, 0);
     fields->addWidget(lcbPersonName, 4, 1, 1, 2);
     fields->addWidget(btnPersonName, 4, 3);
@@ -260,14 +248,7 @@ void TfrmEditWaybill::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 // The service spread mark and the user fields, all as loaded; the sum with
@@ -371,12 +352,7 @@ void TfrmEditWaybill::SetCaptions()
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
     aAddSvcList->setText(lang("AddSvcList"));
-    aCIns->setText(common("Add"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aShowRealPrice->setText(lang("ShowRealPrice"));
     aAddKA->setText(lang("KAAdd"));
     aSelectAll->setText(common("SelectAll"));
@@ -428,10 +404,10 @@ void TfrmEditWaybill::setid(int id)
         setWindowTitle(lang(id != 0 && !CopyMode ? "TitleEdit" : "TitleAdd"));
         if (CopyMode) {
             ID = 0;
-            prepareCopiedPositions();
+            RenumberCopiedPositions();
         }
-        takeReceivedBy();
-        takePostingRight();
+        TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
+        TakePostingRight(chbPosting, JournalClass);
     }
     updatePayment();
     Modified = false;
@@ -474,26 +450,13 @@ void TfrmEditWaybill::clearDocument()
     OrderID = 0;
     LoadedKAID = 0;
     DefNum = 0;
-    reserveNumber();
+    ReservedNum = ReserveNumber(edNum1, IncomingWaybillSettings, dnkWaybillIn);
     {
         const QSignalBlocker program(gbPayment->chbPay);
         gbPayment->chbPay->setChecked(false);
     }
     gbPayment->edPayNum->setText(QString());
     gbPayment->SetPaySumm(0);
-}
-
-// A new document and a copy take the next number when the profile numbers
-// incoming waybills; a stored one keeps its own.
-void TfrmEditWaybill::reserveNumber()
-{
-    edNum1->clear();
-    ReservedNum = 0;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingWaybillSettings);
-    if (!settings.AutoNum || (ID != 0 && !CopyMode))
-        return;
-    ReservedNum = GetDocNum(Connection(), dnkWaybillIn, 1);
-    edNum1->setText(numberText(settings, ReservedNum));
 }
 
 void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
@@ -510,30 +473,12 @@ void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
         lcbPersonName->SetKeyValue(*header.personid);
     edReason->setText(header.reason);
     edNotes->setText(header.notes);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header.onvalue);
-    }
-    Rate = header.onvalue;
-    RateChanged();
+    TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     chbCheckNDS->setChecked(DocNDS != 0);
-    setWarehouseOf(header.attnum);
-}
-
-// The warehouse of arrival is kept as its id in text; text that is no number
-// chooses none.
-void TfrmEditWaybill::setWarehouseOf(const QString &attnum)
-{
-    bool isNumber = false;
-    const int wid = attnum.trimmed().toInt(&isNumber);
-    if (attnum.trimmed().isEmpty())
-        lcbWH->SetID(0);
-    else if (isNumber)
-        lcbWH->SetID(wid);
+    // The warehouse of arrival.
+    SelectWarehouseOf(lcbWH, header.attnum);
 }
 
 void TfrmEditWaybill::setPartnerQuietly(int kaid)
@@ -561,19 +506,13 @@ void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
     TMemoryDataSet &positions = Doc.mdDet;
     TField *price = positions.fieldByName(u"price");
     TField *fullprice = positions.fieldByName(u"fullprice");
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next()) {
+    PositionsLoaded([&] {
         if (fromOrder || fullprice->isNull()) {
             positions.edit();
             fullprice->setValue(price->value());
             positions.post();
         }
-        UpdatePos();
-    }
-    positions.enableControls();
-    positions.first();
-    if (!positions.isEmpty())
-        SelectFocusedNode();
+    });
 }
 
 void TfrmEditWaybill::loadPayment(int wbillid)
@@ -590,58 +529,7 @@ void TfrmEditWaybill::loadPayment(int wbillid)
     PayDocID = payment->paydocid;
     SavedPayDocID = payment->paydocid;
     PayDate = payment->ondate;
-    pay.PayNumText = payment->docnum;
-    pay.edPayNum->setText(payment->docnum);
-    pay.lcbPayType->SetKeyValue(payment->ptypeid);
-    // The payment's own currency before its sum, so that the sum is not converted.
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {payment->currid}))
-        pay.cbPayCurr->SetKeyValue(payment->currid);
-    pay.SetPaySumm(payment->total);
-    pay.lcbPayMPerson->SetKeyValue(payment->mpersonid.value_or(0));
-    pay.lcbAccount->SetKeyValue(payment->accid.value_or(0));
-    pay.lcbCashDesks->SetKeyValue(payment->cashid.value_or(0));
-}
-
-// The copied rows are new positions: nothing stored refers to them.
-void TfrmEditWaybill::prepareCopiedPositions()
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    TField *posid = positions.fieldByName(u"posid");
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const int newId = Doc.NextPosID();
-        positions.edit();
-        posid->setAsInteger(newId);
-        positions.post();
-    }
-    positions.enableControls();
-    positions.first();
-}
-
-// A user other than the administrator receives the goods himself: a stored
-// document of another person is his to look at only.
-void TfrmEditWaybill::takeReceivedBy()
-{
-    const int user = Profile().UserID;
-    lcbPersonName->setEnabled(user == 0);
-    btnPersonName->setEnabled(user == 0);
-    NotOwner = false;
-    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
-        return;
-    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
-    if (isStored())
-        NotOwner = lcbPersonName->KeyValue() != person;
-    else
-        lcbPersonName->SetKeyValue(person);
-}
-
-void TfrmEditWaybill::takePostingRight()
-{
-    const bool mayPost = GetUserAccessByClass(JournalClass, arPost);
-    chbPosting->setToolTip(mayPost ? QString() : common("noRights"));
-    if (!mayPost)
-        chbPosting->setChecked(false);
-    chbPosting->setEnabled(mayPost);
+    ShowStoredPayment(*payment);
 }
 
 int TfrmEditWaybill::CreateByOrder(int orderId)
@@ -655,16 +543,9 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
             LoadedKAID = order->kaid;
             edReason->setText(lang("BySupplierOrder") + u' ' + common("amountPrefix") + order->num);
             edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
-            if (cdsCurr->locate(QStringLiteral("CURRID"), {order->currid}))
-                cbCurr->SetKeyValue(order->currid);
+            TakeStoredRate(order->currid, order->onvalue);
             if (!order->attnum.trimmed().isEmpty())
-                setWarehouseOf(order->attnum);
-            {
-                const QSignalBlocker taken(edRate);
-                edRate->setValue(order->onvalue);
-            }
-            Rate = order->onvalue;
-            RateChanged();
+                SelectWarehouseOf(lcbWH, order->attnum);
             gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
         }
         if (const int contract = LinkedContractOf(Connection(), orderId, SupplierContract); contract > 0)
@@ -712,7 +593,7 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = Rate,
-                                        .nds = entPaysVAT() ? DocNDS : 0});
+                                        .nds = currentEntPaysVAT() ? DocNDS : 0});
     PosModified = true;
     NeedRecalc = true;
     requestActionUpdate();
@@ -748,22 +629,6 @@ bool TfrmEditWaybill::isPosting() const
     return chbPosting->isChecked();
 }
 
-int TfrmEditWaybill::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWaybill::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
-bool TfrmEditWaybill::entPaysVAT() const
-{
-    TdmData *data = dmData();
-    return data && data->CurrentEnt().values().ndspayer;
-}
-
 void TfrmEditWaybill::ActionListUpdate()
 {
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
@@ -775,9 +640,7 @@ void TfrmEditWaybill::ActionListUpdate()
             offerPaySumm();
         ++m_recalcCount;
     }
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     updatePayment();
     updateActionStates();
 }
@@ -878,26 +741,15 @@ void TfrmEditWaybill::edKAgentChange()
 
 void TfrmEditWaybill::followPartnerContract()
 {
-    int contract = 0;
-    if (TdnClientDataSet *contracts = edKAgent->KAgent().Contracts(); contracts && contracts->isActive()
-        && contracts->locate(QStringLiteral("doctype"), {SupplierContract}))
-        contract = contracts->fieldByName(u"docid")->asInteger();
-    edContr->SetID(contract);
+    edContr->SetID(PartnerContract(*edKAgent, SupplierContract));
 }
 
 // A contract fixes the document's currency and the payment's.
 void TfrmEditWaybill::edContrChange()
 {
     Modified = true;
-    const int contract = edContr->GetID();
-    if (contract > 0) {
-        const int currid = edContr->Contract().values().currid;
-        if (currid > 0 && currid != documentCurrency())
-            cbCurr->SetKeyValue(currid);
-        if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
-            gbPayment->cbPayCurr->SetKeyValue(currid);
-    }
-    cbCurr->setEnabled(contract <= 0 && OrderID == 0);
+    TakeContractCurrency(*edContr);
+    cbCurr->setEnabled(edContr->GetID() <= 0 && OrderID == 0);
 }
 
 void TfrmEditWaybill::cbCurrChanged()
@@ -970,14 +822,8 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
             m_personPickFor = nullptr;
             break;
         }
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {
@@ -1025,19 +871,7 @@ void TfrmEditWaybill::positionWritten()
 
 void TfrmEditWaybill::aCInsExecute()
 {
-    switch (Profile().WBInDefAction) {
-    case 0:
-        aAddMat->trigger();
-        break;
-    case 1:
-        aAddSvc->trigger();
-        break;
-    case 2:
-        aAddMatList->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 // What the goods position editor takes from the document, for a new
@@ -1048,7 +882,7 @@ void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.SetParentName(ParentName);
     editor.SetWID(lcbWH->GetID());
     editor.NDS = DocNDS;
-    editor.NDSPayer = entPaysVAT();
+    editor.NDSPayer = currentEntPaysVAT();
     editor.SetCurrID(documentCurrency());
     editor.OnValue = Rate;
     editor.PosTable = &Doc;
@@ -1117,12 +951,7 @@ void TfrmEditWaybill::aCDelExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PosModified = true;
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
+    PositionsDeleted();
 }
 
 void TfrmEditWaybill::takePickParams()
@@ -1134,7 +963,7 @@ void TfrmEditWaybill::takePickParams()
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
                                   .rate = Rate,
-                                  .nds = entPaysVAT() ? DocNDS : 0,
+                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
 }
 
@@ -1253,7 +1082,6 @@ void TfrmEditWaybill::WriteRecord(int, bool)
 
 WaybillInValues TfrmEditWaybill::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     const int wid = lcbWH->GetID();
     return {.ID = ID,
             .num = edNum1->text(),
@@ -1265,7 +1093,7 @@ WaybillInValues TfrmEditWaybill::saveValues() const
             .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = isPosting(),
             .SummAll = SummAll,
             .SummInCurr = SummCurr,
@@ -1337,11 +1165,8 @@ void TfrmEditWaybill::aPrintExecute()
 bool TfrmEditWaybill::CheckInput()
 {
     try {
-        GetSummAll();
-        if (CalcError) {
-            ShowMessageDlg(lang("NullPricePresent"), mdkError, mdbOk);
+        if (!PricesReadable())
             return false;
-        }
         const bool contracted = edContr->GetID() >= 1;
         if (contracted && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
             return false;

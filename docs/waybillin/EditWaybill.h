@@ -158,17 +158,12 @@ private:
     void openLists();
 
     void clearDocument();
-    void reserveNumber();
     void loadHeader(const StoredWaybillHeader &header);
-    void setWarehouseOf(const QString &attnum);
     void loadLinks(int wbillid);
     // The positions of document `wbillid`; a supplier order's are priced in full
     // (no spread service share yet).
     void loadPositions(int wbillid, bool fromOrder);
     void loadPayment(int wbillid);
-    void prepareCopiedPositions();
-    void takeReceivedBy();
-    void takePostingRight();
     void setPartnerQuietly(int kaid);
 
     void updateActionStates();
@@ -208,10 +203,6 @@ private:
     bool checkMoney();
     void askCheckMoneyMode();
     bool isPosting() const;
-    bool isStored() const { return ID > 0; }
-    int documentCurrency() const;
-    bool positionsEmpty() const;
-    bool entPaysVAT() const;
 
     TDataSource *m_persons;
     // The combo a persons pick answers into.

@@ -166,14 +166,10 @@ void TfrmEditWaybillOut::buildActions()
     aPayMPersons = action("aPayMPersons");
     aAddKA = action("aAddKA");
     aSetKurs = action("aSetKurs");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
+    PreparePositionActions(aCIns, aCUpd, aCDel, false);
     aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
     connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
@@ -209,10 +205,6 @@ void TfrmEditWaybillOut::buildActions()
     menu->addSeparator();
     menu->addActions({aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number, partner and contract on the first line; reason, person and notes
@@ -239,11 +231,7 @@ void TfrmEditWaybillOut::buildHeader()
     fields->addWidget(edReason, 3, 1, 1, 3);
     btnPersonName->setText(QStringLiteral("..."));
     btnPersonName->setFocusPolicy(Qt::NoFocus);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 4, 0);
     fields->addWidget(lcbPersonName, 4, 1, 1, 2);
     fields->addWidget(btnPersonName, 4, 3);
@@ -267,14 +255,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
     btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
     btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
     btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnPosAdd, btnPosProps, btnPosDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
 }
 
 // The status shows the reserved picture; the warranty period its words; the
@@ -389,7 +370,7 @@ void TfrmEditWaybillOut::SetCaptions()
 {
     TfrmBaseWBDocDlgWithPayment::SetCaptions();
     lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
-    aCIns->setText(common("Add"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aAddSvc->setText(lang("SvcV"));
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
@@ -401,11 +382,6 @@ void TfrmEditWaybillOut::SetCaptions()
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
     aSetRsv->setText(lang("SetRsv"));
     aSetRsvAll->setText(lang("SetRsvAll"));
-    aCIns->setToolTip(lang("NewPos"));
-    aCUpd->setText(common("Properties"));
-    aCUpd->setToolTip(lang("EditPos"));
-    aCDel->setText(common("Del"));
-    aCDel->setToolTip(lang("PosDel"));
     aPersons->setToolTip(lang("aPersons"));
     aPayMPersons->setToolTip(lang("aPersons"));
     aSetKurs->setToolTip(lang("SetKurs"));
@@ -518,7 +494,8 @@ void TfrmEditWaybillOut::setid(int id)
     else
         prepareNewPayment();
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
-    takeReleasedBy();
+    // A user other than the administrator releases the goods himself.
+    TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
     Modified = false;
     PosModified = CopyMode;
     if (id > 0)
@@ -526,11 +503,7 @@ void TfrmEditWaybillOut::setid(int id)
     gbPayment->PaymentLoaded();
     SetAtt();
     // Posting is a right of the outgoing waybills' journal, which the server checks too.
-    if (!GetUserAccessByClass(QStringLiteral("TfmWaybillOut"), arPost)) {
-        chbPosting->setToolTip(common("noRights"));
-        chbPosting->setChecked(false);
-        chbPosting->setEnabled(false);
-    }
+    TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
     m_recalcCount = 0;
     NeedRecalc = true;
     requestActionUpdate();
@@ -602,14 +575,7 @@ void TfrmEditWaybillOut::loadHeader(int wbillid)
     edKAgent->setEnabled(FInAccOut <= 0);
     edContr->setEnabled(FInAccOut <= 0);
     edNotes->setText(header->notes);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header->currid}))
-        cbCurr->SetKeyValue(header->currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header->onvalue);
-    }
-    Rate = header->onvalue;
-    RateChanged();
+    TakeStoredRate(header->currid, header->onvalue);
     chbPosting->setChecked(header->checked);
 }
 
@@ -659,23 +625,6 @@ void TfrmEditWaybillOut::prepareNewPayment()
     pay.cbPayCurr->SetKeyValue(documentCurrency());
     pay.SetPaySumm(0);
     updatePayment();
-}
-
-// A user other than the administrator releases the goods himself: a stored
-// document of another person is his to look at only.
-void TfrmEditWaybillOut::takeReleasedBy()
-{
-    const int user = Profile().UserID;
-    lcbPersonName->setEnabled(user == 0);
-    btnPersonName->setEnabled(user == 0);
-    NotOwner = false;
-    if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
-        return;
-    const int person = cdsPersonName->fieldByName(u"kaid")->asInteger();
-    if (isStored())
-        NotOwner = lcbPersonName->KeyValue() != person;
-    else
-        lcbPersonName->SetKeyValue(person);
 }
 
 // The positions as loaded: the price before the discount, the reserved mark
@@ -800,16 +749,6 @@ bool TfrmEditWaybillOut::isPosting() const
     return chbPosting->isChecked();
 }
 
-int TfrmEditWaybillOut::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWaybillOut::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
 QSet<int> TfrmEditWaybillOut::batchSources() const
 {
     QSet<int> sources;
@@ -915,9 +854,7 @@ void TfrmEditWaybillOut::ActionListUpdate()
             gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
         ++m_recalcCount;
     }
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     updatePayment();
     updateActionStates();
 }
@@ -987,10 +924,7 @@ void TfrmEditWaybillOut::edKAgentChange()
     }
     if (edContr->hasFocus())
         return;
-    int contract = 0;
-    if (TdnClientDataSet *contracts = edKAgent->KAgent().Contracts(); contracts && contracts->isActive()
-        && contracts->locate(QStringLiteral("doctype"), {CustomerContract}))
-        contract = contracts->fieldByName(u"docid")->asInteger();
+    const int contract = PartnerContract(*edKAgent, CustomerContract);
     edContr->SetFilterKAID(kaid);
     edContr->SetID(contract);
     if (kaid > 0)
@@ -1001,15 +935,8 @@ void TfrmEditWaybillOut::edKAgentChange()
 void TfrmEditWaybillOut::edContrChange()
 {
     Modified = true;
-    const int contract = edContr->GetID();
-    if (contract > 0) {
-        const int currid = edContr->Contract().values().currid;
-        if (currid > 0 && currid != documentCurrency())
-            cbCurr->SetKeyValue(currid);
-        if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
-            gbPayment->cbPayCurr->SetKeyValue(currid);
-    }
-    cbCurr->setEnabled(contract <= 0);
+    TakeContractCurrency(*edContr);
+    cbCurr->setEnabled(edContr->GetID() <= 0);
 }
 
 void TfrmEditWaybillOut::cbCurrChanged()
@@ -1049,14 +976,8 @@ void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
         case rcPosting:
             chbPosting->setChecked(id == 1);
             break;
-        case rcCashDesk:
-            DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
-            gbPayment->lcbCashDesks->SetKeyValue(id);
-            break;
-        case rcFinance:
-            gbPayment->TakeFinancePick(id);
-            break;
         default:
+            TakePaymentPick(id, refreshCode);
             break;
         }
     } catch (const std::exception &e) {
@@ -1075,19 +996,7 @@ void TfrmEditWaybillOut::positionWritten()
 
 void TfrmEditWaybillOut::aCInsExecute()
 {
-    switch (Profile().WBOutDefAction) {
-    case 0:
-        aAddMat->trigger();
-        break;
-    case 1:
-        aAddSvc->trigger();
-        break;
-    case 2:
-        aAddMatList->trigger();
-        break;
-    default:
-        break;
-    }
+    RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 bool TfrmEditWaybillOut::entPaysVAT() const
@@ -1425,14 +1334,7 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     if (header.entid)
         cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
     edDate->setDate(header.date.date());
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker taken(edRate);
-        edRate->setValue(header.rate);
-    }
-    Rate = header.rate;
-    RateChanged();
+    TakeStoredRate(header.currid, header.rate);
     edContr->SetID(header.contractId);
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
         fixed->setEnabled(false);
@@ -1587,7 +1489,6 @@ void TfrmEditWaybillOut::WriteRecord(int, bool)
 
 WaybillOutValues TfrmEditWaybillOut::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     return {.ID = ID,
             .num = edNum1->text(),
             .isRetNDS = chbRetNDS->isChecked(),
@@ -1600,7 +1501,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .AttReceived = AttReceived,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = isPosting(),
             .SummAll = SummAll,
             .SummCurr = SummCurr,

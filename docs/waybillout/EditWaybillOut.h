@@ -190,7 +190,6 @@ private:
     void loadHeader(int wbillid);
     void loadPositions(int wbillid);
     void loadPayment(int wbillid);
-    void takeReleasedBy();
     void preparePositions();
     void reserveCopiedPositions();
     void aPrintExecute();
@@ -211,8 +210,6 @@ private:
 
     bool isPosting() const;
     bool isStored() const { return ID > 0; }
-    int documentCurrency() const;
-    bool positionsEmpty() const;
     // The positions that have batch rows.
     QSet<int> batchSources() const;
     // A goods position without batch rows, as the totals last found them.

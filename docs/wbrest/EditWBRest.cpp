@@ -107,12 +107,7 @@ void TfrmEditWBRest::buildActions()
     aPersonsRef = action("aPersonsRef");
     aFindActivate = action("aFindActivate");
     aColParams = action("aColParams");
-    SetActionProgramImage(aCIns, piAdd);
-    SetActionProgramImage(aCUpd, piProperties);
-    SetActionProgramImage(aCDel, piDelete);
-    aCIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    aCUpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    aCDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aPersonsRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aFindActivate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -142,10 +137,6 @@ void TfrmEditWBRest::buildActions()
     menu->addSeparator();
     menu->addActions({aSelectAll, aCUpd, aColParams, aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
-    connect(dbgWaybillDet, &QAbstractItemView::doubleClicked, this, [this] {
-        if (aCUpd->isEnabled())
-            aCUpd->trigger();
-    });
 }
 
 // Number and warehouse on the left, the responsible person, reason and notes
@@ -163,11 +154,7 @@ void TfrmEditWBRest::buildHeader()
     fields->addWidget(lNum, 0, 0);
     fields->addWidget(edNum1, 0, 1);
     fields->addWidget(lcbWH, 1, 0, 1, 4);
-    lcbPersonName->setKeyField(QStringLiteral("kaid"));
-    lcbPersonName->setListField(QStringLiteral("Name"));
-    lcbPersonName->setEmptyValue(0);
-    m_persons->setDataSet(cdsPersonName);
-    lcbPersonName->setListSource(m_persons);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
     fields->addWidget(lPersonname, 2, 0);
     fields->addWidget(lcbPersonName, 2, 1, 1, 2);
     fields->addWidget(btnPersonName, 2, 3);
@@ -196,14 +183,7 @@ void TfrmEditWBRest::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    auto *layout = static_cast<QVBoxLayout *>(gbPos->layout());
-    auto *bar = new QHBoxLayout;
-    for (QToolButton *button : {btnAdd, btnProps, btnDel})
-        bar->addWidget(button);
-    bar->addSpacing(12);
-    edFind->setGrid(dbgWaybillDet);
-    bar->addWidget(edFind, 1);
-    layout->insertLayout(0, bar);
+    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
     for (GridColumn &column : columns) {
         if (column.name == u"colPosType" || column.name == u"colStatus")
@@ -285,12 +265,7 @@ void TfrmEditWBRest::SetCaptions()
     aAddMat->setText(waybillText("MatName"));
     aAddMatList->setText(waybillText("AddMatList"));
     aColParams->setText(text("Common", "ColOptions") + QStringLiteral("..."));
-    aCIns->setText(text("Common", "Add"));
-    aCIns->setToolTip(waybillText("NewPos"));
-    aCUpd->setText(text("Common", "Properties"));
-    aCUpd->setToolTip(waybillText("EditPos"));
-    aCDel->setText(text("Common", "Del"));
-    aCDel->setToolTip(waybillText("DelPos"));
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aPersonsRef->setText(waybillText("aPersons"));
     btnPersonName->setToolTip(waybillText("aPersons"));
     chbPosting->setText(waybillText("Posting"));
@@ -330,10 +305,10 @@ void TfrmEditWBRest::setid(int id)
         setWindowTitle(GetLangText(ParentName, id > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
         if (CopyMode) {
             ID = 0;
-            prepareCopiedPositions();
+            RenumberCopiedPositions();
         }
         takeResponsible();
-        takePostingRight();
+        TakePostingRight(chbPosting, JournalClass);
     }
     Modified = false;
     PosModified = CopyMode;
@@ -358,20 +333,7 @@ void TfrmEditWBRest::clearDocument()
     edNotes->clear();
     chbPosting->setChecked(Profile().docSettings(OpeningBalanceSettings).Checked);
     DefNum = 0;
-    reserveNumber();
-}
-
-// A new document and a copy take the next number when the profile numbers
-// opening balances; a stored one keeps its own.
-void TfrmEditWBRest::reserveNumber()
-{
-    edNum1->clear();
-    ReservedNum = 0;
-    const ProfileDocSettings &settings = Profile().docSettings(OpeningBalanceSettings);
-    if (!settings.AutoNum || (ID != 0 && !CopyMode))
-        return;
-    ReservedNum = GetDocNum(Connection(), dnkWaybillRest, 1);
-    edNum1->setText(numberText(settings, ReservedNum));
+    ReservedNum = ReserveNumber(edNum1, OpeningBalanceSettings, dnkWaybillRest);
 }
 
 void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
@@ -386,48 +348,17 @@ void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
     edNotes->setText(header.notes);
     if (header.personid)
         lcbPersonName->SetKeyValue(*header.personid);
-    if (cdsCurr->locate(QStringLiteral("CURRID"), {header.currid}))
-        cbCurr->SetKeyValue(header.currid);
-    {
-        const QSignalBlocker stored(edRate);
-        edRate->setValue(header.onvalue);
-    }
-    Rate = header.onvalue;
-    RateChanged();
+    TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
-    // The warehouse is kept as its id in text; text that is no number chooses none.
-    bool isNumber = false;
-    const int wid = header.attnum.trimmed().toInt(&isNumber);
-    if (header.attnum.trimmed().isEmpty())
-        lcbWH->SetID(0);
-    else if (isNumber)
-        lcbWH->SetID(wid);
+    SelectWarehouseOf(lcbWH, header.attnum);
 }
 
 void TfrmEditWBRest::loadPositions(int wbillid)
 {
     const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}});
     AppendByFieldName(*rows, Doc.mdDet);
-    TMemoryDataSet &positions = Doc.mdDet;
-    positions.disableControls();
-    for (positions.first(); !positions.eof(); positions.next())
-        UpdatePos();
-    positions.enableControls();
-    positions.first();
-    if (!positions.isEmpty())
-        SelectFocusedNode();
-}
-
-// The copied rows are new positions: nothing stored refers to them.
-void TfrmEditWBRest::prepareCopiedPositions()
-{
-    Doc.forEachPosition([this] {
-        const int newId = Doc.NextPosID();
-        Doc.mdDet.edit();
-        Doc.mdDet.fieldByName(u"posid")->setAsInteger(newId);
-        Doc.mdDet.post();
-    });
+    PositionsLoaded();
 }
 
 // A user other than the administrator is the responsible person himself: a
@@ -446,15 +377,6 @@ void TfrmEditWBRest::takeResponsible()
     if (user == 0 || !cdsPersonName->locate(QStringLiteral("userid"), {user}))
         return;
     NotOwner = lcbPersonName->KeyValue() != cdsPersonName->fieldByName(u"kaid")->asInteger();
-}
-
-void TfrmEditWBRest::takePostingRight()
-{
-    const bool mayPost = GetUserAccessByClass(JournalClass, arPost);
-    chbPosting->setToolTip(mayPost ? QString() : text("Common", "noRights"));
-    if (!mayPost)
-        chbPosting->setChecked(false);
-    chbPosting->setEnabled(mayPost);
 }
 
 void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
@@ -545,7 +467,7 @@ void TfrmEditWBRest::FillMatsFromRef(const GoodsPickList &items)
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = Rate,
-                                        .nds = entPaysVAT() ? DocNDS : 0});
+                                        .nds = currentEntPaysVAT() ? DocNDS : 0});
     PosModified = true;
     NeedRecalc = true;
     if (!positionsEmpty())
@@ -605,7 +527,7 @@ void TfrmEditWBRest::prepareGoodsEditor(TfrmEditPosition &editor)
 {
     editor.setConnection(&Connection());
     editor.SetParentName(QStringLiteral("fmWaybill"));
-    editor.NDSPayer = entPaysVAT();
+    editor.NDSPayer = currentEntPaysVAT();
     editor.NDS = DocNDS;
     editor.SetCurrID(documentCurrency());
     editor.OnValue = Rate;
@@ -658,12 +580,7 @@ void TfrmEditWBRest::aCDelExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PosModified = true;
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
+    PositionsDeleted();
 }
 
 void TfrmEditWBRest::aAddMatListExecute()
@@ -674,7 +591,7 @@ void TfrmEditWBRest::aAddMatListExecute()
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
                                   .rate = Rate,
-                                  .nds = entPaysVAT() ? DocNDS : 0,
+                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
     ShowModalGoods(this, PickParams);
 }
@@ -702,29 +619,11 @@ void TfrmEditWBRest::lcbWHChange()
 
 // ---- state -------------------------------------------------------------------------
 
-int TfrmEditWBRest::documentCurrency() const
-{
-    return cbCurr->KeyValue();
-}
-
-bool TfrmEditWBRest::positionsEmpty() const
-{
-    return Doc.mdDet.isEmpty();
-}
-
-bool TfrmEditWBRest::entPaysVAT() const
-{
-    TdmData *data = dmData();
-    return data && data->CurrentEnt().values().ndspayer;
-}
-
 void TfrmEditWBRest::ActionListUpdate()
 {
     if (NeedRecalc)
         GetSummAll();
-    const bool foreign = documentCurrency() != Profile().BaseCurrID;
-    lSummCurr->setVisible(foreign);
-    lTotalCurr->setVisible(foreign);
+    ShowForeignTotals();
     const bool empty = positionsEmpty();
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && documentCurrency() > 0
                          && !empty;
@@ -754,12 +653,7 @@ bool TfrmEditWBRest::eventFilter(QObject *watched, QEvent *event)
 bool TfrmEditWBRest::CheckInput()
 {
     try {
-        GetSummAll();
-        if (CalcError) {
-            ShowMessageDlg(waybillText("NullPricePresent"), mdkError, mdbOk);
-            return false;
-        }
-        return CheckDocDate(DocDateTime());
+        return PricesReadable() && CheckDocDate(DocDateTime());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
@@ -768,7 +662,6 @@ bool TfrmEditWBRest::CheckInput()
 
 WBRestValues TfrmEditWBRest::saveValues() const
 {
-    const int person = lcbPersonName->KeyValue();
     const int wid = lcbWH->GetID();
     return {.ID = ID,
             .num = edNum1->text(),
@@ -779,7 +672,7 @@ WBRestValues TfrmEditWBRest::saveValues() const
             .wid = wid > 0 ? std::optional(wid) : std::nullopt,
             .reason = edReason->text(),
             .notes = edNotes->text(),
-            .personid = person > 0 && !lcbPersonName->currentText().isEmpty() ? std::optional(person) : std::nullopt,
+            .personid = ShownKey(lcbPersonName),
             .isPosted = chbPosting->isChecked(),
             .SummAll = SummAll,
             .SummInCurr = SummCurr,

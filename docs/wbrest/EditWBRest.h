@@ -121,12 +121,9 @@ private:
     void connectHeader();
 
     void clearDocument();
-    void reserveNumber();
     void loadHeader(const StoredWaybillHeader &header);
     void loadPositions(int wbillid);
-    void prepareCopiedPositions();
     void takeResponsible();
-    void takePostingRight();
 
     void aCInsExecute();
     void aAddMatExecute();
@@ -142,10 +139,6 @@ private:
     WBRestValues saveValues() const;
     void takeSaved(const WBRestValues &values);
     void giveNumberBack();
-
-    int documentCurrency() const;
-    bool positionsEmpty() const;
-    bool entPaysVAT() const;
 
     TDataSource *m_persons;
     // The program sets controls: their change handlers keep still.

@@ -9,7 +9,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridUtilities.h"
@@ -50,7 +49,7 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(Own);
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWBRest_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(OpeningBalanceSettings);
     // The positions of an opening balance are read as those of any incoming-type document.
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
@@ -104,14 +103,7 @@ void TfmWBRest::hidePartner()
 QList<GridColumn> TfmWBRest::ListColumns() const
 {
     QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    const auto numberOfRow = [this](const QVariant &, int row) {
-        return row < 0 ? QString() : cdsMain->valueAt(row, cdsMain->fieldByName(u"num")->index()).toString();
-    };
     for (GridColumn &column : columns) {
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = numberOfRow;
-        }
         if (column.name == u"colName")
             column.visible = false;
     }
@@ -162,12 +154,9 @@ void TfmWBRest::cdsMainBeforeOpen()
     params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
-// Nothing is paid for an opening balance: no balance left to pay, only the number's key.
-void TfmWBRest::CalcFields(TDataSet &row)
+// Nothing is paid for an opening balance: no balance left to pay.
+void TfmWBRest::CalcFields(TDataSet &)
 {
-    const ProfileDocSettings &numbering = Profile().docSettings(OpeningBalanceSettings);
-    row.fieldByName(u"numex")->setValue(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 void TfmWBRest::DoCheck(int param)

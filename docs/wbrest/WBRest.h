@@ -29,7 +29,7 @@ protected:
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
     void cdsMainBeforeOpen() override;
-    // The number's sort key.
+    // Nothing: no balance left to pay.
     void CalcFields(TDataSet &row) override;
 
 private:

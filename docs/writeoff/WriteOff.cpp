@@ -11,7 +11,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
-#include "docs/rules/DocNumberKey.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -76,7 +75,7 @@ TfmWriteOff::TfmWriteOff(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWriteOff"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillWO_List"));
-    cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
+    SortByNumberDigits(WriteOffSettings);
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     AddDetailsRows(*inspMain, {QStringLiteral("irLosses")});
@@ -146,25 +145,12 @@ QList<GridColumn> TfmWriteOff::ListColumns() const
     for (GridColumn &column : columns) {
         if (column.name == u"colName")
             column.fieldName = QStringLiteral("whname");
-        // Sorted by the number's digits, shown as it is written.
-        if (column.name == u"colNum") {
-            column.fieldName = QStringLiteral("numex");
-            column.getText = [this](const QVariant &, int row) { return rowValue(*cdsMain, row, u"num").toString(); };
-        }
     }
     columns.append({.name = QStringLiteral("colLosses"), .fieldName = QStringLiteral("defnum"), .visible = false,
                     .width = 60, .getText = [](const QVariant &losses, int) {
                         return lang(QStringLiteral("Common"), losses.toInt() != 0 ? "Yes" : "No");
                     }});
     return columns;
-}
-
-void TfmWriteOff::CalcFields(TDataSet &row)
-{
-    TfmBaseWBDoc::CalcFields(row);
-    const ProfileDocSettings &numbering = Profile().docSettings(WriteOffSettings);
-    row.fieldByName(u"numex")->setAsInteger(
-        DocNumberKey(row.fieldByName(u"num")->asString(), numbering.Prefix, numbering.Suffix));
 }
 
 void TfmWriteOff::DoRefresh(int id, int param)

@@ -34,8 +34,6 @@ protected:
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;
     void cdsMainBeforeOpen() override;
-    // Also the number's sort key.
-    void CalcFields(TDataSet &row) override;
     // The losses mark, the warehouse and the commission.
     void RefreshInfo() override;
 

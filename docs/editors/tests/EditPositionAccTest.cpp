@@ -5,6 +5,7 @@
 // confirm, the scanner mode, a batch picked in the real stock list, and the
 // optional panels and the purchase prices' switch kept per user.
 
+#include "docs/editors/tests/ReservingEditorFixture.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
 
@@ -45,7 +46,6 @@ namespace {
 constexpr int Nut = 1;
 constexpr int MainWarehouse = 1;
 constexpr int Shop = 2;
-constexpr int AmountDigits = -4;
 // Nuts: batch 101 of 4 came first, batch 102 of 10 a week later; the stored
 // sale 205 holds 3 of batch 102.
 constexpr int OlderBatch = 101;
@@ -114,23 +114,6 @@ protected:
     }
 };
 
-// The server's reservations, with a hook run right after each read of the
-// free batches: what another session does between the stock check and the save.
-class RacedPort : public ServerReservationPort
-{
-public:
-    using ServerReservationPort::ServerReservationPort;
-    std::function<void()> afterRead;
-
-    QList<FreeBatch> freeBatches(int matId, int wid) override
-    {
-        QList<FreeBatch> batches = ServerReservationPort::freeBatches(matId, wid);
-        if (afterRead)
-            std::exchange(afterRead, nullptr)();
-        return batches;
-    }
-};
-
 // Stands in for a window the editor opens by its class name: it keeps what
 // the opener handed it. A class listed in `missing` is one this build lacks.
 class WindowSpy : public TBaseDlg
@@ -158,49 +141,11 @@ public:
     }
 };
 
-struct LedgerRow
-{
-    int sourceid;
-    int posid;
-    double amount;
-    bool visible;
-    bool operator==(const LedgerRow &) const = default;
-};
-
-void PrintTo(const LedgerRow &r, std::ostream *os)
-{
-    *os << r.amount << (r.visible ? " visible" : " unseen") << " on " << r.posid << " for " << r.sourceid;
-}
-
-class PositionEditor : public AdminSessionTest
+class PositionEditor : public ReservingEditorTest<EditorUnderTest>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(stockRows()); }
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
-        InitProfile(own());
-        Profile().MatPrecision = AmountDigits;
-        Profile().ChargeType = 0;
-        // A new position starts without a pick; the pick it may start with has its own test.
-        Profile().WBOutAutoWH = false;
-        port = std::make_unique<RacedPort>(own());
-        ledger = std::make_unique<ReservationLedger>(*port, AmountDigits);
-    }
-    void TearDown() override
-    {
-        SetModalAnswerer(nullptr);
-        editor.reset();
-        if (ledger)
-            ledger->dropAll();
-        if (other)
-            other->callServer(ServerMethods::Rsv_Delete, {-1});
-        other.reset();
-        ledger.reset();
-        port.reset();
-        AdminSessionTest::TearDown();
-    }
 
     // The stored sale's position as the document loaded it: 3 nuts of the newer batch.
     void loadStoredSale(double discount = 0, double price = 4, double fullprice = 4, bool reserved = true)
@@ -264,22 +209,6 @@ protected:
         QTest::keyClicks(edit, QLocale().toString(value));
     }
 
-    QList<LedgerRow> ledgerRows() const
-    {
-        QList<LedgerRow> rows;
-        for (const TmpRsv &row : ledger->rows())
-            rows.append({row.sourceid, row.posid, row.amount, row.forall});
-        return rows;
-    }
-
-    QList<BatchTurn> batchRows()
-    {
-        QList<BatchTurn> rows;
-        for (doc.mdWMatTurn.first(); !doc.mdWMatTurn.eof(); doc.mdWMatTurn.next())
-            rows.append(BatchTurnTable::read(doc.mdWMatTurn));
-        return rows;
-    }
-
     QList<DocPos> positions()
     {
         QList<DocPos> rows;
@@ -293,11 +222,6 @@ protected:
         return {.posid = batch, .matid = Nut, .wid = MainWarehouse, .sourceid = position, .amount = amount};
     }
 
-    std::unique_ptr<RacedPort> port;
-    std::unique_ptr<ReservationLedger> ledger;
-    std::unique_ptr<TdnSocketConnection> other;
-    DocModel doc;
-    std::unique_ptr<EditorUnderTest> editor;
 };
 
 TEST_F(PositionEditor, ANewReservedLineIsWrittenWithItsBatchesOldestFirst)

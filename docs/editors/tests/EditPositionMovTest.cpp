@@ -5,6 +5,7 @@
 // writing, the last units taken by another session meanwhile, and a close
 // asked while the goods load.
 
+#include "docs/editors/tests/ReservingEditorFixture.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int Nut = 1;
 constexpr int MainWarehouse = 1;
-constexpr int AmountDigits = -4;
 // Nuts: batch 101 of 3 came first, batch 102 of 5 a week later; the stored
 // movement 205 holds 2 of batch 102.
 constexpr int OlderBatch = 101;
@@ -63,23 +63,6 @@ SeedBuilder stockRows()
     return seed;
 }
 
-// The server's reservations, with a hook run right after each read of the
-// free batches: what another session does between the read and the claim.
-class RacedPort : public ServerReservationPort
-{
-public:
-    using ServerReservationPort::ServerReservationPort;
-    std::function<void()> afterRead;
-
-    QList<FreeBatch> freeBatches(int matId, int wid) override
-    {
-        QList<FreeBatch> batches = ServerReservationPort::freeBatches(matId, wid);
-        if (afterRead)
-            std::exchange(afterRead, nullptr)();
-        return batches;
-    }
-};
-
 class EditorUnderTest : public TfrmEditPositionMov
 {
 public:
@@ -101,53 +84,16 @@ void PrintTo(const Row &r, std::ostream *os)
     *os << r.posid << ": " << r.amount << " at " << r.price << " status " << r.status.value_or(-1);
 }
 
-struct Held
-{
-    int sourceid;
-    int posid;
-    double amount;
-    bool visible;
-    bool operator==(const Held &) const = default;
-};
-
-void PrintTo(const Held &h, std::ostream *os)
-{
-    *os << h.amount << (h.visible ? " visible" : " unseen") << " on " << h.posid << " for " << h.sourceid;
-}
-
 BatchTurn taken(int batch, int position, double amount)
 {
     return {.posid = batch, .matid = Nut, .wid = MainWarehouse, .sourceid = position, .amount = amount};
 }
 
-class MovementPositionEditor : public AdminSessionTest
+class MovementPositionEditor : public ReservingEditorTest<EditorUnderTest>
 {
 protected:
     static void SetUpTestSuite() { startSharedServer(stockRows()); }
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
-        InitProfile(own());
-        Profile().MatPrecision = AmountDigits;
-        Profile().ChargeType = 0;
-        Profile().WBOutAutoWH = false;
-        port = std::make_unique<RacedPort>(own());
-        ledger = std::make_unique<ReservationLedger>(*port, AmountDigits);
-    }
-    void TearDown() override
-    {
-        SetModalAnswerer(nullptr);
-        editor.reset();
-        if (ledger)
-            ledger->dropAll();
-        if (other)
-            other->callServer(ServerMethods::Rsv_Delete, {-1});
-        other.reset();
-        ledger.reset();
-        port.reset();
-        AdminSessionTest::TearDown();
-    }
 
     // The stored movement's position as its dialog loaded it: 2 nuts of the newer batch.
     void loadStoredMove()
@@ -207,21 +153,6 @@ protected:
         return shown;
     }
 
-    QList<BatchTurn> batchRows() { return BatchTurnTable::readAll(doc.mdWMatTurn); }
-
-    QList<Held> held() const
-    {
-        QList<Held> rows;
-        for (const TmpRsv &row : ledger->rows())
-            rows.append({row.sourceid, row.posid, row.amount, row.forall});
-        return rows;
-    }
-
-    std::unique_ptr<RacedPort> port;
-    std::unique_ptr<ReservationLedger> ledger;
-    std::unique_ptr<TdnSocketConnection> other;
-    DocModel doc;
-    std::unique_ptr<EditorUnderTest> editor;
 };
 
 struct OrderCase
@@ -230,7 +161,7 @@ struct OrderCase
     int chargetype;
     QList<Row> rows;
     QList<BatchTurn> batches;
-    QList<Held> held;
+    QList<LedgerRow> held;
 };
 
 void PrintTo(const OrderCase &c, std::ostream *os)
@@ -255,7 +186,7 @@ TEST_P(BatchOrderOfTheEditor, TakesTheAmountFromTheBatchesInTurnEachAsAPositionO
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(batchRows(), c.batches);
-    EXPECT_EQ(held(), c.held);
+    EXPECT_EQ(ledgerRows(), c.held);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,7 +216,7 @@ TEST_F(MovementPositionEditor, AnAmountAboveTheFreeStockCannotBeConfirmedReserve
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(rows(), QList<Row>({{-1, 9, std::nullopt, 0}}));
     EXPECT_EQ(batchRows(), QList<BatchTurn>{});
-    EXPECT_EQ(held(), QList<Held>{});
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{});
 }
 
 TEST_F(MovementPositionEditor, BatchesChosenByHandAreTakenAsChosen)
@@ -321,13 +252,13 @@ TEST_F(MovementPositionEditor, CancelOnAStoredPositionLeavesTheDocumentAndItsRes
     const QList<BatchTurn> batchesBefore = batchRows();
     open(StoredMove);
     EXPECT_EQ(editor->FreeTotal, 3 + 5 + 2) << "what the position holds counts as free while it is edited";
-    EXPECT_EQ(held(), QList<Held>({{StoredMove, NewerBatch, -2, false}}));
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>({{StoredMove, NewerBatch, -2, false}}));
     typeAmount(6);
 
     press(editor->btnCancel);
 
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(held(), QList<Held>{});
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{});
     EXPECT_EQ(rows(), rowsBefore);
     EXPECT_EQ(batchRows(), batchesBefore);
 }
@@ -343,7 +274,7 @@ TEST_F(MovementPositionEditor, AStoredPositionRaisedClaimsOnlyTheRaiseBeyondWhat
 
     EXPECT_EQ(rows(), QList<Row>({{StoredMove, 4, 1, 3}}));
     EXPECT_EQ(batchRows(), QList<BatchTurn>({taken(NewerBatch, StoredMove, 4)}));
-    EXPECT_EQ(held(), QList<Held>({{StoredMove, NewerBatch, 2, true}}));
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>({{StoredMove, NewerBatch, 2, true}}));
 }
 
 TEST_F(MovementPositionEditor, TheStockCheckRefusesAChoiceThatAnotherSessionTookMeanwhile)
@@ -358,7 +289,7 @@ TEST_F(MovementPositionEditor, TheStockCheckRefusesAChoiceThatAnotherSessionTook
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(messageTexts().contains(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("WMatChange"))));
     EXPECT_EQ(rows(), QList<Row>{});
-    EXPECT_EQ(held(), QList<Held>{});
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{});
     EXPECT_EQ(editor->FreeTotal, 3 + 5 - 2) << "the batches were read again";
 }
 
@@ -379,7 +310,7 @@ TEST_F(MovementPositionEditor, TheLastUnitsTakenByAnotherSessionAfterTheCheckAre
     EXPECT_TRUE(messageTexts().last().startsWith(GetLangText(QStringLiteral("fmWaybill"),
                                                              QStringLiteral("WMatChange"))));
     EXPECT_EQ(rows(), QList<Row>{});
-    EXPECT_EQ(held(), QList<Held>{}) << "no reservation is kept, and none with an id that is none";
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{}) << "no reservation is kept, and none with an id that is none";
 }
 
 TEST_F(MovementPositionEditor, ApplyOnANewPositionKeepsTheEditorOpenForTheNextOneAndTellsTheDocument)
@@ -416,7 +347,7 @@ TEST_F(MovementPositionEditor, ACloseAskedWhileTheGoodsLoadWaitsForTheLoadToEnd)
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor->isVisible()) << "the close followed the load";
     EXPECT_EQ(editor->result(), int(mrCancel));
-    EXPECT_EQ(held(), QList<Held>{}) << "the cancel dropped the compensation";
+    EXPECT_EQ(ledgerRows(), QList<LedgerRow>{}) << "the cancel dropped the compensation";
 }
 
 TEST_F(MovementPositionEditor, OnlyAReturnToASupplierChoosesItsWarehouse)

@@ -34,6 +34,7 @@
 #include "kit/style/TColor.h"
 #include "kit/widgets/dnBevel.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "testsupport/widgets/EditDialogFixture.h"
 #include "testsupport/widgets/GridPaint.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ QString lang(const char *key)
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
 
-class WaybillInEditor : public AdminSessionTest
+class WaybillInEditor : public EditDialogTest<TfrmEditWaybill>
 {
 protected:
     static void SetUpTestSuite()
@@ -121,36 +122,12 @@ protected:
         return statement->isEmpty() ? QVariant() : statement->field(0)->value();
     }
 
-    void TearDown() override
-    {
-        SetModalAnswerer(nullptr);
-        SetMessageDlgHandler(nullptr);
-        dialog.reset();
-        AdminSessionTest::TearDown();
-    }
-
-    TfrmEditWaybill &open(int id, bool copy = false)
-    {
-        dialog = std::make_unique<TfrmEditWaybill>();
-        dialog->SetParentName(QStringLiteral("fmWaybill"));
-        dialog->SetOnDate(WorkDay);
-        dialog->CopyMode = copy;
-        dialog->setid(id);
-        return *dialog;
-    }
+    TfrmEditWaybill &open(int id, bool copy = false) { return load(QStringLiteral("fmWaybill"), WorkDay, id, copy); }
 
     void show()
     {
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_NO_FATAL_FAILURE(showDialog());
         settle();
-    }
-
-    // The action list's update has run on what the dialog shows now.
-    void settle()
-    {
-        dialog->requestActionUpdate();
-        QTest::qWait(250);
     }
 
     // A goods position as a position editor writes it.
@@ -197,7 +174,6 @@ protected:
         QTest::keyClicks(sum, text);
     }
 
-    std::unique_ptr<TfrmEditWaybill> dialog;
     QStringList questions;
     int answer = mrYes;
 };

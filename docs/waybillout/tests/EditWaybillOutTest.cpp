@@ -35,6 +35,7 @@
 #include "shell/navigation/Register.h"
 #include "shell/navigation/frmCCMain.h"
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/widgets/EditDialogFixture.h"
 #include "docs/print/tests/PrintedPages.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void PrintTo(const Row &r, std::ostream *os)
     *os << "pos " << r.posid << " of " << r.matid << " (" << r.postype << ") x " << r.amount;
 }
 
-class WaybillEditor : public AdminSessionTest
+class WaybillEditor : public EditDialogTest<TfrmEditWaybillOut>
 {
 protected:
     static void SetUpTestSuite()
@@ -91,29 +92,9 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        SetModalAnswerer(nullptr);
-        SetMessageDlgHandler(nullptr);
-        dialog.reset();
-        AdminSessionTest::TearDown();
-    }
+    TfrmEditWaybillOut &open(int id, bool copy = false) { return load(QStringLiteral("fmWaybill"), WorkDay, id, copy); }
 
-    TfrmEditWaybillOut &open(int id, bool copy = false)
-    {
-        dialog = std::make_unique<TfrmEditWaybillOut>();
-        dialog->SetParentName(QStringLiteral("fmWaybill"));
-        dialog->SetOnDate(WorkDay);
-        dialog->CopyMode = copy;
-        dialog->setid(id);
-        return *dialog;
-    }
-
-    void show()
-    {
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    }
+    void show() { showDialog(); }
 
     // The user clicks row `row` of the grid; the actions follow.
     void focusRow(int row)
@@ -182,7 +163,6 @@ protected:
         };
     }
 
-    std::unique_ptr<TfrmEditWaybillOut> dialog;
     QStringList questions;
     int answer = mrYes;
 };

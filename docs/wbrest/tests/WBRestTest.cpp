@@ -6,6 +6,7 @@
 
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/widgets/EditDialogFixture.h"
 
 #include "docs/wbrest/tests/WBRestSeed.h"
 
@@ -71,7 +72,7 @@ void PrintTo(const Line &line, std::ostream *os)
 // administrator's session as the client's, a second administrator connection
 // that reads the database behind the client's back, and every question
 // answered as the test says.
-class WBRestTest : public AdminSessionTest
+class WBRestTest : public EditDialogTest<TfrmEditWBRest>
 {
 protected:
     static void SetUpTestSuite()
@@ -94,12 +95,10 @@ protected:
 
     void TearDown() override
     {
-        SetModalAnswerer(nullptr);
-        SetMessageDlgHandler(nullptr);
         dialog.reset();
         journal.reset();
         admin.reset();
-        AdminSessionTest::TearDown();
+        EditDialogTest::TearDown();
     }
 
     void takeProfile()
@@ -169,27 +168,12 @@ protected:
         return lines;
     }
 
-    TfrmEditWBRest &open(int id, bool copy = false)
-    {
-        dialog = std::make_unique<TfrmEditWBRest>();
-        dialog->SetParentName(QStringLiteral("fmWBRest"));
-        dialog->SetOnDate(WorkDay);
-        dialog->CopyMode = copy;
-        dialog->setid(id);
-        return *dialog;
-    }
+    TfrmEditWBRest &open(int id, bool copy = false) { return load(QStringLiteral("fmWBRest"), WorkDay, id, copy); }
 
     void show()
     {
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_NO_FATAL_FAILURE(showDialog());
         settle();
-    }
-
-    void settle()
-    {
-        dialog->requestActionUpdate();
-        QTest::qWait(250);
     }
 
     // A goods position as the position editor writes it.
@@ -258,7 +242,6 @@ protected:
     }
 
     std::unique_ptr<TdnSocketConnection> admin;
-    std::unique_ptr<TfrmEditWBRest> dialog;
     std::unique_ptr<TfmWBRest> journal;
     QStringList questions;
     int answer = mrYes;
