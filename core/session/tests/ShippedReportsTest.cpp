@@ -180,6 +180,31 @@ void bindReturnDocument(report::Report &report, QObject &owner, Values &values)
     });
 }
 
+// A contract with a customer: its goods and the parties, terms and sums.
+void bindContract(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 3; ++i)
+        positions << QVariantList{QStringLiteral("Contracted goods %1").arg(i), QStringLiteral("pcs"), double(i * 10), 4.0};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
+                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
+                                       positions);
+    report.setMainDataSet(mdReport);
+    report.bindDataSet(QStringLiteral("mdReport"), mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("CT-12")}, {QStringLiteral("docdate"), QStringLiteral("01.03.2024")},
+              {QStringLiteral("kain"), QStringLiteral("Buyer Inc")}, {QStringLiteral("kaout"), QStringLiteral("Romashka Ltd")},
+              {QStringLiteral("todate"), QStringLiteral("28.02.2025")}, {QStringLiteral("currname"), QStringLiteral("UAH")},
+              {QStringLiteral("personname"), QStringLiteral("Hrytsenko")}, {QStringLiteral("summall"), QStringLiteral("240.00")},
+              {QStringLiteral("summamount"), QStringLiteral("60")}, {QStringLiteral("notes"), QStringLiteral("Yearly terms")},
+              {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
+            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(name);
+    });
+}
+
 void bindMovementDocument(report::Report &report, QObject &owner, Values &values)
 {
     QList<QVariantList> positions;
@@ -356,6 +381,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("WriteOff.frf"), bindWriteOff,
          {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
           QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},
+        {QStringLiteral("Contr.frf"), bindContract,
+         {QStringLiteral("CT-12"), QStringLiteral("Buyer Inc"), QStringLiteral("Romashka Ltd"), QStringLiteral("Contracted goods 3"),
+          QStringLiteral("28.02.2025"), QStringLiteral("Hrytsenko"), QStringLiteral("240.00"), QStringLiteral("Yearly terms")}},
         {QStringLiteral("Return_Out.frf"), bindReturnDocument,
          {QStringLiteral("RT-7"), QStringLiteral("Sunrise Supply"), QStringLiteral("Returned goods 3"),
           QStringLiteral("Driver Petrov"), QStringLiteral("A-5"), QStringLiteral("60")}},

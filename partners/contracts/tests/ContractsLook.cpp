@@ -1,6 +1,7 @@
 // Shows the contracts journal of customer contracts, or with "editor" the
-// editor on a stored contract, over a test server with sample contracts, for
-// a person to look at. Built, not run by the tests.
+// editor on a stored contract (with "editor print" also its printed form),
+// over a test server with sample contracts, for a person to look at. Built,
+// not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -9,7 +10,9 @@
 #include "partners/contracts/EditContr.h"
 #include "partners/contracts/fContr.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -67,6 +70,8 @@ int main(int argc, char **argv)
                                              {QStringLiteral("checked"), 1}});
         dialog.setid(app.arguments().value(2) == u"new" ? 0 : contracts->fieldByName(u"docid")->asInteger());
         dialog.show();
+        if (app.arguments().value(2) == u"print")
+            QTimer::singleShot(0, dialog.aPrint, &QAction::trigger);
         return QApplication::exec();
     }
     TfmContr journal;
