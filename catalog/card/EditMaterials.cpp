@@ -1432,18 +1432,6 @@ void TfrmEditMaterials::ActionListUpdate()
     aMatRsv->setEnabled(ID != 0 && IsGoods());
 }
 
-// Required inputs are drawn in the error colours while they are empty.
-void TfrmEditMaterials::showMissing(QWidget *input, bool missing)
-{
-    if (input->property("inputMissing").toBool() == missing)
-        return;
-    input->setProperty("inputMissing", missing);
-    QPalette palette = input->parentWidget()->palette();
-    if (missing)
-        palette.setColor(QPalette::Base, QColor(255, 228, 225));
-    input->setPalette(palette);
-}
-
 void TfrmEditMaterials::SetCanModify(bool value)
 {
     CanModify = value;

@@ -284,7 +284,6 @@ private:
     int parentOfGroup(int id) const;
     void openItemDialog(const QString &className);
     void ActionListUpdate() override;
-    void showMissing(QWidget *input, bool missing);
 
     bool articleAccepted();
     void writeGoods(const MatCardSave &save);

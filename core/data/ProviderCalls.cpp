@@ -157,13 +157,17 @@ bool TrCommit(TdnSocketConnection &connection, bool showMsg, bool raiseErr)
         committed = connection.TrCommit();
     } catch (const std::exception &e) {
         connection.TrLastError = QString::fromStdString(e.what());
+        connection.TrLastErrorInWords = dynamic_cast<const RefusalError *>(&e) != nullptr;
     }
     if (committed)
         return true;
     // What the database refused at the commit itself comes described: the
     // user reads it in words, without the server's error tools beside them.
-    if (const std::optional<DbRefusal> refusal = DbRefusal::fromMessage(connection.TrLastError)) {
+    // A refusal of a call sent inside the transaction is in words already.
+    const std::optional<DbRefusal> refusal = DbRefusal::fromMessage(connection.TrLastError);
+    if (refusal)
         connection.TrLastError = DbRefusalText(*refusal);
+    if (refusal || connection.TrLastErrorInWords) {
         if (raiseErr)
             throw RefusalError(rpc::ErrorCategory::Database, connection.TrLastError);
         if (showMsg)

@@ -248,9 +248,12 @@ bool TdnSocketConnection::TrCommit()
     return endTransaction([this] {
         callServer(ServerMethods::Commit);
         TrLastError = callServer(ServerMethods::stat_lastTrErrors).toString();
+        TrLastErrorInWords = false;
         // The server lists every failure; the first call that failed is the cause.
-        if (const std::optional<QString> sentError = takeSentError())
-            TrLastError = *sentError;
+        if (const std::optional<SentFailure> sentError = takeSentError()) {
+            TrLastError = sentError->text;
+            TrLastErrorInWords = sentError->inWords;
+        }
         return TrLastError.isEmpty();
     });
 }
@@ -331,7 +334,7 @@ void TdnSocketConnection::AS_ExecuteSent(const QString &providerName, const TPar
     sendServer(ServerMethods::AS_Execute, {providerName, QString(), QVariant::fromValue(params), QVariant()});
 }
 
-std::optional<QString> TdnSocketConnection::takeSentError()
+std::optional<TdnSocketConnection::SentFailure> TdnSocketConnection::takeSentError()
 {
     std::optional<rpc::ErrorInfo> error;
     onLink([&] { error = m_link.takeSentError(m_callTimeOutMs); });
@@ -339,8 +342,10 @@ std::optional<QString> TdnSocketConnection::takeSentError()
         return std::nullopt;
     try {
         RaiseInWords(rpc::RemoteError(error->category, error->message));
-    } catch (const rpc::RemoteError &inWords) {
-        return inWords.message();
+    } catch (const RefusalError &inWords) {
+        return SentFailure{inWords.message(), true};
+    } catch (const rpc::RemoteError &raw) {
+        return SentFailure{raw.message(), false};
     }
 }
 

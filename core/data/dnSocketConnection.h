@@ -73,6 +73,8 @@ public:
 
     int LastConnectCode = 0;
     QString TrLastError;
+    // TrLastError is a refusal of the database already in the user's words.
+    bool TrLastErrorInWords = false;
     int TrLevel() const { return m_trLevel; }
     bool InTransaction() const { return m_trLevel > 0; }
 
@@ -142,8 +144,14 @@ private:
     // Runs a call of the link: a lost server closes the connection, a refusal
     // is raised in the user's words.
     void onLink(const std::function<void()> &call);
-    // The first failure of the calls sent without waiting, in the user's words.
-    std::optional<QString> takeSentError();
+    // The first failure of the calls sent without waiting; a refusal of the
+    // database in the user's words.
+    struct SentFailure
+    {
+        QString text;
+        bool inWords = false;
+    };
+    std::optional<SentFailure> takeSentError();
     // Runs the calls that end the outermost transaction and tells how it ended.
     bool endTransaction(const std::function<bool()> &calls);
 

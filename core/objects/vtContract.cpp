@@ -43,11 +43,14 @@ void TvtContract::Load(int docId)
     if (!RemoteServer())
         return;
     m_id = docId;
-    if (docId <= 0)
+    // No contract has nothing to read: nor any right to read it with.
+    if (docId <= 0) {
         m_values = {};
-    else
+        m_details->close();
+    } else {
         readContract(docId);
-    reopenWithId(*m_details, DocIdParam, docId);
+        reopenWithId(*m_details, DocIdParam, docId);
+    }
     emit OnChange();
 }
 

@@ -3,7 +3,9 @@
 #include "common/Trace.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/objects/vtKAgent.h"
 #include "core/session/ClientData.h"
+#include "core/session/SessionProfile.h"
 
 namespace {
 
@@ -79,4 +81,16 @@ EntRequisites EntRequisitesOf(const TvtKAgent &ent)
             .KPP = values.kpp,
             .CertNum = values.certnum,
             .VATPayer = values.ndspayer};
+}
+
+EntRequisites DocumentEntRequisites(TdnSocketConnection &connection, std::optional<int> entid)
+{
+    if (!entid || *entid <= 0)
+        return Profile().CurrentEntInfo;
+    TvtKAgent ent;
+    ent.SetRemoteServer(&connection);
+    ent.setLoadContracts(false);
+    ent.setLoadPersons(false);
+    ent.Load(*entid);
+    return EntRequisitesOf(ent);
 }

@@ -2,6 +2,8 @@
 
 #include "core/session/ProfileValues.h"
 
+#include <optional>
+
 class TdnSocketConnection;
 class TvtKAgent;
 
@@ -22,3 +24,6 @@ int GetCurrentEnt(TdnSocketConnection &connection);
 // The requisites documents and prints name of own enterprise `ent`, loaded
 // with its addresses and accounts: its current address and account.
 EntRequisites EntRequisitesOf(const TvtKAgent &ent);
+// The requisites of the own enterprise a document names (`entid`), which need
+// not be the session's current one; the current one for a document naming none.
+EntRequisites DocumentEntRequisites(TdnSocketConnection &connection, std::optional<int> entid);

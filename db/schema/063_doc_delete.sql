@@ -81,7 +81,8 @@ end^
 
 /* Gives back to the supplier orders the lines that waybill awbillid took from
    them, before the waybill is deleted with its positions, for user auserid with
-   the delete right on the waybill and the modify right on each order. Each
+   the delete right on the waybill: the orders take back only what was theirs,
+   so the waybill's own right is the one its deletion needs. Each
    taken line (posrel.cposid) returns to the order that kept its copy
    (posrel.posid) with the copy's figures, the copy goes, and the order expects
    its lines again. A posted waybill keeps its lines: its goods have arrived. */
@@ -120,7 +121,6 @@ begin
       into :copyid, :lineid, :orderid, :wid, :amount, :price, :baseprice, :discount, :nds, :currid,
            :onvalue, :ondate, :ptypeid, :linenum, :total do
   begin
-    execute procedure sp_doc_right_check(:auserid, :orderid, 'modify');
     delete from wmatturn t where t.sourceid = :copyid;
     delete from waybilldet c where c.posid = :copyid;
     delete from wmatturn t where t.sourceid = :lineid and t.posid = :lineid;

@@ -988,6 +988,9 @@ QString TfrmBaseWBDocOut::printTemplate() const
         return QStringLiteral("Waybill_Mov.frf");
     case dnkWriteOff:
         return QStringLiteral("WriteOff.frf");
+    case dnkContractIn:
+    case dnkContractOut:
+        return QStringLiteral("Contr.frf");
     default:
         return QStringLiteral("Return_Out.frf");
     }

@@ -401,6 +401,12 @@ void TfrmEditPosition::SetCaptions()
     for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC, btnOrder})
         button->setToolTip(button->text());
     edMatRB->setTitle(text("Common", "FindParams"));
+    // The goods edit's name field goes by the short caption here.
+    QStringList searchNames = edMat->SearchNames();
+    if (!searchNames.isEmpty()) {
+        searchNames.first() = text("fmInventory", "NameShort") + QStringLiteral(";name");
+        edMat->setSearchNames(searchNames);
+    }
     fillSearchFields();
     cbReuseModal->setText(waybillText("ReuseModalCap"));
     cbReuseModal->setToolTip(waybillText("ReuseModalHint"));

@@ -64,11 +64,6 @@ QToolButton *newReferenceButton(QWidget *parent, const char *name)
     return button;
 }
 
-void showMissing(QWidget *input, bool missing)
-{
-    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
-}
-
 QString numberText(const ProfileDocSettings &settings, int number)
 {
     return settings.Prefix + QString::number(number) + settings.Suffix;

@@ -41,8 +41,6 @@ QLabel *newLabel(QWidget *parent, const char *name);
 QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action);
 // The "..." button beside an input that opens its reference list; it takes no focus.
 QToolButton *newReferenceButton(QWidget *parent, const char *name);
-// An input the document cannot be saved without, while it is empty.
-void showMissing(QWidget *input, bool missing);
 // A document number as the profile's numbering shows it: prefix, number, suffix.
 QString numberText(const ProfileDocSettings &settings, int number);
 // A panel without a frame whose "Tag" is 0 (the user may hide it).

@@ -16,6 +16,7 @@
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
+#include "core/session/OwnEnterprise.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -421,6 +422,7 @@ void TfrmEditWaybill::setid(int id)
 
 void TfrmEditWaybill::clearDocument()
 {
+    m_entid.reset();
     DocNDS = Profile().NDS;
     chbCheckNDS->setChecked(true);
     const int baseCurrency = cdsCurr->lookup(QStringLiteral("DEF"), {1}, QStringLiteral("CURRID")).toInt();
@@ -462,6 +464,7 @@ void TfrmEditWaybill::clearDocument()
 void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
 {
     if (!CopyMode) {
+        m_entid = header.entid;
         edNum1->setText(header.num);
         edDate->setDate(header.ondate.date());
         edTime->setTime(header.ondate.time());
@@ -1144,7 +1147,7 @@ void TfrmEditWaybill::aPrintExecute()
         const TvtKAgent::Values &partner = edKAgent->KAgent().values();
         WaybillInPrint(Doc, {.docnum = edNum1->text(),
                              .docdate = edDate->date(),
-                             .ent = Profile().CurrentEntInfo,
+                             .ent = DocumentEntRequisites(Connection(), m_entid),
                              .rate = Rate,
                              .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
                              .reason = edReason->text(),

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -209,6 +210,8 @@ private:
     QPointer<TdnDBLookupCombo> m_personPickFor;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
+    // The own enterprise the stored waybill names; its print names it.
+    std::optional<int> m_entid;
     // The program sets controls: their change handlers keep still.
     bool m_loading = false;
     WaybillInPositions m_positions{Doc, *this};

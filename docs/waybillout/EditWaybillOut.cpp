@@ -1382,14 +1382,8 @@ WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
 // session's current one (aChangeEnt).
 EntRequisites TfrmEditWaybillOut::documentEnt() const
 {
-    if (cdsEnt->isEmpty())
-        return Profile().CurrentEntInfo;
-    TvtKAgent ent;
-    ent.SetRemoteServer(&Connection());
-    ent.setLoadContracts(false);
-    ent.setLoadPersons(false);
-    ent.Load(cdsEnt->fieldByName(u"kaid")->asInteger());
-    return EntRequisitesOf(ent);
+    return DocumentEntRequisites(Connection(), cdsEnt->isEmpty() ? std::nullopt
+                                                                 : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()));
 }
 
 // The picker of the lookup the user works in; its answer comes as WMRefresh.
@@ -1572,6 +1566,8 @@ bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
     const bool hadPayment = PayDocID > 0;
     m_saved = false;
     const bool closes = TfrmBaseWBDocDlgWithPayment::FormCloseQuery(modalResult);
+    if (modalResult != mrOk && modalResult != mrYes)
+        giveBackPayNum();
     if (closes || modalResult != mrYes || !wasStored || !m_saved)
         return closes;
     if (isPosting())
@@ -1584,6 +1580,20 @@ bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
         showError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+// A payment number reserved and never used goes back when nobody took a later
+// one and no payment carries it; the server decides in one step.
+void TfrmEditWaybillOut::giveBackPayNum()
+{
+    if (ReservedPayNum <= 0)
+        return;
+    try {
+        if (GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum))
+            ReservedPayNum = 0;
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmEditWaybillOut payment number given back: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void TfrmEditWaybillOut::ClearInputs()

@@ -176,6 +176,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void giveBackPayNum();
     void GetTaxes();
     void buildHeader();
     void buildPositionButtons();

@@ -46,8 +46,11 @@ bool TvtContractSearchEdit::fits(int doctype) const
 
 void TvtContractSearchEdit::SetID(int id)
 {
-    const auto contract = OpenProvider(server(), QStringLiteral("pContr_Get"), {{QStringLiteral("docid"), id}});
-    const bool accepted = !contract->isEmpty() && fits(contract->fieldByName(u"doctype")->asInteger());
+    bool accepted = false;
+    if (id > 0) {
+        const auto contract = OpenProvider(server(), QStringLiteral("pContr_Get"), {{QStringLiteral("docid"), id}});
+        accepted = !contract->isEmpty() && fits(contract->fieldByName(u"doctype")->asInteger());
+    }
     loadRecord(accepted ? id : 0);
     showText(m_contract->values().num);
     changeBySettingId();

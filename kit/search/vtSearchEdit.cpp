@@ -273,6 +273,9 @@ void TvtSearchEdit::setSearchNames(const QStringList &names)
     const QList<QAction *> items = m_fieldGroup->actions();
     if (m_searchIndex >= 0 && m_searchIndex < items.size())
         items.at(m_searchIndex)->setChecked(true);
+    // The field may stay while its name changed (another language).
+    if (m_searchIndex >= 0 && m_searchIndex < m_searchNames.size())
+        showFieldCaption();
 }
 
 void TvtSearchEdit::setSearchType(TvtSearchType type)
@@ -310,7 +313,12 @@ void TvtSearchEdit::SetSearchIndex(int index)
         return;
     }
     m_searchIndex = index;
-    m_captionLabel->setText(m_searchNames.at(index).section(u';', 0, 0) + u':');
+    showFieldCaption();
+}
+
+void TvtSearchEdit::showFieldCaption()
+{
+    m_captionLabel->setText(m_searchNames.at(m_searchIndex).section(u';', 0, 0) + u':');
     m_captionLabel->adjustSize();
     RealignControls();
 }

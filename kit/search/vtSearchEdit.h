@@ -212,6 +212,7 @@ private:
     void buildParts();
     void buildMenu();
     void rebuildSearchMenu();
+    void showFieldCaption();
     void editorChanged();
     void searchTypeClicked(QAction *item);
     void contextFindClicked(bool checked);

@@ -109,3 +109,8 @@ QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
     }
     return holder;
 }
+
+void showMissing(QWidget *input, bool missing)
+{
+    input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
+}

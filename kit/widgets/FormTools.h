@@ -49,6 +49,10 @@ QFormLayout *NewGrowingForm(QWidget *owner);
 // `widgets` side by side in a holder of their own, the first taking the room left.
 QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
 
+// Marks an input the form cannot be saved without while it is empty, the same
+// way on every form.
+void showMissing(QWidget *input, bool missing);
+
 // `widget`, given the object name tests and settings find it by.
 template<typename Widget>
 Widget *named(Widget *widget, const char *name)

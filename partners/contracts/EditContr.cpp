@@ -130,8 +130,6 @@ void TfrmEditContr::buildActions()
     aPrintF = NewFormAction(this, QStringLiteral("aPrintF"), QString());
     SetActionProgramImage(aPrintF, piFolderOpen);
     connect(aPrintF, &QAction::triggered, this, &TfrmEditContr::aPrintFExecute);
-    // The contract's printed form is not in this build.
-    aPrint->setEnabled(false);
     btnPrintF = newPosButton(panToolBar, "btnPrintF", aPrintF);
     static_cast<QHBoxLayout *>(panToolBar->layout())->insertWidget(2, btnPrintF);
 }
@@ -274,7 +272,7 @@ void TfrmEditContr::SetCaptions()
     chbSumm->setText(contr("ContrSum"));
     chbAllAmount->setText(contr("AllAmmount"));
     lFPath->setText(contr("FPath") + u':');
-    aPrint->setToolTip(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild")));
+    aPrint->setToolTip(contr("PrintFRF"));
     aPrintF->setToolTip(contr("PrintF"));
     aPrintF->setText(contr("PrintF"));
     aCIns->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Add")));
@@ -441,6 +439,7 @@ void TfrmEditContr::ActionListUpdate()
     aCUpd->setEnabled(hasLines);
     aCDel->setEnabled(hasLines);
     aCIns->setEnabled(true);
+    aPrint->setEnabled(true);
     aPrintF->setEnabled(!edFPath->text().trimmed().isEmpty());
     const bool ready = !edNum1->text().trimmed().isEmpty() && edFindKA->KAID() > 0;
     aOK->setEnabled(ready);
@@ -471,6 +470,35 @@ void TfrmEditContr::chooseFile()
     edFPath->setText(QDir::toNativeSeparators(chosen));
     Modified = true;
     requestActionUpdate();
+}
+
+// ---- printing ---------------------------------------------------------------------
+
+// The contract's own variables go before the base's: the goods go from the
+// supplier (KAOUT) to the customer (KAIN), one of them our enterprise.
+std::optional<QVariant> TfrmEditContr::frDocGetValue(const QString &name)
+{
+    const QString key = name.toLower();
+    const QString partner = edFindKA->KAgent().values().name;
+    const QString own = Profile().CurrentEntInfo.ShortName;
+    const std::pair<const char16_t *, QVariant> values[]{
+        {u"notes", edNotes->text()},
+        {u"kain", isSupplierContract() ? own : partner},
+        {u"kaout", isSupplierContract() ? partner : own},
+        {u"summall", edSumm->text()},
+        {u"summamount", edAmount->text()},
+        {u"shippedamount", 0},
+        {u"shippedsumm", 0},
+        {u"paidsumm", 0},
+        {u"personname", lcbPersonName->currentText()},
+        {u"todate", edToDate->text()},
+        {u"currname", cbCurr->currentText()},
+    };
+    for (const auto &[variable, value] : values) {
+        if (key == variable)
+            return value;
+    }
+    return TfrmBaseWBDocOut::frDocGetValue(name);
 }
 
 void TfrmEditContr::aPrintFExecute()

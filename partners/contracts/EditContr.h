@@ -59,6 +59,7 @@ public:
     void SetCaptions() override;
     void GetSummAll() override;
     void WMRefresh(int id, int refreshCode) override;
+    std::optional<QVariant> frDocGetValue(const QString &name) override;
 
     // Whether the dialog makes contracts with suppliers.
     bool isSupplierContract() const { return DocNumKind == 13; }

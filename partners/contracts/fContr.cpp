@@ -9,7 +9,6 @@
 #include "core/rules/Prices.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
-#include "core/session/DocumentPrint.h"
 #include "docs/editors/EditorControls.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
@@ -20,6 +19,7 @@
 #include "kit/widgets/dnPageControl.h"
 #include "kit/widgets/ProgramImages.h"
 #include "partners/contracts/ContractFile.h"
+#include "partners/contracts/EditContr.h"
 #include "partners/contracts/ContractRules.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TParams.h"
@@ -296,8 +296,7 @@ void TfmContr::UpdateActionList()
     aRecalc->setEnabled(hasRows);
     aRecalcAll->setEnabled(hasRows && cdsMain->recordCount() > 1);
     aPrintF->setEnabled(hasRows && !currentValue(u"fpath").toString().trimmed().isEmpty());
-    // The contract's printed form is not in this build.
-    aPrintFRF->setEnabled(false);
+    aPrintFRF->setEnabled(selected);
     EnableFormCommand(*aReport, hasRows, QStringLiteral("TfrmRep24"));
 }
 
@@ -415,7 +414,19 @@ void TfmContr::DoPrint(int param)
     if (param == 1)
         runReporting([this] { OpenContractFile(currentValue(u"fpath").toString()); });
     else
-        PrintDocument(ContractPrintKind, CurrentDocID());
+        runReporting([this] { printContract(); });
+}
+
+// A stored contract prints as its editor prints it.
+void TfmContr::printContract()
+{
+    TfrmEditContr editor(this);
+    editor.setConnection(&Connection());
+    editor.SetGrpID(GrpID);
+    editor.SetParentName(QStringLiteral("fmContr"));
+    editor.SetOnDate(OnDate);
+    editor.setid(CurrentDocID());
+    editor.aPrint->trigger();
 }
 
 void TfmContr::DoPrintPopup()
@@ -438,7 +449,7 @@ void TfmContr::SetCaptions()
     aRecalc->setText(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("Recalc")));
     aRecalcAll->setText(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("RecalcAll")));
     aPrintFRF->setText(contr("PrintFRF"));
-    aPrintFRF->setToolTip(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild")));
+    aPrintFRF->setToolTip(contr("PrintFRF"));
     aPrintF->setText(contr("PrintF"));
     aPatternInsert->setText(contr("Agreement"));
     const QString shipped = isSupplierJournal() ? GetLangText(QStringLiteral("fmWMat"), QStringLiteral("InDate"))

@@ -63,4 +63,5 @@ private:
     int currentStatus() const;
     void aSet0Execute();
     void aSet3Execute();
+    void printContract();
 };

@@ -361,10 +361,11 @@ void TfrmKATurnover::addBalanceRows()
     if (fromBound() == TdnPeriod::smallestDate())
         return;
     const std::unique_ptr<TdnClientDataSet> opening =
-        OpenProvider(Connection(), QStringLiteral("pKAgent_TurnoverSaldo"),
-                     {{QStringLiteral("kaid"), ID}, {QStringLiteral("ondate"), fromBound()}});
+        OpenProvider(Connection(), QStringLiteral("pKA_GetSaldo"),
+                     {{QStringLiteral("kaid"), ID}, {QStringLiteral("ondate"), openingBalanceMoment(fromBound())}});
     if (!opening->isEmpty())
-        insertBalanceRow(OpeningBalanceRowID, tdOpeningBalance, fromBound(), opening->field(0)->asFloat());
+        insertBalanceRow(OpeningBalanceRowID, tdOpeningBalance, fromBound(),
+                         openingBalance(opening->field(0)->asFloat(), m_startSaldo, m_startSaldoDate, fromBound()));
 }
 
 void TfrmKATurnover::insertBalanceRow(int id, int wtype, const QDateTime &ondate, double amount)

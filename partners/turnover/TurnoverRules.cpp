@@ -89,6 +89,16 @@ bool showsStartBalance(double startSaldo, const QDateTime &startDate, const QDat
     return startSaldo != 0 && startDate.isValid() && startDate > fromBound && startDate <= toBound;
 }
 
+QDateTime openingBalanceMoment(const QDateTime &fromBound)
+{
+    return fromBound.addMSecs(-1);
+}
+
+double openingBalance(double balanceBefore, double startSaldo, const QDateTime &startDate, const QDateTime &fromBound)
+{
+    return startDate == fromBound ? balanceBefore + startSaldo : balanceBefore;
+}
+
 QString turnoverTypeKey(int wtype)
 {
     const DocumentKind *kind = documentKind(wtype);

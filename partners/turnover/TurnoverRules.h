@@ -59,6 +59,15 @@ double balanceShare(int wtype, double summall, double onvalue);
 bool showsStartBalance(double startSaldo, const QDateTime &startDate, const QDateTime &fromBound,
                        const QDateTime &toBound);
 
+// The moment whose balance (pKA_GetSaldo, at or before a moment) opens a
+// period beginning at `fromBound`: just before it, so that a document dated
+// at the very beginning counts in the period and not twice.
+QDateTime openingBalanceMoment(const QDateTime &fromBound);
+// The period's opening balance from the balance at that moment: a start
+// balance dated at the beginning itself opens it too, having no row of its own.
+double openingBalance(double balanceBefore, double startSaldo, const QDateTime &startDate,
+                      const QDateTime &fromBound);
+
 // The key of the row's type text in section "Common"; empty for the balance rows.
 QString turnoverTypeKey(int wtype);
 // The row's picture in the program's list; none for the balance rows.

@@ -15,6 +15,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnPopupTreeEdit.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
+#include "kit/widgets/FormTools.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
@@ -443,6 +444,27 @@ TEST_F(GoodsCard, ABundleChosenForANewItemGetsItsPageAndIsStoredAsABundle)
     confirm();
     ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(stored(saved.at(0).at(0).toInt()).section(u'|', 7, 7), QStringLiteral("1"));
+}
+
+// An empty required input looks as on every other form, and only while empty.
+TEST_F(GoodsCard, EmptyRequiredInputsAreMarkedAsOnEveryOtherForm)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(0, HandTools);
+    QLineEdit marked;
+    showMissing(&marked, true);
+    const auto settle = [&card] {
+        QTest::qWait(250);
+        card.requestActionUpdate();
+    };
+    settle();
+    EXPECT_EQ(card.edName->styleSheet(), marked.styleSheet());
+    EXPECT_EQ(card.edArtikul->styleSheet(), marked.styleSheet());
+    EXPECT_TRUE(card.lcbMeasure->styleSheet().isEmpty()) << "the measure is preselected";
+    typeInto(card.edName, QStringLiteral("Mallet"));
+    settle();
+    EXPECT_TRUE(card.edName->styleSheet().isEmpty());
+    EXPECT_EQ(card.edArtikul->styleSheet(), marked.styleSheet());
 }
 
 TEST_F(GoodsCard, AStoredItemOpensWithItsValuesAndAKindThatCannotChange)

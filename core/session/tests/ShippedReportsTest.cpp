@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,30 +130,36 @@ void bindDocsList(report::Report &report, QObject &owner, Values &values)
     report.setValueCallback(answerFrom(values));
 }
 
-// A movement between warehouses, as the document printer binds it; the sum in
-// words comes from the total the template puts in the tag of mPropis.
-void bindWriteOff(report::Report &report, QObject &owner, Values &values)
+// Goods lines "<name> 1" … "<name> <count>" of amount(i) pieces at `price`,
+// bound as mdReport; the variables answer from `values`, each line's sum as possum.
+void bindGoodsLines(report::Report &report, QObject &owner, const Values &values, const QString &name, int count,
+                    const std::function<double(int)> &amount, double price)
 {
     QList<QVariantList> positions;
-    for (int i = 1; i <= 2; ++i)
-        positions << QVariantList{QStringLiteral("Written-off goods %1").arg(i), QStringLiteral("pcs"), double(i), 5.0};
+    for (int i = 1; i <= count; ++i)
+        positions << QVariantList{QStringLiteral("%1 %2").arg(name).arg(i), QStringLiteral("pcs"), amount(i), price};
     TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
                                        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
                                         {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
                                        positions);
     report.setMainDataSet(mdReport);
     report.bindDataSet(QStringLiteral("mdReport"), mdReport);
+    report.setValueCallback([&values, mdReport](const QString &variable) -> std::optional<QVariant> {
+        if (variable.compare(u"possum", Qt::CaseInsensitive) == 0)
+            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
+        return answerFrom(values)(variable);
+    });
+}
+
+void bindWriteOff(report::Report &report, QObject &owner, Values &values)
+{
     values = {{QStringLiteral("docnum"), QStringLiteral("WO-7")}, {QStringLiteral("docdate"), QStringLiteral("02.05.2024")},
               {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
               {QStringLiteral("whouseout"), QStringLiteral("Cold store")}, {QStringLiteral("reason"), QStringLiteral("Spoilt")},
               {QStringLiteral("chairman"), QStringLiteral("Koval")}, {QStringLiteral("person1"), QStringLiteral("Melnyk")},
               {QStringLiteral("person2"), QString()}, {QStringLiteral("person3"), QString()},
               {QStringLiteral("propis"), QStringLiteral("fifteen")}, {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
-    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
-        if (name.compare(u"possum", Qt::CaseInsensitive) == 0)
-            return mdReport->fieldByName(u"price")->asFloat() * mdReport->fieldByName(u"amount")->asFloat();
-        return answerFrom(values)(name);
-    });
+    bindGoodsLines(report, owner, values, QStringLiteral("Written-off goods"), 2, [](int i) { return double(i); }, 5.0);
 }
 
 // A return of three positions to a supplier, with its power of attorney.
@@ -241,6 +248,20 @@ void bindOpeningBalance(report::Report &report, QObject &owner, Values &values)
     });
 }
 
+// A contract with a customer: its goods and the parties, terms and sums.
+void bindContract(report::Report &report, QObject &owner, Values &values)
+{
+    values = {{QStringLiteral("docnum"), QStringLiteral("CT-12")}, {QStringLiteral("docdate"), QStringLiteral("01.03.2024")},
+              {QStringLiteral("kain"), QStringLiteral("Buyer Inc")}, {QStringLiteral("kaout"), QStringLiteral("Romashka Ltd")},
+              {QStringLiteral("todate"), QStringLiteral("28.02.2025")}, {QStringLiteral("currname"), QStringLiteral("UAH")},
+              {QStringLiteral("personname"), QStringLiteral("Hrytsenko")}, {QStringLiteral("summall"), QStringLiteral("240.00")},
+              {QStringLiteral("summamount"), QStringLiteral("60")}, {QStringLiteral("notes"), QStringLiteral("Yearly terms")},
+              {QStringLiteral("pricedisplayformatex"), QStringLiteral(",0.00")}};
+    bindGoodsLines(report, owner, values, QStringLiteral("Contracted goods"), 3, [](int i) { return double(i * 10); }, 4.0);
+}
+
+// A movement between warehouses, as the document printer binds it; the sum in
+// words comes from the total the template puts in the tag of mPropis.
 void bindMovementDocument(report::Report &report, QObject &owner, Values &values)
 {
     QList<QVariantList> positions;
@@ -417,6 +438,9 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("WriteOff.frf"), bindWriteOff,
          {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
           QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},
+        {QStringLiteral("Contr.frf"), bindContract,
+         {QStringLiteral("CT-12"), QStringLiteral("Buyer Inc"), QStringLiteral("Romashka Ltd"), QStringLiteral("Contracted goods 3"),
+          QStringLiteral("28.02.2025"), QStringLiteral("Hrytsenko"), QStringLiteral("240.00"), QStringLiteral("Yearly terms")}},
         {QStringLiteral("Return_Out.frf"), bindReturnDocument,
          {QStringLiteral("RT-7"), QStringLiteral("Sunrise Supply"), QStringLiteral("Returned goods 3"),
           QStringLiteral("Driver Petrov"), QStringLiteral("A-5"), QStringLiteral("60")}},

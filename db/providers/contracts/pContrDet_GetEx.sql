@@ -1,4 +1,4 @@
--- right: login
+-- right: TfmContr view
 -- The lines of a contract with the amount still to be shipped of each (remain).
 select d.cdid, d.docid, d.matid, m.name as matname, d.amount, d.price, d.currid, d.nds,
        v.shippedamount, v.remain

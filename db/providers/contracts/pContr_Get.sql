@@ -1,4 +1,4 @@
--- right: login
+-- right: TfmContr view
 -- One contract with its partner, currency and person names and the shipped and
 -- paid figures of the posted documents linked to it.
 select c.docid, c.doctype, c.pdocid, c.kaid, k.name as kaname, c.ondate, c.todate, c.num, c.defnum, c.checked,

@@ -1,13 +1,19 @@
 -- right: login
 -- The contract of kind :doctype (-8 with a customer, 8 with a supplier) that
--- waybill :wbillid belongs to; for a user with the view right on the
--- waybill's journal.
-select c.docid as rdocid
-from waybilllist w
-join docsrel r on r.docid = w.docid
-join contracts c on c.docid = r.rdocid
-where w.wbillid = :wbillid and c.doctype = cast(:doctype as integer)
-  and (cast(:session_userid as integer) = 0
-       or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                  where ua.userid = :session_userid and ua.canview = 1 and f.classname = fn_doc_class(w.wtype)))
-order by c.docid
+-- waybill :wbillid belongs to; refused without the view right on the
+-- waybill's own journal. Inside the block the variables are written :"name",
+-- which the server does not take for parameters.
+execute block ("userid" integer = :session_userid, "doc" integer = :wbillid, "kind" integer = :doctype)
+returns (rdocid integer)
+as
+begin
+  execute procedure sp_doc_right_check(:"userid", :"doc", 'view');
+  for select c.docid
+      from waybilllist w
+      join docsrel r on r.docid = w.docid
+      join contracts c on c.docid = r.rdocid
+      where w.wbillid = :"doc" and c.doctype = :"kind"
+      order by c.docid
+      into :"RDOCID" do
+    suspend;
+end

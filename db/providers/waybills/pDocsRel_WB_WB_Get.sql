@@ -1,13 +1,20 @@
 -- right: login
 -- The waybill-type documents of kind :doctype (16: a supplier order, -16: a
--- customer order) that waybill :wbillid was made from or ships; for a user
--- with the view right on the waybill's journal.
-select o.wbillid
-from waybilllist w
-join docsrel r on r.docid = w.docid
-join waybilllist o on o.docid = r.rdocid
-where w.wbillid = :wbillid and o.wtype = cast(:doctype as integer)
-  and (cast(:session_userid as integer) = 0
-       or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                  where ua.userid = :session_userid and ua.canview = 1 and f.classname = fn_doc_class(w.wtype)))
-order by o.wbillid
+-- customer order) that waybill :wbillid was made from or ships; refused
+-- without the view right on the waybill's own journal. Inside the block the
+-- variables are written :"name", which the server does not take for
+-- parameters.
+execute block ("userid" integer = :session_userid, "doc" integer = :wbillid, "kind" integer = :doctype)
+returns (wbillid integer)
+as
+begin
+  execute procedure sp_doc_right_check(:"userid", :"doc", 'view');
+  for select o.wbillid
+      from waybilllist w
+      join docsrel r on r.docid = w.docid
+      join waybilllist o on o.docid = r.rdocid
+      where w.wbillid = :"doc" and o.wtype = :"kind"
+      order by o.wbillid
+      into :"WBILLID" do
+    suspend;
+end

@@ -27,10 +27,6 @@ where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
        or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
                   where ua.userid = :session_userid and ua.canview = 1
                     and f.classname = fn_doc_class(:in_wtype)))
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from waybilldet g
-                      where g.wbillid = w.wbillid and g.wid is not null
-                        and not exists (select 1 from useraccesswh a
-                                        where a.userid = :session_userid and a.wid = g.wid)))
+  and fn_doc_wh_open(:session_userid, w.wbillid) = 1
   and (cast(:shownullbalance as integer) = 1 or w.summall <> fn_doc_paid(w.wbillid))
 order by w.wtype, w.ondate, w.wbillid

@@ -482,6 +482,11 @@ TEST_F(IncomingEditor, TheSearchFieldItemsFollowTheGoodsEditBothWays)
     const QList<QRadioButton *> fields = editor->edMatRB->findChildren<QRadioButton *>();
     ASSERT_EQ(fields.size(), editor->edMat->SearchNames().size());
     EXPECT_EQ(editor->edMatRB->title(), GetLangText(QStringLiteral("Common"), QStringLiteral("FindParams")));
+    // The name field goes by its short caption, on the edit's label too.
+    const QString shortName = GetLangText(QStringLiteral("fmInventory"), QStringLiteral("NameShort"));
+    EXPECT_EQ(editor->edMat->SearchNames().first(), shortName + QStringLiteral(";name"));
+    editor->edMat->SetSearchIndex(0);
+    EXPECT_EQ(editor->edMat->findChild<QLabel *>(QStringLiteral("lCaption"))->text(), shortName + u':');
     for (int index = 0; index < fields.size(); ++index) {
         auto *field = editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB%1").arg(index));
         ASSERT_NE(field, nullptr);

@@ -247,6 +247,23 @@ TEST_F(IncomingJournalTest, DeletingAWaybillMadeFromAnOrderGivesTheOrderItsLineB
     EXPECT_TRUE(refreshed("TfmWMat"));
 }
 
+// The orders take back only what was theirs: the waybill's own delete right is
+// all its deletion needs.
+TEST_F(IncomingJournalTest, AUserWhoMayDeleteWaybillsDeletesOneMadeFromAnOrderWithoutRightsOnOrders)
+{
+    const std::unique_ptr<TdnSocketConnection> remover = logIn(*server, QStringLiteral("remover"), RemoverPassword);
+    answerYes();
+    TfmWaybill &journal = openIncoming(remover.get());
+    journal.DoLocate(docidOf(FromOrder14));
+    ASSERT_EQ(journal.currentValue(u"wbillid").toInt(), FromOrder14);
+    journal.DoDelete();
+    EXPECT_TRUE(valueOf(QStringLiteral("select wbillid from waybilllist where wbillid = 14")).isNull())
+        << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(valueOf(QStringLiteral("select wbillid from waybilldet where posid = 3102")).toInt(), SupplierOrder31);
+    EXPECT_EQ(valueOf(QStringLiteral("select amount from waybilldet where posid = 3102")).toDouble(), 8);
+    EXPECT_TRUE(valueOf(QStringLiteral("select posid from waybilldet where posid = 3101")).isNull());
+}
+
 TEST_F(IncomingJournalTest, DeletingAPlainWaybillRefreshesNoOrders)
 {
     answerYes();

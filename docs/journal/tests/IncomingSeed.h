@@ -20,17 +20,21 @@ enum : int {
     Zenith = 21,
     Buyer = 22,
     Clerk = 42,
+    // May delete incoming waybills, holds no right on orders.
+    Remover = 43,
     // Incoming waybills: 1 posted (Acme, main warehouse, serial numbers), 2 not
     // posted (Zenith, far store), 3 not posted (Acme, with a service of norm 2
     // and a service spread into the prices), 6 posted (Zenith, April, a
     // lower-case serial number); for deleting in June: 5 not posted (Acme,
-    // received from supplier order 30) and 11 not posted.
+    // received from supplier order 30), 14 not posted (Zenith, from supplier
+    // order 31, for the remover) and 11 not posted.
     Posted1 = 1,
     FarUnposted2 = 2,
     Services3 = 3,
     FromOrder5 = 5,
     April6 = 6,
     Plain11 = 11,
+    FromOrder14 = 14,
     // Posted in May, for the double click: 12 is kept posted, 13 unposted.
     MayKept12 = 12,
     MayUnposted13 = 13,
@@ -41,12 +45,16 @@ enum : int {
     CustomerOrder9 = 9,
     Movement10 = 10,
     SupplierOrder30 = 30,
-    // The order's copy of its line, and the line the waybill took.
+    SupplierOrder31 = 31,
+    // The orders' copies of their lines, and the lines the waybills took.
     OrderCopy3001 = 3001,
     TakenLine3002 = 3002,
+    OrderCopy3101 = 3101,
+    TakenLine3102 = 3102,
 };
 
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
+inline const QString RemoverPassword = QStringLiteral("remover-secret");
 
 inline SeedRow &addIncoming(SeedBuilder &seed, int wbillid, const char *num, const char *ondate, int kaid,
                             int checked)
@@ -75,6 +83,9 @@ inline SeedBuilder incomingSeed()
     seed.grant(Clerk, QStringLiteral("TfmWaybill"), SeedBuilder::View);
     seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
     seed.allowWarehouses(Clerk, {1});
+    seed.user(Remover, QStringLiteral("remover")).with(QStringLiteral("pass"), TestServer::passwordHash(RemoverPassword));
+    seed.grant(Remover, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Delete);
+    seed.allowWarehouses(Remover, {1});
 
     addIncoming(seed, Posted1, "IN-2", "2024-03-01 09:00", Acme, 1).with("summall", 240);
     seed.position(101, Posted1, Nut, 2, 120).with("nds", 20);
@@ -101,6 +112,15 @@ inline SeedBuilder incomingSeed()
     seed.row(QStringLiteral("posrel")).with({{"posid", OrderCopy3001}, {"cposid", TakenLine3002}});
     seed.expectFromOrder(FromOrder5);
     seed.link(SeedDocument::waybill(FromOrder5), SeedDocument::waybill(SupplierOrder30));
+
+    seed.waybill(SupplierOrder31, SeedBuilder::SupplierOrder, QStringLiteral("2024-06-02 10:00"), Zenith)
+        .with({{"num", QStringLiteral("OR-31")}, {"checked", 2}});
+    seed.position(OrderCopy3101, SupplierOrder31, Nut, 8, 3).with({{"nds", 20}, {"num", 1}});
+    addIncoming(seed, FromOrder14, "IN-14", "2024-06-13 09:00", Zenith, 0);
+    seed.position(TakenLine3102, FromOrder14, Nut, 5, 3).with({{"nds", 20}, {"num", 1}});
+    seed.row(QStringLiteral("posrel")).with({{"posid", OrderCopy3101}, {"cposid", TakenLine3102}});
+    seed.expectFromOrder(FromOrder14);
+    seed.link(SeedDocument::waybill(FromOrder14), SeedDocument::waybill(SupplierOrder31));
 
     addIncoming(seed, Plain11, "IN-11", "2024-06-14 09:00", Zenith, 0);
     seed.position(1101, Plain11, Nut, 1, 3);

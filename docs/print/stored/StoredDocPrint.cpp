@@ -5,6 +5,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
+#include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/EditAtt.h"
 #include "docs/model/DocModel.h"
@@ -130,7 +131,7 @@ bool printIncoming(TdnSocketConnection &connection, int wbillid, DocModel &doc,
     const DocTotals totals = doc.GetSummAll();
     const WaybillInPrintHeader header{.docnum = stored->num,
                                       .docdate = stored->ondate.date(),
-                                      .ent = Profile().CurrentEntInfo,
+                                      .ent = DocumentEntRequisites(connection, stored->entid),
                                       .rate = stored->onvalue,
                                       .kafullname = readPartner(connection, stored->kaid).name,
                                       .reason = stored->reason,
@@ -177,7 +178,7 @@ bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const Q
     const Partner partner = readPartner(connection, stored->kaid);
     const WaybillOutPrintHeader header{.docnum = stored->num,
                                        .docdate = stored->ondate.date(),
-                                       .ent = Profile().CurrentEntInfo,
+                                       .ent = DocumentEntRequisites(connection, stored->entid),
                                        .kafullname = partner.name,
                                        .kaphone = partner.phone,
                                        .reason = stored->reason,

@@ -64,6 +64,8 @@ inline SeedBuilder receiptRows()
     seed.employee(ClerkPerson, "Clerk").with("userid", Clerk);
     seed.user(Clerk, ClerkLogin).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
+    // The contract a waybill is received under is read with the contracts' view right.
+    seed.grant(Clerk, QStringLiteral("TfmContr"), SeedBuilder::View);
     seed.allowWarehouses(Clerk, {MainStore, SecondStore});
     seed.contract("S-1", SeedBuilder::SupplierContract, "2024-01-01", Supplier)
         .with({{"currid", Dollar}, {"summ", 1000}});

@@ -838,6 +838,11 @@ TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymen
     EXPECT_EQ(dialog->ReservedPayNum, taken + 1);
     EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken + 1);
     EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), shown) << "the stored payment keeps its number";
+
+    // Closed without using it, the reserved number goes back.
+    dialog->aCancel->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken);
 }
 
 TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)

@@ -64,6 +64,20 @@ TEST(TvtSearchEdit, AFieldOutsideTheListLeavesNoFieldAndKeepsTheCaption)
     }
 }
 
+// New names (another language, a form's own caption) show at once, also for
+// the field that stays chosen.
+TEST(TvtSearchEdit, TheCaptionFollowsNewNamesOfTheChosenField)
+{
+    TvtSearchEdit edit;
+    edit.setSearchNames(threeFields);
+    edit.SetSearchIndex(1);
+    QStringList renamed = threeFields;
+    renamed[1] = QStringLiteral("Model;artikul");
+    edit.setSearchNames(renamed);
+    EXPECT_EQ(edit.SearchIndex(), 1);
+    EXPECT_EQ(captionOf(edit)->text(), QStringLiteral("Model:"));
+}
+
 TEST(TvtSearchEdit, TheMenuListsTheFieldsAndSwitchesFieldAndMatchRule)
 {
     TvtSearchEdit edit;

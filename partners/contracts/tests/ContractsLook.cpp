@@ -1,15 +1,23 @@
 // Shows the contracts journal of customer contracts, or with "editor" the
-// editor on a stored contract, over a test server with sample contracts, for
-// a person to look at. Built, not run by the tests.
+// editor on a stored contract (with "editor print" also its printed form),
+// over a test server with sample contracts, for a person to look at. Built,
+// not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/LangSettings.h"
+#include "core/session/ReportFiles.h"
+#include "kit/widgets/ReportWindow.h"
 #include "partners/contracts/EditContr.h"
 #include "partners/contracts/fContr.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +75,14 @@ int main(int argc, char **argv)
                                              {QStringLiteral("checked"), 1}});
         dialog.setid(app.arguments().value(2) == u"new" ? 0 : contracts->fieldByName(u"docid")->asInteger());
         dialog.show();
+        if (app.arguments().value(2) == u"print") {
+            static const char *const folders[] = {"ENG", "RUS", "UKR", "ESP"};
+            const QString folder = QString::fromLatin1(folders[std::clamp(qEnvironmentVariableIntValue("VT_LOOK_LANG"), 0, 3)]);
+            CurrentLangSelection().RepLang = folder;
+            CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/%1/").arg(folder));
+            SetReportPreview(ShowReportWindow);
+            QTimer::singleShot(1500, dialog.aPrint, &QAction::trigger);
+        }
         return QApplication::exec();
     }
     TfmContr journal;

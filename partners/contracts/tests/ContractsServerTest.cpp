@@ -13,7 +13,9 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
+#include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
@@ -31,11 +33,14 @@
 #include "partners/contracts/EditContr.h"
 #include "partners/contracts/fContr.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -50,6 +55,10 @@ constexpr int Maker = 21;
 constexpr int CustomerNumbering = 14;
 constexpr int CustomerGroup = -20;
 const QDateTime WorkDay(QDate(2024, 3, 15), QTime(9, 0));
+constexpr int Seller = 40;  // works with outgoing waybills, not with contracts
+constexpr int Lawyer = 41;  // looks at contracts, not at waybills
+const QString SellerPassword = QStringLiteral("seller-secret");
+const QString LawyerPassword = QStringLiteral("lawyer-secret");
 
 // 100 bolts arrived on 1 March. Contract C-1 with the buyer, in force, is for
 // 10 bolts at 5; 4 of them were shipped on 5 March for 20 and 20 was paid on
@@ -80,6 +89,10 @@ SeedBuilder contractRows()
     seed.contract("C-2", SeedBuilder::CustomerContract, "2024-03-02 09:00", Buyer).with("checked", 0);
     seed.contract("C-3", SeedBuilder::CustomerContract, "2024-03-03 09:00", Buyer).with("checked", 2);
     seed.contract("C-5", SeedBuilder::CustomerContract, "2024-03-04 09:00", Buyer).with("checked", 1);
+    seed.user(Seller, QStringLiteral("seller")).with(QStringLiteral("pass"), TestServer::passwordHash(SellerPassword));
+    seed.grant(Seller, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
+    seed.user(Lawyer, QStringLiteral("lawyer")).with(QStringLiteral("pass"), TestServer::passwordHash(LawyerPassword));
+    seed.grant(Lawyer, QStringLiteral("TfmContr"), SeedBuilder::View);
     return seed;
 }
 
@@ -585,6 +598,92 @@ TEST_F(ContractsTest, DeletingADraftRemovesItWithItsLines)
     EXPECT_EQ(contractId(QStringLiteral("C-2")), 0);
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from contrdet where cdid = 90")).toInt(), 0);
     EXPECT_TRUE(listed(QStringLiteral("C-2"), u"docid").isNull());
+}
+
+// ---- printing ----------------------------------------------------------------------
+
+// The contract prints on its form with its parties, terms and goods, from the
+// editor as from the journal; our enterprise is the supplier of a customer contract.
+TEST_F(ContractsTest, AContractPrintsWithItsPartiesTermsAndGoodsFromTheEditorAndTheJournal)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().ReportsPath = QDir(stagedClientFolder()).filePath(QStringLiteral("Reports/ENG/"));
+    Profile().CurrentEntInfo.ShortName = QStringLiteral("Own Works");
+    QStringList printed;
+    SetReportPreview([&printed](report::Report &report) {
+        QStringList texts;
+        for (const report::PreparedPage &page : report.prepare().pages) {
+            for (const report::DrawItem &item : page.items)
+                texts.append(item.text());
+        }
+        printed.append(texts.join(u'|'));
+    });
+    open(contractId(QStringLiteral("C-1"))).aPrint->trigger();
+    dialog->aCancel->trigger();
+    openJournal();
+    standOn(QStringLiteral("C-1"));
+    ASSERT_TRUE(list->aPrintFRF->isEnabled());
+    list->aPrintFRF->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+
+    ASSERT_EQ(printed.size(), 2) << messageTexts().join(u'|').toStdString();
+    for (const QString &text : printed) {
+        for (const char *expected : {"C-1", "Supplier: Own Works", "Customer: Buyer", "Bolt", "50.00"})
+            EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected << " not in " << text.toStdString();
+    }
+}
+
+TEST_F(ContractsTest, AContractWithoutGoodsPrintsNothing)
+{
+    int previews = 0;
+    SetReportPreview([&previews](report::Report &) { ++previews; });
+    open(contractId(QStringLiteral("C-2"))).aPrint->trigger();
+    SetReportPreview(nullptr);
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// ---- rights on the server ------------------------------------------------------------
+
+// A contract is read with the view right on the contracts journal; a document's
+// links with the view right on the journal of the document's own kind.
+TEST_F(ContractsTest, ContractsAndDocumentLinksAreReadOnlyWithTheViewRightOfTheirJournal)
+{
+    const ProviderParams contract{{QStringLiteral("docid"), contractId(QStringLiteral("C-1"))}};
+    const ProviderParams waybill{{QStringLiteral("wbillid"), 2}, {QStringLiteral("doctype"), -8}};
+    const ProviderParams orders{{QStringLiteral("wbillid"), 2}, {QStringLiteral("doctype"), -16}};
+    // The provider header refuses the contract reads; the database the links.
+    struct Case
+    {
+        const char *provider;
+        ProviderParams params;
+        bool sellerMay;
+        bool lawyerMay;
+        rpc::ErrorCategory refusal;
+    };
+    const Case cases[] = {
+        {"pContr_Get", contract, false, true, rpc::ErrorCategory::AccessDenied},
+        {"pContrDet_GetEx", contract, false, true, rpc::ErrorCategory::AccessDenied},
+        {"pDocsRel_WB_Contr_Get", waybill, true, false, rpc::ErrorCategory::Database},
+        {"pDocsRel_WB_WB_Get", orders, true, false, rpc::ErrorCategory::Database},
+    };
+    const auto seller = logIn(*server, QStringLiteral("seller"), SellerPassword);
+    const auto lawyer = logIn(*server, QStringLiteral("lawyer"), LawyerPassword);
+    for (const Case &c : cases) {
+        for (const auto &[connection, may] : {std::pair{seller.get(), c.sellerMay}, std::pair{lawyer.get(), c.lawyerMay}}) {
+            const auto call = [&] { OpenProvider(*connection, QLatin1StringView(c.provider), c.params); };
+            if (may)
+                EXPECT_NO_THROW(call()) << c.provider;
+            else
+                EXPECT_EQ(categoryOfFailure(call), c.refusal) << c.provider;
+        }
+    }
+    // What the seller may read is the waybill's contract.
+    const auto linked = OpenProvider(*seller, QStringLiteral("pDocsRel_WB_Contr_Get"), waybill);
+    ASSERT_EQ(linked->recordCount(), 1);
+    EXPECT_EQ(linked->fieldByName(u"rdocid")->asInteger(), contractId(QStringLiteral("C-1")));
 }
 
 } // namespace

@@ -49,6 +49,7 @@ constexpr int Hryvnia = 1;
 constexpr int Dollar = 2;
 constexpr int Harbour = 20;  // the partner of the rows
 constexpr int Mill = 21;     // another partner, whose documents never show
+constexpr int Quay = 22;     // a partner with a document at the very beginning of March
 constexpr int Clerk = 42;    // may look at partners, not at balances
 constexpr int Viewer = 43;   // may see balances, not change partners
 const QString ClerkPassword = QStringLiteral("clerk-secret");
@@ -87,6 +88,9 @@ SeedBuilder turnoverRows()
     seed.waybill(9, SeedBuilder::Outgoing, at(3, 20), Harbour).with({{"num", "OUT-3"}, {"summall", 999}, {"checked", 0}});
     seed.waybill(10, SeedBuilder::Incoming, at(4, 2), Harbour).with({{"num", "IN-3"}, {"summall", 70}});
     seed.waybill(11, SeedBuilder::Incoming, at(3, 3), Mill).with({{"num", "MILL-1"}, {"summall", 1000}});
+    seed.supplier(Quay, "Quay Traders");
+    seed.waybill(12, SeedBuilder::Incoming, at(2, 20), Quay).with({{"num", "QUAY-1"}, {"summall", 40}});
+    seed.waybill(13, SeedBuilder::Incoming, at(3, 1, 0), Quay).with({{"num", "QUAY-2"}, {"summall", 60}});
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmKAgent"), SeedBuilder::View | SeedBuilder::Modify);
     seed.user(Viewer, QStringLiteral("balances")).with(QStringLiteral("pass"), TestServer::passwordHash(ViewerPassword));
@@ -277,6 +281,17 @@ TEST_P(TurnoverPeriods, TheRunningBalanceEndsAtTheTotalWhichIsThePartnersBalance
     EXPECT_EQ(turnover.txtBallance->text(), formatNumber(last, QStringLiteral(",0.00")) + QStringLiteral(" UAH"));
 }
 
+// A document dated at the very moment the period begins counts once: in the
+// period, not also in the balance that opens it.
+TEST_F(PartnerTurnover, ADocumentAtTheBeginningOfThePeriodCountsOnce)
+{
+    logInAsAdmin();
+    TfrmKATurnover &turnover = open(Quay, at(3, 1, 0), at(3, 31, 0));
+    const QList<Row> expected{{tdOpeningBalance, {}, 40}, {tdWaybillIn, "QUAY-2", 100}};
+    EXPECT_EQ(rows(), expected);
+    EXPECT_DOUBLE_EQ(turnover.total(), 100);
+}
+
 TEST_F(PartnerTurnover, TheDocumentTypeBoxKeepsOnlyItsKindAndTheOpeningBalance)
 {
     logInAsAdmin();
@@ -436,7 +451,7 @@ TEST_F(PartnerTurnover, TheServerShowsTheTurnoverOnlyToThoseWhoMaySeeBalances)
                                   {QStringLiteral("todate"), to},      {QStringLiteral("kaid1"), Harbour},
                                   {QStringLiteral("fromdate1"), from}, {QStringLiteral("todate1"), to}};
     const ProviderParams opening{{QStringLiteral("kaid"), Harbour}, {QStringLiteral("ondate"), from}};
-    for (const auto &[provider, params] : {std::pair{"pKAgent_Turnover", turnover}, std::pair{"pKAgent_TurnoverSaldo", opening}}) {
+    for (const auto &[provider, params] : {std::pair{"pKAgent_Turnover", turnover}, std::pair{"pKA_GetSaldo", opening}}) {
         EXPECT_EQ(categoryOfFailure([&] { OpenProvider(*clerk, QLatin1StringView(provider), params); }),
                   rpc::ErrorCategory::AccessDenied)
             << provider;

@@ -4,6 +4,7 @@
 #include "docs/print/stored/StoredDocPrint.h"
 
 #include "core/session/DocumentPrint.h"
+#include "core/session/SessionProfile.h"
 #include "docs/print/tests/PrintedPages.h"
 #include "testsupport/client/AdminSessionFixture.h"
 
@@ -19,6 +20,7 @@ enum : int {
     Supplier = 20,
     Customer = 21,
     Storekeeper = 42,
+    Receiver = 50,
     Incoming1 = 1,
     Outgoing11 = 11,
 };
@@ -36,9 +38,12 @@ SeedBuilder storedWaybills()
     seed.supplier(Supplier, QStringLiteral("North")).with("fullname", QStringLiteral("Northern Supplies Ltd"));
     seed.customer(Customer, QStringLiteral("Acme")).with("phone", QStringLiteral("044 555 01 02"));
     seed.employee(Storekeeper, QStringLiteral("Ivanov"));
+    // The incoming waybill names its own enterprise, not the session's current one.
+    seed.ownEnterprise(Receiver, QStringLiteral("Riverside Depot"));
 
     seed.waybill(Incoming1, SeedBuilder::Incoming, QStringLiteral("2024-03-01 09:00"), Supplier)
-        .with({{"num", QStringLiteral("IN-7")}, {"personid", Storekeeper}, {"reason", QStringLiteral("Contract 5")}});
+        .with({{"num", QStringLiteral("IN-7")}, {"personid", Storekeeper}, {"reason", QStringLiteral("Contract 5")},
+               {"entid", Receiver}});
     seed.position(101, Incoming1, Nut, 10, 12).with({{"nds", 20}, {"num", 1}});
     seed.position(102, Incoming1, Bolt, 5, 3).with({{"nds", 20}, {"num", 2}});
     // The delivery is spread over the goods prices; the unloading is charged on its own.
@@ -85,6 +90,7 @@ protected:
             ++m_previews;
         });
         InstallDocumentPrinter();
+        Profile().CurrentEntInfo.ShortName = QStringLiteral("Main Office Trading");
     }
     void TearDown() override
     {
@@ -123,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"incoming waybill",
                    {.repKind = 1, .id = Incoming1},
                    {"IN-7", "01.03.2024", "Northern Supplies Ltd", "Contract 5", "Hex nut M8", "Bolt M8x40", "Unloading",
-                    "120.00", "15.00", "141.00", "23.50", "Ivanov"},
-                   {"Delivery"}},
+                    "120.00", "15.00", "141.00", "23.50", "Ivanov", "Riverside Depot"},
+                   {"Delivery", "Main Office Trading"}},
         StoredCase{"outgoing waybill",
                    {.repKind = 0, .id = Outgoing11},
                    {"OUT-11", "05.03.2024", "Acme", "044 555 01 02", "Hex nut M8", "Bolt M8x40", "240.00", "255.00", "42.50",
-                    "Ivanov", "Petrov", "A-15"},
+                    "Ivanov", "Petrov", "A-15", "Main Office Trading"},
                    {}},
         StoredCase{"some positions of the outgoing waybill",
                    {.repKind = 0, .id = Outgoing11, .posIds = {1101}},

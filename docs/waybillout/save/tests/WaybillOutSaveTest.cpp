@@ -435,7 +435,8 @@ TEST_F(WaybillOutSaving, OfTwoSessionsShippingTheLastUnitTheSecondIsRefusedAndSt
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }
-    EXPECT_TRUE(refusal.contains(QStringLiteral("Not enough stock in batch %1").arg(LastGear))) << refusal.toStdString();
+    // In the user's words alone, though the refused call was sent inside the transaction.
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Not enough stock in batch %1").arg(LastGear))) << refusal.toStdString();
     EXPECT_EQ(second->values.ID, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'L-2'")), 0);
     EXPECT_EQ(turnsOfWaybill(first->values.ID), (QList<QStringList>{{"-1", "103", "1", "2024-03-10T12:00:00.000"}}));
