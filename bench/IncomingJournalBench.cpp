@@ -54,9 +54,9 @@ void fillDatabase(const QString &path)
     SeedBuilder seed;
     seed.baseCurrency(1, "Base", "BAS");
     loadStockInBulk(path, seed.script(), QString::fromLatin1(fillWaybills), [](TParams &values) {
-        values.createParam(TFieldType::Integer, QStringLiteral("suppliers")).setValue(SupplierCount);
-        values.createParam(TFieldType::Integer, QStringLiteral("waybills")).setValue(WaybillCount);
-        values.createParam(TFieldType::DateTime, QStringLiteral("since")).setValue(QDateTime(Since, QTime(0, 0)));
+        values.paramByName(u"suppliers").setValue(SupplierCount);
+        values.paramByName(u"waybills").setValue(WaybillCount);
+        values.paramByName(u"since").setValue(QDateTime(Since, QTime(0, 0)));
     });
 }
 

@@ -585,8 +585,11 @@ QDateTime TfmBaseWBDoc::ListToDate() const
 void TfmBaseWBDoc::cdsMainAfterOpen()
 {
     double total = 0;
-    for (int row = 0; row < cdsMain->recordCount(); ++row)
-        total += RoundToDigits(-2, rowValue(*cdsMain, row, u"summall").toDouble());
+    // The field is found once: a journal may list a hundred thousand documents.
+    if (const TField *summall = cdsMain->findField(u"summall")) {
+        for (int row = 0; row < cdsMain->recordCount(); ++row)
+            total += RoundToDigits(-2, cdsMain->valueAt(row, summall->index()).toDouble());
+    }
     stTotal->setText(money(total) + u' ' + Profile().BaseCurrShortName);
     stCount->setText(QString::number(cdsMain->recordCount()));
 }

@@ -1,5 +1,6 @@
 #include "platform/rpc/FrameCodec.h"
 #include "platform/rpc/KeepAlive.h"
+#include "platform/rpc/PacketMemory.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QDeadlineTimer>
@@ -141,7 +142,10 @@ struct Client::Impl
     }
 };
 
-Client::Client() : d(std::make_unique<Impl>()) {}
+Client::Client() : d(std::make_unique<Impl>())
+{
+    keepFreedMemoryForPackets();
+}
 
 Client::~Client() = default;
 

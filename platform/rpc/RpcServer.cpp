@@ -1,6 +1,7 @@
 #include "platform/rpc/RpcServer.h"
 
 #include "platform/rpc/Connection.h"
+#include "platform/rpc/PacketMemory.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -108,6 +109,7 @@ struct Server::Impl
 
 Server::Server(ServiceFactory factory, QObject *parent) : QTcpServer(parent), d(std::make_unique<Impl>())
 {
+    keepFreedMemoryForPackets();
     auto setup = std::make_shared<ConnectionSetup>();
     setup->factory = std::move(factory);
     setup->requestBudget = &d->requestBudget;
