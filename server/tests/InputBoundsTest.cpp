@@ -94,6 +94,32 @@ TEST_F(InputBounds, LongAndDeepConditionsAreRefusedAndTheServerGoesOn)
     expectServerServes();
 }
 
+TEST_F(InputBounds, MalformedListsOfReservationsAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant reservations;
+    };
+    const QVariantList claim{1, 1, 1, 0, -1.5};
+    const Case cases[] = {
+        {"not a list", QStringLiteral("1,1,1,0,-1.5")},
+        {"a reservation that is no list", QVariantList{claim, 7}},
+        {"a reservation of four values", QVariantList{claim, QVariantList{1, 1, 1, 0}}},
+        {"a batch named by text", QVariantList{claim, QVariantList{QStringLiteral("one"), 1, 1, 0, -1.5}}},
+    };
+    auto a = admin();
+    for (const Case &c : cases) {
+        const std::optional<rpc::RemoteError> refused =
+            wire::refusal(*a, QStringLiteral("Rsv_AddScopedList"), {1, c.reservations});
+        ASSERT_TRUE(refused) << c.name;
+        EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name;
+    }
+    EXPECT_EQ(wire::call(*a, QStringLiteral("Rsv_AddScopedList"), {1, QVariantList{claim}}).toList().size(), 1)
+        << "a well-formed list is taken";
+    expectServerServes();
+}
+
 TEST_F(InputBounds, TheLongestConditionTakenRuns)
 {
     // As many terms as the length allows reach the engine and are answered.
