@@ -97,14 +97,14 @@ void ReservationLedger::claim(int sourceId, int posId, int matId, int wid, doubl
 void ReservationLedger::claimAll(const QList<BatchClaim> &claims)
 {
     QList<TmpRsv> rows;
-    QList<ReservationToAdd> requests;
+    QList<ReservationRequest> requests;
     QList<qsizetype> claimOf;  // the claim each request serves
     QHash<int, double> held;   // on each batch, with the claims before
     for (qsizetype i = 0; i < claims.size(); ++i) {
         const BatchClaim &c = claims.at(i);
         const auto plan = [&](bool visible, double amount) {
             rows.append({c.sourceid, c.posid, amount, 0, false, visible});
-            requests.append({c.posid, c.matid, c.wid, visible, amount});
+            requests.append({c.posid, c.matid, c.wid, visible ? 1 : 0, amount});
             claimOf.append(i);
             held[c.posid] = round(held[c.posid] + round(amount));
         };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ReservationList.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -59,16 +61,6 @@ private:
     std::optional<qsizetype> m_refused;
 };
 
-// One reservation of a list: `amount` of batch `posId`, visible or not.
-struct ReservationToAdd
-{
-    int posId = 0;
-    int matId = 0;
-    int wid = 0;
-    bool visible = false;
-    double amount = 0;
-};
-
 // The server's temporary reservations as one document dialog uses them: the
 // reservations it makes belong to it alone.
 class ReservationPort
@@ -82,7 +74,7 @@ public:
     virtual int Rsv_Add(int posId, int matId, int wid, bool visible, double amount) = 0;
     // The reservations as one, each checked as Rsv_Add checks it and counting
     // those before it: their ids in order, or none made and ReservationRefused.
-    virtual QList<int> Rsv_AddList(const QList<ReservationToAdd> &reservations) = 0;
+    virtual QList<int> Rsv_AddList(const QList<ReservationRequest> &reservations) = 0;
     // Drops one reservation this port made.
     virtual void Rsv_Delete(int tmpId) = 0;
     // Drops every reservation this port made, and none other.

@@ -54,17 +54,14 @@ int ServerReservationPort::Rsv_Add(int posId, int matId, int wid, bool visible, 
     return id;
 }
 
-QList<int> ServerReservationPort::Rsv_AddList(const QList<ReservationToAdd> &reservations)
+QList<int> ServerReservationPort::Rsv_AddList(const QList<ReservationRequest> &reservations)
 {
     if (reservations.isEmpty())
         return {};
-    QVariantList requests;
-    requests.reserve(reservations.size());
-    for (const ReservationToAdd &r : reservations)
-        requests.append(QVariant(QVariantList{r.posId, r.matId, r.wid, r.visible ? 1 : 0, r.amount}));
     QVariantList out;
     const QVariantList answer =
-        m_connection.callServer(ServerMethods::Rsv_AddScopedList, {m_scope, QVariant(requests)}, &out).toList();
+        m_connection.callServer(ServerMethods::Rsv_AddScopedList, {m_scope, packReservations(reservations)}, &out)
+            .toList();
     if (answer.size() != reservations.size()) {
         const std::string reason =
             m_connection.callServer(ServerMethods::stat_lastError).toString().toStdString();

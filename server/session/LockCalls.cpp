@@ -11,7 +11,6 @@
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
-#include <algorithm>
 #include <optional>
 
 using rpc::ArgKind;
@@ -21,28 +20,14 @@ namespace {
 // Answers of doclck_Add.
 enum DocLockCode { DocLockTaken = 0, LockTableBusy = -1, DocumentHeld = -2 };
 
-// The reservations a list call asks for, each [posid, matid, wid, visible, amount].
+// The reservations a list call asks for, packed.
 QList<ReservationRequest> requestsOf(const rpc::Call &call, int index)
 {
-    const auto refuse = [&call] {
-        return rpc::RemoteError(rpc::ErrorCategory::BadArguments,
-                                QStringLiteral("%1: each reservation must be [posid, matid, wid, visible, amount]")
-                                    .arg(call.method()));
-    };
-    if (call.arg(index).typeId() != QMetaType::QVariantList)
-        throw refuse();
-    QList<ReservationRequest> requests;
-    for (const QVariant &item : call.arg(index).toList()) {
-        const QVariantList values = item.toList();
-        if (item.typeId() != QMetaType::QVariantList || values.size() != 5)
-            throw refuse();
-        bool ok[5] = {};
-        requests.append({values[0].toInt(&ok[0]), values[1].toInt(&ok[1]), values[2].toInt(&ok[2]),
-                         values[3].toInt(&ok[3]), values[4].toDouble(&ok[4])});
-        if (std::find(std::begin(ok), std::end(ok), false) != std::end(ok))
-            throw refuse();
-    }
-    return requests;
+    std::optional<QList<ReservationRequest>> requests = unpackReservations(call.arg(index).toByteArray());
+    if (!requests)
+        throw rpc::RemoteError(rpc::ErrorCategory::BadArguments,
+                               QStringLiteral("%1: argument %2 is no list of reservations").arg(call.method()).arg(index + 1));
+    return *std::move(requests);
 }
 
 // What the database holds free of batches, read in one transaction of its
@@ -97,7 +82,7 @@ void LockCalls::registerMethods(SessionMethods &methods)
                     c.result = Rsv_AddScoped(c.intArg(0),
                                              {c.intArg(1), c.intArg(2), c.intArg(3), c.intArg(4), c.doubleArg(5)});
                 });
-    methods.add(M::Rsv_AddScopedList, Access::LoggedIn, {ArgKind::Int, ArgKind::Any},
+    methods.add(M::Rsv_AddScopedList, Access::LoggedIn, {ArgKind::Int, ArgKind::Bytes},
                 [this](rpc::Call &c) {
                     qsizetype refused = -1;
                     c.result = Rsv_AddScopedList(c.intArg(0), requestsOf(c, 1), refused);

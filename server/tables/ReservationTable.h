@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReservationList.h"
 #include "common/TxMutex.h"
 #include "platform/data/DataPacket.h"
 #include "server/tables/HeldStock.h"
@@ -17,18 +18,6 @@ struct ReservationOwner
     int session = 0;
     int scope = 0;
     QString database;
-};
-
-// A reservation asked for: `amount` (negative gives stock back) of batch
-// `posId`; `visible` 1 counts for every session of the database, any other
-// value only for the owner's.
-struct ReservationRequest
-{
-    int posId = 0;
-    int matId = 0;
-    int wid = 0;
-    int visible = 0;
-    double amount = 0;
 };
 
 // What the database holds free of a batch, its stored turns taken off.

@@ -1,6 +1,7 @@
 // Inputs sent through the protocol to end the server, move its sequences or
 // bend its parameters: each is refused, the server goes on and nothing changed.
 
+#include "common/ReservationList.h"
 #include "db/format/ProviderHeader.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/Decimal.h"
@@ -10,6 +11,7 @@
 #include "testsupport/WireCalls.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -101,12 +103,18 @@ TEST_F(InputBounds, MalformedListsOfReservationsAreRefused)
         const char *name;
         QVariant reservations;
     };
-    const QVariantList claim{1, 1, 1, 0, -1.5};
+    const QByteArray claim = packReservations({{1, 1, 1, 0, -1.5}});
+    const auto withByte = [&claim](qsizetype at, char byte) {
+        QByteArray bytes = claim + claim;
+        bytes[at] = byte;
+        return bytes;
+    };
+    // The visibility is the byte after three integers, the amount the eight after it.
     const Case cases[] = {
-        {"not a list", QStringLiteral("1,1,1,0,-1.5")},
-        {"a reservation that is no list", QVariantList{claim, 7}},
-        {"a reservation of four values", QVariantList{claim, QVariantList{1, 1, 1, 0}}},
-        {"a batch named by text", QVariantList{claim, QVariantList{QStringLiteral("one"), 1, 1, 0, -1.5}}},
+        {"a list of values", QVariantList{1, 1, 1, 0, -1.5}},
+        {"a reservation cut short", claim + claim.left(claim.size() - 1)},
+        {"a visibility beyond the two", withByte(claim.size() + 12, 2)},
+        {"an amount that is no number", claim + packReservations({{1, 1, 1, 0, std::nan("")}})},
     };
     auto a = admin();
     for (const Case &c : cases) {
@@ -115,7 +123,7 @@ TEST_F(InputBounds, MalformedListsOfReservationsAreRefused)
         ASSERT_TRUE(refused) << c.name;
         EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name;
     }
-    EXPECT_EQ(wire::call(*a, QStringLiteral("Rsv_AddScopedList"), {1, QVariantList{claim}}).toList().size(), 1)
+    EXPECT_EQ(wire::call(*a, QStringLiteral("Rsv_AddScopedList"), {1, claim + claim}).toList().size(), 2)
         << "a well-formed list is taken";
     expectServerServes();
 }

@@ -173,8 +173,8 @@ TEST_F(LedgerOnServer, SessionsClaimingTheLastUnitsInListsAtOnceOneGetsThemAll)
 {
     constexpr int Sessions = 4;
     // Batch 102 has 2 free, batch 101 has 5: every session asks for both whole.
-    const QVariantList lastUnits{QVariantList{HeldBatch, Nut, MainWarehouse, 1, 2},
-                                 QVariantList{FreeBatch, Nut, MainWarehouse, 1, 5}};
+    const QByteArray lastUnits =
+        packReservations({{HeldBatch, Nut, MainWarehouse, 1, 2}, {FreeBatch, Nut, MainWarehouse, 1, 5}});
     std::atomic<int> winners{0};
     std::atomic<int> refused{0};
     std::latch allLoggedIn(Sessions);
@@ -186,7 +186,7 @@ TEST_F(LedgerOnServer, SessionsClaimingTheLastUnitsInListsAtOnceOneGetsThemAll)
                                              QStringLiteral("claiming"));
             allLoggedIn.arrive_and_wait();
             const QVariantList ids =
-                wire::call(*session, ServerMethods::Rsv_AddScopedList, {1, QVariant(lastUnits)}).toList();
+                wire::call(*session, ServerMethods::Rsv_AddScopedList, {1, lastUnits}).toList();
             if (ids.size() == 2)
                 ++winners;
             else if (ids.isEmpty() && wire::lastError(*session).startsWith(u"Rsv_Add: batch "))
