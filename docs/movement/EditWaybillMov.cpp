@@ -368,10 +368,13 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
                 Doc.mdWMatTurn.post();
             }
         }
-        for (const DocPos &pos : std::as_const(positions)) {
-            Doc.mdDet.append();
-            DocPosTable::write(Doc.mdDet, pos);
-            Doc.mdDet.post();
+        {
+            const ControlsDisabled quiet(Doc.mdDet);
+            for (const DocPos &pos : std::as_const(positions)) {
+                Doc.mdDet.append();
+                DocPosTable::write(Doc.mdDet, pos);
+                Doc.mdDet.post();
+            }
         }
         if (!positions.isEmpty()) {
             const QScopedValueRollback quiet(m_loading, true);

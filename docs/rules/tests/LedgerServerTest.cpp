@@ -177,8 +177,10 @@ TEST_F(LedgerOnServer, SessionsClaimingTheLastUnitsInListsAtOnceOneGetsThemAll)
         packReservations({{HeldBatch, Nut, MainWarehouse, 1, 2}, {FreeBatch, Nut, MainWarehouse, 1, 5}});
     std::atomic<int> winners{0};
     std::atomic<int> refused{0};
+    std::atomic<qsizetype> held{0};
     std::latch allLoggedIn(Sessions);
     std::latch allTried(Sessions);
+    std::latch allCounted(Sessions);
     std::vector<std::thread> sessions;
     for (int s = 0; s < Sessions; ++s) {
         sessions.emplace_back([&] {
@@ -192,12 +194,19 @@ TEST_F(LedgerOnServer, SessionsClaimingTheLastUnitsInListsAtOnceOneGetsThemAll)
             else if (ids.isEmpty() && wire::lastError(*session).startsWith(u"Rsv_Add: batch "))
                 ++refused;
             allTried.arrive_and_wait();
+            if (ids.size() == 2)
+                held = wire::call(*session, QStringLiteral("AS_GetRecords"),
+                                  {QStringLiteral("pSysRsv_List"), -1, 0, QString(), QVariant(), QVariant()})
+                           .value<DataPacket>()
+                           .rows.size();
+            allCounted.arrive_and_wait();
         });
     }
     for (std::thread &session : sessions)
         session.join();
     EXPECT_EQ(winners, 1);
-    EXPECT_EQ(refused, Sessions - 1) << "the others hold nothing, not even the batch they were first to";
+    EXPECT_EQ(refused, Sessions - 1);
+    EXPECT_EQ(held, 2) << "the others hold nothing, not even a batch they were first to";
 }
 
 // Claims of one list, made by the data module's session while the other
