@@ -149,6 +149,11 @@ SaveFigures saveMs(TdnSocketConnection &connection, int runs)
 
 int runBench(int runs)
 {
+    // A message the editor shows tells why a figure is missing.
+    SetMessageDlgHandler([](const MessageDlgRequest &request) {
+        std::fprintf(stderr, "%s\n", qPrintable(request.text));
+        return CautiousAnswer(request.buttons);
+    });
     TestServer server;
     prepareDatabase(server.databasePath(), fillDatabase);
     server.start(0);

@@ -36,6 +36,8 @@ inline constexpr QLatin1StringView Rsv_Delete{"Rsv_Delete"};
 // Reservations of one dialog: made within its scope, dropped together.
 inline constexpr QLatin1StringView Rsv_AddScoped{"Rsv_AddScoped"};
 inline constexpr QLatin1StringView Rsv_DeleteScope{"Rsv_DeleteScope"};
+// Several reservations of one dialog at once: every one made, or none.
+inline constexpr QLatin1StringView Rsv_AddScopedList{"Rsv_AddScopedList"};
 inline constexpr QLatin1StringView doclck_Add{"doclck_Add"};
 inline constexpr QLatin1StringView doclck_Delete{"doclck_Delete"};
 inline constexpr QLatin1StringView doclck_Check{"doclck_Check"};
@@ -99,7 +101,7 @@ inline constexpr QLatin1StringView all[] = {
     Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_GetParams,
     AS_GetProviderNames, AS_ApplyUpdates, AS_DataRequest, AS_RowRequest, AS_GetMacros, AS_SetMacros,
     SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check,
-    Rsv_Add, Rsv_Delete, Rsv_AddScoped, Rsv_DeleteScope, doclck_Add, doclck_Delete, doclck_Check, GetMaxID,
+    Rsv_Add, Rsv_Delete, Rsv_AddScoped, Rsv_DeleteScope, Rsv_AddScopedList, doclck_Add, doclck_Delete, doclck_Check, GetMaxID,
     GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_Create, db_Register, db_TestConnect, db_Update,
     db_SaveBackupInfo, db_SaveUpdateStatInfo,
     db_Backup, db_Restore, db_Repair, db_UpdateStat, db_Copy, usr_WriteBlob, db_SetDialect, usrs_Add, usrs_Delete,

@@ -1,6 +1,7 @@
 #include "docs/movement/EditWaybillMov.h"
 
 #include "common/MessageDlg.h"
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
@@ -243,14 +244,16 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
         batches->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(ids);
         batches->open();
         const int digits = Profile().MatPrecision;
-        QStringList refused;
+        const int firstPosId = Doc.NextPosID();
+        QList<DocPos> positions;
+        QList<BatchClaim> claims;
         for (batches->first(); !batches->eof(); batches->next()) {
             const auto field = [&batches](QStringView name) { return batches->fieldByName(name); };
             const double free = RoundToDigits(digits, field(u"remain")->asFloat() - field(u"rsv")->asFloat());
             if (free <= 0)
                 continue;
             DocPos pos;
-            pos.posid = Doc.NextPosID();
+            pos.posid = firstPosId - int(positions.size());
             pos.matid = field(u"matid")->asInteger();
             pos.wid = field(u"wid")->asInteger();
             pos.amount = free;
@@ -264,29 +267,47 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
             pos.barcode = field(u"barcode")->asString();
             pos.whname = field(u"whname")->asString();
             pos.producer = field(u"producer")->asString();
-            const int batch = field(u"posid")->asInteger();
-            try {
-                mdTmpIds.claim(pos.posid, batch, pos.matid, pos.wid, free);
-            } catch (const std::exception &e) {
-                refused.append(pos.matname + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-                continue;
+            positions.append(pos);
+            claims.append({pos.posid, field(u"posid")->asInteger(), pos.matid, pos.wid, free});
+        }
+        // Every batch is claimed in one call: the stock another session took
+        // meanwhile refuses the whole list, and nothing is held.
+        try {
+            mdTmpIds.claimAll(claims);
+        } catch (const ReservationRefused &refusal) {
+            const std::optional<qsizetype> refused = refusal.refused();
+            const QString reason = QString::fromUtf8(refusal.what());
+            ShowMessageDlg(refused ? positions.at(*refused).matname + QStringLiteral(": ") + reason : reason,
+                           mdkError, mdbOk);
+            return;
+        }
+        {
+            const ControlsDisabled quiet(Doc.mdWMatTurn);
+            for (qsizetype i = 0; i < positions.size(); ++i) {
+                Doc.mdWMatTurn.append();
+                const BatchClaim &claim = claims.at(i);
+                BatchTurnTable::write(Doc.mdWMatTurn, {claim.posid, claim.matid, claim.wid, ReservationTurn,
+                                                       claim.sourceid, claim.amount});
+                Doc.mdWMatTurn.post();
             }
-            Doc.mdDet.append();
-            DocPosTable::write(Doc.mdDet, pos);
-            Doc.mdDet.post();
-            Doc.mdWMatTurn.append();
-            BatchTurnTable::write(Doc.mdWMatTurn, {batch, pos.matid, pos.wid, ReservationTurn, pos.posid, free});
-            Doc.mdWMatTurn.post();
+        }
+        {
+            const ControlsDisabled quiet(Doc.mdDet);
+            for (const DocPos &pos : std::as_const(positions)) {
+                Doc.mdDet.append();
+                DocPosTable::write(Doc.mdDet, pos);
+                Doc.mdDet.post();
+            }
+        }
+        if (!positions.isEmpty()) {
             const QScopedValueRollback quiet(m_loading, true);
-            lcbWHouseOut->SetKeyValue(pos.wid);
-            DefaultWID = pos.wid;
+            lcbWHouseOut->SetKeyValue(positions.last().wid);
+            DefaultWID = positions.last().wid;
         }
         Doc.mdDet.first();
         PosModified = true;
         NeedRecalc = true;
         RealignGrid();
-        if (!refused.isEmpty())
-            ShowMessageDlg(refused.join(u'\n'), mdkError, mdbOk);
     });
 }
 

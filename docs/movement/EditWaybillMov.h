@@ -14,7 +14,9 @@ class TdnDBLookupCombo;
 // source warehouse, which cannot change once there are positions. Saved
 // unposted it reserves the batches; saved posted the goods leave the source
 // and arrive at the destination on its date. The stock view opens it with a
-// list of batches (AddMats), each becoming a position of its free rest.
+// list of batches (AddMats), each becoming a position of its free rest; the
+// rests are claimed together, all of them or, when another session took
+// one meanwhile, none.
 class TfrmEditWaybillMov : public TfrmBaseWBDocOut
 {
     Q_OBJECT

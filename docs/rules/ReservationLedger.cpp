@@ -2,6 +2,8 @@
 
 #include "core/rules/Rounding.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 ReservationLedger::ReservationLedger(ReservationPort &port, int amountDigits)
@@ -89,19 +91,51 @@ void ReservationLedger::DoRemoveRsv(int posId)
 
 void ReservationLedger::claim(int sourceId, int posId, int matId, int wid, double amount)
 {
-    const double held = heldOn(posId);
-    if (held >= 0) {
-        add(sourceId, posId, matId, wid, true, amount);
-        return;
+    claimAll({{sourceId, posId, matId, wid, amount}});
+}
+
+void ReservationLedger::claimAll(const QList<BatchClaim> &claims)
+{
+    QList<TmpRsv> rows;
+    QList<ReservationRequest> requests;
+    QList<qsizetype> claimOf;  // the claim each request serves
+    QHash<int, double> held;   // on each batch, with the claims before
+    for (qsizetype i = 0; i < claims.size(); ++i) {
+        const BatchClaim &c = claims.at(i);
+        const auto plan = [&](bool visible, double amount) {
+            rows.append({c.sourceid, c.posid, amount, 0, false, visible});
+            requests.append({c.posid, c.matid, c.wid, visible ? 1 : 0, amount});
+            claimOf.append(i);
+            held[c.posid] = round(held[c.posid] + round(amount));
+        };
+        if (!held.contains(c.posid))
+            held.insert(c.posid, heldOn(c.posid));
+        const double onBatch = held.value(c.posid);
+        if (onBatch >= 0) {
+            plan(true, c.amount);
+            continue;
+        }
+        const double givenBack = round(-onBatch);
+        if (givenBack > c.amount) {
+            plan(false, c.amount);
+            continue;
+        }
+        plan(false, givenBack);
+        if (const double rest = round(c.amount + onBatch); rest != 0)
+            plan(true, rest);
     }
-    const double givenBack = round(-held);
-    if (givenBack > amount) {
-        add(sourceId, posId, matId, wid, false, amount);
-        return;
+    QList<int> ids;
+    try {
+        ids = m_port.Rsv_AddList(requests);
+    } catch (const ReservationRefused &refusal) {
+        if (const std::optional<qsizetype> refused = refusal.refused(); refused && *refused < claimOf.size())
+            throw ReservationRefused(refusal.what(), claimOf.at(*refused));
+        throw;
     }
-    add(sourceId, posId, matId, wid, false, givenBack);
-    if (const double rest = round(amount + held); rest != 0)
-        add(sourceId, posId, matId, wid, true, rest);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].tmpid = ids.at(i);
+        m_rows.append(rows.at(i));
+    }
 }
 
 QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,

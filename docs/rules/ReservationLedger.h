@@ -54,6 +54,17 @@ struct ReserveResult
     QList<FreeBatch> batches; // the free batches read, in the batch order
 };
 
+// Position `sourceid`, holding nothing stored, claims `amount` of batch
+// `posid` of goods `matid` at warehouse `wid`.
+struct BatchClaim
+{
+    int sourceid = 0;
+    int posid = 0;
+    int matid = 0;
+    int wid = 0;
+    double amount = 0;
+};
+
 // The position that takes the chosen batch `index` (from 0) when a position
 // is split over its batches; the first one is the position itself.
 using PositionOfBatch = std::function<int(int index)>;
@@ -123,6 +134,10 @@ public:
     // Position `sourceId`, holding nothing stored, claims `amount` of batch
     // `posId`: visibly, but for what the document itself gave back of the batch.
     void claim(int sourceId, int posId, int matId, int wid, double amount);
+    // The claims as one, in one server call: every one held as claim would
+    // hold it, or, when the server refuses one, none and ReservationRefused
+    // naming the place of that claim in the list.
+    void claimAll(const QList<BatchClaim> &claims);
 
     // Drops every reservation of the document: it was stored, or the dialog closes.
     void dropAll();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ReservationList.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -51,6 +53,12 @@ class ReservationRefused : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    // Of a list: `refused` the place of the one a batch could not cover.
+    ReservationRefused(const std::string &reason, qsizetype refused) : std::runtime_error(reason), m_refused(refused) {}
+    std::optional<qsizetype> refused() const { return m_refused; }
+
+private:
+    std::optional<qsizetype> m_refused;
 };
 
 // The server's temporary reservations as one document dialog uses them: the
@@ -64,6 +72,9 @@ public:
     // `posId`; visible ones count for every session, the others for this one
     // only. Answers its id; throws ReservationRefused instead of an id that is none.
     virtual int Rsv_Add(int posId, int matId, int wid, bool visible, double amount) = 0;
+    // The reservations as one, each checked as Rsv_Add checks it and counting
+    // those before it: their ids in order, or none made and ReservationRefused.
+    virtual QList<int> Rsv_AddList(const QList<ReservationRequest> &reservations) = 0;
     // Drops one reservation this port made.
     virtual void Rsv_Delete(int tmpId) = 0;
     // Drops every reservation this port made, and none other.

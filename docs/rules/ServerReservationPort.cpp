@@ -54,6 +54,29 @@ int ServerReservationPort::Rsv_Add(int posId, int matId, int wid, bool visible, 
     return id;
 }
 
+QList<int> ServerReservationPort::Rsv_AddList(const QList<ReservationRequest> &reservations)
+{
+    if (reservations.isEmpty())
+        return {};
+    QVariantList out;
+    const QVariantList answer =
+        m_connection.callServer(ServerMethods::Rsv_AddScopedList, {m_scope, packReservations(reservations)}, &out)
+            .toList();
+    if (answer.size() != reservations.size()) {
+        const std::string reason =
+            m_connection.callServer(ServerMethods::stat_lastError).toString().toStdString();
+        const qsizetype refused = out.isEmpty() ? -1 : out.first().toLongLong();
+        if (refused < 0)
+            throw ReservationRefused(reason);
+        throw ReservationRefused(reason, refused);
+    }
+    QList<int> ids;
+    ids.reserve(answer.size());
+    for (const QVariant &id : answer)
+        ids.append(id.toInt());
+    return ids;
+}
+
 void ServerReservationPort::Rsv_Delete(int tmpId)
 {
     m_connection.callServer(ServerMethods::Rsv_Delete, {tmpId});

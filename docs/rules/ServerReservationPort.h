@@ -20,6 +20,7 @@ public:
     int PartnerID = 0;
 
     int Rsv_Add(int posId, int matId, int wid, bool visible, double amount) override;
+    QList<int> Rsv_AddList(const QList<ReservationRequest> &reservations) override;
     void Rsv_Delete(int tmpId) override;
     void dropAll() override;
     std::optional<BatchPlace> batchPlace(int posId) override;

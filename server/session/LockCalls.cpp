@@ -3,6 +3,7 @@
 #include "common/ServerMethods.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/rpc/RpcError.h"
 #include "server/IdCounterSource.h"
 #include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
@@ -10,12 +11,55 @@
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
+#include <optional>
+
 using rpc::ArgKind;
 
 namespace {
 
 // Answers of doclck_Add.
 enum DocLockCode { DocLockTaken = 0, LockTableBusy = -1, DocumentHeld = -2 };
+
+// The reservations a list call asks for, packed.
+QList<ReservationRequest> requestsOf(const rpc::Call &call, int index)
+{
+    std::optional<QList<ReservationRequest>> requests = unpackReservations(call.arg(index).toByteArray());
+    if (!requests)
+        throw rpc::RemoteError(rpc::ErrorCategory::BadArguments,
+                               QStringLiteral("%1: argument %2 is no list of reservations").arg(call.method()).arg(index + 1));
+    return *std::move(requests);
+}
+
+// What the database holds free of batches, read in one transaction of its
+// own opened at the first read: the running figures as committed, what
+// other sessions stored included.
+class StoredStockReader
+{
+public:
+    explicit StoredStockReader(SessionState &state) : m_state(state) {}
+
+    // 0 without a database.
+    double operator()(int posId)
+    {
+        if (!m_state.connection->connected())
+            return 0;
+        if (!m_statement) {
+            m_transaction.emplace(m_state.connection->attachment());
+            m_statement.emplace(*m_transaction, QStringLiteral("select b.arrived + b.expected - b.issued - b.reserved "
+                                                               "from wmatbatch b where b.posid = :posid"));
+            m_values.createParam(TFieldType::Integer, QStringLiteral("posid"));
+        }
+        m_values.paramByName(u"posid").setValue(posId);
+        const DataPacket rows = m_statement->execute(m_values, 1);
+        return rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toDouble();
+    }
+
+private:
+    SessionState &m_state;
+    std::optional<fb::Transaction> m_transaction;
+    std::optional<fb::Statement> m_statement;
+    TParams m_values;
+};
 
 qint64 greatestStoredKey(fb::Attachment &attachment, const IdCounterSource &source)
 {
@@ -37,6 +81,12 @@ void LockCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) {
                     c.result = Rsv_AddScoped(c.intArg(0),
                                              {c.intArg(1), c.intArg(2), c.intArg(3), c.intArg(4), c.doubleArg(5)});
+                });
+    methods.add(M::Rsv_AddScopedList, Access::LoggedIn, {ArgKind::Int, ArgKind::Bytes},
+                [this](rpc::Call &c) {
+                    qsizetype refused = -1;
+                    c.result = Rsv_AddScopedList(c.intArg(0), requestsOf(c, 1), refused);
+                    c.out = {refused};
                 });
     methods.add(M::Rsv_Delete, Access::LoggedIn, {ArgKind::Int}, [this](rpc::Call &c) { Rsv_Delete(c.intArg(0)); });
     methods.add(M::Rsv_DeleteScope, Access::LoggedIn, {ArgKind::Int},
@@ -74,37 +124,38 @@ int LockCalls::Rsv_Add(int posId, int matId, int wid, int visible, double amount
 
 int LockCalls::Rsv_AddScoped(int scope, const ReservationRequest &request)
 {
+    qsizetype refused = -1;
+    const QVariantList ids = Rsv_AddScopedList(scope, {request}, refused);
+    return ids.isEmpty() ? -1 : ids.first().toInt();
+}
+
+QVariantList LockCalls::Rsv_AddScopedList(int scope, const QList<ReservationRequest> &requests, qsizetype &refused)
+{
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_Add"), 10);
     m_state.ClearLastError();
-    int id = -1;
-    const TableResult result = m_state.srvDB.reservations().AddReservation(
-        m_state.reservationOwner(scope), request, [this](int posId) { return storedFreeStock(posId); }, id);
+    QList<int> ids;
+    StoredStockReader stored(m_state);
+    const TableResult result = m_state.srvDB.reservations().AddReservations(
+        m_state.reservationOwner(scope), requests, [&stored](int posId) { return stored(posId); }, ids, refused);
     if (result == TableResult::LimitReached) {
         m_state.LogError(QStringLiteral("Rsv_Add: the session holds %1 reservations already")
                              .arg(ReservationTable::MaxReservationsPerSession),
                          true);
-        return -1;
+        return {};
     }
     if (result == TableResult::Short) {
+        const ReservationRequest &request = requests.at(refused);
         const QString shortText = QStringLiteral("Rsv_Add: batch %1 has less than %2 free");
         m_state.LogError(shortText.arg(request.posId).arg(request.amount), false);
-        return -1;
+        return {};
     }
-    return m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")) ? -1 : id;
-}
-
-double LockCalls::storedFreeStock(int posId)
-{
-    if (!m_state.connection->connected())
-        return 0;
-    // The batch's running figures as committed: its own transaction sees what others stored.
-    fb::Transaction transaction(m_state.connection->attachment());
-    fb::Statement statement(transaction, QStringLiteral("select b.arrived + b.expected - b.issued - b.reserved "
-                                                        "from wmatbatch b where b.posid = :posid"));
-    TParams values;
-    values.createParam(TFieldType::Integer, QStringLiteral("posid")).setValue(posId);
-    const DataPacket rows = statement.execute(values, 1);
-    return rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toDouble();
+    if (m_state.reportBusy(result, QStringLiteral("Rsv_Add: mtxReserved ")))
+        return {};
+    QVariantList answer;
+    answer.reserve(ids.size());
+    for (int id : std::as_const(ids))
+        answer.append(id);
+    return answer;
 }
 
 void LockCalls::Rsv_Delete(int id)

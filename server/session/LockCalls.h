@@ -23,10 +23,13 @@ private:
     // Rsv_Add within the scope of one dialog of the session, whose
     // reservations Rsv_DeleteScope drops without touching the others'.
     int Rsv_AddScoped(int scope, const ReservationRequest &request);
+    // The reservations of `requests` within the scope, checked and made as
+    // one: their ids in order, or none made and an empty list, the refusal
+    // in the last error and, when a batch could not cover one, its place in
+    // `refused` (else -1).
+    QVariantList Rsv_AddScopedList(int scope, const QList<ReservationRequest> &requests, qsizetype &refused);
     void Rsv_Delete(int id);
     void Rsv_DeleteScope(int scope);
-    // What the session's database holds free of batch `posId` (0 without a database).
-    double storedFreeStock(int posId);
     // 0 taken, -1 the lock table is busy, -2 held by `heldBy` (this session or another).
     int doclck_Add(int id, int docType, QString &heldBy);
     int doclck_Delete(int id, int docType);

@@ -30,40 +30,82 @@ ReservationTable::ReservationTable()
 TableResult ReservationTable::AddReservation(const ReservationOwner &owner, const ReservationRequest &request,
                                              const StoredFreeStock &storedFree, int &id)
 {
+    QList<int> ids;
+    qsizetype refused = -1;
+    const TableResult result = AddReservations(owner, {request}, storedFree, ids, refused);
+    if (result == TableResult::Done)
+        id = ids.first();
+    return result;
+}
+
+TableResult ReservationTable::AddReservations(const ReservationOwner &owner, const QList<ReservationRequest> &requests,
+                                              const StoredFreeStock &storedFree, QList<int> &ids, qsizetype &refused)
+{
     TxMutexLocker lock(mtxReserved);
     if (!lock.acquired())
         return waitResult(lock);
-    int &held = m_heldBySession[owner.session];
-    if (held >= MaxReservationsPerSession)
+    const int held = m_heldBySession.value(owner.session);
+    if (held + requests.size() > MaxReservationsPerSession)
         return TableResult::LimitReached;
-    if (request.amount > 0
-        && request.amount > claimableBy(owner, request, storedFree(request.posId)) + AmountTolerance)
-        return TableResult::Short;
-    ++held;
-    id = ++m_lastReservationId;
-    m_reservations.rows.append({id, owner.session, request.posId, request.matId, request.wid, request.amount,
-                                QDateTime::currentDateTime(), request.visible});
-    m_owners.insert(id, owner);
+    QHash<int, BatchHolding> holdings = holdingsOn(owner, requests);
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const ReservationRequest &request = requests.at(i);
+        BatchHolding &holding = holdings[request.posId];
+        const bool visible = request.visible == 1;
+        if (request.amount > 0) {
+            if (!holding.storedFree)
+                holding.storedFree = storedFree(request.posId);
+            if (request.amount > holding.claimable(visible) + AmountTolerance) {
+                refused = i;
+                return TableResult::Short;
+            }
+        }
+        holding.take(visible, request.amount);
+    }
+    if (requests.isEmpty())
+        return TableResult::Done;
+    m_heldBySession[owner.session] = held + int(requests.size());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const ReservationRequest &request : requests) {
+        const int id = ++m_lastReservationId;
+        m_reservations.rows.append(
+            {id, owner.session, request.posId, request.matId, request.wid, request.amount, now, request.visible});
+        m_owners.insert(id, owner);
+        ids.append(id);
+    }
     return TableResult::Done;
 }
 
-double ReservationTable::claimableBy(const ReservationOwner &owner, const ReservationRequest &request,
-                                     double storedFree) const
+QHash<int, ReservationTable::BatchHolding>
+ReservationTable::holdingsOn(const ReservationOwner &owner, const QList<ReservationRequest> &requests) const
 {
-    double takenByVisible = 0;
-    double ownInvisible = 0;
+    QHash<int, BatchHolding> holdings;
+    for (const ReservationRequest &request : requests)
+        holdings.insert(request.posId, {});
     for (const DataRow &row : m_reservations.rows) {
-        const ReservationOwner &rowOwner = m_owners.value(row.value(IdCol).toInt());
-        if (row.value(PosIdCol).toInt() != request.posId || rowOwner.database != owner.database)
+        const auto holding = holdings.find(row.value(PosIdCol).toInt());
+        if (holding == holdings.end())
             continue;
-        if (row.value(VisibleCol).toInt() == 1)
-            takenByVisible += row.value(AmountCol).toDouble();
-        else if (rowOwner.session == owner.session)
-            ownInvisible += row.value(AmountCol).toDouble();
+        const ReservationOwner &rowOwner = m_owners.value(row.value(IdCol).toInt());
+        if (rowOwner.database != owner.database)
+            continue;
+        const bool visible = row.value(VisibleCol).toInt() == 1;
+        if (visible || rowOwner.session == owner.session)
+            holding->take(visible, row.value(AmountCol).toDouble());
     }
-    const double freeForAll = storedFree - takenByVisible;
+    return holdings;
+}
+
+double ReservationTable::BatchHolding::claimable(bool visible) const
+{
+    const double freeForAll = storedFree.value_or(0) - takenByVisible;
     // What the owner gave back to its own view it may take again, but only unseen by the others.
-    return request.visible == 1 ? freeForAll - std::max(0.0, ownInvisible) : freeForAll - ownInvisible;
+    return visible ? freeForAll - std::max(0.0, ownInvisible) : freeForAll - ownInvisible;
+}
+
+void ReservationTable::BatchHolding::take(bool visible, double amount)
+{
+    (visible ? takenByVisible : ownInvisible) += amount;
 }
 
 TableResult ReservationTable::DeleteReservation(int id, int session)

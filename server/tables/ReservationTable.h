@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReservationList.h"
 #include "common/TxMutex.h"
 #include "platform/data/DataPacket.h"
 #include "server/tables/HeldStock.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Whose a reservation is: the session, the scope inside the session that
@@ -16,18 +18,6 @@ struct ReservationOwner
     int session = 0;
     int scope = 0;
     QString database;
-};
-
-// A reservation asked for: `amount` (negative gives stock back) of batch
-// `posId`; `visible` 1 counts for every session of the database, any other
-// value only for the owner's.
-struct ReservationRequest
-{
-    int posId = 0;
-    int matId = 0;
-    int wid = 0;
-    int visible = 0;
-    double amount = 0;
 };
 
 // What the database holds free of a batch, its stored turns taken off.
@@ -53,6 +43,12 @@ public:
     // the table is held, so that two sessions never both take the last units.
     TableResult AddReservation(const ReservationOwner &owner, const ReservationRequest &request,
                                const StoredFreeStock &storedFree, int &id);
+    // The requests as one: Done with an id for each, in order, or none added
+    // at all, `refused` naming the first request that a batch cannot cover
+    // when the answer is Short. A claim counts what the requests before it
+    // in the list take of the same batch.
+    TableResult AddReservations(const ReservationOwner &owner, const QList<ReservationRequest> &requests,
+                                const StoredFreeStock &storedFree, QList<int> &ids, qsizetype &refused);
     // -1 removes every reservation of the session; any other id only the session's own.
     TableResult DeleteReservation(int id, int session);
     // Removes the session's reservations of one scope.
@@ -64,8 +60,19 @@ public:
     DataPacket rowsOf(const QString &database) const;
 
 private:
-    // The most a claim of `request` may take now.
-    double claimableBy(const ReservationOwner &owner, const ReservationRequest &request, double storedFree) const;
+    // What the reservations that a claim of `owner` weighs hold of one batch.
+    struct BatchHolding
+    {
+        double takenByVisible = 0;
+        double ownInvisible = 0;
+        std::optional<double> storedFree;
+        // The most a claim, visible or not, may take now.
+        double claimable(bool visible) const;
+        void take(bool visible, double amount);
+    };
+    // The holdings of `owner`'s database on the batches of `requests`.
+    QHash<int, BatchHolding> holdingsOn(const ReservationOwner &owner,
+                                        const QList<ReservationRequest> &requests) const;
     // Removes the session's rows that `matches` picks out.
     void removeRows(int session, const std::function<bool(int id, const ReservationOwner &owner)> &matches);
 

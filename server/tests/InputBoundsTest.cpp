@@ -1,6 +1,7 @@
 // Inputs sent through the protocol to end the server, move its sequences or
 // bend its parameters: each is refused, the server goes on and nothing changed.
 
+#include "common/ReservationList.h"
 #include "db/format/ProviderHeader.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/Decimal.h"
@@ -10,6 +11,7 @@
 #include "testsupport/WireCalls.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -91,6 +93,38 @@ TEST_F(InputBounds, LongAndDeepConditionsAreRefusedAndTheServerGoesOn)
         ASSERT_TRUE(refused) << c.name;
         EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name;
     }
+    expectServerServes();
+}
+
+TEST_F(InputBounds, MalformedListsOfReservationsAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant reservations;
+    };
+    const QByteArray claim = packReservations({{1, 1, 1, 0, -1.5}});
+    const auto withByte = [&claim](qsizetype at, char byte) {
+        QByteArray bytes = claim + claim;
+        bytes[at] = byte;
+        return bytes;
+    };
+    // The visibility is the byte after three integers, the amount the eight after it.
+    const Case cases[] = {
+        {"a list of values", QVariantList{1, 1, 1, 0, -1.5}},
+        {"a reservation cut short", claim + claim.left(claim.size() - 1)},
+        {"a visibility beyond the two", withByte(claim.size() + 12, 2)},
+        {"an amount that is no number", claim + packReservations({{1, 1, 1, 0, std::nan("")}})},
+    };
+    auto a = admin();
+    for (const Case &c : cases) {
+        const std::optional<rpc::RemoteError> refused =
+            wire::refusal(*a, QStringLiteral("Rsv_AddScopedList"), {1, c.reservations});
+        ASSERT_TRUE(refused) << c.name;
+        EXPECT_EQ(refused->category(), ErrorCategory::BadArguments) << c.name;
+    }
+    EXPECT_EQ(wire::call(*a, QStringLiteral("Rsv_AddScopedList"), {1, claim + claim}).toList().size(), 2)
+        << "a well-formed list is taken";
     expectServerServes();
 }
 

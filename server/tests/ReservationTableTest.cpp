@@ -2,6 +2,7 @@
 
 #include "server/tables/ReservationTable.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,5 +145,90 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"unseen, what it gave back to itself", {{1, Shop, false, -3}}, false, 8, TableResult::Done},
         ClaimCase{"visibly, what it gave back to itself", {{1, Shop, false, -3}}, true, 6, TableResult::Short},
         ClaimCase{"giving back", {{2, Shop, true, 5}}, true, -2, TableResult::Done}));
+
+// A list of claims is held whole or not at all.
+struct ListCase
+{
+    const char *name;
+    QList<Held> held;            // on batch 100 before the list
+    QList<ReservationRequest> requests;
+    TableResult expected;
+    qsizetype refused;           // -1: none
+};
+
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ListClaimCheck : public Reservations, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+// Session 1 claims on batches 100 and 101, each holding 5 free in the database.
+TEST_P(ListClaimCheck, AListOfClaimsIsHeldWholeOrNotAtAll)
+{
+    int id = -1;
+    for (const Held &held : GetParam().held)
+        ASSERT_EQ(reserve({held.session, 0, held.database}, held.visible, held.amount, 1000, id), TableResult::Done);
+    const QList<int> before = reservationIds();
+    QList<int> ids;
+    qsizetype refused = -1;
+    QList<int> batchesRead;
+    const auto stored = [&batchesRead](int posId) {
+        batchesRead.append(posId);
+        return 5.0;
+    };
+    EXPECT_EQ(m_table.AddReservations({1, 3, Shop}, GetParam().requests, stored, ids, refused), GetParam().expected);
+    EXPECT_EQ(refused, GetParam().refused);
+    if (GetParam().expected != TableResult::Done) {
+        EXPECT_TRUE(ids.isEmpty());
+        EXPECT_EQ(reservationIds(), before) << "nothing of the list is held";
+        return;
+    }
+    EXPECT_EQ(reservationIds(), before + ids) << "an id for each claim, in order";
+    EXPECT_EQ(ids.size(), GetParam().requests.size());
+    EXPECT_EQ(QSet<int>(batchesRead.cbegin(), batchesRead.cend()).size(), batchesRead.size())
+        << "the stored stock of a batch is read once";
+}
+
+constexpr int OtherBatch = 101;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListClaimCheck,
+    ::testing::Values(
+        ListCase{"all that both batches hold", {}, {{Batch, 200, 1, 1, 3}, {OtherBatch, 201, 1, 1, 5}, {Batch, 200, 1, 1, 2}},
+                 TableResult::Done, -1},
+        ListCase{"the second claim of a batch beyond what the first left",
+                 {},
+                 {{Batch, 200, 1, 1, 3}, {Batch, 200, 1, 1, 3}},
+                 TableResult::Short,
+                 1},
+        ListCase{"a claim in the middle on what another session took",
+                 {{2, Shop, true, 4}},
+                 {{OtherBatch, 201, 1, 1, 5}, {Batch, 200, 1, 1, 2}, {OtherBatch, 201, 1, 1, -1}},
+                 TableResult::Short,
+                 1},
+        ListCase{"stock given back earlier in the list, taken again unseen",
+                 {},
+                 {{Batch, 200, 1, 0, -2}, {Batch, 200, 1, 0, 7}},
+                 TableResult::Done,
+                 -1},
+        ListCase{"an empty list", {}, {}, TableResult::Done, -1}));
+
+TEST_F(Reservations, AListBeyondTheSessionsLimitHoldsNothing)
+{
+    QList<ReservationRequest> requests(ReservationTable::MaxReservationsPerSession, {Batch, 200, 1, 1, -1});
+    QList<int> ids;
+    qsizetype refused = -1;
+    const auto stored = [](int) { return 0.0; };
+    ASSERT_EQ(m_table.AddReservations({1, 0, Shop}, requests, stored, ids, refused), TableResult::Done);
+    EXPECT_EQ(m_table.AddReservations({1, 0, Shop}, {{Batch, 200, 1, 1, -1}}, stored, ids, refused),
+              TableResult::LimitReached);
+    requests.removeLast();
+    EXPECT_EQ(m_table.AddReservations({2, 0, Shop}, requests + requests, stored, ids, refused),
+              TableResult::LimitReached);
+    EXPECT_EQ(m_table.packet().rows.size(), ReservationTable::MaxReservationsPerSession);
+}
 
 } // namespace

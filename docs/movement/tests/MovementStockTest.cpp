@@ -10,6 +10,7 @@
 #include "docs/journal/posting/WaybillPosting.h"
 #include "common/LangText.h"
 #include "docs/movement/EditWaybillMov.h"
+#include "docs/rules/ServerReservationPort.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
 #include "testsupport/SharedTestServer.h"
@@ -286,6 +287,36 @@ TEST_F(MovementStock, AMovementMadeFromBatchesIsSavedPostedUnpostedAndDeleted)
     }));
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(id)), "0");
     EXPECT_EQ(value(QStringLiteral("select rsv from sp_wmat_rest('2024-03-10 12:00', %1, 1)").arg(Nut)).toDouble(), 0);
+}
+
+TEST_F(MovementStock, AMovementFromBatchesWhoseClaimIsRefusedHoldsNothingAndTellsTheUserWhy)
+{
+    // Another dialog of the session gives back 3 of the second nut batch to
+    // the session's own view: the batch looks 7 free here, but only 4 can
+    // be claimed for every session.
+    ServerReservationPort otherDialog(own());
+    otherDialog.Rsv_Add(NutBatchB, Nut, Main, false, -3);
+    const auto heldByTheSession = [this] {
+        return column(*OpenProvider(own(), QStringLiteral("pSysRsv_List"), {}), u"addr")
+            .count(dataModule->ClientID());
+    };
+    ASSERT_EQ(heldByTheSession(), 1);
+
+    Editor editor(own());
+    editor.AddMats(QStringLiteral("%1,%2,%3").arg(NutBatchA).arg(NutBatchB).arg(BoltBatch));
+
+    EXPECT_TRUE(editor.Doc.mdDet.isEmpty());
+    EXPECT_TRUE(editor.Doc.mdWMatTurn.isEmpty());
+    EXPECT_TRUE(editor.mdTmpIds.rows().isEmpty());
+    EXPECT_EQ(heldByTheSession(), 1) << "nothing of the first batch stays claimed";
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts().first().startsWith(QStringLiteral("Nut: Rsv_Add: batch %1 ").arg(NutBatchB)))
+        << messageTexts().first().toStdString();
+
+    otherDialog.dropAll();
+    editor.AddMats(QStringLiteral("%1,%2,%3").arg(NutBatchA).arg(NutBatchB).arg(BoltBatch));
+    EXPECT_EQ(posidsOf(editor.Doc.mdDet).size(), 3) << "with the stock as it looks, all three are claimed";
+    EXPECT_EQ(heldByTheSession(), 3);
 }
 
 TEST_F(MovementStock, AMovementSavedPostedTakesFromTheSourceAndArrivesAtTheDestinationOnItsDate)

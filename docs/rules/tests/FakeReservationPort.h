@@ -45,6 +45,18 @@ public:
         m_live.insert(++m_lastId, {posId, visible, amount});
         return m_lastId;
     }
+    QList<int> Rsv_AddList(const QList<ReservationRequest> &reservations) override
+    {
+        for (qsizetype i = 0; i < reservations.size(); ++i) {
+            const ReservationRequest &r = reservations.at(i);
+            if (r.amount > 0 && m_refused.contains(r.posId))
+                throw ReservationRefused("refused", i);
+        }
+        QList<int> ids;
+        for (const ReservationRequest &r : reservations)
+            ids.append(Rsv_Add(r.posId, r.matId, r.wid, r.visible == 1, r.amount));
+        return ids;
+    }
     void Rsv_Delete(int tmpId) override
     {
         if (!m_live.remove(tmpId))

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <latch>
 #include <thread>
 
@@ -167,6 +168,111 @@ TEST_F(LedgerOnServer, SessionsReservingAtOnceNeverTakeMoreThanTheBatchHolds)
         session.join();
     EXPECT_EQ(taken, 5) << "all that batch 101 holds, and not one more";
 }
+
+TEST_F(LedgerOnServer, SessionsClaimingTheLastUnitsInListsAtOnceOneGetsThemAll)
+{
+    constexpr int Sessions = 4;
+    // Batch 102 has 2 free, batch 101 has 5: every session asks for both whole.
+    const QByteArray lastUnits =
+        packReservations({{HeldBatch, Nut, MainWarehouse, 1, 2}, {FreeBatch, Nut, MainWarehouse, 1, 5}});
+    std::atomic<int> winners{0};
+    std::atomic<int> refused{0};
+    std::atomic<qsizetype> held{0};
+    std::latch allLoggedIn(Sessions);
+    std::latch allTried(Sessions);
+    std::latch allCounted(Sessions);
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < Sessions; ++s) {
+        sessions.emplace_back([&] {
+            const auto session = wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, -1,
+                                             QStringLiteral("claiming"));
+            allLoggedIn.arrive_and_wait();
+            const QVariantList ids =
+                wire::call(*session, ServerMethods::Rsv_AddScopedList, {1, lastUnits}).toList();
+            if (ids.size() == 2)
+                ++winners;
+            else if (ids.isEmpty() && wire::lastError(*session).startsWith(u"Rsv_Add: batch "))
+                ++refused;
+            allTried.arrive_and_wait();
+            if (ids.size() == 2)
+                held = wire::call(*session, QStringLiteral("AS_GetRecords"),
+                                  {QStringLiteral("pSysRsv_List"), -1, 0, QString(), QVariant(), QVariant()})
+                           .value<DataPacket>()
+                           .rows.size();
+            allCounted.arrive_and_wait();
+        });
+    }
+    for (std::thread &session : sessions)
+        session.join();
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(refused, Sessions - 1);
+    EXPECT_EQ(held, 2) << "the others hold nothing, not even a batch they were first to";
+}
+
+// Claims of one list, made by the data module's session while the other
+// session holds `otherHolds` of batch 101.
+struct ListCase
+{
+    const char *name;
+    double otherHolds;
+    QList<BatchClaim> claims;
+    std::optional<qsizetype> refused;  // the claim refused; none when all are held
+};
+
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LedgerListOnServer : public LedgerOnServer, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(LedgerListOnServer, AListOfClaimsIsHeldWholeOrNotAtAll)
+{
+    if (GetParam().otherHolds > 0)
+        ASSERT_GT(other->callServer(ServerMethods::Rsv_Add, {FreeBatch, Nut, MainWarehouse, 1, GetParam().otherHolds})
+                      .toInt(),
+                  0);
+    ServerReservationPort port(own());
+    ReservationLedger ledger(port, AmountDigits);
+    std::optional<qsizetype> refused;
+    try {
+        ledger.claimAll(GetParam().claims);
+    } catch (const ReservationRefused &refusal) {
+        refused = refusal.refused();
+        EXPECT_TRUE(QString::fromUtf8(refusal.what()).startsWith(u"Rsv_Add: batch ")) << refusal.what();
+    }
+    EXPECT_EQ(refused, GetParam().refused);
+    if (refused) {
+        EXPECT_TRUE(ledger.rows().isEmpty());
+        EXPECT_TRUE(serverRows().isEmpty()) << "nothing of the list is held";
+        return;
+    }
+    EXPECT_EQ(idsOf(ledger), serverIds());
+    double held = 0;
+    for (const ServerRow &row : serverRows())
+        held += row.amount;
+    double claimed = 0;
+    for (const BatchClaim &claim : GetParam().claims)
+        claimed += claim.amount;
+    EXPECT_EQ(held, claimed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LedgerListOnServer,
+    ::testing::Values(
+        ListCase{"the last units of both batches", 0,
+                 {{-1, HeldBatch, Nut, MainWarehouse, 1}, {-2, FreeBatch, Nut, MainWarehouse, 5},
+                  {-3, HeldBatch, Nut, MainWarehouse, 1}},
+                 std::nullopt},
+        ListCase{"a claim in the middle on what another session took", 1,
+                 {{-1, HeldBatch, Nut, MainWarehouse, 1}, {-2, FreeBatch, Nut, MainWarehouse, 5},
+                  {-3, HeldBatch, Nut, MainWarehouse, 1}},
+                 1},
+        ListCase{"two positions on one batch beyond it", 0,
+                 {{-1, HeldBatch, Nut, MainWarehouse, 2}, {-2, HeldBatch, Nut, MainWarehouse, 1}},
+                 1}));
 
 TEST_F(LedgerOnServer, UnseenReservationsOfAnotherSessionTakeNothingFromThisOne)
 {
