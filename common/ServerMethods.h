@@ -14,6 +14,8 @@ inline constexpr QLatin1StringView stat_lastError{"stat_lastError"};
 inline constexpr QLatin1StringView stat_lastTrErrors{"stat_lastTrErrors"};
 inline constexpr QLatin1StringView AS_GetRecords{"AS_GetRecords"};
 inline constexpr QLatin1StringView AS_Execute{"AS_Execute"};
+// A provider executed once per row of a data packet, in one call.
+inline constexpr QLatin1StringView AS_ExecuteRows{"AS_ExecuteRows"};
 inline constexpr QLatin1StringView AS_GetParams{"AS_GetParams"};
 inline constexpr QLatin1StringView AS_GetProviderNames{"AS_GetProviderNames"};
 inline constexpr QLatin1StringView AS_ApplyUpdates{"AS_ApplyUpdates"};

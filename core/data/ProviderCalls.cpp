@@ -9,6 +9,7 @@
 #include "core/data/DbRefusalText.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "platform/data/DataPacket.h"
 
 #include <QRegularExpression>
 #include <cerrno>
@@ -89,6 +90,18 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
 void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
 {
     connection.AS_ExecuteSent(provider, paramsOf(params));
+}
+
+void SendProviderRows(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params,
+                      const DataPacket &rows)
+{
+    const TParams values = paramsOf(params);
+    const qsizetype rowsPerCall = ProviderRowsPerCall(rows.fields.size());
+    for (qsizetype first = 0; first < rows.rows.size(); first += rowsPerCall) {
+        const DataPacket part{rows.fields, rows.rows.mid(first, rowsPerCall)};
+        connection.sendServer(ServerMethods::AS_ExecuteRows,
+                              {provider, QVariant::fromValue(values), QVariant::fromValue(part)});
+    }
 }
 
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
