@@ -200,10 +200,14 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
 
 QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count)
 {
-    const QList<QVariantList> argsList(count, QVariantList{tableName, keyField});
     QList<int> ids;
-    for (const QVariant &answer : connection.callServerEach(ServerMethods::GetMaxID, argsList))
-        ids.append(checkedId(connection, tableName, keyField, answer));
+    if (count < 1)
+        return ids;
+    const int first = checkedId(connection, tableName, keyField,
+                                connection.callServer(ServerMethods::GetMaxIDs, {tableName, keyField, count}));
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i)
+        ids.append(first + i);
     return ids;
 }
 

@@ -629,7 +629,7 @@ void TfrmEditInventory::GetRestsFromWH()
     const auto rests = OpenProvider(Connection(), QStringLiteral("pInv_GetRests"),
                                     {{QStringLiteral("wid"), WarehouseID()},
                                      {QStringLiteral("ondate"), DayEnd(edDate->date())}});
-    const DataPacket stock = rests->toPacket();
+    DataPacket stock = rests->toPacket();
     DataPacket packet = mdDet->toPacket();
     const auto index = [](const DataPacket &of, const char *name) { return of.fieldIndex(QString::fromLatin1(name)); };
     const qsizetype posid = index(packet, "posid"), matid = index(packet, "matid"), wid = index(packet, "wid"),
@@ -640,7 +640,13 @@ void TfrmEditInventory::GetRestsFromWH()
         {index(packet, "artikul"), index(stock, "artikul")}, {index(packet, "barcode"), index(stock, "barcode")},
         {index(packet, "msrname"), index(stock, "msrname")}};
     const qsizetype sMatid = index(stock, "matid"), sRemain = index(stock, "remain"),
-                    sAvgPrice = index(stock, "avgprice");
+                    sAvgPrice = index(stock, "avgprice"), sName = index(stock, "matname");
+    // The stock comes unsorted: sorting it here is far cheaper than sorting its wide rows on the
+    // server. Rows of one amount keep the goods' name order.
+    std::sort(stock.rows.begin(), stock.rows.end(), [sName, sMatid](const DataRow &a, const DataRow &b) {
+        const int byName = QString::compare(a[sName].toString(), b[sName].toString());
+        return byName != 0 ? byName < 0 : a[sMatid].toInt() < b[sMatid].toInt();
+    });
     const int precision = Profile().MatPrecision;
     packet.rows.reserve(stock.rows.size());
     int k = 0;
