@@ -42,8 +42,10 @@ inline constexpr QLatin1StringView doclck_Add{"doclck_Add"};
 inline constexpr QLatin1StringView doclck_Delete{"doclck_Delete"};
 inline constexpr QLatin1StringView doclck_Check{"doclck_Check"};
 inline constexpr QLatin1StringView GetMaxID{"GetMaxID"};
-// A number of keys in one step: the first of them, the others following it.
+// A number of keys in one step: the first of them, the others following it;
+// at most MaxIDsPerCall, so that no one call uses up a table's keys.
 inline constexpr QLatin1StringView GetMaxIDs{"GetMaxIDs"};
+inline constexpr int MaxIDsPerCall = 1000000;
 
 // The database registry and the maintenance schedules.
 inline constexpr QLatin1StringView GetDBParams{"GetDBParams"};

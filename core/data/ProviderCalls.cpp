@@ -201,13 +201,14 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
 QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count)
 {
     QList<int> ids;
-    if (count < 1)
-        return ids;
-    const int first = checkedId(connection, tableName, keyField,
-                                connection.callServer(ServerMethods::GetMaxIDs, {tableName, keyField, count}));
-    ids.reserve(count);
-    for (int i = 0; i < count; ++i)
-        ids.append(first + i);
+    ids.reserve(std::max(count, 0));
+    while (ids.size() < count) {
+        const int block = std::min(count - int(ids.size()), ServerMethods::MaxIDsPerCall);
+        const int first = checkedId(connection, tableName, keyField,
+                                    connection.callServer(ServerMethods::GetMaxIDs, {tableName, keyField, block}));
+        for (int i = 0; i < block; ++i)
+            ids.append(first + i);
+    }
     return ids;
 }
 

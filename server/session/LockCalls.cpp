@@ -161,7 +161,7 @@ int LockCalls::GetMaxIDs(const QString &tableName, const QString &keyName, int c
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("GetMaxID"), 10);
     m_state.ClearLastError();
-    if (count < 1) {
+    if (count < 1 || count > ServerMethods::MaxIDsPerCall) {
         m_state.LogError(QStringLiteral("getmaxid: %1 keys asked for").arg(count), true);
         return -1;
     }

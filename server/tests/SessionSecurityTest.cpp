@@ -237,7 +237,7 @@ TEST_F(SessionSecurity, RowsExecutedInOneCallNeedTheRightAndAreStoredAllOrNone)
     const auto executeRows = [](const QString &provider, const QVariant &packet) {
         return QVariantList{provider, QVariant::fromValue(TParams()), packet};
     };
-    const QVariant three = rows({{7401, "first"}, {7402, "second"}, {7403, "third"}});
+    const QVariant three = rows({{7401, "one of three rows"}, {7402, "two of three rows"}, {7403, "three of three rows"}});
     EXPECT_EQ(viewer()->refusal(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pTestItems_Ins"), three)),
               ErrorCategory::AccessDenied);
     auto a = admin();
@@ -245,7 +245,7 @@ TEST_F(SessionSecurity, RowsExecutedInOneCallNeedTheRightAndAreStoredAllOrNone)
               ErrorCategory::BadArguments);
     EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"),
                          executeRows(QStringLiteral("pTestItems_Ins"),
-                                     rows({{7404, "stored first"}, {7405, "then"}, {7404, "the same id again"}}))),
+                                     rows({{7404, "a row stored first"}, {7405, "a row after it"}, {7404, "a row of its id again"}}))),
               ErrorCategory::UniqueKey);
     for (const int id : {7401, 7404, 7405})
         EXPECT_FALSE(hasItem(*a, id)) << id;
