@@ -528,8 +528,6 @@ TEST_F(InventoryTest, OpeningBalanceOfTheSurplusesFromTheJournal)
     EXPECT_EQ(messages.last().text, GetLangText(QStringLiteral("fmInventory"), QStringLiteral("WBRestExist")));
 }
 
-} // namespace
-
 // ---- the positions written in one go ---------------------------------------------------------
 
 class InventoryRowsTest : public InventoryTest
@@ -552,8 +550,8 @@ protected:
         return id;
     }
     static constexpr qsizetype PositionColumns = 6;
-    // Positions of goods at warehouses, counted at half the book amount plus a
-    // ten-thousandth, under fresh ids, numbered from 1.
+    // Positions of goods at warehouses, each of a book amount of 2 counted as
+    // 1.0001, under fresh ids, numbered from 1.
     DataPacket positions(const QList<std::pair<int, int>> &goodsAtWarehouses)
     {
         const auto field = [](const char *name, TFieldType type) {
@@ -670,3 +668,5 @@ TEST_F(InventoryRowsTest, ARetryAfterAFailedSaveStoresEverythingOnce)
     // Purchase prices are not shown to him: the book prices stay 0.
     EXPECT_EQ(storedPositions(dialog->ID), (QList<Stored>{{Nut, 10, 0, 9, 0}, {Bolt, 5.5, 0, 5.5, 0}}));
 }
+
+} // namespace
