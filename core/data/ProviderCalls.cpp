@@ -96,7 +96,7 @@ void SendProviderRows(TdnSocketConnection &connection, const QString &provider, 
                       const DataPacket &rows)
 {
     const TParams values = paramsOf(params);
-    const qsizetype rowsPerCall = ProviderRowsPerCall(rows.fields.size());
+    const qsizetype rowsPerCall = providerRowsPerCall(rows.fields.size());
     for (qsizetype first = 0; first < rows.rows.size(); first += rowsPerCall) {
         const DataPacket part{rows.fields, rows.rows.mid(first, rowsPerCall)};
         connection.sendServer(ServerMethods::AS_ExecuteRows,

@@ -37,13 +37,13 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
 // transaction, which TrCommit then reports (the first failure). A save of
 // many rows sends its writes so instead of waiting for each.
 void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params = {});
-// The same provider sent for every row of `rows`, ProviderRowsPerCall rows
+// The same provider sent for every row of `rows`, providerRowsPerCall() rows
 // a call: a column of a row gives the parameter of its name, `params` the
 // others. The server checks the provider's right once and runs the rows in
 // the transaction.
 // A request may carry only so many values (4,096 however small it is), so a
 // call takes as many rows of `fieldCount` columns as fill half of that.
-constexpr qsizetype ProviderRowsPerCall(qsizetype fieldCount)
+constexpr qsizetype providerRowsPerCall(qsizetype fieldCount)
 {
     return std::max<qsizetype>(1, 2048 / (fieldCount + 1));
 }

@@ -589,7 +589,7 @@ TEST_F(InventoryRowsTest, EveryPositionSentIsStoredOnce)
 {
     TrStart(own());
     const int id = newInventory(QStringLiteral("ROWS-1"));
-    const int total = int(ProviderRowsPerCall(PositionColumns)) * 2 + 1;
+    const int total = int(providerRowsPerCall(PositionColumns)) * 2 + 1;
     sendPositions(id, positions(QList<std::pair<int, int>>(total, {Nut, MainStore})));
     ASSERT_TRUE(TrCommit(own(), false, false)) << own().TrLastError.toStdString();
 
