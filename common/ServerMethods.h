@@ -14,6 +14,8 @@ inline constexpr QLatin1StringView stat_lastError{"stat_lastError"};
 inline constexpr QLatin1StringView stat_lastTrErrors{"stat_lastTrErrors"};
 inline constexpr QLatin1StringView AS_GetRecords{"AS_GetRecords"};
 inline constexpr QLatin1StringView AS_Execute{"AS_Execute"};
+// A provider executed once per row of a data packet, in one call.
+inline constexpr QLatin1StringView AS_ExecuteRows{"AS_ExecuteRows"};
 inline constexpr QLatin1StringView AS_GetParams{"AS_GetParams"};
 inline constexpr QLatin1StringView AS_GetProviderNames{"AS_GetProviderNames"};
 inline constexpr QLatin1StringView AS_ApplyUpdates{"AS_ApplyUpdates"};
@@ -42,6 +44,10 @@ inline constexpr QLatin1StringView doclck_Add{"doclck_Add"};
 inline constexpr QLatin1StringView doclck_Delete{"doclck_Delete"};
 inline constexpr QLatin1StringView doclck_Check{"doclck_Check"};
 inline constexpr QLatin1StringView GetMaxID{"GetMaxID"};
+// A number of keys in one step: the first of them, the others following it;
+// at most MaxIDsPerCall, so that no one call uses up a table's keys.
+inline constexpr QLatin1StringView GetMaxIDs{"GetMaxIDs"};
+inline constexpr int MaxIDsPerCall = 1000000;
 
 // The database registry and the maintenance schedules.
 inline constexpr QLatin1StringView GetDBParams{"GetDBParams"};
@@ -98,10 +104,11 @@ inline constexpr QLatin1StringView sql_Script{"sql_Script"};
 
 // Every method above, so that a check can hold the server to the list.
 inline constexpr QLatin1StringView all[] = {
-    Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_GetParams,
+    Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_ExecuteRows, AS_GetParams,
     AS_GetProviderNames, AS_ApplyUpdates, AS_DataRequest, AS_RowRequest, AS_GetMacros, AS_SetMacros,
     SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check,
-    Rsv_Add, Rsv_Delete, Rsv_AddScoped, Rsv_DeleteScope, Rsv_AddScopedList, doclck_Add, doclck_Delete, doclck_Check, GetMaxID,
+    Rsv_Add, Rsv_Delete, Rsv_AddScoped, Rsv_DeleteScope, Rsv_AddScopedList, doclck_Add, doclck_Delete, doclck_Check,
+    GetMaxID, GetMaxIDs,
     GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_Create, db_Register, db_TestConnect, db_Update,
     db_SaveBackupInfo, db_SaveUpdateStatInfo,
     db_Backup, db_Restore, db_Repair, db_UpdateStat, db_Copy, usr_WriteBlob, db_SetDialect, usrs_Add, usrs_Delete,

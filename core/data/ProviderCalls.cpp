@@ -9,6 +9,7 @@
 #include "core/data/DbRefusalText.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "platform/data/DataPacket.h"
 
 #include <QRegularExpression>
 #include <cerrno>
@@ -89,6 +90,18 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
 void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params)
 {
     connection.AS_ExecuteSent(provider, paramsOf(params));
+}
+
+void SendProviderRows(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params,
+                      const DataPacket &rows)
+{
+    const TParams values = paramsOf(params);
+    const qsizetype rowsPerCall = providerRowsPerCall(rows.fields.size());
+    for (qsizetype first = 0; first < rows.rows.size(); first += rowsPerCall) {
+        const DataPacket part{rows.fields, rows.rows.mid(first, rowsPerCall)};
+        connection.sendServer(ServerMethods::AS_ExecuteRows,
+                              {provider, QVariant::fromValue(values), QVariant::fromValue(part)});
+    }
 }
 
 void DSRefresh(TDataSet *dataSet, const QString &keyField, int id, bool hourglass, bool reopen)
@@ -191,10 +204,15 @@ int GetMaxID(TdnSocketConnection &connection, const QString &tableName, const QS
 
 QList<int> GetMaxIDs(TdnSocketConnection &connection, const QString &tableName, const QString &keyField, int count)
 {
-    const QList<QVariantList> argsList(count, QVariantList{tableName, keyField});
     QList<int> ids;
-    for (const QVariant &answer : connection.callServerEach(ServerMethods::GetMaxID, argsList))
-        ids.append(checkedId(connection, tableName, keyField, answer));
+    ids.reserve(std::max(count, 0));
+    while (ids.size() < count) {
+        const int block = std::min(count - int(ids.size()), ServerMethods::MaxIDsPerCall);
+        const int first = checkedId(connection, tableName, keyField,
+                                    connection.callServer(ServerMethods::GetMaxIDs, {tableName, keyField, block}));
+        for (int i = 0; i < block; ++i)
+            ids.append(first + i);
+    }
     return ids;
 }
 

@@ -3,10 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 
+struct DataPacket;
 class TDataSet;
 class TdnClientDataSet;
 class TdnSocketConnection;
@@ -35,6 +37,18 @@ void ExecuteProvider(TdnSocketConnection &connection, const QString &provider, c
 // transaction, which TrCommit then reports (the first failure). A save of
 // many rows sends its writes so instead of waiting for each.
 void SendProvider(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params = {});
+// The same provider sent for every row of `rows`, providerRowsPerCall() rows
+// a call: a column of a row gives the parameter of its name, `params` the
+// others. The server checks the provider's right once and runs the rows in
+// the transaction.
+// A request may carry only so many values (4,096 however small it is), so a
+// call takes as many rows of `fieldCount` columns as fill half of that.
+constexpr qsizetype providerRowsPerCall(qsizetype fieldCount)
+{
+    return std::max<qsizetype>(1, 2048 / (fieldCount + 1));
+}
+void SendProviderRows(TdnSocketConnection &connection, const QString &provider, const ProviderParams &params,
+                      const DataPacket &rows);
 
 // Re-reads a dataset and puts the cursor back on the row whose `keyField` is
 // `id` (0: the current row's key). Never throws; failures go to the trace log.

@@ -50,6 +50,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -630,7 +631,7 @@ void TfrmEditInventory::GetRestsFromWH()
     const auto rests = OpenProvider(Connection(), QStringLiteral("pInv_GetRests"),
                                     {{QStringLiteral("wid"), WarehouseID()},
                                      {QStringLiteral("ondate"), DayEnd(edDate->date())}});
-    const DataPacket stock = rests->toPacket();
+    DataPacket stock = rests->toPacket();
     DataPacket packet = mdDet->toPacket();
     const auto index = [](const DataPacket &of, const char *name) { return of.fieldIndex(QString::fromLatin1(name)); };
     const qsizetype posid = index(packet, "posid"), matid = index(packet, "matid"), wid = index(packet, "wid"),
@@ -641,7 +642,13 @@ void TfrmEditInventory::GetRestsFromWH()
         {index(packet, "artikul"), index(stock, "artikul")}, {index(packet, "barcode"), index(stock, "barcode")},
         {index(packet, "msrname"), index(stock, "msrname")}};
     const qsizetype sMatid = index(stock, "matid"), sRemain = index(stock, "remain"),
-                    sAvgPrice = index(stock, "avgprice");
+                    sAvgPrice = index(stock, "avgprice"), sName = index(stock, "matname");
+    // The stock comes unsorted: sorting it here is far cheaper than sorting its wide rows on the
+    // server. Rows of one amount keep the goods' name order.
+    std::sort(stock.rows.begin(), stock.rows.end(), [sName, sMatid](const DataRow &a, const DataRow &b) {
+        const int byName = QString::compare(a[sName].toString(), b[sName].toString());
+        return byName != 0 ? byName < 0 : a[sMatid].toInt() < b[sMatid].toInt();
+    });
     const int precision = Profile().MatPrecision;
     packet.rows.reserve(stock.rows.size());
     int k = 0;
@@ -1018,27 +1025,31 @@ void TfrmEditInventory::writePositions(int id, bool isNew)
     const int count = mdDet->recordCount();
     const QList<int> posids = GetMaxIDs(Connection(), QStringLiteral("waybilldet"), QStringLiteral("posid"), count);
     const int precision = Profile().MatPrecision;
-    const QDateTime ondate = DocDateTime();
     const auto column = [this](const char *name) { return mdDet->fieldByName(QString::fromLatin1(name))->index(); };
     const int matid = column("matid"), amount = column("amount"), price = column("price"),
               discount = column("discount"), nds = column("nds"), checked = column("checked");
+    const auto field = [](const char *name, TFieldType type) {
+        return FieldDef{.name = QString::fromLatin1(name), .type = type};
+    };
+    DataPacket rows;
+    rows.fields = {field("posid", TFieldType::Integer),  field("matid", TFieldType::Integer),
+                   field("amount", TFieldType::Float),   field("price", TFieldType::Float),
+                   field("discount", TFieldType::Float), field("nds", TFieldType::Float),
+                   field("num", TFieldType::Integer),    field("checked", TFieldType::Integer)};
+    rows.rows.reserve(count);
     for (int row = 0; row < count; ++row) {
         const auto value = [this, row](int field) { return mdDet->valueAt(row, field); };
-        SendProvider(Connection(), QStringLiteral("pWaybillDet_InvIns"),
-                     {{QStringLiteral("posid"), posids.at(row)},
-                      {QStringLiteral("wbillid"), id},
-                      {QStringLiteral("matid"), value(matid)},
-                      {QStringLiteral("wid"), WarehouseID()},
-                      {QStringLiteral("amount"), InvStoredAmount(value(amount).toDouble(), precision)},
-                      {QStringLiteral("price"), value(price).toDouble()},
-                      {QStringLiteral("discount"), InvStoredAmount(value(discount).toDouble(), precision)},
-                      {QStringLiteral("nds"), value(nds).toDouble()},
-                      {QStringLiteral("currid"), Profile().BaseCurrID},
-                      {QStringLiteral("ondate"), ondate},
-                      {QStringLiteral("ptypeid"), nullOf(QMetaType::Int)},
-                      {QStringLiteral("num"), row + 1},
-                      {QStringLiteral("checked"), value(checked).toInt()}});
+        rows.rows.append({posids.at(row), value(matid), InvStoredAmount(value(amount).toDouble(), precision),
+                          value(price).toDouble(), InvStoredAmount(value(discount).toDouble(), precision),
+                          value(nds).toDouble(), row + 1, value(checked).toInt()});
     }
+    SendProviderRows(Connection(), QStringLiteral("pWaybillDet_InvIns"),
+                     {{QStringLiteral("wbillid"), id},
+                      {QStringLiteral("wid"), WarehouseID()},
+                      {QStringLiteral("currid"), Profile().BaseCurrID},
+                      {QStringLiteral("ondate"), DocDateTime()},
+                      {QStringLiteral("ptypeid"), nullOf(QMetaType::Int)}},
+                     rows);
 }
 
 bool TfrmEditInventory::FormCloseQuery(int &modalResult)

@@ -22,9 +22,11 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
+#include "platform/data/DataPacket.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TMemoryDataSet.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -35,6 +37,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,6 +80,23 @@ int bandOf(const QString &column)
         {QStringLiteral("colWTypeIn"), 2},  {QStringLiteral("colDocNumIn"), 2}, {QStringLiteral("colOnDateIn"), 2},
     };
     return bands.value(column, -1);
+}
+
+// The rows by goods name, then shipment date, outgoing position and batch.
+// The server sends them unsorted: sorting here is far cheaper than sorting
+// their wide rows there.
+DataPacket sortedShipments(DataPacket packet)
+{
+    const qsizetype name = packet.fieldIndex(u"matname"), date = packet.fieldIndex(u"ondateout"),
+                    position = packet.fieldIndex(u"sourceid"), batch = packet.fieldIndex(u"posid");
+    std::sort(packet.rows.begin(), packet.rows.end(), [=](const DataRow &a, const DataRow &b) {
+        if (const int byName = QString::compare(a[name].toString(), b[name].toString()); byName != 0)
+            return byName < 0;
+        if (const QDateTime at = a[date].toDateTime(), bt = b[date].toDateTime(); at != bt)
+            return at < bt;
+        return std::pair(a[position].toInt(), a[batch].toInt()) < std::pair(b[position].toInt(), b[batch].toInt());
+    });
+    return packet;
 }
 
 } // namespace
@@ -270,7 +291,7 @@ void TfrmKAOutParty::setid(int kaid)
         {{QStringLiteral("kaid"), kaid}, {QStringLiteral("fromdate"), fromBound()}, {QStringLiteral("todate"), toBound()}});
     shipments->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(goodsCondition());
     shipments->open();
-    mdPartys->copyFrom(*shipments);
+    mdPartys->loadPacket(sortedShipments(shipments->toPacket()));
     mdPartys->first();
     int priceType = 0;
     KAName(Connection(), kaid, priceType, knmShort, m_partnerName);

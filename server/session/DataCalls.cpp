@@ -94,6 +94,8 @@ void DataCalls::registerMethods(SessionMethods &methods)
                     AS_Execute(c.textArg(0), c.textArg(1), params);
                     c.out = {QVariant::fromValue(params), c.arg(3)};
                 });
+    methods.add(M::AS_ExecuteRows, Access::LoggedIn, {ArgKind::Text, ArgKind::Any, ArgKind::Packet},
+                [this](rpc::Call &c) { AS_ExecuteRows(c.textArg(0), paramsArg(c, 1), c.arg(2).value<DataPacket>()); });
     methods.add(M::AS_GetParams, Access::LoggedIn, {ArgKind::Text, ArgKind::Any}, [this](rpc::Call &c) {
         c.result = QVariant::fromValue(AS_GetParams(c.textArg(0)));
         c.out = {c.arg(1)};
@@ -291,6 +293,36 @@ void DataCalls::AS_Execute(const QString &providerName, const QString &commandTe
     } catch (const std::exception &e) {
         m_state.LogError(
             QStringLiteral("AS_Execute; Prov: %1; cmd:%2; err: %3").arg(providerName, commandText, exceptionText(e)), true);
+        m_state.InternalTrRollback();
+        m_state.answerProviderFailure(e);
+    }
+}
+
+void DataCalls::AS_ExecuteRows(const QString &providerName, const TParams &params, const DataPacket &rows)
+{
+    m_state.Trace(QStringLiteral("---trace---"),
+                  QStringLiteral("AS_ExecuteRows(%1, %2 rows)").arg(providerName).arg(rows.rows.size())
+                      + m_state.TrStateText(),
+                  9);
+    m_state.ClearLastError();
+    if (!m_state.providersLoaded)
+        m_state.loadProviders();
+    const DbLockGuard lock = m_state.lockDB();
+    if (!lock.isHeld())
+        throw RemoteError(ErrorCategory::Server, m_state.lastError);
+    TProvInfo *info = nullptr;
+    const auto dropProvider = qScopeGuard([&] { m_state.provCache.drop_provider(info); });
+    try {
+        // Built-in providers answer rows of their own; passwords are set one at a time.
+        if (SystemProviders::isBuiltInExecuted(providerName) || providerName == SetPasswordProvider)
+            throw RemoteError(ErrorCategory::BadArguments,
+                              QStringLiteral("%1 is not executed for rows").arg(providerName));
+        info = m_state.findOrBuildProvider(providerName);
+        m_state.InternalTrStart(QStringLiteral("AS_ExecuteRows(%1)").arg(providerName));
+        m_runner.runEachRow(*info, params, rows);
+        m_state.InternalTrCommit();
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("AS_ExecuteRows; Prov: %1; err: %2").arg(providerName, exceptionText(e)), true);
         m_state.InternalTrRollback();
         m_state.answerProviderFailure(e);
     }

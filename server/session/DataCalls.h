@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "server/session/ProviderRunner.h"
 #include "server/session/SystemProviders.h"
@@ -30,6 +31,9 @@ private:
     QVariant AS_GetRecords(const QString &providerName, int count, int &recsOut, const QString &commandText,
                            TParams &params);
     void AS_Execute(const QString &providerName, const QString &commandText, TParams &params);
+    // Executes the provider once for every row of `rows`: a column of a row
+    // gives the parameter of its name, `params` the others. All rows or none.
+    void AS_ExecuteRows(const QString &providerName, const TParams &params, const DataPacket &rows);
     TParams AS_GetParams(const QString &providerName);
     QStringList AS_GetProviderNames();
     [[noreturn]] void refuseCachedProviderCall(const QString &call, const QString &providerName, bool toFile);

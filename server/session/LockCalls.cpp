@@ -102,6 +102,8 @@ void LockCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) { c.result = doclck_Check(c.intArg(0), c.intArg(1)); });
     methods.add(M::GetMaxID, Access::LoggedIn, {ArgKind::Text, ArgKind::Text},
                 [this](rpc::Call &c) { c.result = GetMaxID(c.textArg(0), c.textArg(1)); });
+    methods.add(M::GetMaxIDs, Access::LoggedIn, {ArgKind::Text, ArgKind::Text, ArgKind::Int},
+                [this](rpc::Call &c) { c.result = GetMaxIDs(c.textArg(0), c.textArg(1), c.intArg(2)); });
 }
 
 QString LockCalls::holderText() const
@@ -203,8 +205,17 @@ QString LockCalls::doclck_Check(int id, int docType)
 
 int LockCalls::GetMaxID(const QString &tableName, const QString &keyName)
 {
+    return GetMaxIDs(tableName, keyName, 1);
+}
+
+int LockCalls::GetMaxIDs(const QString &tableName, const QString &keyName, int count)
+{
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("GetMaxID"), 10);
     m_state.ClearLastError();
+    if (count < 1 || count > ServerMethods::MaxIDsPerCall) {
+        m_state.LogError(QStringLiteral("getmaxid: %1 keys asked for").arg(count), true);
+        return -1;
+    }
     const std::optional<IdCounterSource> source = idCounterSource(tableName, keyName);
     if (!source) {
         m_state.LogError(
@@ -218,11 +229,11 @@ int LockCalls::GetMaxID(const QString &tableName, const QString &keyName)
     IdCounterTable &counters = m_state.srvDB.idCounters();
     const QString database = databaseKey(m_state.connection->database());
     int id = -1;
-    TableResult result = counters.takeNextId(database, source->counter, id);
+    TableResult result = counters.takeNextId(database, source->counter, id, count);
     if (result == TableResult::NotFound) {
         try {
             const qint64 greatest = greatestStoredKey(m_state.connection->attachment(), *source);
-            result = counters.seedNextId(database, source->counter, greatest, id);
+            result = counters.seedNextId(database, source->counter, greatest, id, count);
         } catch (const std::exception &e) {
             m_state.LogError(QStringLiteral("getmaxid: ") + exceptionText(e), true);
             return -1;

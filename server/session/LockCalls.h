@@ -35,6 +35,8 @@ private:
     int doclck_Delete(int id, int docType);
     QString doclck_Check(int id, int docType);
     int GetMaxID(const QString &tableName, const QString &keyName);
+    // `count` keys following each other: the first, or -1 as GetMaxID answers.
+    int GetMaxIDs(const QString &tableName, const QString &keyName, int count);
 
     // "<login> (<full name>)": how others see who holds a document.
     QString holderText() const;

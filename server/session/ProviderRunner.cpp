@@ -146,6 +146,29 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     statement.execute(values, secretsShown, maxRows);
 }
 
+void ProviderRunner::runEachRow(TProvInfo &info, const TParams &params, const DataPacket &rows)
+{
+    checkCall(info);
+    listNothingForEmptyLists(info);
+    info.query.applyMacros();
+    fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
+    TParams given = params;
+    for (const FieldDef &field : rows.fields) {
+        if (!given.findParam(field.name))
+            given.createParam(field.type, field.name);
+    }
+    // Where each column of the rows goes among the given values.
+    QList<TParam *> targets;
+    targets.reserve(rows.fields.size());
+    for (const FieldDef &field : rows.fields)
+        targets.append(given.findParam(field.name));
+    for (const DataRow &row : rows.rows) {
+        for (qsizetype column = 0; column < targets.size(); ++column)
+            targets.at(column)->setValue(row.value(column));
+        statement.execute(bindValues(info.header, statement.params(), given), 0);
+    }
+}
+
 HeldStock ProviderRunner::countedReservations() const
 {
     HeldStock held;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "server/tables/ReservationTable.h"
 
@@ -31,6 +32,10 @@ public:
     void checkCall(const TProvInfo &info);
     // Runs the provider in the open transaction, writing its rows into `sink`.
     void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
+    // Executes the provider in the open transaction once per row of `rows`,
+    // prepared once: a row's column gives the parameter of its name, `params`
+    // the rest. The right and the macros are checked once, before any row.
+    void runEachRow(TProvInfo &info, const TParams &params, const DataPacket &rows);
     // The parameters the provider's text takes from a client; checked as a run is.
     TParams describeParams(const TProvInfo &info);
 

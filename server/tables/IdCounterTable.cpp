@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <limits>
 
-TableResult IdCounterTable::nextIdOf(IdCounter &counter, int &id)
+TableResult IdCounterTable::nextIdOf(IdCounter &counter, int &id, int count)
 {
-    if (counter.last >= std::numeric_limits<int>::max())
+    if (count < 1 || counter.last > qint64(std::numeric_limits<int>::max()) - count)
         return TableResult::NotFound;
-    id = int(++counter.last);
+    id = int(counter.last + 1);
+    counter.last += count;
     return TableResult::Done;
 }
 
-TableResult IdCounterTable::takeNextId(const QString &database, const QString &counter, int &id)
+TableResult IdCounterTable::takeNextId(const QString &database, const QString &counter, int &id, int count)
 {
     TxMutexLocker lock(mtxIDs);
     if (!lock.acquired())
@@ -22,10 +23,11 @@ TableResult IdCounterTable::takeNextId(const QString &database, const QString &c
     const auto found = m_counters.find({database, counter});
     if (found == m_counters.end() || !found->seeded)
         return TableResult::NotFound;
-    return nextIdOf(*found, id);
+    return nextIdOf(*found, id, count);
 }
 
-TableResult IdCounterTable::seedNextId(const QString &database, const QString &counter, qint64 greatestStored, int &id)
+TableResult IdCounterTable::seedNextId(const QString &database, const QString &counter, qint64 greatestStored, int &id,
+                                       int count)
 {
     TxMutexLocker lock(mtxIDs);
     if (!lock.acquired())
@@ -34,7 +36,7 @@ TableResult IdCounterTable::seedNextId(const QString &database, const QString &c
     IdCounter &found = m_counters[{database, counter}];
     found.last = std::max(found.last, greatestStored);
     found.seeded = true;
-    return nextIdOf(found, id);
+    return nextIdOf(found, id, count);
 }
 
 bool IdCounterTable::forgetDatabase(const QString &path)

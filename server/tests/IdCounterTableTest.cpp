@@ -39,6 +39,28 @@ TEST(IdCounters, ACounterAtTheLastIntegerAnswersNoMoreIds)
         TableResult::NotFound);
 }
 
+// A block of keys is taken in one step: its first key is answered, and the
+// next key taken follows its last. A block that would pass the last integer,
+// or one of no keys, is not given.
+TEST(IdCounters, ABlockOfIdsFollowsOnAndTheNextIdComesAfterIt)
+{
+    IdCounterTable counters;
+    const QString database = QStringLiteral("/db/a");
+    const QString counter = QStringLiteral("waybilldet.posid");
+    int id = -1;
+    EXPECT_EQ(counters.seedNextId(database, counter, 100, id, 50), TableResult::Done);
+    EXPECT_EQ(id, 101);
+    EXPECT_EQ(counters.takeNextId(database, counter, id, 1000), TableResult::Done);
+    EXPECT_EQ(id, 151);
+    EXPECT_EQ(counters.takeNextId(database, counter, id), TableResult::Done);
+    EXPECT_EQ(id, 1151);
+    EXPECT_EQ(counters.takeNextId(database, counter, id, 0), TableResult::NotFound);
+    EXPECT_EQ(counters.takeNextId(database, counter, id, std::numeric_limits<int>::max() - 1150), TableResult::NotFound);
+    EXPECT_EQ(counters.takeNextId(database, counter, id, std::numeric_limits<int>::max() - 1151), TableResult::Done);
+    EXPECT_EQ(id, 1152);
+    EXPECT_EQ(counters.takeNextId(database, counter, id), TableResult::NotFound) << "the last integer is taken";
+}
+
 TEST(IdCounters, SessionsTakingIdsAtOnceNeverGetTheSameOne)
 {
     IdCounterTable counters;

@@ -221,6 +221,40 @@ TEST_F(SessionSecurity, PreparingOrDescribingAProvidersTextNeedsTheRightToRunIt)
         << "a macro is checked before the text is prepared";
 }
 
+// Rows of a provider executed in one call: the provider's right is needed, a
+// password is not set that way, and a row the database refuses leaves none of
+// the call's rows behind.
+TEST_F(SessionSecurity, RowsExecutedInOneCallNeedTheRightAndAreStoredAllOrNone)
+{
+    const auto rows = [](std::initializer_list<std::pair<int, const char *>> items) {
+        DataPacket packet;
+        packet.fields = {FieldDef{.name = QStringLiteral("id"), .type = TFieldType::Integer},
+                         FieldDef{.name = QStringLiteral("name"), .type = TFieldType::String, .size = 40}};
+        for (const auto &[id, name] : items)
+            packet.rows.append({id, QString::fromLatin1(name)});
+        return QVariant::fromValue(packet);
+    };
+    const auto executeRows = [](const QString &provider, const QVariant &packet) {
+        return QVariantList{provider, QVariant::fromValue(TParams()), packet};
+    };
+    const QVariant three = rows({{7401, "one of three rows"}, {7402, "two of three rows"}, {7403, "three of three rows"}});
+    EXPECT_EQ(viewer()->refusal(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pTestItems_Ins"), three)),
+              ErrorCategory::AccessDenied);
+    auto a = admin();
+    EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pUsers_SetPass"), three)),
+              ErrorCategory::BadArguments);
+    EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"),
+                         executeRows(QStringLiteral("pTestItems_Ins"),
+                                     rows({{7404, "a row stored first"}, {7405, "a row after it"}, {7404, "a row of its id again"}}))),
+              ErrorCategory::UniqueKey);
+    for (const int id : {7401, 7404, 7405})
+        EXPECT_FALSE(hasItem(*a, id)) << id;
+
+    a->call(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pTestItems_Ins"), three));
+    for (const int id : {7401, 7402, 7403})
+        EXPECT_TRUE(hasItem(*a, id)) << id;
+}
+
 TEST_F(SessionSecurity, AnEmptyPasswordFromThisComputerOpensNothingButTheSettingOfOne)
 {
     auto c = client();

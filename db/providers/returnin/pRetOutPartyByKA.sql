@@ -5,7 +5,8 @@
 -- position, posid the batch), with the amount issued from that batch, the
 -- outgoing document and the document that brought the batch in. m narrows the
 -- rows by goods (mats.matid). The batch's price is a purchase price: withheld
--- from users without the right to see prices.
+-- from users without the right to see prices. The rows come in no order: the
+-- client sorts them.
 select 1 as matimg, mats.matid, mats.name as matname, t.amount, ms.shortname as msrname,
        d.wid as widout, wh.name as whnameout, w.num as docnumout, w.ondate as ondateout,
        d.price as priceout, coalesce(d.currid, w.currid) as currid, cout.shortname as currnameout,
@@ -29,4 +30,3 @@ left join waybilllist bw on bw.wbillid = b.wbillid
 left join currency cin on cin.currid = coalesce(b.currid, bw.currid)
 where w.kaid = :kaid and w.wtype = -1 and w.checked = 1 and w.deleted = 0
   and w.ondate between :fromdate and :todate %m
-order by mats.name, w.ondate, d.posid, t.posid

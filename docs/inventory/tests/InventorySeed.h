@@ -15,6 +15,7 @@ constexpr int Bolt = 2;
 constexpr int Screw = 3;
 constexpr int Hardware = 5;
 constexpr int MainStore = 1;
+constexpr int SecondStore = 2;
 constexpr int Supplier = 20;
 constexpr int Chairman = 30;
 constexpr int Member = 31;
@@ -34,6 +35,7 @@ inline SeedBuilder inventorySeed()
     seed.goods(Nut, "Nut", Hardware);
     seed.goods(Bolt, "Bolt", Hardware);
     seed.goods(Screw, "Screw", Hardware);
+    seed.warehouse(SecondStore, "Second store");
     seed.supplier(Supplier, "Supplier");
     seed.employee(Chairman, "Chairwoman");
     seed.employee(Member, "Member");

@@ -683,6 +683,145 @@ TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
          QStringList{dialog->edNum1->text(), store, QStringLiteral("Nut"), QStringLiteral("Chairwoman")} + totals)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Year end"))) << "the journal prints what is stored";
+// ---- the positions written in one go ---------------------------------------------------------
+
+class InventoryRowsTest : public InventoryTest
+{
+protected:
+    // A new inventory of the main store written in the open transaction; its id.
+    int newInventory(const QString &number)
+    {
+        const int id = GetMaxID(own(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+        ExecuteProvider(own(), QStringLiteral("pWaybill_Ins"),
+                        {{QStringLiteral("wbillid"), id},
+                         {QStringLiteral("num"), number},
+                         {QStringLiteral("ondate"), WorkDay},
+                         {QStringLiteral("checked"), 0},
+                         {QStringLiteral("wtype"), 7},
+                         {QStringLiteral("deleted"), 0},
+                         {QStringLiteral("summall"), 0}});
+        ExecuteProvider(own(), QStringLiteral("pWayBillMove_Ins"),
+                        {{QStringLiteral("wbillid"), id}, {QStringLiteral("sourcewid"), MainStore}});
+        return id;
+    }
+    static constexpr qsizetype PositionColumns = 6;
+    // Positions of goods at warehouses, each of a book amount of 2 counted as
+    // 1.0001, under fresh ids, numbered from 1.
+    DataPacket positions(const QList<std::pair<int, int>> &goodsAtWarehouses)
+    {
+        const auto field = [](const char *name, TFieldType type) {
+            return FieldDef{.name = QString::fromLatin1(name), .type = type};
+        };
+        DataPacket rows;
+        rows.fields = {field("posid", TFieldType::Integer),  field("matid", TFieldType::Integer),
+                       field("wid", TFieldType::Integer),    field("amount", TFieldType::Float),
+                       field("discount", TFieldType::Float), field("num", TFieldType::Integer)};
+        EXPECT_EQ(rows.fields.size(), PositionColumns);
+        const QList<int> posids = GetMaxIDs(own(), QStringLiteral("waybilldet"), QStringLiteral("posid"),
+                                            int(goodsAtWarehouses.size()));
+        for (int row = 0; row < goodsAtWarehouses.size(); ++row) {
+            const auto [matid, wid] = goodsAtWarehouses.at(row);
+            rows.rows.append({posids.at(row), matid, wid, 2.0, 1.0001, row + 1});
+        }
+        return rows;
+    }
+    void sendPositions(int id, const DataPacket &rows)
+    {
+        SendProviderRows(own(), QStringLiteral("pWaybillDet_InvIns"),
+                         {{QStringLiteral("wbillid"), id},
+                          {QStringLiteral("price"), 2},
+                          {QStringLiteral("nds"), 2},
+                          {QStringLiteral("currid"), 1},
+                          {QStringLiteral("ondate"), WorkDay}},
+                         rows);
+    }
+    int count(const QString &fromWhere) { return valueOf(QStringLiteral("select count(*) ") + fromWhere).toInt(); }
+};
+
+// More rows than one call carries: every one is stored once, in order, and
+// the amounts keep their four decimals.
+TEST_F(InventoryRowsTest, EveryPositionSentIsStoredOnce)
+{
+    TrStart(own());
+    const int id = newInventory(QStringLiteral("ROWS-1"));
+    const int total = int(providerRowsPerCall(PositionColumns)) * 2 + 1;
+    sendPositions(id, positions(QList<std::pair<int, int>>(total, {Nut, MainStore})));
+    ASSERT_TRUE(TrCommit(own(), false, false)) << own().TrLastError.toStdString();
+
+    EXPECT_EQ(count(QStringLiteral("from waybilldet where wbillid = %1").arg(id)), total);
+    EXPECT_EQ(count(QStringLiteral("from (select distinct posid from waybilldet where wbillid = %1)").arg(id)), total);
+    EXPECT_EQ(valueOf(QStringLiteral("select min(num) || '-' || max(num) || '/' || count(distinct num) from waybilldet "
+                                     "where wbillid = %1")
+                          .arg(id))
+                  .toString(),
+              QStringLiteral("1-%1/%1").arg(total));
+    EXPECT_EQ(count(QStringLiteral("from waybilldet where wbillid = %1 and discount = 1.0001 and amount = 2 and "
+                                   "price = 2 and wid = %2")
+                        .arg(id)
+                        .arg(MainStore)),
+              total);
+}
+
+// The storekeeper may count the main store only. A position the database
+// refuses, anywhere among the rows, leaves nothing of the save behind.
+TEST_F(InventoryRowsTest, ARefusedPositionRollsTheWholeSaveBack)
+{
+    constexpr int Missing = 999;
+    const struct
+    {
+        const char *name;
+        QList<std::pair<int, int>> goodsAtWarehouses;
+    } cases[]{
+        {"a store not open to him, in the middle", {{Nut, MainStore}, {Bolt, SecondStore}, {Screw, MainStore}}},
+        {"a store not open to him, last", {{Nut, MainStore}, {Bolt, MainStore}, {Screw, SecondStore}}},
+        {"goods that do not exist", {{Nut, MainStore}, {Missing, MainStore}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("REFUSED-%1").arg(&c - cases);
+        TrStart(own());
+        const int id = newInventory(number);
+        sendPositions(id, positions(c.goodsAtWarehouses));
+        EXPECT_FALSE(TrCommit(own(), false, false));
+        EXPECT_FALSE(own().TrLastError.isEmpty());
+        EXPECT_EQ(count(QStringLiteral("from waybilllist where num = '%1'").arg(number)), 0);
+        EXPECT_EQ(count(QStringLiteral("from waybilldet where wbillid = %1").arg(id)), 0);
+        EXPECT_EQ(count(QStringLiteral("from waybillmove where wbillid = %1").arg(id)), 0);
+    }
+}
+
+// The store is closed to the storekeeper between the count and the save: the
+// save fails and the dialog keeps its new document and every row; once the
+// store is open again the retry stores everything once.
+TEST_F(InventoryRowsTest, ARetryAfterAFailedSaveStoresEverythingOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    auto dialog = editor();
+    dialog->setid(0);
+    dialog->show();
+    dialog->lcbWHouseOut->SetKeyValue(MainStore);
+    ASSERT_EQ(dialog->mdDet->recordCount(), 2);
+    typeInto(*dialog, Nut, "colRealAmount", QStringLiteral("9"));
+    const QString number = dialog->edNum1->text();
+    const std::unique_ptr<TdnSocketConnection> admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    const QString grant = QStringLiteral("useraccesswh where userid = %1 and wid = %2").arg(Clerk).arg(MainStore);
+    adminExecute(*admin, QStringLiteral("delete from ") + grant);
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->ID, 0) << "the id drawn for the failed save is not kept";
+    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_EQ(dialog->mdDet->recordCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("from waybilllist where num = '%1'").arg(number)), 0);
+
+    adminExecute(*admin, QStringLiteral("insert into useraccesswh (userid, wid) values (%1, %2)").arg(Clerk).arg(MainStore));
+    QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(count(QStringLiteral("from waybilllist where num = '%1'").arg(number)), 1);
+    // Purchase prices are not shown to him: the book prices stay 0.
+    EXPECT_EQ(storedPositions(dialog->ID), (QList<Stored>{{Nut, 10, 0, 9, 0}, {Bolt, 5.5, 0, 5.5, 0}}));
 }
 
 } // namespace
