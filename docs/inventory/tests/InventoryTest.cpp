@@ -683,6 +683,8 @@ TEST_F(InventoryTest, TheCountSheetPrintsFromTheEditorAndFromTheJournal)
          QStringList{dialog->edNum1->text(), store, QStringLiteral("Nut"), QStringLiteral("Chairwoman")} + totals)
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Year end"))) << "the journal prints what is stored";
+}
+
 // ---- the positions written in one go ---------------------------------------------------------
 
 class InventoryRowsTest : public InventoryTest
