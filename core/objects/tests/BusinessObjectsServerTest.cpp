@@ -282,7 +282,7 @@ TEST_F(BusinessObjects, AContractCarriesTheFiguresOfItsLinkedDocuments)
     EXPECT_EQ(contract.values().num, QString());
     EXPECT_EQ(contract.values().summ, Decimal());
     EXPECT_FALSE(contract.values().isexternal);
-    EXPECT_TRUE(contract.Details()->isActive()) << "the lines are read for any id";
+    EXPECT_FALSE(contract.Details()->isActive()) << "no contract: nothing is read";
     EXPECT_EQ(contract.Details()->recordCount(), 0);
     EXPECT_EQ(seen.changes, 2);
 }
