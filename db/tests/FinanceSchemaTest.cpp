@@ -289,6 +289,78 @@ TEST_F(FinanceSchemaTest, APartnerNamedOnAGoodsWaybillFormCannotBeDeleted)
     EXPECT_TRUE(errorOf(QStringLiteral("delete from kagent where kaid = 2")).contains(QStringLiteral("FOREIGN KEY")));
 }
 
+// What the payments paid of a document
+
+// One change to payments or their links, and what the database then keeps as
+// paid of waybills 5 and 6.
+struct PaidStep
+{
+    const char *what;
+    const char *sql;
+    const char *paid5;
+    const char *paid6;
+};
+
+const PaidStep paidSteps[] = {
+    {"a posted payment linked", "insert into waybillpay (wbillid, paydocid) values (5, 1)", "100", "0"},
+    {"an unposted payment linked", "insert into waybillpay (wbillid, paydocid) values (5, 2)", "100", "0"},
+    {"the unposted payment posted", "update paydoc set checked = 1 where paydocid = 2", "140", "0"},
+    {"its total changed", "update paydoc set total = 45.5 where paydocid = 2", "145.5", "0"},
+    {"its rate changed, each payment rounded to cents", "update paydoc set onvalue = 1.333 where paydocid = 2",
+     "160.65", "0"},
+    {"a change that moves no money", "update paydoc set notes = 'checked' where paydocid = 2", "160.65", "0"},
+    {"one payment linked to both waybills", "insert into waybillpay (wbillid, paydocid) values (6, 1)", "160.65",
+     "100"},
+    {"a payment put in the recycle bin", "update paydoc set deleted = 1 where paydocid = 1", "60.65", "0"},
+    {"and taken back out", "update paydoc set deleted = 0 where paydocid = 1", "160.65", "100"},
+    {"a payment unposted", "update paydoc set checked = 0 where paydocid = 1", "60.65", "0"},
+    {"and posted again", "update paydoc set checked = 1 where paydocid = 1", "160.65", "100"},
+    {"a link moved to the other waybill", "update waybillpay set wbillid = 6 where wbillid = 5 and paydocid = 2",
+     "100", "160.65"},
+    {"a link removed", "delete from waybillpay where wbillid = 5", "0", "160.65"},
+    {"a linked payment deleted", "delete from paydoc where paydocid = 2", "0", "100"},
+    {"a paid waybill deleted", "delete from waybilllist where wbillid = 6", "0", "0"},
+};
+
+class PaidFigureTest : public FinanceSchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        FinanceSchemaTest::SetUp();
+        run(QStringLiteral("insert into waybilllist (wbillid, wtype, ondate) values (5, -1, current_timestamp)"));
+        run(QStringLiteral("insert into waybilllist (wbillid, wtype, ondate) values (6, -1, current_timestamp)"));
+        insertPayment({1, 1, "2024-03-01 10:00:00", baseCurrency, mainDesk, 0, "100.00"});
+        insertPayment({2, 1, "2024-03-02 10:00:00", baseCurrency, mainDesk, 0, "40.00", 0});
+    }
+
+    // The kept figure, as the journals read it.
+    Decimal keptPaid(int wbillid)
+    {
+        return asMoney(value(QStringLiteral("select summpay from waybillpaid where wbillid = %1").arg(wbillid)));
+    }
+
+    // The figure worked out from the payments.
+    Decimal rawPaid(int wbillid)
+    {
+        return asMoney(value(QStringLiteral("select summpay from v_waybill_paid where wbillid = %1").arg(wbillid)));
+    }
+};
+
+TEST_F(PaidFigureTest, KeptFigureFollowsEveryChangeOfPaymentsAndLinks)
+{
+    for (const PaidStep &step : paidSteps) {
+        SCOPED_TRACE(step.what);
+        run(QString::fromLatin1(step.sql));
+        EXPECT_EQ(keptPaid(5), money(QString::fromLatin1(step.paid5)));
+        EXPECT_EQ(keptPaid(6), money(QString::fromLatin1(step.paid6)));
+        EXPECT_EQ(keptPaid(5), rawPaid(5));
+        EXPECT_EQ(keptPaid(6), rawPaid(6));
+    }
+    EXPECT_EQ(number(QStringLiteral("select count(*) from waybillpaid where summpay = 0")), 0)
+        << "documents paid nothing keep no row";
+}
+
 // Defaults of the printed forms
 
 class SingleRowDefaultsTest : public FinanceSchemaTest, public ::testing::WithParamInterface<const char *>

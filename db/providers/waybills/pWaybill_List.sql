@@ -7,17 +7,19 @@
 -- that journal, and only documents whose goods lie in warehouses open to him.
 -- Read in the order of ix_waybilllist_wtype_ondate_id, so the wide rows are
 -- never sorted; the partner is compared as "kaid + 0" because a usable partner
--- index makes Firebird give that order up for a sort.
+-- index makes Firebird give that order up for a sort. What was paid is the kept
+-- figure, and the checks are written out here, so that no row calls a function.
 select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
        w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
        coalesce(w.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
        ka.phone as kaphone, p.name as personname, ka.address, ka.city, ka.district, ka.country, ka.postindex,
-       ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, fn_doc_paid(w.wbillid) as summpay, w.notes,
+       ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, coalesce(wpd.summpay, 0) as summpay, w.notes,
        w.docid, w.summincurr, w.entid
 from waybilllist w
 left join kagent ka on ka.kaid = w.kaid
 left join kagent p on p.kaid = w.personid
 left join currency c on c.currid = w.currid
+left join waybillpaid wpd on wpd.wbillid = w.wbillid
 where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
   and coalesce(w.deleted, 0) = 0
   and (cast(:in_kaid as integer) = 0 or w.kaid + 0 = :in_kaid)
@@ -27,6 +29,9 @@ where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
        or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
                   where ua.userid = :session_userid and ua.canview = 1
                     and f.classname = fn_doc_class(:in_wtype)))
-  and fn_doc_wh_open(:session_userid, w.wbillid) = 1
-  and (cast(:shownullbalance as integer) = 1 or w.summall <> fn_doc_paid(w.wbillid))
+  and (cast(:session_userid as integer) = 0
+       or not exists (select 1 from waybilldet g
+                      where g.wbillid = w.wbillid and g.wid is not null
+                        and not exists (select 1 from useraccesswh a where a.userid = :session_userid and a.wid = g.wid)))
+  and (cast(:shownullbalance as integer) = 1 or w.summall <> coalesce(wpd.summpay, 0))
 order by w.wtype, w.ondate, w.wbillid
