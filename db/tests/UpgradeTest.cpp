@@ -26,6 +26,8 @@ const QString EarlyBuildsVersion = QStringLiteral("3.0.0");
 const QString HistoryEndVersion = QStringLiteral("3.0.6");
 // The last schema that kept a partner's start balance only from its first change.
 const QString StartBalanceOnChangeVersion = QStringLiteral("3.0.23");
+// The last schema that worked out what a document's payments paid on every read.
+const QString PaidNotKeptVersion = QStringLiteral("3.0.34");
 
 // What the comparison reads of a schema, one line an object, by name and
 // definition: names the database gives by itself (RDB$..., INTEG_...) and ids
@@ -223,6 +225,8 @@ protected:
                                         QStringLiteral(VT_OLDEST_DATABASE));
         StartBalances = server->addDatabase(QStringLiteral("startbalances.gdb"), QStringLiteral("Start balances not kept"),
                                             QStringLiteral(VT_OLDEST_DATABASE));
+        PaidFigures = server->addDatabase(QStringLiteral("paidfigures.gdb"), QStringLiteral("Paid figures not kept"),
+                                          QStringLiteral(VT_OLDEST_DATABASE));
         TooOld = server->addDatabase(QStringLiteral("tooold.gdb"), QStringLiteral("Before stock kept per batch"),
                                      databaseBeforeBatches());
         server->start();
@@ -384,6 +388,7 @@ protected:
     static inline int Oldest = 0;
     static inline int LastBuild = 0;
     static inline int StartBalances = 0;
+    static inline int PaidFigures = 0;
     static inline int TooOld = 0;
 };
 
@@ -470,6 +475,36 @@ TEST_F(DatabaseUpgrade, StartBalancesMissingFromTheKeptBalancesAreWorkedOutAgain
                          at.saldo)
             << at.kaid << " at " << at.ondate;
     }
+}
+
+// Documents paid before the paid figure was kept have it once the database is
+// upgraded: each as its posted payments say, and none for the others.
+TEST_F(DatabaseUpgrade, PaidFiguresOfStoredDocumentsAreWorkedOut)
+{
+    auto c = admin(PaidFigures);
+    upgrade(*c, PaidNotKeptVersion);
+    script(*c, QStringLiteral(
+                   "insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1);"
+                   "insert into waybilllist (wbillid, wtype, ondate) values (9101, -1, '2024-03-01');"
+                   "insert into waybilllist (wbillid, wtype, ondate) values (9102, -1, '2024-03-01');"
+                   "insert into waybilllist (wbillid, wtype, ondate) values (9103, 1, '2024-03-01');"
+                   "insert into paydoc (paydocid, doctype, ondate, ptypeid, currid, onvalue, total, checked, deleted) "
+                   "  values (9201, 1, '2024-03-02', 1, 1, 1, 100, 1, 0);"
+                   "insert into paydoc (paydocid, doctype, ondate, ptypeid, currid, onvalue, total, checked, deleted) "
+                   "  values (9202, 1, '2024-03-03', 1, 1, 1.333, 45.5, 1, 0);"
+                   "insert into paydoc (paydocid, doctype, ondate, ptypeid, currid, onvalue, total, checked, deleted) "
+                   "  values (9203, 1, '2024-03-04', 1, 1, 1, 30, 0, 0);"
+                   "insert into waybillpay (wbillid, paydocid) values (9101, 9201);"
+                   "insert into waybillpay (wbillid, paydocid) values (9101, 9202);"
+                   "insert into waybillpay (wbillid, paydocid) values (9102, 9203)"));
+
+    upgrade(*c, ProgramVersion);
+
+    const DataPacket kept = select(*c, QStringLiteral("select wbillid, cast(summpay as double precision) "
+                                                      "from waybillpaid order by wbillid"));
+    ASSERT_EQ(kept.rows.size(), 1) << "only the document its posted payments paid keeps a figure";
+    EXPECT_EQ(kept.rows[0][0].toInt(), 9101);
+    EXPECT_DOUBLE_EQ(kept.rows[0][1].toDouble(), 160.65);
 }
 
 TEST_F(DatabaseUpgrade, ADatabaseMadeBeforeStockWasKeptPerBatchIsRefusedUnchanged)
