@@ -6,8 +6,10 @@
 -- their posted payments paid, in the base currency. Only for a user who may view
 -- that journal, and only documents whose goods lie in warehouses open to him.
 -- Read in the order of ix_waybilllist_wtype_ondate_id, so the wide rows are
--- never sorted; the partner is compared as "kaid + 0" because a usable partner
--- index makes Firebird give that order up for a sort. What was paid is the kept
+-- never sorted: the plan names it, since without index statistics Firebird
+-- takes the date index and sorts every row it read, and the partner is
+-- compared as "kaid + 0" because a usable partner index makes it give that
+-- order up as well. What was paid is the kept
 -- figure, and the checks are written out here, so that no row calls a function.
 select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
        w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
@@ -34,4 +36,7 @@ where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
                       where g.wbillid = w.wbillid and g.wid is not null
                         and not exists (select 1 from useraccesswh a where a.userid = :session_userid and a.wid = g.wid)))
   and (cast(:shownullbalance as integer) = 1 or w.summall <> coalesce(wpd.summpay, 0))
+plan join (join (join (join (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id),
+                            ka index (pk_kagent)), p index (pk_kagent)), c index (pk_currency)),
+           wpd index (pk_waybillpaid))
 order by w.wtype, w.ondate, w.wbillid
