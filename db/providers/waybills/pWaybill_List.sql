@@ -9,8 +9,7 @@
 -- never sorted: the plan names it, since without index statistics Firebird
 -- takes the date index and sorts every row it read, and the partner is
 -- compared as "kaid + 0" because a usable partner index makes it give that
--- order up as well. What was paid is the kept
--- figure, and the checks are written out here, so that no row calls a function.
+-- order up as well. What was paid is the figure the database keeps.
 select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
        w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
        coalesce(w.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
@@ -31,10 +30,7 @@ where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
        or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
                   where ua.userid = :session_userid and ua.canview = 1
                     and f.classname = fn_doc_class(:in_wtype)))
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from waybilldet g
-                      where g.wbillid = w.wbillid and g.wid is not null
-                        and not exists (select 1 from useraccesswh a where a.userid = :session_userid and a.wid = g.wid)))
+  and (cast(:session_userid as integer) = 0 or fn_doc_wh_open(:session_userid, w.wbillid) = 1)
   and (cast(:shownullbalance as integer) = 1 or w.summall <> coalesce(wpd.summpay, 0))
 plan join (join (join (join (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id),
                             ka index (pk_kagent)), p index (pk_kagent)), c index (pk_currency)),
