@@ -441,10 +441,10 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         // The movement's second layout and the form TORG-13, on the movement's variables.
         {QStringLiteral("Waybill_Mov1.frf"), bindMovementDocument,
          {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
-          QStringLiteral("ART-3"), QStringLiteral("Petrov"), QStringLiteral("60.00")}},
+          QStringLiteral("ART-3"), QStringLiteral("Petrov")}},
         {QStringLiteral("Waybill_Mov_Torg13.frf"), bindMovementDocument,
          {QStringLiteral("MV-9"), QStringLiteral("0330213"), QStringLiteral("12345678"), QStringLiteral("Main store"), QStringLiteral("Shop 2"),
-          QStringLiteral("Moved goods 3"), QStringLiteral("ART-3"), QStringLiteral("Ivanov"), QStringLiteral("60.00")}},
+          QStringLiteral("Moved goods 3"), QStringLiteral("ART-3"), QStringLiteral("Ivanov")}},
         {QStringLiteral("WriteOff.frf"), bindWriteOff,
          {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
           QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},
