@@ -124,8 +124,8 @@ struct PriceTypeCase
 {
     const char *what;
     int priceType;
-    QStringList shown;     // each goods' price and sum, and the total
-    QStringList notShown;  // the stored prices
+    QStringList shown;     // each goods' price and sum, the total and its words
+    QStringList notShown;  // the stored total and its words
 };
 
 void PrintTo(const PriceTypeCase &c, std::ostream *out)
@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         PriceTypeCase{"retail",
                       Retail,
                       {QStringLiteral("3.60"), QStringLiteral("10.80"), QStringLiteral("7.50"), QStringLiteral("15.00"),
-                       QStringLiteral("25.80")},
-                      {QStringLiteral("16.00")}},
+                       QStringLiteral("25.80"), QStringLiteral("twenty-five 80")},
+                      {QStringLiteral("16.00"), QStringLiteral("sixteen")}},
         // Nuts 2.00 * 1.1 * 1.2 = 2.64, three 7.92; bolts 5.50, two 11.00.
         PriceTypeCase{"wholesale",
                       Wholesale,
                       {QStringLiteral("2.64"), QStringLiteral("7.92"), QStringLiteral("5.50"), QStringLiteral("11.00"),
-                       QStringLiteral("18.92")},
-                      {QStringLiteral("16.00")}}));
+                       QStringLiteral("18.92"), QStringLiteral("eighteen 92")},
+                      {QStringLiteral("16.00"), QStringLiteral("sixteen")}}));
 
 class LeavingTheDialog : public MovementPrintTest, public ::testing::WithParamInterface<const char *>
 {
