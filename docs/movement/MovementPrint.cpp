@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/ReportFiles.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString ReportTemplate = QStringLiteral("Waybill_Mov.frf");
-
 // The name in `field` of the first row `provider` answers for `key`; empty without one.
 QString nameOf(TdnSocketConnection &connection, const QString &provider, const QString &param, const QVariant &key,
                QStringView field = u"name")
@@ -26,7 +25,27 @@ QString nameOf(TdnSocketConnection &connection, const QString &provider, const Q
     return rows->isEmpty() ? QString() : rows->fieldByName(field)->asString();
 }
 
+// The current position's sum at its price, in cents.
+double positionSum(const TDataSet &positions)
+{
+    return RoundToDigits(-2, positions.fieldByName(u"price")->asFloat() * positions.fieldByName(u"amount")->asFloat());
+}
+
 } // namespace
+
+QString MovementTemplate(MovementLayout layout)
+{
+    switch (layout) {
+    case MovementLayout::Second:
+        return QStringLiteral("Waybill_Mov1.frf");
+    case MovementLayout::Torg13:
+        return QStringLiteral("Waybill_Mov_Torg13.frf");
+    case MovementLayout::Movement:
+    case MovementLayout::ByPriceType:
+        break;
+    }
+    return QStringLiteral("Waybill_Mov.frf");
+}
 
 MovementPrint::MovementPrint(const DocModel &doc, const MovementPrintHeader &h)
 {
@@ -58,7 +77,7 @@ std::optional<QVariant> MovementPrint::value(const QString &name) const
         if (lower == u"posprice")
             return price;
         if (lower == u"possumnds")
-            return RoundToDigits(-2, price * mdReport.fieldByName(u"amount")->asFloat());
+            return positionSum(mdReport);
     }
     return HeaderValue(m_headerValues, lower);
 }
@@ -69,16 +88,39 @@ void MovementPrint::bind(report::Report &report)
     report.setValueCallback([this](const QString &name) { return value(name); });
 }
 
-bool MovementPrint::Print(bool showIt)
+void MovementPrint::RepriceByPriceType(TdnSocketConnection &connection, int ptypeid, const QDate &ondate)
+{
+    double total = 0;
+    for (mdReport.first(); !mdReport.eof(); mdReport.next()) {
+        const double onvalue = mdReport.fieldByName(u"onvalue")->asFloat();
+        bool withVAT = false;
+        double price = GetDefPriceOut(connection, mdReport.fieldByName(u"matid")->asInteger(), ptypeid,
+                                      mdReport.fieldByName(u"price")->asFloat(), ondate, onvalue, withVAT, 0)
+                       * onvalue;
+        if (!withVAT)
+            price = RoundToDigits(-6, AddPercent(price, mdReport.fieldByName(u"nds")->asFloat()));
+        mdReport.edit();
+        mdReport.fieldByName(u"price")->setValue(price);
+        mdReport.fieldByName(u"onvalue")->setValue(1.0);
+        mdReport.post();
+        total += positionSum(mdReport);
+    }
+    mdReport.first();
+    // The sum in words is that of the prices printed.
+    m_headerValues.insert(QStringLiteral("sumall"), total);
+}
+
+bool MovementPrint::Print(const QString &templateName, bool showIt)
 {
     if (mdReport.isEmpty())
         return false;
     report::Report report;
     bind(report);
-    return ShowRep(report, ReportTemplate, showIt, true);
+    return ShowRep(report, templateName, showIt, true);
 }
 
-bool PrintStoredMovement(TdnSocketConnection &connection, int wbillid, bool showIt)
+bool PrintStoredMovement(TdnSocketConnection &connection, int wbillid, MovementLayout layout,
+                         const PriceTypeChoice &choosePriceType, bool showIt)
 {
     const ProviderParams document{{QStringLiteral("wbillid"), wbillid}};
     const auto stored = OpenProvider(connection, QStringLiteral("pWaybill_Get"), document);
@@ -101,5 +143,12 @@ bool PrintStoredMovement(TdnSocketConnection &connection, int wbillid, bool show
         .reason = stored->fieldByName(u"reason")->asString(),
         .sumall = doc.GetSummAll().SummAll,
     };
-    return MovementPrint(doc, header).Print(showIt);
+    MovementPrint print(doc, header);
+    if (layout == MovementLayout::ByPriceType) {
+        const std::optional<int> priceType = choosePriceType ? choosePriceType() : std::nullopt;
+        if (!priceType)
+            return false;
+        print.RepriceByPriceType(connection, *priceType, header.docdate);
+    }
+    return print.Print(MovementTemplate(layout), showIt);
 }

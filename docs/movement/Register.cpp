@@ -6,6 +6,7 @@
 #include "core/session/FrameKinds.h"
 #include "docs/movement/EditWaybillMov.h"
 #include "docs/movement/MovementPrint.h"
+#include "docs/movement/WBMovSetPT.h"
 #include "docs/movement/WaybillMov.h"
 #include "kit/forms/FormRegistry.h"
 
@@ -13,12 +14,17 @@ namespace {
 
 constexpr int MovementForm = 2;
 
-// Only the movement itself is shipped of the movement's printed forms.
+// The movement on the layout of sub-mode p1; other sub-modes print nothing.
 void printMovement(const DocumentPrintRequest &request)
 {
+    const int layout = int(request.p1);
+    if (layout < int(MovementLayout::Movement) || layout > int(MovementLayout::Torg13))
+        return;
     try {
-        if (request.p1 != 0 || !PrintStoredMovement(ClientSession::current().connection(), request.id))
-            ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
+        TdnSocketConnection &connection = ClientSession::current().connection();
+        PrintStoredMovement(connection, request.id, MovementLayout(layout), [&connection] {
+            return ChooseMovementPriceType(connection, QDateTime::currentDateTime());
+        });
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -33,5 +39,6 @@ void RegisterMovementForms(FormRegistry &forms)
     journal.captionKey = QStringLiteral("TitleWaybillMov");
     forms.add(journal);
     forms.add(FormInfo::of<TfrmEditWaybillMov>(QStringLiteral("TfrmEditWaybillMov")));
+    forms.add(FormInfo::of<TfrmWBMovSetPT>(QStringLiteral("TfrmWBMovSetPT")));
     SetKindPrinter(MovementForm, printMovement);
 }

@@ -190,12 +190,10 @@ void TfmWaybillMov::UpdateActionList()
     for (QAction *editing : {aNew, aProperties, aPatternInsert})
         EnableFormCommand(*editing, editing->isEnabled(), Editor);
     const bool selected = aPrint->isEnabled();
-    aWBMovPrint->setEnabled(selected && HasDocumentPrinter());
-    aWBMovPrint->setToolTip(HasDocumentPrinter() ? QString() : DocumentPrinterMissingText());
-    // Layouts whose printed form this build does not have yet.
-    for (QAction *print : {aWBMovPrintW, aWBMovPrintPT}) {
-        print->setEnabled(false);
-        print->setToolTip(waybillText("FormNotInBuild"));
+    const bool printable = HasKindPrinter(MovementForm);
+    for (QAction *print : {aWBMovPrint, aWBMovPrintW, aWBMovPrintPT}) {
+        print->setEnabled(selected && printable);
+        print->setToolTip(printable ? QString() : DocumentPrinterMissingText());
     }
 }
 

@@ -266,15 +266,18 @@ void bindMovementDocument(report::Report &report, QObject &owner, Values &values
 {
     QList<QVariantList> positions;
     for (int i = 1; i <= 3; ++i)
-        positions << QVariantList{QStringLiteral("Moved goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0};
+        positions << QVariantList{QStringLiteral("Moved goods %1").arg(i), QStringLiteral("kg"), double(i), 10.0,
+                                  QStringLiteral("ART-%1").arg(i), 20.0};
     TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
                                        {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("msrname"), TFieldType::String},
-                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float}},
+                                        {QStringLiteral("amount"), TFieldType::Float}, {QStringLiteral("price"), TFieldType::Float},
+                                        {QStringLiteral("artikul"), TFieldType::String}, {QStringLiteral("nds"), TFieldType::Float}},
                                        positions);
     report.setMainDataSet(mdReport);
     values = {{QStringLiteral("docnum"), QStringLiteral("MV-9")}, {QStringLiteral("docdate"), QDate(2024, 6, 1)},
               {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
-              {QStringLiteral("entphone"), QString()}, {QStringLiteral("whouseout"), QStringLiteral("Main store")},
+              {QStringLiteral("entphone"), QString()}, {QStringLiteral("entinn"), QStringLiteral("1234567890")},
+              {QStringLiteral("entokpo"), QStringLiteral("12345678")}, {QStringLiteral("whouseout"), QStringLiteral("Main store")},
               {QStringLiteral("whousein"), QStringLiteral("Shop 2")}, {QStringLiteral("personout"), QStringLiteral("Ivanov")},
               {QStringLiteral("personin"), QStringLiteral("Petrov")}, {QStringLiteral("reason"), QString()},
               {QStringLiteral("propis"), QStringLiteral("sixty")}, {QStringLiteral("matdisplayformat"), QStringLiteral(",0.###")},
@@ -435,6 +438,13 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("Waybill_Mov.frf"), bindMovementDocument,
          {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
           QStringLiteral("Sum: words for 60")}},
+        // The movement's second layout and the form TORG-13, on the movement's variables.
+        {QStringLiteral("Waybill_Mov1.frf"), bindMovementDocument,
+         {QStringLiteral("MV-9"), QStringLiteral("Main store"), QStringLiteral("Shop 2"), QStringLiteral("Moved goods 3"),
+          QStringLiteral("ART-3"), QStringLiteral("Petrov")}},
+        {QStringLiteral("Waybill_Mov_Torg13.frf"), bindMovementDocument,
+         {QStringLiteral("MV-9"), QStringLiteral("0330213"), QStringLiteral("12345678"), QStringLiteral("Main store"), QStringLiteral("Shop 2"),
+          QStringLiteral("Moved goods 3"), QStringLiteral("ART-3"), QStringLiteral("Ivanov")}},
         {QStringLiteral("WriteOff.frf"), bindWriteOff,
          {QStringLiteral("WO-7"), QStringLiteral("Cold store"), QStringLiteral("Written-off goods 2"), QStringLiteral("Koval"),
           QStringLiteral("Melnyk"), QStringLiteral("fifteen")}},

@@ -17,6 +17,7 @@
 #include "docs/movement/EditWaybillMov.h"
 #include "docs/movement/Register.h"
 #include "docs/movement/WaybillMov.h"
+#include "docs/print/tests/PrintedPages.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -150,6 +151,28 @@ TEST_F(MovementJournal, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrent
               (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWaybillMov"), Posted}));
     EXPECT_LE(list->cbChecked->width(), list->cbChecked->sizeHint().width());
     EXPECT_GT(list->cbChecked->x(), list->width() / 2);
+}
+
+// The submenu's print commands print the current movement each on its own form.
+TEST_F(MovementJournal, ThePrintCommandsPrintTheCurrentMovementOnTheirForms)
+{
+    const EnglishPdfPrints prints;
+    standOn(Unposted);
+    list->UpdateActionList();
+    EXPECT_EQ(list->tbPrint->actions(), (QList<QAction *>{list->aWBMovPrint, list->aWBMovPrintW, list->aWBMovPrintPT}));
+    const std::pair<QAction *, const char *> commands[] = {
+        {list->aWBMovPrint, "Goods movement No. MV-10"},
+        {list->aWBMovPrintW, "Goods movement waybill No. MV-10"},
+    };
+    for (const auto &[command, title] : commands) {
+        ASSERT_TRUE(command->isEnabled()) << title;
+        command->trigger();
+        const QString text = prints.takeText();
+        EXPECT_TRUE(text.contains(QLatin1StringView(title))) << title << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Far store")) << title;
+    }
+    EXPECT_TRUE(list->aWBMovPrintPT->isEnabled());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(MovementJournal, TheStatusFilterListsPostedOrUnpostedMovementsOnly)

@@ -1,10 +1,12 @@
 // Shows the movement journal over a test server with the journal tests'
 // movements, for a person to look at, on its information page; with the
-// argument "editor" the movement editor on the unposted movement. Built, not
-// run by the tests.
+// argument "editor" the movement editor on the unposted movement, with
+// "pricetype" the price type dialog of a movement's print. Built, not run by
+// the tests.
 
 #include "docs/movement/EditWaybillMov.h"
 #include "docs/movement/Register.h"
+#include "docs/movement/WBMovSetPT.h"
 #include "docs/movement/WaybillMov.h"
 #include "docs/movement/tests/MovementSeed.h"
 #include "kit/forms/FormRegistry.h"
@@ -17,7 +19,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    LookSession look(movement::movementSeed());
+    LookSession look(movement::movementPrintSeed());
     if (!look.isLoggedIn())
         return 1;
     RegisterMovementForms(Forms());
@@ -26,6 +28,12 @@ int main(int argc, char **argv)
         editor.SetParentName(QStringLiteral("fmWaybill"));
         editor.setid(movement::Unposted);
         editor.show();
+        return QApplication::exec();
+    }
+    if (app.arguments().value(1) == u"pricetype") {
+        TfrmWBMovSetPT dialog;
+        dialog.OpenPriceTypes();
+        dialog.show();
         return QApplication::exec();
     }
     TfmWaybillMov list;

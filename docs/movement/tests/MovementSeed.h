@@ -60,4 +60,27 @@ inline SeedBuilder movementSeed()
     return seed;
 }
 
+constexpr int Bolt = 2;
+constexpr int Printed = 14;
+// Retail is the default price type: 50 % over the base price; wholesale 10 %.
+constexpr int Retail = 1;
+constexpr int Wholesale = 2;
+
+// The journal tests' movements and one more to print: three nuts at 2.00
+// with 20 % VAT and two bolts at 5.00 without VAT, from the main warehouse to
+// the far store.
+inline SeedBuilder movementPrintSeed()
+{
+    SeedBuilder seed = movementSeed();
+    seed.goods(Bolt, "Bolt").with("artikul", "B-40");
+    seed.priceType(Retail, "Retail", 50).with("def", 1);
+    seed.priceType(Wholesale, "Wholesale", 10);
+    seed.waybill(Printed, SeedBuilder::Movement, "2024-03-14 10:00", Keeper)
+        .with({{"num", "MV-14"}, {"checked", 0}, {"personid", Driver}, {"reason", "Shop opening"}, {"summall", 16}});
+    seed.movementWarehouses(Printed, 1, FarStore);
+    seed.position(1401, Printed, Nut, 3, 2).with({{"nds", 20}, {"num", 1}});
+    seed.position(1402, Printed, Bolt, 2, 5).with({{"nds", 0}, {"num", 2}});
+    return seed;
+}
+
 } // namespace movement

@@ -20,9 +20,11 @@ namespace {
 constexpr int OutgoingWaybillKind = 0;
 constexpr int IncomingWaybillKind = 1;
 constexpr int CustomerReturnKind = 10;
+constexpr int OpeningBalanceKind = 6;
 
 const QString SpreadField = QStringLiteral("svctoprice");
 const QString ReturnInTemplate = QStringLiteral("Return_In.frf");
+const QString WBRestTemplate = QStringLiteral("Waybill_Rest.frf");
 
 struct Partner
 {
@@ -107,6 +109,8 @@ void printByKind(const DocumentPrintRequest &request)
             PrintStoredWaybillIn(connection, request.id);
         else if (request.repKind == CustomerReturnKind)
             PrintStoredReturnIn(connection, request.id);
+        else if (request.repKind == OpeningBalanceKind)
+            PrintStoredWBRest(connection, request.id);
         else
             ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
     } catch (const std::exception &e) {
@@ -164,6 +168,16 @@ bool PrintStoredReturnIn(TdnSocketConnection &connection, int wbillid, bool show
             doc.mdDet);
     };
     return printIncoming(connection, wbillid, doc, load, settings, showIt);
+}
+
+bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt)
+{
+    DocModel doc;
+    WaybillInPrintSettings settings = WaybillInPrintSettings::FromSession();
+    settings.sortField = 0;
+    settings.templateName = WBRestTemplate;
+    return printIncoming(connection, wbillid, doc, [&] { loadIncomingPositions(connection, doc, wbillid); }, settings,
+                         showIt);
 }
 
 bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)

@@ -12,12 +12,15 @@ class TdnSocketConnection;
 
 bool PrintStoredWaybillIn(TdnSocketConnection &connection, int wbillid, bool showIt = true);
 bool PrintStoredReturnIn(TdnSocketConnection &connection, int wbillid, bool showIt = true);
+// An opening balance, on its own form with the incoming waybill's variables,
+// its positions in their stored order.
+bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt = true);
 // `posIds`: only these positions; empty prints all.
 bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds = {},
                            bool showIt = true);
 
 // Makes these the document printer of the program (SetDocumentPrinter) on the
-// session's connection: kind 0 the outgoing waybill, 1 the incoming one, 10
-// the return from a customer. A
+// session's connection: kind 0 the outgoing waybill, 1 the incoming one, 6
+// the opening balance, 10 the return from a customer. A
 // document of another kind is not printed yet, and the user is told so.
 void InstallDocumentPrinter();

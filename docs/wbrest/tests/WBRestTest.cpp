@@ -17,6 +17,7 @@
 #include "core/objects/vtFunctionItem.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
@@ -25,6 +26,7 @@
 #include "docs/editors/EditPosition.h"
 #include "docs/model/DocPosTable.h"
 #include "docs/print/DocsList.h"
+#include "docs/print/stored/StoredDocPrint.h"
 #include "docs/print/tests/PrintedPages.h"
 #include "docs/wbrest/EditWBRest.h"
 #include "docs/wbrest/WBRest.h"
@@ -515,6 +517,26 @@ TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWareho
     EXPECT_TRUE(keys.contains(SoldRest));
     EXPECT_TRUE(keys.contains(UnusedRest));
     EXPECT_FALSE(keys.contains(StoredRest)) << "the second store is not his";
+}
+
+// The journal prints the current opening balance as it is stored, on the
+// opening balance's form through the program's document printer.
+TEST_F(WBRestTest, TheJournalPrintsTheCurrentOpeningBalanceAsStored)
+{
+    const EnglishPdfPrints prints;
+    InstallDocumentPrinter();
+    openJournal();
+    standOn(StoredRest);
+    ASSERT_TRUE(journal->aPrint->isEnabled());
+    journal->aPrint->trigger();
+    SetDocumentPrinter(nullptr);
+
+    // 4 nuts at 2 and 5 bolts at 3, in the second store.
+    const QString text = prints.takeText();
+    for (const char *shown : {"R-3", "10.03.2024", "Start of work", "Nut", "Bolt", "Second store", "8.00", "15.00", "23.00"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(shown))) << shown << " not in\n" << text.toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    EXPECT_FALSE(PrintStoredWBRest(own(), Sale, false)) << "an outgoing waybill is no opening balance";
 }
 
 // The main window's history as the shell keeps it.
