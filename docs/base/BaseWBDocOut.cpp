@@ -65,7 +65,6 @@ QString common(const char *key)
 
 constexpr int ReasonRow = 98;
 constexpr int NotesRow = 100;
-constexpr int ArrivalTurn = 1;
 // WBOutDefAction: the add command picks in the stock view.
 constexpr int AddFromStock = 2;
 const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
@@ -897,8 +896,7 @@ void TfrmBaseWBDocOut::WritePositions(int wbillid, const QHash<int, int> &ids)
     properties.send(Connection());
 }
 
-void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate,
-                                  std::optional<int> arrivalWid)
+void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate)
 {
     using WaybillSaveSteps::providerColumn;
     const int amountDigits = Profile().MatPrecision;
@@ -908,10 +906,7 @@ void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, cons
                    providerColumn(u"turntype", TFieldType::Integer), providerColumn(u"amount", TFieldType::Float)};
     for (const BatchTurn &turn : BatchTurnTable::readAll(Doc.mdWMatTurn)) {
         const int sourceid = ids.value(turn.sourceid, turn.sourceid);
-        const double amount = RoundToDigits(amountDigits, turn.amount);
-        rows.rows.append({turn.posid, sourceid, turn.matid, turn.wid, turnType, amount});
-        if (arrivalWid)
-            rows.rows.append({sourceid, sourceid, turn.matid, *arrivalWid, ArrivalTurn, amount});
+        rows.rows.append({turn.posid, sourceid, turn.matid, turn.wid, turnType, RoundToDigits(amountDigits, turn.amount)});
     }
     if (!rows.rows.isEmpty())
         SendProviderRows(Connection(), QStringLiteral("pWMatTurnOut_Ins"), {{QStringLiteral("ondate"), ondate}}, rows);

@@ -478,8 +478,10 @@ void TfrmEditWaybillMov::save()
             DeleteTurns(values.ID);
         if (rewrite)
             WritePositions(values.ID, ids);
-        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate,
-                   posted ? std::optional<int>(values.destWid) : std::nullopt);
+        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate);
+        // Each position of a posted movement becomes a batch at the destination, in one statement.
+        if (posted)
+            SendProvider(Connection(), QStringLiteral("pWayBillMove_Arrive"), {{QStringLiteral("wbillid"), values.ID}});
     });
     ID = values.ID;
     DefNum = values.defnum;
