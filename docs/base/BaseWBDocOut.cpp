@@ -906,7 +906,8 @@ void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, cons
                    providerColumn(u"turntype", TFieldType::Integer), providerColumn(u"amount", TFieldType::Float)};
     for (const BatchTurn &turn : BatchTurnTable::readAll(Doc.mdWMatTurn)) {
         const int sourceid = ids.value(turn.sourceid, turn.sourceid);
-        rows.rows.append({turn.posid, sourceid, turn.matid, turn.wid, turnType, RoundToDigits(amountDigits, turn.amount)});
+        rows.rows.append(
+            {turn.posid, sourceid, turn.matid, turn.wid, turnType, RoundToDigits(amountDigits, turn.amount)});
     }
     if (!rows.rows.isEmpty())
         SendProviderRows(Connection(), QStringLiteral("pWMatTurnOut_Ins"), {{QStringLiteral("ondate"), ondate}}, rows);

@@ -232,8 +232,8 @@ TEST_F(DocProviders, LookupsAnswerWhatTheEditorsRelyOn)
 TEST_F(DocProviders, TheArrivalsAfterADateAreThoseOfTheBatchesListed)
 {
     const auto later = [this](const QString &batches, QDateTime ondate) {
-        return column(*OpenProvider(*own, QStringLiteral("pWaybill_TurnDateMin"), {{"ondate", ondate}, {"ids", batches}}),
-                      "posid");
+        const ProviderParams params{{"ondate", ondate}, {"ids", batches}};
+        return column(*OpenProvider(*own, QStringLiteral("pWaybill_TurnDateMin"), params), "posid");
     };
     EXPECT_EQ(later(QStringLiteral("101, 102, 103"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QList<int>{102});
     EXPECT_EQ(later(QStringLiteral("101"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{101});
@@ -302,8 +302,9 @@ TEST_F(DocProviders, AUserSeesTheWarehousesAndBatchesHeMayWorkWithOnly)
     };
     EXPECT_EQ(batches(ColdStore), QList<int>{103});
     EXPECT_EQ(batches(1), QList<int>{}) << "the main warehouse is not his";
-    const auto arrivals = OpenProvider(*clerk, QStringLiteral("pWaybill_TurnDateMin"),
-                                       {{"ondate", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}, {"ids", QStringLiteral("101, 103")}});
+    const ProviderParams params{{"ondate", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+                                {"ids", QStringLiteral("101, 103")}};
+    const auto arrivals = OpenProvider(*clerk, QStringLiteral("pWaybill_TurnDateMin"), params);
     EXPECT_EQ(column(*arrivals, "posid"), QList<int>{103}) << "arrival dates of the batches of his warehouse only";
 }
 
