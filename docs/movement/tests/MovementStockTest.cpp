@@ -382,7 +382,7 @@ TEST_F(MovementStock, ALongMovementRefusedInItsLastPacketStoresNothingAndTheRetr
     constexpr int Lines = 400;
     const double screwsBefore = remain(Screw, Main);
     Editor editor(own());
-    editor.edNum1->setText(QStringLiteral("M-6"));
+    editor.edNum1->setText(QStringLiteral("M-LONG"));
     editor.chbPosting->setChecked(true);
     for (int line = 0; line < Lines; ++line)
         editor.add(Screw, {{ScrewBatch, 0.005}});
@@ -396,7 +396,7 @@ TEST_F(MovementStock, ALongMovementRefusedInItsLastPacketStoresNothingAndTheRetr
     lastBatchBecomes(BoltBatch);
     EXPECT_FALSE(editor.press(mrOk));
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-6'")), "0");
+    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-LONG'")), "0");
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilldet where matid = %1 and amount = 0.005").arg(Screw)),
               "0");
 

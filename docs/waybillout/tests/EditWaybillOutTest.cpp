@@ -427,8 +427,8 @@ TEST_F(WaybillEditor, StockPositionsOfWhichTheServerRefusesOneAddNothingAndHoldN
 {
     ServerReservationPort otherDialog(own());
     otherDialog.Rsv_Add(NewerBatch, Nut, 1, false, -3);
-    const auto heldByTheSession = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
-    ASSERT_EQ(heldByTheSession(), 1);
+    const auto held = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
+    const int heldBefore = held();
     open(0);
     questions.clear();
     dialog->AddMats(QStringLiteral("%1,%2,%3").arg(OlderBatch).arg(NewerBatch).arg(BoltBatch));
@@ -436,14 +436,14 @@ TEST_F(WaybillEditor, StockPositionsOfWhichTheServerRefusesOneAddNothingAndHoldN
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_TRUE(batches().isEmpty());
     EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty());
-    EXPECT_EQ(heldByTheSession(), 1) << "nothing of the other batches stays claimed";
+    EXPECT_EQ(held(), heldBefore) << "nothing of the other batches stays claimed";
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.at(0).startsWith(QStringLiteral("Nut: "))) << questions.at(0).toStdString();
 
     otherDialog.dropAll();
     dialog->AddMats(QStringLiteral("%1,%2,%3").arg(OlderBatch).arg(NewerBatch).arg(BoltBatch));
     EXPECT_EQ(rows().size(), 3) << "with the stock as it looks, all three are claimed";
-    EXPECT_EQ(heldByTheSession(), 3);
+    EXPECT_EQ(held(), heldBefore - 1 + 3);
 }
 
 TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFromTheBatches)

@@ -216,22 +216,28 @@ TEST_F(EditWriteOffTest, ChosenStockBatchesOfWhichTheServerRefusesOneAddNothingA
 {
     ServerReservationPort otherDialog(own());
     otherDialog.Rsv_Add(102, Bolt, Main, false, -3);
-    const auto heldByTheSession = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
-    ASSERT_EQ(heldByTheSession(), 1);
+    const auto held = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
+    const int heldBefore = held();
     TfrmEditWriteOff &editor = open(0);
     editor.AddMats(QStringLiteral("101,102,103"));
 
     EXPECT_TRUE(positions().isEmpty());
     EXPECT_TRUE(editor.Doc.mdWMatTurn.isEmpty());
     EXPECT_TRUE(editor.mdTmpIds.rows().isEmpty());
-    EXPECT_EQ(heldByTheSession(), 1) << "nothing of the other batches stays claimed";
+    EXPECT_EQ(held(), heldBefore) << "nothing of the other batches stays claimed";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().text.startsWith(QStringLiteral("Bolt: "))) << messages.first().text.toStdString();
 
+    // Without the other dialog the nuts and washers are claimed (the bolts
+    // only when an earlier write-off left some free).
     otherDialog.dropAll();
     editor.AddMats(QStringLiteral("101,102,103"));
-    EXPECT_EQ(positions().size(), 3) << "with the stock as it looks, all three are claimed";
-    EXPECT_EQ(heldByTheSession(), 3);
+    QStringList goods;
+    for (const QString &position : positions())
+        goods << position.section(u' ', 0, 0);
+    EXPECT_TRUE(goods.contains(QString::number(Nut)) && goods.contains(QString::number(Washer)))
+        << goods.join(u',').toStdString();
+    EXPECT_EQ(held(), heldBefore - 1 + goods.size()) << "one claim for each position";
 }
 
 // The add command, set to pick in the stock view, opens it in the
