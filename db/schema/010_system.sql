@@ -11,7 +11,7 @@ create table commonparams (
   constraint ck_commonparams_chargetype check (chargetype in (0, 1))
 );
 
-insert into commonparams (ver) values ('3.0.35');
+insert into commonparams (ver) values ('3.0.36');
 
 /* Accounts that may log in. pass holds an Argon2id hash string, which the
    server makes of the password a client sends; null means no password has
@@ -84,6 +84,47 @@ begin
   if (given > last_value) then
     execute statement ('select gen_id(' || seqname || ', cast(:step as bigint)) from rdb$database')
       (step := given - last_value) into :last_value;
+end^
+
+/* The whole numbers of a list written as text ("12,7,40"), in the order
+   written, empty items left out: anything else is refused by the conversion.
+   The text is read a piece at a time, so a list is as long as its callers
+   need: one statement serves lists of any length. */
+create procedure sp_int_list (ids blob sub_type text)
+returns (id integer) as
+declare total integer;
+declare readfrom integer = 1;
+declare rest varchar(4000) = '';
+declare p integer;
+declare n integer;
+declare item varchar(4000);
+begin
+  total = coalesce(char_length(ids), 0);
+  while (readfrom <= total) do
+  begin
+    rest = rest || substring(ids from readfrom for 2000);
+    readfrom = readfrom + 2000;
+    p = 1;
+    n = position(',', rest);
+    while (n > 0) do
+    begin
+      item = trim(substring(rest from p for n - p));
+      if (item <> '') then
+      begin
+        id = cast(item as integer);
+        suspend;
+      end
+      p = n + 1;
+      n = position(',', rest, p);
+    end
+    rest = substring(rest from p);
+  end
+  item = trim(rest);
+  if (item <> '') then
+  begin
+    id = cast(item as integer);
+    suspend;
+  end
 end^
 
 set term ; ^

@@ -65,7 +65,6 @@ QString common(const char *key)
 
 constexpr int ReasonRow = 98;
 constexpr int NotesRow = 100;
-constexpr int ArrivalTurn = 1;
 // WBOutDefAction: the add command picks in the stock view.
 constexpr int AddFromStock = 2;
 const QDateTime AllStock(QDate(9999, 12, 31), QTime(23, 59, 59));
@@ -865,51 +864,53 @@ void TfrmBaseWBDocOut::DeleteTurns(int wbillid)
 
 void TfrmBaseWBDocOut::WritePositions(int wbillid, const QHash<int, int> &ids)
 {
+    using WaybillSaveSteps::providerColumn;
     const int amountDigits = Profile().MatPrecision;
     SendProvider(Connection(), QStringLiteral("pWaybillDet_Del"), {{QStringLiteral("wbillid"), wbillid}});
     TMemoryDataSet &positions = Doc.mdDet;
+    DataPacket rows;
+    rows.fields = {providerColumn(u"posid", TFieldType::Integer),  providerColumn(u"matid", TFieldType::Integer),
+                   providerColumn(u"wid", TFieldType::Integer),    providerColumn(u"amount", TFieldType::Float),
+                   providerColumn(u"onvalue", TFieldType::Float),  providerColumn(u"price", TFieldType::Float),
+                   providerColumn(u"discount", TFieldType::Float), providerColumn(u"nds", TFieldType::Float),
+                   providerColumn(u"currid", TFieldType::Integer), providerColumn(u"ondate", TFieldType::DateTime),
+                   providerColumn(u"ptypeid", TFieldType::Integer), providerColumn(u"num", TFieldType::Integer)};
+    WaybillSaveSteps::PropertyRows properties;
     WaybillSaveSteps::forEachRow(positions, [&] {
         const DocPos pos = DocPosTable::read(positions);
         const int posid = ids.value(pos.posid);
         const bool priced = !positions.fieldByName(u"price")->isNull();
-        SendProvider(Connection(), QStringLiteral("pWaybillDet_Ins"),
-                     {{QStringLiteral("posid"), posid},
-                      {QStringLiteral("wbillid"), wbillid},
-                      {QStringLiteral("matid"), pos.matid},
-                      {QStringLiteral("wid"), pos.wid},
-                      {QStringLiteral("amount"), RoundToDigits(amountDigits, pos.amount)},
-                      {QStringLiteral("onvalue"), pos.onvalue},
-                      {QStringLiteral("price"), priced ? QVariant(pos.price) : QVariant()},
-                      {QStringLiteral("discount"), priced ? QVariant(pos.discount) : QVariant()},
-                      {QStringLiteral("nds"), priced ? QVariant(pos.nds) : QVariant()},
-                      {QStringLiteral("currid"), pos.currid > 0 ? QVariant(pos.currid) : QVariant()},
-                      {QStringLiteral("ondate"), pos.ondate.isValid() ? QVariant(pos.ondate) : QVariant()},
-                      {QStringLiteral("ptypeid"), WaybillSaveSteps::valueOrNull(pos.ptypeid)},
-                      {QStringLiteral("num"), positions.recNo()},
-                      {QStringLiteral("total"), QVariant()}});
-        SaveSerial(posid);
-        WaybillSaveSteps::writeProperties(Connection(), posid, pos);
+        rows.rows.append({posid, pos.matid, pos.wid, RoundToDigits(amountDigits, pos.amount), pos.onvalue,
+                          priced ? QVariant(pos.price) : QVariant(), priced ? QVariant(pos.discount) : QVariant(),
+                          priced ? QVariant(pos.nds) : QVariant(), pos.currid > 0 ? QVariant(pos.currid) : QVariant(),
+                          pos.ondate.isValid() ? QVariant(pos.ondate) : QVariant(),
+                          WaybillSaveSteps::valueOrNull(pos.ptypeid), positions.recNo()});
+        properties.add(posid, pos);
     });
+    // The positions go in one packet, before what refers to them.
+    SendProviderRows(Connection(), QStringLiteral("pWaybillDet_Ins"),
+                     {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("total"), QVariant()}}, rows);
+    WaybillSaveSteps::forEachRow(positions, [&] {
+        SaveSerial(ids.value(positions.fieldByName(u"posid")->asInteger()));
+    });
+    properties.send(Connection());
 }
 
-void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate,
-                                  std::optional<int> arrivalWid)
+void TfrmBaseWBDocOut::WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate)
 {
+    using WaybillSaveSteps::providerColumn;
     const int amountDigits = Profile().MatPrecision;
+    DataPacket rows;
+    rows.fields = {providerColumn(u"posid", TFieldType::Integer), providerColumn(u"sourceid", TFieldType::Integer),
+                   providerColumn(u"matid", TFieldType::Integer), providerColumn(u"wid", TFieldType::Integer),
+                   providerColumn(u"turntype", TFieldType::Integer), providerColumn(u"amount", TFieldType::Float)};
     for (const BatchTurn &turn : BatchTurnTable::readAll(Doc.mdWMatTurn)) {
         const int sourceid = ids.value(turn.sourceid, turn.sourceid);
-        const double amount = RoundToDigits(amountDigits, turn.amount);
-        const auto send = [&](int posid, int wid, int type) {
-            SendProvider(Connection(), QStringLiteral("pWMatTurnOut_Ins"),
-                         {{QStringLiteral("posid"), posid}, {QStringLiteral("sourceid"), sourceid},
-                          {QStringLiteral("matid"), turn.matid}, {QStringLiteral("wid"), wid},
-                          {QStringLiteral("turntype"), type}, {QStringLiteral("ondate"), ondate},
-                          {QStringLiteral("amount"), amount}});
-        };
-        send(turn.posid, turn.wid, turnType);
-        if (arrivalWid)
-            send(sourceid, *arrivalWid, ArrivalTurn);
+        rows.rows.append(
+            {turn.posid, sourceid, turn.matid, turn.wid, turnType, RoundToDigits(amountDigits, turn.amount)});
     }
+    if (!rows.rows.isEmpty())
+        SendProviderRows(Connection(), QStringLiteral("pWMatTurnOut_Ins"), {{QStringLiteral("ondate"), ondate}}, rows);
 }
 
 void TfrmBaseWBDocOut::PositionsSaved(const QHash<int, int> &ids)

@@ -209,10 +209,8 @@ protected:
     // position under its stored id, with its serial number and origin papers.
     void WritePositions(int wbillid, const QHash<int, int> &ids);
     // One turn per batch row: of the batch, by its position's stored id, of
-    // `turnType`, on `ondate`; with `arrivalWid`, also the arrival of each
-    // position as a batch of its own at that warehouse.
-    void WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate,
-                    std::optional<int> arrivalWid = std::nullopt);
+    // `turnType`, on `ondate`.
+    void WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate);
     // After the commit: the positions and batch rows carry their stored ids,
     // the stored batch rows are the present ones, the reservations are
     // dropped and the change flags cleared.

@@ -60,10 +60,9 @@ bool CheckBatchDates(TdnSocketConnection &connection, DocModel &doc, DocPrompts 
     for (const BatchTurn &turn : turns)
         batchIds.append(QString::number(turn.posid));
     batchIds.removeDuplicates();
-    auto arrivals =
-        ProviderDataSet(connection, QStringLiteral("pWaybill_TurnDateMin"), {{QStringLiteral("ondate"), docDate}});
-    arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(batchIds.join(QLatin1Char(',')));
-    arrivals->open();
+    const auto arrivals = OpenProvider(connection, QStringLiteral("pWaybill_TurnDateMin"),
+                                       {{QStringLiteral("ondate"), docDate},
+                                        {QStringLiteral("ids"), batchIds.join(QLatin1Char(','))}});
     if (arrivals->isEmpty())
         return true;
     QDateTime latest(QDate(1, 1, 1), QTime(0, 0));

@@ -239,14 +239,13 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
     runReporting(this, [&] {
         AddedFromList = true;
         Doc.mdDet.emptyDataSet();
-        auto batches = ProviderDataSet(Connection(), QStringLiteral("pWaybillDet_GetPosEx"),
-                                       {{QStringLiteral("ondate"), AllStock}});
-        batches->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(ids);
-        batches->open();
+        const auto batches = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetPosEx"),
+                                          {{QStringLiteral("ondate"), AllStock}, {QStringLiteral("ids"), ids}});
         const int digits = Profile().MatPrecision;
         const int firstPosId = Doc.NextPosID();
         QList<DocPos> positions;
         QList<BatchClaim> claims;
+        QStringList names;
         for (batches->first(); !batches->eof(); batches->next()) {
             const auto field = [&batches](QStringView name) { return batches->fieldByName(name); };
             const double free = RoundToDigits(digits, field(u"remain")->asFloat() - field(u"rsv")->asFloat());
@@ -268,17 +267,13 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
             pos.whname = field(u"whname")->asString();
             pos.producer = field(u"producer")->asString();
             positions.append(pos);
+            names.append(pos.matname);
             claims.append({pos.posid, field(u"posid")->asInteger(), pos.matid, pos.wid, free});
         }
         // Every batch is claimed in one call: the stock another session took
         // meanwhile refuses the whole list, and nothing is held.
-        try {
-            mdTmpIds.claimAll(claims);
-        } catch (const ReservationRefused &refusal) {
-            const std::optional<qsizetype> refused = refusal.refused();
-            const QString reason = QString::fromUtf8(refusal.what());
-            ShowMessageDlg(refused ? positions.at(*refused).matname + QStringLiteral(": ") + reason : reason,
-                           mdkError, mdbOk);
+        if (const std::optional<QString> refusal = mdTmpIds.claimAllOrRefusal(claims, names)) {
+            ShowMessageDlg(*refusal, mdkError, mdbOk);
             return;
         }
         {
@@ -483,8 +478,10 @@ void TfrmEditWaybillMov::save()
             DeleteTurns(values.ID);
         if (rewrite)
             WritePositions(values.ID, ids);
-        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate,
-                   posted ? std::optional<int>(values.destWid) : std::nullopt);
+        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate);
+        // Each position of a posted movement becomes a batch at the destination, in one statement.
+        if (posted)
+            SendProvider(Connection(), QStringLiteral("pWayBillMove_Arrive"), {{QStringLiteral("wbillid"), values.ID}});
     });
     ID = values.ID;
     DefNum = values.defnum;

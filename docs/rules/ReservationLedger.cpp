@@ -138,6 +138,20 @@ void ReservationLedger::claimAll(const QList<BatchClaim> &claims)
     }
 }
 
+std::optional<QString> ReservationLedger::claimAllOrRefusal(const QList<BatchClaim> &claims, const QStringList &names)
+{
+    try {
+        claimAll(claims);
+    } catch (const ReservationRefused &refusal) {
+        const QString reason = QString::fromUtf8(refusal.what());
+        const std::optional<qsizetype> refused = refusal.refused();
+        if (refused && *refused >= 0 && *refused < names.size())
+            return names.at(*refused) + QStringLiteral(": ") + reason;
+        return reason;
+    }
+    return std::nullopt;
+}
+
 QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
                                                const QList<ChosenBatch> &chosen, QSet<int> &keptStored)
 {

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 // A temporary server reservation the document holds (a row of mdTmpIds).
 // `free` marks a compensating row that lives only while a position's batches
@@ -138,6 +140,10 @@ public:
     // hold it, or, when the server refuses one, none and ReservationRefused
     // naming the place of that claim in the list.
     void claimAll(const QList<BatchClaim> &claims);
+    // The same, telling instead of raising: when the server refuses, nothing
+    // is held and the answer is the refusal as the user reads it, the goods
+    // of the refused claim (`names`, one for each claim) before the reason.
+    std::optional<QString> claimAllOrRefusal(const QList<BatchClaim> &claims, const QStringList &names);
 
     // Drops every reservation of the document: it was stored, or the dialog closes.
     void dropAll();

@@ -232,16 +232,22 @@ TEST_F(DocProviders, LookupsAnswerWhatTheEditorsRelyOn)
 TEST_F(DocProviders, TheArrivalsAfterADateAreThoseOfTheBatchesListed)
 {
     const auto later = [this](const QString &batches, QDateTime ondate) {
-        auto rows = ProviderDataSet(*own, QStringLiteral("pWaybill_TurnDateMin"), {{"ondate", ondate}});
-        rows->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(batches);
-        rows->open();
-        return column(*rows, "posid");
+        const ProviderParams params{{"ondate", ondate}, {"ids", batches}};
+        return column(*OpenProvider(*own, QStringLiteral("pWaybill_TurnDateMin"), params), "posid");
     };
     EXPECT_EQ(later(QStringLiteral("101, 102, 103"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QList<int>{102});
     EXPECT_EQ(later(QStringLiteral("101"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{101});
+    EXPECT_EQ(later(QStringLiteral("101,101"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{101})
+        << "a batch listed twice arrived once";
     EXPECT_EQ(later(QString(), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), QList<int>{}) << "no batch listed, no turn";
     EXPECT_THROW(later(QStringLiteral("101) or (1=1"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))), rpc::RemoteError)
-        << "the macro takes a list of integers only";
+        << "the list takes integers only";
+    // Longer than any list the database takes written into a statement.
+    QStringList many;
+    for (int id = 100000; id < 105000; ++id)
+        many << QString::number(id);
+    many << QStringLiteral("102");
+    EXPECT_EQ(later(many.join(u','), QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QList<int>{102});
 }
 
 struct RightCase
@@ -296,10 +302,9 @@ TEST_F(DocProviders, AUserSeesTheWarehousesAndBatchesHeMayWorkWithOnly)
     };
     EXPECT_EQ(batches(ColdStore), QList<int>{103});
     EXPECT_EQ(batches(1), QList<int>{}) << "the main warehouse is not his";
-    auto arrivals = ProviderDataSet(*clerk, QStringLiteral("pWaybill_TurnDateMin"),
-                                    {{"ondate", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
-    arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(QStringLiteral("101, 103"));
-    arrivals->open();
+    const ProviderParams params{{"ondate", QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+                                {"ids", QStringLiteral("101, 103")}};
+    const auto arrivals = OpenProvider(*clerk, QStringLiteral("pWaybill_TurnDateMin"), params);
     EXPECT_EQ(column(*arrivals, "posid"), QList<int>{103}) << "arrival dates of the batches of his warehouse only";
 }
 

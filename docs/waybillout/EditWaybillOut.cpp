@@ -1300,7 +1300,9 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
         };
         const StockPositionsResult added =
             AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);
-        if (!added.nothingFree.isEmpty() && Interactive)
+        if (!added.refusal.isEmpty())
+            ShowMessageDlg(added.refusal, mdkError, mdbOk);
+        else if (!added.nothingFree.isEmpty() && Interactive)
             ShowMessageDlg(lang("NothingFreeToShip") + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);
     } catch (const std::exception &e) {

@@ -46,27 +46,34 @@ StockPositionsResult AddStockPositions(TdnSocketConnection &connection, DocModel
                                        const std::function<double(const DocPos &pos)> &sellingPrice)
 {
     StockPositionsResult result;
-    const auto rows = ProviderDataSet(connection, QStringLiteral("pWaybillDet_GetPosEx"), {{QStringLiteral("ondate"), doc.Header.date}});
-    rows->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(ids);
+    const auto rows = ProviderDataSet(connection, QStringLiteral("pWaybillDet_GetPosEx"),
+                                      {{QStringLiteral("ondate"), doc.Header.date}, {QStringLiteral("ids"), ids}});
     rows->open();
+    QList<DocPos> positions;
+    QList<BatchClaim> claims;
+    QStringList names;
     for (rows->first(); !rows->eof(); rows->next()) {
         DocPos pos = newPositionOf(*rows, doc.Header, amountDigits);
-        const int batch = -pos.posid;
         if (pos.amount <= 0) {
             result.nothingFree << pos.matname;
             continue;
         }
-        try {
-            ledger.claim(pos.posid, batch, pos.matid, pos.wid, pos.amount);
-        } catch (const ReservationRefused &) {
-            result.nothingFree << pos.matname;
-            continue;
-        }
+        claims.append({pos.posid, -pos.posid, pos.matid, pos.wid, pos.amount});
+        names.append(pos.matname);
+        positions.append(pos);
+    }
+    // Every batch is claimed in one call: the stock another session took
+    // meanwhile refuses the whole list, and nothing is held.
+    if (std::optional<QString> refusal = ledger.claimAllOrRefusal(claims, names)) {
+        result.refusal = std::move(*refusal);
+        return result;
+    }
+    for (DocPos &pos : positions) {
         pos.price = sellingPrice(pos);
         pos.fullprice = pos.price;
         pos.ptypeid = priceType;
         pos.status = 1;
-        appendBatch(doc, pos, batch);
+        appendBatch(doc, pos, -pos.posid);
         doc.mdDet.append();
         DocPosTable::write(doc.mdDet, pos);
         doc.mdDet.post();

@@ -20,6 +20,9 @@ struct StockPositionsResult
     int added = 0;
     // The goods of the listed stock positions that had nothing free left.
     QStringList nothingFree;
+    // Why the server refused to claim the batches, when it did; nothing is
+    // added then.
+    QString refusal;
 };
 
 // Appends a new position for each stock position of `ids` (a comma list):
@@ -29,7 +32,8 @@ struct StockPositionsResult
 // sessions see it at once; its id is the negated stock position id, its
 // price what `sellingPrice` answers for it (VAT included) of price type
 // `priceType`; amounts are rounded to 10^amountDigits. A stock position
-// with nothing free, or whose reservation the server refuses, adds nothing.
+// with nothing free adds nothing. The batches are claimed in one call: when
+// the server refuses one, no position is added and nothing stays claimed.
 StockPositionsResult AddStockPositions(TdnSocketConnection &connection, DocModel &doc, ReservationLedger &ledger,
                                        const QString &ids, int priceType, int amountDigits,
                                        const std::function<double(const DocPos &pos)> &sellingPrice);

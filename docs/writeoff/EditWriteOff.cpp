@@ -300,7 +300,9 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
                 Doc.mdDet.post();
             }
         });
-        if (!added.nothingFree.isEmpty() && Interactive)
+        if (!added.refusal.isEmpty())
+            ShowMessageDlg(added.refusal, mdkError, mdbOk);
+        else if (!added.nothingFree.isEmpty() && Interactive)
             ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("NothingFreeToShip"))
                                + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);

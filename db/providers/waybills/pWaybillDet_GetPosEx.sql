@@ -1,7 +1,7 @@
 -- right: login
--- macro ids: ints
 -- reserved: rsv
--- The stock batches :ids (one or more) on :ondate, as an outgoing document
+-- The stock batches :ids (one or more, "12,7,40"; bound, so one statement
+-- serves lists of any length) on :ondate, as an outgoing document
 -- (waybill, movement, write-off, return) takes goods from them: remain (null for a batch not in stock then) and rsv,
 -- what stored reservations and the temporary reservations that count for the
 -- session hold of it; amount, price, discount and the rest are the batch
@@ -15,14 +15,14 @@ select d.posid, b.remain, coalesce(b.rsv, 0) as rsv, d.amount, 0 as discount, d.
        d.nds, coalesce(d.currid, w.currid) as currid, coalesce(d.onvalue, w.onvalue, 1) as onvalue, 0 as postype,
        m.name as matname, ms.shortname as msrname, m.artikul, m.barcode, coalesce(m.serials, 0) as bysn,
        wh.name as whname, ap.producer, ap.gtd, ap.certnum, ap.certdate
-from waybilldet d
+from (select distinct l.id from sp_int_list(:ids) l) l
+join waybilldet d on d.posid = l.id
 join materials m on m.matid = d.matid
 left join waybilllist w on w.wbillid = d.wbillid
 left join measures ms on ms.mid = m.mid
 left join warehouse wh on wh.wid = d.wid
 left join waybilldetap ap on ap.posid = d.posid
 left join sp_wmat_batches(:ondate, d.matid, d.wid) b on b.posid = d.posid
-where d.posid in (%ids)
-  and (cast(:session_userid as integer) = 0
+where (cast(:session_userid as integer) = 0
        or exists (select 1 from useraccesswh p where p.userid = :session_userid and p.wid = d.wid))
 order by d.posid

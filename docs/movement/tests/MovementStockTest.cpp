@@ -374,6 +374,44 @@ TEST_F(MovementStock, ASaveTheDatabaseRefusesLeavesTheDialogAsBeforeAndTheRetryS
     EXPECT_EQ(remain(Screw, FarStore), 7);
 }
 
+// The positions and turns of a long movement go in several packets of rows:
+// a refusal in the last one stores nothing of the packets before it, and the
+// retry stores every position and turn once.
+TEST_F(MovementStock, ALongMovementRefusedInItsLastPacketStoresNothingAndTheRetryStoresEachRowOnce)
+{
+    constexpr int Lines = 400;
+    const double screwsBefore = remain(Screw, Main);
+    Editor editor(own());
+    editor.edNum1->setText(QStringLiteral("M-LONG"));
+    editor.chbPosting->setChecked(true);
+    for (int line = 0; line < Lines; ++line)
+        editor.add(Screw, {{ScrewBatch, 0.005}});
+    const auto lastBatchBecomes = [&editor](int batch) {
+        editor.Doc.mdWMatTurn.last();
+        editor.Doc.mdWMatTurn.edit();
+        editor.Doc.mdWMatTurn.fieldByName(u"posid")->setAsInteger(batch);
+        editor.Doc.mdWMatTurn.post();
+    };
+    // Screws cannot be taken from the bolts' batch: the database refuses that turn.
+    lastBatchBecomes(BoltBatch);
+    EXPECT_FALSE(editor.press(mrOk));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-LONG'")), "0");
+    EXPECT_EQ(value(QStringLiteral("select count(*) from waybilldet where matid = %1 and amount = 0.005").arg(Screw)),
+              "0");
+
+    lastBatchBecomes(ScrewBatch);
+    ASSERT_TRUE(editor.press(mrOk)) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(positionsOf(editor.ID).size(), Lines);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from wmatturn t join waybilldet d on d.posid = t.sourceid "
+                                   "where d.wbillid = %1 and t.turntype = -1").arg(editor.ID)),
+              QString::number(Lines));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from wmatturn t join waybilldet d on d.posid = t.sourceid "
+                                   "where d.wbillid = %1 and t.turntype = 1").arg(editor.ID)),
+              QString::number(Lines));
+    EXPECT_DOUBLE_EQ(remain(Screw, Main), screwsBefore - 2);
+}
+
 TEST_F(MovementStock, SavingAgainKeepsTheSortNumberAndUntouchedPositions)
 {
     Editor editor(own());

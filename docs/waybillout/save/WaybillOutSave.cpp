@@ -21,7 +21,6 @@ constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
 constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
-constexpr int BatchListLimit = 1000;
 
 QList<BatchTurn> turnsOf(TDataSet &table)
 {
@@ -77,7 +76,7 @@ QString WaybillOutSave::CheckOrdered()
 }
 
 // The batches of `turns` that have arrived: those that arrived after the
-// earliest date, read for a thousand at a time (the database's longest list).
+// earliest date.
 QSet<int> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
 {
     QStringList batches;
@@ -89,15 +88,13 @@ QSet<int> WaybillOutSave::arrivedBatches(const QList<BatchTurn> &turns)
         }
     }
     QSet<int> arrived;
-    for (qsizetype from = 0; from < batches.size(); from += BatchListLimit) {
-        auto arrivals = ProviderDataSet(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
-                                        {{QStringLiteral("ondate"), QDateTime(QDate(1, 1, 1), QTime(0, 0))}});
-        arrivals->Macros().createParam(TFieldType::String, QStringLiteral("m"))
-            .setValue(batches.mid(from, BatchListLimit).join(u','));
-        arrivals->open();
-        for (arrivals->first(); !arrivals->eof(); arrivals->next())
-            arrived.insert(arrivals->fieldByName(u"posid")->asInteger());
-    }
+    if (batches.isEmpty())
+        return arrived;
+    const auto arrivals = OpenProvider(m_connection, QStringLiteral("pWaybill_TurnDateMin"),
+                                       {{QStringLiteral("ondate"), QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+                                        {QStringLiteral("ids"), batches.join(u',')}});
+    for (arrivals->first(); !arrivals->eof(); arrivals->next())
+        arrived.insert(arrivals->fieldByName(u"posid")->asInteger());
     return arrived;
 }
 

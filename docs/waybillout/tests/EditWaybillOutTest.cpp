@@ -12,6 +12,7 @@
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/actions/ClassDialog.h"
 #include "common/MessageDlg.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -22,6 +23,7 @@
 #include "docs/model/DocPosTable.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/waybillout/StockPositions.h"
+#include "docs/rules/ServerReservationPort.h"
 #include "docs/rules/WarrantyWords.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -415,6 +417,33 @@ TEST_F(WaybillEditor, StockPositionsWithNothingFreeAreLeftOutAndTold)
     EXPECT_EQ(DocPosTable::read(other->Doc.mdDet).matid, Nut);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.at(0).contains(QStringLiteral("Bolt")));
+}
+
+// The stock positions are claimed in one call. Another dialog of the session
+// gave 3 of the newer batch back to the session's own view: the batch looks 10
+// free here, but only 7 can be claimed for every session, so the server
+// refuses the list; nothing of it stays claimed and no position is added.
+TEST_F(WaybillEditor, StockPositionsOfWhichTheServerRefusesOneAddNothingAndHoldNothing)
+{
+    ServerReservationPort otherDialog(own());
+    otherDialog.Rsv_Add(NewerBatch, Nut, 1, false, -3);
+    const auto held = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
+    const int heldBefore = held();
+    open(0);
+    questions.clear();
+    dialog->AddMats(QStringLiteral("%1,%2,%3").arg(OlderBatch).arg(NewerBatch).arg(BoltBatch));
+
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty());
+    EXPECT_EQ(held(), heldBefore) << "nothing of the other batches stays claimed";
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.at(0).startsWith(QStringLiteral("Nut: "))) << questions.at(0).toStdString();
+
+    otherDialog.dropAll();
+    dialog->AddMats(QStringLiteral("%1,%2,%3").arg(OlderBatch).arg(NewerBatch).arg(BoltBatch));
+    EXPECT_EQ(rows().size(), 3) << "with the stock as it looks, all three are claimed";
+    EXPECT_EQ(held(), heldBefore - 1 + 3);
 }
 
 TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFromTheBatches)

@@ -6,8 +6,10 @@
 #include "docs/writeoff/tests/WriteOffFixture.h"
 
 #include "common/LangText.h"
+#include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "docs/model/BatchTurnTable.h"
+#include "docs/rules/ServerReservationPort.h"
 #include "docs/writeoff/EditWriteOff.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnPageControl.h"
@@ -204,6 +206,38 @@ TEST_F(EditWriteOffTest, ChosenStockBatchesBecomePositionsOfWhatIsFreeOfThem)
     ASSERT_EQ(turns.size(), 1);
     EXPECT_TRUE(turns[0].startsWith("102 ") && turns[0].endsWith(QStringLiteral(" 2 %1").arg(free)))
         << turns[0].toStdString();
+}
+
+// The chosen batches are claimed in one call. Another dialog of the session
+// gave 3 of the bolts back to the session's own view: the batch looks freer
+// here than it is for every session, so the server refuses the list; nothing
+// of it stays claimed, no position is added and the user reads why.
+TEST_F(EditWriteOffTest, ChosenStockBatchesOfWhichTheServerRefusesOneAddNothingAndHoldNothing)
+{
+    ServerReservationPort otherDialog(own());
+    otherDialog.Rsv_Add(102, Bolt, Main, false, -3);
+    const auto held = [this] { return OpenProvider(own(), QStringLiteral("pSysRsv_List"))->recordCount(); };
+    const int heldBefore = held();
+    TfrmEditWriteOff &editor = open(0);
+    editor.AddMats(QStringLiteral("101,102,103"));
+
+    EXPECT_TRUE(positions().isEmpty());
+    EXPECT_TRUE(editor.Doc.mdWMatTurn.isEmpty());
+    EXPECT_TRUE(editor.mdTmpIds.rows().isEmpty());
+    EXPECT_EQ(held(), heldBefore) << "nothing of the other batches stays claimed";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().text.startsWith(QStringLiteral("Bolt: "))) << messages.first().text.toStdString();
+
+    // Without the other dialog the nuts and washers are claimed (the bolts
+    // only when an earlier write-off left some free).
+    otherDialog.dropAll();
+    editor.AddMats(QStringLiteral("101,102,103"));
+    QStringList goods;
+    for (const QString &position : positions())
+        goods << position.section(u' ', 0, 0);
+    EXPECT_TRUE(goods.contains(QString::number(Nut)) && goods.contains(QString::number(Washer)))
+        << goods.join(u',').toStdString();
+    EXPECT_EQ(held(), heldBefore - 1 + goods.size()) << "one claim for each position";
 }
 
 // The add command, set to pick in the stock view, opens it in the

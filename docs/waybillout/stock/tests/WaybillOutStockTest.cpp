@@ -786,10 +786,10 @@ TEST_F(WaybillOutStock, StockPositionsCountTheTemporaryReservationsOfEverySessio
     ReservationLedger rival(otherPort, AmountDigits);
     rival.claim(-1, Nut2, Nut, MainWarehouse, 1);
 
-    auto positions = ProviderDataSet(own(), QStringLiteral("pWaybillDet_GetPosEx"),
-                                     {{QStringLiteral("ondate"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))}});
-    positions->Macros().createParam(TFieldType::String, QStringLiteral("ids")).setValue(QStringLiteral("101,102"));
-    positions->open();
+    const auto positions =
+        OpenProvider(own(), QStringLiteral("pWaybillDet_GetPosEx"),
+                     {{QStringLiteral("ondate"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))},
+                      {QStringLiteral("ids"), QStringLiteral("101,102")}});
 
     EXPECT_EQ(rowsOf(*positions, {QStringLiteral("posid"), QStringLiteral("matid"), QStringLiteral("remain"),
                                   QStringLiteral("rsv")}),
