@@ -6,6 +6,8 @@
 create index ix_wmatturn_date on wmatturn (ondate);
 -- the batches of an item, used up or not
 create index ix_wmatbatch_matid on wmatbatch (matid);
+-- the turns of a warehouse in the order of their goods, summed per item without a sort
+create index ix_wmatturn_wh_mat_date on wmatturn (wid, matid, ondate);
 
 /* A batch keeps the purchase price and rate of its position, so that the
    stock view works out the value on hand from the batches alone. */
@@ -176,7 +178,10 @@ end^
    there and no turn after aondate are left out. The committed batches, with
    this transaction's own changes (sp_wmat_view_own), less the turns after
    aondate: an expected batch's turns are expected arrivals only, so those are
-   sorted by their kind. */
+   sorted by their kind. The many turns of a date long past are summed per
+   goods item as they come in the order of the warehouse's goods index, never
+   sorted, and only those sums are sorted again with the batches; the date
+   index keeps the turns before aondate from being read. */
 create procedure sp_wmat_rest_all (aondate timestamp, awid integer)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4)) as
 begin
@@ -202,9 +207,12 @@ begin
             select o.matid, o.remain, o.rsv, o.ordered, o.orsv
             from sp_wmat_view_own(null, :awid, :awid) o
             union all
-            select t.matid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0, iif(t.turntype = 3, -t.amount, 0), 0
+            select t.matid, sum(decode(t.turntype, 1, -t.amount, -1, t.amount, 0)), 0,
+                   sum(iif(t.turntype = 3, -t.amount, 0)), 0
             from wmatturn t
-            where t.wid = :awid and t.ondate > :aondate and t.turntype in (1, 3, -1)) f
+            where t.wid = :awid and t.ondate > :aondate and t.turntype in (1, 3, -1)
+            group by t.wid, t.matid
+            plan (t order ix_wmatturn_wh_mat_date index (ix_wmatturn_wh_date))) f
       group by f.matid
       into :matid, :remain, :rsv, :ordered, :orsv do
     suspend;
@@ -295,13 +303,25 @@ declare lastmid integer = -1;
 declare cid integer;
 declare lastcid integer = -1;
 declare instock boolean;
-declare stockmatid integer = 0;
+declare batchmatid integer = 0;
+declare batchremain numeric(18,4);
+declare batchrsv numeric(18,4);
+declare batchordered numeric(18,4);
+declare batchorsv numeric(18,4);
+declare batchvalue double precision;
+declare morebatches boolean = true;
+declare changematid integer = 0;
+declare changeremain numeric(18,4);
+declare changersv numeric(18,4);
+declare changeordered numeric(18,4);
+declare changeorsv numeric(18,4);
+declare changevalue double precision;
+declare morechanges boolean = true;
 declare stockremain numeric(18,4);
 declare stockrsv numeric(18,4);
 declare stockordered numeric(18,4);
 declare stockorsv numeric(18,4);
 declare stockvalue double precision;
-declare morestock boolean = true;
 declare ownmatid integer = 0;
 declare moreown boolean = true;
 declare bygroup boolean;
@@ -312,32 +332,41 @@ declare fromempty integer = 1;
 declare toempty integer = 0;
 declare checkwh boolean;
 /* The stock of all goods, in the order of their ids, as sp_wmat_view_item
-   gives that of one. The warehouses are a range, so that the open batches are
-   read through their warehouse index; the turns after aondate are read
-   through their date index, not all the turns of the warehouses; the used-up
-   batches through a range of their ids, empty unless they count. */
-declare stock cursor for
+   gives that of one, in two parts summed per item: the open batches, read
+   in the order of the goods through their index and summed as they come,
+   so that the many rows of a large stock are never sorted, and the few
+   rows that change them (this transaction's own changes, the turns after
+   aondate, read through their date index and not all the turns of the
+   warehouses and summed per batch first, and the used-up batches through a
+   range of their ids, empty unless they count), sorted by goods. */
+declare batches cursor for
+  (select b.matid, sum(iif(b.expected > 0, 0, b.arrived - b.issued)) as remain,
+          sum(iif(b.expected > 0, 0, b.reserved)) as rsv,
+          sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)) as ordered,
+          sum(iif(b.expected > 0, b.reserved, 0)) as orsv,
+          sum(iif(b.expected > 0, 0e0,
+                  cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1))) as onhandvalue
+   from wmatbatch b
+   where b.openwid between :fromwid and :towid
+     and (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = b.wid))
+     and (coalesce(:akaid, 0) <= 0
+          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                     where d.posid = b.posid and l.kaid = :akaid))
+   group by b.matid
+   order by b.matid);
+declare changes cursor for
   (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
           sum(f.onhandvalue) as onhandvalue
-   from (select b.posid, b.matid, b.wid,
-                iif(b.expected > 0, 0, b.arrived - b.issued) as remain,
-                iif(b.expected > 0, 0, b.reserved) as rsv,
-                iif(b.expected > 0, b.arrived + b.expected - b.issued, 0) as ordered,
-                iif(b.expected > 0, b.reserved, 0) as orsv,
-                iif(b.expected > 0, 0e0,
-                    cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)) as onhandvalue
-         from wmatbatch b
-         where b.openwid between :fromwid and :towid
-         union all
-         select o.posid, o.matid, o.wid, o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue
+   from (select o.posid, o.matid, o.wid, o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue
          from sp_wmat_view_own(null, :fromwid, :towid) o
          union all
-         select t.posid, t.matid, t.wid, decode(t.turntype, 1, -t.amount, -1, t.amount, 0), 0,
-                iif(t.turntype = 3, -t.amount, 0), 0,
-                decode(t.turntype, 1, -1e0, -1, 1e0, 0e0) * t.amount * d.price * coalesce(d.onvalue, 1)
+         select t.posid, t.matid, t.wid, sum(decode(t.turntype, 1, -t.amount, -1, t.amount, 0)), 0,
+                sum(iif(t.turntype = 3, -t.amount, 0)), 0,
+                sum(decode(t.turntype, 1, -1e0, -1, 1e0, 0e0) * t.amount * d.price * coalesce(d.onvalue, 1))
          from wmatturn t
          join waybilldet d on d.posid = t.posid
          where t.ondate > :aondate and t.wid + 0 between :fromwid and :towid and t.turntype in (1, 3, -1)
+         group by t.posid, t.matid, t.wid
          union all
          select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
          from wmatbatch b
@@ -372,7 +401,10 @@ begin
     where exists (select 1 from matgroupprices gp where gp.grpid = g.grpid);
   end
   if (not bygroup) then
-    open stock;
+  begin
+    open batches;
+    open changes;
+  end
   open own;
   for select m.matid, m.name, m.mid, m.artikul, m.num, m.barcode, m.cid, m.producer, m.minreserv,
              coalesce(m.serials, 0), m.grpid, coalesce(gp.prices, :typeprices)
@@ -393,13 +425,43 @@ begin
     end
     else
     begin
-      while (morestock and stockmatid < matid) do
+      while (morebatches and batchmatid < matid) do
       begin
-        fetch stock into :stockmatid, :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+        fetch batches into :batchmatid, :batchremain, :batchrsv, :batchordered, :batchorsv, :batchvalue;
         if (row_count = 0) then
-          morestock = false;
+          morebatches = false;
       end
-      instock = morestock and stockmatid = matid;
+      while (morechanges and changematid < matid) do
+      begin
+        fetch changes into :changematid, :changeremain, :changersv, :changeordered, :changeorsv, :changevalue;
+        if (row_count = 0) then
+          morechanges = false;
+      end
+      instock = false;
+      stockremain = 0;
+      stockrsv = 0;
+      stockordered = 0;
+      stockorsv = 0;
+      stockvalue = null;
+      if (morebatches and batchmatid = matid) then
+      begin
+        instock = true;
+        stockremain = batchremain;
+        stockrsv = batchrsv;
+        stockordered = batchordered;
+        stockorsv = batchorsv;
+        stockvalue = batchvalue;
+      end
+      if (morechanges and changematid = matid) then
+      begin
+        instock = true;
+        stockremain = stockremain + changeremain;
+        stockrsv = stockrsv + changersv;
+        stockordered = stockordered + changeordered;
+        stockorsv = stockorsv + changeorsv;
+        -- a sum of values leaves out the unknown ones, as one sum of all rows would
+        stockvalue = iif(stockvalue is null, changevalue, stockvalue + coalesce(changevalue, 0));
+      end
     end
     if (instock and (stockremain <> 0 or stockrsv <> 0 or stockordered <> 0 or agetempty = 1)) then
     begin
@@ -446,7 +508,10 @@ begin
     suspend;
   end
   if (not bygroup) then
-    close stock;
+  begin
+    close batches;
+    close changes;
+  end
   close own;
 end^
 

@@ -27,7 +27,7 @@ constexpr int Buyer = 7;
 // Works at the store only and may not see prices.
 constexpr int Clerk = 8;
 
-enum Item { Hammer = 3, Pliers = 4, Enamel = 5, Brush = 6, Glue = 7 };
+enum Item { Hammer = 3, Pliers = 4, Enamel = 5, Brush = 6, Glue = 7, Tape = 8 };
 
 inline const QDateTime PastDay = Day2.addSecs(3600 * 12);
 
@@ -133,6 +133,7 @@ protected:
         seed.goods(Enamel, "Enamel", Paint);
         seed.goods(Brush, "Brush", Paint);
         seed.goods(Glue, "Glue");
+        seed.goods(Tape, "Tape", Paint);
         seed.priceType(1, "Retail", 25).with("num", 1);
         seed.priceType(2, "Wholesale", 10).with("num", 2);
         seed.priceTypeBelow(3, "Dealer", 5, 1).with("num", 3);
@@ -150,7 +151,8 @@ protected:
 
     // Arrivals at two warehouses from two suppliers (one in dollars at a rate),
     // a sale that uses a batch up, a reservation, goods expected from an order
-    // and reserved there, a movement, and an arrival and a sale after PastDay.
+    // and reserved there, a movement, and after PastDay an arrival, a sale and a
+    // sale that uses a batch up.
     void seedStock()
     {
         SeedBuilder seed;
@@ -159,6 +161,7 @@ protected:
         seed.position(12, 1, Hammer, 20, 1.2).with("wid", Store);
         seed.position(13, 1, Pliers, 3, 10).with("wid", Shop);
         seed.position(14, 1, Glue, 5, 3).with("wid", Store);
+        seed.position(15, 1, Tape, 2, 1.5).with("wid", Store);
         seed.arrive(1);
         seed.waybill(2, 1, Day2, SecondSupplier).with({{"currid", Usd}, {"onvalue", 1.5}});
         seed.position(21, 2, Goods, 6, 3).with("wid", Shop);
@@ -189,6 +192,8 @@ protected:
         seed.waybill(7, -1, Day3, Customer);
         seed.position(71, 7, Enamel, 1, 9).with("wid", Store);
         seed.issue(22, 71, 1);
+        seed.position(72, 7, Tape, 2, 4).with("wid", Store);
+        seed.issue(15, 72, 2);
         run(seed);
     }
 
@@ -431,7 +436,10 @@ TEST_F(StockView, TheSeedHasEveryKindOfRow)
     EXPECT_NE(all[Hammer].prices, all[Pliers].prices) << "own rules and group rules";
     EXPECT_NE(all[Enamel].prices, all[Brush].prices) << "a price type switched off for an item";
     EXPECT_FALSE(listedRows({.name = "store", .wid = Store}).contains(Glue)) << "a used-up batch";
-    EXPECT_NE(listedRows({.name = "past", .wid = Store, .ondate = PastDay})[Pliers].remain, all[Pliers].remain);
+    const QMap<int, ViewRow> past = listedRows({.name = "past", .wid = Store, .ondate = PastDay});
+    EXPECT_NE(past[Pliers].remain, all[Pliers].remain);
+    EXPECT_TRUE(past.contains(Tape) && !listedRows({.name = "store", .wid = Store}).contains(Tape))
+        << "a batch used up after the past day";
 }
 
 // The average purchase price follows a posted position's price and rate.
