@@ -243,7 +243,7 @@ QHash<QString, QVariant> WaybillOutPrint::headerValues(const WaybillOutPrintHead
         {QStringLiteral("shipent"), h.shipent},
         {QStringLiteral("shipentaddr"), h.shipentaddr},
         {QStringLiteral("paydocnum"), h.paydocnum.isEmpty() ? NoPayment : h.paydocnum},
-        {QStringLiteral("paydocdate"), h.paydocdate.isValid() ? QLocale().toString(h.paydocdate, QLocale::ShortFormat) : NoPayment},
+        {QStringLiteral("paydocdate"), h.paydocdate.isValid() ? h.paydocdate.toString(QStringLiteral("dd.MM.yyyy")) : NoPayment},
     });
     return values;
 }
