@@ -30,6 +30,8 @@ enum : int {
     WarrantyNut = 1201,
     PlainBolt = 1202,
     UnloadingWork = 1203,
+    // The parties of its invoice form chosen apart, and no payment.
+    Outgoing13 = 13,
     Excise = 7,
     CityBank = 5,
     Payment5 = 5,
@@ -95,6 +97,16 @@ SeedBuilder storedWaybills()
     seed.payment(Payment5, SeedBuilder::PaymentIn, QStringLiteral("2024-03-07 11:00"), Customer, 245)
         .with("docnum", QStringLiteral("PAY-5"));
     seed.row(QStringLiteral("waybillpay")).with({{"wbillid", Outgoing12}, {"paydocid", Payment5}});
+
+    seed.address(3, Supplier, SeedBuilder::LegalAddress, QStringLiteral("Lviv"), QStringLiteral("3 Dock St"));
+    seed.address(4, Receiver, SeedBuilder::LegalAddress, QStringLiteral("Brody"), QStringLiteral("9 Mill Ln"));
+    seed.waybill(Outgoing13, SeedBuilder::Outgoing, QStringLiteral("2024-03-08 10:00"), Customer)
+        .with({{"num", QStringLiteral("OUT-13")}, {"personid", Storekeeper}});
+    seed.position(1301, Outgoing13, Bolt, 1, 15).with({{"nds", 20}, {"num", 1}});
+    seed.issue(102, 1301, 1);
+    seed.row(QStringLiteral("invoiceparams"))
+        .with({{"wbillid", Outgoing13}, {"shipentid", Receiver}, {"shipentaddrid", 4}, {"shipkaid", Supplier},
+               {"shipkaaddrid", 3}, {"kaaddrid", 2}});
     return seed;
 }
 
@@ -182,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "50.00", "150.00", "30.00", "8.33", "191.67", "38.33", "Excise 5%", "7.50", "252.50", "3344556677",
                     "26001234", "City Bank", "380805", "Irpin, 7 Depot Rd", "Kyiv, 1 Main St", "Main Office Trading"},
                    {"60.00"}},
+        StoredCase{"taxed invoice with its parties chosen",
+                   {.repKind = 8, .id = Outgoing13},
+                   {"OUT-13", "Riverside Depot, Brody, 9 Mill Ln", "Northern Supplies Ltd, Lviv, 3 Dock St",
+                    "Irpin, 7 Depot Rd", "No. __________ of __________"},
+                   {"Kyiv, 1 Main St", "the same"}},
         StoredCase{"taxed invoice of some positions",
                    {.repKind = 8, .id = Outgoing12, .posIds = {PlainBolt}},
                    {"Bolt M8x40", "15.00"},
