@@ -20,6 +20,7 @@
 #include "docs/journal/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
@@ -31,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 
@@ -41,8 +43,12 @@ const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
 constexpr int OutgoingWaybill = -1;
 // The outgoing waybills' document settings (ProfDocType).
 constexpr int OutgoingWaybillSettings = 2;
-// The printed form of an outgoing waybill (TxRepKind).
+// The printed forms of an outgoing waybill (TxRepKind).
 constexpr int OutgoingWaybillForm = 0;
+constexpr int InvoiceForm = 8;
+constexpr int OrderForm = 13;
+constexpr int WorkActForm = 14;
+constexpr int WarrantyCardForm = 15;
 constexpr int ImageColumnWidth = 22;
 constexpr int RsvColumnWidth = 25;
 constexpr int NameColumnMinWidth = 200;
@@ -151,6 +157,10 @@ void TfmWaybillOut::createOwnActions()
     pmDet->addAction(aDetCreateInvoice);
 
     connect(aPrintDef, &QAction::triggered, this, [this] { runReporting([this] { DoPrint(0); }); });
+    for (const auto &[print, form] : printForms())
+        connect(print, &QAction::triggered, this, [this, form] { runReporting([this, form] { printOnForm(form); }); });
+    connect(aPrintWarrantyDocCustom, &QAction::triggered, this,
+            [this] { runReporting([this] { printOnForm(WarrantyCardForm, selectedPositionIds()); }); });
 }
 
 // ---- opening ----------------------------------------------------------------------
@@ -406,6 +416,33 @@ void TfmWaybillOut::DoPrintPopup()
     pmPrint->popup(QCursor::pos());
 }
 
+// The forms besides the waybill's own that the print menu offers.
+QList<std::pair<QAction *, int>> TfmWaybillOut::printForms() const
+{
+    return {{aPrintInvoice, InvoiceForm}, {aPrintOrder, OrderForm}, {aPrintWork, WorkActForm},
+            {aPrintWarrantyDoc, WarrantyCardForm}};
+}
+
+void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
+{
+    if (!currentValue(u"wbillid").isNull())
+        PrintDocument({.repKind = form, .id = currentValue(u"wbillid").toInt(), .posIds = posIds});
+}
+
+// The positions chosen in the positions grid, in the grid's order.
+QList<int> TfmWaybillOut::selectedPositionIds() const
+{
+    QModelIndexList rows = grdDet->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const QModelIndex &row : rows) {
+        // A group's own row stands for no position.
+        if (const int dataSetRow = grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
+            ids.append(rowValue(*cdsDetail, dataSetRow, u"posid").toInt());
+    }
+    return ids;
+}
+
 // ---- actions and captions ---------------------------------------------------------
 
 void TfmWaybillOut::UpdateActionList()
@@ -421,14 +458,17 @@ void TfmWaybillOut::UpdateActionList()
     EnableFormCommand(*aDetCreateInvoice, hasRows && !grdDet->selectionModel()->selectedRows().isEmpty(),
                       InvoiceEditor);
     EnableFormCommand(*aAddTaxWB, selected, TaxWaybillEditor);
-    aPrintDef->setEnabled(selected && HasDocumentPrinter());
-    aPrintDef->setToolTip(HasDocumentPrinter() ? QString() : DocumentPrinterMissingText());
-    // Forms whose printed layout this build does not have yet.
-    for (QAction *print : {aPrintInvoice, aPrintTorg12, aPrintOrder, aPrintWork, aPrintWarrantyDoc,
-                           aPrintWarrantyDocCustom}) {
-        print->setEnabled(false);
-        print->setToolTip(waybillText("FormNotInBuild"));
+    const bool canPrint = HasDocumentPrinter();
+    const QString noPrinter = canPrint ? QString() : DocumentPrinterMissingText();
+    for (QAction *print : {aPrintDef, aPrintInvoice, aPrintOrder, aPrintWork, aPrintWarrantyDoc}) {
+        print->setEnabled(selected && canPrint);
+        print->setToolTip(noPrinter);
     }
+    aPrintWarrantyDocCustom->setEnabled(selected && canPrint && !grdDet->selectionModel()->selectedRows().isEmpty());
+    aPrintWarrantyDocCustom->setToolTip(noPrinter);
+    // A form whose printed layout this build does not have yet.
+    aPrintTorg12->setEnabled(false);
+    aPrintTorg12->setToolTip(waybillText("FormNotInBuild"));
 }
 
 void TfmWaybillOut::DoCheck(int param)

@@ -67,6 +67,11 @@ private:
     QList<GridColumn> positionColumns() const;
     QString enterpriseName(const QVariant &entid) const;
     QString findProviderOf(const QString &fieldName) const;
+    QList<std::pair<QAction *, int>> printForms() const;
+    // Prints the current waybill on form `form` (TxRepKind), of the
+    // positions `posIds` alone when there are any.
+    void printOnForm(int form, const QList<int> &posIds = {});
+    QList<int> selectedPositionIds() const;
 
     // The positions' columns of the base, before this journal's own.
     QList<GridColumn> m_basePositionColumns;

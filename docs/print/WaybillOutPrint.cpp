@@ -16,8 +16,36 @@
 
 namespace {
 
-const QString ReportTemplate = QStringLiteral("Waybill_Out.frf");
 const QString TaxesDataSet = QStringLiteral("FsrcTaxes");
+const QString InvTaxesDataSet = QStringLiteral("FsrcInvTaxes");
+// Shown in place of a payment's number or date that the waybill lacks.
+const QString NoPayment = QStringLiteral("__________");
+
+QString templateOf(WaybillOutForm form)
+{
+    switch (form) {
+    case WaybillOutForm::Invoice:
+        return QStringLiteral("Waybill_Invoice.frf");
+    case WaybillOutForm::Order:
+        return QStringLiteral("Waybill_Out_Order.frf");
+    case WaybillOutForm::WorkAct:
+        return QStringLiteral("Waybill_Out_Work.frf");
+    case WaybillOutForm::Waybill:
+        break;
+    }
+    return QStringLiteral("Waybill_Out.frf");
+}
+
+void createTaxTable(TMemoryDataSet &table, const QString &name)
+{
+    table.setObjectName(name);
+    table.addField(QStringLiteral("taxid"), TFieldType::Integer);
+    table.addField(QStringLiteral("name"), TFieldType::String, 255);
+    table.addField(QStringLiteral("onvalue"), TFieldType::Float);
+    table.addField(QStringLiteral("taxsum"), TFieldType::Float);
+    table.addField(QStringLiteral("taxcustom"), TFieldType::Float);
+    table.createDataSet();
+}
 
 void setValue(TDataSet &table, QStringView field, const QVariant &value)
 {
@@ -54,12 +82,8 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeade
     : m_settings(std::move(settings)), m_headerValues(headerValues(header))
 {
     mdReport.setObjectName(QStringLiteral("mdReport"));
-    mdTaxes.setObjectName(TaxesDataSet);
-    mdTaxes.addField(QStringLiteral("taxid"), TFieldType::Integer);
-    mdTaxes.addField(QStringLiteral("name"), TFieldType::String, 255);
-    mdTaxes.addField(QStringLiteral("onvalue"), TFieldType::Float);
-    mdTaxes.addField(QStringLiteral("taxsum"), TFieldType::Float);
-    mdTaxes.createDataSet();
+    createTaxTable(mdTaxes, TaxesDataSet);
+    createTaxTable(mdInvTaxes, InvTaxesDataSet);
 
     QHash<int, QString> taxNames;
     for (const PrintedTax &tax : taxes)
@@ -69,11 +93,21 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeade
         mdReport.edit();
         preparePosition();
         addTaxesOfPosition(taxNames);
+        if (m_settings.form == WaybillOutForm::Invoice)
+            addVATOfPosition();
         mdReport.post();
     }
-    SortPrintedPositions(mdReport, m_settings.sortField, m_settings.sortDesc);
+    if (m_settings.form == WaybillOutForm::Waybill)
+        SortPrintedPositions(mdReport, m_settings.sortField, m_settings.sortDesc);
     mdReport.first();
     mdTaxes.first();
+    mdInvTaxes.first();
+}
+
+// The invoice prints prices without VAT whatever the setting.
+int WaybillOutPrint::effectivePrintType() const
+{
+    return m_settings.form == WaybillOutForm::Invoice ? 0 : m_settings.printType;
 }
 
 // The stored fields of mdDet with price2 and, for a document that keeps no
@@ -90,14 +124,15 @@ void WaybillOutPrint::preparePosition()
     if (mdReport.fieldByName(u"postype")->asInteger() == ptService)
         setValue(mdReport, u"amount",
                  EffectiveAmount(PrintedFloat(mdReport, u"amount"), PrintedFloat(mdReport, u"norm")));
-    if (m_settings.printType == 0)
+    if (effectivePrintType() == 0)
         setValue(mdReport, u"price", NetUnitPrice(price, PrintedFloat(mdReport, u"nds")));
 }
 
 // Each extra tax with a rate counts in the position's tax sum; a tax of the
-// reference book also gets its line in mdTaxes.
+// reference book also gets its line in the table of extra taxes.
 void WaybillOutPrint::addTaxesOfPosition(const QHash<int, QString> &taxNames)
 {
+    TMemoryDataSet &taxes = m_settings.form == WaybillOutForm::Invoice ? mdInvTaxes : mdTaxes;
     double positionTaxes = 0;
     for (const TField *field : mdReport.fields()) {
         const std::optional<int> taxid = DocPosTable::taxOfRateField(field->fieldName());
@@ -109,19 +144,40 @@ void WaybillOutPrint::addTaxesOfPosition(const QHash<int, QString> &taxNames)
         positionTaxes += sum;
         if (!taxNames.contains(*taxid))
             continue;
-        if (mdTaxes.locate(QStringLiteral("taxid"), {*taxid})) {
-            mdTaxes.edit();
+        if (taxes.locate(QStringLiteral("taxid"), {*taxid})) {
+            taxes.edit();
         } else {
-            mdTaxes.append();
-            setValue(mdTaxes, u"taxid", *taxid);
-            setValue(mdTaxes, u"name", taxNames.value(*taxid));
-            setValue(mdTaxes, u"onvalue", rate);
-            setValue(mdTaxes, u"taxsum", 0.0);
+            taxes.append();
+            setValue(taxes, u"taxid", *taxid);
+            setValue(taxes, u"name", taxNames.value(*taxid));
+            setValue(taxes, u"onvalue", rate);
+            setValue(taxes, u"taxsum", 0.0);
         }
-        setValue(mdTaxes, u"taxsum", PrintedFloat(mdTaxes, u"taxsum") + sum);
-        mdTaxes.post();
+        setValue(taxes, u"taxsum", PrintedFloat(taxes, u"taxsum") + sum);
+        taxes.post();
     }
     setValue(mdReport, u"taxsum", positionTaxes);
+}
+
+// The position's VAT and sum without it on the line of its rate.
+void WaybillOutPrint::addVATOfPosition()
+{
+    const double nds = PrintedFloat(mdReport, u"nds");
+    const PrintedSums sums = PrintedPositionSums(PrintedFloat(mdReport, u"amount"), PrintedFloat(mdReport, u"price2"),
+                                                 PrintedFloat(mdReport, u"onvalue"), nds);
+    if (mdTaxes.locate(QStringLiteral("onvalue"), {nds})) {
+        mdTaxes.edit();
+    } else {
+        mdTaxes.append();
+        setValue(mdTaxes, u"taxid", 0);
+        setValue(mdTaxes, u"name", QLocale().toString(nds));
+        setValue(mdTaxes, u"onvalue", nds);
+        setValue(mdTaxes, u"taxsum", 0.0);
+        setValue(mdTaxes, u"taxcustom", 0.0);
+    }
+    setValue(mdTaxes, u"taxsum", PrintedFloat(mdTaxes, u"taxsum") + (sums.withVAT - sums.withoutVAT));
+    setValue(mdTaxes, u"taxcustom", PrintedFloat(mdTaxes, u"taxcustom") + sums.withoutVAT);
+    mdTaxes.post();
 }
 
 std::optional<QVariant> WaybillOutPrint::value(const QString &name) const
@@ -137,15 +193,21 @@ QVariant WaybillOutPrint::positionValue(const QString &name) const
         return PrintedItem(mdReport, m_settings.showModel);
     if (name == u"postaxsum")
         return PrintedFloat(mdReport, u"taxsum");
-    if (name != u"possum" && name != u"possumwonds")
-        return QVariant();
     const double amount = PrintedFloat(mdReport, u"amount");
     const double onvalue = PrintedFloat(mdReport, u"onvalue");
     const double nds = PrintedFloat(mdReport, u"nds");
+    const PrintedSums stored = PrintedPositionSums(amount, PrintedFloat(mdReport, u"price2"), onvalue, nds);
     if (name == u"possumwonds")
-        return PrintedPositionSums(amount, PrintedFloat(mdReport, u"price2"), onvalue, nds).withoutVAT;
-    const double price = PrintedFloat(mdReport, m_settings.printType != 0 ? u"price" : u"price2");
-    return PrintedPositionSums(amount, price, onvalue, nds).withVAT;
+        return stored.withoutVAT;
+    if (name == u"possumnds" || name == u"possumwithnds")
+        return stored.withVAT;
+    if (name == u"posnds")
+        return stored.withVAT - stored.withoutVAT;
+    if (name != u"possum")
+        return QVariant();
+    if (effectivePrintType() == 0)
+        return stored.withVAT;
+    return PrintedPositionSums(amount, PrintedFloat(mdReport, u"price"), onvalue, nds).withVAT;
 }
 
 // The header's variables, answered from here on for every row.
@@ -162,13 +224,26 @@ QHash<QString, QVariant> WaybillOutPrint::headerValues(const WaybillOutPrintHead
         {QStringLiteral("kaaddr"), h.kaaddr},
         {QStringLiteral("kaphone"), h.kaphone},
         {QStringLiteral("reason"), h.reason},
-        {QStringLiteral("printtype"), m_settings.printType},
+        {QStringLiteral("printtype"), effectivePrintType()},
         {QStringLiteral("pricedisplayformatex"), m_settings.priceFormatEx},
         {QStringLiteral("matdisplayformat"), m_settings.amountFormat},
         {QStringLiteral("personname"), h.personname},
         {QStringLiteral("received"), h.received},
         {QStringLiteral("sumnds"), h.sumnds},
         {QStringLiteral("sumall"), h.sumall},
+        {QStringLiteral("notes"), h.notes},
+        {QStringLiteral("kainn"), h.kainn},
+        {QStringLiteral("kakpp"), h.kakpp},
+        {QStringLiteral("kaokpo"), h.kaokpo},
+        {QStringLiteral("kaaccount"), h.kaaccount},
+        {QStringLiteral("kabank"), h.kabank},
+        {QStringLiteral("kamfo"), h.kamfo},
+        {QStringLiteral("shipka"), h.shipka},
+        {QStringLiteral("shipkaaddr"), h.shipkaaddr},
+        {QStringLiteral("shipent"), h.shipent},
+        {QStringLiteral("shipentaddr"), h.shipentaddr},
+        {QStringLiteral("paydocnum"), h.paydocnum.isEmpty() ? NoPayment : h.paydocnum},
+        {QStringLiteral("paydocdate"), h.paydocdate.isValid() ? h.paydocdate.toString(QStringLiteral("dd.MM.yyyy")) : NoPayment},
     });
     return values;
 }
@@ -177,14 +252,16 @@ void WaybillOutPrint::bind(report::Report &report)
 {
     report.setMainDataSet(&mdReport);
     report.bindDataSet(TaxesDataSet, &mdTaxes);
+    report.bindDataSet(InvTaxesDataSet, &mdInvTaxes);
     report.setValueCallback([this](const QString &name) { return value(name); });
 }
 
+// A work act of goods alone still prints: it shows that no work was charged.
 bool WaybillOutPrint::Print(bool showIt)
 {
-    if (mdReport.isEmpty())
+    if (mdReport.isEmpty() && m_settings.form != WaybillOutForm::WorkAct)
         return false;
     report::Report report;
     bind(report);
-    return ShowRep(report, ReportTemplate, showIt, true);
+    return ShowRep(report, templateOf(m_settings.form), showIt, true);
 }

@@ -290,6 +290,18 @@ TEST_P(DocProviderRights, RefusedWithoutTheViewRightOnOutgoingWaybills)
 INSTANTIATE_TEST_SUITE_P(Providers, DocProviderRights,
                          ::testing::Values(RightCase{"pWMat_GetPosStatus", {{"posid", 101}}, nullptr}));
 
+// The database checks the right on the journal of the document it names.
+TEST_F(DocProviders, TheInvoiceFormsPartiesAreReadWithTheViewRightOnTheWaybill)
+{
+    const auto read = [](TdnSocketConnection &session) {
+        OpenProvider(session, QStringLiteral("pInvoiceParams_Get"), {{QStringLiteral("wbillid"), 3}});
+    };
+    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    EXPECT_THROW(read(*clerk), rpc::RemoteError);
+    const auto seller = logIn(*server, QStringLiteral("seller"), SellerPassword);
+    EXPECT_NO_THROW(read(*seller));
+}
+
 TEST_F(DocProviders, AUserSeesTheWarehousesAndBatchesHeMayWorkWithOnly)
 {
     const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);

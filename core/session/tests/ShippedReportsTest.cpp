@@ -54,11 +54,11 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
 {
     QList<QVariantList> positions;
     for (int i = 1; i <= 45; ++i)
-        positions << QVariantList{i, QStringLiteral("Goods item %1").arg(i), QStringLiteral("pcs"), double(i), 2.5};
+        positions << QVariantList{i, QStringLiteral("Goods item %1").arg(i), QStringLiteral("pcs"), double(i), 2.5, 20.0};
     TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
                                        {{QStringLiteral("posid"), TFieldType::Integer}, {QStringLiteral("matname"), TFieldType::String},
                                         {QStringLiteral("msrname"), TFieldType::String}, {QStringLiteral("amount"), TFieldType::Float},
-                                        {QStringLiteral("price"), TFieldType::Float}},
+                                        {QStringLiteral("price"), TFieldType::Float}, {QStringLiteral("nds"), TFieldType::Float}},
                                        positions);
     TMemoryDataSet *taxes = dataSet(&owner, QStringLiteral("mdTaxes"),
                                     {{QStringLiteral("name"), TFieldType::String}, {QStringLiteral("onvalue"), TFieldType::Float},
@@ -98,6 +98,44 @@ void bindWaybill(report::Report &report, QObject &owner, Values &values)
             return 0.0;
         return answerFrom(values)(name);
     });
+}
+
+// The taxed invoice: the waybill's data with a VAT line per rate, the extra
+// taxes apart, and the parties and payment of the invoice.
+void bindInvoice(report::Report &report, QObject &owner, Values &values)
+{
+    bindWaybill(report, owner, values);
+    report.bindDataSet(QStringLiteral("FsrcTaxes"),
+                       dataSet(&owner, QStringLiteral("mdTaxes"),
+                               {{QStringLiteral("name"), TFieldType::String}, {QStringLiteral("onvalue"), TFieldType::Float},
+                                {QStringLiteral("taxsum"), TFieldType::Float}, {QStringLiteral("taxcustom"), TFieldType::Float}},
+                               {{QStringLiteral("20"), 20.0, 431.25, 2156.25}}));
+    report.bindDataSet(QStringLiteral("FsrcInvTaxes"),
+                       dataSet(&owner, QStringLiteral("mdInvTaxes"),
+                               {{QStringLiteral("name"), TFieldType::String}, {QStringLiteral("onvalue"), TFieldType::Float},
+                                {QStringLiteral("taxsum"), TFieldType::Float}},
+                               {{QStringLiteral("Excise"), 5.0, 12.34}}));
+    values.insert({{QStringLiteral("kainn"), QStringLiteral("998877")}, {QStringLiteral("kaaccount"), QStringLiteral("2600555")},
+                   {QStringLiteral("kabank"), QStringLiteral("Second Bank")}, {QStringLiteral("kamfo"), QStringLiteral("300002")},
+                   {QStringLiteral("shipent"), QString()}, {QStringLiteral("shipentaddr"), QString()},
+                   {QStringLiteral("shipka"), QStringLiteral("Buyer Depot")}, {QStringLiteral("shipkaaddr"), QStringLiteral("Brody")},
+                   {QStringLiteral("paydocnum"), QStringLiteral("PD-8")}, {QStringLiteral("paydocdate"), QStringLiteral("06.03.2024")},
+                   {QStringLiteral("notes"), QString()}, {QStringLiteral("possumnds"), 2.5}, {QStringLiteral("posnds"), 0.42}});
+}
+
+// The warranty card: goods with their serial numbers and warranty periods.
+void bindWarranty(report::Report &report, QObject &owner, Values &values)
+{
+    report.setMainDataSet(dataSet(&owner, QStringLiteral("mdReport"),
+                                  {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("sn"), TFieldType::String},
+                                   {QStringLiteral("amount"), TFieldType::Float}},
+                                  {{QStringLiteral("Drill"), QStringLiteral("SN-501"), 1.0},
+                                   {QStringLiteral("Saw"), QString(), 2.0}}));
+    values = {{QStringLiteral("docnum"), QStringLiteral("WC-77")}, {QStringLiteral("docdate"), QDate(2024, 3, 5)},
+              {QStringLiteral("entname"), QStringLiteral("Romashka Ltd")}, {QStringLiteral("entaddr"), QStringLiteral("Kyiv")},
+              {QStringLiteral("entphone"), QStringLiteral("phone 044 123")}, {QStringLiteral("kafullname"), QStringLiteral("Buyer Inc")},
+              {QStringLiteral("warrantyperiod"), QStringLiteral("12 months")}};
+    report.setValueCallback(answerFrom(values));
 }
 
 // The summary of the dependent documents: each document with its positions beneath.
@@ -466,6 +504,18 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("TaxWB.frf"), bindTaxWaybill,
          {QStringLiteral("TX-31"), QStringLiteral("Taxed goods"), QStringLiteral("02.07.2024"), QStringLiteral("Bank transfer"),
           QStringLiteral("Sidorova")}},
+        {QStringLiteral("Waybill_Invoice.frf"), bindInvoice,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Depot"), QStringLiteral("PD-8"),
+          QStringLiteral("Excise 5%"), QStringLiteral("998877"), QStringLiteral("Second Bank")}},
+        {QStringLiteral("Waybill_Out_Order.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"), QStringLiteral("Excise 5%"),
+          QStringLiteral("forty-five"), QStringLiteral("Ivanov")}},
+        {QStringLiteral("Waybill_Out_Work.frf"), bindWaybill,
+         {QStringLiteral("WB-0042"), QStringLiteral("Goods item 45"), QStringLiteral("Buyer Inc"),
+          QStringLiteral("two thousand five hundred"), QStringLiteral("Ivanov")}},
+        {QStringLiteral("WarrantyDoc.frf"), bindWarranty,
+         {QStringLiteral("WC-77"), QStringLiteral("Drill"), QStringLiteral("SN-501"), QStringLiteral("12 months"),
+          QStringLiteral("phone 044 123"), QStringLiteral("Buyer Inc")}},
         {QStringLiteral("DCTurnover.frf"), bindCardTurnover,
          // The sums are written in the language's number format.
          {QStringLiteral("DC-0042"), QStringLiteral("Anna Buyer"), QStringLiteral("Returned goods"), QStringLiteral("-30"),

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -119,6 +120,12 @@ protected:
         journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
         journal.DoLocate(docidOf(wbillid));
         return journal;
+    }
+    // Chooses the position in row `row` of the positions grid.
+    static void choosePosition(TfmWaybillOut &journal, int row)
+    {
+        journal.grdDet->selectionModel()->select(journal.grdDet->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString positionCell(int posid, const char *column) const
     {
@@ -294,9 +301,7 @@ TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
     const std::pair<QAction *, QString> cases[]{
         {journal.aAddPayDoc, noWindow},      {journal.aCreateInvoice, noWindow},
         {journal.aDetCreateInvoice, noWindow}, {journal.aAddTaxWB, noWindow},
-        {journal.aPrintInvoice, noForm},     {journal.aPrintTorg12, noForm},
-        {journal.aPrintOrder, noForm},       {journal.aPrintWork, noForm},
-        {journal.aPrintWarrantyDoc, noForm}, {journal.aPrintWarrantyDocCustom, noForm},
+        {journal.aPrintTorg12, noForm},
     };
     for (const auto &[action, why] : cases) {
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
@@ -304,18 +309,56 @@ TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
     }
 }
 
-TEST_F(OutgoingJournalTest, TheWaybillPrintsOnItsFormThroughTheDocumentPrinter)
+TEST_F(OutgoingJournalTest, EachPrintCommandPrintsTheWaybillOnItsFormThroughTheDocumentPrinter)
 {
     QList<DocumentPrintRequest> printed;
     SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append(request); });
+    const auto printer = qScopeGuard([] { SetDocumentPrinter(nullptr); });
     TfmWaybillOut &journal = open();
     journal.DoLocate(docidOf(OwnSerial22));
-    ASSERT_TRUE(journal.aPrintDef->isEnabled());
-    journal.aPrintDef->trigger();
-    SetDocumentPrinter(nullptr);
+    const std::pair<QAction *, int> cases[]{{journal.aPrintDef, 0},   {journal.aPrintInvoice, 8},
+                                            {journal.aPrintOrder, 13}, {journal.aPrintWork, 14},
+                                            {journal.aPrintWarrantyDoc, 15}};
+    for (const auto &[action, kind] : cases) {
+        printed.clear();
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        action->trigger();
+        ASSERT_EQ(printed.size(), 1) << action->objectName().toStdString();
+        EXPECT_EQ(printed[0].repKind, kind) << action->objectName().toStdString();
+        EXPECT_EQ(printed[0].id, OwnSerial22) << action->objectName().toStdString();
+        EXPECT_TRUE(printed[0].posIds.isEmpty()) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(OutgoingJournalTest, TheWarrantyCardOfChosenPositionsPrintsThoseOnly)
+{
+    QList<DocumentPrintRequest> printed;
+    SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append(request); });
+    const auto printer = qScopeGuard([] { SetDocumentPrinter(nullptr); });
+    TfmWaybillOut &journal = positionsOf(Taxed21);
+    journal.grdDet->clearSelection();
+    journal.UpdateActionList();
+    EXPECT_FALSE(journal.aPrintWarrantyDocCustom->isEnabled()) << "no position chosen";
+    choosePosition(journal, 0);
+    journal.UpdateActionList();
+    ASSERT_TRUE(journal.aPrintWarrantyDocCustom->isEnabled());
+    journal.aPrintWarrantyDocCustom->trigger();
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].repKind, 0);
-    EXPECT_EQ(printed[0].id, OwnSerial22);
+    EXPECT_EQ(printed[0].repKind, 15);
+    EXPECT_EQ(printed[0].id, Taxed21);
+    EXPECT_EQ(printed[0].posIds, QList<int>{2101});
+}
+
+TEST_F(OutgoingJournalTest, WithoutADocumentPrinterThePrintCommandsAreOffAndSayWhy)
+{
+    TfmWaybillOut &journal = positionsOf(Taxed21);
+    choosePosition(journal, 0);
+    journal.UpdateActionList();
+    for (QAction *print : {journal.aPrintDef, journal.aPrintInvoice, journal.aPrintOrder, journal.aPrintWork,
+                           journal.aPrintWarrantyDoc, journal.aPrintWarrantyDocCustom}) {
+        EXPECT_FALSE(print->isEnabled()) << print->objectName().toStdString();
+        EXPECT_EQ(print->toolTip(), DocumentPrinterMissingText()) << print->objectName().toStdString();
+    }
 }
 
 TEST_F(OutgoingJournalTest, FindingASerialNumberGoesThroughTheWaybillsThatShippedIt)

@@ -1,19 +1,23 @@
 #include "docs/print/stored/StoredDocPrint.h"
 
+#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/objects/vtKAgent.h"
 #include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "docs/dialogs/EditAtt.h"
 #include "docs/model/DocModel.h"
+#include "docs/print/WarrantyDocPrint.h"
 #include "docs/print/WaybillInPrint.h"
 #include "docs/print/WaybillOutPrint.h"
 #include "docs/waybillout/StoredWaybill.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,6 +25,10 @@ constexpr int OutgoingWaybillKind = 0;
 constexpr int IncomingWaybillKind = 1;
 constexpr int CustomerReturnKind = 10;
 constexpr int OpeningBalanceKind = 6;
+constexpr int InvoiceFormKind = 8;
+constexpr int OrderFormKind = 13;
+constexpr int WorkActKind = 14;
+constexpr int WarrantyCardKind = 15;
 
 const QString SpreadField = QStringLiteral("svctoprice");
 const QString ReturnInTemplate = QStringLiteral("Return_In.frf");
@@ -99,6 +107,79 @@ void loadOutgoingPositions(TdnSocketConnection &connection, DocModel &doc, int w
                         [&posIds](const TDataSet &row) { return !posIds.contains(row.fieldByName(u"posid")->asInteger()); });
 }
 
+std::unique_ptr<TvtKAgent> loadPartner(TdnSocketConnection &connection, int kaid)
+{
+    auto partner = std::make_unique<TvtKAgent>();
+    partner->SetRemoteServer(&connection);
+    partner->setLoadContracts(false);
+    partner->setLoadPersons(false);
+    partner->Load(kaid);
+    return partner;
+}
+
+QString addressOf(const TvtKAgent &partner)
+{
+    return partner.GetAddressText().trimmed();
+}
+
+// The parties of the taxed-invoice form: as chosen for the waybill when they
+// were, else the customer shipped to at its actual address and no shipper.
+void addInvoiceParties(TdnSocketConnection &connection, int wbillid, const WaybillOutHeader &stored,
+                       WaybillOutPrintHeader &header)
+{
+    const auto payment = OpenProvider(connection, QStringLiteral("pWayBillPay_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    if (!payment->isEmpty()) {
+        header.paydocnum = payment->fieldByName(u"docnum")->asString();
+        header.paydocdate = payment->fieldByName(u"ondate")->asDateTime().date();
+    }
+    const auto params = OpenProvider(connection, QStringLiteral("pInvoiceParams_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    const auto idOf = [&params](QStringView field) {
+        return params->isEmpty() ? 0 : params->fieldByName(field)->asInteger();
+    };
+    const std::unique_ptr<TvtKAgent> customer = loadPartner(connection, stored.kaid);
+    const TvtKAgent::Values &values = customer->values();
+    header.kainn = values.inn;
+    header.kakpp = values.kpp;
+    header.kaokpo = values.okpo;
+    if (TdnClientDataSet *accounts = customer->Accounts(); accounts->isActive() && !accounts->isEmpty()) {
+        accounts->first();
+        header.kaaccount = accounts->fieldByName(u"accnum")->asString();
+        header.kabank = accounts->fieldByName(u"name")->asString();
+        header.kamfo = accounts->fieldByName(u"mfo")->asString();
+    }
+    customer->SetAddressID(idOf(u"kaaddrid"));
+    header.kaaddr = addressOf(*customer);
+    if (params->isEmpty()) {
+        customer->Addresses()->locate(QStringLiteral("addrtype"), {1});
+        header.shipka = customer->GetFullName();
+        header.shipkaaddr = addressOf(*customer);
+        return;
+    }
+    if (const int shipkaid = idOf(u"shipkaid"); shipkaid > 0) {
+        const std::unique_ptr<TvtKAgent> consignee = loadPartner(connection, shipkaid);
+        consignee->SetAddressID(idOf(u"shipkaaddrid"));
+        header.shipka = consignee->GetFullName();
+        header.shipkaaddr = addressOf(*consignee);
+    }
+    if (const int shipentid = idOf(u"shipentid"); shipentid > 0) {
+        const std::unique_ptr<TvtKAgent> shipper = loadPartner(connection, shipentid);
+        shipper->SetAddressID(idOf(u"shipentaddrid"));
+        header.shipent = shipper->GetFullName();
+        header.shipentaddr = addressOf(*shipper);
+    }
+    if (const int entaddrid = idOf(u"entaddrid"); entaddrid > 0 && stored.entid.value_or(0) > 0) {
+        const std::unique_ptr<TvtKAgent> ent = loadPartner(connection, *stored.entid);
+        ent->SetAddressID(entaddrid);
+        header.ent.Address = addressOf(*ent);
+    }
+}
+
+QString warrantyCardNumber(TdnSocketConnection &connection, int wbillid)
+{
+    const auto card = OpenProvider(connection, QStringLiteral("pWarrantyDocs_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    return card->isEmpty() ? QString() : card->fieldByName(u"num")->asString();
+}
+
 void printByKind(const DocumentPrintRequest &request)
 {
     TdnSocketConnection &connection = ClientSession::current().connection();
@@ -111,6 +192,14 @@ void printByKind(const DocumentPrintRequest &request)
             PrintStoredReturnIn(connection, request.id);
         else if (request.repKind == OpeningBalanceKind)
             PrintStoredWBRest(connection, request.id);
+        else if (request.repKind == InvoiceFormKind)
+            PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
+        else if (request.repKind == OrderFormKind)
+            PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
+        else if (request.repKind == WorkActKind)
+            PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
+        else if (request.repKind == WarrantyCardKind)
+            PrintStoredWarrantyDoc(connection, request.id, request.posIds);
         else
             ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
     } catch (const std::exception &e) {
@@ -180,7 +269,8 @@ bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt
                          showIt);
 }
 
-bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)
+bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt,
+                           WaybillOutForm form)
 {
     const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
     if (!stored)
@@ -188,21 +278,55 @@ bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const Q
     DocModel doc;
     doc.Header.rate = stored->onvalue;
     loadOutgoingPositions(connection, doc, wbillid, posIds);
+    if (form == WaybillOutForm::WorkAct)
+        removePositions(doc.mdDet, [](const TDataSet &row) { return row.fieldByName(u"postype")->asInteger() == 0; });
     const DocTotals totals = doc.GetSummAll();
     const Partner partner = readPartner(connection, stored->kaid);
-    const WaybillOutPrintHeader header{.docnum = stored->num,
-                                       .docdate = stored->ondate.date(),
-                                       .ent = DocumentEntRequisites(connection, stored->entid),
-                                       .kafullname = partner.name,
-                                       .kaphone = partner.phone,
-                                       .reason = stored->reason,
-                                       .personname = personName(connection, stored->personid),
-                                       .received = stored->received,
-                                       .att = stored->attnum.isEmpty() ? QString()
-                                                                       : AttorneyText(stored->attnum, stored->attdate),
-                                       .sumall = totals.SummAll,
-                                       .sumnds = totals.SummNDS};
-    return WaybillOutPrint(doc, header, LoadPrintedTaxes(connection)).Print(showIt);
+    WaybillOutPrintHeader header{.docnum = stored->num,
+                                 .docdate = stored->ondate.date(),
+                                 .ent = DocumentEntRequisites(connection, stored->entid),
+                                 .kafullname = partner.name,
+                                 .kaphone = partner.phone,
+                                 .reason = stored->reason,
+                                 .personname = personName(connection, stored->personid),
+                                 .received = stored->received,
+                                 .att = stored->attnum.isEmpty() ? QString()
+                                                                 : AttorneyText(stored->attnum, stored->attdate),
+                                 .sumall = totals.SummAll,
+                                 .sumnds = totals.SummNDS,
+                                 .notes = stored->notes};
+    if (form == WaybillOutForm::Invoice)
+        addInvoiceParties(connection, wbillid, *stored, header);
+    WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession();
+    settings.form = form;
+    return WaybillOutPrint(doc, header, LoadPrintedTaxes(connection), settings).Print(showIt);
+}
+
+bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)
+{
+    const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
+    if (!stored)
+        return false;
+    DocModel doc;
+    LoadPositions(connection, doc, wbillid);
+    if (posIds.isEmpty())
+        removePositions(doc.mdDet, [](const TDataSet &row) { return row.fieldByName(u"warrantyperiod")->isNull(); });
+    else
+        removePositions(doc.mdDet,
+                        [&posIds](const TDataSet &row) { return !posIds.contains(row.fieldByName(u"posid")->asInteger()); });
+    if (doc.mdDet.isEmpty()) {
+        ShowMessageDlg(GetLangText(QStringLiteral("qmRep"), QStringLiteral("noWarrantyItems")), mdkInformation, mdbOk);
+        return false;
+    }
+    const EntRequisites ent = DocumentEntRequisites(connection, stored->entid);
+    const WarrantyDocPrintHeader header{
+        .docnum = posIds.isEmpty() ? warrantyCardNumber(connection, wbillid) : stored->num,
+        .docdate = stored->ondate.date(),
+        .entname = ent.FullName.isEmpty() ? ent.ShortName : ent.FullName,
+        .entaddr = ent.Address,
+        .entphone = ent.Phone,
+        .kafullname = readPartner(connection, stored->kaid).name.trimmed()};
+    return WarrantyDocPrint(doc.mdDet, header).Print(showIt);
 }
 
 void InstallDocumentPrinter()

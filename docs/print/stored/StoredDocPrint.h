@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docs/print/WaybillOutPrint.h"
+
 #include <QList>
 
 class TdnSocketConnection;
@@ -15,12 +17,20 @@ bool PrintStoredReturnIn(TdnSocketConnection &connection, int wbillid, bool show
 // An opening balance, on its own form with the incoming waybill's variables,
 // its positions in their stored order.
 bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt = true);
-// `posIds`: only these positions; empty prints all.
+// `posIds`: only these positions; empty prints all. The work act prints
+// the services alone, and prints even when the waybill has none.
 bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds = {},
-                           bool showIt = true);
+                           bool showIt = true, WaybillOutForm form = WaybillOutForm::Waybill);
+// The warranty card of outgoing waybill `wbillid`: of the positions `posIds`
+// under the waybill's number, or, with none given, of every position that
+// has a warranty period under the number of the waybill's card. Without a
+// position to print the user is told so.
+bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds = {},
+                            bool showIt = true);
 
 // Makes these the document printer of the program (SetDocumentPrinter) on the
 // session's connection: kind 0 the outgoing waybill, 1 the incoming one, 6
-// the opening balance, 10 the return from a customer. A
-// document of another kind is not printed yet, and the user is told so.
+// the opening balance, 8, 13 and 14 the outgoing waybill's invoice, order
+// and work act forms, 10 the return from a customer, 15 the warranty card.
+// A document of another kind is not printed yet, and the user is told so.
 void InstallDocumentPrinter();
