@@ -25,6 +25,10 @@ class TvtPayDocSearchEdit;
 // a payment sum in the document currency converts at that rate, others at
 // their stored rates on the working date. A sum the user typed is kept when
 // the dialog offers a new total.
+// The name an own bank account shows in the lists of payments (the calculated
+// field "fullname"): its number, "at" and its bank.
+void CalcOwnAccountName(TDataSet &row);
+
 class PaymentGroup : public QWidget
 {
     Q_OBJECT
@@ -116,7 +120,6 @@ private:
     void chbPayClick();
     void showPayTypePage();
     void chooseDefaultCashDesk();
-    void calcAccountName(TDataSet &row);
     void edPayNumChange();
     void edPayNumEditorChange();
     void cbPayCurrPropertiesChange();

@@ -16,6 +16,7 @@
 #include "docs/rules/PosSums.h"
 #include "docs/rules/TaxEntries.h"
 #include "docs/rules/WarrantyWords.h"
+#include "docs/journal/PaymentOpener.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
@@ -151,6 +152,7 @@ void TfmWaybillOut::createOwnActions()
     pmDet->addAction(aDetCreateInvoice);
 
     connect(aPrintDef, &QAction::triggered, this, [this] { runReporting([this] { DoPrint(0); }); });
+    connect(aAddPayDoc, &QAction::triggered, this, [this] { runReporting([this] { aAddPayDocExecute(); }); });
 }
 
 // ---- opening ----------------------------------------------------------------------
@@ -407,6 +409,12 @@ void TfmWaybillOut::DoPrintPopup()
 }
 
 // ---- actions and captions ---------------------------------------------------------
+
+// The customer pays the current waybill.
+void TfmWaybillOut::aAddPayDocExecute()
+{
+    AddPaymentOfCurrent(*this, {.direction = 1, .docKind = OutgoingWaybill, .reasonKey = "DocWBOut"});
+}
 
 void TfmWaybillOut::UpdateActionList()
 {
