@@ -127,10 +127,6 @@ QFrame *newPayDocPanel(QWidget *parent, const char *name)
 {
     auto *panel = named(new QFrame(parent), name);
     panel->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
     return panel;
 }
 

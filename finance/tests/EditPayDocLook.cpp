@@ -37,8 +37,7 @@ SeedBuilder sampleRows()
     seed.issue(1, 2, 40);
     seed.payment(7, SeedBuilder::PaymentOut, QStringLiteral("2024-03-06 10:00"), 21, 120)
         .with({{"checked", 0}, {"docnum", "OUT-7"}, {"mpersonid", 30}, {"reason", "Advance for bolts"}})
-        .withExpression("currid", QStringLiteral("2"))
-        .with("onvalue", 27.5);
+        .with({{"currid", 2}, {"onvalue", 27.5}});
     return seed;
 }
 

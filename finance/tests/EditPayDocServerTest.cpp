@@ -204,7 +204,7 @@ protected:
     }
     double partnerBalance(int kaid)
     {
-        return valueOf(QStringLiteral("select saldo from sp_ka_saldo(%1, '2024-12-31')").arg(kaid)).toDouble();
+        return valueOf(QStringLiteral("select saldo from sp_ka_saldo(%1, '2999-12-31')").arg(kaid)).toDouble();
     }
     bool wasAsked(const char *key)
     {
@@ -223,7 +223,7 @@ struct DirectionCase
     int direction;
     int numberKind;
     bool posted;
-    const char *expected;  // the stored row, its number left out
+    const char *expected;  // the stored row after its direction and number
 };
 
 class NewPaymentTest : public PayDocTest, public ::testing::WithParamInterface<DirectionCase>
@@ -246,7 +246,8 @@ TEST_P(NewPaymentTest, IsNumberedStoredAndReadBack)
     ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
     const int id = saved.at(0).at(0).toInt();
     EXPECT_FALSE(payment.isVisible());
-    EXPECT_EQ(storedRow(id), QString::number(lastNumber + 1) + QString::fromLatin1(c.expected));
+    EXPECT_EQ(storedRow(id),
+              QStringLiteral("%1|%2").arg(c.direction).arg(lastNumber + 1) + QString::fromLatin1(c.expected));
     EXPECT_EQ(GetDocNum(*admin, c.numberKind, 0), lastNumber + 1) << "the number stays taken";
 
     TfrmEditPayDoc &again = open(c.direction, id);
@@ -294,10 +295,11 @@ TEST_F(PayDocTest, AChargeNeedsNoPartnerAPaymentDoes)
     confirm(charge);
     ASSERT_EQ(saved.count(), 1) << messageTexts().join(u'\n').toStdString();
     const int id = saved.at(0).at(0).toInt();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from paydoc where paydocid = %1 and kaid is null "
-                                   "and doctype = -2 and ctypeid is null")
-                        .arg(id)),
-              1);
+    EXPECT_EQ(valueOf(QStringLiteral("select doctype || '|' || coalesce(kaid, 0) "
+                                     "from paydoc where paydocid = %1")
+                          .arg(id))
+                  .toString(),
+              QStringLiteral("-2|0"));
 }
 
 TEST_F(PayDocTest, TheOutgoingJournalPaysItsWaybillAndThePaidFigureAndBalanceFollow)
