@@ -319,8 +319,11 @@ void TfrmEditPayDoc::buildDocument()
     pcDoc = named(new QStackedWidget(panDoc), "pcDoc");
     edDoc = named(new TvtDocSearchEdit(pcDoc), "edDoc");
     edContr = named(new TvtContractSearchEdit(pcDoc), "edContr");
-    pcDoc->addWidget(edDoc);
-    pcDoc->addWidget(edContr);
+    // The stack takes the height of its search edits, which lay out their parts themselves.
+    for (QWidget *search : std::initializer_list<QWidget *>{edDoc, edContr}) {
+        search->setMinimumHeight(search->height());
+        pcDoc->addWidget(search);
+    }
     pcDoc->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     btnWBDocs = newReferenceButton(panDoc, "btnWBDocs");
     lDocDate = newLabel(panDoc, "lDocDate");
