@@ -15,6 +15,10 @@ class TdnDBLookupCombo;
 class TdnSocketConnection;
 class TvtPayDocSearchEdit;
 
+// The name an own bank account shows in the lists of payments (the calculated
+// field "fullname"): its number, "at" and its bank.
+void CalcOwnAccountName(TDataSet &row);
+
 // The payment group of a document dialog with payment: whether the document
 // is paid at once, the form of payment, the cash desk or own bank account, the
 // sum and its currency, the person through whom the money passes, and the
@@ -25,10 +29,6 @@ class TvtPayDocSearchEdit;
 // a payment sum in the document currency converts at that rate, others at
 // their stored rates on the working date. A sum the user typed is kept when
 // the dialog offers a new total.
-// The name an own bank account shows in the lists of payments (the calculated
-// field "fullname"): its number, "at" and its bank.
-void CalcOwnAccountName(TDataSet &row);
-
 class PaymentGroup : public QWidget
 {
     Q_OBJECT
