@@ -5,6 +5,7 @@
 #include "catalog/Register.h"
 #include "docs/Register.h"
 #include "exchange/Register.h"
+#include "finance/Register.h"
 #include "partners/Register.h"
 #include "refbooks/Register.h"
 #include "shell/settings/Register.h"
@@ -16,6 +17,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterCatalogForms(forms);
     RegisterPartnerForms(forms);
     RegisterDocsForms(forms);
+    RegisterFinanceForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);
     RegisterAdminToolForms(forms);

@@ -49,6 +49,8 @@ public:
     // has been told why, except for a document without positions. Callers
     // pass a chosen contract only.
     bool CheckByContr(const TvtContractSearchEdit &ContractEdit, int CurrID, const QDateTime &DocDate);
+    // The first contract of kind `doctype` among those `partner` loaded; 0 none.
+    static int PartnerContract(const TvtKASearchEdit &partner, int doctype);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,8 +71,6 @@ protected:
     // The currency of the contract `contract` holds, when it holds one,
     // becomes the document's and the payment's.
     void TakeContractCurrency(const TvtContractSearchEdit &contract);
-    // The first contract of kind `doctype` among those `partner` loaded; 0 none.
-    static int PartnerContract(const TvtKASearchEdit &partner, int doctype);
     // Enter in the grid goes on to the payment, or to confirm (Cancel while
     // confirm is disabled) when there is none to make.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -107,7 +107,7 @@ PaymentGroup::PaymentGroup(QWidget *parent)
     cbPayCurr = newLookup(this, "cbPayCurr", "CURRID", "SHORTNAME");
     lcbPayMPerson = newLookup(this, "lcbPayMPerson", "kaid", "Name", m_persons);
     cdsEntAcc->addCalculatedField(QStringLiteral("fullname"), TFieldType::String, 255);
-    cdsEntAcc->onCalcFields = [this](TDataSet &row) { calcAccountName(row); };
+    cdsEntAcc->onCalcFields = CalcOwnAccountName;
     connect(cdsCashDesks, &TDataSet::afterOpen, this, &PaymentGroup::chooseDefaultCashDesk);
     edPaySumm->setDecimalPlaces(2);
     edPayNum->setPayDocType(pdtIn);
@@ -320,7 +320,7 @@ void PaymentGroup::chooseDefaultCashDesk()
         lcbCashDesks->SetKeyValue(cdsCashDesks->fieldByName(u"cashid")->asInteger());
 }
 
-void PaymentGroup::calcAccountName(TDataSet &row)
+void CalcOwnAccountName(TDataSet &row)
 {
     row.fieldByName(u"fullname")->setAsString(row.fieldByName(u"accnum")->asString() + u' '
                                               + text("fmPayDoc", "In") + u' ' + row.fieldByName(u"name")->asString());

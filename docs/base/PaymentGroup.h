@@ -15,6 +15,10 @@ class TdnDBLookupCombo;
 class TdnSocketConnection;
 class TvtPayDocSearchEdit;
 
+// The name an own bank account shows in the lists of payments (the calculated
+// field "fullname"): its number, "at" and its bank.
+void CalcOwnAccountName(TDataSet &row);
+
 // The payment group of a document dialog with payment: whether the document
 // is paid at once, the form of payment, the cash desk or own bank account, the
 // sum and its currency, the person through whom the money passes, and the
@@ -116,7 +120,6 @@ private:
     void chbPayClick();
     void showPayTypePage();
     void chooseDefaultCashDesk();
-    void calcAccountName(TDataSet &row);
     void edPayNumChange();
     void edPayNumEditorChange();
     void cbPayCurrPropertiesChange();

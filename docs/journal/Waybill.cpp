@@ -11,6 +11,7 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "docs/journal/PaymentOpener.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
 #include "docs/rules/DocTotals.h"
@@ -322,12 +323,7 @@ void TfmWaybill::DoCheck(int param)
 
 void TfmWaybill::aAddPayDocExecute()
 {
-    if (currentValue(u"docsaldo").toDouble() <= 0) {
-        ShowMessageDlg(lang(Waybill, "CantAddPay"), mdkError, mdbOk);
-        return;
-    }
-    if (!Forms().find(PaymentEditor))
-        ShowMessageDlg(lang(Common, "NotInBuild"), mdkInformation, mdbOk);
+    AddPaymentOfCurrent(*this, {.direction = -1, .docKind = IncomingWaybill, .reasonKey = "DocWBIn"});
 }
 
 // ---- actions and captions -----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "docs/rules/PosSums.h"
 #include "docs/rules/TaxEntries.h"
 #include "docs/rules/WarrantyWords.h"
+#include "docs/journal/PaymentOpener.h"
 #include "docs/journal/WaybillJournalPosting.h"
 #include "docs/journal/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
@@ -161,6 +162,7 @@ void TfmWaybillOut::createOwnActions()
         connect(print, &QAction::triggered, this, [this, form] { runReporting([this, form] { printOnForm(form); }); });
     connect(aPrintWarrantyDocCustom, &QAction::triggered, this,
             [this] { runReporting([this] { printOnForm(WarrantyCardForm, selectedPositionIds()); }); });
+    connect(aAddPayDoc, &QAction::triggered, this, [this] { runReporting([this] { aAddPayDocExecute(); }); });
 }
 
 // ---- opening ----------------------------------------------------------------------
@@ -444,6 +446,12 @@ QList<int> TfmWaybillOut::selectedPositionIds() const
 }
 
 // ---- actions and captions ---------------------------------------------------------
+
+// The customer pays the current waybill.
+void TfmWaybillOut::aAddPayDocExecute()
+{
+    AddPaymentOfCurrent(*this, {.direction = 1, .docKind = OutgoingWaybill, .reasonKey = "DocWBOut"});
+}
 
 void TfmWaybillOut::UpdateActionList()
 {

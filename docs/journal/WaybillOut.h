@@ -63,6 +63,7 @@ protected:
 
 private:
     void createOwnActions();
+    void aAddPayDocExecute();
     void grdDetNeedAdjust();
     QList<GridColumn> positionColumns() const;
     QString enterpriseName(const QVariant &entid) const;

@@ -3,7 +3,7 @@
 #include "core/session/ClientShell.h"
 #include "core/session/ListRefresh.h"
 #include "docs/print/WaybillInPrint.h"
-#include "docs/waybillin/save/MoneyCheckPreference.h"
+#include "core/rules/MoneyCheckPreference.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"

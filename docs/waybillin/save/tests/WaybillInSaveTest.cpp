@@ -14,7 +14,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ProfileValues.h"
 #include "docs/model/DocModel.h"
-#include "docs/waybillin/save/MoneyCheckPreference.h"
+#include "core/rules/MoneyCheckPreference.h"
 #include "docs/waybillin/save/WaybillInSave.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Whether a payment made at once with a posted incoming waybill is checked
+// Whether a posted payment (made at once with a waybill, or on its own) is checked
 // against the money at hand is each user's own choice: the answer to the
 // question before such a save is kept in the user's settings and turns the
 // check on or off for the running program. The company parameter CheckMoney

@@ -1,4 +1,4 @@
-#include "docs/waybillin/save/MoneyCheckPreference.h"
+#include "core/rules/MoneyCheckPreference.h"
 
 #include "common/RegistryValues.h"
 #include "core/session/ProfileValues.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// Adds the forms of finance to `forms`.
+void RegisterFinanceForms(FormRegistry &forms);
