@@ -11,7 +11,7 @@ declare passed varchar(64)^
 declare locked integer^
 declare done integer^
 begin
-  passed = auserid || '/' || wbillid || '/' || coalesce(wid, 0)^
+  passed = coalesce(auserid, -1) || '/' || coalesce(wbillid, 0) || '/' || coalesce(wid, 0)^
   if (rdb$get_context('USER_TRANSACTION', 'INV_POS_PASSED') is distinct from passed) then
   begin
     execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert')^
