@@ -865,16 +865,8 @@ protected:
 
     static SeedBuilder stockSeed()
     {
-        SeedBuilder seed;
-        seed.baseCurrency(1, "Hryvnia", "UAH");
-        seed.measure(1, "piece", "pc");
-        seed.goodsGroup(Hardware, "Hardware");
-        seed.goods(Nut, "Nut", Hardware);
-        seed.goods(Bolt, "Bolt", Hardware);
-        seed.goods(Screw, "Screw", Hardware);
+        SeedBuilder seed = hardwareSeed();
         seed.goods(Washer, "Washer", Hardware);
-        seed.warehouse(SecondStore, "Second store");
-        seed.supplier(Supplier, "Supplier");
         seed.customer(Buyer, "Buyer");
         seed.waybill(10, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
         seed.position(101, 10, Nut, 10, 2);
