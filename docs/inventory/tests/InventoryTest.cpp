@@ -850,6 +850,8 @@ TEST_F(InventoryRowsTest, ADocumentMadeInTheSameTransactionStopsTheNextPosition)
         }
         sendPositions(id, positions({{Bolt, MainStore}}));
         EXPECT_EQ(TrCommit(own(), false, false), !made) << own().TrLastError.toStdString();
+        EXPECT_EQ(own().TrLastError.contains(u"cannot change: a document was made from it"), made)
+            << own().TrLastError.toStdString();
         EXPECT_EQ(count(QStringLiteral("from waybilldet where wbillid = %1").arg(id)), made ? 0 : 2);
     }
 }
