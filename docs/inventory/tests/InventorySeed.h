@@ -26,7 +26,8 @@ inline const QString ClerkLogin = QStringLiteral("clerk");
 inline const QString ClerkPassword = QStringLiteral("clerk-secret");
 inline const QDateTime WorkDay(QDate(2024, 3, 12), QTime(12, 0));
 
-inline SeedBuilder inventorySeed()
+// The goods, the second store and the supplier, with no stock yet.
+inline SeedBuilder hardwareSeed()
 {
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
@@ -37,6 +38,12 @@ inline SeedBuilder inventorySeed()
     seed.goods(Screw, "Screw", Hardware);
     seed.warehouse(SecondStore, "Second store");
     seed.supplier(Supplier, "Supplier");
+    return seed;
+}
+
+inline SeedBuilder inventorySeed()
+{
+    SeedBuilder seed = hardwareSeed();
     seed.employee(Chairman, "Chairwoman");
     seed.employee(Member, "Member");
     seed.employee(ClerkPerson, "Clerk").with("userid", Clerk);

@@ -826,4 +826,142 @@ TEST_F(InventoryRowsTest, ARetryAfterAFailedSaveStoresEverythingOnce)
     EXPECT_EQ(storedPositions(dialog->ID), (QList<Stored>{{Nut, 10, 0, 9, 0}, {Bolt, 5.5, 0, 5.5, 0}}));
 }
 
+// Positions written, then, in the same transaction, a write-off made from the
+// posted inventory: the next position is refused and nothing is stored; with
+// no document made, both positions are.
+TEST_F(InventoryRowsTest, ADocumentMadeInTheSameTransactionStopsTheNextPosition)
+{
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "a write-off made between the positions" : "nothing made");
+        const QString number = QStringLiteral("MADE-%1").arg(int(made));
+        TrStart(own());
+        const int id = newInventory(number);
+        sendPositions(id, positions({{Nut, MainStore}}));
+        ExecuteProvider(own(), QStringLiteral("pWaybillCheck_Set1"), {{QStringLiteral("wbillid"), id}});
+        if (made) {
+            const int writeOff = GetMaxID(own(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
+            ExecuteProvider(own(), QStringLiteral("pWaybill_Ins"),
+                            {{QStringLiteral("wbillid"), writeOff}, {QStringLiteral("num"), number},
+                             {QStringLiteral("ondate"), WorkDay}, {QStringLiteral("checked"), 0},
+                             {QStringLiteral("wtype"), MadeWriteOff}, {QStringLiteral("deleted"), 0},
+                             {QStringLiteral("summall"), 0}});
+            ExecuteProvider(own(), QStringLiteral("pDocsRel_Inv_WBRest_Ins"),
+                            {{QStringLiteral("wbillid"), writeOff}, {QStringLiteral("invid"), id}});
+        }
+        sendPositions(id, positions({{Bolt, MainStore}}));
+        EXPECT_EQ(TrCommit(own(), false, false), !made) << own().TrLastError.toStdString();
+        EXPECT_EQ(own().TrLastError.contains(u"cannot change: a document was made from it"), made)
+            << own().TrLastError.toStdString();
+        EXPECT_EQ(count(QStringLiteral("from waybilldet where wbillid = %1").arg(id)), made ? 0 : 2);
+    }
+}
+
+// A warehouse whose goods arrived and left before and after the count, with
+// stock at another warehouse, goods used up and goods only expected from an
+// order: the fill lists what the stock view and the turns themselves count.
+class InventoryStockTest : public AdminSessionTest
+{
+protected:
+    static constexpr int Washer = 4;
+    static constexpr int Buyer = 40;
+
+    static SeedBuilder stockSeed()
+    {
+        SeedBuilder seed = hardwareSeed();
+        seed.goods(Washer, "Washer", Hardware);
+        seed.customer(Buyer, "Buyer");
+        seed.waybill(10, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
+        seed.position(101, 10, Nut, 10, 2);
+        seed.position(102, 10, Bolt, 5.5, 3);
+        seed.position(103, 10, Screw, 1, 1);
+        seed.arrive(10);
+        seed.waybill(11, SeedBuilder::Incoming, "2024-03-20 10:00", Supplier);
+        seed.position(111, 11, Nut, 4, 5);
+        seed.arrive(11);
+        seed.waybill(12, SeedBuilder::Incoming, "2024-03-02 10:00", Supplier);
+        seed.position(121, 12, Bolt, 2, 1).with("wid", SecondStore);
+        seed.arrive(12);
+        seed.waybill(13, SeedBuilder::SupplierOrder, "2024-03-03 10:00", Supplier);
+        seed.position(131, 13, Washer, 7, 1);
+        seed.expectFromOrder(13);
+        seed.waybill(20, SeedBuilder::Outgoing, "2024-03-05 10:00", Buyer);
+        seed.position(201, 20, Nut, 3, 4);
+        seed.position(202, 20, Screw, 1, 2);
+        seed.issue(101, 201, 3);
+        seed.issue(103, 202, 1);
+        seed.waybill(21, SeedBuilder::Outgoing, "2024-03-15 10:00", Buyer);
+        seed.position(211, 21, Nut, 1, 4);
+        seed.issue(101, 211, 1);
+        return seed;
+    }
+    static void SetUpTestSuite() { startSharedServer(stockSeed()); }
+
+    // "matid remain avgprice" of each goods item, in the order of their ids.
+    using Figures = QStringList;
+    static QString line(const QVariant &matid, double remain, double avgprice)
+    {
+        return QStringLiteral("%1 %2 %3").arg(matid.toInt()).arg(remain, 0, 'f', 4).arg(avgprice, 0, 'f', 4);
+    }
+    Figures filled(const QDateTime &ondate)
+    {
+        const auto rests = OpenProvider(own(), QStringLiteral("pInv_GetRests"),
+                                        {{QStringLiteral("wid"), MainStore}, {QStringLiteral("ondate"), ondate}});
+        QMap<int, QString> byGoods;
+        for (rests->first(); !rests->eof(); rests->next())
+            byGoods.insert(rests->fieldByName(u"matid")->asInteger(),
+                           line(rests->fieldByName(u"matid")->value(), rests->fieldByName(u"remain")->asFloat(),
+                                rests->fieldByName(u"avgprice")->asFloat()));
+        return byGoods.values();
+    }
+    Figures counted(const QString &sql)
+    {
+        Figures figures;
+        for (const QStringList &row : adminRows(own(), sql))
+            figures << line(row.at(0), row.at(1).toDouble(), row.at(2).toDouble());
+        return figures;
+    }
+    static QString stamp(const QDateTime &ondate) { return ondate.toString(u"yyyy-MM-dd HH:mm:ss"); }
+    Figures stockView(const QDateTime &ondate)
+    {
+        return counted(QStringLiteral("select matid, remain, avgprice from sp_wmat_view('%1', 0, %2, 0, 0, 0, null, 0) "
+                                      "where remain > 0 order by matid")
+                           .arg(stamp(ondate))
+                           .arg(MainStore));
+    }
+    Figures turns(const QDateTime &ondate)
+    {
+        return counted(QStringLiteral("select t.matid, sum(decode(t.turntype, 1, t.amount, -t.amount)), "
+                                      "sum(decode(t.turntype, 1, t.amount, -t.amount) * d.price) "
+                                      "/ sum(decode(t.turntype, 1, t.amount, -t.amount)) "
+                                      "from wmatturn t join waybilldet d on d.posid = t.posid "
+                                      "where t.wid = %2 and t.ondate <= '%1' and t.turntype in (1, -1) "
+                                      "group by t.matid having sum(decode(t.turntype, 1, t.amount, -t.amount)) > 0 "
+                                      "order by t.matid")
+                           .arg(stamp(ondate))
+                           .arg(MainStore));
+    }
+};
+
+TEST_F(InventoryStockTest, TheFillCountsWhatTheStockViewAndTheTurnsCount)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime ondate;
+        Figures expected;
+    } cases[]{
+        {"after the first sale", QDateTime(QDate(2024, 3, 12), QTime(23, 59, 59)),
+         {QStringLiteral("1 7.0000 2.0000"), QStringLiteral("2 5.5000 3.0000")}},
+        {"after the second arrival and sale", QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)),
+         {QStringLiteral("1 10.0000 3.2000"), QStringLiteral("2 5.5000 3.0000")}},
+        {"before anything arrived", QDateTime(QDate(2024, 2, 1), QTime(23, 59, 59)), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(filled(c.ondate), c.expected);
+        EXPECT_EQ(stockView(c.ondate), c.expected);
+        EXPECT_EQ(turns(c.ondate), c.expected);
+    }
+}
+
 } // namespace

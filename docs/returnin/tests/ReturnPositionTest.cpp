@@ -13,6 +13,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/session/DocumentPrint.h"
+#include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "docs/dialogs/PartySelect.h"
@@ -269,6 +270,34 @@ TEST_F(ShippedGoodsPicker, ListsWhatThePartnerWasShippedOneRowPerPositionAndBatc
         << "by goods name; another buyer's sale and an unposted sale are no shipment to the buyer";
     EXPECT_TRUE(picker->windowTitle().endsWith(QStringLiteral("Buyer"))) << picker->windowTitle().toStdString();
     EXPECT_FALSE(picker->findChild<QLabel *>(QStringLiteral("lEmpty"))->isVisible());
+}
+
+// The batches' purchase prices reach only the users who may see prices.
+TEST_F(ShippedGoodsPicker, ListsTheBatchPricesOnlyToUsersWhoMaySeePrices)
+{
+    const struct
+    {
+        int userid;
+        bool seesPrices;
+    } cases[]{{PriceBlindSeller, false}, {PriceSeeingSeller, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.userid);
+        ASSERT_EQ(Login(own(), ltUser, QStringLiteral("seller%1").arg(c.userid), QStringLiteral("seller-secret"),
+                        QStringLiteral("127.0.0.1"), -1, false),
+                  lrDone);
+        const auto rows = OpenProvider(own(), QStringLiteral("pRetOutPartyByKA"),
+                                       {{QStringLiteral("kaid"), Buyer},
+                                        {QStringLiteral("fromdate"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+                                        {QStringLiteral("todate"), QDateTime(QDate(2024, 12, 31), QTime(0, 0))}});
+        ASSERT_EQ(rows->recordCount(), 3);
+        // Nuts came at 2, bolts at 3.
+        for (rows->first(); !rows->eof(); rows->next()) {
+            const TField *price = rows->fieldByName(u"pricein");
+            ASSERT_EQ(price->isNull(), !c.seesPrices);
+            if (c.seesPrices)
+                EXPECT_EQ(price->asFloat(), rows->fieldByName(u"posid")->asInteger() == BoltBatch ? 3 : 2);
+        }
+    }
 }
 
 struct FilterCase

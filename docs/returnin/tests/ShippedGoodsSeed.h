@@ -4,6 +4,7 @@
 // look program of the shipped goods picker and the return position editor
 // work on.
 
+#include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
 namespace ShippedGoodsSeed {
@@ -30,6 +31,9 @@ constexpr int UnpostedSale = 6;
 // The buyer's stored, unposted return of 1 nut of the later batch's sale.
 constexpr int StoredReturn = 7;
 constexpr int ReturnedNut = 701;
+// Two sellers who may list the returns: only the second may see purchase prices.
+constexpr int PriceBlindSeller = 40;
+constexpr int PriceSeeingSeller = 41;
 
 inline SeedBuilder shippedGoods()
 {
@@ -64,6 +68,13 @@ inline SeedBuilder shippedGoods()
     seed.waybill(StoredReturn, SeedBuilder::CustomerReturn, "2024-03-25 10:00", Buyer).with({{"num", "R-7"}, {"checked", 0}});
     seed.position(ReturnedNut, StoredReturn, Nut, 1, 5).with("nds", 20);
     seed.row(QStringLiteral("retrel")).with({{"posid", ReturnedNut}, {"pposid", LaterNutBatch}, {"outposid", SoldNuts}});
+    for (const int seller : {PriceBlindSeller, PriceSeeingSeller}) {
+        seed.employee(seller + 100, QStringLiteral("Seller %1").arg(seller)).with("userid", seller);
+        seed.user(seller, QStringLiteral("seller%1").arg(seller))
+            .with(QStringLiteral("pass"), TestServer::passwordHash(QStringLiteral("seller-secret")));
+        seed.grant(seller, QStringLiteral("TfmWBReturnIn"), SeedBuilder::View);
+    }
+    seed.grant(PriceSeeingSeller, QStringLiteral("f_ShowPrices"), SeedBuilder::View);
     return seed;
 }
 
