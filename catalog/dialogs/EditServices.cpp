@@ -335,19 +335,11 @@ void TfrmEditServices::btnRateClick()
 {
     const int currid = lcbCurrency->KeyValue();
     try {
-        const std::unique_ptr<TBaseDlg> currencyCard = Forms().create<TBaseDlg>(QStringLiteral("TfrmCurrencyEdit"));
-        currencyCard->setConnection(&Connection());
-        currencyCard->SetParentName(QStringLiteral("fmCurrency"));
-        currencyCard->SetOnDate(OnDate);
-        currencyCard->setid(currid);
         const QVariant rateDate = cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("ondate"));
-        if (!rateDate.isNull() && rateDate.toDateTime().date() == OnDate.date())
-            currencyCard->SetSubID(cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("rateid")).toInt());
-        auto *rateCard = dynamic_cast<ICurrencyRateCard *>(currencyCard.get());
-        if (!rateCard)
-            throw std::logic_error("the currency card has no rate mode");
-        rateCard->SetRateOnly();
-        if (RunModal(*currencyCard) != mrOk)
+        const bool rateOfTheDay = !rateDate.isNull() && rateDate.toDateTime().date() == OnDate.date();
+        const int rateId =
+            rateOfTheDay ? cdsCurrency->lookup(QStringLiteral("currid"), {currid}, QStringLiteral("rateid")).toInt() : 0;
+        if (!EditCurrencyRate(Connection(), OnDate, currid, rateId))
             return;
         reopenCurrencies();
         lcbCurrency->SetKeyValue(currid);

@@ -626,18 +626,7 @@ void TfrmBaseWBDocDlg::aSetCurrentDateTimeExecute()
 void TfrmBaseWBDocDlg::aSetRateExecute()
 {
     try {
-        const std::unique_ptr<TBaseDlg> currencyCard = Forms().create<TBaseDlg>(QStringLiteral("TfrmCurrencyEdit"));
-        auto *rateCard = dynamic_cast<ICurrencyRateCard *>(currencyCard.get());
-        if (!rateCard)
-            throw std::logic_error("the currency card has no rate mode");
-        currencyCard->setConnection(&Connection());
-        currencyCard->SetParentName(QStringLiteral("fmCurrency"));
-        currencyCard->SetOnDate(DocDateTime());
-        currencyCard->setid(cbCurr->KeyValue());
-        if (edDate->date() == RateDate)
-            currencyCard->SetSubID(RateID);
-        rateCard->SetRateOnly();
-        if (RunModal(*currencyCard) != mrOk)
+        if (!EditCurrencyRate(Connection(), DocDateTime(), cbCurr->KeyValue(), edDate->date() == RateDate ? RateID : 0))
             return;
         SetRate();
         NeedRecalc = true;

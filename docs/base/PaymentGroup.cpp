@@ -31,31 +31,6 @@ namespace {
 
 constexpr int ColumnSpacing = 4;
 
-TdnClientDataSet *newList(QObject *parent, const char *name, const char *provider)
-{
-    auto *list = named(new TdnClientDataSet(parent), name);
-    list->setProviderName(QString::fromLatin1(provider));
-    return list;
-}
-
-TDataSource *sourceOf(TDataSet *list)
-{
-    auto *source = new TDataSource(list);
-    source->setDataSet(list);
-    return source;
-}
-
-TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, const char *shown,
-                            TDataSource *list = nullptr)
-{
-    auto *lookup = named(new TdnDBLookupCombo(parent), name);
-    lookup->setKeyField(QString::fromLatin1(key));
-    lookup->setListField(QString::fromLatin1(shown));
-    lookup->setEmptyValue(0);
-    lookup->setListSource(list);
-    return lookup;
-}
-
 QWidget *newPage(QStackedWidget *pages, const char *name, QLabel *label, QWidget *input, QToolButton *button = nullptr)
 {
     auto *page = named(new QWidget(pages), name);

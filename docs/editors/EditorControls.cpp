@@ -6,8 +6,10 @@
 #include "core/session/ProfileValues.h"
 #include "docs/rules/PositionPrices.h"
 #include "kit/search/OptionalDateEdit.h"
+#include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "platform/data/TDataSource.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QToolButton>
@@ -45,6 +47,30 @@ void setColor(QWidget &widget, Qt::GlobalColor color)
 QLabel *newLabel(QWidget *parent, const char *name)
 {
     return named(new QLabel(parent), name);
+}
+
+TdnClientDataSet *newList(QObject *parent, const char *name, const char *provider)
+{
+    auto *list = named(new TdnClientDataSet(parent), name);
+    list->setProviderName(QString::fromLatin1(provider));
+    return list;
+}
+
+TDataSource *sourceOf(TDataSet *list)
+{
+    auto *source = new TDataSource(list);
+    source->setDataSet(list);
+    return source;
+}
+
+TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, const char *shown, TDataSource *list)
+{
+    auto *lookup = named(new TdnDBLookupCombo(parent), name);
+    lookup->setKeyField(QString::fromLatin1(key));
+    lookup->setListField(QString::fromLatin1(shown));
+    lookup->setEmptyValue(0);
+    lookup->setListSource(list);
+    return lookup;
 }
 
 QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)

@@ -19,7 +19,12 @@ class QAction;
 class QToolButton;
 struct ProfileDocSettings;
 class OptionalDateEdit;
+class QObject;
 class QWidget;
+class TDataSet;
+class TDataSource;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
 class TdnCalcEdit;
 class TdnSocketConnection;
 class TvtMatSearchEdit;
@@ -37,6 +42,13 @@ QString labelText(const char *key);
 void setColor(QWidget &widget, Qt::GlobalColor color);
 
 QLabel *newLabel(QWidget *parent, const char *name);
+// A client dataset named `name` that opens `provider`.
+TdnClientDataSet *newList(QObject *parent, const char *name, const char *provider);
+// A data source of `list`, owned by it.
+TDataSource *sourceOf(TDataSet *list);
+// A lookup combo keyed on `key` showing `shown` of `list`; 0 stands for none.
+TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, const char *shown,
+                            TDataSource *list = nullptr);
 // A flat icon button of a document dialog's positions bar or tool bar running `action`.
 QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action);
 // The "..." button beside an input that opens its reference list; it takes no focus.

@@ -89,30 +89,6 @@ QString docKindName(int kind)
     return QString();
 }
 
-TdnClientDataSet *newList(QObject *parent, const char *name, const char *provider)
-{
-    auto *list = named(new TdnClientDataSet(parent), name);
-    list->setProviderName(QString::fromLatin1(provider));
-    return list;
-}
-
-TDataSource *sourceOf(TDataSet *list)
-{
-    auto *source = new TDataSource(list);
-    source->setDataSet(list);
-    return source;
-}
-
-TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, const char *shown, TDataSource *list)
-{
-    auto *lookup = named(new TdnDBLookupCombo(parent), name);
-    lookup->setKeyField(QString::fromLatin1(key));
-    lookup->setListField(QString::fromLatin1(shown));
-    lookup->setEmptyValue(0);
-    lookup->setListSource(list);
-    return lookup;
-}
-
 QString money(double value)
 {
     return formatNumber(value, MoneyFormat);
@@ -906,18 +882,7 @@ void TfrmEditPayDoc::SetRate()
     const QDate rateDate =
         cdsCurrency->lookup(QStringLiteral("currid"), {currency}, QStringLiteral("ondate")).toDateTime().date();
     const int rateId = cdsCurrency->lookup(QStringLiteral("currid"), {currency}, QStringLiteral("rateid")).toInt();
-    const std::unique_ptr<TBaseDlg> currencyCard = Forms().create<TBaseDlg>(QStringLiteral("TfrmCurrencyEdit"));
-    auto *rateCard = dynamic_cast<ICurrencyRateCard *>(currencyCard.get());
-    if (!rateCard)
-        throw std::logic_error("the currency card has no rate mode");
-    currencyCard->setConnection(&Connection());
-    currencyCard->SetParentName(QStringLiteral("fmCurrency"));
-    currencyCard->SetOnDate(DocDateTime());
-    currencyCard->setid(currency);
-    if (rateDate == edOnDate->date())
-        currencyCard->SetSubID(rateId);
-    rateCard->SetRateOnly();
-    if (RunModal(*currencyCard) != mrOk)
+    if (!EditCurrencyRate(Connection(), DocDateTime(), currency, rateDate == edOnDate->date() ? rateId : 0))
         return;
     reopenCurrencies(true);
     currencyChanged(false);

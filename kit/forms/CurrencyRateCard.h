@@ -12,3 +12,11 @@ public:
     virtual void SetRateOnly() = 0;
     virtual bool IsRateOnly() const = 0;
 };
+
+class QDateTime;
+class TdnSocketConnection;
+
+// Opens the currency card on currency `currid`'s rate of `onDate`: rate
+// `rateId` is changed, or with 0 a new one is added. True when the user
+// confirmed it. Throws when the build has no currency card with a rate mode.
+bool EditCurrencyRate(TdnSocketConnection &connection, const QDateTime &onDate, int currid, int rateId);
