@@ -8,6 +8,7 @@
 #include "docs/returnin/KAOutParty.h"
 #include "docs/returnin/Register.h"
 #include "docs/returnout/Register.h"
+#include "docs/torg12/Register.h"
 #include "docs/waybillin/EditWaybill.h"
 #include "docs/waybillout/EditWaybillOut.h"
 #include "docs/wbrest/Register.h"
@@ -27,5 +28,6 @@ void RegisterDocsForms(FormRegistry &forms)
     forms.add(FormInfo::of<TfrmEditPosition>(QStringLiteral("TfrmEditPosition")));
     forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
     RegisterWBRestForms(forms);
+    RegisterTorg12Forms(forms);
     forms.add(FormInfo::of<TfrmKAOutParty>(QStringLiteral("TfrmKAOutParty")));
 }

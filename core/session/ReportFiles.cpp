@@ -131,13 +131,17 @@ bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool 
         return false;
     }
     report.setLocale(localeOfReportLanguage(languages.RepLang));
-    if (showIt) {
-        if (reportPreview())
-            reportPreview()(report);
-        else
-            WriteToLog(QStringLiteral("ShowRep: no preview to show %1").arg(path));
-    }
+    if (showIt)
+        PreviewReport(report);
     return true;
+}
+
+void PreviewReport(report::Report &report)
+{
+    if (reportPreview())
+        reportPreview()(report);
+    else
+        WriteToLog(QStringLiteral("ShowRep: no preview to show %1").arg(report.fileName()));
 }
 
 QUrl HelpTopicUrl(const QString &topic, const QString &programFolder)

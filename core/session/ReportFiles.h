@@ -21,6 +21,8 @@ void SetReportPreview(std::function<void(report::Report &report)> preview);
 // that cannot be read is always reported, naming the file and the line; a
 // report that fails while it is prepared is reported too.
 bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool warnMissing);
+// Previews a report that ShowRep loaded without showing it.
+void PreviewReport(report::Report &report);
 
 // Shows a help page. The program installs its help window at start
 // (ShowHelpWindow, kit/widgets/HelpWindow.h); tests put their own in its place.

@@ -47,6 +47,7 @@ constexpr int OutgoingWaybillSettings = 2;
 // The printed forms of an outgoing waybill (TxRepKind).
 constexpr int OutgoingWaybillForm = 0;
 constexpr int InvoiceForm = 8;
+constexpr int Torg12Form = 12;
 constexpr int OrderForm = 13;
 constexpr int WorkActForm = 14;
 constexpr int WarrantyCardForm = 15;
@@ -421,8 +422,8 @@ void TfmWaybillOut::DoPrintPopup()
 // The forms besides the waybill's own that the print menu offers.
 QList<std::pair<QAction *, int>> TfmWaybillOut::printForms() const
 {
-    return {{aPrintInvoice, InvoiceForm}, {aPrintOrder, OrderForm}, {aPrintWork, WorkActForm},
-            {aPrintWarrantyDoc, WarrantyCardForm}};
+    return {{aPrintInvoice, InvoiceForm}, {aPrintTorg12, Torg12Form}, {aPrintOrder, OrderForm},
+            {aPrintWork, WorkActForm}, {aPrintWarrantyDoc, WarrantyCardForm}};
 }
 
 void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
@@ -468,15 +469,12 @@ void TfmWaybillOut::UpdateActionList()
     EnableFormCommand(*aAddTaxWB, selected, TaxWaybillEditor);
     const bool canPrint = HasDocumentPrinter();
     const QString noPrinter = canPrint ? QString() : DocumentPrinterMissingText();
-    for (QAction *print : {aPrintDef, aPrintInvoice, aPrintOrder, aPrintWork, aPrintWarrantyDoc}) {
+    for (QAction *print : {aPrintDef, aPrintInvoice, aPrintTorg12, aPrintOrder, aPrintWork, aPrintWarrantyDoc}) {
         print->setEnabled(selected && canPrint);
         print->setToolTip(noPrinter);
     }
     aPrintWarrantyDocCustom->setEnabled(selected && canPrint && !grdDet->selectionModel()->selectedRows().isEmpty());
     aPrintWarrantyDocCustom->setToolTip(noPrinter);
-    // A form whose printed layout this build does not have yet.
-    aPrintTorg12->setEnabled(false);
-    aPrintTorg12->setToolTip(waybillText("FormNotInBuild"));
 }
 
 void TfmWaybillOut::DoCheck(int param)

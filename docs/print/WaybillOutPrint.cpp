@@ -30,6 +30,8 @@ QString templateOf(WaybillOutForm form)
         return QStringLiteral("Waybill_Out_Order.frf");
     case WaybillOutForm::WorkAct:
         return QStringLiteral("Waybill_Out_Work.frf");
+    case WaybillOutForm::Torg12:
+        return QStringLiteral("Waybill_Torg12.frf");
     case WaybillOutForm::Waybill:
         break;
     }
@@ -104,10 +106,11 @@ WaybillOutPrint::WaybillOutPrint(const DocModel &doc, const WaybillOutPrintHeade
     mdInvTaxes.first();
 }
 
-// The invoice prints prices without VAT whatever the setting.
+// The invoice and the goods waybill form print prices without VAT whatever the setting.
 int WaybillOutPrint::effectivePrintType() const
 {
-    return m_settings.form == WaybillOutForm::Invoice ? 0 : m_settings.printType;
+    const bool net = m_settings.form == WaybillOutForm::Invoice || m_settings.form == WaybillOutForm::Torg12;
+    return net ? 0 : m_settings.printType;
 }
 
 // The stored fields of mdDet with price2 and, for a document that keeps no

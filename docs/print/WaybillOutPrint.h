@@ -23,6 +23,7 @@ enum class WaybillOutForm {
     Invoice,  // "Waybill_Invoice.frf": net prices always, a VAT line per rate
     Order,    // "Waybill_Out_Order.frf"
     WorkAct,  // "Waybill_Out_Work.frf": the services the caller leaves in it
+    Torg12,   // "Waybill_Torg12.frf": the goods the caller leaves in it, net prices always
 };
 
 // How the outgoing waybill is printed, from the session's settings.

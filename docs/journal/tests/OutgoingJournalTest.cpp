@@ -297,11 +297,11 @@ TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
     TfmWaybillOut &journal = open();
     journal.DoLocate(docidOf(OwnSerial22));
     const QString noWindow = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
-    const QString noForm = GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("FormNotInBuild"));
     const std::pair<QAction *, QString> cases[]{
-        {journal.aAddPayDoc, noWindow},      {journal.aCreateInvoice, noWindow},
-        {journal.aDetCreateInvoice, noWindow}, {journal.aAddTaxWB, noWindow},
-        {journal.aPrintTorg12, noForm},
+        {journal.aAddPayDoc, noWindow},
+        {journal.aCreateInvoice, noWindow},
+        {journal.aDetCreateInvoice, noWindow},
+        {journal.aAddTaxWB, noWindow},
     };
     for (const auto &[action, why] : cases) {
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
@@ -317,8 +317,8 @@ TEST_F(OutgoingJournalTest, EachPrintCommandPrintsTheWaybillOnItsFormThroughTheD
     TfmWaybillOut &journal = open();
     journal.DoLocate(docidOf(OwnSerial22));
     const std::pair<QAction *, int> cases[]{{journal.aPrintDef, 0},   {journal.aPrintInvoice, 8},
-                                            {journal.aPrintOrder, 13}, {journal.aPrintWork, 14},
-                                            {journal.aPrintWarrantyDoc, 15}};
+                                            {journal.aPrintTorg12, 12}, {journal.aPrintOrder, 13},
+                                            {journal.aPrintWork, 14},   {journal.aPrintWarrantyDoc, 15}};
     for (const auto &[action, kind] : cases) {
         printed.clear();
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();

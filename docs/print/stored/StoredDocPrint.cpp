@@ -269,17 +269,19 @@ bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt
                          showIt);
 }
 
-bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt,
-                           WaybillOutForm form)
+std::unique_ptr<WaybillOutPrint> ReadStoredWaybillOutPrint(TdnSocketConnection &connection, int wbillid,
+                                                           const QList<int> &posIds, WaybillOutForm form)
 {
     const std::optional<WaybillOutHeader> stored = ReadWaybillOutHeader(connection, wbillid);
     if (!stored)
-        return false;
+        return nullptr;
     DocModel doc;
     doc.Header.rate = stored->onvalue;
     loadOutgoingPositions(connection, doc, wbillid, posIds);
     if (form == WaybillOutForm::WorkAct)
         removePositions(doc.mdDet, [](const TDataSet &row) { return row.fieldByName(u"postype")->asInteger() == 0; });
+    else if (form == WaybillOutForm::Torg12)
+        removePositions(doc.mdDet, [](const TDataSet &row) { return row.fieldByName(u"postype")->asInteger() != 0; });
     const DocTotals totals = doc.GetSummAll();
     const Partner partner = readPartner(connection, stored->kaid);
     WaybillOutPrintHeader header{.docnum = stored->num,
@@ -299,7 +301,14 @@ bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const Q
         addInvoiceParties(connection, wbillid, *stored, header);
     WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession();
     settings.form = form;
-    return WaybillOutPrint(doc, header, LoadPrintedTaxes(connection), settings).Print(showIt);
+    return std::make_unique<WaybillOutPrint>(doc, header, LoadPrintedTaxes(connection), settings);
+}
+
+bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt,
+                           WaybillOutForm form)
+{
+    const std::unique_ptr<WaybillOutPrint> print = ReadStoredWaybillOutPrint(connection, wbillid, posIds, form);
+    return print && print->Print(showIt);
 }
 
 bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds, bool showIt)

@@ -3,6 +3,7 @@
 #include "docs/print/WaybillOutPrint.h"
 
 #include <QList>
+#include <memory>
 
 class TdnSocketConnection;
 
@@ -21,6 +22,10 @@ bool PrintStoredWBRest(TdnSocketConnection &connection, int wbillid, bool showIt
 // the services alone, and prints even when the waybill has none.
 bool PrintStoredWaybillOut(TdnSocketConnection &connection, int wbillid, const QList<int> &posIds = {},
                            bool showIt = true, WaybillOutForm form = WaybillOutForm::Waybill);
+// The print that PrintStoredWaybillOut shows, read and not shown; the goods
+// waybill form keeps the goods alone. Nothing when the waybill cannot be read.
+std::unique_ptr<WaybillOutPrint> ReadStoredWaybillOutPrint(TdnSocketConnection &connection, int wbillid,
+                                                           const QList<int> &posIds, WaybillOutForm form);
 // The warranty card of outgoing waybill `wbillid`: of the positions `posIds`
 // under the waybill's number, or, with none given, of every position that
 // has a warranty period under the number of the waybill's card. Without a
