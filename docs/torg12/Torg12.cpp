@@ -184,7 +184,7 @@ TfrmTorg12::TfrmTorg12(QWidget *parent)
     btnSave->setDefault(!NextCtrlOnEnter());
     btnSave->setAutoDefault(false);
     btnPreview->setAutoDefault(false);
-    resize(980, 640);
+    resize(980, 600);
     SetCaptions();
 }
 
@@ -274,8 +274,9 @@ void TfrmTorg12::buildLayout()
     wordsRow(left, row, "lBrutto", edBrutto, edBruttoCalc, nullptr);
     left->addWidget(caption(paper, "lSum"), row, 0, Qt::AlignTop);
     left->addWidget(lSumStr, row++, 1, 1, 3);
-    left->addWidget(lDirector, row, 0);
-    left->addWidget(txtDir, row++, 1, 1, 3);
+    left->addWidget(caption(paper, "lAllowed"), row, 0);
+    left->addWidget(txtDir, row, 1);
+    left->addWidget(lDirector, row++, 2, 1, 2);
     left->addWidget(caption(paper, "lBuh"), row, 0);
     left->addWidget(txtBuh, row++, 1, 1, 3);
     left->addWidget(caption(paper, "lShippedBy"), row, 0);
@@ -288,7 +289,11 @@ void TfrmTorg12::buildLayout()
     right->setVerticalSpacing(4);
     right->setColumnStretch(1, 1);
     row = 0;
-    wordsRow(right, row, "lAppx2", edAppx2, edAppx2Calc, "lSheets2");
+    // The long caption of the attached papers stands above its fields.
+    right->addWidget(caption(paper, "lAppx2"), row++, 0, 1, 4);
+    right->addWidget(edAppx2, row, 0, 1, 2);
+    right->addWidget(edAppx2Calc, row, 2);
+    right->addWidget(caption(paper, "lSheets2"), row++, 3);
     right->addWidget(caption(paper, "lAttNum"), row, 0);
     right->addWidget(txtAttNum, row++, 1, 1, 3);
     right->addWidget(caption(paper, "lAttDate"), row, 0);
@@ -310,6 +315,15 @@ void TfrmTorg12::buildLayout()
     bar->insertWidget(3, chbDefault);
     bar->insertWidget(bar->indexOf(btnOK), btnPreview);
     bar->insertWidget(bar->indexOf(btnOK), btnSave);
+
+    // Tab goes down the paper as it reads: the title, the codes, the lower
+    // left half, the lower right half, then the copies.
+    QWidget *const order[]{edNum,       edDocDate,    edOKUD,        edOKDP,         edAppx,   edAppxCalc,
+                           edPlaceCount, edPlaceCountCalc, edNetto, edNettoCalc, edBrutto, edBruttoCalc,
+                           lcbShipper,  edAppx2,      edAppx2Calc,   edAtt,          edDocCount, chbDefault,
+                           btnPreview,  btnSave,      btnCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmTorg12::connectInputs()
@@ -373,13 +387,14 @@ void TfrmTorg12::SetCaptions()
     static const char *const captions[]{"lCodes",  "lOKUD",   "lOKDP",      "lShipEnt",  "lShipKA",    "lEnt",
                                         "lKA",     "lReason", "lTitle",     "lNum",      "lDocDate",   "lAppx",
                                         "lSheets", "lAppx2",  "lSheets2",   "lPlaceCount", "lNetto",   "lBrutto",
-                                        "lSum",    "lBuh",    "lShippedBy", "lAttNum",   "lAttDate",   "lAtt"};
+                                        "lSum",    "lBuh",    "lShippedBy", "lAllowed", "lAttNum",   "lAttDate",   "lAtt"};
     for (const char *name : captions)
         findChild<QLabel *>(QLatin1StringView(name))->setText(formText(name));
     for (const char *name : {"lShipEntOKPO", "lShipKAOKPO", "lEntOKPO", "lKAOKPO"})
         findChild<QLabel *>(QLatin1StringView(name))->setText(formText("lOKPO"));
-    if (lcbShipper->KeyValue() <= 0)
-        lDirector->setText(formText("lDirector"));
+    // The post above the director's name, until a chosen person names another.
+    if (lDirector->text().isEmpty())
+        lDirector->setText(lang(QStringLiteral("fmKAgent"), "Director"));
 }
 
 // The paper keeps its white: the form is a copy of a printed one.

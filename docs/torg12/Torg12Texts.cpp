@@ -42,9 +42,11 @@ QStringList Torg12PartnerLines(const TvtKAgent::Values &partner, const QString &
         name += QStringLiteral(", Паспорт  ") + partner.docseries + u' ' + partner.docnum + QStringLiteral(", ");
     else
         name += QStringLiteral(", ");
-    QString place = address;
+    // Each line ends in a blank, so that the lines joined stay apart.
+    QString place = address.trimmed();
     if (!partner.phone.isEmpty())
-        place += QStringLiteral(", тел.: ") + partner.phone + u' ';
+        place += QStringLiteral(", тел.: ") + partner.phone;
+    place += u' ';
     QStringList lines{name, place};
     if (!account.isEmpty())
         lines << account;

@@ -222,6 +222,26 @@ TEST_F(Torg12FormTest, SavingNeedsANumberAndTheCopiesStayWithinBounds)
     EXPECT_EQ(form->edNum->text(), QStringLiteral("1234567890")) << "ten characters typed at most";
 }
 
+TEST_F(Torg12FormTest, TheKeyboardWalksThePaperAndEscapeLeavesWithoutSaving)
+{
+    const auto form = openForm(Outgoing11);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->edNum) << "the number first";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->edDocDate);
+    QTest::keyClick(form->edDocDate, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->edOKUD) << "Enter moves on";
+    QTest::keyClick(form->edOKUD, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->edOKDP);
+    QTest::keyClicks(form->edOKDP, QStringLiteral("123"));
+    QTest::keyClick(form->edOKDP, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), int(mrCancel));
+    EXPECT_TRUE(savedRows(Outgoing11).isEmpty());
+}
+
 TEST_F(Torg12FormTest, TheFormPrintsTheWaybillsGoodsOnTheStatutoryForm)
 {
     const EnglishPdfPrints pdf;

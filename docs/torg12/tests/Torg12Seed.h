@@ -43,7 +43,8 @@ inline const QString StrangerPassword = QStringLiteral("stranger-pass-1");
 inline SeedBuilder torg12Seed()
 {
     SeedBuilder seed;
-    seed.baseCurrency(1, QStringLiteral("Rouble"), QStringLiteral("RUB"));
+    seed.baseCurrency(1, QStringLiteral("Rouble"), QStringLiteral("RUB"))
+        .with({{"repshortname", QStringLiteral("руб.")}, {"repfracname", QStringLiteral("коп.")}});
     seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
     seed.goods(Nut, QStringLiteral("Hex nut M8")).with("artikul", QStringLiteral("HN-8"));
     seed.goods(Bolt, QStringLiteral("Bolt M8x40")).with("artikul", QStringLiteral("BM-40"));

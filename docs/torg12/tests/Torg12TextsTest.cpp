@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     QStringLiteral("р/с 40702 в Bank"),
                     {QStringLiteral("Acme Trading LLC, ИНН/КПП 7701234567/770101001, "),
-                     QStringLiteral("Moscow, 1 Tverskaya , тел.: 495 111 22 33 "), QStringLiteral("р/с 40702 в Bank")}},
+                     QStringLiteral("Moscow, 1 Tverskaya, тел.: 495 111 22 33 "), QStringLiteral("р/с 40702 в Bank")}},
         PartnerCase{"a private person by passport, without an account",
                     1,
                     false,
