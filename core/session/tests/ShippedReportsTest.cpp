@@ -433,6 +433,50 @@ void bindCardTurnover(report::Report &report, QObject &owner, Values &values)
     report.setValueCallback(answerFrom(values));
 }
 
+// The goods waybill form TORG-12 as its window binds it: the goods at their
+// printed prices, the parties and the values of the window's fields.
+void bindTorg12(report::Report &report, QObject &owner, Values &values)
+{
+    QList<QVariantList> positions;
+    for (int i = 1; i <= 45; ++i)
+        positions << QVariantList{QStringLiteral("Shipped goods %1").arg(i), QStringLiteral("ART-%1").arg(i),
+                                  QStringLiteral("pcs"), double(i), 10.0, 20.0};
+    TMemoryDataSet *mdReport = dataSet(&owner, QStringLiteral("mdReport"),
+                                       {{QStringLiteral("matname"), TFieldType::String}, {QStringLiteral("artikul"), TFieldType::String},
+                                        {QStringLiteral("msrname"), TFieldType::String}, {QStringLiteral("amount"), TFieldType::Float},
+                                        {QStringLiteral("price"), TFieldType::Float}, {QStringLiteral("nds"), TFieldType::Float}},
+                                       positions);
+    report.setMainDataSet(mdReport);
+    values = {{QStringLiteral("docnum"), QStringLiteral("TG-12")}, {QStringLiteral("docdate"), QStringLiteral("05.03.2024")},
+              {QStringLiteral("date_str"), QStringLiteral("5 March 2024")}, {QStringLiteral("okud"), QStringLiteral("0330212")},
+              {QStringLiteral("okdp"), QStringLiteral("5190000")}, {QStringLiteral("shipent"), QStringLiteral("Romashka Ltd, Kyiv")},
+              {QStringLiteral("ent"), QStringLiteral("Romashka Ltd, Kyiv")}, {QStringLiteral("shipka"), QStringLiteral("Buyer Depot, Lviv")},
+              {QStringLiteral("ka"), QStringLiteral("Buyer Inc, Lviv")}, {QStringLiteral("shipentokpo"), QStringLiteral("12345678")},
+              {QStringLiteral("entokpo"), QStringLiteral("12345678")}, {QStringLiteral("shipkaokpo"), QStringLiteral("87654321")},
+              {QStringLiteral("kaokpo"), QStringLiteral("87654321")}, {QStringLiteral("reason"), QStringLiteral("Contract 7")},
+              {QStringLiteral("attnum"), QStringLiteral("A-5")}, {QStringLiteral("attdate"), QStringLiteral("4 March 2024")},
+              {QStringLiteral("att"), QStringLiteral("Petrov")}, {QStringLiteral("placecount"), QStringLiteral("two")},
+              {QStringLiteral("netto"), QStringLiteral("twelve kg")}, {QStringLiteral("brutto"), QStringLiteral("fifteen kg")},
+              {QStringLiteral("appx"), QString()}, {QStringLiteral("appx2"), QString()},
+              {QStringLiteral("poscountstr"), QStringLiteral("forty-five")}, {QStringLiteral("propis"), QStringLiteral("ten thousand")},
+              {QStringLiteral("director"), QStringLiteral("Sidorov")}, {QStringLiteral("buh"), QStringLiteral("Sidorova")},
+              {QStringLiteral("directorjob"), QStringLiteral("Director")}, {QStringLiteral("shipper"), QStringLiteral("Ivanov")},
+              {QStringLiteral("shipperjob"), QStringLiteral("Storekeeper")}};
+    report.setValueCallback([&values, mdReport](const QString &name) -> std::optional<QVariant> {
+        const QString lower = name.toLower();
+        const double sum = mdReport->fieldByName(u"amount")->asFloat() * mdReport->fieldByName(u"price")->asFloat();
+        if (lower == u"posprice")
+            return mdReport->fieldByName(u"price")->asFloat();
+        if (lower == u"possum")
+            return sum;
+        if (lower == u"posnds")
+            return sum * 0.2;
+        if (lower == u"possumnds")
+            return sum * 1.2;
+        return answerFrom(values)(name);
+    });
+}
+
 QString pdfText(const QString &path)
 {
     QProcess process;
@@ -516,6 +560,10 @@ TEST_P(ShippedReports, PrintTheirDataInEveryLanguage)
         {QStringLiteral("WarrantyDoc.frf"), bindWarranty,
          {QStringLiteral("WC-77"), QStringLiteral("Drill"), QStringLiteral("SN-501"), QStringLiteral("12 months"),
           QStringLiteral("phone 044 123"), QStringLiteral("Buyer Inc")}},
+        {QStringLiteral("Waybill_Torg12.frf"), bindTorg12,
+         {QStringLiteral("TG-12"), QStringLiteral("0330212"), QStringLiteral("Shipped goods 45"), QStringLiteral("ART-45"),
+          QStringLiteral("Buyer Depot, Lviv"), QStringLiteral("Romashka Ltd, Kyiv"), QStringLiteral("twelve kg"),
+          QStringLiteral("ten thousand"), QStringLiteral("Sidorova"), QStringLiteral("Storekeeper")}},
         {QStringLiteral("DCTurnover.frf"), bindCardTurnover,
          // The sums are written in the language's number format.
          {QStringLiteral("DC-0042"), QStringLiteral("Anna Buyer"), QStringLiteral("Returned goods"), QStringLiteral("-30"),

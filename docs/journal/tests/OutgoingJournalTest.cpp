@@ -5,6 +5,7 @@
 
 #include "docs/journal/tests/JournalFixture.h"
 
+#include "common/CountryRules.h"
 #include "common/LangText.h"
 #include "core/session/DocumentPrint.h"
 #include "docs/rules/WarrantyWords.h"
@@ -292,6 +293,26 @@ TEST_F(OutgoingJournalTest, TheColumnOptionsOfEachGridNameWhatItLists)
     }
 }
 
+// While it lives, the program's accounting rules are `code`; the country
+// rules the program had come back after.
+class AccountingRules
+{
+public:
+    explicit AccountingRules(AccRulesCode code) : m_rules(QString()), m_kept(CountryRules())
+    {
+        m_rules.SelectByCode(QStringLiteral("RU"));
+        m_rules.SetAccRules(code);
+        SetCountryRules(&m_rules);
+    }
+    ~AccountingRules() { SetCountryRules(m_kept); }
+    AccountingRules(const AccountingRules &) = delete;
+    AccountingRules &operator=(const AccountingRules &) = delete;
+
+private:
+    TCountryRules m_rules;
+    TCountryRules *m_kept;
+};
+
 TEST_F(OutgoingJournalTest, WhatThisBuildCannotDoYetIsOffAndSaysWhy)
 {
     TfmWaybillOut &journal = open();
@@ -314,6 +335,8 @@ TEST_F(OutgoingJournalTest, EachPrintCommandPrintsTheWaybillOnItsFormThroughTheD
     QList<DocumentPrintRequest> printed;
     SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append(request); });
     const auto printer = qScopeGuard([] { SetDocumentPrinter(nullptr); });
+    // The goods waybill form TORG-12 is offered under the Russian accounting rules.
+    const AccountingRules rules(arcRussia);
     TfmWaybillOut &journal = open();
     journal.DoLocate(docidOf(OwnSerial22));
     const std::pair<QAction *, int> cases[]{{journal.aPrintDef, 0},   {journal.aPrintInvoice, 8},
@@ -327,6 +350,16 @@ TEST_F(OutgoingJournalTest, EachPrintCommandPrintsTheWaybillOnItsFormThroughTheD
         EXPECT_EQ(printed[0].repKind, kind) << action->objectName().toStdString();
         EXPECT_EQ(printed[0].id, OwnSerial22) << action->objectName().toStdString();
         EXPECT_TRUE(printed[0].posIds.isEmpty()) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(OutgoingJournalTest, TheGoodsWaybillFormIsOfferedUnderTheRussianAndUkrainianRulesOnly)
+{
+    const std::pair<AccRulesCode, bool> cases[]{
+        {arcGeneral, false}, {arcUSA, false}, {arcRussia, true}, {arcUkraine, true}, {arcSpain, false}};
+    for (const auto &[code, offered] : cases) {
+        const AccountingRules rules(code);
+        EXPECT_EQ(open().aPrintTorg12->isVisible(), offered) << int(code);
     }
 }
 
