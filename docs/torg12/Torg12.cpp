@@ -12,6 +12,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ReportFiles.h"
 #include "docs/base/StoredDocument.h"
+#include "docs/editors/EditorControls.h"
 #include "docs/print/PrintedPositions.h"
 #include "docs/print/stored/StoredDocPrint.h"
 #include "docs/torg12/Torg12Texts.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("frmTorg12");
+const char *const Section = "frmTorg12";
 const QString TemplateName = QStringLiteral("Waybill_Torg12.frf");
 // The form code of the unified goods waybill, until other defaults are saved.
 const QString FormOKUD = QStringLiteral("0330212");
@@ -53,14 +54,9 @@ constexpr int TypedLength = 10;
 constexpr int HintDuration = 10000;
 const QSize ButtonSize(98, 25);
 
-QString lang(const QString &section, const char *key)
-{
-    return GetLangText(section, QLatin1StringView(key));
-}
-
 QString formText(const char *key)
 {
-    return lang(Section, key);
+    return text(Section, key);
 }
 
 QLabel *caption(QWidget *parent, const char *name)
@@ -214,24 +210,27 @@ void TfrmTorg12::buildLayout()
     parties->addWidget(codesTitle, 0, 3);
     parties->addWidget(caption(paper, "lOKUD"), 1, 2, Qt::AlignRight);
     parties->addWidget(edOKUD, 1, 3);
-    parties->addWidget(caption(paper, "lShipEnt"), 2, 0, Qt::AlignTop);
-    parties->addWidget(txtShipEnt, 2, 1, 2, 1, Qt::AlignTop);
-    parties->addWidget(caption(paper, "lShipEntOKPO"), 2, 2, Qt::AlignRight);
-    parties->addWidget(txtShipEntOKPO, 2, 3);
+    // Each party in the rows of its OKPO code; the shipper's spans the OKDP row too.
+    struct Party
+    {
+        int row;
+        const char *caption;
+        QWidget *text;
+        const char *codeCaption;
+        QLabel *code;
+    };
+    const Party partyRows[]{{2, "lShipEnt", txtShipEnt, "lShipEntOKPO", txtShipEntOKPO},
+                            {4, "lShipKA", txtShipEx, "lShipKAOKPO", txtShipKAOKPO},
+                            {5, "lEnt", txtEnt, "lEntOKPO", txtEntOKPO},
+                            {6, "lKA", txtKAEx, "lKAOKPO", txtKAOKPO}};
+    for (const Party &party : partyRows) {
+        parties->addWidget(caption(paper, party.caption), party.row, 0, Qt::AlignTop);
+        parties->addWidget(party.text, party.row, 1, party.row == 2 ? 2 : 1, 1, Qt::AlignTop);
+        parties->addWidget(caption(paper, party.codeCaption), party.row, 2, Qt::AlignRight);
+        parties->addWidget(party.code, party.row, 3);
+    }
     parties->addWidget(caption(paper, "lOKDP"), 3, 2, Qt::AlignRight);
     parties->addWidget(edOKDP, 3, 3);
-    parties->addWidget(caption(paper, "lShipKA"), 4, 0, Qt::AlignTop);
-    parties->addWidget(txtShipEx, 4, 1);
-    parties->addWidget(caption(paper, "lShipKAOKPO"), 4, 2, Qt::AlignRight);
-    parties->addWidget(txtShipKAOKPO, 4, 3);
-    parties->addWidget(caption(paper, "lEnt"), 5, 0, Qt::AlignTop);
-    parties->addWidget(txtEnt, 5, 1);
-    parties->addWidget(caption(paper, "lEntOKPO"), 5, 2, Qt::AlignRight);
-    parties->addWidget(txtEntOKPO, 5, 3);
-    parties->addWidget(caption(paper, "lKA"), 6, 0, Qt::AlignTop);
-    parties->addWidget(txtKAEx, 6, 1);
-    parties->addWidget(caption(paper, "lKAOKPO"), 6, 2, Qt::AlignRight);
-    parties->addWidget(txtKAOKPO, 6, 3);
     parties->addWidget(caption(paper, "lReason"), 7, 0);
     parties->addWidget(txtReason, 7, 1, 1, 3);
     page->addLayout(parties);
@@ -375,13 +374,13 @@ void TfrmTorg12::connectInputs()
 void TfrmTorg12::SetCaptions()
 {
     TfrmBaseIntfDlg::SetCaptions();
-    setWindowTitle(lang(QStringLiteral("fmWaybill"), "Torg12"));
-    aCancel->setText(lang(QStringLiteral("Common"), "Cancel"));
-    aSave->setText(lang(QStringLiteral("Common"), "Save"));
-    aPreview->setText(lang(QStringLiteral("fmPayDoc"), "Preview"));
-    lCount->setText(lang(QStringLiteral("fmPayDoc"), "DocCount"));
-    chbDefault->setText(lang(QStringLiteral("fmPayDoc"), "SetDefault"));
-    const QString hint = lang(QStringLiteral("fmWaybill"), "Torg12ShipHint");
+    setWindowTitle(text("fmWaybill", "Torg12"));
+    aCancel->setText(text("Common", "Cancel"));
+    aSave->setText(text("Common", "Save"));
+    aPreview->setText(text("fmPayDoc", "Preview"));
+    lCount->setText(text("fmPayDoc", "DocCount"));
+    chbDefault->setText(text("fmPayDoc", "SetDefault"));
+    const QString hint = text("fmWaybill", "Torg12ShipHint");
     txtShipEx->setToolTip(hint);
     txtKAEx->setToolTip(hint);
     static const char *const captions[]{"lCodes",  "lOKUD",   "lOKDP",      "lShipEnt",  "lShipKA",    "lEnt",
@@ -394,7 +393,7 @@ void TfrmTorg12::SetCaptions()
         findChild<QLabel *>(QLatin1StringView(name))->setText(formText("lOKPO"));
     // The post above the director's name, until a chosen person names another.
     if (lDirector->text().isEmpty())
-        lDirector->setText(lang(QStringLiteral("fmKAgent"), "Director"));
+        lDirector->setText(text("fmKAgent", "Director"));
 }
 
 // The paper keeps its white: the form is a copy of a printed one.
@@ -582,9 +581,9 @@ void TfrmTorg12::showShipper()
     lShipper->setText(cdsPersons->fieldByName(u"job")->asString());
     const TField *jobType = cdsPersons->fieldByName(u"jobtype");
     if (!jobType->isNull() && jobType->asInteger() == 0)
-        lDirector->setText(lang(QStringLiteral("fmKAgent"), "Director"));
+        lDirector->setText(text("fmKAgent", "Director"));
     else if (!jobType->isNull() && jobType->asInteger() == 1)
-        lDirector->setText(lang(QStringLiteral("fmKAgent"), "Buh"));
+        lDirector->setText(text("fmKAgent", "Buh"));
 }
 
 void TfrmTorg12::clearShipper()
