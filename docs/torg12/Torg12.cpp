@@ -1,6 +1,5 @@
 #include "docs/torg12/Torg12.h"
 
-#include "common/LangText.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -35,8 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 
 namespace {
 
