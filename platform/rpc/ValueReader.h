@@ -46,6 +46,8 @@ public:
     QString readText(const char *what);
     quint64 readUnsigned(const char *what);
     QVariantList readList(const char *what);
+    // The rows of a data packet, an array of lists.
+    QList<QVariantList> readRows();
     // Reads a map of text keys. `readEntry(key)` reads the value of a key it knows and
     // returns false for any other key. Gives the keys in the order they came.
     template <typename ReadEntry>
@@ -89,7 +91,6 @@ private:
     QDateTime readDateTime();
     DataPacket readDataPacket();
     FieldDef readFieldDef();
-    QList<QVariantList> readRows();
     bool readRowsInParallel(QList<QVariantList> &rows);
     QList<QVariantList> readRowRun(qsizetype offset, quint64 count) const;
     QVariantList readRow(std::vector<ColumnRepeats> &columns);
