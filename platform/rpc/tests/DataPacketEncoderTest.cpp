@@ -242,6 +242,43 @@ TEST_P(EncodedPacket, GoesOntoTheWireAsItIsAndArrivesAsADataPacket)
     EXPECT_EQ(received.value<DataPacket>().rows.size(), packet.rows.size());
 }
 
+// Sent ahead piece by piece, as a server sends a provider's rows, the packet
+// arrives as it would whole.
+TEST_P(EncodedPacket, SplitOverFramesArrivesAsTheSamePacket)
+{
+    const DataPacket &packet = GetParam().packet;
+    QList<QByteArray> framesAhead;
+    DataPacketEncoder encoder;
+    encoder.sendRowsAhead([&](const QList<QByteArray> &rows, qsizetype rowCount) {
+        framesAhead.append(rowsAheadHead(7, rowCount) + QByteArrayList(rows).join());
+    });
+    encoder.begin(packet.fields);
+    for (const DataRow &row : packet.rows) {
+        encoder.beginRow();
+        for (const QVariant &cell : row)
+            feedCell(cell, encoder);
+        encoder.endRow();
+    }
+    encoder.end(packet.rows.size());
+    Answer answer;
+    answer.id = 7;
+    answer.result = QVariant::fromValue(encoder.take());
+    EXPECT_EQ(answer.result.value<EncodedDataPacket>().rowCount, packet.rows.size());
+
+    QList<DataRow> rowsAhead;
+    for (const QByteArray &frame : framesAhead) {
+        ServerMessage message = decodeServerMessage(frame);
+        ASSERT_TRUE(message.rowsAhead);
+        EXPECT_EQ(message.rowsAhead->id, 7u);
+        rowsAhead.append(message.rowsAhead->rows);
+    }
+    Answer received = decodeAnswer(encodeAnswer(answer));
+    placeRowsAhead(received, rowsAhead);
+    expectSameValue(received.result, decodeValue(encodeValue(QVariant::fromValue(packet))));
+    if (GetParam().name == "RowsOverSeveralPieces")
+        EXPECT_GE(framesAhead.size(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Packets, EncodedPacket,
                          ::testing::Values(PacketCase{"EveryFieldTypeAndNulls", everyFieldType()},
                                            PacketCase{"EmptyResultWithFields", emptyWithFields()},
