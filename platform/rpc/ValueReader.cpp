@@ -37,9 +37,10 @@ constexpr quint64 MaxReadingThreads = 4;
 // than the real cost, never less.
 constexpr qint64 SlotBytes = sizeof(QVariant);
 constexpr qint64 AllocationBytes = 48;
-// A column's values are judged once this many have been read: by then a column
-// of a few hundred distinct names repeats them.
-constexpr qint64 RepeatsJudgedAfter = 4096;
+// A column's repeats are first judged once this many values have been read, then
+// again each time as many more have: by then a column of a thousand names drawn
+// at random repeats a third of them, while one of numbers has cost little.
+constexpr qint64 RepeatsFirstJudgedAfter = 1024;
 
 const char *typeDescription(CborReader::Type type)
 {
@@ -84,29 +85,36 @@ class KeptValues
 public:
     const Value *find(const Key &key)
     {
-        ++m_looked;
         if (m_isGivenUp)
             return nullptr;
+        ++m_looked;
         const auto kept = m_values.constFind(key);
-        return kept == m_values.cend() ? nullptr : &*kept;
+        if (kept == m_values.cend())
+            return nullptr;
+        ++m_found;
+        return &*kept;
     }
 
-    // A column whose values mostly differ is given up: looking them up would
-    // only add to their cost.
+    // A column where fewer than a quarter of the values repeat is given up:
+    // looking them up would only add to their cost.
     void keep(const Key &key, const Value &value)
     {
         if (m_isGivenUp)
             return;
         m_values.insert(key, value);
-        if (m_looked >= RepeatsJudgedAfter && m_values.size() * 2 > m_looked) {
-            m_isGivenUp = true;
+        if (m_looked < m_nextJudgement)
+            return;
+        m_isGivenUp = m_found * 4 < m_looked;
+        m_nextJudgement *= 2;
+        if (m_isGivenUp)
             m_values = {};
-        }
     }
 
 private:
     QHash<Key, Value> m_values;
     qint64 m_looked = 0;
+    qint64 m_found = 0;
+    qint64 m_nextJudgement = RepeatsFirstJudgedAfter;
     bool m_isGivenUp = false;
 };
 
@@ -543,7 +551,6 @@ QVariantList ValueReader::readRow(std::vector<ColumnRepeats> &columns)
         m_repeats = &columns[column];
         appendValue(row);
     }
-    m_repeats = nullptr;
     leaveContainer("a row");
     return row;
 }
