@@ -60,9 +60,10 @@ void encodePacket(benchmark::State &state)
     state.counters["bytes"] = double(bytes);
 }
 
-void decodePacket(benchmark::State &state)
+// Times decoding `packet` from its wire form.
+void decodeEach(benchmark::State &state, const QVariant &packet)
 {
-    const QByteArray cbor = rpc::encodeValue(largePacket());
+    const QByteArray cbor = rpc::encodeValue(packet);
     for (auto _ : state) {
         QVariant packet = rpc::decodeValue(cbor);
         benchmark::DoNotOptimize(packet.constData());
@@ -99,17 +100,14 @@ QVariant journalPacket()
     return QVariant::fromValue(packet);
 }
 
+void decodePacket(benchmark::State &state)
+{
+    decodeEach(state, largePacket());
+}
+
 void decodeJournalPacket(benchmark::State &state)
 {
-    const QByteArray cbor = rpc::encodeValue(journalPacket());
-    for (auto _ : state) {
-        QVariant packet = rpc::decodeValue(cbor);
-        benchmark::DoNotOptimize(packet.constData());
-        state.PauseTiming();
-        packet.clear();
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = double(cbor.size());
+    decodeEach(state, journalPacket());
 }
 
 BENCHMARK(encodePacket)->Unit(benchmark::kMillisecond);

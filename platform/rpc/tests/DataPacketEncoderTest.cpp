@@ -45,10 +45,12 @@ void feedCell(const QVariant &cell, RowSink &sink)
     sink.addNull();
 }
 
-// Hands the packet's cells to the sink as a database reader would.
-EncodedDataPacket encoded(const DataPacket &packet)
+// Hands the packet's cells to the sink as a database reader would; full pieces
+// of rows go to `sendAhead` when one is given.
+EncodedDataPacket encoded(const DataPacket &packet, RowsAheadSender sendAhead = {})
 {
     DataPacketEncoder encoder;
+    encoder.sendRowsAhead(std::move(sendAhead));
     encoder.begin(packet.fields);
     for (const DataRow &row : packet.rows) {
         encoder.beginRow();
@@ -248,21 +250,11 @@ TEST_P(EncodedPacket, SplitOverFramesArrivesAsTheSamePacket)
 {
     const DataPacket &packet = GetParam().packet;
     QList<QByteArray> framesAhead;
-    DataPacketEncoder encoder;
-    encoder.sendRowsAhead([&](const QList<QByteArray> &rows, qsizetype rowCount) {
-        framesAhead.append(rowsAheadHead(7, rowCount) + QByteArrayList(rows).join());
-    });
-    encoder.begin(packet.fields);
-    for (const DataRow &row : packet.rows) {
-        encoder.beginRow();
-        for (const QVariant &cell : row)
-            feedCell(cell, encoder);
-        encoder.endRow();
-    }
-    encoder.end(packet.rows.size());
     Answer answer;
     answer.id = 7;
-    answer.result = QVariant::fromValue(encoder.take());
+    answer.result = QVariant::fromValue(encoded(packet, [&](const QList<QByteArray> &rows, qsizetype rowCount) {
+        framesAhead.append(rowsAheadHead(7, rowCount) + QByteArrayList(rows).join());
+    }));
     EXPECT_EQ(answer.result.value<EncodedDataPacket>().rowCount, packet.rows.size());
 
     QList<DataRow> rowsAhead;
