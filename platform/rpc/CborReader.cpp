@@ -218,6 +218,13 @@ QString CborReader::readText()
     return text;
 }
 
+std::optional<QByteArrayView> CborReader::wholeTextBytes()
+{
+    if (type() != TextString || isIndefinite() || m_argument > quint64(m_end - m_pos - m_headSize))
+        return std::nullopt;
+    return QByteArrayView(m_pos + m_headSize, qsizetype(m_argument));
+}
+
 QByteArray CborReader::readBytes()
 {
     Q_ASSERT(type() == ByteString);

@@ -80,6 +80,9 @@ public:
     // indefinite length is not known.
     std::optional<quint64> itemsLeft() const;
     QString readText();
+    // The bytes of the current text when it comes whole, in one chunk within the
+    // input, not yet checked; the reader stays on the text. None otherwise.
+    std::optional<QByteArrayView> wholeTextBytes();
     QByteArray readBytes();
 
     const QByteArray &bytes() const { return m_bytes; }

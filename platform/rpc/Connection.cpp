@@ -245,6 +245,9 @@ void Connection::answer(const QByteArray &payload)
         sendAnswer(Answer::failure(readableRequestId(payload), error.category(), error.message()));
         return;
     }
+    request.sendRowsAhead = [this, id = request.id](const QList<QByteArray> &rows, qsizetype rowCount) {
+        sendRowsAhead(id, rows, rowCount);
+    };
     sendAnswer(answerTo(request));
 }
 
@@ -258,21 +261,31 @@ RequestLimits Connection::requestLimits(qsizetype frameSize) const
     return limits;
 }
 
-// A long answer goes out piece by piece, each copied once, into the socket.
 void Connection::sendAnswer(const Answer &answer)
 {
-    const QList<QByteArray> pieces = encoded(answer);
+    sendFrame(encoded(answer));
+    // A long call is no silence of the client's.
+    m_sinceLastCall.start();
+    restartIdleTimer();
+}
+
+// The client reads rows sent ahead while the call reads the rest.
+void Connection::sendRowsAhead(quint64 id, const QList<QByteArray> &rows, qsizetype rowCount)
+{
+    sendFrame(QList<QByteArray>{rowsAheadHead(id, rowCount)} + rows);
+}
+
+// A long frame goes out piece by piece, each copied once, into the socket.
+void Connection::sendFrame(const QList<QByteArray> &pieces)
+{
     qsizetype payloadSize = 0;
     for (const QByteArray &piece : pieces)
         payloadSize += piece.size();
     m_socket.write(frameLength(payloadSize));
     for (const QByteArray &piece : pieces)
         m_socket.write(piece);
-    // Sending starts before a large answer's memory is given back, not after.
+    // Sending starts before a large frame's memory is given back, not after.
     m_socket.flush();
-    // A long call is no silence of the client's.
-    m_sinceLastCall.start();
-    restartIdleTimer();
 }
 
 Answer Connection::answerTo(const Request &request)

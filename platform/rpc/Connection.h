@@ -59,6 +59,8 @@ private:
     void answer(const QByteArray &payload);
     RequestLimits requestLimits(qsizetype frameSize) const;
     void sendAnswer(const Answer &answer);
+    void sendRowsAhead(quint64 id, const QList<QByteArray> &rows, qsizetype rowCount);
+    void sendFrame(const QList<QByteArray> &pieces);
     Answer answerTo(const Request &request);
     static QList<QByteArray> encoded(const Answer &answer);
     void sendRefusal(quint64 id, ErrorCategory category, const QString &message);

@@ -85,14 +85,23 @@ void DataPacketEncoder::addDateTime(qint64 days, int msecs)
 
 void DataPacketEncoder::endRow()
 {
-    if (m_rows.size() >= PieceBytes)
+    ++m_rowsInPiece;
+    if (m_rows.size() < PieceBytes)
+        return;
+    if (m_sendAhead) {
+        m_sendAhead(m_rows.takePieces(), m_rowsInPiece);
+        m_rowsSentAhead += m_rowsInPiece;
+    } else {
         m_rowPieces.append(m_rows.take());
+    }
+    m_rowsInPiece = 0;
 }
 
 void DataPacketEncoder::end(qsizetype rowCount)
 {
     CborWriter packet;
-    writeDataPacketHead(packet, m_fields, rowCount);
+    writeDataPacketHead(packet, m_fields, rowCount - std::exchange(m_rowsSentAhead, 0));
+    m_rowsInPiece = 0;
     packet.appendPieces(std::exchange(m_rowPieces, QList<QByteArray>()));
     packet.appendPieces({m_rows.take()});
     m_packet = EncodedDataPacket{packet.takePieces(), rowCount};

@@ -3,6 +3,7 @@
 #include "platform/data/RowSink.h"
 #include "platform/rpc/CborWriter.h"
 #include "platform/rpc/EncodedDataPacket.h"
+#include "platform/rpc/Message.h"
 
 namespace rpc {
 
@@ -31,6 +32,10 @@ public:
 
     // The packet finished by end(); the encoder is empty afterwards.
     EncodedDataPacket take();
+    // Each piece of rows goes to `send` once it is full, ahead of the packet,
+    // which then holds only the rows after them; its row count stays that of
+    // every row.
+    void sendRowsAhead(RowsAheadSender send) { m_sendAhead = std::move(send); }
 
 private:
     FieldDefs m_fields;
@@ -39,6 +44,9 @@ private:
     CborWriter m_rows;
     QList<QByteArray> m_rowPieces;  // the rows before those of m_rows
     EncodedDataPacket m_packet;
+    RowsAheadSender m_sendAhead;
+    qsizetype m_rowsInPiece = 0;
+    qsizetype m_rowsSentAhead = 0;
 };
 
 } // namespace rpc

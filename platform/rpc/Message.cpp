@@ -1,5 +1,6 @@
 #include "platform/rpc/Message.h"
 
+#include "platform/data/DataPacket.h"
 #include "platform/rpc/CborWriter.h"
 #include "platform/rpc/ValueCodec.h"
 #include "platform/rpc/ValueReader.h"
@@ -146,11 +147,33 @@ QList<QByteArray> encodeAnswerPieces(const Answer &answer)
 
 Answer decodeAnswer(const QByteArray &cbor)
 {
+    ServerMessage message = decodeServerMessage(cbor);
+    if (message.rowsAhead)
+        throw RemoteError(ErrorCategory::Protocol, QStringLiteral("Rows sent ahead where an answer was expected"));
+    return std::move(message.answer);
+}
+
+QByteArray rowsAheadHead(quint64 id, qsizetype rowCount)
+{
+    CborWriter writer;
+    writer.startMap(2);
+    writer.appendText(u"id");
+    writer.appendUnsigned(id);
+    writer.appendText(u"rows");
+    writer.startArray(rowCount);
+    return writer.take();
+}
+
+ServerMessage decodeServerMessage(const QByteArray &cbor)
+{
     ValueReader reader(cbor);
-    Answer answer;
+    ServerMessage message;
+    Answer &answer = message.answer;
     const QStringList keys = reader.readMap("an answer", [&](const QString &key) {
         if (key == u"id")
             answer.id = reader.readUnsigned("the answer id");
+        else if (key == u"rows")
+            message.rowsAhead = RowsAhead{0, reader.readRows()};
         else if (key == u"result")
             answer.result = reader.readValue();
         else if (key == u"out")
@@ -162,14 +185,34 @@ Answer decodeAnswer(const QByteArray &cbor)
         return true;
     });
     reader.requireKeys(keys, {"id"}, "an answer");
-    if (answer.error) {
+    if (message.rowsAhead) {
+        if (keys.size() != 2)
+            reader.fail(QStringLiteral("Rows sent ahead carry a result, out values or an error"));
+        message.rowsAhead->id = answer.id;
+    } else if (answer.error) {
         if (keys.size() != 2)
             reader.fail(QStringLiteral("An error answer carries a result or out values"));
     } else {
         reader.requireKeys(keys, {"result", "out"}, "an answer");
     }
     reader.finish();
-    return answer;
+    return message;
+}
+
+void placeRowsAhead(Answer &answer, QList<QVariantList> rows)
+{
+    if (answer.result.metaType() != QMetaType::fromType<DataPacket>())
+        throw RemoteError(ErrorCategory::Protocol, QStringLiteral("Rows were sent ahead of an answer without a data packet"));
+    DataPacket packet = answer.result.value<DataPacket>();
+    for (const QVariantList &row : std::as_const(rows)) {
+        if (row.size() != packet.fields.size())
+            throw RemoteError(ErrorCategory::Protocol, QStringLiteral("A row of %1 values sent ahead of a data packet of %2 fields")
+                                                           .arg(row.size())
+                                                           .arg(packet.fields.size()));
+    }
+    rows.append(std::move(packet.rows));
+    packet.rows = std::move(rows);
+    answer.result = QVariant::fromValue(std::move(packet));
 }
 
 } // namespace rpc

@@ -10,11 +10,17 @@
 
 namespace rpc {
 
+// Sends whole rows of the data packet that a call answers, in wire form, ahead
+// of the answer, while the call goes on reading the rest.
+using RowsAheadSender = std::function<void(const QList<QByteArray> &rows, qsizetype rowCount)>;
+
 struct Request
 {
     quint64 id = 0;
     QString method;
     QVariantList args;
+    // Given by the connection that runs the call; none elsewhere.
+    RowsAheadSender sendRowsAhead = {};
 };
 
 struct ErrorInfo
@@ -59,5 +65,27 @@ QByteArray encodeAnswer(const Answer &answer);
 // answer stay the pieces they came in, uncopied.
 QList<QByteArray> encodeAnswerPieces(const Answer &answer);
 Answer decodeAnswer(const QByteArray &cbor);
+
+// Rows of the data packet that answers request `id`, sent ahead of the answer.
+struct RowsAhead
+{
+    quint64 id = 0;
+    QList<QVariantList> rows;
+};
+
+// What a server sends: rows ahead of an answer, or the answer.
+struct ServerMessage
+{
+    std::optional<RowsAhead> rowsAhead;
+    Answer answer;
+};
+
+// The head of a message of `rowCount` rows ahead of the answer to `id`; the rows
+// follow it as they were encoded.
+QByteArray rowsAheadHead(quint64 id, qsizetype rowCount);
+ServerMessage decodeServerMessage(const QByteArray &cbor);
+// Puts the rows sent ahead before the rows of the answer's data packet; throws
+// RemoteError(Protocol) when the answer carries no packet or a row does not fit it.
+void placeRowsAhead(Answer &answer, QList<QVariantList> rows);
 
 } // namespace rpc

@@ -26,6 +26,9 @@ public:
     QString textArg(int i) const;
     bool boolArg(int i) const;
     const QVariant &arg(int i) const { return m_request.args.at(i); }
+    // Sends rows of the data packet that answers the call ahead of the answer; none
+    // when the call is not run by a connection.
+    const RowsAheadSender &rowsAheadSender() const { return m_request.sendRowsAhead; }
 
     QVariant result;
     QVariantList out;

@@ -103,20 +103,40 @@ struct Client::Impl
         }
     }
 
-    Answer receive(quint64 requestId, const QDeadlineTimer &deadline)
+    ServerMessage nextMessage(const QDeadlineTimer &deadline)
     {
         const QByteArray payload = nextPayload(deadline);
-        Answer answer;
         try {
-            answer = decodeAnswer(payload);
+            return decodeServerMessage(payload);
         } catch (const RemoteError &error) {
             breakDown(QStringLiteral("Malformed answer: %1").arg(error.message()));
         }
+    }
+
+    // The rows sent ahead of the answer are read as they arrive, while the
+    // server reads the next ones; those of an error answer are dropped.
+    Answer receive(quint64 requestId, const QDeadlineTimer &deadline)
+    {
+        QList<QVariantList> rowsAhead;
+        ServerMessage message = nextMessage(deadline);
+        for (; message.rowsAhead; message = nextMessage(deadline)) {
+            if (message.rowsAhead->id != requestId)
+                breakDown(QStringLiteral("Rows of answer %1 arrived for request %2").arg(message.rowsAhead->id).arg(requestId));
+            rowsAhead.append(std::move(message.rowsAhead->rows));
+        }
+        Answer &answer = message.answer;
         if (answer.id != requestId && answer.error)
             breakDown(QStringLiteral("The server refused the request: %1").arg(answer.error->message));
         if (answer.id != requestId)
             breakDown(QStringLiteral("Answer %1 arrived for request %2").arg(answer.id).arg(requestId));
-        return answer;
+        if (!rowsAhead.isEmpty() && !answer.error) {
+            try {
+                placeRowsAhead(answer, std::move(rowsAhead));
+            } catch (const RemoteError &error) {
+                breakDown(QStringLiteral("Malformed answer: %1").arg(error.message()));
+            }
+        }
+        return std::move(answer);
     }
 
     quint64 write(const QString &method, const QVariantList &args, const QDeadlineTimer &deadline)

@@ -7,11 +7,13 @@
 #include "platform/rpc/WireForm.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QScopeGuard>
 #include <algorithm>
 #include <future>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rpc {
@@ -35,6 +37,10 @@ constexpr quint64 MaxReadingThreads = 4;
 // than the real cost, never less.
 constexpr qint64 SlotBytes = sizeof(QVariant);
 constexpr qint64 AllocationBytes = 48;
+// A column's repeats are first judged once this many values have been read, then
+// again each time as many more have: by then a column of a thousand names drawn
+// at random repeats a third of them, while one of numbers has cost little.
+constexpr qint64 RepeatsFirstJudgedAfter = 1024;
 
 const char *typeDescription(CborReader::Type type)
 {
@@ -72,7 +78,58 @@ bool isWireDay(qint64 days)
     return days >= wire::FirstDay && days <= wire::LastDay;
 }
 
+// The values of type Value met so far in a column, by their wire form.
+template <typename Key, typename Value>
+class KeptValues
+{
+public:
+    const Value *find(const Key &key)
+    {
+        if (m_isGivenUp)
+            return nullptr;
+        ++m_looked;
+        const auto kept = m_values.constFind(key);
+        if (kept == m_values.cend())
+            return nullptr;
+        ++m_found;
+        return &*kept;
+    }
+
+    // A column where fewer than a quarter of the values repeat is given up:
+    // looking them up would only add to their cost.
+    void keep(const Key &key, const Value &value)
+    {
+        if (m_isGivenUp)
+            return;
+        m_values.insert(key, value);
+        if (m_looked < m_nextJudgement)
+            return;
+        m_isGivenUp = m_found * 4 < m_looked;
+        m_nextJudgement *= 2;
+        if (m_isGivenUp)
+            m_values = {};
+    }
+
+private:
+    QHash<Key, Value> m_values;
+    qint64 m_looked = 0;
+    qint64 m_found = 0;
+    qint64 m_nextJudgement = RepeatsFirstJudgedAfter;
+    bool m_isGivenUp = false;
+};
+
 } // namespace
+
+// The texts and date-times met so far in one column of a packet's rows: a value
+// repeated down the column (a partner's name, a document's hour) is decoded once
+// and its copies share it, so that a long packet costs less to build and to hold.
+class ValueReader::ColumnRepeats
+{
+public:
+    // The texts are keyed by their bytes in the input, which outlives the reading.
+    KeptValues<QByteArrayView, QString> texts;
+    KeptValues<qint64, QDateTime> dateTimes;
+};
 
 void ValueReader::fail(const QString &message) const
 {
@@ -186,7 +243,7 @@ void ValueReader::appendValue(QVariantList &list)
         return;
     case CborReader::TextString:
         // A text of n bytes holds at most n characters of two bytes each.
-        list.emplaceBack(readCharged<QString>(2, [this] { return m_reader.readText(); }));
+        list.emplaceBack(readCharged<QString>(2, [this] { return readRowText(); }));
         return;
     case CborReader::Array:
         charge(AllocationBytes);
@@ -266,8 +323,26 @@ void ValueReader::appendSimple(QVariantList &list)
     m_reader.next();
 }
 
+QString ValueReader::readRowText()
+{
+    const std::optional<QByteArrayView> bytes = m_repeats ? m_reader.wholeTextBytes() : std::nullopt;
+    if (!bytes)
+        return m_reader.readText();
+    if (const QString *kept = m_repeats->texts.find(*bytes)) {
+        // The same bytes were checked when they were first read.
+        m_reader.skip(0);
+        return *kept;
+    }
+    QString text = m_reader.readText();
+    m_repeats->texts.keep(*bytes, text);
+    return text;
+}
+
 QVariantList ValueReader::readList(const char *what)
 {
+    // The items of a list within a row are no column's.
+    ColumnRepeats *const column = std::exchange(m_repeats, nullptr);
+    const auto restore = qScopeGuard([&] { m_repeats = column; });
     QVariantList list;
     list.reserve(enterArray(what));
     while (m_reader.hasNext())
@@ -345,8 +420,15 @@ QDateTime ValueReader::readDateTime()
     const qint64 days = msecs / wire::MsecsPerDay - (msecs % wire::MsecsPerDay < 0 ? 1 : 0);
     if (!isWireDay(days))
         fail(QStringLiteral("Date-time %1 ms from 1970-01-01 is out of range: years run from 1 to 9999").arg(msecs));
+    // Building a local date-time asks the time-zone rules, under a lock that
+    // the reading threads share: a repeated one is taken as read before.
+    if (const QDateTime *kept = m_repeats ? m_repeats->dateTimes.find(msecs) : nullptr)
+        return *kept;
     const qint64 msecsOfDay = msecs - days * wire::MsecsPerDay;
-    return QDateTime(dateOfWireDay(days), QTime::fromMSecsSinceStartOfDay(int(msecsOfDay)));
+    const QDateTime value(dateOfWireDay(days), QTime::fromMSecsSinceStartOfDay(int(msecsOfDay)));
+    if (m_repeats)
+        m_repeats->dateTimes.keep(msecs, value);
+    return value;
 }
 
 DataPacket ValueReader::readDataPacket()
@@ -382,9 +464,10 @@ QList<DataRow> ValueReader::readRows()
     QList<DataRow> rows;
     rows.reserve(enterArray("the rows of a data packet"));
     if (!readRowsInParallel(rows)) {
+        std::vector<ColumnRepeats> columns;
         while (m_reader.hasNext()) {
             charge(sizeof(DataRow) + AllocationBytes);
-            rows.append(readList("a row"));
+            rows.append(readRow(columns));
         }
     }
     leaveContainer("the rows of a data packet");
@@ -451,9 +534,25 @@ QList<DataRow> ValueReader::readRowRun(qsizetype offset, quint64 count) const
     ValueReader reader(m_reader.bytes(), offset, count, m_depth);
     QList<DataRow> rows;
     rows.reserve(qsizetype(count));
+    std::vector<ColumnRepeats> columns;
     while (reader.m_reader.hasNext())
-        rows.append(reader.readList("a row"));
+        rows.append(reader.readRow(columns));
     return rows;
+}
+
+QVariantList ValueReader::readRow(std::vector<ColumnRepeats> &columns)
+{
+    const auto leaveColumns = qScopeGuard([this] { m_repeats = nullptr; });
+    QVariantList row;
+    row.reserve(enterArray("a row"));
+    for (size_t column = 0; m_reader.hasNext(); ++column) {
+        if (column == columns.size())
+            columns.emplace_back();
+        m_repeats = &columns[column];
+        appendValue(row);
+    }
+    leaveContainer("a row");
+    return row;
 }
 
 FieldDef ValueReader::readFieldDef()

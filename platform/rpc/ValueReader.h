@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <vector>
 
 struct DataPacket;
 struct FieldDef;
@@ -45,6 +46,8 @@ public:
     QString readText(const char *what);
     quint64 readUnsigned(const char *what);
     QVariantList readList(const char *what);
+    // The rows of a data packet, an array of lists.
+    QList<QVariantList> readRows();
     // Reads a map of text keys. `readEntry(key)` reads the value of a key it knows and
     // returns false for any other key. Gives the keys in the order they came.
     template <typename ReadEntry>
@@ -71,6 +74,8 @@ private:
     QString readMapKey(const QStringList &keysSoFar, const char *what);
     [[noreturn]] void failUnexpectedKey(const QString &key, const char *what) const;
 
+    class ColumnRepeats;
+
     qint64 readInteger(const char *what);
     int readInt(const char *what, int min, int max);
     void appendValue(QVariantList &list);
@@ -86,9 +91,10 @@ private:
     QDateTime readDateTime();
     DataPacket readDataPacket();
     FieldDef readFieldDef();
-    QList<QVariantList> readRows();
     bool readRowsInParallel(QList<QVariantList> &rows);
     QList<QVariantList> readRowRun(qsizetype offset, quint64 count) const;
+    QVariantList readRow(std::vector<ColumnRepeats> &columns);
+    QString readRowText();
     TParams readParams();
     TParam readParam();
 
@@ -98,6 +104,8 @@ private:
     qint64 m_memoryLeft = std::numeric_limits<qint64>::max();
     quint64 m_itemsOutsidePacketsLeft = std::numeric_limits<quint64>::max();
     int m_packetDepth = 0;
+    // Those of the column of a packet's row being read; none elsewhere.
+    ColumnRepeats *m_repeats = nullptr;
 };
 
 template <typename ReadEntry>

@@ -85,6 +85,8 @@ void DataCalls::registerMethods(SessionMethods &methods)
                 [this](rpc::Call &c) {
                     TParams params = paramsArg(c, 4);
                     int recsOut = 0;
+                    m_rowsAhead = c.rowsAheadSender();
+                    const auto noRowsAhead = qScopeGuard([this] { m_rowsAhead = nullptr; });
                     c.result = AS_GetRecords(c.textArg(0), c.intArg(1), recsOut, c.textArg(3), params);
                     c.out = {recsOut, QVariant::fromValue(params), c.arg(5)};
                 });
@@ -258,6 +260,7 @@ QVariant DataCalls::providerRecords(const QString &providerName, int count, cons
         info = cache.add_provider(providerName, m_state.provTree, m_state.provText);
     // Written to the wire form as the rows are fetched: no variant per cell.
     rpc::DataPacketEncoder encoder;
+    encoder.sendRowsAhead(m_rowsAhead);
     m_runner.run(*info, params, count, encoder);
     const rpc::EncodedDataPacket packet = encoder.take();
     m_state.Trace(QStringLiteral("*"), QStringLiteral("records out: %1").arg(packet.rowCount), 10);

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
+#include "platform/rpc/Message.h"
 #include "server/session/ProviderRunner.h"
 #include "server/session/SystemProviders.h"
 
@@ -51,5 +52,7 @@ private:
 
     SessionState &m_state;
     ProviderRunner m_runner;
+    // Where the rows of the records call being answered may go ahead of its answer.
+    rpc::RowsAheadSender m_rowsAhead;
     SystemProviders m_systemProviders;
 };

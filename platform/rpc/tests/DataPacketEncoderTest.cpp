@@ -45,10 +45,12 @@ void feedCell(const QVariant &cell, RowSink &sink)
     sink.addNull();
 }
 
-// Hands the packet's cells to the sink as a database reader would.
-EncodedDataPacket encoded(const DataPacket &packet)
+// Hands the packet's cells to the sink as a database reader would; full pieces
+// of rows go to `sendAhead` when one is given.
+EncodedDataPacket encoded(const DataPacket &packet, RowsAheadSender sendAhead = {})
 {
     DataPacketEncoder encoder;
+    encoder.sendRowsAhead(std::move(sendAhead));
     encoder.begin(packet.fields);
     for (const DataRow &row : packet.rows) {
         encoder.beginRow();
@@ -240,6 +242,33 @@ TEST_P(EncodedPacket, GoesOntoTheWireAsItIsAndArrivesAsADataPacket)
     const QVariant received = decodeAnswer(wire).result;
     ASSERT_EQ(received.metaType(), QMetaType::fromType<DataPacket>());
     EXPECT_EQ(received.value<DataPacket>().rows.size(), packet.rows.size());
+}
+
+// Sent ahead piece by piece, as a server sends a provider's rows, the packet
+// arrives as it would whole.
+TEST_P(EncodedPacket, SplitOverFramesArrivesAsTheSamePacket)
+{
+    const DataPacket &packet = GetParam().packet;
+    QList<QByteArray> framesAhead;
+    Answer answer;
+    answer.id = 7;
+    answer.result = QVariant::fromValue(encoded(packet, [&](const QList<QByteArray> &rows, qsizetype rowCount) {
+        framesAhead.append(rowsAheadHead(7, rowCount) + QByteArrayList(rows).join());
+    }));
+    EXPECT_EQ(answer.result.value<EncodedDataPacket>().rowCount, packet.rows.size());
+
+    QList<DataRow> rowsAhead;
+    for (const QByteArray &frame : framesAhead) {
+        ServerMessage message = decodeServerMessage(frame);
+        ASSERT_TRUE(message.rowsAhead);
+        EXPECT_EQ(message.rowsAhead->id, 7u);
+        rowsAhead.append(message.rowsAhead->rows);
+    }
+    Answer received = decodeAnswer(encodeAnswer(answer));
+    placeRowsAhead(received, rowsAhead);
+    expectSameValue(received.result, decodeValue(encodeValue(QVariant::fromValue(packet))));
+    if (GetParam().name == "RowsOverSeveralPieces")
+        EXPECT_GE(framesAhead.size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Packets, EncodedPacket,

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/data/Decimal.h"
+#include "platform/rpc/DataPacketEncoder.h"
 #include "platform/rpc/FrameCodec.h"
 #include "platform/rpc/MethodTable.h"
 #include "platform/rpc/RpcServer.h"
@@ -34,6 +35,12 @@ struct Sessions
     QSemaphore release;  // lets Hold calls finish
 };
 
+// Long enough that a thousand rows fill more than a piece of a packet.
+inline QString rowText(int row)
+{
+    return QStringLiteral("row %1 ").arg(row).leftJustified(1200, QChar(u'ж'));
+}
+
 class TestService : public Service
 {
 public:
@@ -57,6 +64,23 @@ public:
         m_methods.add(QStringLiteral("LogIn"), {}, [this](Call &) { m_isLoggedIn = true; });
         m_methods.add(QStringLiteral("Bytes"), {ArgKind::Int},
                       [](Call &call) { call.result = QByteArray(call.intArg(0), 'b'); });
+        // A packet of that many rows, written as a provider's rows are, and an
+        // error once they are written when asked.
+        m_methods.add(QStringLiteral("Rows"), {ArgKind::Int, ArgKind::Bool}, [](Call &call) {
+            DataPacketEncoder encoder;
+            encoder.sendRowsAhead(call.rowsAheadSender());
+            encoder.begin({{QStringLiteral("n"), TFieldType::Integer}, {QStringLiteral("text"), TFieldType::String}});
+            for (int row = 0; row < call.intArg(0); ++row) {
+                encoder.beginRow();
+                encoder.addInteger(row);
+                encoder.addText(rowText(row).toUtf8());
+                encoder.endRow();
+            }
+            encoder.end(call.intArg(0));
+            if (call.boolArg(1))
+                throw RemoteError(ErrorCategory::Database, QStringLiteral("failed after the rows"));
+            call.result = QVariant::fromValue(encoder.take());
+        });
     }
 
     ~TestService() override

@@ -3,6 +3,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/data/Decimal.h"
+#include "platform/rpc/ValueCodec.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -94,6 +95,30 @@ TEST_F(RpcServerTest, ErrorAnswersLeaveTheConnectionUsable)
     }
     EXPECT_TRUE(client->isConnected());
     EXPECT_EQ(echo(*client, 8), QVariant(8));
+}
+
+// The rows of a long packet go ahead of the answer, frame by frame, and arrive as
+// one packet in their order; those ahead of an error answer are dropped.
+TEST_F(RpcServerTest, RowsSentAheadOfTheAnswerArriveAsOnePacket)
+{
+    const auto client = connectedClient();
+    for (const int rowCount : {0, 10, 1000, 5000}) {
+        const DataPacket packet = client->call(QStringLiteral("Rows"), {rowCount, false}, WaitMs).result.value<DataPacket>();
+        ASSERT_EQ(packet.fields.size(), 2);
+        ASSERT_EQ(packet.rows.size(), rowCount);
+        for (int row = 0; row < rowCount; ++row) {
+            ASSERT_EQ(packet.rows[row], (DataRow{row, rowText(row)})) << row;
+        }
+    }
+    try {
+        client->call(QStringLiteral("Rows"), {5000, true}, WaitMs);
+        ADD_FAILURE() << "no error";
+    } catch (const RemoteError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("failed after the rows"));
+    }
+    EXPECT_EQ(echo(*client, 7), QVariant(7));
+    client->send(QStringLiteral("Rows"), {3000, false}, WaitMs);
+    EXPECT_EQ(client->call(QStringLiteral("Rows"), {2000, false}, WaitMs).result.value<DataPacket>().rows.size(), 2000);
 }
 
 TEST_F(RpcServerTest, TellsTheServiceThePeerAddressAsTheSocketSeesIt)
@@ -285,6 +310,21 @@ Answer answerWithId(quint64 id)
     return answer;
 }
 
+// One row of `values` ahead of the answer to `id`.
+QByteArray rowAhead(quint64 id, const QVariantList &values)
+{
+    return frame(rowsAheadHead(id, 1) + encodeValue(values));
+}
+
+Answer answerWithPacketOfTwoFields()
+{
+    Answer answer = answerWithId(1);
+    DataPacket packet;
+    packet.fields = {{QStringLiteral("a"), TFieldType::Integer}, {QStringLiteral("b"), TFieldType::Integer}};
+    answer.result = QVariant::fromValue(packet);
+    return answer;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ClientFacingABrokenAnswer,
     ::testing::Values(BrokenAnswer{"AnswerToAnotherRequest", frame(encodeAnswer(answerWithId(99))), "99"},
@@ -293,7 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAnswer{"ProtocolRefusal",
                                    frame(encodeAnswer(Answer::failure(0, ErrorCategory::Protocol, QStringLiteral("bad")))),
                                    "refused the request: bad"},
-                      BrokenAnswer{"ClosedWithoutAnswer", QByteArray(), "No answer"}),
+                      BrokenAnswer{"ClosedWithoutAnswer", QByteArray(), "No answer"},
+                      BrokenAnswer{"RowsAheadOfAnotherRequest",
+                                   rowAhead(99, {1, 2}) + frame(encodeAnswer(answerWithPacketOfTwoFields())), "99"},
+                      BrokenAnswer{"RowsAheadOfAnAnswerWithoutAPacket",
+                                   rowAhead(1, {1, 2}) + frame(encodeAnswer(answerWithId(1))), "without a data packet"},
+                      BrokenAnswer{"RowsAheadThatDoNotFitThePacket",
+                                   rowAhead(1, {1}) + frame(encodeAnswer(answerWithPacketOfTwoFields())),
+                                   "A row of 1 values"},
+                      BrokenAnswer{"RowsAheadCarryingAResult",
+                                   frame(QByteArray::fromHex("a36269640164726f777380") + QByteArray::fromHex("66726573756c74f6")),
+                                   "carry a result"}),
     [](const auto &info) { return info.param.name; });
 
 TEST(Client, CannotConnectToAPortNobodyListensOn)

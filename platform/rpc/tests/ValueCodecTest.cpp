@@ -387,6 +387,47 @@ TEST(DataPacketCodec, ALongPacketComesBackRowForRowWithItsTypes)
     }
 }
 
+// Columns whose texts and date-times repeat down the rows, next to columns whose
+// values all differ, nulls and cells of another type among them.
+DataPacket longPacketOfRepeatedValues(int rowCount)
+{
+    DataPacket packet;
+    packet.fields = {{QStringLiteral("name"), TFieldType::String, 40},
+                     {QStringLiteral("num"), TFieldType::String, 20},
+                     {QStringLiteral("moment"), TFieldType::DateTime},
+                     {QStringLiteral("mixed"), TFieldType::Unknown},
+                     {QStringLiteral("tags"), TFieldType::Unknown}};
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    for (int row = 0; row < rowCount; ++row) {
+        DataRow cells(packet.fields.size());
+        if (row % 50 != 0)
+            cells[0] = QStringLiteral("Покупатель %1").arg(row % 300);
+        cells[1] = QStringLiteral("WB-%1").arg(row);
+        cells[2] = row % 40 == 0 ? QVariant() : QVariant(start.addSecs(3600 * (row / 10)));
+        cells[3] = row % 3 == 0 ? QVariant(row % 7) : QVariant(QStringLiteral("Покупатель %1").arg(row % 7));
+        // Texts inside a list are no column's values.
+        cells[4] = QVariantList{QStringLiteral("Покупатель %1").arg(row % 300), start.addSecs(3600 * (row / 10))};
+        packet.rows.append(cells);
+    }
+    return packet;
+}
+
+// A repeated value comes back as sent whichever way the rows are read, and
+// its copies within a run of rows share their characters.
+TEST(DataPacketCodec, RepeatedTextsAndDateTimesComeBackAsSentAndShared)
+{
+    for (const int rowCount : {10, 5000, 20001}) {
+        const QVariant packet = QVariant::fromValue(longPacketOfRepeatedValues(rowCount));
+        const QByteArray cbor = encodeValue(packet);
+        for (const QVariant &decoded : {decodeValue(cbor), readInOrder(cbor)}) {
+            expectSameValue(decoded, packet);
+            const QList<DataRow> rows = decoded.value<DataPacket>().rows;
+            if (rows.size() > 301)
+                EXPECT_EQ(rows[1][0].toString().constData(), rows[301][0].toString().constData()) << rowCount;
+        }
+    }
+}
+
 // Every damaged packet fails with the error that reading the rows in order
 // meets first, wherever the damage lies among the runs.
 TEST(DataPacketCodec, ADamagedLongPacketFailsWithTheFirstErrorInRowOrder)
