@@ -303,8 +303,8 @@ void paint(TdnDBGrid &grid)
 // click of a session: from the click on the node to its first rows painted,
 // and on to every row of the list in it and painted, the event loop running
 // meanwhile as it does for the user.
-template<typename Frame>
-ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid,
+template<typename Frame, typename GridOwner>
+ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *GridOwner::*grid,
                         bool (Frame::*loading)() const)
 {
     std::vector<double> first, all, reloading, scrolling;

@@ -38,7 +38,7 @@ public:
     // reports what it throws (a frame's runReporting).
     void setRunner(std::function<void(const std::function<void()> &)> run) { m_run = std::move(run); }
 
-    // Rows of the first call, and goods ids of one part.
+    // Rows of the first call (a screenful or two), and goods ids of one part.
     static int FirstRows;
     static int PartIds;
 
@@ -86,6 +86,8 @@ private:
     std::function<void(const std::function<void()> &)> m_run;
     Parts m_parts;
     bool m_loading = false;
+    // Moves on at every open, cancel and completion: a part read for an
+    // older one is dropped.
     int m_generation = 0;
     // The id ranges of the parts still to read; a null bound is open.
     QList<std::pair<QVariant, QVariant>> m_ranges;
