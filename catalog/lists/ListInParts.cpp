@@ -8,11 +8,19 @@
 #include <QHash>
 #include <QItemSelection>
 #include <QAbstractItemView>
+#include <QThread>
 #include <QTimer>
 #include <stdexcept>
 
 int ListInParts::FirstRows = 100;
 int ListInParts::PartIds = 12500;
+
+namespace {
+
+// How long a part waits again while a call of the server is under way.
+constexpr int CallUnderWayDelay = 20;
+
+} // namespace
 
 ListInParts::ListInParts(TdnClientDataSet &rows, QString keyField, QObject *parent)
     : QObject(parent), m_rows(rows), m_keyField(std::move(keyField)),
@@ -40,6 +48,7 @@ void ListInParts::open(const QString &firstProvider, const TParams &firstParams,
 {
     cancel();
     m_parts = parts;
+    m_loopLevel = QThread::currentThread()->loopLevel();
     TParams params = m_rows.params();
     for (const TParam &param : firstParams)
         params.createParam(param.dataType, param.name).setValue(param.value());
@@ -96,13 +105,19 @@ void ListInParts::planParts()
     }
 }
 
-// A call of the server waits with the event loop running, so a part may be
-// due while another is read: the one reading goes on, the other drops out.
-void ListInParts::scheduleNextPart()
+// A call of the server waits in an event loop of its own, where timers tick:
+// a part waits until the calls under way have their answers, so that what
+// the user asked for comes first; and a part due while another is read drops
+// out, the one reading goes on.
+void ListInParts::scheduleNextPart(int delay)
 {
-    QTimer::singleShot(0, this, [this, generation = m_generation] {
+    QTimer::singleShot(delay, this, [this, generation = m_generation] {
         if (generation != m_generation || !m_loading || m_reading)
             return;
+        if (QThread::currentThread()->loopLevel() > m_loopLevel) {
+            scheduleNextPart(CallUnderWayDelay);
+            return;
+        }
         m_run([this] {
             try {
                 nextTurn();

@@ -75,7 +75,7 @@ private:
     void planParts();
     void nextTurn();
     void readPart();
-    void scheduleNextPart();
+    void scheduleNextPart(int delay = 0);
     void extend();
     Place placeNow() const;
     void restore(const Place &place);
@@ -89,6 +89,7 @@ private:
     // Moves on at every open, cancel and completion: a part read for an
     // older one is dropped.
     int m_generation = 0;
+    int m_loopLevel = 0;  // of the event loop the list was opened from
     // The id ranges of the parts still to read; a null bound is open.
     QList<std::pair<QVariant, QVariant>> m_ranges;
     std::optional<std::pair<QVariant, QVariant>> m_reading;  // the range being read
