@@ -5,9 +5,9 @@
 #include "core/data/dnSocketConnection.h"
 #include "kit/model/DataSetRows.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QItemSelection>
-#include <QAbstractItemView>
 #include <QThread>
 #include <QTimer>
 #include <stdexcept>

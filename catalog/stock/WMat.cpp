@@ -52,9 +52,10 @@ const QString ActivePageValue = QStringLiteral("ActivePage");
 constexpr int StockViewType = 5;
 constexpr int DefaultPriceColumnWidth = 70;
 constexpr int ShowModalNoteDelay = 250;
-// Goods looked at for the first rows of a list: a warehouse that holds few of
-// many goods has its first rows come with the rest.
-constexpr int GoodsLookedAtFirst = 2000;
+// Goods looked up one by one for the first rows (about a millisecond each): a
+// warehouse that holds few of many goods shows the few it holds among them
+// first, and the others come with the rest.
+constexpr int GoodsLookedAtFirst = 300;
 
 std::vector<TfmWMat::Extension> &extensions()
 {
