@@ -284,19 +284,25 @@ struct ListFigures
     int rows = 0;
 };
 
-double reloadMs(TdnBaseFrame &frame)
-{
-    return elapsedMs([&frame] {
-        frame.DoRefresh(0, 0);
-        settle();
-    });
-}
-
 // The grid painted now, as the screen shows it.
 void paint(TdnDBGrid &grid)
 {
     QCoreApplication::sendPostedEvents();
     grid.viewport()->repaint();
+}
+
+// The shown list read again, to its first rows painted; the rest then read
+// outside the time.
+template<typename Frame>
+double reloadMs(Frame &frame, TdnDBGrid &grid, bool (Frame::*loading)() const)
+{
+    const double ms = elapsedMs([&] {
+        frame.DoRefresh(0, 0);
+        paint(grid);
+    });
+    while ((frame.*loading)())
+        QCoreApplication::processEvents();
+    return ms;
 }
 
 // Each run in a new window, so that the frame is made anew as on the first
@@ -328,7 +334,7 @@ ListFigures measureList(int runs, const QString &parent, const QString &caption,
         all.push_back(double(clicked.nsecsElapsed()) / 1e6);
         settle();
         figures.rows = rowsOf(shown);
-        reloading.push_back(reloadMs(frame));
+        reloading.push_back(reloadMs(frame, shown, loading));
         scrolling.push_back(scrollMs(shown));
     }
     figures.firstRows = medianOf(first);
@@ -552,7 +558,7 @@ int runBench(int runs)
     printFigure("goods list, all goods: first rows shown", goods.firstRows, FirstRowsTarget, misses);
     printFigure(qPrintable(QStringLiteral("  all %1 rows shown").arg(goods.rows)), goods.allRows, AllRowsTarget,
                 misses);
-    printFigure("  the shown list reloaded", goods.reloading, 0, misses);
+    printFigure("  the shown list reloaded to its first rows", goods.reloading, 0, misses);
     printFigure("  reloaded with three price columns shown", pricedGoods, 0, misses);
     printFigure("  its provider's rows read (server, wire)", goodsRows, 0, misses);
     printFigure("  the same rows put in the list's order", goodsOrdered, 0, misses);
@@ -560,7 +566,7 @@ int runBench(int runs)
     printFigure("stock view of one warehouse: first rows shown", stock.firstRows, FirstRowsTarget, misses);
     printFigure(qPrintable(QStringLiteral("  all %1 rows shown").arg(stock.rows)), stock.allRows, AllRowsTarget,
                 misses);
-    printFigure("  the shown view reloaded", stock.reloading, 0, misses);
+    printFigure("  the shown view reloaded to its first rows", stock.reloading, 0, misses);
     printFigure("  its provider's rows read (server, wire)", stockRows, 0, misses);
     printFigure("  the same rows put in the view's order", stockOrdered, 0, misses);
     printFigure("  its procedure alone in the engine", stockProcedure, 0, misses);
