@@ -161,7 +161,6 @@ public:
     // parts while the user works; this reads the rest now.
     void LoadAllRows();
     bool IsLoading() const;
-    ListInParts &ListParts() const { return *m_listParts; }
     // Clears the selection and selects the focused row.
     void SelectFocusedRow();
     // Opens the movement history or reservations dialog of goods `matId`.

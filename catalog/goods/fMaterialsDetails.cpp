@@ -676,7 +676,7 @@ void TfmMaterials::loadPrices()
 {
     m_pricesLoaded = true;
     // The rows still to come would lack the prices: all are read again.
-    ListParts().cancel();
+    m_listParts->cancel();
     cdsMaterials->params().paramByName(u"getprices").setAsInteger(1);
     DSRefresh(cdsMaterials, QStringLiteral("MATID"), 0, true, true);
 }

@@ -219,8 +219,6 @@ public:
     void LoadAllRows();
     // The rows of the main list still come in parts.
     bool IsLoading() const;
-    // The reading of the main list in parts.
-    ListInParts &ViewParts() const { return *m_viewParts; }
     // The base frame's re-layout plus the fitting of the detail grids.
     void FrameResize();
 
