@@ -133,8 +133,9 @@ TEST_F(StockViewInParts, ShowsTheFirstRowsByNameAtOnceThenEveryRowWithTheFigures
         EXPECT_EQ(listed(), byName()) << "the goods that never came in stay out";
         double total = 0;
         for (int matid = 1; matid <= GoodsCount; ++matid) {
-            EXPECT_EQ(cell(matid, "colRemain"), QLocale().toString(remainOf(matid, date))) << nameOf(matid).toStdString();
-            EXPECT_EQ(cell(matid, "colFree"), QLocale().toString(remainOf(matid, date))) << nameOf(matid).toStdString();
+            SCOPED_TRACE(nameOf(matid).toStdString());
+            EXPECT_EQ(cell(matid, "colRemain"), QLocale().toString(remainOf(matid, date)));
+            EXPECT_EQ(cell(matid, "colFree"), QLocale().toString(remainOf(matid, date)));
             total += remainOf(matid, date);
         }
         EXPECT_EQ(shown.edTotal->text(), QLocale().toString(total));
