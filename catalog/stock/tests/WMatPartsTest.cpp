@@ -31,9 +31,8 @@ QString nameOf(int matid)
     return QStringLiteral("Goods ") + QChar(u'A' + (matid * 5) % GoodsCount);
 }
 
-// Each goods item came in as its id + 1 pieces at the main warehouse on
-// March 1; on March 10 one piece of each odd one was sold. Goods 13 never
-// came in.
+// Of each goods item its id + 1 came in at the main warehouse on March 1; on
+// March 10 one of each odd one was sold. Goods 13 never came in.
 SeedBuilder stockedGoods()
 {
     SeedBuilder seed;
