@@ -3,8 +3,10 @@
 // with group and own price rules, 10 warehouses and 1,000,000 stock turns.
 // Offscreen, against a real server:
 //  - the goods list on the root (all goods) and the stock view of one
-//    warehouse, from the click on their navigation node to the rows shown
-//    (target: median under 1 s each), each then scrolled to its end and back;
+//    warehouse, from the click on their navigation node to the first rows
+//    shown (target: median under 200 ms each) and to all rows shown, the rest
+//    read while the event loop runs (target: under 500 ms), each then
+//    scrolled to its end and back;
 //  - a find by a prefix of the name in all goods and from a group, where the
 //    list finds on the server (target: under 200 ms);
 //  - a goods card created, given its item and shown (target: under 300 ms).
@@ -59,6 +61,10 @@ constexpr int WarehouseCount = 10;
 constexpr int ShownWarehouse = 3;
 // A group of the second top group, where the find runs on the server.
 constexpr int FindGroup = 201;
+
+// From the click on a list's node to its first screenful, and to all its rows.
+constexpr double FirstRowsTarget = 200;
+constexpr double AllRowsTarget = 500;
 
 constexpr int TreeID = 8;
 // The functions of the goods list and the stock view in every database.
@@ -271,26 +277,43 @@ double scrollMs(TdnDBGrid &grid)
 
 struct ListFigures
 {
-    double opening = 0;
+    double firstRows = 0;
+    double allRows = 0;
     double reloading = 0;
     double scrolling = 0;
     int rows = 0;
 };
 
-double reloadMs(TdnBaseFrame &frame)
+// The grid painted now, as the screen shows it.
+void paint(TdnDBGrid &grid)
 {
-    return elapsedMs([&frame] {
+    QCoreApplication::sendPostedEvents();
+    grid.viewport()->repaint();
+}
+
+// The shown list read again, to its first rows painted; the rest then read
+// outside the time.
+template<typename Frame>
+double reloadMs(Frame &frame, TdnDBGrid &grid, bool (Frame::*loading)() const)
+{
+    const double ms = elapsedMs([&] {
         frame.DoRefresh(0, 0);
-        settle();
+        paint(grid);
     });
+    while ((frame.*loading)())
+        QCoreApplication::processEvents();
+    return ms;
 }
 
 // Each run in a new window, so that the frame is made anew as on the first
-// click of a session.
-template<typename Frame>
-ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *Frame::*grid)
+// click of a session: from the click on the node to its first rows painted,
+// and on to every row of the list in it and painted, the event loop running
+// meanwhile as it does for the user.
+template<typename Frame, typename GridOwner>
+ListFigures measureList(int runs, const QString &parent, const QString &caption, TdnDBGrid *GridOwner::*grid,
+                        bool (Frame::*loading)() const)
 {
-    std::vector<double> opening, reloading, scrolling;
+    std::vector<double> first, all, reloading, scrolling;
     ListFigures figures;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<TfrmCCMain> window = openNavigationWindow();
@@ -298,14 +321,24 @@ ListFigures measureList(int runs, const QString &parent, const QString &caption,
         QTreeWidgetItem *parentNode = nodeOf(tree, parent);
         tree.BuildPendingLevel(parentNode);
         QTreeWidgetItem *node = caption == parent ? parentNode : nodeOf(tree, caption);
-        opening.push_back(clickMs(tree, node));
+        QElapsedTimer clicked;
+        clicked.start();
+        tree.setCurrentItem(node);
         Frame &frame = shownFrame<Frame>(*window);
         TdnDBGrid &shown = *(frame.*grid);
+        paint(shown);
+        first.push_back(double(clicked.nsecsElapsed()) / 1e6);
+        while ((frame.*loading)())
+            QCoreApplication::processEvents();
+        paint(shown);
+        all.push_back(double(clicked.nsecsElapsed()) / 1e6);
+        settle();
         figures.rows = rowsOf(shown);
-        reloading.push_back(reloadMs(frame));
+        reloading.push_back(reloadMs(frame, shown, loading));
         scrolling.push_back(scrollMs(shown));
     }
-    figures.opening = medianOf(opening);
+    figures.firstRows = medianOf(first);
+    figures.allRows = medianOf(all);
     figures.reloading = medianOf(reloading);
     figures.scrolling = medianOf(scrolling);
     return figures;
@@ -341,6 +374,9 @@ FindFigures measureFind(int runs)
     for (int run = 0; run < runs; ++run) {
         const QString prefix = prefixOfRun(run);
         list.DoRefresh(0, 2);
+        // The user finds in the list once it is all in.
+        while (list.IsLoading())
+            QCoreApplication::processEvents();
         inAll.push_back(findMs(prefix));
         figures.foundInAll = rowsOf(*list.dbgMaterials);
         list.DoFind(name, QString(), ltBeginsWith, true);
@@ -477,9 +513,16 @@ double stockProcedureMs(int runs, const QString &path)
     return ms;
 }
 
-void printFigure(const char *what, double ms, const char *target)
+// Prints a figure; one with a target (in ms, 0: none) counts a miss.
+void printFigure(const char *what, double ms, double target, int &misses)
 {
-    std::printf("  %-46s %9.1f ms   %s\n", what, ms, target);
+    if (target <= 0) {
+        std::printf("  %-46s %9.1f ms\n", what, ms);
+        return;
+    }
+    const bool met = ms < target;
+    misses += met ? 0 : 1;
+    std::printf("  %-46s %9.1f ms   (target < %.0f ms)%s\n", what, ms, target, met ? "" : "  MISSED");
 }
 
 int runBench(int runs)
@@ -497,8 +540,9 @@ int runBench(int runs)
     RegisterCatalogForms(Forms());
     InstallNavigationWindow();
 
-    const ListFigures goods = measureList(runs, GoodsNode, GoodsNode, &TfmMaterials::dbgMaterials);
-    const ListFigures stock = measureList(runs, StockNode, ShownWarehouseName, &TfmWMat::grdMain);
+    const ListFigures goods =
+        measureList(runs, GoodsNode, GoodsNode, &TfmMaterials::dbgMaterials, &TfmMaterials::IsLoading);
+    const ListFigures stock = measureList(runs, StockNode, ShownWarehouseName, &TfmWMat::grdMain, &TfmWMat::IsLoading);
     const double pricedGoods = measurePricedList(runs);
     const FindFigures find = measureFind(runs);
     const double card = measureCard(runs);
@@ -510,26 +554,31 @@ int runBench(int runs)
 
     std::printf("\n%d goods in %d groups, %d warehouses, %d turns; medians of %d runs:\n", GoodsCount, GroupCount,
                 WarehouseCount, GoodsCount * WarehouseCount, runs);
-    printFigure(qPrintable(QStringLiteral("goods list, all goods (%1 rows) shown").arg(goods.rows)), goods.opening,
-                "(target < 1000 ms)");
-    printFigure("  the shown list reloaded", goods.reloading, "");
-    printFigure("  reloaded with three price columns shown", pricedGoods, "");
-    printFigure("  its provider's rows read (server, wire)", goodsRows, "");
-    printFigure("  the same rows put in the list's order", goodsOrdered, "");
-    printFigure("goods list scrolled to the end and back", goods.scrolling, "");
-    printFigure(qPrintable(QStringLiteral("stock view of one warehouse (%1 rows) shown").arg(stock.rows)),
-                stock.opening, "(target < 1000 ms)");
-    printFigure("  the shown view reloaded", stock.reloading, "");
-    printFigure("  its provider's rows read (server, wire)", stockRows, "");
-    printFigure("  the same rows put in the view's order", stockOrdered, "");
-    printFigure("  its procedure alone in the engine", stockProcedure, "");
-    printFigure("stock view scrolled to the end and back", stock.scrolling, "");
+    int misses = 0;
+    printFigure("goods list, all goods: first rows shown", goods.firstRows, FirstRowsTarget, misses);
+    printFigure(qPrintable(QStringLiteral("  all %1 rows shown").arg(goods.rows)), goods.allRows, AllRowsTarget,
+                misses);
+    printFigure("  the shown list reloaded to its first rows", goods.reloading, 0, misses);
+    printFigure("  reloaded with three price columns shown", pricedGoods, 0, misses);
+    printFigure("  its provider's rows read (server, wire)", goodsRows, 0, misses);
+    printFigure("  the same rows put in the list's order", goodsOrdered, 0, misses);
+    printFigure("goods list scrolled to the end and back", goods.scrolling, 0, misses);
+    printFigure("stock view of one warehouse: first rows shown", stock.firstRows, FirstRowsTarget, misses);
+    printFigure(qPrintable(QStringLiteral("  all %1 rows shown").arg(stock.rows)), stock.allRows, AllRowsTarget,
+                misses);
+    printFigure("  the shown view reloaded to its first rows", stock.reloading, 0, misses);
+    printFigure("  its provider's rows read (server, wire)", stockRows, 0, misses);
+    printFigure("  the same rows put in the view's order", stockOrdered, 0, misses);
+    printFigure("  its procedure alone in the engine", stockProcedure, 0, misses);
+    printFigure("stock view scrolled to the end and back", stock.scrolling, 0, misses);
     printFigure(qPrintable(QStringLiteral("find a name prefix in all goods (%1 rows)").arg(find.foundInAll)),
-                find.inAllGoods, "(target < 200 ms)");
-    printFigure("find a name prefix from a group (on the server)", find.fromGroup, "(target < 200 ms)");
-    printFigure("goods card created, set and shown", card, "(target < 300 ms)");
+                find.inAllGoods, 200, misses);
+    printFigure("find a name prefix from a group (on the server)", find.fromGroup, 200, misses);
+    printFigure("goods card created, set and shown", card, 300, misses);
+    if (misses > 0)
+        std::printf("%d figures missed their targets\n", misses);
     std::fflush(stdout);
-    return 0;
+    return misses == 0 ? 0 : 1;
 }
 
 } // namespace

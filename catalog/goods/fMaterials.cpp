@@ -9,6 +9,8 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
+#include "catalog/lists/ListInParts.h"
+#include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtFunctionBuffer.h"
@@ -91,6 +93,8 @@ void TfmMaterials::createDataSets()
     cdsMaterials->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
     cdsMaterials->onCalcFields = [this](TDataSet &row) { cdsMaterialsCalcFields(row); };
     connect(cdsMaterials, &TDataSet::afterOpen, this, &TfmMaterials::cdsMaterialsAfterOpen);
+    m_listParts = new ListInParts(*cdsMaterials, KeyField, this);
+    m_listParts->setRunner([this](const std::function<void()> &work) { runReporting(work); });
     cdsMatGroup = named(new TdnClientDataSet(this), "cdsMatGroup");
     cdsMatGroup->setProviderName(QStringLiteral("pMatGroup_List"));
     cdsWHouse = named(new TdnClientDataSet(this), "cdsWHouse");
@@ -121,6 +125,7 @@ void TfmMaterials::createLayout()
     splMain = named(new QSplitter(Qt::Vertical, this), "splMain");
     splMain->setChildrenCollapsible(false);
     dbgMaterials = named(new TdnDBGrid(splMain), "dbgMaterials");
+    m_listParts->setGrid(dbgMaterials);
     pcMain = named(new TdnPageControl(splMain), "pcMain");
     splMain->setStretchFactor(0, 3);
     splMain->setStretchFactor(1, 1);
@@ -399,7 +404,11 @@ void TfmMaterials::ReloadList(int id)
                            : cdsMaterials->fieldByName(KeyField)->asInteger();
     cdsMaterials->close();
     prepareListQuery();
-    DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
+    m_listParts->cancel();
+    if (readsInParts())
+        openInParts(stayOn);
+    else
+        DSRefresh(cdsMaterials, KeyField, stayOn, true, true);
     // The layout that came with the first rows may show prices they lack.
     if (!m_pricesLoaded && !m_showsWebCatalog && ShowsPrices())
         loadPrices();
@@ -407,6 +416,35 @@ void TfmMaterials::ReloadList(int id)
     UpdateActionList();
     SelectFocusedRow();
     dbgMaterials->viewport()->update();
+}
+
+// All goods without prices: the one long list, which a name index serves.
+bool TfmMaterials::readsInParts() const
+{
+    return GrpID == 0 && !m_showsWebCatalog && !m_pricesLoaded;
+}
+
+// As DSRefresh: a failure goes to the log and leaves the list as it is.
+void TfmMaterials::openInParts(int stayOn)
+{
+    const BusyCursor busy(true);
+    try {
+        m_listParts->open(QStringLiteral("pMaterials_ListFirst"), {},
+                          {ListProvider, QStringLiteral("pMaterials_IdRange")},
+                          stayOn == 0 ? QVariant() : QVariant(stayOn));
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("TfmMaterials.openInParts: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfmMaterials::LoadAllRows()
+{
+    m_listParts->finish();
+}
+
+bool TfmMaterials::IsLoading() const
+{
+    return m_listParts->isLoading();
 }
 
 void TfmMaterials::restoreTopRow(int row)
@@ -479,7 +517,9 @@ void TfmMaterials::cdsMaterialsCalcFields(TDataSet &row)
 void TfmMaterials::showCount()
 {
     const int count = cdsMaterials->isActive() ? cdsMaterials->recordCount() : 0;
-    stCount->setText(lang(QStringLiteral("TotalMat")) + QStringLiteral(": ") + QString::number(count));
+    // The count of a part of the list would mislead: it waits for the rest.
+    stCount->setText(lang(QStringLiteral("TotalMat")) + QStringLiteral(": ")
+                     + (IsLoading() ? QStringLiteral("...") : QString::number(count)));
 }
 
 // ---- rows and selection
@@ -544,7 +584,7 @@ bool TfmMaterials::ShowsOneGroup() const
 
 bool TfmMaterials::LocateRow(int id)
 {
-    return cdsMaterials->isActive() && cdsMaterials->locate(KeyField, {id});
+    return m_listParts->locate(id);
 }
 
 void TfmMaterials::SelectFocusedRow()

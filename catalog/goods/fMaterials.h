@@ -22,6 +22,7 @@ class TDataSet;
 class TMemoryDataSet;
 class TdnClientDataSet;
 class TdnDataSource;
+class ListInParts;
 class TdnDBGrid;
 class TdnPageControl;
 class TkxTreeNode;
@@ -152,9 +153,14 @@ public:
     // Reloads the list standing on `id` (0: the current row), keeping the
     // top row; the selection becomes the focused row.
     void ReloadList(int id = 0);
-    // Stands on the row of goods or group `id` in the loaded list; false
-    // when it is not there.
+    // Stands on the row of goods or group `id` in the list, reading the rest
+    // of all goods first when it is not among the rows read yet; false when
+    // it is not there.
     bool LocateRow(int id);
+    // All goods open on their first screenful by name and read the rest in
+    // parts while the user works; this reads the rest now.
+    void LoadAllRows();
+    bool IsLoading() const;
     // Clears the selection and selects the focused row.
     void SelectFocusedRow();
     // Opens the movement history or reservations dialog of goods `matId`.
@@ -232,6 +238,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool readsInParts() const;
+    void openInParts(int stayOn);
     // Set-up, in the order the constructor runs them.
     void createDataSets();
     void createLayout();
@@ -309,6 +317,7 @@ private:
     bool m_priceColumnsApplied = false;
     // The rows hold their prices.
     bool m_pricesLoaded = false;
+    ListInParts *m_listParts = nullptr;
     // One row on which the price text of a list row is worked out.
     std::unique_ptr<TMemoryDataSet> m_priceRow;
     // The find: the last text found and whether the last find failed.

@@ -4,6 +4,8 @@
 
 #include "catalog/goods/fMaterials.h"
 
+#include "catalog/lists/ListInParts.h"
+
 #include "catalog/goods/GoodsFormats.h"
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
@@ -673,6 +675,8 @@ bool TfmMaterials::exportsPrices() const
 void TfmMaterials::loadPrices()
 {
     m_pricesLoaded = true;
+    // The rows still to come would lack the prices: all are read again.
+    m_listParts->cancel();
     cdsMaterials->params().paramByName(u"getprices").setAsInteger(1);
     DSRefresh(cdsMaterials, QStringLiteral("MATID"), 0, true, true);
 }

@@ -26,10 +26,12 @@ void TfmMaterials::DoFind(const QString &fieldName, const QString &text, quint8 
     if (!isFindField(fieldName))
         throw std::invalid_argument("the goods list finds by name, article or barcode only");
     TdnBaseFrame::DoFind(fieldName, text, locateType, forward);
-    if (GrpID != 0)
+    if (GrpID != 0) {
         findOnServer(fieldName.toLower(), text, locateType);
-    else
+    } else {
+        LoadAllRows();
         findInList(fieldName, text, locateType, forward);
+    }
     DoRefreshFindParams();
 }
 

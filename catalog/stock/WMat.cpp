@@ -3,6 +3,7 @@
 #include "kit/grid/GridBandHeader.h"
 #include "catalog/stock/WMatGridLook.h"
 #include "catalog/stock/WMatText.h"
+#include "catalog/lists/ListInParts.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
@@ -51,6 +52,10 @@ const QString ActivePageValue = QStringLiteral("ActivePage");
 constexpr int StockViewType = 5;
 constexpr int DefaultPriceColumnWidth = 70;
 constexpr int ShowModalNoteDelay = 250;
+// Goods looked up one by one for the first rows (about a millisecond each): a
+// warehouse that holds few of many goods shows the few it holds among them
+// first, and the others come with the rest.
+constexpr int GoodsLookedAtFirst = 300;
 
 std::vector<TfmWMat::Extension> &extensions()
 {
@@ -237,6 +242,14 @@ void TfmWMat::buildData()
     cdsView->onCalcFields = [this](TDataSet &row) { calcViewRow(row); };
     cdsView->beforeOpen = [this](TDataSet &) { setViewParams(); };
     cdsView->setIndexFieldNames(QStringLiteral("MATNAME"));
+    m_viewParts = new ListInParts(*cdsView, KeyField, this);
+    m_viewParts->setGrid(grdMain);
+    m_viewParts->setRunner([this](const std::function<void()> &work) { runReporting(work); });
+    connect(m_viewParts, &ListInParts::completed, this, [this] {
+        // Analogues that were not read yet get their figures.
+        m_stalePages.insert(tsMC);
+        RefreshDetail();
+    });
 
     const auto provider = [](TdnClientDataSet &dataSet, const char *name, const char *provider) {
         dataSet.setObjectName(QLatin1StringView(name));
@@ -501,7 +514,7 @@ void TfmWMat::DoShow()
     DoShowFilter();
     Activated = true;
     if (!cdsView->isActive())
-        cdsView->open();
+        openView(0);
     FrameResize();
     if (IsPickerWindow())
         emit ShownInPicker();
@@ -558,7 +571,42 @@ void TfmWMat::DoLevelNode(int id, GeneratedNode node, bool made)
 
 void TfmWMat::RefreshView(int matID)
 {
-    TfmBaseRef::DoRefresh(matID, 0);
+    if (!Activated)
+        return;
+    const int stayOn = matID != 0 ? matID : CurrentMatID();
+    try {
+        openView(stayOn);
+    } catch (const std::exception &e) {
+        // As every list's refresh: the failure goes to the log, the list stays.
+        WriteToLog(QStringLiteral("TfmWMat.RefreshView: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    SelectFocusedNode();
+}
+
+void TfmWMat::openView(int stayOn)
+{
+    setViewParams();
+    TParams first;
+    first.createParam(TFieldType::Integer, QStringLiteral("look")).setValue(GoodsLookedAtFirst);
+    m_viewParts->open(QStringLiteral("pWMat_ListFirst"), first,
+                      {QStringLiteral("pWMat_ListNew"), QStringLiteral("pMaterials_IdRange")},
+                      stayOn == 0 ? QVariant() : QVariant(stayOn));
+}
+
+bool TfmWMat::LocateMat(int matID)
+{
+    return m_viewParts->locate(matID);
+}
+
+void TfmWMat::LoadAllRows()
+{
+    m_viewParts->finish();
+}
+
+bool TfmWMat::IsLoading() const
+{
+    return m_viewParts->isLoading();
 }
 
 void TfmWMat::DoDrillDown()
@@ -585,7 +633,7 @@ void TfmWMat::SetCurrentID(int id)
 {
     TfmBaseRef::SetCurrentID(id);
     if (id > 0 && cdsView->isActive())
-        cdsView->locate(KeyField, {id});
+        LocateMat(id);
 }
 
 void TfmWMat::SetOnDate(const QDateTime &date)
@@ -608,7 +656,7 @@ void TfmWMat::SetParam(int param)
     KeptParam = param;
     pcMain->setTabVisible(pcMain->indexOf(tsWHouse), param <= 0);
     if (cdsView->isActive())
-        cdsView->locate(KeyField, {-param});
+        LocateMat(-param);
 }
 
 void TfmWMat::NotifyChanged()
@@ -618,6 +666,12 @@ void TfmWMat::NotifyChanged()
         return;
     if (TvtFunctionBuffer *history = shell.historyBuffer())
         history->Add(StockViewType, FunID, Caption(), ClassName(), Tag(), CurrentMatID(), 0);
+}
+
+void TfmWMat::DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward)
+{
+    LoadAllRows();
+    TfmBaseRef::DoFind(fieldName, text, locateType, forward);
 }
 
 void TfmWMat::DoAfterFind()
@@ -860,12 +914,21 @@ void TfmWMat::mainListOpened()
     FrameResize();
     showFooter();
     if (std::exchange(m_firstOpen, false) && KeptParam < 0)
-        cdsView->locate(KeyField, {-KeptParam});
+        LocateMat(-KeptParam);
     SelectFocusedNode();
 }
 
 void TfmWMat::showFooter()
 {
+    // The figures of a part of the list would mislead: they wait for the rest.
+    if (IsLoading()) {
+        lCount->setText(text("MatCount") + QStringLiteral(": ..."));
+        for (QLineEdit *box : {edTotal, edReserved, edFree}) {
+            box->clear();
+            box->setToolTip(QString());
+        }
+        return;
+    }
     const int count = cdsView->recordCount();
     const double total = count == 0 ? 0 : RoundToDigits(Profile().MatPrecision, cdsView->sum(u"REMAIN"));
     const double reserved = RoundToDigits(Profile().MatPrecision, cdsView->sum(u"RSV") + cdsView->sum(u"TMPRSV"));

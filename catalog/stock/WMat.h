@@ -20,12 +20,17 @@ class QSplitter;
 class QToolButton;
 class TdnDBLookupCombo;
 class GridBandHeader;
+class ListInParts;
 
 // The stock view: the stock of the goods of the selected navigation node on
 // the frame's date, with what is reserved, free, ordered and missing to each
 // item's minimum reserve, its selling prices per price type, and below it the
 // details of the current item (its warehouses, batches, open orders,
 // analogues and, in a picker, the pick list).
+//
+// The list opens on its first screenful in name order and reads the rest in
+// parts while the user works (ListInParts); whatever needs every row (a
+// locate, the commands over all goods) has the rest read first.
 //
 // The figures are computed on the client each time a row is read, from what
 // the server answered and the temporary reservations that count for this
@@ -147,6 +152,8 @@ public:
     void SetOnDate(const QDateTime &date) override;
     void SetParam(int param) override;
     void DoAfterFind() override;
+    // Finds among every row: the rest of the list is read first.
+    void DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward) override;
     void DoClose() override;
     void DoDrillDown() override;
     void DoOpen(const QVariant &param) override;
@@ -205,6 +212,13 @@ public:
     // Reads the main list again with its parameters, keeping the current row
     // (`matID` > 0: going to that item).
     void RefreshView(int matID = 0);
+    // Puts the main list's cursor on goods `matID`, reading the rest of the
+    // list first when the item is not among the rows read yet.
+    bool LocateMat(int matID);
+    // Reads the rest of the main list now.
+    void LoadAllRows();
+    // The rows of the main list still come in parts.
+    bool IsLoading() const;
     // The base frame's re-layout plus the fitting of the detail grids.
     void FrameResize();
 
@@ -245,6 +259,7 @@ private:
     void showPeriod();
     void stripeGrids();
     void setViewParams();
+    void openView(int stayOn);
     int filterSupplier() const;
     StockRowFigures figuresOf(const TDataSet &row) const;
     void calcViewRow(TDataSet &row);
@@ -281,6 +296,7 @@ private:
     QString orderDateText(const QVariant &value, int row) const;
     bool isSupplyRequestRow(int row) const;
 
+    ListInParts *m_viewParts;
     QStringList m_priceTypeIDs;
     // One goods row's prices, for CalcPriceFields.
     TMemoryDataSet m_priceRow;

@@ -581,7 +581,7 @@ void TfmWMat::mcJump()
     if (mdMC->isEmpty() || mdMC->fieldByName(u"total")->isNull())
         return;
     grdMain->clearSelection();
-    cdsView->locate(KeyField, {mdMC->fieldByName(u"matid")->value()});
+    LocateMat(mdMC->fieldByName(u"matid")->asInteger());
     SelectFocusedNode();
 }
 
@@ -627,7 +627,7 @@ void TfmWMat::DoLocate(int matID, int posID)
     srcMain->SetChangeDelay(0);
     const auto restoreDelay = qScopeGuard([this] { srcMain->SetChangeDelay(250); });
     grdMain->clearSelection();
-    if (!cdsView->locate(KeyField, {matID})) {
+    if (!LocateMat(matID)) {
         ShowMessageDlg(text("MatNotFoundEx"), mdkInformation, mdbOk);
         return;
     }

@@ -287,9 +287,12 @@ end^
    The goods of a group are read one by one with their stock; all goods are
    read in the order of their ids beside the stock of all of them and the list
    of goods with rules of their own, which come in the same order, so that
-   neither is looked up row by row; the rules of their groups come with them. */
+   neither is looked up row by row; the rules of their groups come with them.
+   Only the goods with ids from afrommatid to atomatid (null: no bound), so
+   that a long list can be read in parts; a single item is looked up alone. */
 create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
-                               ashowall smallint, agrp varchar(8000), auserid integer)
+                               ashowall smallint, agrp varchar(8000), auserid integer,
+                               afrommatid integer = null, atomatid integer = null)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),
          artikul varchar(255), avgprice double precision, num integer, barcode varchar(128), country varchar(255),
          producer varchar(255), minreserv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
@@ -331,6 +334,9 @@ declare towid integer;
 declare fromempty integer = 1;
 declare toempty integer = 0;
 declare checkwh boolean;
+declare frommatid integer;
+declare tomatid integer;
+declare single boolean;
 /* The stock of all goods, in the order of their ids, as sp_wmat_view_item
    gives that of one, in two parts summed per item: the open batches, read
    in the order of the goods through their index and summed as they come,
@@ -347,7 +353,7 @@ declare batches cursor for
           sum(iif(b.expected > 0, 0e0,
                   cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1))) as onhandvalue
    from wmatbatch b
-   where b.openwid between :fromwid and :towid
+   where b.openwid between :fromwid and :towid and b.matid between :frommatid and :tomatid
      and (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = b.wid))
      and (coalesce(:akaid, 0) <= 0
           or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
@@ -359,6 +365,7 @@ declare changes cursor for
           sum(f.onhandvalue) as onhandvalue
    from (select o.posid, o.matid, o.wid, o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue
          from sp_wmat_view_own(null, :fromwid, :towid) o
+         where o.matid between :frommatid and :tomatid
          union all
          select t.posid, t.matid, t.wid, sum(decode(t.turntype, 1, -t.amount, -1, t.amount, 0)), 0,
                 sum(iif(t.turntype = 3, -t.amount, 0)), 0,
@@ -366,23 +373,28 @@ declare changes cursor for
          from wmatturn t
          join waybilldet d on d.posid = t.posid
          where t.ondate > :aondate and t.wid + 0 between :fromwid and :towid and t.turntype in (1, 3, -1)
+           and t.matid + 0 between :frommatid and :tomatid
          group by t.posid, t.matid, t.wid
          union all
          select b.posid, b.matid, b.wid, 0, 0, 0, 0, 0
          from wmatbatch b
          where b.posid between :fromempty and :toempty and b.openwid + 0 is null
-           and b.wid between :fromwid and :towid) f
+           and b.wid between :fromwid and :towid and b.matid + 0 between :frommatid and :tomatid) f
    where (not :checkwh or exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = f.wid))
      and (coalesce(:akaid, 0) <= 0
           or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
                      where d.posid = f.posid and l.kaid = :akaid))
    group by f.matid
    order by f.matid);
-declare own cursor for (select distinct p.matid from matprices p order by p.matid);
+declare own cursor for
+  (select distinct p.matid from matprices p where p.matid between :frommatid and :tomatid order by p.matid);
 begin
   seesprices = fn_user_sees_prices(auserid);
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
-  bygroup = groups is not null or coalesce(agrpid, 0) > 0;
+  frommatid = coalesce(afrommatid, -2147483648);
+  tomatid = coalesce(atomatid, 2147483647);
+  single = coalesce(afrommatid = atomatid, false);
+  bygroup = single or groups is not null or coalesce(agrpid, 0) > 0;
   fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
   towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
   if (agetempty = 1 or ashowall = 1) then
@@ -391,7 +403,8 @@ begin
   if (auserid <> 0 and not checkwh
       and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
     exit;
-  if (seesprices = 1) then
+  -- a single item's rules are worked out for it alone
+  if (seesprices = 1 and not single) then
   begin
     typeprices = fn_mat_price_rules(0, 0);
     delete from wmat_view_grpprices;
@@ -412,6 +425,7 @@ begin
       left join wmat_view_grpprices gp on gp.grpid = m.grpid
       where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
         and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
+        and m.matid between :frommatid and :tomatid
       order by m.matid
       into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid,
            :grpprices do
@@ -492,7 +506,9 @@ begin
       lastcid = cid;
     end
     prices = null;
-    if (seesprices = 1) then
+    if (seesprices = 1 and single) then
+      prices = fn_mat_price_rules(matid, grpid);
+    else if (seesprices = 1) then
     begin
       while (moreown and ownmatid < matid) do
       begin
@@ -513,6 +529,61 @@ begin
     close changes;
   end
   close own;
+end^
+
+/* The first rows of the stock view's list (sp_wmat_view) in the order of the
+   goods' names, each item looked up alone, so that a screenful comes without
+   the whole list worked out. At most alook items are looked at: when there
+   are more, a last row without an item (matid null) says that the list goes
+   on. */
+create procedure sp_wmat_view_first (aondate timestamp, agrpid integer, awid integer, akaid integer,
+                                     agetempty smallint, ashowall smallint, agrp varchar(8000), auserid integer,
+                                     alook integer)
+returns (matid integer, remain numeric(18,4), rsv numeric(18,4), matname varchar(255), msrname varchar(20),
+         artikul varchar(255), avgprice double precision, num integer, barcode varchar(128), country varchar(255),
+         producer varchar(255), minreserv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4),
+         isserial smallint, prices varchar(500)) as
+declare item integer;
+declare looked integer = 0;
+declare groups varchar(8010);
+begin
+  groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
+  for select m.matid
+      from materials m
+      where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
+        and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
+      order by upper(m.name)
+      into :item do
+  begin
+    if (looked >= alook) then
+    begin
+      matid = null;
+      remain = null;
+      rsv = null;
+      matname = null;
+      msrname = null;
+      artikul = null;
+      avgprice = null;
+      num = null;
+      barcode = null;
+      country = null;
+      producer = null;
+      minreserv = null;
+      ordered = null;
+      orsv = null;
+      isserial = null;
+      prices = null;
+      suspend;
+      exit;
+    end
+    looked = looked + 1;
+    for select v.matid, v.remain, v.rsv, v.matname, v.msrname, v.artikul, v.avgprice, v.num, v.barcode, v.country,
+               v.producer, v.minreserv, v.ordered, v.orsv, v.isserial, v.prices
+        from sp_wmat_view(:aondate, :agrpid, :awid, :akaid, :agetempty, :ashowall, :agrp, :auserid, :item, :item) v
+        into :matid, :remain, :rsv, :matname, :msrname, :artikul, :avgprice, :num, :barcode, :country, :producer,
+             :minreserv, :ordered, :orsv, :isserial, :prices do
+      suspend;
+  end
 end^
 
 set term ; ^

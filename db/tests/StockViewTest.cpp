@@ -313,16 +313,49 @@ protected:
         return rows;
     }
 
-    QMap<int, ViewRow> listedRows(const ViewCase &c)
+    // How a list is read: whole, in ranges of goods ids as a long list is,
+    // or item by item in name order as its first rows are.
+    enum class Reading { Whole, InParts, ByName };
+
+    QList<DataRow> readRows(const ViewCase &c, Reading reading)
     {
-        const DataPacket rows = query(
-            QStringLiteral("select matid, remain, rsv, ordered, orsv, avgprice, prices, matname, msrname, artikul, num, "
-                           "       barcode, country, producer, minreserv, isserial "
-                           "from sp_wmat_view(:ondate, :grpid, :wid, :kaid, :getempty, :showall, :grp, :userid)"),
-            values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
-                    {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp}, {"userid", c.userid}}));
+        const QString columns = QStringLiteral(
+            "select matid, remain, rsv, ordered, orsv, avgprice, prices, matname, msrname, artikul, num, "
+            "       barcode, country, producer, minreserv, isserial ");
+        TParams params = values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
+                                 {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp},
+                                 {"userid", c.userid}});
+        const QString arguments = QStringLiteral(":ondate, :grpid, :wid, :kaid, :getempty, :showall, :grp, :userid");
+        switch (reading) {
+        case Reading::Whole:
+            return query(columns + QStringLiteral("from sp_wmat_view(%1)").arg(arguments), params).rows;
+        case Reading::InParts: {
+            QList<DataRow> rows;
+            const std::pair<QVariant, QVariant> parts[] = {
+                {QVariant(), int(Hammer)}, {int(Pliers), int(Brush)}, {int(Glue), QVariant()}};
+            for (const auto &[from, to] : parts) {
+                TParams range = params;
+                range.createParam(TFieldType::Integer, QStringLiteral("frommatid")).setValue(from);
+                range.createParam(TFieldType::Integer, QStringLiteral("tomatid")).setValue(to);
+                rows << query(columns + QStringLiteral("from sp_wmat_view(%1, :frommatid, :tomatid)").arg(arguments),
+                              range)
+                            .rows;
+            }
+            return rows;
+        }
+        case Reading::ByName:
+            params.createParam(TFieldType::Integer, QStringLiteral("look")).setValue(100);
+            return query(columns + QStringLiteral("from sp_wmat_view_first(%1, :look)").arg(arguments), params).rows;
+        }
+        return {};
+    }
+
+    QMap<int, ViewRow> listedRows(const ViewCase &c, Reading reading = Reading::Whole)
+    {
         QMap<int, ViewRow> result;
-        for (const DataRow &row : rows.rows) {
+        QStringList names;
+        for (const DataRow &row : readRows(c, reading)) {
+            EXPECT_FALSE(row.value(0).isNull()) << "no more goods than were looked at";
             const int matid = row.value(0).toInt();
             EXPECT_FALSE(result.contains(matid)) << "goods item " << matid << " is listed twice";
             ViewRow &listed = result[matid];
@@ -333,15 +366,27 @@ protected:
             listed.avgprice = optionalNumber(row.value(5));
             listed.prices = row.value(6);
             listed.columns = row.mid(7);
+            names.append(row.value(7).toString().toUpper());
+        }
+        if (reading == Reading::ByName) {
+            EXPECT_TRUE(std::is_sorted(names.cbegin(), names.cend())) << "in the order of the names";
         }
         return result;
     }
 
     void expectSameRows(const ViewCase &c)
     {
+        for (const Reading reading : {Reading::Whole, Reading::InParts, Reading::ByName}) {
+            SCOPED_TRACE(testing::Message() << "reading " << int(reading));
+            expectSameRows(c, reading);
+        }
+    }
+
+    void expectSameRows(const ViewCase &c, Reading reading)
+    {
         SCOPED_TRACE(c.name);
         const QMap<int, ViewRow> expected = expectedRows(c);
-        const QMap<int, ViewRow> listed = listedRows(c);
+        const QMap<int, ViewRow> listed = listedRows(c, reading);
         EXPECT_EQ(listed.keys(), expected.keys());
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             if (!listed.contains(it.key()))

@@ -112,7 +112,10 @@ void TfmMaterials::setUpEditing()
     };
     aNewGrp->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     on(aNewGrp, [this] { OpenGoodsCard(GoodsCardCommand::NewGroup, cardOpening(*this), {}, {}, Forms()); });
-    on(aSelectAll, [this] { dbgMaterials->selectAll(); });
+    on(aSelectAll, [this] {
+        LoadAllRows();
+        dbgMaterials->selectAll();
+    });
     on(aMatMove, [this] { showHistoryOfCurrent(*this, QStringLiteral("TfrmMatMove")); });
     on(aMatRsv, [this] { showHistoryOfCurrent(*this, QStringLiteral("TfrmMatRsv")); });
     on(aFindAtWH, [this] {

@@ -4,6 +4,7 @@
 
 #include "catalog/goods/tests/GoodsListFixture.h"
 
+#include "catalog/lists/ListInParts.h"
 #include "core/session/ProfileValues.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -542,6 +543,114 @@ TEST_F(GoodsList, InTheGroupBelowOneAnAnalogueIsOnlyLookedForInTheList)
     ASSERT_TRUE(list.cdsMC->locate(QStringLiteral("id"), {Rake}));
     list.aGotoAnalog->trigger();
     EXPECT_EQ(list.GrpID, -1);
+}
+
+// ---- all goods read in parts
+
+class GoodsListInParts : public GoodsList
+{
+protected:
+    void SetUp() override
+    {
+        GoodsList::SetUp();
+        ListInParts::FirstRows = 3;
+        ListInParts::PartIds = 40;
+    }
+    void TearDown() override
+    {
+        ListInParts::FirstRows = m_firstRows;
+        ListInParts::PartIds = m_partIds;
+        GoodsList::TearDown();
+    }
+
+    // The list's stored fields as text, so that a difference reads plainly.
+    static QStringList fieldsOf(const TfmMaterials &list)
+    {
+        QStringList fields;
+        for (const FieldDef &field : list.cdsMaterials->fieldDefs()) {
+            fields.append(QStringLiteral("%1 %2(%3,%4,%5)%6")
+                              .arg(field.name, fieldTypeName(field.type))
+                              .arg(field.size)
+                              .arg(field.precision)
+                              .arg(field.scale)
+                              .arg(field.required ? QStringLiteral(" required") : QString()));
+        }
+        return fields;
+    }
+
+    static const QList<int> &allGoodsByName()
+    {
+        static const QList<int> ids{Gloves, Chisel, GiftCard, Hacksaw, Hammer, Spade, Pliers, Rake, Screwdriver};
+        return ids;
+    }
+
+private:
+    const int m_firstRows = ListInParts::FirstRows;
+    const int m_partIds = ListInParts::PartIds;
+};
+
+TEST_F(GoodsListInParts, ShowsTheFirstGoodsByNameAtOnceThenAllWithTheFieldsOfTheWholeList)
+{
+    TfmMaterials &list = openOn(0, 2);
+    EXPECT_EQ(shownIds(list), allGoodsByName().mid(0, 3));
+    EXPECT_TRUE(list.IsLoading());
+    EXPECT_TRUE(list.stCount->text().endsWith(u"...")) << "no count of a part of the list";
+    const QStringList firstFields = fieldsOf(list);
+    QTRY_VERIFY(!list.IsLoading());
+    EXPECT_EQ(shownIds(list), allGoodsByName());
+    EXPECT_TRUE(list.stCount->text().endsWith(u"9"));
+    EXPECT_EQ(fieldsOf(list), firstFields) << "the first rows' fields are the whole list's";
+}
+
+TEST_F(GoodsListInParts, TheRowAndTheSelectionStayWhenTheRestComes)
+{
+    TfmMaterials &list = openOn(0, 2);
+    ASSERT_TRUE(list.IsLoading());
+    select(list, {Gloves, GiftCard});
+    QTRY_VERIFY(!list.IsLoading());
+    EXPECT_EQ(focusedId(list), GiftCard);
+    QList<int> selected = list.SelectedGoodsIDs();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QList<int>{GiftCard, Gloves}));
+}
+
+TEST_F(GoodsListInParts, FindLocateAndSelectAllReadTheRestFirst)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TfmMaterials &)> act;
+        int focused;
+        int selected;
+    };
+    const Case cases[] = {
+        {"find", [](TfmMaterials &list) {
+             list.DoFind(QStringLiteral("name"), QStringLiteral("sc"), ltBeginsWith, true);
+         }, Screwdriver, 1},
+        {"locate", [](TfmMaterials &list) { list.DoLocate(Screwdriver, 0); }, Screwdriver, 1},
+        {"select all", [](TfmMaterials &list) { list.aSelectAll->trigger(); }, Gloves, 9},
+    };
+    for (const Case &c : cases) {
+        TfmMaterials &list = openOn(0, 2);
+        ASSERT_TRUE(list.IsLoading()) << c.name;
+        c.act(list);
+        EXPECT_FALSE(list.IsLoading()) << c.name;
+        EXPECT_EQ(focusedId(list), c.focused) << c.name;
+        EXPECT_EQ(list.SelectedGoodsIDs().size(), c.selected) << c.name;
+        EXPECT_TRUE(messageTexts().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(GoodsListInParts, PriceColumnsShownWhileTheRestComesReadEveryRowWithPrices)
+{
+    TfmMaterials &list = openOn(0, 2);
+    ASSERT_TRUE(list.IsLoading());
+    list.dbgMaterials->setColumnShown(QStringLiteral("colPT1"), true);
+    list.dbgMaterials->WMNeedAdjust();
+    QTRY_VERIFY(!list.IsLoading());
+    EXPECT_EQ(shownIds(list), allGoodsByName());
+    ASSERT_TRUE(list.LocateRow(Hammer));
+    EXPECT_FALSE(list.cdsMaterials->fieldByName(u"prices")->asString().isEmpty());
 }
 
 } // namespace

@@ -167,7 +167,7 @@ void WMatActions::showMCList()
 
 void WMatActions::locateAnalogue(int matID, const QString &name)
 {
-    if (m_frame.cdsView->locate(QStringLiteral("MATID"), {matID}))
+    if (m_frame.LocateMat(matID))
         return;
     ShowMessageDlg(text("MatNotFound").arg(name), mdkError, mdbOk);
 }
@@ -176,6 +176,8 @@ void WMatActions::recalc(bool all)
 {
     QList<RecalcItem> items;
     TdnClientDataSet &view = *m_frame.cdsView;
+    if (all)
+        m_frame.LoadAllRows();
     if (all && view.isActive()) {
         for (int row = 0; row < view.recordCount(); ++row) {
             const TDataSet::RowReader reader(view, row);
@@ -284,6 +286,7 @@ void WMatActions::orderMinRsv()
 {
     const int wid = orderWarehouse();
     m_frame.DoRefresh(0, 0);
+    m_frame.LoadAllRows();
     TdnClientDataSet &view = *m_frame.cdsView;
     QList<ShortfallRow> rows;
     for (int row = 0; view.isActive() && row < view.recordCount(); ++row) {

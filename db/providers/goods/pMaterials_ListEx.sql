@@ -8,7 +8,8 @@
 -- price type's (kind: the currency of a fixed price, "PPTYPE:extratype/parent"
 -- for a price over another type, empty for a mark-up on the average purchase
 -- price), and avgprice the average purchase price, withheld from users
--- without the right to see prices.
+-- without the right to see prices. :frommatid and :tomatid, when given, bound
+-- the rows' ids, so that a long list comes in parts.
 --
 -- The rows come in no particular order: the list orders them itself, which
 -- costs far less than a sort of the whole catalogue's rows here. The rows are
@@ -92,3 +93,5 @@ select l.matid, l.mid, l.name, l.artikul, l.notes, l.grpid, l.shortname, l.mtype
        l.cf1, l.cf2, l.cf3, l.cf4, l.cf5
 from listed l
 left join countries c on c.cid = l.cid
+where l.matid between coalesce(cast(:frommatid as integer), -2147483648)
+                  and coalesce(cast(:tomatid as integer), 2147483647)

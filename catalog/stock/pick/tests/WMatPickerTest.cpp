@@ -4,6 +4,7 @@
 // goods dragged between the lists, the pick list's colours, the note on how
 // goods get onto the list, and a single pick of a batch.
 
+#include "catalog/lists/ListInParts.h"
 #include "catalog/stock/actions/tests/StockFrameFixture.h"
 
 #include "catalog/stock/pick/PickListLook.h"
@@ -196,6 +197,28 @@ TEST_F(StockPicker, RemovingAPickRowRemovesTheOneChosenAndTheDocumentGetsTheRest
     EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
     EXPECT_EQ(document.names, (QStringList{"Bolt", "Nut"}));
     EXPECT_EQ(document.frameKind, fkStock);
+}
+
+TEST_F(StockPicker, GoodsArePickedWhileTheRestOfTheListComesAndAfter)
+{
+    const int firstRows = std::exchange(ListInParts::FirstRows, 1);
+    const int partIds = std::exchange(ListInParts::PartIds, 1);
+    const auto restored = qScopeGuard([&] {
+        ListInParts::FirstRows = firstRows;
+        ListInParts::PartIds = partIds;
+    });
+    open(pickerFor(spmOutgoingWaybill, MainWarehouse));
+    // Read again, as the opening's event loop has let the rest come.
+    frame->DoRefresh(0, 0);
+    ASSERT_TRUE(frame->IsLoading()) << "only the bolts came first";
+    add(Bolt);
+    QTRY_VERIFY(!frame->IsLoading());
+    add(Nut);
+    EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}}));
+
+    PickingDocument document;
+    EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
+    EXPECT_EQ(document.names, (QStringList{"Bolt", "Nut"}));
 }
 
 TEST_F(StockPicker, ChoosingAnotherPriceTypeRepricesTheListWhenTheUserAgrees)

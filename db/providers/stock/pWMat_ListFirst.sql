@@ -1,0 +1,18 @@
+-- right: login
+-- reserved: tmprsv
+-- The first rows of the stock view's list (pWMat_ListNew) in the order of the
+-- goods' names, looking at :look goods at most; a last row without matid
+-- says that the list goes on. Each goods item with its stock on :ondate at
+-- warehouse :wid (0: every warehouse the session user may work with), of
+-- group :grpid (0 or below: any) or of the groups listed in :grp (ids joined
+-- by ","), from partner :kaid when above 0; :getempty 1 adds items whose
+-- batches there are used up, :showallmats 1 every item of the groups. tmprsv
+-- is what the temporary reservations that count for the session hold of the
+-- item at the warehouse (wid null: at every one). Prices are withheld from
+-- users without the right to see them.
+select v.matid, iif(cast(:wid as integer) > 0, cast(:wid as integer), null) as wid, v.remain, v.rsv,
+       cast(0 as numeric(18,4)) as tmprsv, v.matname, v.msrname, v.artikul, v.avgprice, v.num, v.barcode, v.country,
+       v.producer, v.minreserv, v.ordered, v.orsv, v.isserial, v.prices
+from sp_wmat_view_first(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
+                        cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
+                        cast(:session_userid as integer), cast(:look as integer)) v
