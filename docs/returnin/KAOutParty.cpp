@@ -5,6 +5,7 @@
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/data/dnSocketConnection.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
@@ -38,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -84,18 +87,34 @@ int bandOf(const QString &column)
 
 // The rows by goods name, then shipment date, outgoing position and batch.
 // The server sends them unsorted: sorting here is far cheaper than sorting
-// their wide rows there.
+// their wide rows there. Each row's key is read once: the names are ranked
+// among the few distinct ones, so that rows compare as numbers.
 DataPacket sortedShipments(DataPacket packet)
 {
     const qsizetype name = packet.fieldIndex(u"matname"), date = packet.fieldIndex(u"ondateout"),
                     position = packet.fieldIndex(u"sourceid"), batch = packet.fieldIndex(u"posid");
-    std::sort(packet.rows.begin(), packet.rows.end(), [=](const DataRow &a, const DataRow &b) {
-        if (const int byName = QString::compare(a[name].toString(), b[name].toString()); byName != 0)
-            return byName < 0;
-        if (const QDateTime at = a[date].toDateTime(), bt = b[date].toDateTime(); at != bt)
-            return at < bt;
-        return std::pair(a[position].toInt(), a[batch].toInt()) < std::pair(b[position].toInt(), b[batch].toInt());
-    });
+    QHash<QString, int> nameRanks;
+    for (const DataRow &row : std::as_const(packet.rows))
+        nameRanks.insert(row[name].toString(), 0);
+    QStringList names = nameRanks.keys();
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+    for (int rank = 0; rank < names.size(); ++rank)
+        nameRanks[names.at(rank)] = rank;
+    using Key = std::tuple<int, qint64, int, int, qsizetype>;
+    std::vector<Key> keys;
+    keys.reserve(size_t(packet.rows.size()));
+    for (qsizetype i = 0; i < packet.rows.size(); ++i) {
+        const DataRow &row = packet.rows.at(i);
+        const QDateTime at = row[date].toDateTime();
+        keys.emplace_back(nameRanks.value(row[name].toString()), at.isValid() ? at.toMSecsSinceEpoch() : 0,
+                          row[position].toInt(), row[batch].toInt(), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    QList<DataRow> sorted;
+    sorted.reserve(packet.rows.size());
+    for (const Key &key : keys)
+        sorted.append(std::move(packet.rows[std::get<4>(key)]));
+    packet.rows = std::move(sorted);
     return packet;
 }
 
@@ -290,8 +309,12 @@ void TfrmKAOutParty::setid(int kaid)
         Connection(), QStringLiteral("pRetOutPartyByKA"),
         {{QStringLiteral("kaid"), kaid}, {QStringLiteral("fromdate"), fromBound()}, {QStringLiteral("todate"), toBound()}});
     shipments->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(goodsCondition());
-    shipments->open();
-    mdPartys->loadPacket(sortedShipments(shipments->toPacket()));
+    shipments->SendMacros();
+    // The rows go straight from the answer into the list, not through the dataset first.
+    int rowsRead = 0;
+    QVariant ownerData;
+    mdPartys->loadPacket(sortedShipments(Connection().AS_GetRecords(shipments->providerName(), -1, rowsRead, 0,
+                                                                     QString(), shipments->params(), ownerData)));
     mdPartys->first();
     int priceType = 0;
     KAName(Connection(), kaid, priceType, knmShort, m_partnerName);

@@ -300,6 +300,69 @@ TEST_F(ShippedGoodsPicker, ListsTheBatchPricesOnlyToUsersWhoMaySeePrices)
     }
 }
 
+// Every figure of every row is what the stored sale, batch and names hold,
+// read straight from the tables, also once part of a sale came back and a
+// sold position carries serial numbers (the first one stored is shown).
+TEST_F(ShippedGoodsPicker, ListsEveryFigureAsTheStoredShipmentsHoldItAfterPartialReturns)
+{
+    const auto cleaned = qScopeGuard([this] {
+        dropReturns({8});
+        adminExecute(own(), QStringLiteral("delete from serials where sid in (9001, 9002)"));
+    });
+    storeReturn(8, 801, Bolt, ShippedBolts.pos, 1);
+    adminExecute(own(), QStringLiteral("insert into serials (sid, posid, serialno) values (9002, %1, 'SN-B')").arg(SoldNuts));
+    adminExecute(own(), QStringLiteral("insert into serials (sid, posid, serialno) values (9001, %1, 'SN-A')").arg(SoldNuts));
+    auto raw = ProviderDataSet(own(), QStringLiteral("pSQL"));
+    raw->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(QStringLiteral(R"(
+        select 1 as matimg, m.matid, m.name as matname, t.amount, ms.shortname as msrname, d.wid as widout,
+               wh.name as whnameout, w.num as docnumout, w.ondate as ondateout, d.price as priceout,
+               coalesce(d.currid, w.currid) as currid, co.shortname as currnameout,
+               coalesce(d.onvalue, w.onvalue, 1) as rateout, d.nds as ndsout, d.discount as discountout,
+               d.posid as sourceid, t.posid as posid, bw.num as docnumin, bw.ondate as ondatein, b.price as pricein,
+               coalesce(b.currid, bw.currid) as curridin, ci.shortname as curnamein,
+               coalesce(b.onvalue, bw.onvalue, 1) as ratein, b.nds as ndsin, w.wtype as wtypeout,
+               bw.wtype as wtypein, w.wbillid as wbidout, bw.wbillid as wbidin,
+               (select s.serialno from serials s where s.posid = d.posid
+                  and s.sid = (select min(f.sid) from serials f where f.posid = d.posid)) as sn
+        from waybilllist w
+        join waybilldet d on d.wbillid = w.wbillid
+        join wmatturn t on t.sourceid = d.posid and t.turntype = -1
+        join materials m on m.matid = d.matid
+        left join measures ms on ms.mid = m.mid
+        left join warehouse wh on wh.wid = d.wid
+        left join currency co on co.currid = coalesce(d.currid, w.currid)
+        join waybilldet b on b.posid = t.posid
+        left join waybilllist bw on bw.wbillid = b.wbillid
+        left join currency ci on ci.currid = coalesce(b.currid, bw.currid)
+        where w.kaid = %1 and w.wtype = -1 and w.checked = 1 and w.deleted = 0
+        order by m.name, w.ondate, d.posid, t.posid)").arg(Buyer));
+    raw->open();
+    openPicker();
+    TMemoryDataSet &listed = *picker->mdPartys;
+    ASSERT_EQ(listed.recordCount(), raw->recordCount());
+    listed.first();
+    for (raw->first(); !raw->eof(); raw->next(), listed.next()) {
+        for (const TField *stored : raw->fields()) {
+            SCOPED_TRACE(stored->fieldName().toStdString() + " of row " + std::to_string(raw->recNo()));
+            const TField *shown = listed.findField(stored->fieldName());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->isNull(), stored->isNull());
+            if (stored->dataType() == TFieldType::String)
+                EXPECT_EQ(shown->asString(), stored->asString());
+            else if (stored->dataType() == TFieldType::DateTime)
+                EXPECT_EQ(shown->asDateTime(), stored->asDateTime());
+            else if (!stored->isNull())
+                EXPECT_DOUBLE_EQ(shown->asFloat(), stored->asFloat());
+        }
+    }
+    EXPECT_EQ(listedIn(*picker), QList<Listed>({ShippedBolts, NutsOfFirstBatch, NutsOfLaterBatch}))
+        << "a return takes nothing off what was shipped";
+    QStringList serials;
+    for (listed.first(); !listed.eof(); listed.next())
+        serials << listed.fieldByName(u"sn")->asString();
+    EXPECT_EQ(serials, QStringList({QString(), QStringLiteral("SN-A"), QStringLiteral("SN-A")}));
+}
+
 struct FilterCase
 {
     const char *name;
