@@ -21,6 +21,8 @@ void addConnection(ParameterBlock &dpb, const ConnectParams &params)
     if (!params.role.isEmpty())
         dpb.addString(isc_dpb_sql_role_name, params.role);
     dpb.addString(isc_dpb_lc_ctype, utf8CharacterSet);
+    if (params.cachePages > 0)
+        dpb.addString(isc_dpb_config, QStringLiteral("DefaultDbCachePages = %1").arg(params.cachePages));
 }
 
 // Detaches without throwing; when detaching fails (transactions still open, a

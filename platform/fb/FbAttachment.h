@@ -16,6 +16,9 @@ struct ConnectParams
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role;
+    // Pages of the engine's cache for the database when this attachment is
+    // the first of the process to open it; 0 keeps the engine's default.
+    int cachePages = 0;
 };
 
 // One attachment to a database, detached by its owner's destructor. Move-only.

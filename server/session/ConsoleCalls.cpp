@@ -229,11 +229,7 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
     const SrvAdminSettings settings = currentAdminSettings();
     try {
         noteStatement(QStringLiteral("query"), *query);
-        fb::ConnectParams params;
-        params.database = m_state.dbPath;
-        params.user = m_state.dbAccount.user;
-        params.password = m_state.dbAccount.password;
-        fb::Attachment database = fb::Attachment::attach(params);
+        fb::Attachment database = attachAs(m_state.dbAccount, m_state.dbPath);
         fb::Transaction transaction(database, fb::Isolation::Snapshot, 0, fb::TransactionAccess::ReadOnly);
         refuseSequenceMovers(transaction, *query);
         ByteCappedPacket rows(settings.consoleByteLimit);

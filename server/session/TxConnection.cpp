@@ -3,7 +3,26 @@
 #include "platform/fb/FbError.h"
 #include "server/SrvLog.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+// Lists read in index order visit their pages at random: the engine's cache
+// holds the whole file with room to grow, at least the engine's default and
+// at most 512 MiB of 8 KiB pages, so that a server of several large
+// databases stays within memory.
+int cachePagesFor(const QString &path)
+{
+    constexpr qint64 PageBytes = 8192;
+    constexpr qint64 EngineDefault = 2048;
+    constexpr qint64 Largest = 65536;
+    const qint64 filePages = QFileInfo(path).size() / PageBytes;
+    return int(std::clamp(filePages + filePages / 4, EngineDefault, Largest));
+}
+
+} // namespace
 
 fb::Attachment attachAs(const DbAccount &account, const QString &path)
 {
@@ -11,6 +30,7 @@ fb::Attachment attachAs(const DbAccount &account, const QString &path)
     params.database = path;
     params.user = account.user;
     params.password = account.password;
+    params.cachePages = cachePagesFor(path);
     return fb::Attachment::attach(params);
 }
 
