@@ -23,10 +23,12 @@ ProviderRight parseRight(const QString &value)
         return {ProviderRight::Login, {}, AccessRight::View};
     if (words.size() == 1 && words[0] == u"admin")
         return {ProviderRight::Admin, {}, AccessRight::View};
+    if (words.size() == 1 && words[0] == u"lookup")
+        return {ProviderRight::Lookup, {}, AccessRight::View};
     if (words.size() == 2 && isIdentifier(words[0]) && rightNames.contains(words[1]))
         return {ProviderRight::Function, words[0], AccessRight(rightNames.indexOf(words[1]))};
-    throw ProviderFormatError(QStringLiteral("bad right \"%1\": expected login, admin or "
-                                             "<form class> view|insert|modify|delete|post").arg(value));
+    throw ProviderFormatError(QStringLiteral("bad right \"%1\": expected login, admin, "
+                                             "lookup or <form class> view|insert|modify|delete|post").arg(value));
 }
 
 MacroRule parseMacro(const QString &declaration)
@@ -62,6 +64,15 @@ QStringList parseReservedColumns(const QString &value)
         throw ProviderFormatError(QStringLiteral("bad reserved columns \"%1\": expected the reserved column, "
                                                  "after the free one if any").arg(value.trimmed()));
     return columns;
+}
+
+ProviderLookup parseLookup(const QString &value)
+{
+    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2 || !std::all_of(words.cbegin(), words.cend(), isIdentifier))
+        throw ProviderFormatError(QStringLiteral("bad lookup \"%1\": expected the key column, the provider "
+                                                 "and the names of its columns if renamed").arg(value.trimmed()));
+    return {words[0], words[1], words.mid(2)};
 }
 
 bool isIntegerList(const QString &value)
@@ -128,6 +139,8 @@ ProviderHeader parseProviderHeader(const QString &text)
             header.secretNames += content.mid(7).split(u' ', Qt::SkipEmptyParts);
         } else if (content.startsWith(u"reserved:")) {
             header.reservedColumns = parseReservedColumns(content.mid(9));
+        } else if (content.startsWith(u"lookup:")) {
+            header.lookups.append(parseLookup(content.mid(7)));
         }
     }
     if (!hasRight)

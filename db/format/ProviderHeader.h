@@ -8,11 +8,12 @@
 // The rights a function can be given, in the order the client numbers them.
 enum class AccessRight { View = 0, Insert = 1, Modify = 2, Delete = 3, Post = 4 };
 
-// Who may run a provider: any logged-in user, only the administrator, or a user
-// holding `right` on the function of form class `className`.
+// Who may run a provider: any logged-in user, only the administrator, a user
+// holding `right` on the function of form class `className`, or nobody: a
+// lookup is read only with the rows of a provider that names it.
 struct ProviderRight
 {
-    enum Kind { Login, Admin, Function };
+    enum Kind { Login, Admin, Function, Lookup };
     Kind kind = Login;
     QString className;
     AccessRight right = AccessRight::View;
@@ -33,8 +34,19 @@ struct MacroRule
     QStringList words;
 };
 
+// Columns a provider's rows take from another provider, looked up by the
+// value of one of their own columns: the other provider takes it as its one
+// parameter and answers at most one row; `names`, when given, rename its
+// columns in order.
+struct ProviderLookup
+{
+    QString keyColumn;
+    QString provider;
+    QStringList names;
+};
+
 // The comment lines that lead every provider text:
-//   -- right: TfmWaybillOut modify      (or: login, admin)
+//   -- right: TfmWaybillOut modify      (or: login, admin, lookup)
 //   -- macro m: condition               (or: ints, words a b c, statement)
 //   -- password: pass                   (parameters bound as password hashes)
 //   -- secret: xmlpass xmlseckey        (parameters stored sealed; columns of
@@ -44,6 +56,9 @@ struct MacroRule
 //                                          reservations that count for the session are
 //                                          taken off the free column, when one is named
 //                                          first, and added to the reserved column)
+//   -- lookup: kaid pKAgent_Name kaname (the columns of provider pKAgent_Name for
+//                                          the row's kaid, added after the row's own,
+//                                          renamed to kaname; read once per kaid)
 struct ProviderHeader
 {
     ProviderRight right;
@@ -52,6 +67,7 @@ struct ProviderHeader
     QStringList secretNames;
     // Empty, or the free column (optional) and the reserved column of a stock list.
     QStringList reservedColumns;
+    QList<ProviderLookup> lookups;
 
     const MacroRule *macro(QStringView name) const;
     bool isPasswordParam(QStringView name) const;

@@ -1,6 +1,7 @@
 // Turns the provider files of one or more folders (<root>/<group>/<provider>.sql)
 // into the server's provider tree and text files. A provider whose header is
-// missing or wrong, or whose macros are not all declared, stops the build.
+// missing or wrong, whose macros are not all declared, or that looks up columns
+// in a provider that is not a lookup, stops the build.
 
 #include "db/format/ProviderHeader.h"
 #include "db/format/ProviderMacros.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QHash>
 #include <QSet>
 #include <iostream>
 
@@ -20,6 +22,7 @@ struct ProviderFile
     QString group;
     QString name;
     QStringList lines;
+    ProviderHeader header;
 };
 
 [[noreturn]] void fail(const QString &message)
@@ -43,7 +46,7 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-void checkProvider(const QString &path, const QString &text)
+ProviderHeader checkProvider(const QString &path, const QString &text)
 {
     ProviderHeader header;
     try {
@@ -60,6 +63,22 @@ void checkProvider(const QString &path, const QString &text)
         if (!used.contains(rule.name))
             fail(QStringLiteral("%1: macro %2 is declared but not used").arg(path, rule.name));
     }
+    return header;
+}
+
+void checkLookups(const QList<ProviderFile> &providers)
+{
+    QHash<QString, const ProviderHeader *> headers;
+    for (const ProviderFile &provider : providers)
+        headers.insert(provider.name, &provider.header);
+    for (const ProviderFile &provider : providers) {
+        for (const ProviderLookup &lookup : provider.header.lookups) {
+            const ProviderHeader *looked = headers.value(lookup.provider);
+            if (!looked || looked->right.kind != ProviderRight::Lookup || !looked->lookups.isEmpty())
+                fail(QStringLiteral("%1: %2 is not a provider with the right lookup and no lookups of its own")
+                         .arg(provider.name, lookup.provider));
+        }
+    }
 }
 
 QList<ProviderFile> collectProviders(const QStringList &roots)
@@ -72,10 +91,10 @@ QList<ProviderFile> collectProviders(const QStringList &roots)
             const QDir groupDir(rootDir.filePath(group));
             for (const QString &file : groupDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
                 const QString path = groupDir.filePath(file);
-                ProviderFile provider{group, QFileInfo(file).completeBaseName(), readLines(path)};
+                ProviderFile provider{group, QFileInfo(file).completeBaseName(), readLines(path), {}};
                 if (names.contains(provider.name))
                     fail(QStringLiteral("%1: provider %2 exists twice").arg(path, provider.name));
-                checkProvider(path, provider.lines.join(u'\n'));
+                provider.header = checkProvider(path, provider.lines.join(u'\n'));
                 names.insert(provider.name);
                 providers.append(provider);
             }
@@ -129,6 +148,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         fail(QStringLiteral("usage: provbuild <output folder> <providers folder>..."));
-    writeSystemFiles(args.first(), collectProviders(args.mid(1)));
+    const QList<ProviderFile> providers = collectProviders(args.mid(1));
+    checkLookups(providers);
+    writeSystemFiles(args.first(), providers);
     return 0;
 }

@@ -2,9 +2,14 @@
 
 void ForwardingRowSink::begin(const FieldDefs &fields)
 {
+    begin(fields, fields);
+}
+
+void ForwardingRowSink::begin(const FieldDefs &fields, const FieldDefs &sent)
+{
     m_columns = fields.size();
     m_column = 0;
-    m_target.begin(fields);
+    m_target.begin(sent);
 }
 
 // Every row has a value for each field, in field order.

@@ -44,6 +44,8 @@ public:
     bool isFull() const override { return m_target.isFull(); }
 
 protected:
+    // Rows of `fields` come in and go out as rows of `sent`.
+    void begin(const FieldDefs &fields, const FieldDefs &sent);
     // The value of column `column` of the current row; passed on unchanged.
     virtual void addCell(qsizetype column, const Cell &cell);
     void send(const Cell &cell);

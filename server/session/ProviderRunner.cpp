@@ -8,6 +8,7 @@
 #include "server/SecretBox.h"
 #include "server/SrvLog.h"
 #include "server/session/ConsoleCalls.h"
+#include "server/session/LookupColumnsSink.h"
 #include "server/session/ReservedStockSink.h"
 #include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
@@ -15,6 +16,14 @@
 
 using rpc::ErrorCategory;
 using rpc::RemoteError;
+
+// A lookup's statement with its values, `key` among them.
+struct LookupStatement
+{
+    fb::Statement statement;
+    TParams values;
+    TParam *key = nullptr;
+};
 
 namespace {
 
@@ -50,6 +59,8 @@ void listNothingForEmptyLists(TProvInfo &info)
 
 void ProviderRunner::checkRight(const ProviderRight &right)
 {
+    if (right.kind == ProviderRight::Lookup)
+        throw RemoteError(ErrorCategory::AccessDenied, refusalText(right));
     if (m_state.isAdmin() || right.kind == ProviderRight::Login)
         return;
     if (right.kind == ProviderRight::Admin || !hasRight(right))
@@ -70,6 +81,8 @@ void ProviderRunner::checkAnyRight(const QList<ProviderRight> &rights)
 
 QString ProviderRunner::refusalText(const ProviderRight &right)
 {
+    if (right.kind == ProviderRight::Lookup)
+        return QStringLiteral("this is read only with the rows of another list");
     if (right.kind != ProviderRight::Function)
         return QStringLiteral("only the administrator may do this");
     return QStringLiteral("no %1 right on %2").arg(rightColumns.at(int(right.right)).mid(3), right.className);
@@ -136,14 +149,59 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
                                     columns.last());
         target = &*reservationsCounted;
     }
-    if (header.secretNames.isEmpty()) {
-        statement.execute(values, *target, maxRows);
-        return;
+    std::optional<SecretColumnsSink> secretsShown;
+    if (!header.secretNames.isEmpty()) {
+        secretsShown.emplace(
+            *target, [&header](const QString &column) { return header.isSecret(column); },
+            [this](const QString &sealed) { return revealedSecret(sealed); });
+        target = &*secretsShown;
     }
-    SecretColumnsSink secretsShown(
-        *target, [&header](const QString &column) { return header.isSecret(column); },
-        [this](const QString &sealed) { return revealedSecret(sealed); });
-    statement.execute(values, secretsShown, maxRows);
+    std::vector<std::unique_ptr<LookupStatement>> lookupStatements;
+    std::optional<LookupColumnsSink> lookedUp;
+    if (!header.lookups.isEmpty()) {
+        std::vector<LookupColumnsSink::Lookup> lookups;
+        for (const ProviderLookup &declared : header.lookups)
+            lookups.push_back(prepareLookup(declared, lookupStatements.emplace_back()));
+        target = &lookedUp.emplace(*target, std::move(lookups));
+    }
+    statement.execute(values, *target, maxRows);
+}
+
+// A lookup is read under the right of the provider whose rows it adds to,
+// prepared once in their transaction; its one parameter takes the key.
+LookupColumnsSink::Lookup ProviderRunner::prepareLookup(const ProviderLookup &declared,
+                                                        std::unique_ptr<LookupStatement> &prepared)
+{
+    const TProvInfo info = buildProvider(declared.provider, m_state.provTree, m_state.provText);
+    if (info.header.right.kind != ProviderRight::Lookup)
+        throw std::logic_error("a lookup names a provider that is not a lookup: " + info.name.toStdString());
+    if (!info.header.lookups.isEmpty())
+        throw std::logic_error("a lookup provider looks up nothing itself: " + info.name.toStdString());
+    prepared = std::make_unique<LookupStatement>(
+        LookupStatement{fb::Statement(m_state.connection->transaction(), info.query.SQLText()), {}, nullptr});
+    prepared->values = bindValues(info.header, prepared->statement.params(), {});
+    for (TParam &param : prepared->values) {
+        if (param.name.startsWith(SessionParamPrefix, Qt::CaseInsensitive))
+            continue;
+        if (prepared->key)
+            throw std::logic_error("a lookup provider takes one parameter: " + info.name.toStdString());
+        prepared->key = &param;
+    }
+    if (!prepared->key)
+        throw std::logic_error("a lookup provider takes one parameter: " + info.name.toStdString());
+    FieldDefs fields = prepared->statement.fields();
+    if (!declared.names.isEmpty()) {
+        if (declared.names.size() != fields.size())
+            throw std::logic_error("a lookup renames a number of columns its provider does not answer: "
+                                   + info.name.toStdString());
+        for (qsizetype column = 0; column < fields.size(); ++column)
+            fields[column].name = declared.names[column];
+    }
+    LookupStatement *lookup = prepared.get();
+    return {declared.keyColumn, fields, [lookup](std::optional<qint64> key, RowSink &row) {
+                lookup->key->setValue(key ? QVariant(*key) : QVariant());
+                lookup->statement.execute(lookup->values, row, 1);
+            }};
 }
 
 void ProviderRunner::runEachRow(TProvInfo &info, const TParams &params, const DataPacket &rows)

@@ -2,15 +2,19 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
+#include "server/session/LookupColumnsSink.h"
 #include "server/tables/ReservationTable.h"
 
 #include <QList>
+#include <memory>
 #include <optional>
 
 class RowSink;
 class SecretBox;
 class SessionState;
 struct ProviderHeader;
+struct ProviderLookup;
+struct LookupStatement;
 struct ProviderRight;
 struct TProvInfo;
 
@@ -40,6 +44,7 @@ public:
     TParams describeParams(const TProvInfo &info);
 
 private:
+    LookupColumnsSink::Lookup prepareLookup(const ProviderLookup &declared, std::unique_ptr<LookupStatement> &prepared);
     bool hasRight(const ProviderRight &right);
     static QString refusalText(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);

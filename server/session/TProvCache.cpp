@@ -25,20 +25,25 @@ TProvInfo *TProvCache::get_provider(const QString &name) const
     return nullptr;
 }
 
-TProvInfo *TProvCache::add_provider(const QString &name, const DataPacket &provTree, const DataPacket &provText)
+TProvInfo buildProvider(const QString &name, const DataPacket &provTree, const DataPacket &provText)
 {
     const std::optional<QString> text = providerText(name, provTree, provText);
     if (!text)
         throw std::runtime_error(QStringLiteral("Provider %1 not found").arg(name).toStdString());
-    auto info = std::make_unique<TProvInfo>();
-    info->name = name;
+    TProvInfo info;
+    info.name = name;
     try {
-        info->header = parseProviderHeader(*text);
+        info.header = parseProviderHeader(*text);
     } catch (const ProviderFormatError &e) {
         throw std::runtime_error(QStringLiteral("Provider %1: %2").arg(name, e.message()).toStdString());
     }
-    info->query.setSQLText(*text);
-    m_items.push_back(std::move(info));
+    info.query.setSQLText(*text);
+    return info;
+}
+
+TProvInfo *TProvCache::add_provider(const QString &name, const DataPacket &provTree, const DataPacket &provText)
+{
+    m_items.push_back(std::make_unique<TProvInfo>(buildProvider(name, provTree, provText)));
     return m_items.back().get();
 }
 

@@ -17,13 +17,16 @@ struct TProvInfo
     TxIBQuery query;
 };
 
+// Provider `name` from the session's copies of the provider tree and text.
+// Throws std::runtime_error for an unknown name or a bad header.
+TProvInfo buildProvider(const QString &name, const DataPacket &provTree, const DataPacket &provText);
+
 // The providers a session has prepared and not yet run; at most one per name.
 class TProvCache
 {
 public:
     TProvInfo *get_provider(const QString &name) const;
-    // Builds the provider from the session's copies of the provider tree and
-    // text. Throws std::runtime_error for an unknown name or a bad header.
+    // Builds the provider as buildProvider does.
     TProvInfo *add_provider(const QString &name, const DataPacket &provTree, const DataPacket &provText);
     bool drop_provider(const TProvInfo *info);
     qsizetype count() const { return qsizetype(m_items.size()); }

@@ -37,10 +37,25 @@ TEST(ProviderHeaderParse, AStockListMayNameItsReservedColumnAlone)
               QStringList{"tmprsv"});
 }
 
+TEST(ProviderHeaderParse, ReadsLookupsWithAndWithoutNewNames)
+{
+    const ProviderHeader header = parseProviderHeader(QStringLiteral("-- right: login\n"
+                                                                     "-- lookup: kaid pKAgent_Journal\n"
+                                                                     "-- lookup:  personid pKAgent_Name  personname\n"
+                                                                     "select 1"));
+    ASSERT_EQ(header.lookups.size(), 2);
+    EXPECT_EQ(header.lookups[0].keyColumn, "kaid");
+    EXPECT_EQ(header.lookups[0].provider, "pKAgent_Journal");
+    EXPECT_TRUE(header.lookups[0].names.isEmpty());
+    EXPECT_EQ(header.lookups[1].keyColumn, "personid");
+    EXPECT_EQ(header.lookups[1].names, QStringList{"personname"});
+}
+
 TEST(ProviderHeaderParse, LoginAndAdminRights)
 {
     EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).right.kind, ProviderRight::Login);
     EXPECT_EQ(parseProviderHeader(QStringLiteral("\n-- right: admin\nselect 1")).right.kind, ProviderRight::Admin);
+    EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: lookup\nselect 1")).right.kind, ProviderRight::Lookup);
 }
 
 struct BadHeader
@@ -72,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"-- right: login\n-- macro sql: statement\n%sql", "statements need admin"},
                       BadHeader{"-- right: login\n-- reserved:\nselect 1", "no reserved column"},
                       BadHeader{"-- right: login\n-- reserved: 1rsv\nselect 1", "not a column name"},
-                      BadHeader{"-- right: login\n-- reserved: amount rsv x\nselect 1", "three columns"}));
+                      BadHeader{"-- right: login\n-- reserved: amount rsv x\nselect 1", "three columns"},
+                      BadHeader{"-- right: login\n-- lookup: kaid\nselect 1", "lookup without a provider"},
+                      BadHeader{"-- right: login\n-- lookup: kaid p-x\nselect 1", "lookup of no provider name"}));
 
 } // namespace

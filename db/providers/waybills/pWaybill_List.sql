@@ -1,4 +1,7 @@
 -- right: login
+-- lookup: kaid pKAgent_DocPartner
+-- lookup: personid pKAgent_Name personname
+-- lookup: currid pCurrency_ShortName
 -- The documents of kind :in_wtype for their journal: dated from :in_fromdate to
 -- :in_todate, of partner :in_kaid (0: every one), posted (:in_checked 1), not
 -- posted (0) or both (-1), sold by own enterprise :in_entid (0: every one), and
@@ -9,17 +12,13 @@
 -- never sorted: the plan names it, since without index statistics Firebird
 -- takes the date index and sorts every row it read, and the partner is
 -- compared as "kaid + 0" because a usable partner index makes it give that
--- order up as well. What was paid is the figure the database keeps.
+-- order up as well. What was paid is the figure the database keeps. The
+-- partner's, person's and currency's columns are looked up once per partner,
+-- person and currency rather than joined on every row.
 select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked, w.summall,
-       w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(c.shortname, '') as currname,
-       coalesce(w.onvalue, 1) as currrate, coalesce(ka.name, '') as kaname, ka.fullname as kafullname,
-       ka.phone as kaphone, p.name as personname, ka.address, ka.city, ka.district, ka.country, ka.postindex,
-       ka.fax, ka.email, ka.www, coalesce(ka.ktype, 0) as katype, coalesce(wpd.summpay, 0) as summpay, w.notes,
-       w.docid, w.summincurr, w.entid
+       w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum, coalesce(w.onvalue, 1) as currrate,
+       coalesce(wpd.summpay, 0) as summpay, w.notes, w.docid, w.summincurr, w.entid
 from waybilllist w
-left join kagent ka on ka.kaid = w.kaid
-left join kagent p on p.kaid = w.personid
-left join currency c on c.currid = w.currid
 left join waybillpaid wpd on wpd.wbillid = w.wbillid
 where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
   and coalesce(w.deleted, 0) = 0
@@ -32,7 +31,5 @@ where w.wtype = :in_wtype and w.ondate between :in_fromdate and :in_todate
                     and f.classname = fn_doc_class(:in_wtype)))
   and (cast(:session_userid as integer) = 0 or fn_doc_wh_open(:session_userid, w.wbillid) = 1)
   and (cast(:shownullbalance as integer) = 1 or w.summall <> coalesce(wpd.summpay, 0))
-plan join (join (join (join (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id),
-                            ka index (pk_kagent)), p index (pk_kagent)), c index (pk_currency)),
-           wpd index (pk_waybillpaid))
+plan join (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id), wpd index (pk_waybillpaid))
 order by w.wtype, w.ondate, w.wbillid

@@ -1,0 +1,3 @@
+-- right: lookup
+-- The name of partner or person :kaid.
+select ka.name from kagent ka where ka.kaid = :kaid
