@@ -4,16 +4,12 @@
 
 #include <QByteArrayView>
 
-// Passes a result on to another sink. A sink that changes something on the
-// way derives from it and overrides only that: each value reaches addCell as
-// a Cell with the index of its column, and send() passes a value on.
-class ForwardingRowSink : public RowSink
+// A sink that takes every value in one raw form, a Cell.
+class CellSink : public RowSink
 {
 public:
-    explicit ForwardingRowSink(RowSink &target) : m_target(target) {}
-
-    // One value in raw form; `bytes` are those of a text or bytes value and
-    // are valid only during the call.
+    // One value; `bytes` are those of a text or bytes value and are valid
+    // only during the call.
     struct Cell
     {
         enum Kind { Null, Bool, Integer, Double, Decimal, Text, Bytes, Date, Time, DateTime };
@@ -24,8 +20,6 @@ public:
         QByteArrayView bytes;
     };
 
-    void begin(const FieldDefs &fields) override;
-    void beginRow() override { m_target.beginRow(); }
     void addNull() final { take({}); }
     void addBool(bool value) final { take({.kind = Cell::Bool, .number = value ? 1 : 0}); }
     void addInteger(qint64 value) final { take({.kind = Cell::Integer, .number = value}); }
@@ -39,6 +33,21 @@ public:
     void addDate(qint64 days) final { take({.kind = Cell::Date, .number = days}); }
     void addTime(int msecs) final { take({.kind = Cell::Time, .extra = msecs}); }
     void addDateTime(qint64 days, int msecs) final { take({.kind = Cell::DateTime, .number = days, .extra = msecs}); }
+
+protected:
+    virtual void take(const Cell &cell) = 0;
+};
+
+// Passes a result on to another sink. A sink that changes something on the
+// way derives from it and overrides only that: each value reaches addCell as
+// a Cell with the index of its column, and send() passes a value on.
+class ForwardingRowSink : public CellSink
+{
+public:
+    explicit ForwardingRowSink(RowSink &target) : m_target(target) {}
+
+    void begin(const FieldDefs &fields) override;
+    void beginRow() override { m_target.beginRow(); }
     void endRow() override { m_target.endRow(); }
     void end(qsizetype rowCount) override { m_target.end(rowCount); }
     bool isFull() const override { return m_target.isFull(); }
@@ -52,7 +61,7 @@ protected:
     RowSink &target() const { return m_target; }
 
 private:
-    void take(const Cell &cell);
+    void take(const Cell &cell) final;
 
     RowSink &m_target;
     qsizetype m_columns = 0;

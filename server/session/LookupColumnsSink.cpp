@@ -3,24 +3,11 @@
 #include <stdexcept>
 
 // The cells of one looked-up row, with the bytes of its texts.
-class LookupColumnsSink::KeptRow : public RowSink
+class LookupColumnsSink::KeptRow : public CellSink
 {
 public:
     void begin(const FieldDefs &) override {}
     void beginRow() override {}
-    void addNull() override { keep({}); }
-    void addBool(bool value) override { keep({.kind = Cell::Bool, .number = value ? 1 : 0}); }
-    void addInteger(qint64 value) override { keep({.kind = Cell::Integer, .number = value}); }
-    void addDouble(double value) override { keep({.kind = Cell::Double, .real = value}); }
-    void addDecimal(qint64 mantissa, int scale) override
-    {
-        keep({.kind = Cell::Decimal, .number = mantissa, .extra = scale});
-    }
-    void addText(QByteArrayView utf8) override { keep({.kind = Cell::Text}, utf8); }
-    void addBytes(QByteArrayView bytes) override { keep({.kind = Cell::Bytes}, bytes); }
-    void addDate(qint64 days) override { keep({.kind = Cell::Date, .number = days}); }
-    void addTime(int msecs) override { keep({.kind = Cell::Time, .extra = msecs}); }
-    void addDateTime(qint64 days, int msecs) override { keep({.kind = Cell::DateTime, .number = days, .extra = msecs}); }
     void endRow() override {}
     void end(qsizetype) override {}
     bool isFull() const override { return !m_cells.empty(); }
@@ -40,12 +27,14 @@ public:
 
 private:
     // The bytes of a text are kept apart: the cell keeps their length.
-    void keep(Cell cell, QByteArrayView bytes = {})
+    void take(const Cell &cell) override
     {
+        Cell kept = cell;
         if (cell.kind == Cell::Text || cell.kind == Cell::Bytes)
-            cell.number = bytes.size();
-        m_cells.push_back({cell, m_bytes.size()});
-        m_bytes.append(bytes);
+            kept.number = cell.bytes.size();
+        kept.bytes = {};
+        m_cells.push_back({kept, m_bytes.size()});
+        m_bytes.append(cell.bytes);
     }
 
     std::vector<std::pair<Cell, qsizetype>> m_cells;
