@@ -165,11 +165,13 @@ begin
       namedcurr = currid;
     end
     sn = null;
-    -- the position's few serial numbers sorted, not the whole table walked in id order
-    select first 1 s.serialno from serials s where s.posid = :sourceid
-    plan sort (s index (fk_serials_waybilldet))
-    order by s.sid
-    into :sn;
+    -- the position's few serial numbers sorted, not the whole table walked in
+    -- id order, and a position without any sets up no sort
+    if (exists (select 1 from serials s where s.posid = :sourceid)) then
+      select first 1 s.serialno from serials s where s.posid = :sourceid
+      plan sort (s index (fk_serials_waybilldet))
+      order by s.sid
+      into :sn;
     suspend;
   end
 end^
