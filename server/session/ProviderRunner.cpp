@@ -55,6 +55,35 @@ void listNothingForEmptyLists(TProvInfo &info)
     }
 }
 
+// The one parameter of a lookup that is not the session's.
+TParam *lookupKey(TParams &values, const QString &provider)
+{
+    TParam *key = nullptr;
+    for (TParam &param : values) {
+        if (param.name.startsWith(SessionParamPrefix, Qt::CaseInsensitive))
+            continue;
+        if (key)
+            throw std::logic_error("a lookup provider takes one parameter: " + provider.toStdString());
+        key = &param;
+    }
+    if (!key)
+        throw std::logic_error("a lookup provider takes one parameter: " + provider.toStdString());
+    return key;
+}
+
+// A lookup's columns under the names its user gives them, when it gives any.
+FieldDefs renamedFields(FieldDefs fields, const QStringList &names, const QString &provider)
+{
+    if (names.isEmpty())
+        return fields;
+    if (names.size() != fields.size())
+        throw std::logic_error("a lookup renames a number of columns its provider does not answer: "
+                               + provider.toStdString());
+    for (qsizetype column = 0; column < fields.size(); ++column)
+        fields[column].name = names[column];
+    return fields;
+}
+
 } // namespace
 
 void ProviderRunner::checkRight(const ProviderRight &right)
@@ -180,23 +209,8 @@ LookupColumnsSink::Lookup ProviderRunner::prepareLookup(const ProviderLookup &de
     prepared = std::make_unique<LookupStatement>(
         LookupStatement{fb::Statement(m_state.connection->transaction(), info.query.SQLText()), {}, nullptr});
     prepared->values = bindValues(info.header, prepared->statement.params(), {});
-    for (TParam &param : prepared->values) {
-        if (param.name.startsWith(SessionParamPrefix, Qt::CaseInsensitive))
-            continue;
-        if (prepared->key)
-            throw std::logic_error("a lookup provider takes one parameter: " + info.name.toStdString());
-        prepared->key = &param;
-    }
-    if (!prepared->key)
-        throw std::logic_error("a lookup provider takes one parameter: " + info.name.toStdString());
-    FieldDefs fields = prepared->statement.fields();
-    if (!declared.names.isEmpty()) {
-        if (declared.names.size() != fields.size())
-            throw std::logic_error("a lookup renames a number of columns its provider does not answer: "
-                                   + info.name.toStdString());
-        for (qsizetype column = 0; column < fields.size(); ++column)
-            fields[column].name = declared.names[column];
-    }
+    prepared->key = lookupKey(prepared->values, info.name);
+    const FieldDefs fields = renamedFields(prepared->statement.fields(), declared.names, info.name);
     LookupStatement *lookup = prepared.get();
     return {declared.keyColumn, fields, [lookup](std::optional<qint64> key, RowSink &row) {
                 lookup->key->setValue(key ? QVariant(*key) : QVariant());
