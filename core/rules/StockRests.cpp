@@ -80,7 +80,7 @@ void sortBatches(TMemoryDataSet &memData, int sortMode)
     const RecordOrder byArrival(order, rows.fields);
     std::stable_sort(rows.rows.begin(), rows.rows.end(),
                      [&byArrival](const DataRow &a, const DataRow &b) { return byArrival.compare(a, b) < 0; });
-    memData.loadPacket(rows);
+    memData.loadPacket(std::move(rows));
 }
 
 } // namespace

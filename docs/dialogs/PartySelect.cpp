@@ -393,7 +393,7 @@ void TfrmPartySelect::SetBatches(const QList<PartyBatch> &batches, const QList<C
     int num = 0;
     for (const PartyBatch &batch : batches)
         appendBatchRow(rows, batch, ++num, chosen);
-    mdSN->loadPacket(rows);
+    mdSN->loadPacket(std::move(rows));
     mdSN->first();
     dbgSN->expandAll();
     ActionListUpdate();

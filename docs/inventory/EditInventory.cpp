@@ -562,7 +562,7 @@ void TfrmEditInventory::loadPositions(int id)
         }
         packet.rows.append(row);
     }
-    loadSorted(packet);
+    loadSorted(std::move(packet));
     if (!mdDet->isEmpty()) {
         mdDet->first();
         lcbWHouseOut->SetKeyValue(mdDet->fieldByName(u"wid")->asInteger());
@@ -570,13 +570,13 @@ void TfrmEditInventory::loadPositions(int id)
 }
 
 // The rows in the order the grid shows them: by book amount, smallest first.
-void TfrmEditInventory::loadSorted(DataPacket &packet)
+void TfrmEditInventory::loadSorted(DataPacket packet)
 {
     const qsizetype amount = packet.fieldIndex(u"amount");
     std::stable_sort(packet.rows.begin(), packet.rows.end(), [amount](const DataRow &a, const DataRow &b) {
         return a[amount].toDouble() < b[amount].toDouble();
     });
-    mdDet->loadPacket(packet);
+    mdDet->loadPacket(std::move(packet));
 }
 
 TdnDBLookupCombo *TfrmEditInventory::personCombo(int role) const
@@ -667,7 +667,7 @@ void TfrmEditInventory::GetRestsFromWH()
             row[to] = source[from];
         packet.rows.append(row);
     }
-    loadSorted(packet);
+    loadSorted(std::move(packet));
     PosModified = true;
 }
 

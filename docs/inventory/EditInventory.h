@@ -123,7 +123,7 @@ private:
     void createPositionsTable();
     void loadDocument(int id);
     void loadPositions(int id);
-    void loadSorted(DataPacket &packet);
+    void loadSorted(DataPacket packet);
     void writeHeader(int id, bool isNew);
     void writePositions(int id, bool isNew);
     void fillFromStock();

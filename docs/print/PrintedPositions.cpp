@@ -23,7 +23,7 @@ void CopyPositions(const TDataSet &source, TMemoryDataSet &target, const QString
         for (DataRow &row : packet.rows)
             row.append(QVariant());
     }
-    target.loadPacket(packet);
+    target.loadPacket(std::move(packet));
 }
 
 QString PrintedItem(const TDataSet &positions, int showModel)

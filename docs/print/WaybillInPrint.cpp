@@ -52,7 +52,7 @@ void WaybillInPrint::copyPositions(const DocModel &doc)
     CopyPositions(doc.mdDet, mdReport, {EnteredPrice});
     DataPacket packet = mdReport.toPacket();
     packet.rows.removeIf([&packet](const DataRow &row) { return isSpreadService(packet, row); });
-    mdReport.loadPacket(packet);
+    mdReport.loadPacket(std::move(packet));
 }
 
 void WaybillInPrint::preparePosition()

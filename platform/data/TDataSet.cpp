@@ -154,12 +154,13 @@ void TDataSet::open()
     activate(openCursor());
 }
 
-void TDataSet::loadPacket(const DataPacket &packet)
+// Taken by value: the rows are stored in place, not copied value by value.
+void TDataSet::loadPacket(DataPacket packet)
 {
     close();
     if (beforeOpen)
         beforeOpen(*this);
-    activate(packet);
+    activate(std::move(packet));
 }
 
 TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
@@ -167,7 +168,8 @@ TDataSet::StoredRows TDataSet::storedRowsOf(QList<DataRow> rows)
     StoredRows stored;
     stored.reserve(size_t(rows.size()));
     for (DataRow &values : rows) {
-        values.resize(m_fieldDefs.size());
+        if (values.size() != m_fieldDefs.size())
+            values.resize(m_fieldDefs.size());
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (!valueFits(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale))
                 values[i] = coerceValue(values[i], m_fieldDefs[i].type, m_fieldDefs[i].scale);

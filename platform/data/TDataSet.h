@@ -71,7 +71,7 @@ public:
     void close();
     bool isActive() const { return m_state != TDataSetState::Inactive; }
     // Replaces structure and rows; an open dataset is closed and opened on `packet`.
-    void loadPacket(const DataPacket &packet);
+    void loadPacket(DataPacket packet);
     // Stored fields and all rows, unfiltered, in storage order.
     DataPacket toPacket() const;
 
