@@ -2,7 +2,8 @@
 // 100,000 sale lines (1,000 posted outgoing waybills of 100 lines over 1,000
 // goods), offscreen, against a real server: from the picker's creation
 // through the shipments read and listed to the window shown (target: median
-// under 1 s). Exits with 1 when the figure misses its target.
+// under 1 s); the window is closed outside the time. Exits with 1 when the
+// figure misses its target.
 //
 // Run by hand: bench_shipped_goods_picker [runs]. VT_BENCH_DB names a file
 // that keeps the generated database for later runs.
@@ -18,7 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -96,16 +99,21 @@ void fillDatabase(const QString &path)
     });
 }
 
-// One picker opened on the buyer until it is shown: how many rows it lists.
-int openPicker()
+// One picker opened on the buyer, from its creation until it is shown; it is
+// closed outside the time, as the user closes it later.
+double openPickerMs(int &rows)
 {
+    QElapsedTimer timer;
+    timer.start();
     TfrmKAOutParty picker;
     picker.SetParentName(QStringLiteral("frmEditPosReturnIn"));
     picker.SetOnDate(QDateTime::currentDateTime());
     picker.setid(Buyer);
     picker.show();
     QApplication::processEvents();
-    return picker.mdPartys->recordCount();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    rows = picker.mdPartys->recordCount();
+    return ms;
 }
 
 int runBench(int runs)
@@ -119,8 +127,12 @@ int runBench(int runs)
         std::fprintf(stderr, "login failed\n");
         return 1;
     }
-    int rows = openPicker();
-    const double median = medianMs(runs, [&] { rows = openPicker(); });
+    int rows = 0;
+    openPickerMs(rows);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(openPickerMs(rows));
+    const double median = medianOf(times);
     std::printf("shipped goods picker for a buyer of %d sale lines, %d rows listed: median %.1f ms of %d runs "
                 "(target < %.0f ms)\n",
                 Sales * LinesPerSale, rows, median, runs, TargetMs);

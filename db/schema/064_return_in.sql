@@ -113,9 +113,11 @@ declare batchcurr integer;
 declare batchrate type of column waybilldet.onvalue;
 declare indoccurr integer;
 declare indocrate type of column waybilldet.onvalue;
+declare anyserials boolean;
 begin
   matimg = 1;
   seesprices = fn_user_sees_prices(:auserid);
+  anyserials = exists (select 1 from serials);
   for select d.matid, t.amount, d.wid, w.num, w.ondate, d.price, coalesce(d.currid, w.currid),
              coalesce(d.onvalue, w.onvalue, 1), d.nds, d.discount, d.posid, t.posid, w.wtype, w.wbillid
       from waybilllist w
@@ -166,8 +168,9 @@ begin
     end
     sn = null;
     -- the position's few serial numbers sorted, not the whole table walked in
-    -- id order, and a position without any sets up no sort
-    if (exists (select 1 from serials s where s.posid = :sourceid)) then
+    -- id order: a position without any sets up no sort, and a database without
+    -- any is not searched row by row
+    if (anyserials and exists (select 1 from serials s where s.posid = :sourceid)) then
       select first 1 s.serialno from serials s where s.posid = :sourceid
       plan sort (s index (fk_serials_waybilldet))
       order by s.sid

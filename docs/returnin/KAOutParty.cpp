@@ -85,6 +85,15 @@ int bandOf(const QString &column)
     return bands.value(column, -1);
 }
 
+// A date and time as a number in the order of the clock on the wall: no time
+// zone is looked up, which would cost more than the whole sort.
+qint64 wallClockKey(const QDateTime &at)
+{
+    if (!at.isValid())
+        return 0;
+    return at.date().toJulianDay() * 86'400'000 + at.time().msecsSinceStartOfDay();
+}
+
 // The rows by goods name, then shipment date, outgoing position and batch.
 // The server sends them unsorted: sorting here is far cheaper than sorting
 // their wide rows there. Each row's key is read once: the names are ranked
@@ -105,8 +114,7 @@ DataPacket sortedShipments(DataPacket packet)
     keys.reserve(size_t(packet.rows.size()));
     for (qsizetype i = 0; i < packet.rows.size(); ++i) {
         const DataRow &row = packet.rows.at(i);
-        const QDateTime at = row[date].toDateTime();
-        keys.emplace_back(nameRanks.value(row[name].toString()), at.isValid() ? at.toMSecsSinceEpoch() : 0,
+        keys.emplace_back(nameRanks.value(row[name].toString()), wallClockKey(row[date].toDateTime()),
                           row[position].toInt(), row[batch].toInt(), i);
     }
     std::sort(keys.begin(), keys.end());
