@@ -36,11 +36,11 @@ DataPacket ListInParts::records(const QString &provider, TParams &params, int co
 }
 
 // The dataset takes the packet as its rows; its parameters are set already.
-void ListInParts::show(const DataPacket &packet)
+void ListInParts::show(DataPacket packet)
 {
     auto beforeOpen = std::exchange(m_rows.beforeOpen, nullptr);
     const auto restored = qScopeGuard([&] { m_rows.beforeOpen = std::move(beforeOpen); });
-    m_rows.loadPacket(packet);
+    m_rows.loadPacket(std::move(packet));
 }
 
 void ListInParts::open(const QString &firstProvider, const TParams &firstParams, const Parts &parts,
@@ -65,7 +65,7 @@ void ListInParts::open(const QString &firstProvider, const TParams &firstParams,
         m_loading = true;
         scheduleNextPart();
     }
-    show(first);
+    show(std::move(first));
     if (!stayOn.isValid() || m_rows.locate(m_keyField, {stayOn}))
         return;
     m_wanted = stayOn;
@@ -231,7 +231,13 @@ void ListInParts::restore(const Place &place)
     const auto *model = dynamic_cast<const DataSetRows *>(m_grid->model());
     if (!model)
         return;
-    if (!place.selected.isEmpty()) {
+    // The usual selection, the current row alone, needs no pass over every row.
+    const bool currentAlone = place.selected == QVariantList{place.current} && m_rows.recNo() > 0
+                              && m_rows.fieldByName(m_keyField)->value() == place.current;
+    if (currentAlone) {
+        const QModelIndex current = model->indexOfDataSetRow(m_rows.recNo() - 1, 0);
+        m_grid->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (!place.selected.isEmpty()) {
         QHash<qint64, int> rowOfKey;
         const int key = m_rows.fieldByName(m_keyField)->index();
         for (int row = 0; row < m_rows.recordCount(); ++row)

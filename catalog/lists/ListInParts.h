@@ -71,7 +71,7 @@ private:
     };
 
     DataPacket records(const QString &provider, TParams &params, int count) const;
-    void show(const DataPacket &packet);
+    void show(DataPacket packet);
     void planParts();
     void nextTurn();
     void readPart();

@@ -180,7 +180,7 @@ void DataSetCursorLink::restoreAfterReset()
     if (ds->recNo() == 0)
         return;
     const QModelIndex target = m_rows->indexOfDataSetRow(ds->recNo() - 1, 0);
-    const QItemSelection kept = rowsWithKeys(selectedKeys);
+    const QItemSelection kept = rowsWithKeys(selectedKeys, ds->recNo() - 1);
     if (kept.isEmpty()) {
         m_selection->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
@@ -223,13 +223,18 @@ void DataSetCursorLink::rememberSelectedKeys()
     }
 }
 
-QItemSelection DataSetCursorLink::rowsWithKeys(const QVariantList &keys) const
+QItemSelection DataSetCursorLink::rowsWithKeys(const QVariantList &keys, int currentRow) const
 {
     const TDataSet *ds = dataSet();
     const TField *key = ds && !m_keyFieldName.isEmpty() ? ds->findField(m_keyFieldName) : nullptr;
     if (keys.isEmpty() || !key)
         return QItemSelection();
     const KeySet wanted(keys);
+    // No pass over a long list for it.
+    if (keys.size() == 1 && wanted.contains(ds->valueAt(currentRow, key->index()))) {
+        const QModelIndex item = m_rows->indexOfDataSetRow(currentRow, 0);
+        return QItemSelection(item, item);
+    }
     QItemSelection rows;
     const int count = ds->recordCount();
     for (int row = 0; row < count; ++row) {

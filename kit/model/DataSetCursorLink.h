@@ -47,7 +47,9 @@ private:
     void rememberCurrentKey(const QModelIndex &current);
     void rememberSelectedKeys();
     QVariant keyOfRow(int row) const;
-    QItemSelection rowsWithKeys(const QVariantList &keys) const;
+    // The rows of `keys`; `currentRow` is looked at first, as the usual
+    // selection is the current row alone.
+    QItemSelection rowsWithKeys(const QVariantList &keys, int currentRow) const;
     void watchModel(const QAbstractItemModel *model);
 
     QPointer<QItemSelectionModel> m_selection;
