@@ -604,14 +604,27 @@ TEST_F(GoodsListInParts, ShowsTheFirstGoodsByNameAtOnceThenAllWithTheFieldsOfThe
 
 TEST_F(GoodsListInParts, TheRowAndTheSelectionStayWhenTheRestComes)
 {
-    TfmMaterials &list = openOn(0, 2);
-    ASSERT_TRUE(list.IsLoading());
-    select(list, {Gloves, GiftCard});
-    QTRY_VERIFY(!list.IsLoading());
-    EXPECT_EQ(focusedId(list), GiftCard);
-    QList<int> selected = list.SelectedGoodsIDs();
-    std::sort(selected.begin(), selected.end());
-    EXPECT_EQ(selected, (QList<int>{GiftCard, Gloves}));
+    struct Case
+    {
+        const char *name;
+        QList<int> selected;  // the last one focused
+    };
+    const Case cases[] = {
+        {"two rows", {Gloves, GiftCard}},
+        {"the focused row alone, not the first", {Chisel}},
+    };
+    for (const Case &c : cases) {
+        TfmMaterials &list = openOn(0, 2);
+        ASSERT_TRUE(list.IsLoading()) << c.name;
+        select(list, c.selected);
+        QTRY_VERIFY(!list.IsLoading());
+        EXPECT_EQ(focusedId(list), c.selected.last()) << c.name;
+        QList<int> selected = list.SelectedGoodsIDs();
+        std::sort(selected.begin(), selected.end());
+        QList<int> expected = c.selected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected) << c.name;
+    }
 }
 
 TEST_F(GoodsListInParts, FindLocateAndSelectAllReadTheRestFirst)
