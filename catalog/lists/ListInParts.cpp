@@ -13,12 +13,15 @@
 #include <stdexcept>
 
 int ListInParts::FirstRows = 100;
-int ListInParts::PartIds = 12500;
+int ListInParts::PartIds = 1000000;
 
 namespace {
 
 // How long a part waits again while a call of the server is under way.
 constexpr int CallUnderWayDelay = 20;
+// The first part waits on a timer, not as a posted call: the first rows are
+// painted before the rest is read.
+constexpr int FirstPartDelay = 1;
 
 } // namespace
 
@@ -63,7 +66,7 @@ void ListInParts::open(const QString &firstProvider, const TParams &firstParams,
     if (answered >= FirstRows || first.rows.size() < answered) {
         planParts();
         m_loading = true;
-        scheduleNextPart();
+        scheduleNextPart(FirstPartDelay);
     }
     show(std::move(first));
     if (!stayOn.isValid() || m_rows.locate(m_keyField, {stayOn}))
@@ -92,17 +95,15 @@ void ListInParts::planParts()
     m_ranges.clear();
     m_rest = {};
     // The first part takes every id below the least, the last every id above
-    // the greatest, so that ids given meanwhile are read too.
+    // the greatest, so that ids given meanwhile are read too. Every part has
+    // a bound, which tells the server that it is a part of a long list.
     QVariant lower;
-    for (qint64 start = from; ; start += PartIds) {
-        const qint64 end = start + PartIds - 1;
-        if (end >= to) {
-            m_ranges.append({lower, QVariant()});
-            break;
-        }
+    for (qint64 start = from; start <= to; start += PartIds) {
+        const qint64 end = std::min<qint64>(start + PartIds - 1, to);
         m_ranges.append({lower, int(end)});
         lower = int(end + 1);
     }
+    m_ranges.append({lower, QVariant()});
 }
 
 // A call of the server waits in an event loop of its own, where timers tick:

@@ -38,7 +38,8 @@ public:
     // reports what it throws (a frame's runReporting).
     void setRunner(std::function<void(const std::function<void()> &)> run) { m_run = std::move(run); }
 
-    // Rows of the first call (a screenful or two), and goods ids of one part.
+    // Rows of the first call (a screenful or two), and goods ids of one part
+    // (the server reads a part in ranges side by side itself).
     static int FirstRows;
     static int PartIds;
 

@@ -75,6 +75,15 @@ ProviderLookup parseLookup(const QString &value)
     return {words[0], words[1], words.mid(2)};
 }
 
+ProviderParts parseParts(const QString &value)
+{
+    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() != 3 || !std::all_of(words.cbegin(), words.cend(), isIdentifier))
+        throw ProviderFormatError(QStringLiteral("bad parts \"%1\": expected the parameters of a range's bounds "
+                                                 "and the provider of the ids' bounds").arg(value.trimmed()));
+    return {words[0], words[1], words[2]};
+}
+
 bool isIntegerList(const QString &value)
 {
     static const QRegularExpression list(QStringLiteral("^\\s*-?\\d{1,18}\\s*(,\\s*-?\\d{1,18}\\s*)*$"));
@@ -141,6 +150,8 @@ ProviderHeader parseProviderHeader(const QString &text)
             header.reservedColumns = parseReservedColumns(content.mid(9));
         } else if (content.startsWith(u"lookup:")) {
             header.lookups.append(parseLookup(content.mid(7)));
+        } else if (content.startsWith(u"parts:")) {
+            header.parts = parseParts(content.mid(6));
         }
     }
     if (!hasRight)

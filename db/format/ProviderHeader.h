@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // The rights a function can be given, in the order the client numbers them.
@@ -45,6 +46,16 @@ struct ProviderLookup
     QStringList names;
 };
 
+// Rows that may be read in ranges of an id side by side: the provider takes
+// the bounds of a range (null: open) as parameters `fromParam` and `toParam`,
+// and provider `boundsProvider` answers the least and the greatest id.
+struct ProviderParts
+{
+    QString fromParam;
+    QString toParam;
+    QString boundsProvider;
+};
+
 // The comment lines that lead every provider text:
 //   -- right: TfmWaybillOut modify      (or: login, admin, lookup)
 //   -- macro m: condition               (or: ints, words a b c, statement)
@@ -59,6 +70,8 @@ struct ProviderLookup
 //   -- lookup: kaid pKAgent_Name kaname (the columns of provider pKAgent_Name for
 //                                          the row's kaid, added after the row's own,
 //                                          renamed to kaname; read once per kaid)
+//   -- parts: frommatid tomatid pMaterials_IdRange
+//                                       (see ProviderParts)
 struct ProviderHeader
 {
     ProviderRight right;
@@ -68,6 +81,7 @@ struct ProviderHeader
     // Empty, or the free column (optional) and the reserved column of a stock list.
     QStringList reservedColumns;
     QList<ProviderLookup> lookups;
+    std::optional<ProviderParts> parts;
 
     const MacroRule *macro(QStringView name) const;
     bool isPasswordParam(QStringView name) const;

@@ -68,6 +68,8 @@ create table materials (
 create index ix_materials_name on materials computed by (upper(name));
 create index ix_materials_artikul on materials computed by (upper(artikul));
 create index ix_materials_barcode on materials (barcode);
+-- the greatest id at once, as the primary key gives the least: a long list is read in ranges of ids
+create descending index ix_materials_matid_desc on materials (matid);
 
 /* A price rule of a goods item for one price type. extratype: 0 per cent over
    the base price (or a discount from pptypeid when it is set), 1 a fixed

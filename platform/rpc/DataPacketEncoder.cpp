@@ -86,31 +86,58 @@ void DataPacketEncoder::addDateTime(qint64 days, int msecs)
 void DataPacketEncoder::endRow()
 {
     ++m_rowsInPiece;
-    if (m_rows.size() < PieceBytes)
-        return;
-    if (m_sendAhead) {
-        m_sendAhead(m_rows.takePieces(), m_rowsInPiece);
-        m_rowsSentAhead += m_rowsInPiece;
-    } else {
-        m_rowPieces.append(m_rows.take());
-    }
-    m_rowsInPiece = 0;
+    if (m_rows.size() >= PieceBytes)
+        closePiece();
 }
 
+void DataPacketEncoder::closePiece()
+{
+    if (m_rowsInPiece > 0)
+        passOn({m_rows.take(), std::exchange(m_rowsInPiece, 0)});
+}
+
+void DataPacketEncoder::passOn(RowPiece piece)
+{
+    if (m_sendAhead) {
+        m_sendAhead({piece.bytes}, piece.rowCount);
+        m_rowsSentAhead += piece.rowCount;
+    } else {
+        m_rowPieces.append(std::move(piece));
+    }
+}
+
+// The last rows go with the packet, never ahead of it.
 void DataPacketEncoder::end(qsizetype rowCount)
 {
-    CborWriter packet;
-    writeDataPacketHead(packet, m_fields, rowCount - std::exchange(m_rowsSentAhead, 0));
-    m_rowsInPiece = 0;
-    packet.appendPieces(std::exchange(m_rowPieces, QList<QByteArray>()));
-    packet.appendPieces({m_rows.take()});
-    m_packet = EncodedDataPacket{packet.takePieces(), rowCount};
+    if (m_rowsInPiece > 0)
+        m_rowPieces.append({m_rows.take(), std::exchange(m_rowsInPiece, 0)});
+    m_rowCount = rowCount;
+}
+
+void DataPacketEncoder::appendRowsOf(DataPacketEncoder &part)
+{
+    closePiece();
+    // The last rows end() kept for the packet go ahead of the part's.
+    if (m_sendAhead) {
+        for (RowPiece &piece : std::exchange(m_rowPieces, {}))
+            passOn(std::move(piece));
+    }
+    for (RowPiece &piece : std::exchange(part.m_rowPieces, {}))
+        passOn(std::move(piece));
+    part.m_fields.clear();
 }
 
 EncodedDataPacket DataPacketEncoder::take()
 {
+    CborWriter packet;
+    writeDataPacketHead(packet, m_fields, m_rowCount - std::exchange(m_rowsSentAhead, 0));
+    QList<QByteArray> rows;
+    rows.reserve(m_rowPieces.size());
+    for (RowPiece &piece : std::exchange(m_rowPieces, {}))
+        rows.append(std::move(piece.bytes));
+    packet.appendPieces(rows);
     m_fields.clear();
-    return std::exchange(m_packet, EncodedDataPacket());
+    return EncodedDataPacket{packet.takePieces(), std::exchange(m_rowCount, 0)};
 }
 
 } // namespace rpc

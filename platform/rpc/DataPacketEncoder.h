@@ -32,6 +32,13 @@ public:
 
     // The packet finished by end(); the encoder is empty afterwards.
     EncodedDataPacket take();
+    // Puts the rows `part` encoded (of the same fields, ended there) after
+    // the rows written here, before or after end(), sent ahead when rows
+    // are: a list read in parts side by side goes out as one packet. end()
+    // then takes the count of all.
+    void appendRowsOf(DataPacketEncoder &part);
+    // The rows end() counted.
+    qsizetype rowCount() const { return m_rowCount; }
     // Each piece of rows goes to `send` once it is full, ahead of the packet,
     // which then holds only the rows after them; its row count stays that of
     // every row.
@@ -41,9 +48,18 @@ private:
     FieldDefs m_fields;
     // The head of a packet holds the row count, known only at the end: rows are
     // written apart and put behind the head then.
+    struct RowPiece
+    {
+        QByteArray bytes;
+        qsizetype rowCount = 0;
+    };
+
+    void closePiece();
+    void passOn(RowPiece piece);
+
     CborWriter m_rows;
-    QList<QByteArray> m_rowPieces;  // the rows before those of m_rows
-    EncodedDataPacket m_packet;
+    QList<RowPiece> m_rowPieces;  // the rows before those of m_rows
+    qsizetype m_rowCount = 0;
     RowsAheadSender m_sendAhead;
     qsizetype m_rowsInPiece = 0;
     qsizetype m_rowsSentAhead = 0;

@@ -261,7 +261,10 @@ QVariant DataCalls::providerRecords(const QString &providerName, int count, cons
     // Written to the wire form as the rows are fetched: no variant per cell.
     rpc::DataPacketEncoder encoder;
     encoder.sendRowsAhead(m_rowsAhead);
-    m_runner.run(*info, params, count, encoder);
+    if (count < 0)
+        m_runner.readAll(*info, params, encoder);
+    else
+        m_runner.run(*info, params, count, encoder);
     const rpc::EncodedDataPacket packet = encoder.take();
     m_state.Trace(QStringLiteral("*"), QStringLiteral("records out: %1").arg(packet.rowCount), 10);
     m_state.InternalTrCommit();

@@ -9,10 +9,13 @@
 #include "server/SrvLog.h"
 #include "server/session/ConsoleCalls.h"
 #include "server/session/LookupColumnsSink.h"
+#include "server/session/ReadBeside.h"
 #include "server/session/ReservedStockSink.h"
 #include "server/session/SecretColumnsSink.h"
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
+
+#include <QThread>
 
 using rpc::ErrorCategory;
 using rpc::RemoteError;
@@ -83,6 +86,15 @@ FieldDefs renamedFields(FieldDefs fields, const QStringList &names, const QStrin
         fields[column].name = names[column];
     return fields;
 }
+
+// Ranges a long list is read in side by side: one per processor, four at most.
+int partsReadBeside()
+{
+    return std::min(4, QThread::idealThreadCount());
+}
+
+// Fewer ids are read in one range: a small list gains nothing by parts.
+constexpr qint64 MinIdsPerPart = 1000;
 
 } // namespace
 
@@ -161,20 +173,66 @@ void ProviderRunner::checkCall(const TProvInfo &info)
 
 void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
 {
+    fb::Statement statement = prepare(info);
+    const TParams values = bindValues(info.header, statement.params(), params);
+    runPrepared(info.header, statement, values, reservationsFor(info.header), sink, maxRows);
+}
+
+void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPacketEncoder &encoder)
+{
+    fb::Statement statement = prepare(info);
+    const TParams values = bindValues(info.header, statement.params(), params);
+    const HeldStock held = reservationsFor(info.header);
+    const QList<TParams> parts = partsBeside(info.header, values);
+    if (parts.size() < 2) {
+        runPrepared(info.header, statement, values, held, encoder, -1);
+        return;
+    }
+    std::vector<rpc::DataPacketEncoder> rowsBeside(parts.size() - 1);
+    std::vector<std::function<void(fb::Transaction &)>> beside;
+    const QString sql = info.query.SQLText();
+    for (std::size_t part = 0; part < rowsBeside.size(); ++part) {
+        beside.push_back([&, part](fb::Transaction &transaction) {
+            fb::Statement own(transaction, sql);
+            runPrepared(info.header, own, parts.at(qsizetype(part) + 1), held, rowsBeside[part], -1);
+        });
+    }
+    readBeside(m_state.dbAccount, m_state.connection->database(),
+               [&] { runPrepared(info.header, statement, parts.first(), held, encoder, -1); }, beside);
+    qsizetype rowCount = encoder.rowCount();
+    for (rpc::DataPacketEncoder &rows : rowsBeside) {
+        rowCount += rows.rowCount();
+        encoder.appendRowsOf(rows);
+    }
+    encoder.end(rowCount);
+}
+
+fb::Statement ProviderRunner::prepare(TProvInfo &info)
+{
     checkCall(info);
     listNothingForEmptyLists(info);
     info.query.applyMacros();
-    fb::Statement statement(m_state.connection->transaction(), info.query.SQLText());
     if (SrvDebugLevel() > 10)
         m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
-    const TParams values = bindValues(info.header, statement.params(), params);
-    const ProviderHeader &header = info.header;
-    std::optional<ReservedStockSink> reservationsCounted;
+    return fb::Statement(m_state.connection->transaction(), info.query.SQLText());
+}
+
+HeldStock ProviderRunner::reservationsFor(const ProviderHeader &header) const
+{
+    return header.reservedColumns.isEmpty() ? HeldStock() : countedReservations();
+}
+
+// The sinks the header asks for lie between the statement and `sink`. Only
+// what the rows of a provider with parts need is safe on any thread.
+void ProviderRunner::runPrepared(const ProviderHeader &header, fb::Statement &statement, const TParams &values,
+                                 const HeldStock &held, RowSink &sink, int maxRows)
+{
     RowSink *target = &sink;
+    std::optional<ReservedStockSink> reservationsCounted;
     // With no reservation that counts, the rows pass as they are.
-    if (HeldStock held = header.reservedColumns.isEmpty() ? HeldStock() : countedReservations(); !held.isEmpty()) {
+    if (!held.isEmpty()) {
         const QStringList &columns = header.reservedColumns;
-        reservationsCounted.emplace(sink, std::move(held), columns.size() == 2 ? columns.first() : QString(),
+        reservationsCounted.emplace(*target, held, columns.size() == 2 ? columns.first() : QString(),
                                     columns.last());
         target = &*reservationsCounted;
     }
@@ -194,6 +252,55 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
         target = &lookedUp.emplace(*target, std::move(lookups));
     }
     statement.execute(values, *target, maxRows);
+}
+
+// The values of each range a list is read in side by side: none when its
+// provider declares no parts, when no bound of a range is given (a part of
+// a long list has one; a short list, such as a group's, has none), when it
+// runs in the client's transaction (whose own changes only its connection
+// sees), or when it spans too few ids to gain by it.
+QList<TParams> ProviderRunner::partsBeside(const ProviderHeader &header, const TParams &values)
+{
+    const int count = partsReadBeside();
+    if (!header.parts || count < 2 || m_state.clientTransaction || !header.lookups.isEmpty()
+        || !header.secretNames.isEmpty())
+        return {};
+    const TParam *from = values.findParam(header.parts->fromParam);
+    const TParam *to = values.findParam(header.parts->toParam);
+    if (!from || !to || (from->isNull() && to->isNull()))
+        return {};
+    std::optional<std::pair<qint64, qint64>> bounds;
+    if (from->isNull() || to->isNull())
+        bounds = idBounds(header.parts->boundsProvider);
+    const qint64 lowest = from->isNull() ? (bounds ? bounds->first : 0) : from->value().toLongLong();
+    const qint64 highest = to->isNull() ? (bounds ? bounds->second : -1) : to->value().toLongLong();
+    const qint64 span = highest - lowest + 1;
+    if (span < qint64(count) * MinIdsPerPart)
+        return {};
+    QList<TParams> parts;
+    for (int part = 0; part < count; ++part) {
+        TParams partValues = values;
+        // The first and the last range keep the bounds given, open or not.
+        if (part > 0)
+            partValues.findParam(header.parts->fromParam)->setValue(lowest + span * part / count);
+        if (part < count - 1)
+            partValues.findParam(header.parts->toParam)->setValue(lowest + span * (part + 1) / count - 1);
+        parts.append(partValues);
+    }
+    return parts;
+}
+
+// The least and the greatest id, from the provider that answers them; none
+// when there are no rows.
+std::optional<std::pair<qint64, qint64>> ProviderRunner::idBounds(const QString &boundsProvider)
+{
+    TProvInfo info = buildProvider(boundsProvider, m_state.provTree, m_state.provText);
+    fb::Statement statement = prepare(info);
+    const DataPacket rows = statement.execute(bindValues(info.header, statement.params(), {}), 1);
+    if (rows.rows.isEmpty() || rows.fields.size() < 2 || rows.rows.first().value(0).isNull()
+        || rows.rows.first().value(1).isNull())
+        return std::nullopt;
+    return std::pair{rows.rows.first().value(0).toLongLong(), rows.rows.first().value(1).toLongLong()};
 }
 
 // A lookup is read under the right of the provider whose rows it adds to,

@@ -51,6 +51,17 @@ TEST(ProviderHeaderParse, ReadsLookupsWithAndWithoutNewNames)
     EXPECT_EQ(header.lookups[1].names, QStringList{"personname"});
 }
 
+TEST(ProviderHeaderParse, ReadsTheRangesRowsAreReadIn)
+{
+    const ProviderHeader header = parseProviderHeader(
+        QStringLiteral("-- right: login\n-- parts:  frommatid tomatid pMaterials_IdRange\nselect 1"));
+    ASSERT_TRUE(header.parts);
+    EXPECT_EQ(header.parts->fromParam, "frommatid");
+    EXPECT_EQ(header.parts->toParam, "tomatid");
+    EXPECT_EQ(header.parts->boundsProvider, "pMaterials_IdRange");
+    EXPECT_FALSE(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).parts);
+}
+
 TEST(ProviderHeaderParse, LoginAndAdminRights)
 {
     EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).right.kind, ProviderRight::Login);
@@ -89,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"-- right: login\n-- reserved: 1rsv\nselect 1", "not a column name"},
                       BadHeader{"-- right: login\n-- reserved: amount rsv x\nselect 1", "three columns"},
                       BadHeader{"-- right: login\n-- lookup: kaid\nselect 1", "lookup without a provider"},
-                      BadHeader{"-- right: login\n-- lookup: kaid p-x\nselect 1", "lookup of no provider name"}));
+                      BadHeader{"-- right: login\n-- lookup: kaid p-x\nselect 1", "lookup of no provider name"},
+                      BadHeader{"-- right: login\n-- parts: fromid toid\nselect 1", "parts without bounds"},
+                      BadHeader{"-- right: login\n-- parts: fromid toid p x\nselect 1", "parts of four words"}));
 
 } // namespace

@@ -1,4 +1,5 @@
 -- right: TfmMaterials view
+-- parts: frommatid tomatid pMaterials_IdRange
 -- The goods list. :grpid 0 lists every goods item, -1 the goods outside every
 -- group, a group id the goods of that group (with :drilldown 1 also those of
 -- every group below it) and one row per direct subgroup (mtype 0, matid = the

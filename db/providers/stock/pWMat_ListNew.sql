@@ -1,5 +1,6 @@
 -- right: login
 -- reserved: tmprsv
+-- parts: frommatid tomatid pMaterials_IdRange
 -- The stock view's list: each goods item with its stock on :ondate at
 -- warehouse :wid (0: every warehouse the session user may work with), of
 -- group :grpid (0 or below: any) or of the groups listed in :grp (ids joined

@@ -47,18 +47,44 @@ void feedCell(const QVariant &cell, RowSink &sink)
 
 // Hands the packet's cells to the sink as a database reader would; full pieces
 // of rows go to `sendAhead` when one is given.
-EncodedDataPacket encoded(const DataPacket &packet, RowsAheadSender sendAhead = {})
+void feedRows(const DataPacket &packet, qsizetype from, qsizetype to, DataPacketEncoder &encoder)
 {
-    DataPacketEncoder encoder;
-    encoder.sendRowsAhead(std::move(sendAhead));
-    encoder.begin(packet.fields);
-    for (const DataRow &row : packet.rows) {
+    for (const DataRow &row : packet.rows.sliced(from, to - from)) {
         encoder.beginRow();
         for (const QVariant &cell : row)
             feedCell(cell, encoder);
         encoder.endRow();
     }
+}
+
+EncodedDataPacket encoded(const DataPacket &packet, RowsAheadSender sendAhead = {})
+{
+    DataPacketEncoder encoder;
+    encoder.sendRowsAhead(std::move(sendAhead));
+    encoder.begin(packet.fields);
+    feedRows(packet, 0, packet.rows.size(), encoder);
     encoder.end(packet.rows.size());
+    return encoder.take();
+}
+
+// The rows encoded as a list read side by side is: the first third by the
+// packet's own encoder and ended, the rest in two parts of encoders of their own.
+EncodedDataPacket encodedInParts(const DataPacket &packet, RowsAheadSender sendAhead = {})
+{
+    const qsizetype count = packet.rows.size();
+    DataPacketEncoder encoder;
+    encoder.sendRowsAhead(std::move(sendAhead));
+    encoder.begin(packet.fields);
+    feedRows(packet, 0, count / 3, encoder);
+    encoder.end(count / 3);
+    for (const auto &[from, to] : {std::pair{count / 3, count * 2 / 3}, std::pair{count * 2 / 3, count}}) {
+        DataPacketEncoder part;
+        part.begin(packet.fields);
+        feedRows(packet, from, to, part);
+        part.end(to - from);
+        encoder.appendRowsOf(part);
+    }
+    encoder.end(count);
     return encoder.take();
 }
 
@@ -269,6 +295,27 @@ TEST_P(EncodedPacket, SplitOverFramesArrivesAsTheSamePacket)
     expectSameValue(received.result, decodeValue(encodeValue(QVariant::fromValue(packet))));
     if (GetParam().name == "RowsOverSeveralPieces")
         EXPECT_GE(framesAhead.size(), 2);
+}
+
+// Whether sent ahead or not, rows encoded in parts arrive as the packet.
+TEST_P(EncodedPacket, EncodedInPartsArrivesAsTheSamePacket)
+{
+    const DataPacket &packet = GetParam().packet;
+    const EncodedDataPacket whole = encodedInParts(packet);
+    EXPECT_EQ(whole.rowCount, packet.rows.size());
+    EXPECT_TRUE(whole.pieces.join() == encodeValue(QVariant::fromValue(packet)));
+
+    QList<DataRow> rowsAhead;
+    Answer answer;
+    answer.id = 7;
+    answer.result = QVariant::fromValue(encodedInParts(packet, [&](const QList<QByteArray> &rows, qsizetype rowCount) {
+        ServerMessage message = decodeServerMessage(rowsAheadHead(7, rowCount) + QByteArrayList(rows).join());
+        ASSERT_TRUE(message.rowsAhead);
+        rowsAhead.append(message.rowsAhead->rows);
+    }));
+    Answer received = decodeAnswer(encodeAnswer(answer));
+    placeRowsAhead(received, rowsAhead);
+    expectSameValue(received.result, decodeValue(encodeValue(QVariant::fromValue(packet))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Packets, EncodedPacket,
