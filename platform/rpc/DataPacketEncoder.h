@@ -37,7 +37,8 @@ public:
     // are: a list read in parts side by side goes out as one packet. end()
     // then takes the count of all.
     void appendRowsOf(DataPacketEncoder &part);
-    // The rows end() counted.
+    // The fields begin() was given and the rows end() counted.
+    const FieldDefs &fields() const { return m_fields; }
     qsizetype rowCount() const { return m_rowCount; }
     // Each piece of rows goes to `send` once it is full, ahead of the packet,
     // which then holds only the rows after them; its row count stays that of

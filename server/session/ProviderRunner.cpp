@@ -87,14 +87,15 @@ FieldDefs renamedFields(FieldDefs fields, const QStringList &names, const QStrin
     return fields;
 }
 
-// Ranges a long list is read in side by side: one per processor, four at most.
-int partsReadBeside()
+// Threads a long list is read on side by side: one per processor, four at most.
+int threadsReadingBeside()
 {
     return std::min(4, QThread::idealThreadCount());
 }
 
-// Fewer ids are read in one range: a small list gains nothing by parts.
-constexpr qint64 MinIdsPerPart = 1000;
+constexpr qint64 RangesPerThread = 4;
+// Fewer ids are read in one range: a small list gains nothing by ranges.
+constexpr qint64 MinIdsPerRange = 1000;
 
 } // namespace
 
@@ -183,27 +184,26 @@ void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPa
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
     const HeldStock held = reservationsFor(info.header);
-    const QList<TParams> parts = partsBeside(info.header, values);
-    if (parts.size() < 2) {
+    const QList<TParams> ranges = rangesBeside(info.header, values);
+    if (ranges.isEmpty()) {
         runPrepared(info.header, statement, values, held, encoder, -1);
         return;
     }
-    std::vector<rpc::DataPacketEncoder> rowsBeside(parts.size() - 1);
-    std::vector<std::function<void(fb::Transaction &)>> beside;
+    std::vector<rpc::DataPacketEncoder> rows(std::size_t(ranges.size()));
     const QString sql = info.query.SQLText();
-    for (std::size_t part = 0; part < rowsBeside.size(); ++part) {
-        beside.push_back([&, part](fb::Transaction &transaction) {
-            fb::Statement own(transaction, sql);
-            runPrepared(info.header, own, parts.at(qsizetype(part) + 1), held, rowsBeside[part], -1);
-        });
-    }
-    readBeside(m_state.dbAccount, m_state.connection->database(),
-               [&] { runPrepared(info.header, statement, parts.first(), held, encoder, -1); }, beside);
-    qsizetype rowCount = encoder.rowCount();
-    for (rpc::DataPacketEncoder &rows : rowsBeside) {
-        rowCount += rows.rowCount();
-        encoder.appendRowsOf(rows);
-    }
+    const auto readerOn = [&](fb::Transaction &transaction) -> RangeReader {
+        auto own = std::make_shared<fb::Statement>(transaction, sql);
+        return [&, own](int range) { runPrepared(info.header, *own, ranges.at(range), held, rows[range], -1); };
+    };
+    qsizetype rowCount = 0;
+    const auto whenRead = [&](int range) {
+        if (range == 0)
+            encoder.begin(rows.front().fields());
+        rowCount += rows[range].rowCount();
+        encoder.appendRowsOf(rows[range]);
+    };
+    readRangesBeside(m_state.dbAccount, m_state.connection->database(), threadsReadingBeside(), int(ranges.size()),
+                     readerOn, whenRead);
     encoder.end(rowCount);
 }
 
@@ -258,12 +258,11 @@ void ProviderRunner::runPrepared(const ProviderHeader &header, fb::Statement &st
 // provider declares no parts, when no bound of a range is given (a part of
 // a long list has one; a short list, such as a group's, has none), when it
 // runs in the client's transaction (whose own changes only its connection
-// sees), or when it spans too few ids to gain by it.
-QList<TParams> ProviderRunner::partsBeside(const ProviderHeader &header, const TParams &values)
+// sees), or when it spans too few ids to gain by it. The ranges are more
+// than the threads, so that the first are sent while the last are read.
+QList<TParams> ProviderRunner::rangesBeside(const ProviderHeader &header, const TParams &values)
 {
-    const int count = partsReadBeside();
-    if (!header.parts || count < 2 || m_state.clientTransaction || !header.lookups.isEmpty()
-        || !header.secretNames.isEmpty())
+    if (!header.parts || m_state.clientTransaction || !header.lookups.isEmpty() || !header.secretNames.isEmpty())
         return {};
     const TParam *from = values.findParam(header.parts->fromParam);
     const TParam *to = values.findParam(header.parts->toParam);
@@ -275,19 +274,20 @@ QList<TParams> ProviderRunner::partsBeside(const ProviderHeader &header, const T
     const qint64 lowest = from->isNull() ? (bounds ? bounds->first : 0) : from->value().toLongLong();
     const qint64 highest = to->isNull() ? (bounds ? bounds->second : -1) : to->value().toLongLong();
     const qint64 span = highest - lowest + 1;
-    if (span < qint64(count) * MinIdsPerPart)
+    const qint64 count = std::min<qint64>(qint64(threadsReadingBeside()) * RangesPerThread, span / MinIdsPerRange);
+    if (threadsReadingBeside() < 2 || count < 2)
         return {};
-    QList<TParams> parts;
-    for (int part = 0; part < count; ++part) {
-        TParams partValues = values;
+    QList<TParams> ranges;
+    for (qint64 range = 0; range < count; ++range) {
+        TParams rangeValues = values;
         // The first and the last range keep the bounds given, open or not.
-        if (part > 0)
-            partValues.findParam(header.parts->fromParam)->setValue(lowest + span * part / count);
-        if (part < count - 1)
-            partValues.findParam(header.parts->toParam)->setValue(lowest + span * (part + 1) / count - 1);
-        parts.append(partValues);
+        if (range > 0)
+            rangeValues.findParam(header.parts->fromParam)->setValue(lowest + span * range / count);
+        if (range < count - 1)
+            rangeValues.findParam(header.parts->toParam)->setValue(lowest + span * (range + 1) / count - 1);
+        ranges.append(rangeValues);
     }
-    return parts;
+    return ranges;
 }
 
 // The least and the greatest id, from the provider that answers them; none

@@ -39,8 +39,8 @@ public:
     // Runs the provider in the open transaction, writing its rows into `sink`.
     void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
     // Every row of the provider, as run() writes them. A provider that
-    // declares parts is read in ranges of its ids side by side, the first on
-    // the session's connection, unless the client's transaction is open.
+    // declares parts is read in ranges of its ids side by side on
+    // attachments of their own, unless the client's transaction is open.
     void readAll(TProvInfo &info, const TParams &params, rpc::DataPacketEncoder &encoder);
     // Executes the provider in the open transaction once per row of `rows`,
     // prepared once: a row's column gives the parameter of its name, `params`
@@ -54,7 +54,7 @@ private:
     HeldStock reservationsFor(const ProviderHeader &header) const;
     void runPrepared(const ProviderHeader &header, fb::Statement &statement, const TParams &values,
                      const HeldStock &held, RowSink &sink, int maxRows);
-    QList<TParams> partsBeside(const ProviderHeader &header, const TParams &values);
+    QList<TParams> rangesBeside(const ProviderHeader &header, const TParams &values);
     std::optional<std::pair<qint64, qint64>> idBounds(const QString &boundsProvider);
     LookupColumnsSink::Lookup prepareLookup(const ProviderLookup &declared, std::unique_ptr<LookupStatement> &prepared);
     bool hasRight(const ProviderRight &right);

@@ -4,11 +4,17 @@
 
 #include <QString>
 #include <functional>
-#include <vector>
 
-// Runs `own` on the calling thread and, at the same time, each of `beside` on
-// a thread of its own in a read-only transaction of an attachment to
-// `database` made for it and closed after; waits for all of them, then
-// rethrows the first failure.
-void readBeside(const DbAccount &account, const QString &database, const std::function<void()> &own,
-                const std::vector<std::function<void(fb::Transaction &)>> &beside);
+// Reads one range of a list.
+using RangeReader = std::function<void(int range)>;
+
+// Reads ranges 0 to rangeCount - 1 of a list on `threadCount` threads side
+// by side, each in a read-only transaction of an attachment to `database`
+// made for it and closed after: `readerOn` gives a thread the reader of its
+// transaction, and each thread reads the next range not yet taken. On the
+// calling thread `whenRead` takes the ranges in their order, each as soon as
+// it is read. Waits for every thread, then rethrows the first failure; after
+// a failure no further range is taken.
+void readRangesBeside(const DbAccount &account, const QString &database, int threadCount, int rangeCount,
+                      const std::function<RangeReader(fb::Transaction &)> &readerOn,
+                      const std::function<void(int range)> &whenRead);
