@@ -262,7 +262,9 @@ void ProviderRunner::runPrepared(const ProviderHeader &header, fb::Statement &st
 // than the threads, so that the first are sent while the last are read.
 QList<TParams> ProviderRunner::rangesBeside(const ProviderHeader &header, const TParams &values)
 {
-    if (!header.parts || m_state.clientTransaction || !header.lookups.isEmpty() || !header.secretNames.isEmpty())
+    const int threads = threadsReadingBeside();
+    if (!header.parts || threads < 2 || m_state.clientTransaction || !header.lookups.isEmpty()
+        || !header.secretNames.isEmpty())
         return {};
     const TParam *from = values.findParam(header.parts->fromParam);
     const TParam *to = values.findParam(header.parts->toParam);
@@ -274,8 +276,8 @@ QList<TParams> ProviderRunner::rangesBeside(const ProviderHeader &header, const 
     const qint64 lowest = from->isNull() ? (bounds ? bounds->first : 0) : from->value().toLongLong();
     const qint64 highest = to->isNull() ? (bounds ? bounds->second : -1) : to->value().toLongLong();
     const qint64 span = highest - lowest + 1;
-    const qint64 count = std::min<qint64>(qint64(threadsReadingBeside()) * RangesPerThread, span / MinIdsPerRange);
-    if (threadsReadingBeside() < 2 || count < 2)
+    const qint64 count = std::min<qint64>(threads * RangesPerThread, span / MinIdsPerRange);
+    if (count < 2)
         return {};
     QList<TParams> ranges;
     for (qint64 range = 0; range < count; ++range) {
