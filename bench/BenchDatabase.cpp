@@ -20,7 +20,9 @@ const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStr
                                      QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
                                      QStringLiteral("trg_waybilllist_operlog")};
 
-const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date")};
+// written out of their order by a fill goods by goods, so built after it
+const QStringList dateIndexes = {QStringLiteral("ix_wmatturn_mat_date"), QStringLiteral("ix_wmatturn_wh_date"),
+                                 QStringLiteral("ix_wmatturn_date")};
 
 // The variables are written :"name", which the statement layer does not take
 // for parameters.
