@@ -10,6 +10,8 @@
 #include <QItemSelection>
 #include <QThread>
 #include <QTimer>
+
+#include <limits>
 #include <stdexcept>
 
 int ListInParts::FirstRows = 100;
@@ -97,13 +99,12 @@ void ListInParts::planParts()
     // The first part takes every id below the least, the last every id above
     // the greatest, so that ids given meanwhile are read too. Every part has
     // a bound, which tells the server that it is a part of a long list.
-    QVariant lower;
+    qint64 lower = std::numeric_limits<int>::min();
     for (qint64 start = from; start <= to; start += PartIds) {
-        const qint64 end = std::min<qint64>(start + PartIds - 1, to);
-        m_ranges.append({lower, int(end)});
-        lower = int(end + 1);
+        const qint64 next = start + PartIds;
+        m_ranges.append({int(lower), next > to ? QVariant() : QVariant(int(next - 1))});
+        lower = next;
     }
-    m_ranges.append({lower, QVariant()});
 }
 
 // A call of the server waits in an event loop of its own, where timers tick:

@@ -16,6 +16,7 @@
 #include "server/tables/TxSrvDB.h"
 
 #include <QThread>
+#include <algorithm>
 
 using rpc::ErrorCategory;
 using rpc::RemoteError;
@@ -270,11 +271,12 @@ QList<TParams> ProviderRunner::rangesBeside(const ProviderHeader &header, const 
     const TParam *to = values.findParam(header.parts->toParam);
     if (!from || !to || (from->isNull() && to->isNull()))
         return {};
-    std::optional<std::pair<qint64, qint64>> bounds;
-    if (from->isNull() || to->isNull())
-        bounds = idBounds(header.parts->boundsProvider);
-    const qint64 lowest = from->isNull() ? (bounds ? bounds->first : 0) : from->value().toLongLong();
-    const qint64 highest = to->isNull() ? (bounds ? bounds->second : -1) : to->value().toLongLong();
+    // The ranges divide the ids there are, however wide the bounds given.
+    const std::optional<std::pair<qint64, qint64>> bounds = idBounds(header.parts->boundsProvider);
+    if (!bounds)
+        return {};
+    const qint64 lowest = from->isNull() ? bounds->first : std::max(from->value().toLongLong(), bounds->first);
+    const qint64 highest = to->isNull() ? bounds->second : std::min(to->value().toLongLong(), bounds->second);
     const qint64 span = highest - lowest + 1;
     const qint64 count = std::min<qint64>(threads * RangesPerThread, span / MinIdsPerRange);
     if (count < 2)

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Range{"BoundsOnTheEdgesOfParts", 2, 7999},
                       Range{"BoundsGivenAndWider", -5000, 20000},
                       Range{"AboveTheGreatestId", LastId + 1, QVariant()},
+                      Range{"FromTheLeastNumberOpenAbove", std::numeric_limits<int>::min(), QVariant()},
                       Range{"NoBoundAtAll", QVariant(), QVariant()}),
     [](const auto &info) { return std::string(info.param.what); });
 
