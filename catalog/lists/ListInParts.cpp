@@ -20,7 +20,7 @@ int ListInParts::PartIds = 1000000;
 namespace {
 
 // How long a part waits again while a call of the server is under way.
-constexpr int CallUnderWayDelay = 20;
+constexpr int CallUnderWayDelay = 4;
 // The first part waits on a timer, not as a posted call: the first rows are
 // painted before the rest is read.
 constexpr int FirstPartDelay = 1;
@@ -64,13 +64,19 @@ void ListInParts::open(const QString &firstProvider, const TParams &firstParams,
     const qsizetype answered = first.rows.size();
     first.rows.removeIf([key](const DataRow &row) { return row.value(key).isNull(); });
     // Loading already while the first rows open, so that what their opening
-    // sets off knows that more follow.
+    // sets off knows that more follow; the rest is asked for once the calls
+    // their opening makes have their answers.
     if (answered >= FirstRows || first.rows.size() < answered) {
         planParts();
         m_loading = true;
-        scheduleNextPart(FirstPartDelay);
     }
-    show(std::move(first));
+    {
+        const auto askForTheRest = qScopeGuard([this, generation = m_generation] {
+            if (m_loading && generation == m_generation)
+                scheduleNextPart(FirstPartDelay);
+        });
+        show(std::move(first));
+    }
     if (!stayOn.isValid() || m_rows.locate(m_keyField, {stayOn}))
         return;
     m_wanted = stayOn;
