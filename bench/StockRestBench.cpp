@@ -40,7 +40,6 @@ constexpr int PostingRuns = 5;
 constexpr int MeasuredWarehouse = 3;
 constexpr int MeasuredGoods = 500;
 constexpr int WaybillId = 90000;
-constexpr int FillCachePages = 262144;
 
 // Warehouse 1 is in every database.
 void fillReferenceData(fb::Attachment &db)
@@ -283,8 +282,6 @@ Figures measure(qint64 turns)
     {
         fb::ConnectParams params;
         params.database = server.databasePath();
-        // the fill writes its indexes all over: a cache that holds them keeps it from the disk
-        params.cachePages = FillCachePages;
         fb::Attachment db = fb::Attachment::attach(params);
         fillReferenceData(db);
         fillStock(db, turns, firstDay, int(firstDay.secsTo(today.addDays(-1)) / 60));
