@@ -8,6 +8,8 @@ create index ix_wmatturn_date on wmatturn (ondate);
 create index ix_wmatbatch_matid on wmatbatch (matid);
 -- the turns of a warehouse in the order of their goods, summed per item without a sort
 create index ix_wmatturn_wh_mat_date on wmatturn (wid, matid, ondate);
+-- the open batches of one warehouse in the order of their goods
+create index ix_wmatbatch_openwid_matid on wmatbatch (openwid, matid);
 
 /* A batch keeps the purchase price and rate of its position, so that the
    stock view works out the value on hand from the batches alone. */
@@ -27,6 +29,16 @@ create global temporary table wmat_view_grpprices (
   grpid d_id not null,
   prices varchar(500),
   constraint pk_wmat_view_grpprices primary key (grpid)
+) on commit delete rows;
+
+/* The same rules one price type a row, those of the price types under group
+   0, for the goods with rules of their own to take the rest from. */
+create global temporary table wmat_view_typerules (
+  grpid d_id not null,
+  ptypeid d_id not null,
+  rule varchar(300),
+  dis smallint,
+  constraint pk_wmat_view_typerules primary key (grpid, ptypeid)
 ) on commit delete rows;
 
 set term ^ ;
@@ -93,21 +105,22 @@ begin
              1, 0);
 end^
 
-/* The selling-price rules of goods amatid (of group agrpid) as the stock view's
-   client reads them: "ptypeid;value;rule" for each price type not switched off
-   for it, joined by ";". The rule of a price type is the item's own, else its
-   group's, else the price type's; rule is the currency of a fixed price, or
-   "PPTYPE:<extratype>/<parent>" for a price derived from another price type,
-   or empty for a mark-up of value per cent on the average purchase price. */
-create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
-declare rules varchar(500);
-declare rule varchar(300);
+/* The selling-price rules of goods amatid (of group agrpid) one price type a
+   row, in the order of the price types, dis 1 for a type switched off for it.
+   The rule of a price type is the item's own, else its group's, else the
+   price type's: "ptypeid;value;rule", where rule is the currency of a fixed
+   price, or "PPTYPE:<extratype>/<parent>" for a price derived from another
+   price type, or empty for a mark-up of value per cent on the average
+   purchase price. */
+create procedure sp_mat_price_rules (amatid integer, agrpid integer)
+returns (ptypeid integer, rule varchar(300), dis smallint) as
 begin
-  -- joined here rather than by list(), which would make a blob on every call
-  for select r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
+  for select r.ptypeid,
+             r.ptypeid || ';' || cast(coalesce(r.onvalue, 0) as varchar(32)) || ';' ||
              case when r.fixed = 1 then coalesce(c.shortname, '')
                   when coalesce(r.pptypeid, 0) > 0 then 'PPTYPE:' || r.extratype || '/' || r.pptypeid
-                  else '' end
+                  else '' end,
+             r.dis
       from (select pt.ptypeid,
                    iif(mp.matid is not null, mp.onvalue, iif(gp.grpid is not null, gp.onvalue, pt.onvalue)) as onvalue,
                    iif(mp.matid is not null, mp.extratype, iif(gp.grpid is not null, gp.extratype, pt.extratype))
@@ -123,8 +136,20 @@ begin
             left join matgroupprices gp on gp.grpid = :agrpid and gp.ptypeid = pt.ptypeid
             where pt.deleted = 0) r
       left join currency c on c.currid = r.currid
-      where r.dis = 0
-      into :rule do
+      order by r.ptypeid
+      into :ptypeid, :rule, :dis do
+    suspend;
+end^
+
+/* The selling-price rules of goods amatid (of group agrpid) as the stock view's
+   client reads them: those of sp_mat_price_rules not switched off, joined by
+   ";". */
+create function fn_mat_price_rules (amatid integer, agrpid integer) returns varchar(500) as
+declare rules varchar(500);
+declare rule varchar(300);
+begin
+  -- joined here rather than by list(), which would make a blob on every call
+  for select r.rule from sp_mat_price_rules(:amatid, :agrpid) r where r.dis = 0 into :rule do
     rules = iif(rules is null, rule, rules || ';' || rule);
   return rules;
 end^
@@ -285,9 +310,11 @@ end^
    ashowall every item of the groups. Prices are withheld from users who may
    not see them.
    The goods of a group are read one by one with their stock; all goods are
-   read in the order of their ids beside the stock of all of them and the list
-   of goods with rules of their own, which come in the same order, so that
-   neither is looked up row by row; the rules of their groups come with them.
+   read in the order of their ids beside the stock of all of them. Either
+   way the rules of the goods' own and the goods of the groups with rules
+   come beside them in the same order, so that neither is looked up row by
+   row; an item's own rules are merged with the rest of its group's or price
+   types', one price type a row.
    Only the goods with ids from afrommatid to atomatid (null: no bound), so
    that a long list can be read in parts; a single item is looked up alone. */
 create procedure sp_wmat_view (aondate timestamp, agrpid integer, awid integer, akaid integer, agetempty smallint,
@@ -326,9 +353,19 @@ declare stockordered numeric(18,4);
 declare stockorsv numeric(18,4);
 declare stockvalue double precision;
 declare ownmatid integer = 0;
+declare ownptypeid integer;
+declare ownrule varchar(300);
+declare owndis smallint;
 declare moreown boolean = true;
+declare ruledmatid integer = 0;
+declare ruledprices varchar(500);
+declare moreruled boolean = true;
+declare rulesgrpid integer;
+declare typeid integer;
+declare rule varchar(300);
+declare dis smallint;
 declare bygroup boolean;
-declare grpprices varchar(500);
+declare onewh boolean;
 declare fromwid integer;
 declare towid integer;
 declare fromempty integer = 1;
@@ -339,8 +376,9 @@ declare tomatid integer;
 declare single boolean;
 /* The stock of all goods, in the order of their ids, as sp_wmat_view_item
    gives that of one, in two parts summed per item: the open batches, read
-   in the order of the goods through their index and summed as they come,
-   so that the many rows of a large stock are never sorted, and the few
+   in the order of the goods through their index (of one warehouse's, when
+   there is one) and summed as they come, so that the many rows of a large
+   stock are never sorted, and the few
    rows that change them (this transaction's own changes, the turns after
    aondate, read through their date index and not all the turns of the
    warehouses and summed per batch first, and the used-up batches through a
@@ -360,6 +398,21 @@ declare batches cursor for
                      where d.posid = b.posid and l.kaid = :akaid))
    group by b.matid
    order by b.matid);
+declare whbatches cursor for
+  (select b.matid, sum(iif(b.expected > 0, 0, b.arrived - b.issued)) as remain,
+          sum(iif(b.expected > 0, 0, b.reserved)) as rsv,
+          sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)) as ordered,
+          sum(iif(b.expected > 0, b.reserved, 0)) as orsv,
+          sum(iif(b.expected > 0, 0e0,
+                  cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1))) as onhandvalue
+   from wmatbatch b
+   where b.openwid = :fromwid and b.matid between :frommatid and :tomatid
+     and (coalesce(:akaid, 0) <= 0
+          or exists (select 1 from waybilldet d join waybilllist l on l.wbillid = d.wbillid
+                     where d.posid = b.posid and l.kaid = :akaid))
+   group by b.openwid, b.matid
+   plan (b order ix_wmatbatch_openwid_matid)
+   order by b.openwid, b.matid);
 declare changes cursor for
   (select f.matid, sum(f.remain) as remain, sum(f.rsv) as rsv, sum(f.ordered) as ordered, sum(f.orsv) as orsv,
           sum(f.onhandvalue) as onhandvalue
@@ -386,8 +439,27 @@ declare changes cursor for
                      where d.posid = f.posid and l.kaid = :akaid))
    group by f.matid
    order by f.matid);
+/* The rules of their own of the goods that have them, and the goods of the
+   groups with rules of their own with those, in the order of the goods, so
+   that neither is looked up row by row. */
 declare own cursor for
-  (select distinct p.matid from matprices p where p.matid between :frommatid and :tomatid order by p.matid);
+  (select p.matid, p.ptypeid,
+          p.ptypeid || ';' || cast(coalesce(p.onvalue, 0) as varchar(32)) || ';' ||
+          case when p.extratype = 1 then coalesce(c.shortname, '')
+               when coalesce(p.pptypeid, 0) > 0 then 'PPTYPE:' || p.extratype || '/' || p.pptypeid
+               else '' end as rule,
+          p.dis
+   from matprices p
+   left join currency c on c.currid = p.currid
+   where p.matid between :frommatid and :tomatid
+   order by p.matid, p.ptypeid);
+declare ruled cursor for
+  (select m.matid, gp.prices
+   from wmat_view_grpprices gp
+   join materials m on m.grpid = gp.grpid
+   where m.matid between :frommatid and :tomatid
+   plan sort (join (gp natural, m index (fk_materials_matgroup)))
+   order by m.matid);
 begin
   seesprices = fn_user_sees_prices(auserid);
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
@@ -395,6 +467,7 @@ begin
   tomatid = coalesce(atomatid, 2147483647);
   single = coalesce(afrommatid = atomatid, false);
   bygroup = single or groups is not null or coalesce(agrpid, 0) > 0;
+  onewh = coalesce(awid, 0) > 0;
   fromwid = iif(coalesce(awid, 0) <= 0, 1, awid);
   towid = iif(coalesce(awid, 0) <= 0, 2147483647, awid);
   if (agetempty = 1 or ashowall = 1) then
@@ -412,23 +485,28 @@ begin
     select g.grpid, fn_mat_price_rules(0, g.grpid)
     from matgroup g
     where exists (select 1 from matgroupprices gp where gp.grpid = g.grpid);
+    delete from wmat_view_typerules;
+    insert into wmat_view_typerules (grpid, ptypeid, rule, dis)
+    select g.grpid, r.ptypeid, r.rule, r.dis
+    from (select 0 as grpid from rdb$database union all select gp.grpid from wmat_view_grpprices gp) g
+    join sp_mat_price_rules(0, g.grpid) r on 1 = 1;
+    open own;
+    open ruled;
   end
-  if (not bygroup) then
-  begin
+  if (not bygroup and onewh) then
+    open whbatches;
+  else if (not bygroup) then
     open batches;
+  if (not bygroup) then
     open changes;
-  end
-  open own;
   for select m.matid, m.name, m.mid, m.artikul, m.num, m.barcode, m.cid, m.producer, m.minreserv,
-             coalesce(m.serials, 0), m.grpid, coalesce(gp.prices, :typeprices)
+             coalesce(m.serials, 0), m.grpid
       from materials m
-      left join wmat_view_grpprices gp on gp.grpid = m.grpid
       where (:groups is null or position(',' || m.grpid || ',' in :groups) > 0)
         and (:groups is not null or coalesce(:agrpid, 0) <= 0 or m.grpid = :agrpid)
         and m.matid between :frommatid and :tomatid
       order by m.matid
-      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid,
-           :grpprices do
+      into :matid, :matname, :mid, :artikul, :num, :barcode, :cid, :producer, :minreserv, :isserial, :grpid do
   begin
     if (bygroup) then
     begin
@@ -441,7 +519,10 @@ begin
     begin
       while (morebatches and batchmatid < matid) do
       begin
-        fetch batches into :batchmatid, :batchremain, :batchrsv, :batchordered, :batchorsv, :batchvalue;
+        if (onewh) then
+          fetch whbatches into :batchmatid, :batchremain, :batchrsv, :batchordered, :batchorsv, :batchvalue;
+        else
+          fetch batches into :batchmatid, :batchremain, :batchrsv, :batchordered, :batchorsv, :batchvalue;
         if (row_count = 0) then
           morebatches = false;
       end
@@ -510,25 +591,58 @@ begin
       prices = fn_mat_price_rules(matid, grpid);
     else if (seesprices = 1) then
     begin
+      while (moreruled and ruledmatid < matid) do
+      begin
+        fetch ruled into :ruledmatid, :ruledprices;
+        if (row_count = 0) then
+          moreruled = false;
+      end
+      rulesgrpid = iif(moreruled and ruledmatid = matid, grpid, 0);
+      prices = iif(rulesgrpid = 0, typeprices, ruledprices);
+      -- an item's own rules in place of those of its group or price types
       while (moreown and ownmatid < matid) do
       begin
-        fetch own into :ownmatid;
+        fetch own into :ownmatid, :ownptypeid, :ownrule, :owndis;
         if (row_count = 0) then
           moreown = false;
       end
       if (moreown and ownmatid = matid) then
-        prices = fn_mat_price_rules(matid, grpid);
-      else
-        prices = grpprices;
+      begin
+        prices = null;
+        for select r.ptypeid, r.rule, r.dis from wmat_view_typerules r
+            where r.grpid = :rulesgrpid
+            order by r.grpid, r.ptypeid
+            into :typeid, :rule, :dis do
+        begin
+          while (moreown and ownmatid = matid and ownptypeid < typeid) do
+          begin
+            fetch own into :ownmatid, :ownptypeid, :ownrule, :owndis;
+            if (row_count = 0) then
+              moreown = false;
+          end
+          if (moreown and ownmatid = matid and ownptypeid = typeid) then
+          begin
+            rule = ownrule;
+            dis = owndis;
+          end
+          if (dis = 0) then
+            prices = iif(prices is null, rule, prices || ';' || rule);
+        end
+      end
     end
     suspend;
   end
-  if (not bygroup) then
-  begin
+  if (not bygroup and onewh) then
+    close whbatches;
+  else if (not bygroup) then
     close batches;
+  if (not bygroup) then
     close changes;
+  if (seesprices = 1 and not single) then
+  begin
+    close own;
+    close ruled;
   end
-  close own;
 end^
 
 /* The first rows of the stock view's list (sp_wmat_view) in the order of the

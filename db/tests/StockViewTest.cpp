@@ -141,6 +141,10 @@ protected:
         seed.row("matgroupprices").with({{"grpid", Tools}, {"ptypeid", 2}, {"onvalue", 3}, {"extratype", 1}, {"currid", Usd}});
         seed.fixedPrice(Hammer, 2, 12.5, Usd);
         seed.row("matprices").with({{"matid", Enamel}, {"ptypeid", 3}, {"onvalue", 0}, {"extratype", 0}, {"dis", 1}});
+        // an item's own rule in place of its group's, and one of a price type no longer used
+        seed.row("matprices").with({{"matid", Enamel}, {"ptypeid", 1}, {"onvalue", 15}, {"extratype", 0}});
+        seed.priceType(4, "Former", 7).with("deleted", 1);
+        seed.row("matprices").with({{"matid", Brush}, {"ptypeid", 4}, {"onvalue", 9}, {"extratype", 0}});
         seed.user(Buyer, "buyer");
         seed.grant(Buyer, "f_ShowPrices", SeedBuilder::View);
         seed.allowWarehouses(Buyer, {Store, Shop});
