@@ -347,10 +347,6 @@ declare changeordered numeric(18,4);
 declare changeorsv numeric(18,4);
 declare changevalue double precision;
 declare morechanges boolean = true;
-declare stockremain numeric(18,4);
-declare stockrsv numeric(18,4);
-declare stockordered numeric(18,4);
-declare stockorsv numeric(18,4);
 declare stockvalue double precision;
 declare ownmatid integer = 0;
 declare ownptypeid integer;
@@ -512,7 +508,7 @@ begin
     begin
       select s.remain, s.rsv, s.ordered, s.orsv, s.onhandvalue
       from sp_wmat_view_item(:aondate, :matid, :awid, :akaid, iif(:ashowall = 1, 1, :agetempty), :auserid) s
-      into :stockremain, :stockrsv, :stockordered, :stockorsv, :stockvalue;
+      into :remain, :rsv, :ordered, :orsv, :stockvalue;
       instock = row_count > 0;
     end
     else
@@ -532,39 +528,39 @@ begin
         if (row_count = 0) then
           morechanges = false;
       end
-      instock = false;
-      stockremain = 0;
-      stockrsv = 0;
-      stockordered = 0;
-      stockorsv = 0;
-      stockvalue = null;
-      if (morebatches and batchmatid = matid) then
+      -- as few statements as may be for each row: each one costs more than its work
+      instock = morebatches and batchmatid = matid;
+      if (instock) then
       begin
-        instock = true;
-        stockremain = batchremain;
-        stockrsv = batchrsv;
-        stockordered = batchordered;
-        stockorsv = batchorsv;
+        remain = batchremain;
+        rsv = batchrsv;
+        ordered = batchordered;
+        orsv = batchorsv;
         stockvalue = batchvalue;
+      end
+      else
+      begin
+        remain = 0;
+        rsv = 0;
+        ordered = 0;
+        orsv = 0;
+        stockvalue = null;
       end
       if (morechanges and changematid = matid) then
       begin
         instock = true;
-        stockremain = stockremain + changeremain;
-        stockrsv = stockrsv + changersv;
-        stockordered = stockordered + changeordered;
-        stockorsv = stockorsv + changeorsv;
+        remain = remain + changeremain;
+        rsv = rsv + changersv;
+        ordered = ordered + changeordered;
+        orsv = orsv + changeorsv;
         -- a sum of values leaves out the unknown ones, as one sum of all rows would
         stockvalue = iif(stockvalue is null, changevalue, stockvalue + coalesce(changevalue, 0));
       end
     end
-    if (instock and (stockremain <> 0 or stockrsv <> 0 or stockordered <> 0 or agetempty = 1)) then
+    if (instock and (remain <> 0 or rsv <> 0 or ordered <> 0 or agetempty = 1)) then
     begin
-      remain = stockremain;
-      rsv = stockrsv;
-      ordered = nullif(stockordered, 0);
-      orsv = stockorsv;
-      avgprice = iif(seesprices = 1 and stockremain > 0, stockvalue / stockremain, null);
+      ordered = nullif(ordered, 0);
+      avgprice = iif(seesprices = 1 and remain > 0, stockvalue / remain, null);
     end
     else if (ashowall = 1) then
     begin
@@ -586,7 +582,6 @@ begin
       country = (select c.name from countries c where c.cid = :cid);
       lastcid = cid;
     end
-    prices = null;
     if (seesprices = 1 and single) then
       prices = fn_mat_price_rules(matid, grpid);
     else if (seesprices = 1) then
@@ -597,8 +592,7 @@ begin
         if (row_count = 0) then
           moreruled = false;
       end
-      rulesgrpid = iif(moreruled and ruledmatid = matid, grpid, 0);
-      prices = iif(rulesgrpid = 0, typeprices, ruledprices);
+      prices = iif(moreruled and ruledmatid = matid, ruledprices, typeprices);
       -- an item's own rules in place of those of its group or price types
       while (moreown and ownmatid < matid) do
       begin
@@ -608,6 +602,7 @@ begin
       end
       if (moreown and ownmatid = matid) then
       begin
+        rulesgrpid = iif(moreruled and ruledmatid = matid, grpid, 0);
         prices = null;
         for select r.ptypeid, r.rule, r.dis from wmat_view_typerules r
             where r.grpid = :rulesgrpid
