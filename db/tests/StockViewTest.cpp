@@ -21,13 +21,14 @@ constexpr int SecondSupplier = 4;
 constexpr int Tools = 100;
 constexpr int HandTools = 101;
 constexpr int Paint = 200;
+constexpr int Unpriced = 300;
 constexpr int Usd = 2;
 // Sees prices and works at the store and the shop.
 constexpr int Buyer = 7;
 // Works at the store only and may not see prices.
 constexpr int Clerk = 8;
 
-enum Item { Hammer = 3, Pliers = 4, Enamel = 5, Brush = 6, Glue = 7, Tape = 8 };
+enum Item { Hammer = 3, Pliers = 4, Enamel = 5, Brush = 6, Glue = 7, Tape = 8, Putty = 9 };
 
 inline const QDateTime PastDay = Day2.addSecs(3600 * 12);
 
@@ -134,6 +135,8 @@ protected:
         seed.goods(Brush, "Brush", Paint);
         seed.goods(Glue, "Glue");
         seed.goods(Tape, "Tape", Paint);
+        seed.goodsGroup(Unpriced, "Unpriced");
+        seed.goods(Putty, "Putty", Unpriced);
         seed.priceType(1, "Retail", 25).with("num", 1);
         seed.priceType(2, "Wholesale", 10).with("num", 2);
         seed.priceTypeBelow(3, "Dealer", 5, 1).with("num", 3);
@@ -145,6 +148,8 @@ protected:
         seed.row("matprices").with({{"matid", Enamel}, {"ptypeid", 1}, {"onvalue", 15}, {"extratype", 0}});
         seed.priceType(4, "Former", 7).with("deleted", 1);
         seed.row("matprices").with({{"matid", Brush}, {"ptypeid", 4}, {"onvalue", 9}, {"extratype", 0}});
+        for (int ptypeid : {1, 2, 3})
+            seed.row("matgroupprices").with({{"grpid", Unpriced}, {"ptypeid", ptypeid}, {"extratype", 0}, {"dis", 1}});
         seed.user(Buyer, "buyer");
         seed.grant(Buyer, "f_ShowPrices", SeedBuilder::View);
         seed.allowWarehouses(Buyer, {Store, Shop});
@@ -484,6 +489,8 @@ TEST_F(StockView, TheSeedHasEveryKindOfRow)
     EXPECT_FALSE(all[Brush].orsv.has_value()) << "an item without stock";
     EXPECT_NE(all[Hammer].prices, all[Pliers].prices) << "own rules and group rules";
     EXPECT_NE(all[Enamel].prices, all[Brush].prices) << "a price type switched off for an item";
+    EXPECT_TRUE(all.contains(Putty) && all[Putty].prices.toString().isEmpty())
+        << "a group with every price type switched off";
     EXPECT_FALSE(listedRows({.name = "store", .wid = Store}).contains(Glue)) << "a used-up batch";
     const QMap<int, ViewRow> past = listedRows({.name = "past", .wid = Store, .ondate = PastDay});
     EXPECT_NE(past[Pliers].remain, all[Pliers].remain);
