@@ -24,9 +24,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace {
@@ -60,7 +63,7 @@ void fillReferenceData(fb::Attachment &db)
 // would write them; goods by goods, so that the indexes grow at their ends.
 // Inside the block the variables are written :"name", which the statement
 // layer does not take for parameters.
-const char *const fillWarehouse = R"(
+const char *const fillWarehouseBlock = R"(
 execute block ("w" integer = :w, "batches" integer = :batches, "firstday" timestamp = :firstday,
                "minutes" integer = :minutes, "goods" integer = :goods)
 as
@@ -148,23 +151,43 @@ QString waybillOfAllGoods(int wbillid, int turntype, int posted)
         .arg(MeasuredWarehouse);
 }
 
+void fillWarehouse(fb::Attachment &db, int wid, int batches, const QDateTime &firstDay, int minutes)
+{
+    fb::Transaction transaction(db);
+    fb::Statement fill(transaction, QString::fromLatin1(fillWarehouseBlock));
+    TParams values = fill.params();
+    values.paramByName(u"w").setValue(wid);
+    values.paramByName(u"batches").setValue(batches);
+    values.paramByName(u"firstday").setValue(firstDay);
+    values.paramByName(u"minutes").setValue(minutes);
+    values.paramByName(u"goods").setValue(GoodsCount);
+    fill.execute(values);
+    transaction.commit();
+}
+
+// The warehouses' documents, positions and turns are apart (their ids too), so
+// they are written side by side, each on an attachment of its own: one at a
+// time, the fill took about three times as long.
 void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int minutes)
 {
     switchStockBooking(db, false);
     const int batches = int(std::max<qint64>(2, turns / (qint64(GoodsCount) * WarehouseCount * TurnsPerBatch)));
-    for (int wid = 1; wid <= WarehouseCount; ++wid) {
-        fb::Transaction transaction(db);
-        fb::Statement fill(transaction, QString::fromLatin1(fillWarehouse));
-        TParams values = fill.params();
-        values.paramByName(u"w").setValue(wid);
-        values.paramByName(u"batches").setValue(batches);
-        values.paramByName(u"firstday").setValue(firstDay);
-        values.paramByName(u"minutes").setValue(minutes);
-        values.paramByName(u"goods").setValue(GoodsCount);
-        fill.execute(values);
-        transaction.commit();
-        std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
-    }
+    std::atomic<int> nextWid{1};
+    const auto fillSome = [&] {
+        fb::ConnectParams params;
+        params.database = db.database();
+        fb::Attachment own = fb::Attachment::attach(params);
+        for (int wid = nextWid++; wid <= WarehouseCount; wid = nextWid++) {
+            fillWarehouse(own, wid, batches, firstDay, minutes);
+            std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
+        }
+        own.detach();
+    };
+    std::vector<std::future<void>> fills;
+    for (int lane = std::min(WarehouseCount, QThread::idealThreadCount()); lane > 0; --lane)
+        fills.push_back(std::async(std::launch::async, fillSome));
+    for (std::future<void> &fill : fills)
+        fill.get();
     bookBatchesFromTurns(db);
 }
 
