@@ -24,8 +24,9 @@ void runBlock(fb::Attachment &db, const char *block, const QList<std::pair<const
 // turns' date indexes inactive), then books the batches from the turns.
 void switchStockBooking(fb::Attachment &db, bool active);
 
-// Fills the batches' kept figures from all turns, switches the booking back on
-// and refreshes the index statistics.
+// Fills the batches' kept figures from all turns and each goods item's at each
+// warehouse from the open batches, switches the booking back on and refreshes
+// the index statistics.
 void bookBatchesFromTurns(fb::Attachment &db);
 
 // Writes `goodsCount` goods (ids from 1, measure 1, barcodes their ids with

@@ -43,6 +43,7 @@ constexpr int PostingRuns = 5;
 constexpr int MeasuredWarehouse = 3;
 constexpr int MeasuredGoods = 500;
 constexpr int WaybillId = 90000;
+constexpr int FillCachePages = 131072;
 
 // Warehouse 1 is in every database.
 void fillReferenceData(fb::Attachment &db)
@@ -173,13 +174,15 @@ void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int 
     switchStockBooking(db, false);
     const int batches = int(std::max<qint64>(2, turns / (qint64(GoodsCount) * WarehouseCount * TurnsPerBatch)));
     std::atomic<int> nextWid{1};
+    QElapsedTimer timer;
+    timer.start();
     const auto fillSome = [&] {
         fb::ConnectParams params;
         params.database = db.database();
         fb::Attachment own = fb::Attachment::attach(params);
         for (int wid = nextWid++; wid <= WarehouseCount; wid = nextWid++) {
             fillWarehouse(own, wid, batches, firstDay, minutes);
-            std::fprintf(stderr, "warehouse %d of %d filled\n", wid, WarehouseCount);
+            std::fprintf(stderr, "warehouse %d of %d filled at %lld s\n", wid, WarehouseCount, timer.elapsed() / 1000);
         }
         own.detach();
     };
@@ -189,6 +192,7 @@ void fillStock(fb::Attachment &db, qint64 turns, const QDateTime &firstDay, int 
     for (std::future<void> &fill : fills)
         fill.get();
     bookBatchesFromTurns(db);
+    std::fprintf(stderr, "batches booked at %lld s\n", timer.elapsed() / 1000);
 }
 
 int rows(fb::Attachment &db, const QString &sql)
@@ -305,6 +309,9 @@ Figures measure(qint64 turns)
     {
         fb::ConnectParams params;
         params.database = server.databasePath();
+        // The lanes of the fill write all over their indexes: with the engine's
+        // default cache they wait on its pages, not on their work.
+        params.cachePages = FillCachePages;
         fb::Attachment db = fb::Attachment::attach(params);
         fillReferenceData(db);
         fillStock(db, turns, firstDay, int(firstDay.secsTo(today.addDays(-1)) / 60));

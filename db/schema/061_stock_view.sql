@@ -696,3 +696,129 @@ begin
 end^
 
 set term ; ^
+
+/* The stock of each goods item at each warehouse where it ever had an open
+   batch, as the stock view sums it from the open batches: kept by every
+   commit that changed a batch there, so that a plain select reads it. A
+   place with nothing left keeps its row, with zeros: a row deleted while
+   another commit waits to write it would be made twice. */
+create table wmatstock (
+  wid d_id not null,
+  matid d_id not null,
+  remain numeric(18,4) not null,
+  rsv numeric(18,4) not null,
+  ordered numeric(18,4) not null,
+  orsv numeric(18,4) not null,
+  onhandvalue double precision,
+  constraint pk_wmatstock primary key (wid, matid)
+);
+
+-- the places whose batches the transaction changed, where they were and where they are
+create global temporary table wmat_stockplaces (
+  wid d_id not null,
+  matid d_id not null,
+  constraint pk_wmat_stockplaces primary key (wid, matid)
+) on commit delete rows;
+
+set term ^ ;
+
+create trigger trg_wmatstock_writer for wmatstock active before insert or update or delete position 0 as
+begin
+  if (rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER') is distinct from 'stock') then
+    exception e_wmat_kept;
+end^
+
+-- a change that the kept stock does not count leaves its places alone
+create trigger trg_wmatbatch_place for wmatbatch active after insert or update or delete position 0 as
+begin
+  if (updating and old.arrived = new.arrived and old.expected = new.expected and old.issued = new.issued
+      and old.reserved = new.reserved and old.price is not distinct from new.price
+      and old.onvalue is not distinct from new.onvalue and old.openwid is not distinct from new.openwid
+      and old.matid = new.matid) then
+    exit;
+  if (old.openwid is not null) then
+    update or insert into wmat_stockplaces (wid, matid) values (old.openwid, old.matid) matching (wid, matid);
+  if (new.openwid is not null) then
+    update or insert into wmat_stockplaces (wid, matid) values (new.openwid, new.matid) matching (wid, matid);
+end^
+
+/* The kept stock of goods amatid at warehouse awid summed again from its open
+   batches. Its row is locked before the sums are read, so that they take in
+   every commit of the place before this one. A row that two commits make at
+   once is made by the first: the second waits for its key, is refused it and
+   locks the row the first made. */
+create procedure sp_wmat_settle_place (awid integer, amatid integer) as
+declare kept integer;
+declare remain numeric(18,4);
+declare rsv numeric(18,4);
+declare ordered numeric(18,4);
+declare orsv numeric(18,4);
+declare onhandvalue double precision;
+begin
+  select s.wid from wmatstock s where s.wid = :awid and s.matid = :amatid with lock into :kept;
+  if (kept is null) then
+  begin
+    insert into wmatstock (wid, matid, remain, rsv, ordered, orsv) values (:awid, :amatid, 0, 0, 0, 0);
+    when gdscode unique_key_violation do
+      select s.wid from wmatstock s where s.wid = :awid and s.matid = :amatid with lock into :kept;
+  end
+  select coalesce(sum(iif(b.expected > 0, 0, b.arrived - b.issued)), 0),
+         coalesce(sum(iif(b.expected > 0, 0, b.reserved)), 0),
+         coalesce(sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)), 0),
+         coalesce(sum(iif(b.expected > 0, b.reserved, 0)), 0),
+         sum(iif(b.expected > 0, 0e0,
+                 cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)))
+  from wmatbatch b
+  where b.openwid = :awid and b.matid = :amatid
+  into :remain, :rsv, :ordered, :orsv, :onhandvalue;
+  update wmatstock s
+  set s.remain = :remain, s.rsv = :rsv, s.ordered = :ordered, s.orsv = :orsv, s.onhandvalue = :onhandvalue
+  where s.wid = :awid and s.matid = :amatid;
+end^
+
+/* After the batches are settled and priced: every commit has locked all its
+   batches before it locks any place, and locks the places in one order. */
+create trigger trg_wmat_commit_stock active on transaction commit position 2 as
+declare wid integer;
+declare matid integer;
+declare writer varchar(255);
+declare done integer;
+begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
+  for select p.wid, p.matid from wmat_stockplaces p order by p.wid, p.matid into :wid, :matid do
+    execute procedure sp_wmat_settle_place(:wid, :matid);
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
+end^
+
+/* Whether the stock view's list of these arguments (see sp_wmat_view) is the
+   kept stock of its goods as it stands (wmatstock), which a plain select reads
+   many times faster than the procedure works it out: at one warehouse, of
+   every group, from any partner, without used-up batches or goods with
+   nothing, with nothing of this transaction's own not yet settled and no turn
+   after aondate to take back. One row: kept 1 or 0, the warehouse, and
+   whether auserid sees prices; no row when the kept stock is the answer but
+   auserid may not work at that warehouse. */
+create procedure sp_wmat_view_kept (aondate timestamp, agrpid integer, awid integer, akaid integer,
+                                    agetempty smallint, ashowall smallint, agrp varchar(8000), auserid integer)
+returns (kept smallint, wid integer, seesprices smallint) as
+begin
+  kept = iif(coalesce(awid, 0) > 0 and coalesce(agrpid, 0) <= 0 and coalesce(agrp, '') = ''
+             and coalesce(akaid, 0) <= 0 and coalesce(agetempty, 0) = 0 and coalesce(ashowall, 0) = 0
+             and not exists (select 1 from wmat_touched)
+             and not exists (select 1 from wmatturn t where t.ondate > :aondate and t.turntype in (1, 3, -1)),
+             1, 0);
+  if (kept = 1 and auserid <> 0
+      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
+    exit;
+  wid = awid;
+  seesprices = fn_user_sees_prices(auserid);
+  suspend;
+end^
+
+set term ; ^

@@ -6,6 +6,7 @@
 #include "platform/fb/FbError.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -68,13 +69,16 @@ public:
         run(seed);
     }
 
-    // Whatever a test did, every batch's kept figures are the sums of its turns.
+    // Whatever a test did, every batch's kept figures are the sums of its turns,
+    // and each place's kept stock the sums of its open batches.
     void TearDown() override
     {
         const QVariant wrong = batchKeptWrong();
         EXPECT_FALSE(wrong.isValid()) << "the kept figures of batch " << wrong.toInt() << " are not its turns' sums";
         const QVariant misplaced = batchMisplaced();
         EXPECT_FALSE(misplaced.isValid()) << "the turns of batch " << misplaced.toInt() << " are not where it is";
+        const QString unkept = placeKeptWrong();
+        EXPECT_TRUE(unkept.isEmpty()) << unkept.toStdString();
     }
 
     static TParams values(stock::Args items)
@@ -180,6 +184,47 @@ public:
     {
         return value(QStringLiteral("select first 1 t.posid from wmatturn t join waybilldet d on d.posid = t.posid "
                                     "where t.matid <> d.matid or t.wid <> fn_wmat_batch_wid(t.posid)"));
+    }
+
+    // The first place (warehouse and goods) whose kept stock is not what its open
+    // batches sum to, with both, or whose open batches have no kept row; empty
+    // when every place is right. A place with nothing open must hold zeros.
+    QString placeKeptWrong()
+    {
+        const DataPacket rows = run(QStringLiteral(
+            "select first 1 coalesce(s.wid, o.wid), coalesce(s.matid, o.matid), "
+            "       s.remain, s.rsv, s.ordered, s.orsv, s.onhandvalue, "
+            "       o.remain, o.rsv, o.ordered, o.orsv, o.onhandvalue "
+            "from wmatstock s "
+            "full join (select b.openwid as wid, b.matid, "
+            "                  sum(iif(b.expected > 0, 0, b.arrived - b.issued)) as remain, "
+            "                  sum(iif(b.expected > 0, 0, b.reserved)) as rsv, "
+            "                  sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)) as ordered, "
+            "                  sum(iif(b.expected > 0, b.reserved, 0)) as orsv, "
+            "                  sum(iif(b.expected > 0, 0e0, "
+            "                          cast(b.arrived - b.issued as double precision) * b.price "
+            "                          * coalesce(b.onvalue, 1))) as onhandvalue "
+            "           from wmatbatch b where b.openwid is not null "
+            "           group by b.openwid, b.matid) o on o.wid = s.wid and o.matid = s.matid "
+            "where s.wid is null "
+            "   or s.remain <> coalesce(o.remain, 0) or s.rsv <> coalesce(o.rsv, 0) "
+            "   or s.ordered <> coalesce(o.ordered, 0) or s.orsv <> coalesce(o.orsv, 0) "
+            "   or iif(s.onhandvalue is null, 0, 1) <> iif(o.onhandvalue is null, 0, 1) "
+            "   or abs(s.onhandvalue - o.onhandvalue) > 1e-6 * (1 + abs(o.onhandvalue))"));
+        if (rows.rows.isEmpty())
+            return {};
+        const DataRow &row = rows.rows[0];
+        const auto figures = [&row](int from) {
+            QStringList shown;
+            for (int i = from; i < from + 4; ++i)
+                shown.append(QString::number(stock::number(row[i])));
+            shown.append(row[from + 4].isNull() ? QStringLiteral("no value") : QString::number(row[from + 4].toDouble()));
+            return shown.join(u' ');
+        };
+        return QStringLiteral("warehouse %1, goods %2: kept %3, its open batches %4")
+            .arg(row[0].toInt())
+            .arg(row[1].toInt())
+            .arg(row[2].isNull() ? QStringLiteral("nothing") : figures(2), figures(7));
     }
 
     // Runs `work` in a transaction of its own and commits it; answers the

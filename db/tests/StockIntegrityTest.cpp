@@ -1,8 +1,9 @@
 // What the database refuses whatever a client sends, and the figures it keeps
 // right: positions cause only the turns their documents allow, batches never
 // give more than they hold on any date, returns stay within what was sold,
-// documents keep their own identity and sums, and the running figures of every
-// batch agree with its turns.
+// documents keep their own identity and sums, the running figures of every
+// batch agree with its turns, and the stock kept per goods item and warehouse
+// with its open batches.
 
 #include "StockFixture.h"
 
@@ -10,8 +11,12 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -700,10 +705,311 @@ TEST_P(BatchSaleAndMove, TheSecondToCommitIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Table, BatchSaleAndMove, ::testing::ValuesIn(sideBySide));
 
+// The stock kept at one place as a plain select reads it; no value where
+// nothing on hand has one.
+struct PlaceStock
+{
+    int wid;
+    int matid;
+    double remain;
+    double rsv;
+    double ordered;
+    double orsv;
+    std::optional<double> onhandvalue;
+
+    bool operator==(const PlaceStock &) const = default;
+};
+
+void PrintTo(const PlaceStock &p, std::ostream *os)
+{
+    *os << "warehouse " << p.wid << ", goods " << p.matid << ": remain " << p.remain << ", rsv " << p.rsv
+        << ", ordered " << p.ordered << ", orsv " << p.orsv << ", value ";
+    if (p.onhandvalue)
+        *os << *p.onhandvalue;
+    else
+        *os << "none";
+}
+
+std::vector<PlaceStock> keptStock(StockModel &m)
+{
+    std::vector<PlaceStock> places;
+    const DataPacket rows = m.run(
+        QStringLiteral("select wid, matid, remain, rsv, ordered, orsv, onhandvalue from wmatstock order by wid, matid"));
+    for (const DataRow &row : rows.rows) {
+        places.push_back({row[0].toInt(), row[1].toInt(), number(row[2]), number(row[3]), number(row[4]),
+                          number(row[5]),
+                          row[6].isNull() ? std::nullopt : std::optional<double>(row[6].toDouble())});
+    }
+    return places;
+}
+
+enum class Ending { Commits, RollsBack, IsRefused };
+
+// A change and the stock each place keeps after it: `setup` is committed
+// first, then `step` runs in a transaction of its own that ends as `ending`
+// says (a refused one with the stock's own refusal).
+struct KeptStockCase
+{
+    const char *what;
+    void (*setup)(StockModel &);
+    void (*step)(StockModel &, fb::Transaction &);
+    Ending ending;
+    std::vector<PlaceStock> kept;
+};
+
+void PrintTo(const KeptStockCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+// Ten at the store, worth 25: what receiveTen leaves.
+const PlaceStock TenAtStore{Store, Goods, 10, 0, 0, 0, 25};
+
+const KeptStockCase keptStockCases[] = {
+    {"a receipt", nothing,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 1, 1, Day1, Supplier, 1, 25);
+         m.position(t, 11, 1, 10);
+         m.call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
+     },
+     Ending::Commits, {TenAtStore}},
+    {"a sale", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 4);
+         m.turn(t, 11, 21, -1, 4);
+     },
+     Ending::Commits, {{Store, Goods, 6, 0, 0, 0, 15}}},
+    {"a sale of the whole stock leaves zeros", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 10);
+         m.turn(t, 11, 21, -1, 10);
+     },
+     Ending::Commits, {{Store, Goods, 0, 0, 0, 0, std::nullopt}}},
+    {"a reservation from arrived goods and one from an order", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 6, 16, OrderDay, Supplier);
+         m.position(t, 61, 6, 5);
+         m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 3}});
+         m.document(t, 2, -1, Day2, Customer);
+         m.position(t, 21, 2, 3);
+         m.turn(t, 11, 21, 2, 3);
+         m.position(t, 22, 2, 2);
+         m.turn(t, 61, 22, 2, 2);
+     },
+     Ending::Commits, {{Store, Goods, 10, 3, 5, 2, 25}}},
+    {"an order alone is valued at nothing", nothing,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 6, 16, OrderDay, Supplier);
+         m.position(t, 61, 6, 5, Shop, OtherGoods);
+         m.call(t, QStringLiteral("sp_wmat_order_arrivals"), {{"wbillid", 6}, {"turntype", 3}});
+     },
+     Ending::Commits, {{Shop, OtherGoods, 0, 0, 5, 0, 0}}},
+    {"a receipt moved to another warehouse", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { reshapeReceipt(m, t, "wid = 12"); }, Ending::Commits,
+     {{Store, Goods, 0, 0, 0, 0, std::nullopt}, {Shop, Goods, 10, 0, 0, 0, 25}}},
+    {"a receipt's purchase price changed", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { m.run(t, QStringLiteral("update waybilldet set price = 4 where posid = 11")); },
+     Ending::Commits, {{Store, Goods, 10, 0, 0, 0, 40}}},
+    {"a receipt's rate changed", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("update waybilldet set onvalue = 2 where posid = 11"));
+     },
+     Ending::Commits, {{Store, Goods, 10, 0, 0, 0, 50}}},
+    {"a sale unposted holds what it took", receiveTenAndSellFive,
+     [](StockModel &m, fb::Transaction &t) { m.postOutgoing(t, 2, false); }, Ending::Commits,
+     {{Store, Goods, 10, 5, 0, 0, 25}}},
+    {"a receipt unposted leaves zeros", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.setPosted(t, 1, false);
+         m.call(t, QStringLiteral("sp_wmat_del_arrivals"), {{"wbillid", 1}});
+     },
+     Ending::Commits, {{Store, Goods, 0, 0, 0, 0, std::nullopt}}},
+    {"a sale rolled back", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.document(t, 2, -1, Day2, Customer, 1);
+         m.position(t, 21, 2, 4);
+         m.turn(t, 11, 21, -1, 4);
+     },
+     Ending::RollsBack, {TenAtStore}},
+    {"kept stock written from outside", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { m.run(t, QStringLiteral("update wmatstock set remain = 100")); },
+     Ending::IsRefused, {TenAtStore}},
+    {"kept stock made from outside", receiveTen,
+     [](StockModel &m, fb::Transaction &t) {
+         m.run(t, QStringLiteral("insert into wmatstock (wid, matid, remain, rsv, ordered, orsv) "
+                                 "values (12, 1, 5, 0, 0, 0)"));
+     },
+     Ending::IsRefused, {TenAtStore}},
+    {"kept stock removed from outside", receiveTen,
+     [](StockModel &m, fb::Transaction &t) { m.run(t, QStringLiteral("delete from wmatstock")); }, Ending::IsRefused,
+     {TenAtStore}},
+};
+
+class KeptStockCases : public StockModel, public ::testing::WithParamInterface<KeptStockCase>
+{};
+
+TEST_P(KeptStockCases, HoldWhatTheOpenBatchesOfEachPlaceSumTo)
+{
+    const KeptStockCase &c = GetParam();
+    c.setup(*this);
+    if (c.ending == Ending::RollsBack) {
+        fb::Transaction t(m_db);
+        c.step(*this, t);
+        t.rollback();
+    } else {
+        const QString refusal = refusalOf([&](fb::Transaction &t) { c.step(*this, t); });
+        if (c.ending == Ending::IsRefused)
+            EXPECT_TRUE(refusal.contains(QStringLiteral("Only the stock commit writes"))) << "answered: "
+                                                                                         << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
+    EXPECT_EQ(keptStock(*this), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptStockCases, ::testing::ValuesIn(keptStockCases));
+
+// Commits `t` in a thread of its own, so that the test looks on while it waits.
+class BackgroundCommit
+{
+public:
+    explicit BackgroundCommit(fb::Transaction &t)
+        : m_thread([this, &t] {
+              try {
+                  t.commit();
+              } catch (const fb::Error &e) {
+                  m_refusal = e.message();
+                  t.rollback();
+              }
+              m_done = true;
+          })
+    {}
+    ~BackgroundCommit() { finish(); }
+
+    bool isDone() const { return m_done; }
+
+    // Waits for the commit; the database's refusal, empty when it went through.
+    QString refusal()
+    {
+        finish();
+        return m_refusal;
+    }
+
+private:
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<bool> m_done{false};
+    QString m_refusal;
+    std::thread m_thread;
+};
+
+// A posted receipt at the shop of goods `matid`: position (and batch) `posid`.
+// Without a partner, whose balance two sessions would wait for.
+void receiveAtShop(StockModel &m, fb::Transaction &t, int wbillid, int posid, double amount, int matid = Goods)
+{
+    m.document(t, wbillid, 1, Day1, {}, 1);
+    m.position(t, posid, wbillid, amount, Shop, matid);
+    m.call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", wbillid}});
+}
+
+// A posted sale to `kaid` at the shop: position `posid` of sale `wbillid`
+// takes `amount` from batch `batch`.
+void sellAtShop(StockModel &m, fb::Transaction &t, int kaid, int wbillid, int posid, int batch, double amount)
+{
+    m.document(t, wbillid, -1, Day2, kaid, 1);
+    m.position(t, posid, wbillid, amount, Shop);
+    m.turn(t, batch, posid, -1, amount, Shop);
+}
+
+// Two sessions whose commits meet at the shop's goods, the first also
+// changing the shop's other goods; `setup` is committed before them.
+struct OnePlaceCase
+{
+    const char *what;
+    void (*setup)(StockModel &, fb::Transaction &);
+    void (*first)(StockModel &, fb::Transaction &);
+    void (*second)(StockModel &, fb::Transaction &);
+    std::vector<PlaceStock> kept;
+};
+
+void PrintTo(const OnePlaceCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const OnePlaceCase onePlaceCases[] = {
+    {"sales from two batches",
+     [](StockModel &m, fb::Transaction &t) {
+         receiveAtShop(m, t, 1, 11, 10);
+         receiveAtShop(m, t, 2, 12, 6);
+         receiveAtShop(m, t, 3, 13, 5, OtherGoods);
+     },
+     [](StockModel &m, fb::Transaction &t) {
+         sellAtShop(m, t, Customer, 4, 41, 11, 3);
+         m.position(t, 42, 4, 1, Shop, OtherGoods);
+         m.turn(t, 13, 42, -1, 1, Shop, Day2, OtherGoods);
+     },
+     [](StockModel &m, fb::Transaction &t) { sellAtShop(m, t, OtherCustomer, 5, 51, 12, 2); },
+     {{Shop, Goods, 11, 0, 0, 0, 27.5}, {Shop, OtherGoods, 4, 0, 0, 0, 10}}},
+    {"the first batches of the goods there, making its row twice",
+     [](StockModel &m, fb::Transaction &t) { receiveAtShop(m, t, 3, 13, 5, OtherGoods); },
+     [](StockModel &m, fb::Transaction &t) {
+         receiveAtShop(m, t, 4, 41, 4);
+         m.position(t, 42, 4, 1, Shop, OtherGoods);
+         m.call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 4}});
+     },
+     [](StockModel &m, fb::Transaction &t) { receiveAtShop(m, t, 5, 51, 6); },
+     {{Shop, Goods, 10, 0, 0, 0, 25}, {Shop, OtherGoods, 6, 0, 0, 0, 15}}},
+};
+
+class TwoCommitsAtOnePlace : public StockModel, public ::testing::WithParamInterface<OnePlaceCase>
+{};
+
+// A third session holds the shop's other goods, which the first commit comes
+// to after the shared place: the first stops there holding that place, the
+// second waits for it at the shared place, and both go through once the third
+// lets go. Lock waits are bounded, so that a fault fails instead of hanging.
+TEST_P(TwoCommitsAtOnePlace, BothGoThroughAndThePlaceKeepsBoth)
+{
+    const OnePlaceCase &c = GetParam();
+    committed([&](fb::Transaction &t) { c.setup(*this, t); });
+    constexpr int LockWaitSeconds = 20;
+    fb::Attachment holderDb = attach();
+    fb::Attachment firstDb = attach();
+    fb::Attachment secondDb = attach();
+    fb::Transaction holder(holderDb, fb::Isolation::ReadCommitted, LockWaitSeconds);
+    run(holder, QStringLiteral("select wid from wmatstock where wid = %1 and matid = %2 with lock").arg(Shop).arg(OtherGoods));
+    fb::Transaction first(firstDb, fb::Isolation::ReadCommitted, LockWaitSeconds);
+    c.first(*this, first);
+    fb::Transaction second(secondDb, fb::Isolation::ReadCommitted, LockWaitSeconds);
+    c.second(*this, second);
+
+    BackgroundCommit firstCommit(first);
+    QThread::msleep(500);
+    EXPECT_FALSE(firstCommit.isDone()) << "the first commit waits for the held place";
+    BackgroundCommit secondCommit(second);
+    QThread::msleep(500);
+    EXPECT_FALSE(secondCommit.isDone()) << "the second commit waits for the first at their place";
+    holder.rollback();
+
+    EXPECT_TRUE(firstCommit.refusal().isEmpty()) << firstCommit.refusal().toStdString();
+    EXPECT_TRUE(secondCommit.refusal().isEmpty()) << secondCommit.refusal().toStdString();
+    EXPECT_EQ(keptStock(*this), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoCommitsAtOnePlace, ::testing::ValuesIn(onePlaceCases));
+
 // Thousands of documents received, sold, moved, returned, posted, unposted,
 // re-dated and deleted in random order, the database refusing what would break
 // the stock: afterwards every batch's kept figures are the sums of its turns,
-// and no batch is short on any date.
+// and no batch is short on any date; after every round each place's kept
+// stock is the sums of its open batches.
 class RandomDocuments : public StockModel
 {
 public:
@@ -917,6 +1223,7 @@ TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
     fb::Attachment second = attach();
     int done = 0;
     int refused = 0;
+    std::set<std::pair<int, int>> placesOpened;
     for (int i = 0; i < Rounds; ++i) {
         fb::Transaction one(m_db, fb::Isolation::ReadCommitted, 0);
         fb::Transaction other(second, fb::Isolation::ReadCommitted, 0);
@@ -930,6 +1237,12 @@ TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
         const auto tally = [&](bool went) { ++(went ? done : refused); };
         tally(firstWritten && committed(first));
         tally(lastWritten && committed(last));
+        const QString wrong = placeKeptWrong();
+        ASSERT_TRUE(wrong.isEmpty()) << "after round " << i << ", " << wrong.toStdString();
+        const DataPacket open =
+            run(QStringLiteral("select distinct openwid, matid from wmatbatch where openwid is not null"));
+        for (const DataRow &place : open.rows)
+            placesOpened.emplace(place[0].toInt(), place[1].toInt());
     }
     EXPECT_GT(done, Rounds * 2 / 3) << "the operations mostly went through";
     EXPECT_GT(refused, 0) << "some broke the stock and were refused";
@@ -939,6 +1252,10 @@ TEST_F(RandomDocuments, KeptFiguresAreTheSumsOfTheTurnsAndNoBatchIsEverShort)
     const QVariant misplaced = batchMisplaced();
     EXPECT_FALSE(misplaced.isValid()) << "the turns of batch " << misplaced.toInt() << " are not where it is";
     EXPECT_GT(count(QStringLiteral("select count(*) from wmatbatch where openmatid is not null")), 0);
+    for (const auto &[wid, matid] : placesOpened)
+        EXPECT_EQ(count(QStringLiteral("select count(*) from wmatstock where wid = %1 and matid = %2").arg(wid).arg(matid)),
+                  1)
+            << "warehouse " << wid << ", goods " << matid << " held stock once and keeps its row";
 
     const DataPacket shortOnADay = run(QStringLiteral(
         "select first 1 a.posid, a.ondate from wmatturn a where a.turntype in (1, -1) and "

@@ -1,4 +1,5 @@
-// The stock view's list (sp_wmat_view) on a small stock of every kind: every
+// The stock view's list (sp_wmat_view, and its provider's statement, which
+// reads the kept stock where that answers) on a small stock of every kind: every
 // figure of every row compared with the stock worked out here from the turns
 // themselves, for all goods and for groups, one warehouse and all, today and
 // a past date, with and without used-up batches, every item, a supplier, and
@@ -7,6 +8,8 @@
 
 #include "StockFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -323,8 +326,16 @@ protected:
     }
 
     // How a list is read: whole, in ranges of goods ids as a long list is,
-    // or item by item in name order as its first rows are.
-    enum class Reading { Whole, InParts, ByName };
+    // item by item in name order as its first rows are, or by the provider's
+    // statement, which reads the kept stock where that answers.
+    enum class Reading { Whole, InParts, ByName, Provider };
+
+    static QString providerStatement()
+    {
+        QFile file(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("db/providers/stock/pWMat_ListNew.sql")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "VT_SOURCE_DIR is not set: run the tests through ctest";
+        return QString::fromUtf8(file.readAll());
+    }
 
     QList<DataRow> readRows(const ViewCase &c, Reading reading)
     {
@@ -355,8 +366,26 @@ protected:
         case Reading::ByName:
             params.createParam(TFieldType::Integer, QStringLiteral("look")).setValue(100);
             return query(columns + QStringLiteral("from sp_wmat_view_first(%1, :look)").arg(arguments), params).rows;
+        case Reading::Provider:
+            return query(columns + QStringLiteral("from (%1)").arg(providerStatement()),
+                         values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
+                                 {"getempty", c.getempty}, {"showallmats", c.showall}, {"grp", c.grp},
+                                 {"session_userid", c.userid}, {"frommatid", QVariant()}, {"tomatid", QVariant()}}))
+                .rows;
         }
         return {};
+    }
+
+    // 1 when the kept stock is the list's answer, 0 when the procedure works
+    // it out, null when the user may not see the warehouse.
+    QVariant keptAnswers(const ViewCase &c)
+    {
+        const DataPacket rows = query(
+            QStringLiteral("select kept from sp_wmat_view_kept(:ondate, :grpid, :wid, :kaid, :getempty, :showall, "
+                           ":grp, :userid)"),
+            values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
+                    {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp}, {"userid", c.userid}}));
+        return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
     }
 
     QMap<int, ViewRow> listedRows(const ViewCase &c, Reading reading = Reading::Whole)
@@ -385,7 +414,7 @@ protected:
 
     void expectSameRows(const ViewCase &c)
     {
-        for (const Reading reading : {Reading::Whole, Reading::InParts, Reading::ByName}) {
+        for (const Reading reading : {Reading::Whole, Reading::InParts, Reading::ByName, Reading::Provider}) {
             SCOPED_TRACE(testing::Message() << "reading " << int(reading));
             expectSameRows(c, reading);
         }
@@ -496,6 +525,38 @@ TEST_F(StockView, TheSeedHasEveryKindOfRow)
     EXPECT_NE(past[Pliers].remain, all[Pliers].remain);
     EXPECT_TRUE(past.contains(Tape) && !listedRows({.name = "store", .wid = Store}).contains(Tape))
         << "a batch used up after the past day";
+}
+
+// The kept stock answers a list of one warehouse as it stands, and only that;
+// the cases above compare both ways of reading with the turns.
+TEST_F(StockView, TheKeptStockAnswersOnlyTheStockAsItStands)
+{
+    const struct
+    {
+        ViewCase list;
+        QVariant kept;
+    } cases[] = {
+        {{.name = "all goods at the store", .wid = Store}, 1},
+        {{.name = "all goods at the store now", .wid = Store, .ondate = QDateTime::currentDateTime()}, 1},
+        {{.name = "a clerk at the store", .wid = Store, .userid = Clerk}, 1},
+        {{.name = "a clerk at a warehouse not theirs", .wid = Shop, .userid = Clerk}, QVariant()},
+        {{.name = "on a day with turns after it", .wid = Store, .ondate = PastDay}, 0},
+        {{.name = "at every warehouse"}, 0},
+        {{.name = "a group", .grpid = HandTools, .wid = Store}, 0},
+        {{.name = "listed groups", .wid = Store, .grp = QStringLiteral("100,101")}, 0},
+        {{.name = "from one supplier", .wid = Store, .kaid = Supplier}, 0},
+        {{.name = "with used-up batches", .wid = Store, .getempty = 1}, 0},
+        {{.name = "every item", .wid = Store, .showall = 1}, 0},
+    };
+    for (const auto &[list, kept] : cases) {
+        SCOPED_TRACE(list.name);
+        EXPECT_EQ(keptAnswers(list), kept);
+    }
+    fb::Transaction changing(m_db);
+    run(changing, QStringLiteral("update waybilldet set price = 4 where posid = 21"));
+    m_within = &changing;
+    EXPECT_EQ(keptAnswers({.name = "a transaction that changed a price", .wid = Store}), 0);
+    m_within = nullptr;
 }
 
 // The average purchase price follows a posted position's price and rate.

@@ -334,6 +334,24 @@ protected:
                    "   or b.price is distinct from d.price or b.onvalue is distinct from d.onvalue"));
         EXPECT_TRUE(wrong.rows.isEmpty()) << "batch " << textOf(wrong.rows.value(0).value(0)).toStdString()
                                           << " does not keep what its turns and position say";
+        const DataPacket unkept = select(
+            c, QStringLiteral(
+                   "select coalesce(s.wid, b.openwid), coalesce(s.matid, b.matid) from wmatstock s "
+                   "full join (select openwid, matid, sum(iif(expected > 0, 0, arrived - issued)) remain, "
+                   "   sum(iif(expected > 0, 0, reserved)) rsv, sum(iif(expected > 0, arrived + expected - issued, 0)) "
+                   "   ordered, sum(iif(expected > 0, reserved, 0)) orsv "
+                   "   from wmatbatch where openwid is not null group by openwid, matid) b "
+                   "on b.openwid = s.wid and b.matid = s.matid "
+                   "where s.remain is distinct from b.remain or s.rsv is distinct from b.rsv "
+                   "   or s.ordered is distinct from b.ordered or s.orsv is distinct from b.orsv"));
+        EXPECT_TRUE(unkept.rows.isEmpty()) << "the stock of goods " << textOf(unkept.rows.value(0).value(1)).toStdString()
+                                           << " at warehouse " << textOf(unkept.rows.value(0).value(0)).toStdString()
+                                           << " is not kept as its open batches hold it";
+        EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from wmat_grprules "
+                                           "where grpid = 0 and prices is not distinct from fn_mat_price_rules(0, 0)"))
+                      .toInt(),
+                  1)
+            << "the price types' rules are kept";
 
         for (const RestCase &rest : Rests) {
             const DataPacket rows =
