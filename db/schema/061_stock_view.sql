@@ -461,6 +461,9 @@ begin
   groups = iif(coalesce(agrp, '') = '', null, ',' || replace(agrp, ' ', '') || ',');
   frommatid = coalesce(afrommatid, -2147483648);
   tomatid = coalesce(atomatid, 2147483647);
+  -- the parts of a list that the kept stock answers are given none
+  if (frommatid > tomatid) then
+    exit;
   single = coalesce(afrommatid = atomatid, false);
   bygroup = single or groups is not null or coalesce(agrpid, 0) > 0;
   onewh = coalesce(awid, 0) > 0;
@@ -794,31 +797,6 @@ begin
     done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
     exception;
   end
-end^
-
-/* Whether the stock view's list of these arguments (see sp_wmat_view) is the
-   kept stock of its goods as it stands (wmatstock), which a plain select reads
-   many times faster than the procedure works it out: at one warehouse, of
-   every group, from any partner, without used-up batches or goods with
-   nothing, with nothing of this transaction's own not yet settled and no turn
-   after aondate to take back. One row: kept 1 or 0, the warehouse, and
-   whether auserid sees prices; no row when the kept stock is the answer but
-   auserid may not work at that warehouse. */
-create procedure sp_wmat_view_kept (aondate timestamp, agrpid integer, awid integer, akaid integer,
-                                    agetempty smallint, ashowall smallint, agrp varchar(8000), auserid integer)
-returns (kept smallint, wid integer, seesprices smallint) as
-begin
-  kept = iif(coalesce(awid, 0) > 0 and coalesce(agrpid, 0) <= 0 and coalesce(agrp, '') = ''
-             and coalesce(akaid, 0) <= 0 and coalesce(agetempty, 0) = 0 and coalesce(ashowall, 0) = 0
-             and not exists (select 1 from wmat_touched)
-             and not exists (select 1 from wmatturn t where t.ondate > :aondate and t.turntype in (1, 3, -1)),
-             1, 0);
-  if (kept = 1 and auserid <> 0
-      and not exists (select 1 from useraccesswh p where p.userid = :auserid and p.wid = :awid)) then
-    exit;
-  wid = awid;
-  seesprices = fn_user_sees_prices(auserid);
-  suspend;
 end^
 
 set term ; ^

@@ -11,27 +11,25 @@
 -- users without the right to see them. :frommatid and :tomatid, when given,
 -- bound the goods ids, so that a long list comes in parts.
 -- Where the kept stock answers (sp_wmat_view_kept) it is read with its goods
--- and their kept price rules by the first select; the procedure works out the
--- rest. Each is joined on the left of the answer's one row, which keeps the
--- engine from even starting the select that does not answer.
+-- and their kept price rules by the first select, and the procedure is given
+-- no goods to work out; otherwise the first select reads nothing.
 select s.matid, g.wid, s.remain, s.rsv, cast(0 as numeric(18,4)) as tmprsv, m.name as matname,
        ms.shortname as msrname, m.artikul, iif(g.seesprices = 1 and s.remain > 0, s.onhandvalue / s.remain, null)
        as avgprice, m.num, m.barcode, c.name as country, m.producer, m.minreserv, nullif(s.ordered, 0) as ordered,
        s.orsv, coalesce(m.serials, 0) as isserial,
-       iif(g.seesprices = 1, iif(mr.matid is not null, mr.prices, iif(gr.grpid is not null, gr.prices, tr.prices)),
+       iif(g.seesprices = 1, iif(mr.matid is not null, mr.prices, iif(gr.grpid is not null, gr.prices, g.typeprices)),
            null) as prices
 from sp_wmat_view_kept(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
                        cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
                        cast(:session_userid as integer)) g
-left join wmatstock s on g.kept = 1 and s.wid = g.wid
-                     and s.matid between coalesce(cast(:frommatid as integer), -2147483648)
-                                     and coalesce(cast(:tomatid as integer), 2147483647)
+join wmatstock s on s.wid = g.wid
+                and s.matid between coalesce(cast(:frommatid as integer), -2147483648)
+                                and coalesce(cast(:tomatid as integer), 2147483647)
 join materials m on m.matid = s.matid
 left join measures ms on ms.mid = m.mid
 left join countries c on c.cid = m.cid
 left join wmat_matrules mr on mr.matid = m.matid
 left join wmat_grprules gr on gr.grpid = m.grpid
-left join wmat_grprules tr on tr.grpid = 0
 where s.remain <> 0 or s.rsv <> 0 or s.ordered <> 0
 union all
 select v.matid, iif(cast(:wid as integer) > 0, cast(:wid as integer), null) as wid, v.remain, v.rsv,
@@ -40,8 +38,7 @@ select v.matid, iif(cast(:wid as integer) > 0, cast(:wid as integer), null) as w
 from sp_wmat_view_kept(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
                        cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
                        cast(:session_userid as integer)) g
-left join sp_wmat_view(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
-                       cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
-                       cast(:session_userid as integer), cast(:frommatid as integer), cast(:tomatid as integer)) v
-  on g.kept = 0
-where v.matid is not null
+join sp_wmat_view(:ondate, cast(:grpid as integer), cast(:wid as integer), cast(:kaid as integer),
+                  cast(:getempty as smallint), cast(:showallmats as smallint), cast(:grp as varchar(8000)),
+                  cast(:session_userid as integer), iif(g.kept = 1, 1, cast(:frommatid as integer)),
+                  iif(g.kept = 1, 0, cast(:tomatid as integer))) v on 1 = 1
