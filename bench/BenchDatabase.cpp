@@ -17,7 +17,6 @@ namespace {
 
 const QStringList bookingTriggers = {QStringLiteral("trg_wmatturn_derive"), QStringLiteral("trg_wmatturn_note"),
                                      QStringLiteral("trg_wmatbatch_writer"), QStringLiteral("trg_wmatbatch_place"),
-                                     QStringLiteral("trg_wmatstock_writer"),
                                      QStringLiteral("trg_waybilllist_stock"), QStringLiteral("trg_waybilllist_ka_saldo"),
                                      QStringLiteral("trg_waybilllist_operlog")};
 
@@ -71,14 +70,7 @@ void bookBatchesFromTurns(fb::Attachment &db)
                                "select posid, max(matid), max(wid), sum(iif(turntype = 1, amount, 0)), "
                                "sum(iif(turntype = 3, amount, 0)), sum(iif(turntype = -1, amount, 0)), "
                                "sum(iif(turntype in (2, -16), amount, 0)) from wmatturn group by posid"));
-    execute(db, QStringLiteral("insert into wmatstock (wid, matid, remain, rsv, ordered, orsv, onhandvalue) "
-                               "select b.openwid, b.matid, sum(iif(b.expected > 0, 0, b.arrived - b.issued)), "
-                               "sum(iif(b.expected > 0, 0, b.reserved)), "
-                               "sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)), "
-                               "sum(iif(b.expected > 0, b.reserved, 0)), "
-                               "sum(iif(b.expected > 0, 0e0, cast(b.arrived - b.issued as double precision) "
-                               "* b.price * coalesce(b.onvalue, 1))) "
-                               "from wmatbatch b where b.openwid is not null group by b.openwid, b.matid"));
+    execute(db, QStringLiteral("execute procedure sp_wmat_stock_fill"));
     switchStockBooking(db, true);
     execute(db, QStringLiteral("execute procedure sp_update_stat"));
 }

@@ -154,16 +154,8 @@ QString waybillOfAllGoods(int wbillid, int turntype, int posted)
 
 void fillWarehouse(fb::Attachment &db, int wid, int batches, const QDateTime &firstDay, int minutes)
 {
-    fb::Transaction transaction(db);
-    fb::Statement fill(transaction, QString::fromLatin1(fillWarehouseBlock));
-    TParams values = fill.params();
-    values.paramByName(u"w").setValue(wid);
-    values.paramByName(u"batches").setValue(batches);
-    values.paramByName(u"firstday").setValue(firstDay);
-    values.paramByName(u"minutes").setValue(minutes);
-    values.paramByName(u"goods").setValue(GoodsCount);
-    fill.execute(values);
-    transaction.commit();
+    runBlock(db, fillWarehouseBlock,
+             {{u"w", wid}, {u"batches", batches}, {u"firstday", firstDay}, {u"minutes", minutes}, {u"goods", GoodsCount}});
 }
 
 // The warehouses' documents, positions and turns are apart (their ids too), so

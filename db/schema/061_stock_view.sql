@@ -745,6 +745,35 @@ begin
     update or insert into wmat_stockplaces (wid, matid) values (new.openwid, new.matid) matching (wid, matid);
 end^
 
+/* The kept stock of every place with open batches that has none yet, for a
+   database whose batches were written without it: by an upgrade, or a bulk
+   load with the booking triggers off. */
+create procedure sp_wmat_stock_fill as
+declare writer varchar(255);
+declare done integer;
+begin
+  writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
+  insert into wmatstock (wid, matid, remain, rsv, ordered, orsv, onhandvalue)
+  select b.openwid, b.matid,
+         sum(iif(b.expected > 0, 0, b.arrived - b.issued)),
+         sum(iif(b.expected > 0, 0, b.reserved)),
+         sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)),
+         sum(iif(b.expected > 0, b.reserved, 0)),
+         sum(iif(b.expected > 0, 0e0,
+                 cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)))
+  from wmatbatch b
+  where b.openwid is not null
+    and not exists (select 1 from wmatstock s where s.wid = b.openwid and s.matid = b.matid)
+  group by b.openwid, b.matid;
+  done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+  when any do
+  begin
+    done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
+    exception;
+  end
+end^
+
 /* The kept stock of goods amatid at warehouse awid summed again from its open
    batches. Its row is locked before the sums are read, so that they take in
    every commit of the place before this one. A row that two commits make at

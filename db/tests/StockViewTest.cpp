@@ -337,18 +337,24 @@ protected:
         return QString::fromUtf8(file.readAll());
     }
 
+    // The arguments of a list's procedures, and their values for a case.
+    static constexpr QLatin1StringView ListArguments{":ondate, :grpid, :wid, :kaid, :getempty, :showall, :grp, :userid"};
+
+    static TParams listArguments(const ViewCase &c)
+    {
+        return values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
+                       {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp}, {"userid", c.userid}});
+    }
+
     QList<DataRow> readRows(const ViewCase &c, Reading reading)
     {
         const QString columns = QStringLiteral(
             "select matid, remain, rsv, ordered, orsv, avgprice, prices, matname, msrname, artikul, num, "
             "       barcode, country, producer, minreserv, isserial ");
-        TParams params = values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
-                                 {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp},
-                                 {"userid", c.userid}});
-        const QString arguments = QStringLiteral(":ondate, :grpid, :wid, :kaid, :getempty, :showall, :grp, :userid");
+        TParams params = listArguments(c);
         switch (reading) {
         case Reading::Whole:
-            return query(columns + QStringLiteral("from sp_wmat_view(%1)").arg(arguments), params).rows;
+            return query(columns + QStringLiteral("from sp_wmat_view(%1)").arg(ListArguments), params).rows;
         case Reading::InParts: {
             QList<DataRow> rows;
             const std::pair<QVariant, QVariant> parts[] = {
@@ -357,7 +363,7 @@ protected:
                 TParams range = params;
                 range.createParam(TFieldType::Integer, QStringLiteral("frommatid")).setValue(from);
                 range.createParam(TFieldType::Integer, QStringLiteral("tomatid")).setValue(to);
-                rows << query(columns + QStringLiteral("from sp_wmat_view(%1, :frommatid, :tomatid)").arg(arguments),
+                rows << query(columns + QStringLiteral("from sp_wmat_view(%1, :frommatid, :tomatid)").arg(ListArguments),
                               range)
                             .rows;
             }
@@ -365,7 +371,7 @@ protected:
         }
         case Reading::ByName:
             params.createParam(TFieldType::Integer, QStringLiteral("look")).setValue(100);
-            return query(columns + QStringLiteral("from sp_wmat_view_first(%1, :look)").arg(arguments), params).rows;
+            return query(columns + QStringLiteral("from sp_wmat_view_first(%1, :look)").arg(ListArguments), params).rows;
         case Reading::Provider:
             return query(columns + QStringLiteral("from (%1)").arg(providerStatement()),
                          values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
@@ -380,11 +386,8 @@ protected:
     // it out, null when the user may not see the warehouse.
     QVariant keptAnswers(const ViewCase &c)
     {
-        const DataPacket rows = query(
-            QStringLiteral("select kept from sp_wmat_view_kept(:ondate, :grpid, :wid, :kaid, :getempty, :showall, "
-                           ":grp, :userid)"),
-            values({{"ondate", c.ondate}, {"grpid", c.grpid}, {"wid", c.wid}, {"kaid", c.kaid},
-                    {"getempty", c.getempty}, {"showall", c.showall}, {"grp", c.grp}, {"userid", c.userid}}));
+        const DataPacket rows =
+            query(QStringLiteral("select kept from sp_wmat_view_kept(%1)").arg(ListArguments), listArguments(c));
         return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
     }
 
