@@ -86,13 +86,18 @@ begin
   insert into docsrel (docid, rdocid) values (:docid, :invdocid);
 end^
 
-/* Whether a write-off or opening balance was made from inventory awbillid. */
+/* Whether a write-off or opening balance was made from inventory awbillid.
+   Every position written asks: each table is read by its key, so that no plan
+   made while the tables were small walks them once they are large. */
 create function fn_inv_docs_made (awbillid integer) returns boolean as
+declare invdocid integer;
 begin
-  return exists (select 1 from waybilllist w
-                 join docsrel r on r.rdocid = w.docid
-                 join docs d on d.docid = r.docid
-                 where w.wbillid = :awbillid and w.wtype = 7 and d.doctype in (5, -5));
+  select w.docid from waybilllist w where w.wbillid = :awbillid and w.wtype = 7 into :invdocid;
+  if (invdocid is null) then
+    return false;
+  return exists (select 1 from docsrel r
+                 where r.rdocid = :invdocid
+                   and exists (select 1 from docs d where d.docid = r.docid and d.doctype in (5, -5)));
 end^
 
 /* An inventory that documents were made from is neither posted nor unposted,
