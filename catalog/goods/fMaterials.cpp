@@ -430,7 +430,7 @@ void TfmMaterials::openInParts(int stayOn)
     const BusyCursor busy(true);
     try {
         m_listParts->open(QStringLiteral("pMaterials_ListFirst"), {},
-                          {ListProvider, QStringLiteral("pMaterials_IdRange")},
+                          {QStringLiteral("pMaterials_ListAll"), QStringLiteral("pMaterials_IdRange")},
                           stayOn == 0 ? QVariant() : QVariant(stayOn));
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("TfmMaterials.openInParts: %1").arg(QString::fromUtf8(e.what())));

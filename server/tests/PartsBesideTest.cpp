@@ -55,6 +55,10 @@ struct ListCall
 
 const ListCall goodsList{"pMaterials_ListEx",
                          {{"grpid", 0}, {"drilldown", 0}, {"getprices", 1}, {"getarchived", 0}}};
+// What the goods list reads after its first rows, when it shows no prices.
+const ListCall goodsListRest{"pMaterials_ListAll", {{"getarchived", 0}}};
+const ListCall goodsListWithoutPrices{"pMaterials_ListEx",
+                                      {{"grpid", 0}, {"drilldown", 0}, {"getprices", 0}, {"getarchived", 0}}};
 const ListCall stockView{"pWMat_ListNew",
                          {{"grpid", 0},
                           {"wid", 1},
@@ -129,7 +133,7 @@ TEST_P(PartsBesideRanges, GiveEveryRowOfTheRangeOnceWithTheFiguresOfOneRead)
         if ((range.from.isNull() || matid >= range.from.toInt()) && (range.to.isNull() || matid <= range.to.toInt()))
             expected.append(matid);
     }
-    for (const ListCall &call : {goodsList, stockView}) {
+    for (const ListCall &call : {goodsList, goodsListRest, stockView}) {
         SCOPED_TRACE(call.provider);
         const DataPacket read = records(call, range.from, range.to);
         QList<int> found = ids(read);
@@ -140,6 +144,21 @@ TEST_P(PartsBesideRanges, GiveEveryRowOfTheRangeOnceWithTheFiguresOfOneRead)
         EXPECT_EQ(found, listed);
         EXPECT_EQ(byId(read), byId(recordsInOne(call, range.from, range.to)));
     }
+}
+
+// The list's rest takes the place of its first rows: it has their columns and
+// the rows the whole list has.
+TEST_P(PartsBesideRanges, TheGoodsListsRestIsTheWholeListWithTheColumnsOfItsFirstRows)
+{
+    const Range &range = GetParam();
+    const DataPacket rest = records(goodsListRest, range.from, range.to);
+    EXPECT_EQ(byId(rest), byId(records(goodsListWithoutPrices, range.from, range.to)));
+    TParams params;
+    params.createParam(TFieldType::Integer, QStringLiteral("getarchived")).setValue(0);
+    const DataPacket first = c->call(QStringLiteral("AS_GetRecords"), {QStringLiteral("pMaterials_ListFirst"), 3, 0,
+                                                                       QString(), QVariant::fromValue(params), QVariant()})
+                                 .result.value<DataPacket>();
+    EXPECT_EQ(rest.fields, first.fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(
