@@ -41,6 +41,30 @@ create global temporary table wmat_view_typerules (
   constraint pk_wmat_view_typerules primary key (grpid, ptypeid)
 ) on commit delete rows;
 
+/* The stock of each goods item at each warehouse where it ever had a batch,
+   as the stock view sums it from the open batches: kept by every commit that
+   changed a batch there, so that a plain select reads it. A place with
+   nothing left keeps its row, with zeros: a row deleted while another commit
+   waits to write it would be made twice, and its rows name every place whose
+   turns the stock on a past date reads (sp_wmat_turns_after). */
+create table wmatstock (
+  wid d_id not null,
+  matid d_id not null,
+  remain numeric(18,4) not null,
+  rsv numeric(18,4) not null,
+  ordered numeric(18,4) not null,
+  orsv numeric(18,4) not null,
+  onhandvalue double precision,
+  constraint pk_wmatstock primary key (wid, matid)
+);
+
+-- the places whose batches the transaction changed, where they were and where they are
+create global temporary table wmat_stockplaces (
+  wid d_id not null,
+  matid d_id not null,
+  constraint pk_wmat_stockplaces primary key (wid, matid)
+) on commit delete rows;
+
 set term ^ ;
 
 -- a batch row made by a commit takes its position's price and rate as they are then
@@ -198,15 +222,40 @@ begin
   end
 end^
 
+/* What the turns after aondate at warehouse awid changed, per goods item:
+   on hand (remain) and expected (ordered). Every place of the warehouse with
+   a batch has its kept stock's row, or is one of this transaction's own
+   unsettled changes: for each, only its turns after aondate are read, so that
+   neither the turns before aondate nor a sort of the many turns of a date
+   long past cost anything. */
+create procedure sp_wmat_turns_after (awid integer, aondate timestamp)
+returns (matid integer, remain numeric(18,4), ordered numeric(18,4)) as
+begin
+  if (not exists (select 1 from wmatturn t where t.wid = :awid and t.ondate > :aondate
+                  plan (t index (ix_wmatturn_wh_date)))) then
+    exit;
+  for select s.matid from wmatstock s where s.wid = :awid
+      union all
+      select distinct w.matid from wmat_touched w
+      where w.wid = :awid and not exists (select 1 from wmatstock s where s.wid = :awid and s.matid = w.matid)
+      into :matid do
+  begin
+    select sum(decode(t.turntype, 1, -t.amount, -1, t.amount, 0)), sum(iif(t.turntype = 3, -t.amount, 0))
+    from wmatturn t
+    where t.wid = :awid and t.matid = :matid and t.ondate > :aondate and t.turntype in (1, 3, -1)
+    plan (t index (ix_wmatturn_wh_mat_date))
+    into :remain, :ordered;
+    if (remain is not null) then
+      suspend;
+  end
+end^
+
 /* Stock of every goods item at warehouse awid (null or -1: every warehouse) as
-   of aondate, as sp_wmat_rest answers it for one; goods with nothing open
+   of aondate, as sp_wmat_rest answers it for one. Goods with nothing open
    there and no turn after aondate are left out. The committed batches, with
    this transaction's own changes (sp_wmat_view_own), less the turns after
-   aondate: an expected batch's turns are expected arrivals only, so those are
-   sorted by their kind. The many turns of a date long past are summed per
-   goods item as they come in the order of the warehouse's goods index, never
-   sorted, and only those sums are sorted again with the batches; the date
-   index keeps the turns before aondate from being read. */
+   aondate (sp_wmat_turns_after): an expected batch's turns are expected
+   arrivals only, so those are sorted by their kind. */
 create procedure sp_wmat_rest_all (aondate timestamp, awid integer)
 returns (matid integer, remain numeric(18,4), rsv numeric(18,4), ordered numeric(18,4), orsv numeric(18,4)) as
 begin
@@ -232,12 +281,8 @@ begin
             select o.matid, o.remain, o.rsv, o.ordered, o.orsv
             from sp_wmat_view_own(null, :awid, :awid) o
             union all
-            select t.matid, sum(decode(t.turntype, 1, -t.amount, -1, t.amount, 0)), 0,
-                   sum(iif(t.turntype = 3, -t.amount, 0)), 0
-            from wmatturn t
-            where t.wid = :awid and t.ondate > :aondate and t.turntype in (1, 3, -1)
-            group by t.wid, t.matid
-            plan (t order ix_wmatturn_wh_mat_date index (ix_wmatturn_wh_date))) f
+            select a.matid, a.remain, 0, a.ordered, 0
+            from sp_wmat_turns_after(:awid, :aondate) a) f
       group by f.matid
       into :matid, :remain, :rsv, :ordered, :orsv do
     suspend;
@@ -698,33 +743,6 @@ begin
   end
 end^
 
-set term ; ^
-
-/* The stock of each goods item at each warehouse where it ever had an open
-   batch, as the stock view sums it from the open batches: kept by every
-   commit that changed a batch there, so that a plain select reads it. A
-   place with nothing left keeps its row, with zeros: a row deleted while
-   another commit waits to write it would be made twice. */
-create table wmatstock (
-  wid d_id not null,
-  matid d_id not null,
-  remain numeric(18,4) not null,
-  rsv numeric(18,4) not null,
-  ordered numeric(18,4) not null,
-  orsv numeric(18,4) not null,
-  onhandvalue double precision,
-  constraint pk_wmatstock primary key (wid, matid)
-);
-
--- the places whose batches the transaction changed, where they were and where they are
-create global temporary table wmat_stockplaces (
-  wid d_id not null,
-  matid d_id not null,
-  constraint pk_wmat_stockplaces primary key (wid, matid)
-) on commit delete rows;
-
-set term ^ ;
-
 create trigger trg_wmatstock_writer for wmatstock active before insert or update or delete position 0 as
 begin
   if (rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER') is distinct from 'stock') then
@@ -741,11 +759,11 @@ begin
     exit;
   if (old.openwid is not null) then
     update or insert into wmat_stockplaces (wid, matid) values (old.openwid, old.matid) matching (wid, matid);
-  if (new.openwid is not null) then
-    update or insert into wmat_stockplaces (wid, matid) values (new.openwid, new.matid) matching (wid, matid);
+  if (new.wid is not null) then
+    update or insert into wmat_stockplaces (wid, matid) values (new.wid, new.matid) matching (wid, matid);
 end^
 
-/* The kept stock of every place with open batches that has none yet, for a
+/* The kept stock of every place with batches that has none yet, for a
    database whose batches were written without it: by an upgrade, or a bulk
    load with the booking triggers off. */
 create procedure sp_wmat_stock_fill as
@@ -755,17 +773,16 @@ begin
   writer = rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER');
   done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock');
   insert into wmatstock (wid, matid, remain, rsv, ordered, orsv, onhandvalue)
-  select b.openwid, b.matid,
+  select b.wid, b.matid,
          sum(iif(b.expected > 0, 0, b.arrived - b.issued)),
          sum(iif(b.expected > 0, 0, b.reserved)),
          sum(iif(b.expected > 0, b.arrived + b.expected - b.issued, 0)),
          sum(iif(b.expected > 0, b.reserved, 0)),
-         sum(iif(b.expected > 0, 0e0,
-                 cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1)))
+         sum(iif(b.openwid is null, null, iif(b.expected > 0, 0e0,
+                 cast(b.arrived - b.issued as double precision) * b.price * coalesce(b.onvalue, 1))))
   from wmatbatch b
-  where b.openwid is not null
-    and not exists (select 1 from wmatstock s where s.wid = b.openwid and s.matid = b.matid)
-  group by b.openwid, b.matid;
+  where not exists (select 1 from wmatstock s where s.wid = b.wid and s.matid = b.matid)
+  group by b.wid, b.matid;
   done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
   when any do
   begin

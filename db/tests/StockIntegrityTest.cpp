@@ -430,6 +430,26 @@ TEST_F(StockModel, AUsedUpBatchStillCountsOnEarlierDates)
     EXPECT_EQ(rest(Store, Day1.addSecs(60)).remain, 10);
 }
 
+// A batch received and sold out by one commit at a warehouse where its goods
+// never were still counts on the dates it was there.
+TEST_F(StockModel, ABatchUsedUpByTheCommitThatMadeItCountsOnEarlierDates)
+{
+    committed([this](fb::Transaction &t) {
+        document(t, 1, 1, Day1, Supplier, 1, 25);
+        position(t, 11, 1, 10, Shop, OtherGoods);
+        call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
+        document(t, 2, -1, Day2, Customer, 1);
+        position(t, 21, 2, 10, Shop, OtherGoods);
+        turn(t, 11, 21, -1, 10, Shop, Day2, OtherGoods);
+    });
+    const DataPacket rows = run(QStringLiteral("select remain from sp_wmat_rest_all(:d, %1) where matid = %2")
+                                    .arg(Shop)
+                                    .arg(OtherGoods),
+                                values({{"d", Day1.addSecs(60)}}));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(number(rows.rows[0][0]), 10);
+}
+
 // Inside a transaction the stock already counts its own changes.
 TEST_F(StockModel, AStockReadInsideATransactionSeesItsOwnTurns)
 {
@@ -450,6 +470,31 @@ TEST_F(StockModel, AStockReadInsideATransactionSeesItsOwnTurns)
     EXPECT_EQ(number(all.rows[0][1]), 3);
     t.rollback();
     EXPECT_EQ(rest(Store).rsv, 0);
+}
+
+// Goods received in the transaction at a warehouse where they never were yet
+// have no kept stock there before its commit; on an earlier date that stock
+// still takes their receipt back, and it counts once the commit has settled it.
+TEST_F(StockModel, AFirstReceiptAtAWarehouseIsTakenBackOnEarlierDatesBeforeAndAfterItsCommit)
+{
+    const auto shopOn = [this](fb::Transaction &t, const QDateTime &at) {
+        const DataPacket rows = run(t, QStringLiteral("select remain from sp_wmat_rest_all(:d, %1) where matid = %2")
+                                           .arg(Shop)
+                                           .arg(OtherGoods),
+                                    values({{"d", at}}));
+        return rows.rows.isEmpty() ? 0 : number(rows.rows[0][0]);
+    };
+    fb::Transaction t(m_db);
+    document(t, 1, 1, Day2, Supplier, 1, 25);
+    position(t, 11, 1, 10, Shop, OtherGoods);
+    call(t, QStringLiteral("sp_wmat_doc_arrivals"), {{"wbillid", 1}});
+    EXPECT_EQ(shopOn(t, Day1), 0);
+    EXPECT_EQ(shopOn(t, Day3), 10);
+    t.commit();
+    fb::Transaction after(m_db);
+    EXPECT_EQ(shopOn(after, Day1), 0);
+    EXPECT_EQ(shopOn(after, Day3), 10);
+    after.commit();
 }
 
 // The stock of every goods item by one warehouse, as sp_wmat_rest_all and
