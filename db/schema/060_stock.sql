@@ -42,7 +42,7 @@ create exception e_turn_arrival_kind 'Turns of kind @1 are not arrivals';
 create exception e_turn_issue_kind 'Turns of kind @1 are not issues or reservations';
 create exception e_batch_changed 'Position @1 holds stock turns: its goods and warehouse cannot change';
 create exception e_batch_moved 'Batch @1 became goods @2 at warehouse @3 while this transaction took from it';
-create exception e_wmat_kept 'Only the stock commit writes the kept figures of the batches and what a transaction changed';
+create exception e_wmat_kept 'Only the stock commit writes the kept figures of the batches, the kept stock of the warehouses and what a transaction changed';
 create exception e_move_no_dest 'Movement @1 has no destination warehouse';
 create exception e_return_too_much 'Returns of sale position @1 from batch @2 come to @3, more than the @4 sold';
 create exception e_return_sale 'Return position @1 does not return sale position @2 of its own partner';

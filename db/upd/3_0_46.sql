@@ -4,7 +4,10 @@
    kept stock has a row for every place that ever had a batch, and the stock
    of all goods at a warehouse on a past date reads only the turns after that
    date of each of those places (sp_wmat_turns_after), where it walked all of
-   the warehouse's turns. */
+   the warehouse's turns. A write refused from outside the stock commit names
+   the kept stock of the warehouses too. */
+create or alter exception e_wmat_kept 'Only the stock commit writes the kept figures of the batches, the kept stock of the warehouses and what a transaction changed';
+
 create or alter function fn_inv_docs_made (awbillid integer) returns boolean as
 declare invdocid integer^
 begin
