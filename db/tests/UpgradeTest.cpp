@@ -313,7 +313,9 @@ protected:
 
     // The kept figures of every batch are the sums of its turns, it is open
     // while it holds anything, and it has its position's purchase price and
-    // rate. Then the stock of the rows is read through every procedure.
+    // rate. The kept stock of every place is what its open batches hold: zero
+    // once they are used up. Then the stock of the rows is read through every
+    // procedure.
     void expectTheStockOfTheTurns(rpc::Client &c)
     {
         EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from wmatturn")).toInt(), 5);
@@ -342,8 +344,9 @@ protected:
                    "   ordered, sum(iif(expected > 0, reserved, 0)) orsv "
                    "   from wmatbatch where openwid is not null group by openwid, matid) b "
                    "on b.openwid = s.wid and b.matid = s.matid "
-                   "where s.remain is distinct from b.remain or s.rsv is distinct from b.rsv "
-                   "   or s.ordered is distinct from b.ordered or s.orsv is distinct from b.orsv"));
+                   "where s.remain is distinct from coalesce(b.remain, 0) or s.rsv is distinct from coalesce(b.rsv, 0) "
+                   "   or s.ordered is distinct from coalesce(b.ordered, 0) "
+                   "   or s.orsv is distinct from coalesce(b.orsv, 0)"));
         EXPECT_TRUE(unkept.rows.isEmpty()) << "the stock of goods " << textOf(unkept.rows.value(0).value(1)).toStdString()
                                            << " at warehouse " << textOf(unkept.rows.value(0).value(0)).toStdString()
                                            << " is not kept as its open batches hold it";
