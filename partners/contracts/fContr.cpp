@@ -9,7 +9,7 @@
 #include "core/rules/Prices.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
-#include "docs/editors/EditorControls.h"
+#include "documents/editors/EditorControls.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridBandHeader.h"
