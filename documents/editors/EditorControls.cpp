@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
 #include "core/session/ProfileValues.h"
 #include "documents/rules/PositionPrices.h"
 #include "kit/search/OptionalDateEdit.h"
@@ -211,6 +212,19 @@ QString priceText(double value)
 QString amountText(double value, int amountDigits)
 {
     return QLocale().toString(value, 'f', -amountDigits);
+}
+
+void showPurchasePrices(const MatPrices &stats, double rate, const std::array<QLabel *, 3> &labels)
+{
+    const auto &[minimum, maximum, average] = labels;
+    if (!Profile().ShowPrices) {
+        for (QLabel *price : labels)
+            price->setText(text("Common", "NA"));
+        return;
+    }
+    minimum->setText(priceText(stats.MinPrice / rate));
+    maximum->setText(priceText(stats.MaxPrice / rate));
+    average->setText(priceText(stats.AvgPrice / rate));
 }
 
 void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection)

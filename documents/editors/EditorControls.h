@@ -3,6 +3,7 @@
 #include "kit/widgets/FormTools.h"
 
 #include <QList>
+#include <array>
 #include <Qt>
 #include <QString>
 #include <optional>
@@ -29,6 +30,7 @@ class TdnCalcEdit;
 class TdnSocketConnection;
 class TvtMatSearchEdit;
 struct GoodsTax;
+struct MatPrices;
 
 // The pieces the goods position editors build their panels from, and the
 // number and visibility rules they share.
@@ -80,6 +82,10 @@ std::optional<double> numberIn(const QLineEdit &edit);
 // A price or sum in the price display format; an amount with -amountDigits decimals.
 QString priceText(double value);
 QString amountText(double value, int amountDigits);
+
+// The purchase prices of `stats` (minimum, maximum, average into `labels`),
+// each divided by `rate`; "not available" for a user who may not see them.
+void showPurchasePrices(const MatPrices &stats, double rate, const std::array<QLabel *, 3> &labels);
 
 // Fills `combo` with the warehouses the session user may work with (their
 // ids as item data), the one shown before kept, else the default one.
