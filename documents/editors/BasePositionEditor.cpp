@@ -232,6 +232,7 @@ void BasePositionEditor::newWarehouseRow(QWidget *parent)
     sbAddWHouse = named(new QToolButton(parent), "sbAddWHouse");
     aAddWHouse = named(new QAction(this), "aAddWHouse");
     addAction(aAddWHouse);
+    aAddWHouse->setText(QStringLiteral("…"));
     SetActionProgramImage(aAddWHouse, AddFromListImage);
     sbAddWHouse->setDefaultAction(aAddWHouse);
     lWHouse->setBuddy(cbWHouse);
@@ -445,7 +446,7 @@ void BasePositionEditor::pickInContext(QWidget *focused)
         pickGoods();
 }
 
-QWidget *BasePositionEditor::nextOnEnter(QWidget *) const
+QWidget *BasePositionEditor::nextOnEnter(QWidget *)
 {
     return nullptr;
 }
@@ -646,7 +647,6 @@ void BasePositionEditor::keyPressEvent(QKeyEvent *event)
 {
     if (isPlainEnter(*event)) {
         if (QWidget *next = nextOnEnter(focusWidget())) {
-            // The dialog itself stands for the next control in the tab order.
             if (next == this)
                 focusNextChild();
             else

@@ -173,8 +173,9 @@ protected:
     virtual void pickGoods();
     // Ctrl+Ins: the pick for the control that has the focus.
     virtual void pickInContext(QWidget *focused);
-    // Where Enter moves from `focused`; nothing leaves it to the dialog.
-    virtual QWidget *nextOnEnter(QWidget *focused) const;
+    // Where Enter moves from `focused`: the dialog itself stands for the next
+    // control in the tab order; nothing leaves the key to the dialog.
+    virtual QWidget *nextOnEnter(QWidget *focused);
 
     // The name shown after the caption in the title: the chosen goods'.
     virtual QString chosenName() const;

@@ -238,7 +238,7 @@ void TfrmEditPositionAcc::connectInputs()
     const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
         connect(sender, signal, this, [this, work] { runReporting(this, work); });
     };
-    onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edFindMatChange(); });
+    onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { goodsChanged(); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { cbWHouseChange(); });
     onChange(lcbPriceTypes, &QComboBox::currentIndexChanged, [this] { lcbPriceTypesChange(); });
     onChange(edAmount, &QLineEdit::textChanged, [this] { edAmountChange(); });
@@ -676,19 +676,6 @@ void TfrmEditPositionAcc::showStock()
     showPurchasePrices(PurchaseStats, 1, {stMinPrice, stMaxPrice, stAvgPrice});
 }
 
-void TfrmEditPositionAcc::edFindMatChange()
-{
-    if (edFindMat->GetID() == 0) {
-        MatID = 0;
-        mdPosition.clear();
-        mdRsv.clear();
-        requestActionUpdate();
-        return;
-    }
-    LoadGoods(edFindMat->GetID());
-    saveIfScanned();
-}
-
 void TfrmEditPositionAcc::cbWHouseChange()
 {
     const int wid = currentWarehouse();
@@ -1018,7 +1005,7 @@ void TfrmEditPositionAcc::showEvent(QShowEvent *event)
         edPrice->setFocus();
 }
 
-QWidget *TfrmEditPositionAcc::nextOnEnter(QWidget *focused) const
+QWidget *TfrmEditPositionAcc::nextOnEnter(QWidget *focused)
 {
     if (focused && edFindMat->isAncestorOf(focused))
         return edAmount;

@@ -150,6 +150,7 @@ protected:
     virtual void AfterPostPos() {}
 
     void LoadGoods(int matId) override;
+    void forgetBatches() override { mdPosition.clear(); }
     QList<FreeBatch> freeBatches() const override;
     QList<PartyBatch> chooserBatches() const override { return mdPosition; }
     bool checksSerialCount() const override { return FromAccount && SerialGoods; }
@@ -161,7 +162,7 @@ protected:
     void startNextPosition() override;
     void warehousePicked() override { cbWHouseChange(); }
     void pickGoods() override;
-    QWidget *nextOnEnter(QWidget *focused) const override;
+    QWidget *nextOnEnter(QWidget *focused) override;
     void saveSettings() const override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
@@ -186,7 +187,6 @@ private:
     void takeGoodsValues();
     void takePartnerDiscount();
     void showStock();
-    void edFindMatChange();
     void cbWHouseChange();
     void lcbPriceTypesChange();
     void edAmountChange();

@@ -74,6 +74,19 @@ void ReservingPositionEditor::readGoods()
     showTitle();
 }
 
+void ReservingPositionEditor::goodsChanged()
+{
+    if (edFindMat->GetID() == 0) {
+        MatID = 0;
+        forgetBatches();
+        mdRsv.clear();
+        requestActionUpdate();
+        return;
+    }
+    LoadGoods(edFindMat->GetID());
+    saveIfScanned();
+}
+
 void ReservingPositionEditor::AutoChoose()
 {
     mdRsv = chooseBatches(freeBatches(), RoundToDigits(amountDigits(), typedAmount()));

@@ -62,6 +62,8 @@ protected:
     void newBatchSerials();
 
     virtual void LoadGoods(int matId) = 0;
+    // No goods: no batches are listed.
+    virtual void forgetBatches() = 0;
     // The listed batches as the batch rules take them, and as the chooser lists them.
     virtual QList<FreeBatch> freeBatches() const = 0;
     virtual QList<PartyBatch> chooserBatches() const = 0;
@@ -75,6 +77,8 @@ protected:
 
     // The goods the search edit shows become the line's.
     void readGoods();
+    // The user chose other goods in the search edit, or none.
+    void goodsChanged();
     // The amount taken from the batches in stock order.
     void AutoChoose();
     // The picked batch alone, and never more than it has free.
