@@ -39,6 +39,21 @@ constexpr int GoodsViewType = 6;
 constexpr int PriceDigits = 6;
 constexpr int DiscountDigits = 2;
 
+// Drops the minus key: the edits it watches take no negative value.
+class MinusFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 BasePositionEditor::LoadScope::LoadScope(BasePositionEditor &editor) : m_editor(editor)
@@ -77,6 +92,15 @@ void BasePositionEditor::newGoodsEdit(QWidget *parent, const QString &searchSubk
     m_searchKey = searchSubkey.isEmpty() ? settingsKey() : settingsKey() + u'\\' + searchSubkey;
     edFindMat->LoadFromRegistry(m_searchKey);
     connect(edFindMat, &TvtSearchEdit::OnChange, this, [this] { showTitle(); });
+    addCaptions([this] {
+        edFindMat->SetCaptions();
+        // The goods edit's name field goes by the short caption here.
+        QStringList searchNames = edFindMat->SearchNames();
+        if (!searchNames.isEmpty()) {
+            searchNames.first() = text("fmInventory", "NameShort") + QStringLiteral(";name");
+            edFindMat->setSearchNames(searchNames);
+        }
+    });
     connect(edFindMat, &TvtSearchEdit::OnRefButtonClick, this, [this] {
         edFindMat->setFocus();
         runReporting(this, [this] { pickGoods(); });
@@ -475,6 +499,18 @@ bool BasePositionEditor::event(QEvent *event)
 }
 
 // ---- figures -------------------------------------------------------------------------------
+
+void BasePositionEditor::refuseNegative(const QList<TdnCalcEdit *> &prices, const QList<TdnCalcEdit *> &rates)
+{
+    auto *minus = new MinusFilter(this);
+    for (TdnCalcEdit *edit : prices + rates)
+        edit->installEventFilter(minus);
+    for (TdnCalcEdit *price : prices)
+        connect(price, &QLineEdit::editingFinished, this, [price] {
+            if (price->Value() < 0)
+                price->setValue(0);
+        });
+}
 
 void BasePositionEditor::addCaptions(const std::function<void()> &setCaptions)
 {

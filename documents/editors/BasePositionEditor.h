@@ -185,6 +185,9 @@ protected:
     // The scanner mode is offered while the goods are searched by barcode.
     void applyScannerVisibility();
 
+    // The minus key types nothing into `prices` and `rates`, and a negative
+    // price pasted in becomes 0 when it is accepted.
+    void refuseNegative(const QList<TdnCalcEdit *> &prices, const QList<TdnCalcEdit *> &rates);
     // Captions of a block, set with the dialog's.
     void addCaptions(const std::function<void()> &setCaptions);
 
