@@ -432,6 +432,8 @@ void BasePositionEditor::WMRefresh(int wParam, int lParam)
     runReporting(this, [&] {
         switch (lParam) {
         case rcWarehouse:
+            if (!cbWHouse)
+                break;
             openWarehouses();
             selectWarehouse(wParam);
             warehousePicked();
