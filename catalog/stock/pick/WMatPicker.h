@@ -61,7 +61,7 @@ private:
     void focusAmountOfLastRow();
     void selectItem();
     void showPage(QWidget *page);
-    bool answer(QWidget *caller, int frameKind);
+    bool answer(IPickCaller *caller, int frameKind);
 
     TfmWMat &m_frame;
     PickList m_list;

@@ -737,7 +737,7 @@ public:
     {
     }
 
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &date) override { m_date = date; }
     void SetParam(int param) override { m_param = param; }
     void SetViewType(int) override {}
@@ -766,7 +766,7 @@ private:
     TdnSocketConnection &m_connection;
     std::function<void(TfmWMat &)> m_choose;
     std::unique_ptr<TfmWMat> m_frame = std::make_unique<TfmWMat>();
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
     QDateTime m_date;
     int m_param = 0;
 };
