@@ -57,12 +57,13 @@ public:
     // A picker in the normal window state for lists of `frameKind`, keeping its
     // placement under `section`; nothing when the shell has none for them.
     virtual std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section);
-    // The progress window of a run of `steps` steps under `caption`; with no
-    // counted steps (0) the bar follows the clock, a step a second up to a
-    // minute, and the text line tells the time gone by. A run begun while
-    // another runs shows in the same window: its caption on the text line and
-    // its steps on the detail line. Runs end in the reverse order they began;
-    // the window hides when the first ends. ProgressScope calls these.
+    // The progress window of a run of `steps` steps under `caption`, with a
+    // Cancel button when `cancel` offers one; a run of ProgressScope::Uncounted
+    // steps has the bar follow the clock, a step a second up to a minute, and
+    // the text line tell the time gone by. A run begun while another runs shows
+    // in the same window: its caption on the text line and its steps on the
+    // detail line. Runs end in the reverse order they began; the window hides
+    // when the first ends. ProgressScope calls these.
     virtual void beginProgress(const QString &caption, int steps, ProgressCancel cancel);
     // One more step of the innermost run; a non-empty `text` names it.
     virtual void stepProgress(const QString &text);

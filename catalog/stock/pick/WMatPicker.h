@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class IPickCaller;
 class QAbstractItemDelegate;
 class QModelIndex;
 class TfmWMat;
