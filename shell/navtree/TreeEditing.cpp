@@ -867,8 +867,8 @@ void NavigationTree::aPasteExecute()
         showLangError(QStringLiteral("Common"), QStringLiteral("ClipboardError"));
         return;
     }
-    const std::optional<QString> refusal =
-        MoveRowsIntoGroup(connection(), kind == nkGoodsGroup ? PastedRows::Goods : PastedRows::Services, info->ID, *ids);
+    const PastedRows rows = kind == nkGoodsGroup ? PastedRows::Goods : PastedRows::Services;
+    const std::optional<QString> refusal = MoveRowsIntoGroup(connection(), rows, info->ID, *ids);
     setChangeLock(false);
     if (refusal) {
         // A group pasted under itself has no words from the server.

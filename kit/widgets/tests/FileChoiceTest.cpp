@@ -66,9 +66,10 @@ TEST_P(FileChoice, AnswersTheFileTheUserPicksInTheDialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileChoice,
-    ::testing::Values(ChoiceCase{"an existing file to open", ChooseFileToOpen, QFileDialog::AcceptOpen, "logo.bmp", true},
-                      ChoiceCase{"a new file to write", ChooseFileToSave, QFileDialog::AcceptSave, "goods.xlsx", false},
-                      ChoiceCase{"a cancelled choice", ChooseFileToOpen, QFileDialog::AcceptOpen, nullptr, false}),
+    ::testing::Values(
+        ChoiceCase{"an existing file to open", ChooseFileToOpen, QFileDialog::AcceptOpen, "logo.bmp", true},
+        ChoiceCase{"a new file to write", ChooseFileToSave, QFileDialog::AcceptSave, "goods.xlsx", false},
+        ChoiceCase{"a cancelled choice", ChooseFileToOpen, QFileDialog::AcceptOpen, nullptr, false}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
 } // namespace

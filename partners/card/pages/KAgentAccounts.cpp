@@ -333,8 +333,8 @@ void KAgentAccounts::pickBank()
     const int start = cdsBanks->isEmpty() ? 0 : cdsBanks->fieldByName(u"bankid")->asInteger();
     lcbBank->setFocus();
     try {
-        ShowModalRef(card().PickCaller(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(), start,
-                     0);
+        ShowModalRef(card().PickCaller(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(),
+                     start, 0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
