@@ -395,6 +395,22 @@ protected:
         }
     }
 
+    // The schema of the template, its navigation rows as `navigation` has them,
+    // and the rows of stock_rows.sql.
+    void expectTheTemplateWithTheRows(rpc::Client &c, const QStringList &navigation)
+    {
+        expectTheTemplatesSchema(c);
+        const QStringList upgraded = linesOf(c, navigationQueries());
+        EXPECT_TRUE(upgraded == navigation) << differences(navigation, upgraded);
+        expectTheStockOfTheTurns(c);
+        expectTheUserAndTheDocuments(c);
+    }
+
+    static void writeStockRows(rpc::Client &c)
+    {
+        script(c, scriptFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    }
+
     void expectTheUserAndTheDocuments(rpc::Client &c)
     {
         EXPECT_EQ(scalar(c, QStringLiteral("select fullname from users where userid = 7")).toString(), "Store clerk");
@@ -419,16 +435,11 @@ TEST_F(DatabaseUpgrade, TheOldestDatabaseGetsTheTemplatesSchemaAndKeepsItsRows)
 {
     auto c = admin(Oldest);
     ASSERT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), EarlyBuildsVersion);
-    script(*c, scriptFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    writeStockRows(*c);
 
     upgrade(*c, ProgramVersion);
 
-    expectTheTemplatesSchema(*c);
-    const QStringList navigation = linesOf(*c, navigationQueries());
-    const QStringList expected = templateNavigation();
-    EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
-    expectTheStockOfTheTurns(*c);
-    expectTheUserAndTheDocuments(*c);
+    expectTheTemplateWithTheRows(*c, templateNavigation());
 }
 
 // The databases of the last build before the upgrade steps have much of the
@@ -439,7 +450,7 @@ TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
 {
     auto c = admin(LastBuild);
     ASSERT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), EarlyBuildsVersion);
-    script(*c, scriptFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    writeStockRows(*c);
     script(*c, QStringLiteral("update usertreenames set name = '%1' where treeid = 1 and id = %2 and langid = 1;"
                               "update usertreenames set name = '%3' where treeid = 1 and id = %4 and langid = 4;"
                               "insert into useraccess (userid, funid, canview) values (7, %5, 1)")
@@ -451,18 +462,14 @@ TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
 
     upgrade(*c, ProgramVersion);
 
-    expectTheTemplatesSchema(*c);
-    QStringList expected = templateNavigation();
+    QStringList navigation = templateNavigation();
     const QString renamedRow = QStringLiteral("usertreenames | 1 | %1 | 1 | ").arg(RenamedNode);
-    for (QString &row : expected) {
+    for (QString &row : navigation) {
         if (row.startsWith(renamedRow))
             row = renamedRow + RenamedCaption;
     }
-    expected.sort();
-    const QStringList navigation = linesOf(*c, navigationQueries());
-    EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
-    expectTheStockOfTheTurns(*c);
-    expectTheUserAndTheDocuments(*c);
+    navigation.sort();
+    expectTheTemplateWithTheRows(*c, navigation);
     EXPECT_EQ(scalar(*c, QStringLiteral("select list(funid) from useraccess where userid = 7 and canview = 1")).toString(),
               QString::number(StockViewFunction));
 }
@@ -478,18 +485,13 @@ TEST_F(DatabaseUpgrade, ADatabaseWhoseCodeTakesOtherParametersGetsTheBuildsCode)
     const QString stockViewParameters = QStringLiteral("select count(*) from rdb$procedure_parameters "
                                                        "where rdb$procedure_name = 'SP_WMAT_VIEW' and rdb$parameter_type = 0");
     ASSERT_LT(scalar(*c, stockViewParameters).toInt(), scalar(*admin(Template), stockViewParameters).toInt());
-    script(*c, scriptFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    writeStockRows(*c);
     script(*c, QStringLiteral("create procedure vt_stock_lines (aondate timestamp) returns (lines integer) as begin "
                               "select count(*) from sp_wmat_view(:aondate, 0, 0, 0, 0, 0, '', 0) into :lines^ suspend^ end"));
 
     upgrade(*c, ProgramVersion);
 
-    expectTheTemplatesSchema(*c);
-    const QStringList navigation = linesOf(*c, navigationQueries());
-    const QStringList expected = templateNavigation();
-    EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
-    expectTheStockOfTheTurns(*c);
-    expectTheUserAndTheDocuments(*c);
+    expectTheTemplateWithTheRows(*c, templateNavigation());
 }
 
 // Partners stored before their start balance counted from their insert on,
