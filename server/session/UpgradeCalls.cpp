@@ -146,11 +146,11 @@ bool UpgradeCalls::backupBeforeUpgrade(const QString &storedVersion)
            == 0;
 }
 
-// Each file and each version mark run in a transaction of their own, and the
-// version moves to every step whose files ran, so that a failure leaves the
-// database at the version of the last step completed. The version of the last
-// step waits for the code, and so do those from the first step that has work
-// with the code on: that work is left to the end.
+// Each file and each version mark run in a transaction of their own. The
+// version moves to each step whose files ran, so that a failure leaves the
+// database at the last step completed; but the last step's version waits for
+// the code, and from the first step with an "_after" file on, the versions
+// wait for that file, which runs at the end.
 bool UpgradeCalls::runUpgradeSteps(const QStringList &steps, const QDir &updDir)
 {
     bool waitsForCode = false;
@@ -175,7 +175,7 @@ bool UpgradeCalls::runUpgradeSteps(const QStringList &steps, const QDir &updDir)
 // leaves the code the database had.
 bool UpgradeCalls::makeCodeAgain(const QString &code, const QString &path)
 {
-    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_DoUpdate: the code of ") + path, 10);
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_DoUpdate: making the code again from ") + path, 10);
     try {
         fb::Transaction transaction(m_state.connection->attachment());
         replaceDatabaseCode(transaction, code);
