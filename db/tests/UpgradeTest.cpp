@@ -10,7 +10,6 @@
 #include "VtVersion.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -212,7 +211,6 @@ protected:
     static void SetUpTestSuite()
     {
         server = new TestServer;
-        copyUpgradeScripts();
         Template = server->addDatabase(QStringLiteral("template.gdb"), QStringLiteral("Today's template"),
                                        QDir(TestServer::stageDir()).filePath(QStringLiteral("server/emptydb.gdb")));
         Oldest = server->addDatabase(QStringLiteral("oldest.gdb"), QStringLiteral("Oldest schema with rows"),
@@ -235,16 +233,6 @@ protected:
     {
         delete server;
         server = nullptr;
-    }
-
-    // The steps and the code the build staged for the server, where this server reads them.
-    static void copyUpgradeScripts()
-    {
-        const QDir staged(QDir(TestServer::stageDir()).filePath(QStringLiteral("server/upd")));
-        const QDir upd(QDir(server->home()).filePath(QStringLiteral("upd")));
-        QDir().mkpath(upd.path());
-        for (const QString &name : staged.entryList(QDir::Files))
-            QFile::copy(staged.filePath(name), upd.filePath(name));
     }
 
     // A database of the first day's builds as far as the upgrade looks: a

@@ -25,13 +25,14 @@ void writeFile(const QString &path, const QString &text)
     file.write(text.toUtf8());
 }
 
-// Two steps with files (3.0.1, and 3.0.2, whose rows need a table that the
-// test makes, and whose last file works with the code), the code of the build
-// with a procedure of the test's own, and markers of versions that an upgrade
-// of a database at 3.0.0 must never run.
+// In place of the build's steps: two steps with files (3.0.1, and 3.0.2,
+// whose rows need a table that the test makes, and whose last file works with
+// the code), the code of the build with a procedure of the test's own, and
+// markers of versions that an upgrade of a database at 3.0.0 must never run.
 void writeUpgradeScripts(const QString &home)
 {
-    const QDir upd(QDir(home).filePath(QStringLiteral("upd")));
+    QDir upd(QDir(home).filePath(QStringLiteral("upd")));
+    upd.removeRecursively();
     QDir().mkpath(upd.path());
     writeFile(upd.filePath(QStringLiteral("3_0_1.sql")),
               QStringLiteral("create table vt_upgraded (id integer not null primary key, note varchar(40));\n"
