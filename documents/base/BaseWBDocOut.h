@@ -5,6 +5,7 @@
 #include "documents/base/DialogPrompts.h"
 #include "documents/rules/ReservationLedger.h"
 #include "documents/rules/ServerReservationPort.h"
+#include "kit/forms/BatchDocumentDialog.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QDate>
@@ -51,7 +52,7 @@ class TfrmEditPositionMov;
 //   (0, rcPositionWritten) and an Apply on an existing one with (0, -1).
 // Reservations the server refuses are told to the user (never kept as an id
 // that is none); the dialog drops all its reservations when it is destroyed.
-class TfrmBaseWBDocOut : public TfrmBaseWBDocDlgWithPayment
+class TfrmBaseWBDocOut : public TfrmBaseWBDocDlgWithPayment, public IBatchDocumentDialog
 {
     Q_OBJECT
 public:
@@ -147,7 +148,7 @@ public:
     // `posId` (rSN_Ins); nothing when it has none. Inside the save.
     virtual void SaveSerial(int posId);
     // Adds positions for a list of goods or batches; nothing here.
-    virtual void AddMats(const QString &ids);
+    void AddMats(const QString &ids) override;
 
     // Whether no batch taken arrived after the document's date and time;
     // otherwise asks whether to move the document to the latest arrival and
@@ -175,7 +176,7 @@ public:
 
 public slots:
     // The goods picked in the stock view (aAddMatList) become positions.
-    void WMPickList(TDataSet *rows, int frameKind);
+    void WMStockPickList(TDataSet *rows, int frameKind) override;
 
 protected:
     // The longest currency name the stock view takes from a document.

@@ -53,7 +53,7 @@ public:
 
 public slots:
     // The stock list's answer: a batch picked, with its goods at its warehouse.
-    void WMPickResult(const StockPickRecord &picked, int frameKind);
+    void WMPickResult(const StockPickRecord &picked, int frameKind) override;
 
 protected:
     void newReserveBox(QWidget *parent);
