@@ -1,26 +1,19 @@
 #include "documents/editors/BasePositionEditor.h"
 
 #include "common/MessageDlg.h"
-#include "core/session/FrameKinds.h"
-#include "core/session/ModalOpeners.h"
+#include "core/rules/Rounding.h"
 #include "core/session/ProfileValues.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/rules/PositionPrices.h"
-#include "kit/forms/DialogOpener.h"
-#include "kit/search/SlotErrors.h"
-#include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,12 +23,6 @@ namespace {
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna\\");
 const QString ShowNDSValue = QStringLiteral("aShowNDS.Checked");
 const QString ShowNDSButtonValue = QStringLiteral("btnShowNDS.Checked");
-const QString ReuseModalValue = QStringLiteral("ReuseModal");
-// Pictures of the program's list.
-constexpr int AddFromListImage = 26;
-// The views of the lists opened as pickers.
-constexpr int WarehouseViewType = 7;
-constexpr int GoodsViewType = 6;
 constexpr int PriceDigits = 6;
 constexpr int DiscountDigits = 2;
 
@@ -53,6 +40,24 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Rows of a caption and a right-aligned figure; the last figure bold.
+void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows)
+{
+    for (int row = 0; row < rows.size(); ++row) {
+        grid.addWidget(rows.at(row).first, row, 0);
+        grid.addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
+    }
+    QLabel *last = rows.last().second;
+    QFont bold = last->font();
+    bold.setBold(true);
+    last->setFont(bold);
+}
+
+QString visibilityValue(const QFrame *panel)
+{
+    return panel->objectName() + QStringLiteral(".Visible");
+}
 
 } // namespace
 
@@ -76,202 +81,35 @@ BasePositionEditor::BasePositionEditor(QWidget *parent)
 
 BasePositionEditor::~BasePositionEditor() = default;
 
+void BasePositionEditor::setFormName(const char *name)
+{
+    setObjectName(QString::fromLatin1(name));
+    FormStorage.IniSection = objectName();
+    FormStorage.Active = true;
+}
+
 QString BasePositionEditor::settingsKey() const
 {
     return DornaKey + objectName();
 }
 
+QAction *BasePositionEditor::newAction(const char *name, const std::function<void()> &work)
+{
+    auto *action = named(new QAction(this), name);
+    connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
+    addAction(action);
+    return action;
+}
+
 // ---- blocks --------------------------------------------------------------------------------
-
-void BasePositionEditor::newGoodsEdit(QWidget *parent, const QString &searchSubkey)
-{
-    edFindMat = named(new TvtMatSearchEdit(parent), "edFindMat");
-    edFindMat->SetRemoteServer(&Connection());
-    // The search edit lays its parts out itself: the layout must keep its height.
-    edFindMat->setMinimumHeight(edFindMat->height());
-    m_searchKey = searchSubkey.isEmpty() ? settingsKey() : settingsKey() + u'\\' + searchSubkey;
-    edFindMat->LoadFromRegistry(m_searchKey);
-    connect(edFindMat, &TvtSearchEdit::OnChange, this, [this] { showTitle(); });
-    addCaptions([this] {
-        edFindMat->SetCaptions();
-        // The goods edit's name field goes by the short caption here.
-        QStringList searchNames = edFindMat->SearchNames();
-        if (!searchNames.isEmpty()) {
-            searchNames.first() = text("fmInventory", "NameShort") + QStringLiteral(";name");
-            edFindMat->setSearchNames(searchNames);
-        }
-    });
-    connect(edFindMat, &TvtSearchEdit::OnRefButtonClick, this, [this] {
-        edFindMat->setFocus();
-        runReporting(this, [this] { pickGoods(); });
-    });
-    connect(edFindMat, &TvtSearchEdit::OnTypeChanged, this, [this] {
-        applyScannerVisibility();
-        requestActionUpdate();
-    });
-    aAddMatR = named(new QAction(this), "aAddMatR");
-    aAddMatR->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    SetActionProgramImage(aAddMatR, AddFromListImage);
-    connect(aAddMatR, &QAction::triggered, this,
-            [this] { runReporting(this, [this] { pickInContext(focusWidget()); }); });
-    addAction(aAddMatR);
-}
-
-void BasePositionEditor::newGoodsWindows(QWidget *parent)
-{
-    btnInfo = named(new QToolButton(parent), "btnInfo");
-    btnMove = named(new QToolButton(parent), "btnMove");
-    btnRsv = named(new QToolButton(parent), "btnRsv");
-    btnMC = named(new QToolButton(parent), "btnMC");
-    aMC = named(new QAction(this), "aMC");
-    addAction(aMC);
-    btnMC->setDefaultAction(aMC);
-    const auto opens = [this](auto *sender, auto signal, const std::function<void(int matId)> &open) {
-        connect(sender, signal, this, [this, open] { runReporting(this, [this, open] { showGoodsWindow(open); }); });
-    };
-    opens(btnInfo, &QToolButton::clicked, [this](int matId) {
-        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), matId, OnDate,
-                            &Connection());
-    });
-    opens(btnMove, &QToolButton::clicked, [this](int matId) {
-        ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), matId, 0, OnDate, &Connection());
-    });
-    opens(btnRsv, &QToolButton::clicked, [this](int matId) {
-        ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), matId, 0, OnDate, &Connection());
-    });
-    opens(aMC, &QAction::triggered, [this](int matId) {
-        ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, matId, OnDate, &Connection());
-    });
-    addCaptions([this] {
-        btnInfo->setText(waybillText("MatInfo"));
-        btnMove->setText(waybillText("MoveInfo"));
-        btnRsv->setText(waybillText("RsvInfo"));
-        aMC->setText(waybillText("MCList"));
-        for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC})
-            button->setToolTip(button->text());
-    });
-}
-
-void BasePositionEditor::newGoodsPanel(const QString &searchSubkey)
-{
-    panMat = newPanel(panMain, "panMat");
-    panMat->setProperty("Tag", 1);
-    newGoodsEdit(panMat, searchSubkey);
-    newWarehouseRow(panMat);
-    newPanelsButton(panMat);
-    newGoodsWindows(panMat);
-}
-
-QHBoxLayout *BasePositionEditor::layOutGoodsPanel(QWidget *underGoods, const QList<QWidget *> &options)
-{
-    constexpr int Columns = 5;
-    auto *grid = gridOf(panMat);
-    int row = 0;
-    grid->addWidget(edFindMat, row++, 0, 1, Columns);
-    if (underGoods)
-        grid->addWidget(underGoods, row++, 0, 1, Columns);
-    grid->addWidget(lWHouse, row, 0);
-    grid->addWidget(cbWHouse, row, 1, 1, 2);
-    grid->addWidget(sbAddWHouse, row, 3);
-    grid->addWidget(btnSetPanels, row++, 4);
-    if (!options.isEmpty()) {
-        auto *side = new QHBoxLayout;
-        for (QWidget *option : options)
-            side->addWidget(option);
-        side->addStretch();
-        grid->addLayout(side, row++, 1, 1, Columns - 1);
-    }
-    auto *windows = new QHBoxLayout;
-    for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        windows->addWidget(button);
-    }
-    windows->addStretch();
-    grid->addLayout(windows, row, 0, 1, Columns);
-    grid->setColumnStretch(2, 1);
-    return windows;
-}
-
-void BasePositionEditor::showGoodsWindow(const std::function<void(int matId)> &open) const
-{
-    if (edFindMat->GetID() > 0)
-        open(edFindMat->GetID());
-}
-
-void BasePositionEditor::newScannerMode(QWidget *parent)
-{
-    cbReuseModal = named(new QCheckBox(parent), "cbReuseModal");
-    connect(cbReuseModal, &QCheckBox::clicked, this, [this] { edFindMat->setFocus(); });
-    // A weighed item's barcode carries its weight.
-    connect(edFindMat, &TvtMatSearchEdit::OnWeightChanged, this, [this] { edAmount->setValue(edFindMat->Weight()); });
-    addCaptions([this] {
-        cbReuseModal->setText(waybillText("ReuseModalCap"));
-        cbReuseModal->setToolTip(waybillText("ReuseModalHint"));
-    });
-}
-
-void BasePositionEditor::saveIfScanned()
-{
-    const bool scanned = cbReuseModal && isVisible() && cbReuseModal->isVisible() && cbReuseModal->isChecked()
-                         && !edFindMat->SettingID;
-    if (!scanned)
-        return;
-    // Each scanned barcode saves the line, through the checks of a confirmed
-    // one, and starts the next; a line that fails them waits for the user.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            runReporting(this, [this] {
-                int result = mrYes;
-                if (FormCloseQuery(result))
-                    done(result);
-                else if (edFindMat->GetID() > 0 && edPrice && edPrice->isEnabled())
-                    edPrice->setFocus();
-            });
-        },
-        Qt::QueuedConnection);
-}
-
-void BasePositionEditor::applyScannerVisibility()
-{
-    if (cbReuseModal)
-        cbReuseModal->setVisible(edFindMat->isEnabled() && edFindMat->SearchIndex() == TvtMatSearchEdit::BarcodeField);
-}
 
 void BasePositionEditor::newPanelsButton(QWidget *parent)
 {
     btnSetPanels = named(new QToolButton(parent), "btnSetPanels");
-    aSetPanels = named(new QAction(this), "aSetPanels");
+    aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
     aSetPanels->setText(QStringLiteral("☰"));
-    addAction(aSetPanels);
     btnSetPanels->setDefaultAction(aSetPanels);
-    connect(aSetPanels, &QAction::triggered, this, [this] { runReporting(this, [this] { aSetPanelsExecute(); }); });
     addCaptions([this] { aSetPanels->setToolTip(waybillText("SetPanels")); });
-}
-
-void BasePositionEditor::newWarehouseRow(QWidget *parent)
-{
-    lWHouse = newLabel(parent, "lWHouse");
-    cbWHouse = named(new QComboBox(parent), "cbWHouse");
-    sbAddWHouse = named(new QToolButton(parent), "sbAddWHouse");
-    aAddWHouse = named(new QAction(this), "aAddWHouse");
-    addAction(aAddWHouse);
-    aAddWHouse->setText(QStringLiteral("…"));
-    SetActionProgramImage(aAddWHouse, AddFromListImage);
-    sbAddWHouse->setDefaultAction(aAddWHouse);
-    lWHouse->setBuddy(cbWHouse);
-    // The list answers through WMRefresh (rcWarehouse).
-    connect(aAddWHouse, &QAction::triggered, this, [this] {
-        cbWHouse->setFocus();
-        runReporting(this, [this] {
-            ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), OnDate,
-                         currentWarehouse(), 0);
-        });
-    });
-    addCaptions([this] {
-        lWHouse->setText(labelText("WHouse"));
-        aAddWHouse->setToolTip(waybillText("WHouseRef"));
-    });
 }
 
 QGridLayout *BasePositionEditor::newPricePanel()
@@ -301,6 +139,15 @@ void BasePositionEditor::newPriceEdit(QWidget *parent)
     lPrice = newLabel(parent, "lPrice");
     edPrice = newNumberEdit(parent, "edPrice", PriceDigits);
     lPrice->setBuddy(edPrice);
+}
+
+void BasePositionEditor::newPriceWithoutVat(QWidget *parent)
+{
+    stCurrShortName = newLabel(parent, "stCurrShortName");
+    lPriceNoNDS = newLabel(parent, "lPriceNoNDS");
+    edPriceNoNDS = newNumberEdit(parent, "edPriceNoNDS", -PriceDecimals);
+    stCurrShortNameOutNDS = newLabel(parent, "stCurrShortNameOutNDS");
+    lPriceNoNDS->setBuddy(edPriceNoNDS);
 }
 
 void BasePositionEditor::newVatRateEdit(QWidget *parent)
@@ -345,30 +192,23 @@ void BasePositionEditor::aShowNDSExecute()
     requestActionUpdate();
 }
 
-void BasePositionEditor::newSerialPanel(QAction *button)
-{
-    panSN = newPanel(panMain, "panSN");
-    auto *grid = gridOf(panSN);
-    lSN = newLabel(panSN, "lSN");
-    edSN = named(new QLineEdit(panSN), "edSN");
-    grid->addWidget(lSN, 0, 0);
-    grid->addWidget(edSN, 0, 1);
-    if (button) {
-        btnSN = named(new QToolButton(panSN), "btnSN");
-        button->setText(QStringLiteral("…"));
-        btnSN->setDefaultAction(button);
-        grid->addWidget(btnSN, 0, 2);
-    }
-    grid->setColumnStretch(1, 1);
-    lSN->setBuddy(edSN);
-    addCaptions([this] { lSN->setText(labelText("SNs")); });
-}
-
 void BasePositionEditor::newSummaryPanel()
 {
-    std::tie(panSummary, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS) =
-        ::newSummaryPanel(panMain);
-    addCaptions([this] { lAmountEx->setText(labelText("Amount")); });
+    panSummary = newPanel(panMain, "panSummary");
+    lAmountEx = newLabel(panSummary, "lAmountEx");
+    stAmountEx = newLabel(panSummary, "stAmountEx");
+    lSummWONDS = newLabel(panSummary, "lSummWONDS");
+    stSumm = newLabel(panSummary, "stSumm");
+    lNDS = newLabel(panSummary, "lNDS");
+    stSummNDS = newLabel(panSummary, "stSummNDS");
+    lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
+    stSummWithNDS = newLabel(panSummary, "stSummWithNDS");
+    addSummaryRows(*gridOf(panSummary),
+                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
+    addCaptions([this] {
+        lAmountEx->setText(labelText("Amount"));
+        lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
+    });
 }
 
 // ---- panels --------------------------------------------------------------------------------
@@ -379,15 +219,27 @@ void BasePositionEditor::setPanels(const QList<QFrame *> &panels,
     auto *layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QList<QFrame *> optional;
-    for (QFrame *panel : panels) {
+    for (QFrame *panel : panels)
         layout->addWidget(panel);
+    layout->addStretch();
+    m_offeredPanels = offered;
+    const SettingsStore store(SettingsScope::User);
+    for (QFrame *panel : optionalPanels()) {
+        const QVariant stored = store.value(settingsKey(), visibilityValue(panel));
+        if (stored.isValid())
+            panel->setVisible(stored.toBool());
+    }
+}
+
+// The panels the user may hide.
+QList<QFrame *> BasePositionEditor::optionalPanels() const
+{
+    QList<QFrame *> optional;
+    for (const auto &[key, panel] : std::as_const(m_offeredPanels)) {
         if (panel->property("Tag").toInt() != 1)
             optional.append(panel);
     }
-    layout->addStretch();
-    m_offeredPanels = offered;
-    restorePanelVisibility(settingsKey(), optional);
+    return optional;
 }
 
 void BasePositionEditor::aSetPanelsExecute()
@@ -398,88 +250,24 @@ void BasePositionEditor::aSetPanelsExecute()
     choosePanels(this, entries, [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
 }
 
+// The choice stays for the next run, except for the panels the opener forced (Tag -1).
 void BasePositionEditor::WMRealignPanels(const QList<PanelChoice> &choices)
 {
     applyPanelChoices(choices);
-    QList<QFrame *> optional;
-    for (const auto &[key, panel] : std::as_const(m_offeredPanels)) {
-        if (panel->property("Tag").toInt() != 1)
-            optional.append(panel);
+    SettingsStore store(SettingsScope::User);
+    for (QFrame *panel : optionalPanels()) {
+        if (panel->property("Tag").toInt() != -1)
+            store.setValue(settingsKey(), visibilityValue(panel), !panel->isHidden());
     }
-    savePanelVisibility(settingsKey(), optional);
+    store.sync();
     fitHeightToPanels(*this, *panMain);
 }
 
-// ---- warehouse and goods -------------------------------------------------------------------
-
-void BasePositionEditor::openWarehouses()
-{
-    fillWarehouses(*cbWHouse, Connection());
-}
-
-void BasePositionEditor::selectWarehouse(int wid)
-{
-    selectByData(*cbWHouse, wid);
-}
-
-int BasePositionEditor::currentWarehouse() const
-{
-    return cbWHouse->currentData().toInt();
-}
-
-void BasePositionEditor::WMRefresh(int wParam, int lParam)
-{
-    runReporting(this, [&] {
-        switch (lParam) {
-        case rcWarehouse:
-            if (!cbWHouse)
-                break;
-            openWarehouses();
-            selectWarehouse(wParam);
-            warehousePicked();
-            break;
-        case rcGoods:
-        case rcGoodsPicked:
-            goodsPicked(wParam);
-            break;
-        default:
-            break;
-        }
-    });
-}
-
-void BasePositionEditor::goodsPicked(int matId)
-{
-    edFindMat->SetID(matId);
-}
-
-void BasePositionEditor::pickGoods()
-{
-    edFindMat->setFocus();
-    // The catalogue answers through WMRefresh (rcGoods).
-    ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edFindMat->GetID(), 0);
-}
-
-void BasePositionEditor::pickInContext(QWidget *focused)
-{
-    if (!focused)
-        return;
-    if (focused == cbWHouse && aAddWHouse->isEnabled())
-        aAddWHouse->trigger();
-    else if (focused == edSN && btnSN && btnSN->defaultAction()->isEnabled())
-        btnSN->defaultAction()->trigger();
-    else if (edFindMat->isAncestorOf(focused))
-        pickGoods();
-}
-
-QWidget *BasePositionEditor::nextOnEnter(QWidget *)
-{
-    return nullptr;
-}
+// ---- title ---------------------------------------------------------------------------------
 
 QString BasePositionEditor::chosenName() const
 {
-    return edFindMat && edFindMat->GetID() > 0 ? edFindMat->values().name : QString();
+    return {};
 }
 
 void BasePositionEditor::showTitle()
@@ -529,6 +317,11 @@ double BasePositionEditor::typedAmount() const
     return numberIn(*edAmount).value_or(0);
 }
 
+bool BasePositionEditor::isPriceAllowed(std::optional<double> price, int docType)
+{
+    return price && (*price != 0 || Profile().docSettings(docType).AllowZero);
+}
+
 bool BasePositionEditor::isBaseCurrency() const
 {
     return CurrID == 0 || CurrID == Profile().BaseCurrID;
@@ -538,6 +331,23 @@ void BasePositionEditor::showVatCaption(double rate)
 {
     lNDS->setText(isBaseCurrency() ? waybillText("NDS") + u' ' + QLocale().toString(rate) + QStringLiteral("%:")
                                    : labelText("NDS"));
+}
+
+void BasePositionEditor::showNetSumCaption()
+{
+    lSummWONDS->setText(isBaseCurrency() ? waybillText("Summ") + u' ' + labelText("outNDS") : labelText("Summ"));
+}
+
+void BasePositionEditor::enableVatTotals(bool enabled)
+{
+    for (QLabel *vatPart : {lNDS, stSummNDS, lSummWithNDS, stSummWithNDS})
+        vatPart->setEnabled(enabled);
+}
+
+void BasePositionEditor::showCurrencyName(const QString &name)
+{
+    for (QLabel *label : {stCurrShortName, stCurrShortNameOutNDS})
+        label->setText(name);
 }
 
 void BasePositionEditor::showTotals(const QString &currency, std::optional<double> net, std::optional<double> vat,
@@ -598,8 +408,6 @@ bool BasePositionEditor::FormCloseQuery(int &modalResult)
 
 void BasePositionEditor::startNextPosition()
 {
-    if (edFindMat)
-        edFindMat->setFocus();
     setid(0);
 }
 
@@ -616,27 +424,21 @@ void BasePositionEditor::finishPendingClose()
 
 void BasePositionEditor::restoreSettings()
 {
+    if (!btnShowNDS)
+        return;
     const SettingsStore store(SettingsScope::User);
-    if (btnShowNDS) {
-        aShowNDS->setChecked(store.value(settingsKey(), ShowNDSValue, aShowNDS->isChecked()).toBool());
-        btnShowNDS->setChecked(store.value(settingsKey(), ShowNDSButtonValue, !aShowNDS->isChecked()).toBool());
-    }
-    if (cbReuseModal)
-        cbReuseModal->setChecked(store.value(settingsKey(), ReuseModalValue).toInt() == 1);
+    aShowNDS->setChecked(store.value(settingsKey(), ShowNDSValue, aShowNDS->isChecked()).toBool());
+    btnShowNDS->setChecked(store.value(settingsKey(), ShowNDSButtonValue, !aShowNDS->isChecked()).toBool());
 }
 
 void BasePositionEditor::saveSettings() const
 {
+    if (!btnShowNDS)
+        return;
     SettingsStore store(SettingsScope::User);
-    if (btnShowNDS) {
-        store.setValue(settingsKey(), ShowNDSValue, aShowNDS->isChecked());
-        store.setValue(settingsKey(), ShowNDSButtonValue, btnShowNDS->isChecked());
-    }
-    if (cbReuseModal)
-        store.setValue(settingsKey(), ReuseModalValue, cbReuseModal->isChecked() ? 1 : 0);
+    store.setValue(settingsKey(), ShowNDSValue, aShowNDS->isChecked());
+    store.setValue(settingsKey(), ShowNDSButtonValue, btnShowNDS->isChecked());
     store.sync();
-    if (edFindMat)
-        edFindMat->SaveToRegistry(m_searchKey);
 }
 
 void BasePositionEditor::done(int modalResult)
@@ -656,7 +458,6 @@ void BasePositionEditor::SetCaptions()
 
 void BasePositionEditor::ActionListUpdate()
 {
-    applyScannerVisibility();
     if (btnShowNDS) {
         lNDSRate->setVisible(btnShowNDS->isChecked());
         edNDS->setVisible(btnShowNDS->isChecked());
@@ -693,4 +494,9 @@ void BasePositionEditor::keyPressEvent(QKeyEvent *event)
         }
     }
     TBaseDlg::keyPressEvent(event);
+}
+
+QWidget *BasePositionEditor::nextOnEnter(QWidget *)
+{
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "documents/dialogs/SetPanels.h"
 #include "kit/forms/BaseDlg.h"
+#include "kit/search/SlotErrors.h"
 
 #include <QList>
 #include <QString>
@@ -10,27 +11,23 @@
 #include <utility>
 
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class TdnCalcEdit;
-class TvtMatSearchEdit;
 
 // The base of the dialogs in which the user adds or changes one line of a
-// document's positions. It owns what they share, each a block an editor
+// document's positions. It owns what they all share, each a block an editor
 // builds when it shows it and lays out where its form has it:
-// - the goods: the goods search edit, its measure, the windows of the chosen
-//   goods (card, movements, reservations, analogues) and the title, which
-//   follows the caption the opener gave with the name of what is chosen;
-// - the warehouse row with its pick list;
-// - the amount, price, discount and VAT-rate edits and the totals panel;
-// - the serial numbers;
+// - the amount, the price with and without VAT, the discount and the VAT
+//   rate, and the totals panel;
 // - the optional panels, which the user hides or shows and which stay so
-//   for the next run, and the scanner mode of the goods search;
+//   for the next run;
+// - the title, which follows the caption the opener gave with the name of
+//   what is chosen;
 // - the protocol with the document dialog that opened it.
+// The goods lines add their goods, warehouse and serial blocks
+// (GoodsPositionEditor).
 //
 // The protocol: confirm (mrOk) and Apply (mrYes) write the line into the
 // document (writePosition), which tells the opener each line it wrote
@@ -40,14 +37,12 @@ class TvtMatSearchEdit;
 // line makes room for the next one (startNextPosition); on a stored line the
 // opener is told (PositionApplied) and the dialog stays on it
 // (stayOnStoredPosition). Cancel gives back what the line held
-// (positionCancelled). A close asked while the goods load (LoadScope) waits
-// for the load to end.
+// (positionCancelled). A close asked while a load runs (LoadScope) waits for
+// the load to end.
 class BasePositionEditor : public TBaseDlg
 {
     Q_OBJECT
 public:
-    // Codes of WMRefresh every position editor answers: a warehouse or a goods item picked.
-    enum RefreshCodes { rcWarehouse = 1, rcGoods = 4, rcGoodsPicked = 28 };
     // What the opener's WMRefresh is told: a line was written, Apply stayed on a stored line.
     static constexpr int PositionWrittenCode = 9;
     static constexpr int PositionAppliedCode = -1;
@@ -58,27 +53,18 @@ public:
     // The document currency; 0 stands for the base currency.
     int CurrID = 0;
 
-    QFrame *panMat = nullptr;
-    TvtMatSearchEdit *edFindMat = nullptr;
-    QToolButton *btnInfo = nullptr;
-    QToolButton *btnMove = nullptr;
-    QToolButton *btnRsv = nullptr;
-    QToolButton *btnMC = nullptr;
-    QAction *aMC = nullptr;
-    QAction *aAddMatR = nullptr;
-    QCheckBox *cbReuseModal = nullptr;
     QToolButton *btnSetPanels = nullptr;
     QAction *aSetPanels = nullptr;
-    QLabel *lWHouse = nullptr;
-    QComboBox *cbWHouse = nullptr;
-    QToolButton *sbAddWHouse = nullptr;
-    QAction *aAddWHouse = nullptr;
     QFrame *panPrice = nullptr;
     QLabel *lAmount = nullptr;
     TdnCalcEdit *edAmount = nullptr;
     QLabel *stMeasureName = nullptr;
     QLabel *lPrice = nullptr;
     TdnCalcEdit *edPrice = nullptr;
+    QLabel *stCurrShortName = nullptr;
+    QLabel *lPriceNoNDS = nullptr;
+    TdnCalcEdit *edPriceNoNDS = nullptr;
+    QLabel *stCurrShortNameOutNDS = nullptr;
     QCheckBox *chbDiscount = nullptr;
     TdnCalcEdit *edDiscount = nullptr;
     QLabel *lPriceDiscount = nullptr;
@@ -87,10 +73,6 @@ public:
     QAction *aShowNDS = nullptr;
     QLabel *lNDSRate = nullptr;
     TdnCalcEdit *edNDS = nullptr;
-    QFrame *panSN = nullptr;
-    QLabel *lSN = nullptr;
-    QLineEdit *edSN = nullptr;
-    QToolButton *btnSN = nullptr;
     QFrame *panSummary = nullptr;
     QLabel *lAmountEx = nullptr;
     QLabel *stAmountEx = nullptr;
@@ -102,8 +84,6 @@ public:
     QLabel *stSummWithNDS = nullptr;
 
     void SetCaptions() override;
-    // A pick window answers: a warehouse (rcWarehouse) or goods (rcGoods, rcGoodsPicked).
-    void WMRefresh(int wParam, int lParam) override;
     // Shows the chosen optional panels (the panel chooser's answer).
     void WMRealignPanels(const QList<PanelChoice> &choices);
 
@@ -114,8 +94,8 @@ signals:
     void PositionApplied(int posId);
 
 protected:
-    // Marks a load of the goods and their stock; a close asked meanwhile
-    // follows when the outermost load ends.
+    // Marks a load of what the line shows; a close asked meanwhile follows
+    // when the outermost load ends.
     class LoadScope
     {
     public:
@@ -129,30 +109,28 @@ protected:
     };
     bool isLoading() const { return m_loads > 0; }
 
-    // The blocks. The goods search keeps its search settings under
-    // `searchSubkey` of the dialog's settings key.
-    void newGoodsEdit(QWidget *parent, const QString &searchSubkey);
-    // The buttons of the goods' windows.
-    void newGoodsWindows(QWidget *parent);
-    // The goods panel (panMat): the goods search, the warehouse row, the
-    // panels button and the goods' windows.
-    void newGoodsPanel(const QString &searchSubkey);
-    // Lays the goods panel out: the goods search over the full width,
-    // `underGoods` likewise when given, the warehouse row, `options` side by
-    // side under the warehouse, and the row of the goods' windows, which it answers.
-    QHBoxLayout *layOutGoodsPanel(QWidget *underGoods, const QList<QWidget *> &options);
-    void newScannerMode(QWidget *parent);
+    // The dialog's name, under which its placement and settings are kept.
+    void setFormName(const char *name);
+    // Runs `work` on each `signal` of `sender`, an error told to the user.
+    template <typename Sender, typename Signal>
+    void onChange(Sender *sender, Signal signal, const std::function<void()> &work)
+    {
+        connect(sender, signal, this, [this, work] { runReporting(this, work); });
+    }
+    // An action of the dialog named `name` that runs `work`, an error told to the user.
+    QAction *newAction(const char *name, const std::function<void()> &work);
+
+    // The blocks.
     void newPanelsButton(QWidget *parent);
-    void newWarehouseRow(QWidget *parent);
     // The price panel (panPrice) with the amount in its first row: its grid.
     QGridLayout *newPricePanel();
     void newAmountEdit(QWidget *parent);
     void newPriceEdit(QWidget *parent);
+    // The price without VAT, and the currency after each price.
+    void newPriceWithoutVat(QWidget *parent);
     void newVatRateEdit(QWidget *parent);
     // The discount in percent and the price after it.
     void newDiscountEdit(QWidget *parent);
-    // The serial numbers; `button` (none when null) opens what they come from.
-    void newSerialPanel(QAction *button);
     void newSummaryPanel();
 
     // Lays the panels out from the top; those the user may hide show as
@@ -162,28 +140,12 @@ protected:
     // "Software\Fenwald\Dorna\" and the dialog's name: where its settings stay.
     QString settingsKey() const;
 
-    void openWarehouses();
-    void selectWarehouse(int wid);
-    int currentWarehouse() const;
-    // A warehouse was picked from its list and is shown.
-    virtual void warehousePicked() {}
-    // Goods `matId` were picked from a list.
-    virtual void goodsPicked(int matId);
-    // Opens the list the goods are picked from; the goods catalogue here.
-    virtual void pickGoods();
-    // Ctrl+Ins: the pick for the control that has the focus.
-    virtual void pickInContext(QWidget *focused);
     // Where Enter moves from `focused`: the dialog itself stands for the next
     // control in the tab order; nothing leaves the key to the dialog.
     virtual QWidget *nextOnEnter(QWidget *focused);
-
-    // The name shown after the caption in the title: the chosen goods'.
+    // The name shown after the caption in the title.
     virtual QString chosenName() const;
     void showTitle();
-    // Each goods change of the search edit; saves a scanned line in scanner mode.
-    void saveIfScanned();
-    // The scanner mode is offered while the goods are searched by barcode.
-    void applyScannerVisibility();
 
     // The minus key types nothing into `prices` and `rates`, and a negative
     // price pasted in becomes 0 when it is accepted.
@@ -195,10 +157,19 @@ protected:
     double typedAmount() const;
     // The discount edit as a number; nothing when it is not one.
     std::optional<double> typedDiscount() const;
+    // A price the line may take: a number, and not 0 unless the document
+    // settings of `docType` allow a zero price.
+    static bool isPriceAllowed(std::optional<double> price, int docType);
     int amountDigits() const { return m_amountDigits; }
     bool isBaseCurrency() const;
     // "VAT 20%:" in the base currency, else "VAT:".
     void showVatCaption(double rate);
+    // "Sum without VAT:" in the base currency, else "Sum:".
+    void showNetSumCaption();
+    // The VAT and the sum with it, which only the base currency has.
+    void enableVatTotals(bool enabled);
+    // The currency after the prices.
+    void showCurrencyName(const QString &name);
     // The totals: the amount as typed with its measure, and each sum with
     // `currency` after it; a sum of nothing is left empty.
     void showTotals(const QString &currency, std::optional<double> net, std::optional<double> vat,
@@ -212,13 +183,12 @@ protected:
     void tellWritten(int posId);
     virtual void positionCancelled() {}
     virtual void stayOnStoredPosition() {}
-    // After Apply on a new line: the goods search gets the focus and setid(0)
-    // starts the next line; an editor first empties what setid leaves.
+    // After Apply on a new line: setid(0) starts the next line; an editor
+    // first empties what setid leaves.
     virtual void startNextPosition();
-    // Settings the dialog keeps beyond the base's; written when it closes.
+    // Settings the dialog keeps between runs: read when it is built, written when it closes.
+    virtual void restoreSettings();
     virtual void saveSettings() const;
-    // The base's settings back (the panels are restored by setPanels).
-    void restoreSettings();
 
     bool FormCloseQuery(int &modalResult) override;
     void done(int modalResult) override;
@@ -229,15 +199,14 @@ protected:
 
 private:
     void finishPendingClose();
-    void showGoodsWindow(const std::function<void(int matId)> &open) const;
     void aSetPanelsExecute();
     void aShowNDSExecute();
+    QList<QFrame *> optionalPanels() const;
 
     int m_amountDigits;
     int m_loads = 0;
-    // A close asked while the goods were loading.
+    // A close asked while a load ran.
     std::optional<int> m_pendingClose;
-    QString m_searchKey;
     // The caption the opener gave, which the chosen name follows.
     QString m_caption;
     bool m_titling = false;

@@ -13,6 +13,7 @@
 #include "core/session/ProfileValues.h"
 #include "documents/dialogs/Serials.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/editors/StoredPosition.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
@@ -48,7 +49,6 @@ namespace {
 // The incoming waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 255;
-constexpr int ShowHiddenImage = 104;
 
 // The producer edit, which reads its list on the first drop-down.
 class ProducerCombo : public QComboBox
@@ -67,15 +67,12 @@ public:
 
 } // namespace
 
-TfrmEditPosition::TfrmEditPosition(QWidget *parent) : BasePositionEditor(parent)
+TfrmEditPosition::TfrmEditPosition(QWidget *parent) : GoodsPositionEditor(parent)
 {
-    setObjectName(QStringLiteral("frmEditPosition"));
-    FormStorage.IniSection = QStringLiteral("frmEditPosition");
-    FormStorage.Active = true;
+    setFormName("frmEditPosition");
     buildMat();
     buildPrice();
-    aSN = named(new QAction(this), "aSN");
-    addAction(aSN);
+    aSN = newAction("aSN", [this] { aSNExecute(); });
     newSerialPanel(aSN);
     edSN->setMaxLength(TextLimit);
     buildPriceInterval();
@@ -120,10 +117,7 @@ void TfrmEditPosition::buildPrice()
 {
     QGridLayout *grid = newPricePanel();
     newPriceEdit(panPrice);
-    stCurrShortName = newLabel(panPrice, "stCurrShortName");
-    lPriceNoNDS = newLabel(panPrice, "lPriceNoNDS");
-    edPriceNoNDS = newNumberEdit(panPrice, "edPriceNoNDS", -PriceDecimals);
-    stCurrShortNameOutNDS = newLabel(panPrice, "stCurrShortNameOutNDS");
+    newPriceWithoutVat(panPrice);
     newVatRateEdit(panPrice);
     lRemain = newLabel(panPrice, "lRemain");
     stRemain = newLabel(panPrice, "stRemain");
@@ -149,7 +143,6 @@ void TfrmEditPosition::buildPrice()
     }
     stock->addStretch();
     grid->addLayout(stock, 3, 0, 1, 6);
-    lPriceNoNDS->setBuddy(edPriceNoNDS);
     refuseNegative({edPrice, edPriceNoNDS}, {edNDS});
 }
 
@@ -158,23 +151,9 @@ void TfrmEditPosition::buildPriceInterval()
     panPriceInterval = newPanel(panMain, "panPriceInterval");
     auto *row = new QHBoxLayout(panPriceInterval);
     row->setContentsMargins(6, 3, 6, 3);
-    sbShowPriceIn = named(new QToolButton(panPriceInterval), "sbShowPriceIn");
-    sbShowPriceIn->setCheckable(true);
+    newPurchasePrices(panPriceInterval);
     sbShowPriceIn->setChecked(true);
-    sbShowPriceIn->setIcon(ProgramIcon(ShowHiddenImage));
     lPriceInterval = newLabel(panPriceInterval, "lPriceInterval");
-    panPriceIn = named(new QFrame(panPriceInterval), "panPriceIn");
-    auto *prices = new QHBoxLayout(panPriceIn);
-    prices->setContentsMargins(0, 0, 0, 0);
-    lMinPrice = newLabel(panPriceIn, "lMinPrice");
-    stMinPrice = newLabel(panPriceIn, "stMinPrice");
-    lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
-    stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
-    lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
-    stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
-    for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
-        prices->addWidget(label);
-    prices->addStretch();
     row->addWidget(sbShowPriceIn);
     row->addWidget(lPriceInterval);
     row->addWidget(panPriceIn, 1);
@@ -184,19 +163,11 @@ void TfrmEditPosition::buildAddProps()
 {
     auto *producers = new ProducerCombo;
     producers->beforePopup = [this] { GetProducers(); };
-    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
-        newAddPropsPanel(panMain, producers);
+    newAddPropsPanel(producers);
 }
 
 void TfrmEditPosition::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
-    connect(aSN, &QAction::triggered, this, [this] { runReporting(this, [this] { aSNExecute(); }); });
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     aOrder = newAction("aOrder", [this] {
         ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmEditOrderTmp")), {}, 0, 0, 0);
@@ -207,9 +178,6 @@ void TfrmEditPosition::buildActions()
 
 void TfrmEditPosition::connectInputs()
 {
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edMatChange(); });
     onChange(edFindMat, &TvtSearchEdit::OnTypeChanged, [this] {
         if (QAbstractButton *field = m_searchFields->button(edFindMat->SearchIndex()))
@@ -232,23 +200,18 @@ void TfrmEditPosition::connectInputs()
         for (QString &serial : Serials)
             serial = serial.trimmed();
     });
-    for (QLineEdit *edit : {edGTD, edCertNum, static_cast<QLineEdit *>(edCertDate)})
-        onChange(edit, &QLineEdit::textEdited, [this] { Modified = true; });
-    onChange(cbProducer, &QComboBox::editTextChanged, [this] { Modified = true; });
-    onChange(sbShowPriceIn, &QToolButton::toggled, [this] { panPriceIn->setVisible(sbShowPriceIn->isChecked()); });
 }
 
 void TfrmEditPosition::SetCaptions()
 {
-    BasePositionEditor::SetCaptions();
+    GoodsPositionEditor::SetCaptions();
     for (const auto &[label, key] : std::initializer_list<std::pair<QLabel *, const char *>>{
-             {lMinPrice, "MinPrice"}, {lMaxPrice, "MaxPrice"}, {lAvgPrice, "AvgPrice"},
-             {lPriceInterval, "InPriceInterval"}, {lPriceNoNDS, "PriceWONDS"}, {lRsv, "Rsv"}, {lRemainAll, "RemainAll"},
-             {lRemain, "WBInRemain"}, {lGTD, "GTD"}, {lCertNum, "CertNum"}, {lCertDate, "CertDate"},
-             {lProducer, "Producer"}})
+             {lPriceInterval, "InPriceInterval"},
+             {lPriceNoNDS, "PriceWONDS"},
+             {lRsv, "Rsv"},
+             {lRemainAll, "RemainAll"},
+             {lRemain, "WBInRemain"}})
         label->setText(labelText(key));
-    lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
-    sbShowPriceIn->setToolTip(waybillText("ShowPriceIn"));
     edFindMat->setToolTip(waybillText("MatAdd"));
     aOrder->setText(text("fmOrders", "ToOrder"));
     btnOrder->setToolTip(btnOrder->text());
@@ -325,15 +288,12 @@ void TfrmEditPosition::SetByOrder(bool value)
 void TfrmEditPosition::SetCurrID(int currId)
 {
     CurrID = currId;
-    if (isBaseCurrency()) {
-        lPrice->setText(labelText("PriceWithNDS"));
-        lSummWONDS->setText(waybillText("Summ") + u' ' + labelText("outNDS"));
-    } else {
-        lPrice->setText(labelText("Price"));
-        lSummWONDS->setText(labelText("Summ"));
+    lPrice->setText(labelText(isBaseCurrency() ? "PriceWithNDS" : "Price"));
+    showNetSumCaption();
+    if (!isBaseCurrency()) {
         // A price in another currency carries no VAT split: once off, these stay off.
-        for (QWidget *vatPart : std::initializer_list<QWidget *>{lPriceNoNDS, edPriceNoNDS, lNDS, stSummNDS,
-                                                                 lSummWithNDS, stSummWithNDS, lNDSRate, edNDS})
+        enableVatTotals(false);
+        for (QWidget *vatPart : std::initializer_list<QWidget *>{lPriceNoNDS, edPriceNoNDS, lNDSRate, edNDS})
             vatPart->setEnabled(false);
         setColor(*stCurrShortNameOutNDS, Qt::gray);
     }
@@ -344,8 +304,7 @@ void TfrmEditPosition::SetCurrID(int currId)
 void TfrmEditPosition::SetCurrName(const QString &name)
 {
     CurrName = name;
-    for (QLabel *label : {stCurrShortName, stCurrShortNameOutNDS})
-        label->setText(name);
+    showCurrencyName(name);
     CalcSummary();
 }
 
@@ -401,10 +360,7 @@ void TfrmEditPosition::loadRow(int id)
         edPrice->clear();
     else
         edPrice->setValue(ShownPurchasePrice(m_storedPrices, hasServiceSpread()));
-    cbProducer->setEditText(row.producer);
-    edGTD->setText(row.gtd);
-    edCertNum->setText(row.certnum);
-    edCertDate->setDate(row.certdate.date());
+    showAddProps(row.producer, row.gtd, row.certnum, row.certdate.date());
     if (serialGoods() && !row.sn.isEmpty()) {
         Serials = row.sn.split(u';', Qt::SkipEmptyParts);
         for (QString &serial : Serials)
@@ -427,10 +383,7 @@ void TfrmEditPosition::loadStoredPosition(int id)
     else
         edAmount->clear();
     OldAmount = pos.amount.value_or(0);
-    cbProducer->setEditText(pos.producer);
-    edGTD->setText(pos.gtd);
-    edCertNum->setText(pos.certnum);
-    edCertDate->setDate(pos.certdate);
+    showAddProps(pos.producer, pos.gtd, pos.certnum, pos.certdate);
     SetOnDate(pos.ondate);
     WBillID = pos.wbillid;
     KAID = pos.kaid;
@@ -694,12 +647,11 @@ void TfrmEditPosition::ActionListUpdate()
         edFindMat->setEnabled(false);
         edAmount->setEnabled(false);
     }
-    BasePositionEditor::ActionListUpdate();
+    GoodsPositionEditor::ActionListUpdate();
     const bool serialsWanted = serialGoods() && !isServerMode();
     for (QWidget *control : std::initializer_list<QWidget *>{lSN, edSN})
         control->setEnabled(serialsWanted);
     aSN->setEnabled(serialsWanted);
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
     aOK->setEnabled(canConfirm() && Modified);
     aApply->setEnabled(aOK->isEnabled());
     showMissingInputs();
@@ -733,20 +685,9 @@ void TfrmEditPosition::writeRows()
 
 void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const QString &serial)
 {
-    TMemoryDataSet &rows = PosTable->mdDet;
-    DocPos pos;
-    if (!isNew && rows.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(rows);
-        rows.edit();
-    } else {
-        pos.posid = PosTable->NextPosID();
-        rows.append();
-    }
-    // A row that fails half-written is dropped, so that the table stays as it was.
-    auto undo = qScopeGuard([&rows] {
-        if (rows.state() != TDataSetState::Browse)
-            rows.cancel();
-    });
+    PositionRowWriter writer(PosTable->mdDet, isNew ? 0 : ID, [this] { return PosTable->NextPosID(); });
+    DocPos &pos = writer.pos;
+    TDataSet &rows = writer.row();
     const TvtMatSearchEdit::Values &goods = edFindMat->values();
     const std::optional<double> entered = numberIn(*edPrice);
     const PurchasePrices prices = PricesToWrite(entered.value_or(0), hasServiceSpread(), isNew ? PurchasePrices{}
@@ -766,12 +707,9 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
     pos.currname = CurrName;
     pos.nds = NDS;
     pos.onvalue = OnValue;
-    pos.producer = cbProducer->currentText();
-    pos.gtd = edGTD->text();
-    pos.certnum = edCertNum->text();
-    pos.certdate = edCertDate->date().isValid() ? QDateTime(edCertDate->date(), QTime()) : QDateTime();
+    writeAddProps(pos);
     pos.sn = serial;
-    DocPosTable::write(rows, pos);
+    writer.write();
     if (TField *country = rows.findField(QStringLiteral("country")))
         country->setValue(goods.country);
     if (!amount)
@@ -780,16 +718,9 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
         rows.fieldByName(u"price")->clear();
         rows.fieldByName(u"fullprice")->clear();
     }
-    if (UseTaxes) {
-        for (const PositionTax &tax : std::as_const(m_summary.taxes)) {
-            if (TField *rate = rows.findField(DocPosTable::taxRateField(tax.taxID)))
-                rate->setValue(tax.rate);
-            if (TField *sum = rows.findField(DocPosTable::taxSumField(tax.taxID)))
-                sum->setValue(tax.sum);
-        }
-    }
-    rows.post();
-    undo.dismiss();
+    if (UseTaxes)
+        writer.writeTaxes(m_summary.taxes);
+    writer.post();
     if (!isNew)
         m_storedPrices = prices;
     tellWritten(pos.posid);
@@ -873,7 +804,7 @@ void TfrmEditPosition::startNextPosition()
     }
     for (QLabel *figure : {stMinPrice, stMaxPrice, stAvgPrice, stRemain, stRsv, stRemainAll})
         figure->clear();
-    BasePositionEditor::startNextPosition();
+    GoodsPositionEditor::startNextPosition();
 }
 
 void TfrmEditPosition::restoreIncomingSettings()
@@ -882,12 +813,11 @@ void TfrmEditPosition::restoreIncomingSettings()
     const QVariant priceVisible = store.value(settingsKey(), QStringLiteral("PriceVis"));
     if (priceVisible.isValid())
         sbShowPriceIn->setChecked(priceVisible.toInt() == 1);
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
 }
 
 void TfrmEditPosition::saveSettings() const
 {
-    BasePositionEditor::saveSettings();
+    GoodsPositionEditor::saveSettings();
     SettingsStore store(SettingsScope::User);
     store.setValue(settingsKey(), QStringLiteral("PriceVis"), sbShowPriceIn->isChecked() ? 1 : 0);
     store.sync();
@@ -895,7 +825,7 @@ void TfrmEditPosition::saveSettings() const
 
 void TfrmEditPosition::showEvent(QShowEvent *event)
 {
-    BasePositionEditor::showEvent(event);
+    GoodsPositionEditor::showEvent(event);
     if (edFindMat->isEnabled())
         edFindMat->setFocus();
     else if (edAmount->isEnabled())

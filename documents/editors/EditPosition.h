@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/rules/Prices.h"
-#include "documents/editors/BasePositionEditor.h"
+#include "documents/editors/GoodsPositionEditor.h"
 #include "documents/rules/IncomingPosition.h"
 #include "documents/rules/PositionCorrection.h"
 #include "documents/rules/PositionPrices.h"
@@ -12,7 +12,6 @@
 #include <optional>
 
 class DocModel;
-class OptionalDateEdit;
 class QButtonGroup;
 class QGroupBox;
 class QComboBox;
@@ -34,7 +33,7 @@ class QComboBox;
 // SetOnDate, SetMode(1), then setid with the position's posid, and runs the
 // dialog modally; the goods item, warehouse and serial number stay as stored.
 // Each committed save is told by RecordSaved(posid, 0).
-class TfrmEditPosition : public BasePositionEditor
+class TfrmEditPosition : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
@@ -98,35 +97,8 @@ public:
     // The goods edit's search fields, one item each, in three columns.
     QGroupBox *edMatRB;
     QToolButton *btnOrder;
-    QLabel *stCurrShortName;
-    QLabel *lPriceNoNDS;
-    TdnCalcEdit *edPriceNoNDS;
-    QLabel *stCurrShortNameOutNDS;
-    QLabel *lRemain;
-    QLabel *stRemain;
-    QLabel *lRemainAll;
-    QLabel *stRemainAll;
-    QLabel *lRsv;
-    QLabel *stRsv;
     QFrame *panPriceInterval;
-    QToolButton *sbShowPriceIn;
-    QFrame *panPriceIn;
     QLabel *lPriceInterval;
-    QLabel *lMinPrice;
-    QLabel *stMinPrice;
-    QLabel *lMaxPrice;
-    QLabel *stMaxPrice;
-    QLabel *lAvgPrice;
-    QLabel *stAvgPrice;
-    QFrame *PanAddProps;
-    QLabel *lProducer;
-    QComboBox *cbProducer;
-    QLabel *lGTD;
-    QLineEdit *edGTD;
-    QLabel *lCertNum;
-    QLineEdit *edCertNum;
-    QLabel *lCertDate;
-    OptionalDateEdit *edCertDate;
 
     QAction *aSN;
     QAction *aOrder;
@@ -140,9 +112,10 @@ protected:
     // Table mode writes the opener's rows; server mode corrects the stored position.
     bool writePosition() override;
     void startNextPosition() override;
+    void saveSettings() const override;
+    // A warehouse picked from the list counts as chosen by the user.
     void warehousePicked() override { cbWHouse->setProperty("Tag", 1); }
     QWidget *nextOnEnter(QWidget *focused) override;
-    void saveSettings() const override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
 

@@ -8,6 +8,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/editors/PositionStock.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/ReservationLedger.h"
@@ -52,9 +53,7 @@ constexpr int StockViewType = 5;
 TfrmEditPositionAcc::TfrmEditPositionAcc(DocModel &doc, ReservationLedger &tmpIds, QWidget *parent)
     : ReservingPositionEditor(doc, tmpIds, parent)
 {
-    setObjectName(QStringLiteral("frmEditPositionAcc"));
-    FormStorage.IniSection = QStringLiteral("frmEditPositionAcc");
-    FormStorage.Active = true;
+    setFormName("frmEditPositionAcc");
     const ProfileValues &profile = Profile();
     m_priceSettings.autoPrice = PositionPriceSettings::AutoPrice(profile.WBOutAutoPrice);
     m_priceSettings.pricesWithoutVAT = profile.WBOutPriceType == 1;
@@ -66,7 +65,7 @@ TfrmEditPositionAcc::TfrmEditPositionAcc(DocModel &doc, ReservationLedger &tmpId
     newBatchSerials();
     buildDiscount();
     buildInterval();
-    buildAddProps();
+    newAddPropsPanel(new QComboBox);
     buildWarranty();
     newSummaryPanel();
     panSummary->setMinimumHeight(SummaryHeight);
@@ -130,12 +129,6 @@ void TfrmEditPositionAcc::buildPrice()
     lPriceType->setBuddy(lcbPriceTypes);
 }
 
-void TfrmEditPositionAcc::buildAddProps()
-{
-    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
-        newAddPropsPanel(panMain, new QComboBox);
-}
-
 void TfrmEditPositionAcc::buildDiscount()
 {
     panDiscount = newPanel(panMain, "panDiscount");
@@ -187,57 +180,36 @@ void TfrmEditPositionAcc::buildInterval()
     panInterval = newPanel(panMain, "panInterval");
     auto *row = new QHBoxLayout(panInterval);
     row->setContentsMargins(0, 0, 0, 0);
-    sbShowPriceIn = named(new QToolButton(panInterval), "sbShowPriceIn");
-    sbShowPriceIn->setCheckable(true);
-    sbShowPriceIn->setIcon(ProgramIcon(piShowHidden));
+    newPurchasePrices(panInterval);
     sbKurs = named(new QToolButton(panInterval), "sbKurs");
     sbKurs->hide();
-    panPriceIn = named(new QFrame(panInterval), "panPriceIn");
-    auto *grid = gridOf(panPriceIn);
-    lMinPrice = newLabel(panPriceIn, "lMinPrice");
-    stMinPrice = newLabel(panPriceIn, "stMinPrice");
-    lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
-    stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
-    lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
-    stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
-    const QList<QLabel *> labels{lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice};
-    for (int column = 0; column < labels.size(); ++column)
-        grid->addWidget(labels.at(column), 0, column);
     row->addWidget(sbShowPriceIn);
     row->addWidget(sbKurs);
     row->addWidget(panPriceIn, 1);
-    panPriceIn->hide();
     panInterval->hide();
 }
 
 void TfrmEditPositionAcc::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
     // The window answers the chosen warehouse through WMRefresh (rcRemainsAtWH).
     aRemainsAtWH = newAction("aRemainsAtWH", [this] {
         ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmRemainsAtWH")), {}, MatID, 0, 0);
     });
     aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    aShowPriceIn = newAction("aShowPriceIn", [this] { aShowPriceInExecute(); });
+    aShowPriceIn = named(new QAction(this), "aShowPriceIn");
     aShowPriceIn->setCheckable(true);
+    addAction(aShowPriceIn);
+    connect(aShowPriceIn, &QAction::toggled, sbShowPriceIn, &QToolButton::setChecked);
+    connect(sbShowPriceIn, &QToolButton::toggled, aShowPriceIn, &QAction::setChecked);
     // The rate is set by the document; the button only shows it.
     aSetKurs = newAction("aSetKurs", [] {});
     btnRemainsAtWH->setDefaultAction(aRemainsAtWH);
     sbKurs->setDefaultAction(aSetKurs);
-    connect(sbShowPriceIn, &QToolButton::clicked, aShowPriceIn, &QAction::trigger);
 }
 
 void TfrmEditPositionAcc::connectInputs()
 {
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { goodsChanged(); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { cbWHouseChange(); });
     onChange(lcbPriceTypes, &QComboBox::currentIndexChanged, [this] { lcbPriceTypesChange(); });
@@ -264,17 +236,11 @@ void TfrmEditPositionAcc::connectInputs()
         cbWPeriodType->setItemText(1, GetLangText(QStringLiteral("Period"), WarrantyWordKey(count, 1)));
         Modified = true;
     });
-    for (QLineEdit *edit : {edGTD, edCertNum, static_cast<QLineEdit *>(edCertDate)})
-        onChange(edit, &QLineEdit::textEdited, [this] { Modified = true; });
-    onChange(cbProducer, &QComboBox::editTextChanged, [this] { Modified = true; });
     connectDiscount();
 }
 
 void TfrmEditPositionAcc::connectDiscount()
 {
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edCard, &TvtSearchEdit::OnChange, [this] { edCardChange(); });
     onChange(rbtDiscManual, &QRadioButton::clicked, [this] { rbtDiscClick(); });
     onChange(rbtDiscCard, &QRadioButton::clicked, [this] { rbtDiscClick(); });
@@ -303,21 +269,13 @@ void TfrmEditPositionAcc::SetCaptions()
     btnRemainsAtWH->setToolTip(text("fmWMat", "MatsAtWH"));
     aRemainsAtWH->setText(text("fmWMat", "MatsAtWH"));
     aShowPriceIn->setToolTip(waybillText("ShowPriceIn"));
-    sbShowPriceIn->setToolTip(aShowPriceIn->toolTip());
     aSetKurs->setToolTip(waybillText("SetKurs"));
-    lMinPrice->setText(labelText("MinPrice"));
-    lMaxPrice->setText(labelText("MaxPrice"));
-    lAvgPrice->setText(labelText("AvgPrice"));
     chbDiscount->setText(waybillText("ApplyDiscount"));
     rbtDiscManual->setText(waybillText("Manual"));
     rbtDiscCard->setText(waybillText("DiscCard"));
     lHolder->setText(text("fmDiscCards", "Holder") + u':');
     lRemainAll->setText(labelText("RemainAll"));
     lPriceType->setText(labelText("PriceType"));
-    lGTD->setText(labelText("GTD"));
-    lCertNum->setText(labelText("CertNum"));
-    lCertDate->setText(labelText("CertDate"));
-    lProducer->setText(labelText("Producer"));
     chbWarranty->setText(waybillText("WarrantyDoc"));
     lWPeriod->setText(labelText("WarrantyPeriod"));
     cbWPeriodType->setItemText(0, text("Period", "Year_RM"));
@@ -339,17 +297,11 @@ void TfrmEditPositionAcc::SetCurrID(int currId)
 {
     CurrID = currId;
     const bool isBase = isBaseCurrency();
-    if (isBase) {
-        lPrice->setText(labelText(m_priceSettings.pricesWithoutVAT ? "PriceWONDS" : "PriceWithNDS"));
-        lSummWONDS->setText(waybillText("Summ") + u' ' + labelText("outNDS"));
-    } else {
-        lPrice->setText(labelText("Price"));
-        lSummWONDS->setText(labelText("Summ"));
-    }
-    lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
-    for (QWidget *vatPart : {static_cast<QWidget *>(lNDS), static_cast<QWidget *>(stSummNDS),
-                             static_cast<QWidget *>(lSummWithNDS), static_cast<QWidget *>(stSummWithNDS)})
-        vatPart->setEnabled(isBase);
+    lPrice->setText(labelText(!isBase                           ? "Price"
+                              : m_priceSettings.pricesWithoutVAT ? "PriceWONDS"
+                                                                 : "PriceWithNDS"));
+    showNetSumCaption();
+    enableVatTotals(isBase);
     CalcSummary();
 }
 
@@ -509,10 +461,7 @@ void TfrmEditPositionAcc::loadStoredPosition(int id)
         throw std::runtime_error("The position to edit is not in the document.");
     const DocPos row = DocPosTable::read(m_doc.mdDet);
     LoadGoods(row.matid);
-    cbProducer->setEditText(row.producer);
-    edGTD->setText(row.gtd);
-    edCertNum->setText(row.certnum);
-    edCertDate->setDate(row.certdate.date());
+    showAddProps(row.producer, row.gtd, row.certnum, row.certdate.date());
     VATRate = row.nds;
     {
         const QSignalBlocker keepVat(edNDS);
@@ -590,10 +539,7 @@ void TfrmEditPositionAcc::WMRefresh(int wParam, int lParam)
 void TfrmEditPositionAcc::LoadGoods(int matId)
 {
     const LoadScope loading(*this);
-    if (edFindMat->GetID() != matId) {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(matId);
-    }
+    showGoods(matId);
     takeGoodsValues();
     takePartnerDiscount();
     if (!FromWHChange) {
@@ -753,12 +699,8 @@ void TfrmEditPositionAcc::SetAddProps()
         edCertDate->setDate({});
         return;
     }
-    if (!first)
-        return;
-    cbProducer->setEditText(first->producer);
-    edGTD->setText(first->gtd);
-    edCertNum->setText(first->certnum);
-    edCertDate->setDate(first->certdate.date());
+    if (first)
+        showAddProps(first->producer, first->gtd, first->certnum, first->certdate.date());
 }
 
 void TfrmEditPositionAcc::pickGoods()
@@ -773,22 +715,11 @@ void TfrmEditPositionAcc::pickGoods()
     ShowModalRef(this, fkStock, StockViewType, QStringLiteral("TfmWMat"), QDateTime::currentDateTime(), 0, -MatID);
 }
 
-void TfrmEditPositionAcc::aShowPriceInExecute()
-{
-    // The button follows the action: a click on it has toggled it already.
-    if (sbShowPriceIn->isChecked() != aShowPriceIn->isChecked())
-        sbShowPriceIn->setChecked(aShowPriceIn->isChecked());
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
-}
-
 void TfrmEditPositionAcc::restoreAccSettings()
 {
     const SettingsStore store(SettingsScope::User);
     chbRsv->setChecked(store.value(settingsKey(), QStringLiteral("Rsv")).toInt() == 1);
-    const bool showsPriceIn = store.value(settingsKey(), ShowPriceInValue).toBool();
-    aShowPriceIn->setChecked(showsPriceIn);
-    sbShowPriceIn->setChecked(showsPriceIn);
-    panPriceIn->setVisible(showsPriceIn);
+    aShowPriceIn->setChecked(store.value(settingsKey(), ShowPriceInValue).toBool());
 }
 
 void TfrmEditPositionAcc::saveSettings() const
@@ -836,22 +767,17 @@ void TfrmEditPositionAcc::showSummary()
         showTotals(CurrName, Summary.posTotal, {}, {});
 }
 
-bool TfrmEditPositionAcc::isPriceValid() const
-{
-    const std::optional<double> price = numberIn(*edPrice);
-    return price && (*price != 0 || Profile().docSettings(WaybillOutDocType).AllowZero);
-}
-
 bool TfrmEditPositionAcc::canConfirm() const
 {
     // A position from an order skips the stock checks, but never goes without goods or a price.
     if (FromOrder)
-        return MatID > 0 && isPriceValid();
+        return MatID > 0 && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType);
     const double available = AccRestAmount > 0 ? AccRestAmount : LocalRest;
     const double amount = RoundToDigits(amountDigits(), typedAmount());
     const bool stockShort = chbRsv->isChecked() && amount > available;
     const bool discountValid = !chbDiscount->isChecked() || IsValidDiscount(typedDiscount());
-    return !stockShort && isPriceValid() && discountValid && MatID > 0 && amount > 0 && VATRate >= 0;
+    return !stockShort && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType) && discountValid && MatID > 0
+           && amount > 0 && VATRate >= 0;
 }
 
 void TfrmEditPositionAcc::ActionListUpdate()
@@ -862,7 +788,6 @@ void TfrmEditPositionAcc::ActionListUpdate()
     ReservingPositionEditor::ActionListUpdate();
     aRemainsAtWH->setEnabled(MatID > 0);
     aSetKurs->setEnabled(CurrID != Profile().BaseCurrID);
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
     const double amount = RoundToDigits(amountDigits(), typedAmount());
     // Reserving more than is free is not offered: the position is saved unreserved then.
     if (chbRsv->isChecked() && amount > LocalRest && AccRestAmount <= 0 && MatID > 0) {
@@ -906,32 +831,15 @@ bool TfrmEditPositionAcc::writeReserved()
 
 void TfrmEditPositionAcc::writeRow(int posId)
 {
-    TMemoryDataSet &positions = m_doc.mdDet;
-    DocPos pos;
-    if (ID != 0 && positions.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(positions);
-        positions.edit();
-    } else {
-        pos.posid = posId;
-        positions.append();
-    }
+    PositionRowWriter row(m_doc.mdDet, ID, [posId] { return posId; });
+    DocPos &pos = row.pos;
     const bool reserved = chbRsv->isChecked();
     const double discount = chbDiscount->isChecked() ? typedDiscount().value_or(0) : 0;
     pos.status = reserved ? 1 : 0;
-    pos.postype = ptGoods;
-    pos.matid = MatID;
-    pos.matname = MatName;
-    pos.artikul = Artikul;
-    pos.barcode = edFindMat->values().barcode;
-    pos.wid = currentWarehouse();
-    pos.whname = cbWHouse->currentText();
+    writeGoods(pos);
     pos.amount = RoundToDigits(amountDigits(), typedAmount());
     pos.price = Summary.finalPrice;
-    pos.msrname = MsrName;
-    pos.producer = cbProducer->currentText();
-    pos.gtd = edGTD->text();
-    pos.certnum = edCertNum->text();
-    pos.certdate = edCertDate->date().isValid() ? QDateTime(edCertDate->date(), QTime()) : QDateTime();
+    writeAddProps(pos);
     const bool warranty = OwnerKind == okWaybillOut && chbWarranty->isChecked();
     pos.warrantyperiod = warranty ? std::optional<int>(edWPeriod->value()) : std::nullopt;
     pos.warrantyperiodtype = warranty ? std::optional<int>(cbWPeriodType->currentIndex()) : std::nullopt;
@@ -949,19 +857,9 @@ void TfrmEditPositionAcc::writeRow(int posId)
     pos.sn = reserved ? edSN->text() : QString();
     pos.currid = CurrID;
     pos.currname = CurrName;
-    DocPosTable::write(positions, pos);
-    writeTaxes(positions);
-    positions.post();
-}
-
-void TfrmEditPositionAcc::writeTaxes(TDataSet &row)
-{
-    for (const PositionTax &tax : std::as_const(Summary.taxes)) {
-        if (TField *rate = row.findField(DocPosTable::taxRateField(tax.taxID)))
-            rate->setValue(tax.rate);
-        if (TField *sum = row.findField(DocPosTable::taxSumField(tax.taxID)))
-            sum->setValue(tax.sum);
-    }
+    row.write();
+    row.writeTaxes(Summary.taxes);
+    row.post();
 }
 
 void TfrmEditPositionAcc::stayOnStoredPosition()
@@ -975,20 +873,12 @@ void TfrmEditPositionAcc::stayOnStoredPosition()
 void TfrmEditPositionAcc::startNextPosition()
 {
     {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(0);
-    }
-    {
         const QSignalBlocker keepCard(edCard);
         edCard->SetID(0);
     }
     showHolder();
-    MatID = 0;
-    MatName.clear();
     PurchaseStats = {};
     LocalRest = 0;
-    stRemain->setText(QStringLiteral("0"));
-    stRsv->setText(QStringLiteral("0"));
     for (QLabel *price : {stMinPrice, stMaxPrice, stAvgPrice})
         price->clear();
     ReservingPositionEditor::startNextPosition();

@@ -11,7 +11,6 @@
 class QComboBox;
 class QRadioButton;
 class QSpinBox;
-class OptionalDateEdit;
 class TdnClientDataSet;
 class TvtDiscCardSearchEdit;
 
@@ -98,19 +97,8 @@ public:
     QList<PartyBatch> mdPosition;
 
     QToolButton *btnRemainsAtWH;
-    QLabel *lRemainAll;
-    QLabel *stRemainAll;
     QLabel *lPriceType;
     QComboBox *lcbPriceTypes;
-    QFrame *PanAddProps;
-    QLabel *lProducer;
-    QComboBox *cbProducer;
-    QLabel *lGTD;
-    QLineEdit *edGTD;
-    QLabel *lCertNum;
-    QLineEdit *edCertNum;
-    QLabel *lCertDate;
-    OptionalDateEdit *edCertDate;
     QFrame *panDiscount;
     QRadioButton *rbtDiscManual;
     QRadioButton *rbtDiscCard;
@@ -123,15 +111,7 @@ public:
     QSpinBox *edWPeriod;
     QComboBox *cbWPeriodType;
     QFrame *panInterval;
-    QToolButton *sbShowPriceIn;
     QToolButton *sbKurs;
-    QFrame *panPriceIn;
-    QLabel *lMinPrice;
-    QLabel *stMinPrice;
-    QLabel *lMaxPrice;
-    QLabel *stMaxPrice;
-    QLabel *lAvgPrice;
-    QLabel *stAvgPrice;
 
     QAction *aRemainsAtWH;
     QAction *aShowPriceIn;
@@ -170,7 +150,6 @@ protected:
 private:
     void buildMat();
     void buildPrice();
-    void buildAddProps();
     void buildDiscount();
     void buildWarranty();
     void buildInterval();
@@ -191,7 +170,6 @@ private:
     void lcbPriceTypesChange();
     void edAmountChange();
     void chbRsvClick();
-    void aShowPriceInExecute();
     void findPartnerCard();
     void edCardChange();
     void rbtDiscClick();
@@ -200,9 +178,7 @@ private:
     void showHolder();
     PositionInput summaryInput() const;
     void showSummary();
-    bool isPriceValid() const;
     void writeRow(int posId);
-    void writeTaxes(TDataSet &row);
     void restoreAccSettings();
 
     std::unique_ptr<TdnClientDataSet> cdsPriceTypes;

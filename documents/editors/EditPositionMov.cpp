@@ -54,9 +54,7 @@ bool isReturnToSupplier(int kind)
 TfrmEditPositionMov::TfrmEditPositionMov(DocModel &doc, ReservationLedger &tmpIds, QWidget *parent)
     : ReservingPositionEditor(doc, tmpIds, parent)
 {
-    setObjectName(QStringLiteral("frmEditPositionMov"));
-    FormStorage.IniSection = QStringLiteral("frmEditPositionMov");
-    FormStorage.Active = true;
+    setFormName("frmEditPositionMov");
     newGoodsPanel(QStringLiteral("edFindMat"));
     edFindMat->setAllowZeroRest(true);
     edFindMat->setLoadNDS(true);
@@ -68,9 +66,6 @@ TfrmEditPositionMov::TfrmEditPositionMov(DocModel &doc, ReservationLedger &tmpId
     panSummary->setMinimumHeight(SummaryHeight);
     setPanels({panMat, panPrice, panSN, panSummary},
               {{"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanSummary", panSummary}});
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { goodsChanged(); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { cbWHouseChange(); });
     onChange(edAmount, &QLineEdit::textChanged, [this] { edAmountChange(); });
@@ -176,10 +171,7 @@ void TfrmEditPositionMov::prepareExisting(int id)
 void TfrmEditPositionMov::LoadGoods(int matId)
 {
     const LoadScope loading(*this);
-    if (edFindMat->GetID() != matId) {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(matId);
-    }
+    showGoods(matId);
     readGoods();
     WID = currentWarehouse();
     mdPosition = MatID > 0 ? m_tmpIds.port().freeBatches(MatID, WID) : QList<FreeBatch>{};
@@ -309,14 +301,7 @@ bool TfrmEditPositionMov::writeReserved()
     DocPos base;
     if (ID != 0 && positions.locate(QStringLiteral("posid"), {ID}))
         base = DocPosTable::read(positions);
-    base.postype = ptGoods;
-    base.matid = MatID;
-    base.matname = MatName;
-    base.artikul = Artikul;
-    base.barcode = edFindMat->values().barcode;
-    base.wid = currentWarehouse();
-    base.whname = cbWHouse->currentText();
-    base.msrname = MsrName;
+    writeGoods(base);
     const int mainId = ID != 0 ? ID : firstNewId;
     if (!reserved) {
         DocPos row = base;
@@ -336,19 +321,9 @@ void TfrmEditPositionMov::stayOnStoredPosition()
 
 void TfrmEditPositionMov::startNextPosition()
 {
-    {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(0);
-    }
-    MatID = 0;
-    MatName.clear();
-    mdPosition.clear();
-    mdRsv.clear();
     FreeTotal = 0;
     RsvTotal = 0;
     edSN->clear();
-    stRemain->setText(QStringLiteral("0"));
-    stRsv->setText(QStringLiteral("0"));
     ReservingPositionEditor::startNextPosition();
     Modified = false;
 }

@@ -11,6 +11,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
 #include "kit/forms/FormRegistry.h"
@@ -84,8 +85,7 @@ TfrmEditPositionSvc::TfrmEditPositionSvc(QWidget *parent)
     : BasePositionEditor(parent), cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       m_persons(new TDataSource(this))
 {
-    setObjectName(QStringLiteral("frmEditPositionSvc"));
-    FormStorage.Active = true;
+    setFormName("frmEditPositionSvc");
     cdsPersonName->setProviderName(QStringLiteral("p_Persons_List"));
     m_persons->setDataSet(cdsPersonName);
     aSvcInfo = NewFormAction(this, QStringLiteral("aSvcInfo"), QString());
@@ -298,7 +298,7 @@ void TfrmEditPositionSvc::SetCaptions()
     lDisc->setText(waybillText("Discount") + QStringLiteral(", %:"));
     chbSvcToPrice->setText(waybillText("SvcToPrice"));
     lPrice->setText(servicesText(isNormed() ? "NormPrice" : "Price") + u':');
-    lSummWONDS->setText(isBaseCurrency() ? waybillText("Summ") + u' ' + labelText("outNDS") : labelText("Summ"));
+    showNetSumCaption();
     showVatCaption(NDSRate);
 }
 
@@ -317,12 +317,6 @@ double TfrmEditPositionSvc::typedValue(const TdnCalcEdit *edit) const
     return parseEditNumber(edit->text()).value_or(0);
 }
 
-bool TfrmEditPositionSvc::isPriceValid() const
-{
-    const std::optional<double> price = parseEditNumber(edPrice->text());
-    return price && (*price != 0 || Profile().docSettings(OutgoingWaybillDocType).AllowZero);
-}
-
 void TfrmEditPositionSvc::SetPosTable(DocModel &doc)
 {
     m_doc = &doc;
@@ -339,10 +333,7 @@ void TfrmEditPositionSvc::SetCurrID(int currid)
     aSetKurs->setText(edRate->text());
     for (QLabel *label : std::as_const(m_currencyLabels))
         label->setText(shortName);
-    const bool base = isBaseCurrency();
-    for (QWidget *vat : {static_cast<QWidget *>(lNDS), static_cast<QWidget *>(stSummNDS),
-                         static_cast<QWidget *>(lSummWithNDS), static_cast<QWidget *>(stSummWithNDS)})
-        vat->setEnabled(base);
+    enableVatTotals(isBaseCurrency());
     SetCaptions();
     CalcSummary();
     ActionListUpdate();
@@ -471,7 +462,8 @@ void TfrmEditPositionSvc::loadLine()
 
 bool TfrmEditPositionSvc::canConfirm() const
 {
-    return isPriceValid() && IsValidDiscount(typedDiscount()) && typedValue(edAmount) > 0 && edSvc->GetID() > 0;
+    return isPriceAllowed(parseEditNumber(edPrice->text()), OutgoingWaybillDocType)
+           && IsValidDiscount(typedDiscount()) && typedValue(edAmount) > 0 && edSvc->GetID() > 0;
 }
 
 bool TfrmEditPositionSvc::writePosition()
@@ -480,16 +472,10 @@ bool TfrmEditPositionSvc::writePosition()
         throw std::logic_error("the service line editor has no document");
     TMemoryDataSet &det = m_doc->mdDet;
     det.checkBrowseMode();
-    DocPos pos;
-    if (ID != 0) {
-        if (!det.locate(QStringLiteral("posid"), {ID}))
-            throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
-        pos = DocPosTable::read(det);
-        det.edit();
-    } else {
-        pos.posid = m_doc->NextPosID();
-        det.append();
-    }
+    if (ID != 0 && !det.locate(QStringLiteral("posid"), {ID}))
+        throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
+    PositionRowWriter row(det, ID, [this] { return m_doc->NextPosID(); });
+    DocPos &pos = row.pos;
     const TvtSvcSearchEdit::Values &service = edSvc->values();
     const ServiceLineSums sums = currentSums();
     pos.postype = ptService;
@@ -508,10 +494,10 @@ bool TfrmEditPositionSvc::writePosition()
     pos.norm = isNormed() ? typedValue(edNorm) : 0;
     pos.personid = lcbPersonName->KeyValue() >= 1 ? std::optional(lcbPersonName->KeyValue()) : std::nullopt;
     pos.ptypeid.reset();
-    DocPosTable::write(det, pos);
+    row.write();
     if (TField *svcToPrice = det.findField(u"svctoprice"))
         svcToPrice->setAsInteger(chbSvcToPrice->isChecked() ? 1 : 0);
-    det.post();
+    row.post();
     tellWritten(pos.posid);
     return true;
 }

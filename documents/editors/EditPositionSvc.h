@@ -106,7 +106,6 @@ private:
     void openLists();
     void loadLine();
     bool isNormed() const;
-    bool isPriceValid() const;
     ServiceLineSums currentSums() const;
     double typedValue(const TdnCalcEdit *edit) const;
 

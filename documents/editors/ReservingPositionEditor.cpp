@@ -5,6 +5,7 @@
 #include "documents/dialogs/Serials.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/editors/PositionStock.h"
+#include "documents/model/DocPosTable.h"
 #include "documents/rules/ReservationLedger.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
@@ -20,7 +21,7 @@
 #include <QToolButton>
 
 ReservingPositionEditor::ReservingPositionEditor(DocModel &doc, ReservationLedger &tmpIds, QWidget *parent)
-    : BasePositionEditor(parent), m_doc(doc), m_tmpIds(tmpIds)
+    : GoodsPositionEditor(parent), m_doc(doc), m_tmpIds(tmpIds)
 {
 }
 
@@ -35,12 +36,9 @@ void ReservingPositionEditor::newReserveBox(QWidget *parent)
 void ReservingPositionEditor::newBatchControls(QWidget *parent)
 {
     sbPartysSelect = named(new QToolButton(parent), "sbPartysSelect");
-    aPartysSelect = named(new QAction(this), "aPartysSelect");
+    aPartysSelect = newAction("aPartysSelect", [this] { aPartysSelectExecute(); });
     aPartysSelect->setText(QStringLiteral("…"));
-    addAction(aPartysSelect);
     sbPartysSelect->setDefaultAction(aPartysSelect);
-    connect(aPartysSelect, &QAction::triggered, this,
-            [this] { runReporting(this, [this] { aPartysSelectExecute(); }); });
     lRemain = newLabel(parent, "lRemain");
     stRemain = newLabel(parent, "stRemain");
     lRsv = newLabel(parent, "lRsv");
@@ -54,9 +52,7 @@ void ReservingPositionEditor::newBatchControls(QWidget *parent)
 
 void ReservingPositionEditor::newBatchSerials()
 {
-    aShowSN = named(new QAction(this), "aShowSN");
-    addAction(aShowSN);
-    connect(aShowSN, &QAction::triggered, this, [this] { runReporting(this, [this] { aShowSNExecute(); }); });
+    aShowSN = newAction("aShowSN", [this] { aShowSNExecute(); });
     newSerialPanel(aShowSN);
     addCaptions([this] { aShowSN->setToolTip(waybillText("SNs")); });
 }
@@ -180,6 +176,18 @@ void ReservingPositionEditor::setAmountByProgram(double amount)
     requestActionUpdate();
 }
 
+void ReservingPositionEditor::writeGoods(DocPos &pos) const
+{
+    pos.postype = ptGoods;
+    pos.matid = MatID;
+    pos.matname = MatName;
+    pos.artikul = Artikul;
+    pos.barcode = edFindMat->values().barcode;
+    pos.msrname = MsrName;
+    pos.wid = currentWarehouse();
+    pos.whname = cbWHouse->currentText();
+}
+
 bool ReservingPositionEditor::CheckRest()
 {
     return !chbRsv->isChecked() || m_tmpIds.CheckRest(MatID, currentWarehouse(), mdRsv);
@@ -201,6 +209,18 @@ void ReservingPositionEditor::positionCancelled()
         m_tmpIds.dropCompensation(ID);
 }
 
+void ReservingPositionEditor::startNextPosition()
+{
+    showGoods(0);
+    MatID = 0;
+    MatName.clear();
+    forgetBatches();
+    mdRsv.clear();
+    stRemain->setText(QStringLiteral("0"));
+    stRsv->setText(QStringLiteral("0"));
+    GoodsPositionEditor::startNextPosition();
+}
+
 void ReservingPositionEditor::goodsPicked(int matId)
 {
     LoadGoods(matId);
@@ -218,7 +238,7 @@ void ReservingPositionEditor::pickInContext(QWidget *focused)
 
 void ReservingPositionEditor::ActionListUpdate()
 {
-    BasePositionEditor::ActionListUpdate();
+    GoodsPositionEditor::ActionListUpdate();
     const bool serialsWanted = SerialGoods && MatID > 0;
     edSN->setEnabled(serialsWanted);
     lSN->setEnabled(serialsWanted);

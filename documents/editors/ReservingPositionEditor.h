@@ -2,12 +2,13 @@
 
 #include "core/session/StockPick.h"
 #include "documents/dialogs/PartySelect.h"
-#include "documents/editors/BasePositionEditor.h"
+#include "documents/editors/GoodsPositionEditor.h"
 #include "documents/rules/BatchChoice.h"
 
 #include <QList>
 
 class DocModel;
+struct DocPos;
 class ReservationLedger;
 
 // A position editor of an outgoing document that takes its goods from stock
@@ -23,7 +24,7 @@ class ReservationLedger;
 // The editor reads the goods and their batches (LoadGoods), lists them
 // (freeBatches, chooserBatches) and writes the line with its chosen batches
 // (writeReserved).
-class ReservingPositionEditor : public BasePositionEditor
+class ReservingPositionEditor : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
@@ -46,10 +47,6 @@ public:
     QToolButton *sbPartysSelect = nullptr;
     QAction *aPartysSelect = nullptr;
     QAction *aShowSN = nullptr;
-    QLabel *lRemain = nullptr;
-    QLabel *stRemain = nullptr;
-    QLabel *lRsv = nullptr;
-    QLabel *stRsv = nullptr;
 
 public slots:
     // The stock list's answer: a batch picked, with its goods at its warehouse.
@@ -84,10 +81,14 @@ protected:
     // The picked batch alone, and never more than it has free.
     void choosePickedBatch(int posId);
     void setAmountByProgram(double amount);
+    // The goods and the warehouse of the line into `pos`.
+    void writeGoods(DocPos &pos) const;
     bool CheckRest();
 
     bool writePosition() override;
     void positionCancelled() override;
+    // No goods and no batches before the next line.
+    void startNextPosition() override;
     void goodsPicked(int matId) override;
     void pickInContext(QWidget *focused) override;
     void ActionListUpdate() override;

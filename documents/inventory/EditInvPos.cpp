@@ -51,13 +51,13 @@ QLabel *figure(QWidget *parent, const char *name)
 } // namespace
 
 TfrmEditInvPos::TfrmEditInvPos(QWidget *parent)
-    : BasePositionEditor(parent), txtWHouse(newLabel(panMain, "txtWHouse")), stRemain(figure(panMain, "stRemain")),
-      txtPrice(figure(panMain, "txtPrice")), txtDiff(figure(panMain, "txtDiff")),
-      txtDiffSum(figure(panMain, "txtDiffSum")), txtSummDiff(figure(panMain, "txtSummDiff")),
+    : GoodsPositionEditor(parent), txtWHouse(newLabel(panMain, "txtWHouse")), txtPrice(figure(panMain, "txtPrice")),
+      txtDiff(figure(panMain, "txtDiff")), txtDiffSum(figure(panMain, "txtDiffSum")), txtSummDiff(figure(panMain, "txtSummDiff")),
       txtSum(figure(panMain, "txtSum")), txtRealSum(figure(panMain, "txtRealSum")), stM2(newLabel(panMain, "stM2")),
       stM3(newLabel(panMain, "stM3"))
 {
     setObjectName(QStringLiteral("frmEditInvPos"));
+    stRemain = figure(panMain, "stRemain");
     newGoodsEdit(panMain, {});
     edFindMat->setAllowZeroRest(true);
     edFindMat->setShowCaptions(true);
@@ -162,7 +162,7 @@ void TfrmEditInvPos::setid(int id)
 
 void TfrmEditInvPos::showEvent(QShowEvent *event)
 {
-    BasePositionEditor::showEvent(event);
+    GoodsPositionEditor::showEvent(event);
     if (edFindMat->GetID() > 0)
         edAmount->setFocus();
     else
@@ -216,7 +216,7 @@ void TfrmEditInvPos::ActionListUpdate()
 {
     aOK->setEnabled(edFindMat->GetID() > 0);
     aApply->setEnabled(aOK->isEnabled() && Modified);
-    BasePositionEditor::ActionListUpdate();
+    GoodsPositionEditor::ActionListUpdate();
 }
 
 bool TfrmEditInvPos::canConfirm() const
@@ -229,7 +229,7 @@ void TfrmEditInvPos::startNextPosition()
     edFindMat->SetID(0);
     edAmount->setValue(0);
     CalcSummary();
-    BasePositionEditor::startNextPosition();
+    GoodsPositionEditor::startNextPosition();
 }
 
 // A new row takes the next free temporary id below every id of the table.
@@ -266,7 +266,7 @@ bool TfrmEditInvPos::writePosition()
 
 void TfrmEditInvPos::SetCaptions()
 {
-    BasePositionEditor::SetCaptions();
+    GoodsPositionEditor::SetCaptions();
     const auto label = [this](const char *name, const QString &text) {
         if (auto *found = findChild<QLabel *>(QLatin1StringView(name)))
             found->setText(text + u':');

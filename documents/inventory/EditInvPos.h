@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/editors/BasePositionEditor.h"
+#include "documents/editors/GoodsPositionEditor.h"
 
 class TDataSet;
 
@@ -9,7 +9,7 @@ class TDataSet;
 // end of the day (read again each time the goods are chosen), the counted
 // amount and the real price, and the difference in amount and money. It
 // writes only the opener's table; the inventory's dialog saves the document.
-class TfrmEditInvPos : public BasePositionEditor
+class TfrmEditInvPos : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
@@ -18,7 +18,6 @@ public:
 
     TdnCalcEdit *edRealPrice;
     QLabel *txtWHouse;
-    QLabel *stRemain;
     QLabel *txtPrice;
     QLabel *txtDiff;
     QLabel *txtDiffSum;

@@ -11,6 +11,7 @@
 #include "core/session/ProfileValues.h"
 #include "documents/dialogs/PartySelect.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
 #include "documents/returnin/KAOutParty.h"
@@ -48,11 +49,9 @@ constexpr int TextLimit = 64;
 } // namespace
 
 TfrmEditPosReturnIn::TfrmEditPosReturnIn(DocModel &doc, QWidget *parent)
-    : BasePositionEditor(parent), m_doc(doc)
+    : GoodsPositionEditor(parent), m_doc(doc)
 {
-    setObjectName(QStringLiteral("frmEditPosReturnIn"));
-    FormStorage.IniSection = QStringLiteral("frmEditPosReturnIn");
-    FormStorage.Active = true;
+    setFormName("frmEditPosReturnIn");
     newGoodsPanel(QStringLiteral("Find"));
     edFindMat->setAllowZeroRest(true);
     layOutGoodsPanel(nullptr, {});
@@ -80,10 +79,7 @@ void TfrmEditPosReturnIn::buildPrice()
     lRemain = newLabel(panPrice, "lRemain");
     stRemain = newLabel(panPrice, "stRemain");
     newPriceEdit(panPrice);
-    stCurrShortName = newLabel(panPrice, "stCurrShortName");
-    lPriceNoNDS = newLabel(panPrice, "lPriceNoNDS");
-    edPriceNoNDS = newNumberEdit(panPrice, "edPriceNoNDS", -PriceDecimals);
-    stCurrShortNameOutNDS = newLabel(panPrice, "stCurrShortNameOutNDS");
+    newPriceWithoutVat(panPrice);
     lDisclaimer = newLabel(panPrice, "lDisclaimer");
     lDisclaimer->setWordWrap(true);
     setColor(*lDisclaimer, Qt::darkGray);
@@ -100,24 +96,14 @@ void TfrmEditPosReturnIn::buildPrice()
     grid->addWidget(edPriceNoNDS, 2, 1);
     grid->addWidget(stCurrShortNameOutNDS, 2, 2);
     grid->addWidget(lDisclaimer, 3, 0, 1, 6);
-    lPriceNoNDS->setBuddy(edPriceNoNDS);
 }
 
 void TfrmEditPosReturnIn::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
     aAddMat = newAction("aAddMat", [this] { aAddMatExecute(); });
     aPartysSelect = newAction("aPartysSelect", [this] { aPartysSelectExecute(); });
     aPartysSelect->setText(QStringLiteral("…"));
     sbPartysSelect->setDefaultAction(aPartysSelect);
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edFindMatChange(); });
     onChange(edPrice, &QLineEdit::textChanged, [this] { edPriceChange(); });
     onChange(edAmount, &QLineEdit::textChanged, [this] {
@@ -130,7 +116,7 @@ void TfrmEditPosReturnIn::buildActions()
 
 void TfrmEditPosReturnIn::SetCaptions()
 {
-    BasePositionEditor::SetCaptions();
+    GoodsPositionEditor::SetCaptions();
     const QString goods = text("fmInventory", "NameShort");
     lPrice->setText(labelText("PriceWithNDS"));
     lRemain->setText(labelText("RemainPos"));
@@ -231,13 +217,11 @@ void TfrmEditPosReturnIn::SetPos(TPos pos)
         Rate = shipment->onvalue;
         CurrID = shipment->currid;
         edPrice->setValue(shipment->price);
-        for (QLabel *label : {stCurrShortName, stCurrShortNameOutNDS})
-            label->setText(shipment->currname);
+        showCurrencyName(shipment->currname);
         edSN->setText(shipment->sn);
     } else {
         Pos = {};
-        for (QLabel *label : {stCurrShortName, stCurrShortNameOutNDS})
-            label->clear();
+        showCurrencyName({});
         CurrID = Profile().BaseCurrID;
         Rate = 0;
         NDS = 0;
@@ -357,7 +341,7 @@ bool TfrmEditPosReturnIn::canConfirm() const
 
 void TfrmEditPosReturnIn::ActionListUpdate()
 {
-    BasePositionEditor::ActionListUpdate();
+    GoodsPositionEditor::ActionListUpdate();
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
     aPartysSelect->setEnabled(!mdPosition.isEmpty());
@@ -367,20 +351,8 @@ void TfrmEditPosReturnIn::ActionListUpdate()
 
 bool TfrmEditPosReturnIn::writePosition()
 {
-    TMemoryDataSet &rows = m_doc.mdDet;
-    DocPos pos;
-    if (ID != 0 && rows.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(rows);
-        rows.edit();
-    } else {
-        pos.posid = m_doc.NextPosID();
-        rows.append();
-    }
-    // A row that fails half-written is dropped, so that the table stays as it was.
-    auto undo = qScopeGuard([&rows] {
-        if (rows.state() != TDataSetState::Browse)
-            rows.cancel();
-    });
+    PositionRowWriter row(m_doc.mdDet, ID, [this] { return m_doc.NextPosID(); });
+    DocPos &pos = row.pos;
     const ReturnShipment *shipment = shipmentOf(Pos);
     const TvtMatSearchEdit::Values &goods = edFindMat->values();
     pos.matid = goods.matid;
@@ -399,10 +371,9 @@ bool TfrmEditPosReturnIn::writePosition()
     pos.currname = shipment->currname;
     pos.ondate = shipment->ondate;
     pos.cardid = shipment->cardid;
-    DocPosTable::write(rows, pos);
-    ReturnPositions::setShipment(rows, Pos);
-    rows.post();
-    undo.dismiss();
+    row.write();
+    ReturnPositions::setShipment(row.row(), Pos);
+    row.post();
     tellWritten(pos.posid);
     return true;
 }
@@ -410,12 +381,12 @@ bool TfrmEditPosReturnIn::writePosition()
 void TfrmEditPosReturnIn::startNextPosition()
 {
     stRemain->clear();
-    BasePositionEditor::startNextPosition();
+    GoodsPositionEditor::startNextPosition();
 }
 
 void TfrmEditPosReturnIn::showEvent(QShowEvent *event)
 {
-    BasePositionEditor::showEvent(event);
+    GoodsPositionEditor::showEvent(event);
     if (edFindMat->GetID() > 0)
         edAmount->setFocus();
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/editors/BasePositionEditor.h"
+#include "documents/editors/GoodsPositionEditor.h"
 #include "documents/returnin/ReturnShipments.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ class DocModel;
 // What may be returned of a shipment is what the database still offers of it
 // (the return's own stored positions not counted) less what the return's
 // other positions take back of it.
-class TfrmEditPosReturnIn : public BasePositionEditor
+class TfrmEditPosReturnIn : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
@@ -55,12 +55,6 @@ public:
     // The shipments of the chosen goods to the partner.
     QList<ReturnShipment> mdPosition;
 
-    QLabel *stCurrShortName;
-    QLabel *lPriceNoNDS;
-    TdnCalcEdit *edPriceNoNDS;
-    QLabel *stCurrShortNameOutNDS;
-    QLabel *lRemain;
-    QLabel *stRemain;
     QToolButton *sbPartysSelect;
     QLabel *lDisclaimer;
 
