@@ -153,6 +153,11 @@ void TfrmEditPosition::buildPriceInterval()
     row->setContentsMargins(6, 3, 6, 3);
     newPurchasePrices(panPriceInterval);
     sbShowPriceIn->setChecked(true);
+    auto *prices = new QHBoxLayout(panPriceIn);
+    prices->setContentsMargins(0, 0, 0, 0);
+    for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
+        prices->addWidget(label);
+    prices->addStretch();
     lPriceInterval = newLabel(panPriceInterval, "lPriceInterval");
     row->addWidget(sbShowPriceIn);
     row->addWidget(lPriceInterval);

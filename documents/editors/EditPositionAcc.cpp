@@ -181,6 +181,10 @@ void TfrmEditPositionAcc::buildInterval()
     auto *row = new QHBoxLayout(panInterval);
     row->setContentsMargins(0, 0, 0, 0);
     newPurchasePrices(panInterval);
+    auto *prices = gridOf(panPriceIn);
+    int column = 0;
+    for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
+        prices->addWidget(label, 0, column++);
     sbKurs = named(new QToolButton(panInterval), "sbKurs");
     sbKurs->hide();
     row->addWidget(sbShowPriceIn);

@@ -301,17 +301,12 @@ void GoodsPositionEditor::newPurchasePrices(QWidget *parent)
     sbShowPriceIn->setIcon(ProgramIcon(piShowHidden));
     panPriceIn = named(new QFrame(parent), "panPriceIn");
     panPriceIn->hide();
-    auto *prices = new QHBoxLayout(panPriceIn);
-    prices->setContentsMargins(0, 0, 0, 0);
     lMinPrice = newLabel(panPriceIn, "lMinPrice");
     stMinPrice = newLabel(panPriceIn, "stMinPrice");
     lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
     stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
     lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
     stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
-    for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
-        prices->addWidget(label);
-    prices->addStretch();
     connect(sbShowPriceIn, &QToolButton::toggled, panPriceIn, &QWidget::setVisible);
     addCaptions([this] {
         lMinPrice->setText(labelText("MinPrice"));

@@ -98,7 +98,8 @@ protected:
     void newSerialPanel(QAction *button);
     // PanAddProps; `producer` becomes cbProducer, an editable combo.
     void newAddPropsPanel(QComboBox *producer);
-    // The purchase prices in panPriceIn, which sbShowPriceIn shows and hides.
+    // The purchase prices in panPriceIn, which sbShowPriceIn shows and hides;
+    // the editor lays them out.
     void newPurchasePrices(QWidget *parent);
 
     // The producer and certificate data shown, and written into `pos`.
