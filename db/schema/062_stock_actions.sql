@@ -22,15 +22,24 @@ begin
                 16, 'TfmOrders', -16, 'TfmOrders');
 end^
 
-/* 1 when every warehouse that the goods of document awbillid lie in is open
-   to user auserid (0: the administrator, to whom all are), else 0. */
+/* 1 when every warehouse of document awbillid is open to user auserid (0: the
+   administrator, to whom all are), else 0: those its goods lie in and those
+   its movement row names (the source and destination of a movement, the
+   warehouse of a write-off or inventory, which may have no goods yet). */
 create function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
 begin
   if (auserid = 0) then
     return 1;
   if (exists (select 1 from waybilldet g
               where g.wbillid = :awbillid and g.wid is not null
-                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))) then
+                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))
+      or exists (select 1 from waybillmove m
+                 where m.wbillid = :awbillid
+                   and ((m.sourcewid is not null
+                         and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = m.sourcewid))
+                        or (m.destwid is not null
+                            and not exists (select 1 from useraccesswh a
+                                            where a.userid = :auserid and a.wid = m.destwid))))) then
     return 0;
   return 1;
 end^

@@ -117,14 +117,11 @@ int TfmWaybillMov::PrintKind() const
 // may see are the server's to know.
 void TfmWaybillMov::cdsMainBeforeOpen()
 {
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(Movement);
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
 QList<GridColumn> TfmWaybillMov::ListColumns() const
