@@ -1,10 +1,9 @@
 /* What the stock view's commands write, with the session user's rights checked
    here, whatever the client sends: the providers pass the user the server
-   binds (0: the administrator, who holds every right). A document row needs
-   the insert right on the journal of its kind, a posted one also the post
-   right; a position or stock turn the insert right on its document's journal,
-   an issue also the post right; a warehouse must be one the user may work
-   with. The client's own checks only shape its screens. */
+   binds (0: the administrator, who holds every right). A position or stock
+   turn needs the insert right on its document's journal, an issue also the
+   post right; a warehouse must be one the user may work with. The client's
+   own checks only shape its screens. */
 
 create exception e_right_refused 'No @1 right on @2';
 create exception e_warehouse_refused 'Warehouse @1 is not open to this user';
@@ -95,22 +94,6 @@ begin
     execute procedure sp_warehouse_check(:auserid, :sourcewid);
     execute procedure sp_warehouse_check(:auserid, :destwid);
   end
-end^
-
-create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(20), defnum integer,
-                                 ondate timestamp, checked smallint, wtype smallint, deleted smallint,
-                                 summall numeric(18,4), notes varchar(255), received varchar(64), kaid integer,
-                                 currid integer, personid integer, attnum varchar(15), reason varchar(255),
-                                 attdate timestamp, todate timestamp, nds numeric(9,4)) as
-begin
-  execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'insert');
-  if (checked = 1) then
-    execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'post');
-  insert into waybilllist (wbillid, num, defnum, ondate, checked, wtype, deleted, summall, notes, received, kaid,
-                           currid, personid, attnum, reason, attdate, todate, nds)
-  values (:wbillid, :num, :defnum, :ondate, coalesce(:checked, 0), :wtype, coalesce(:deleted, 0),
-          coalesce(:summall, 0), :notes, :received, :kaid, :currid, :personid, :attnum, :reason, :attdate,
-          :todate, :nds);
 end^
 
 create procedure sp_waybillmove_ins (auserid integer, wbillid integer, sourcewid integer, destwid integer,
