@@ -13,7 +13,9 @@ create exception e_batch_other_supplier 'Batch @1 did not come from the supplier
 
 set term ^ ;
 
-/* The form class of the journal of documents of kind awtype. */
+/* The form class of the journal of documents of kind awtype; null for a kind
+   that waybilllist does not keep. Every procedure, provider and the operation
+   log take it from here, and it agrees with the program's table of kinds. */
 create function fn_doc_class (awtype smallint) returns varchar(64) as
 begin
   return decode(awtype, 1, 'TfmWaybill', -1, 'TfmWaybillOut', 2, 'TfmAccOut', 4, 'TfmWaybillMov', 5, 'TfmWBRest',
