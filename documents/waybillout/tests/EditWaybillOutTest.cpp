@@ -73,7 +73,7 @@ protected:
     {
         startSharedServer(waybillRows());
         if (!Forms().find(QStringLiteral("TfrmEditWaybillOut")))
-            RegisterDocsForms(Forms());
+            RegisterDocumentForms(Forms());
     }
 
     void SetUp() override
