@@ -99,7 +99,7 @@ struct Figures
 };
 
 // Posts and unposts the waybill `runs` times (after one run that is not counted).
-Figures measure(TdnSocketConnection &connection, int wbillid, int kind, int kaid, int runs)
+Figures measure(TdnSocketConnection &connection, int wbillid, DocKind kind, int kaid, int runs)
 {
     YesPrompts prompts;
     Figures figures;

@@ -89,12 +89,12 @@ protected:
     TdnSocketConnection &own() { return dataModule->SConnection(); }
 
     // The waybill as the journal's row of it says.
-    PostedWaybill waybill(int wbillid, int kind)
+    PostedWaybill waybill(int wbillid, DocKind kind)
     {
         const auto row = OpenProvider(own(), QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), wbillid}});
         return PostedWaybillOfRow(kind, [&row](QStringView field) { return row->fieldByName(field)->value(); });
     }
-    WaybillPosting::Outcome toggle(int wbillid, int kind, bool editing = false)
+    WaybillPosting::Outcome toggle(int wbillid, DocKind kind, bool editing = false)
     {
         return WaybillPosting(own(), prompts).DoCheck(waybill(wbillid, kind), editing);
     }
