@@ -5,9 +5,9 @@ set term ^ ;
 
 /* The documents of kind awtype dated from afromdate to atodate, posted
    (achecked 1), not posted (0) or both (-1), that are not deleted, as the
-   journal of the kind lists them to user auserid: refused without the view
-   right on that journal, and only the documents whose every warehouse is open
-   to him. Every journal list reads its documents here, adding its own
+   journal of the kind lists them to user auserid (none for no kind): refused
+   without the view right on that journal, and only the documents whose every
+   warehouse is open to him. Every journal list reads its documents here, adding its own
    columns. They come in the order of ix_waybilllist_wtype_ondate_id, as the
    plan says (without index statistics Firebird takes the date index and sorts
    every row it read), and a list that joins them to other rows keeps it, so
@@ -26,6 +26,8 @@ returns (wbillid type of column waybilllist.wbillid, docid type of column waybil
          summall type of column waybilllist.summall, summincurr type of column waybilllist.summincurr,
          nds type of column waybilllist.nds, todate type of column waybilllist.todate) as
 begin
+  if (awtype is null) then
+    exit;
   execute procedure sp_right_check(:auserid, fn_doc_class(:awtype), 'view');
   for select w.wbillid, w.docid, w.wtype, w.num, w.defnum, w.ondate, w.kaid, w.entid, w.currid, w.onvalue,
              w.attnum, w.attdate, w.reason, w.notes, w.personid, w.received, w.checked, w.deleted, w.summall,

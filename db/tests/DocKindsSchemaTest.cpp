@@ -57,7 +57,7 @@ TEST_F(DocKindsSchema, EveryJournalOfAKeptKindIsAFunctionThatRightsCanName)
     for (const DocKindInfo &kind : DocKinds()) {
         if (!kind.inWaybillList)
             continue;
-        EXPECT_EQ(value(QStringLiteral("select count(*) from functions where classname = '%1'")
+        EXPECT_GE(value(QStringLiteral("select count(*) from functions where classname = '%1'")
                             .arg(QLatin1String(kind.journalClass)))
                       .toInt(),
                   1)

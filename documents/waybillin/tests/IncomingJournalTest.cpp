@@ -41,10 +41,10 @@ protected:
 
     // Shown as the navigation window shows it, on March 2024.
     template<typename Journal>
-    Journal &show(std::unique_ptr<Journal> &frame)
+    Journal &show(std::unique_ptr<Journal> &frame, TdnSocketConnection *connection = nullptr)
     {
         frame = std::make_unique<Journal>();
-        frame->setConnection(&own());
+        frame->setConnection(connection ? connection : &own());
         frame->SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         frame->DoOpen(QVariant());
         frame->prdMain->setPeriodType(ptMonth);
@@ -53,7 +53,7 @@ protected:
         frame->DoShow();
         return *frame;
     }
-    TfmWaybill &openIncoming() { return show(waybills); }
+    TfmWaybill &openIncoming(TdnSocketConnection *connection = nullptr) { return show(waybills, connection); }
     TfmWBReestr &openRegister() { return show(documents); }
 
     static void setPeriodOf(TfmBaseWBDoc &frame, const QDate &from, const QDate &to)
