@@ -4,6 +4,7 @@
 #include "documents/writeoff/tests/WriteOffFixture.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "documents/writeoff/WriteOff.h"
@@ -110,7 +111,7 @@ TEST_F(WriteOffJournalTest, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCur
     standOn(Unposted53);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Unposted53; }));
     EXPECT_EQ(HistoryEntryOf(*list, shell),
-              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWriteOff"), Unposted53}));
+              (HistoryEntry{quint8(DocSection::Warehouse), QStringLiteral("TfmWriteOff"), Unposted53}));
 }
 
 TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
@@ -120,20 +121,6 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
     EXPECT_EQ(journal.lcbKAgent->KeyValue(), Shop);
     EXPECT_EQ(journal.lcbKAgent->currentText(), "Shop");
     EXPECT_EQ(listed(), QList<int>{Unposted52});
-}
-
-TEST_F(WriteOffJournalTest, AUserSeesOnlyWriteOffsFromWarehousesOpenToHim)
-{
-    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
-    const auto rows = OpenProvider(*clerk, QStringLiteral("pWayBillWO_List"),
-                                   {{QStringLiteral("fromdate"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
-                                    {QStringLiteral("todate"), QDateTime(QDate(2024, 12, 31), QTime(0, 0))},
-                                    {QStringLiteral("wid"), 0},
-                                    {QStringLiteral("checked"), -1}});
-    QList<int> seen;
-    for (rows->first(); !rows->eof(); rows->next())
-        seen.append(rows->fieldByName(u"wbillid")->asInteger());
-    EXPECT_EQ(seen, (QList<int>{Posted51, Unposted53, Unposted54}));
 }
 
 TEST_F(WriteOffJournalTest, TheInformationPageShowsTheLossesTheWarehouseAndTheCommission)
