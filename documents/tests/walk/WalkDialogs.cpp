@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -40,9 +42,22 @@ WalkDialogs::~WalkDialogs()
     SetModalAnswerer(nullptr);
 }
 
-void WalkDialogs::on(const QString &objectName, Handler handler)
+bool WalkDialogs::playDuring(const QString &objectName, const Handler &handler, const std::function<void()> &action)
 {
-    m_handlers.insert(objectName, std::move(handler));
+    bool opened = false;
+    const Handler previous = m_handlers.value(objectName);
+    m_handlers.insert(objectName, [&opened, &handler](QDialog &dialog) {
+        opened = true;
+        handler(dialog);
+    });
+    const auto restore = qScopeGuard([this, &objectName, &previous] {
+        if (previous)
+            m_handlers.insert(objectName, previous);
+        else
+            m_handlers.remove(objectName);
+    });
+    action();
+    return opened;
 }
 
 // Nothing may leave a modal run but its result: the program's code around it
@@ -55,13 +70,12 @@ void WalkDialogs::answer(QDialog &dialog)
             answerMessage(dialog);
             return;
         }
-        const auto handler = m_handlers.constFind(dialog.objectName());
-        if (handler == m_handlers.constEnd()) {
-            m_record.picture(dialog, QStringLiteral("unexpected"));
-            m_user.stop(QStringLiteral("an unexpected window opened: %1 \"%2\"")
-                            .arg(dialog.objectName(), dialog.windowTitle()));
-        }
-        (*handler)(dialog);
+        // A copy: the handler may play dialogs of its own.
+        const Handler handler = m_handlers.value(dialog.objectName());
+        if (!handler)
+            m_user.stop(dialog, QStringLiteral("an unexpected window opened: %1 \"%2\"")
+                                    .arg(dialog.objectName(), dialog.windowTitle()));
+        handler(dialog);
     } catch (const WalkStopped &stopped) {
         m_user.hold(stopped);
     } catch (const std::exception &error) {
@@ -74,16 +88,15 @@ void WalkDialogs::answer(QDialog &dialog)
 void WalkDialogs::answerMessage(QDialog &box)
 {
     m_record.picture(box, QStringLiteral("message"));
-    QPushButton *button = nullptr;
-    for (const QString &name : {m_questionAnswer.isEmpty() ? QStringLiteral("btnYes") : m_questionAnswer,
-                                QStringLiteral("btnOK")}) {
-        button = box.findChild<QPushButton *>(name);
-        if (button && button->isVisibleTo(&box))
-            break;
-        button = nullptr;
-    }
-    if (button)
-        button->click();
+    const auto shown = [&box](const QString &name) -> QPushButton * {
+        auto *button = box.findChild<QPushButton *>(name);
+        return button && button->isVisibleTo(&box) ? button : nullptr;
+    };
+    QPushButton *answer = shown(QStringLiteral("btnYes"));
+    if (!answer)
+        answer = shown(QStringLiteral("btnOK"));
+    if (answer)
+        QTest::mouseClick(answer, Qt::LeftButton);
 }
 
 int WalkDialogs::showMessage(const MessageDlgRequest &request)

@@ -25,12 +25,9 @@ public:
     WalkDialogs(const WalkDialogs &) = delete;
     WalkDialogs &operator=(const WalkDialogs &) = delete;
 
-    // `handler` plays the dialogs named `objectName` from now on.
-    void on(const QString &objectName, Handler handler);
-    // The dialogs named `objectName` are unexpected again.
-    void off(const QString &objectName) { m_handlers.remove(objectName); }
-    // Questions are answered with `button` ("btnNo") from now on; empty: yes.
-    void answerQuestionsWith(const QString &button) { m_questionAnswer = button; }
+    // Runs `action` while `handler` plays the dialogs named `objectName`;
+    // answers whether one opened.
+    bool playDuring(const QString &objectName, const Handler &handler, const std::function<void()> &action);
 
 private:
     void answer(QDialog &dialog);
@@ -40,5 +37,4 @@ private:
     WalkRecord &m_record;
     WalkUser &m_user;
     QHash<QString, Handler> m_handlers;
-    QString m_questionAnswer;
 };

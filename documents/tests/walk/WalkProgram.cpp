@@ -18,6 +18,7 @@
 #include "documents/tests/walk/WalkRecord.h"
 #include "documents/tests/walk/WalkSeed.h"
 #include "documents/tests/walk/WalkUser.h"
+#include "documents/tests/walk/WalkWindows.h"
 
 #include "apps/Velto_Dorna/ProgramForms.h"
 #include "kit/forms/FormRegistry.h"
@@ -44,6 +45,13 @@ void useSettingsIn(const QTemporaryDir &home)
     qputenv("VT_SYSTEM_SETTINGS", home.filePath(QStringLiteral("system.ini")).toLocal8Bit());
 }
 
+int stopped(WalkRecord &record, const QString &step, const QString &reason)
+{
+    record.figure(QStringLiteral("walk stopped: ") + reason);
+    std::fprintf(stderr, "The walk stopped at step \"%s\": %s\n", qPrintable(step), qPrintable(reason));
+    return 1;
+}
+
 int walkIn(const QString &folder, TdnSocketConnection &connection)
 {
     WalkRecord record(folder);
@@ -52,13 +60,13 @@ int walkIn(const QString &folder, TdnSocketConnection &connection)
     TfrmMain mainWindow;
     mainWindow.resize(MainWindowSize);
     mainWindow.show();
+    WalkWindows windows(record, user, dialogs, mainWindow, connection);
     try {
-        DocumentsWalk(record, user, dialogs, mainWindow, connection).run();
-    } catch (const WalkStopped &stopped) {
-        record.figure(QStringLiteral("walk stopped: ") + stopped.reason());
-        std::fprintf(stderr, "The walk stopped at step \"%s\": %s\n", qPrintable(stopped.step()),
-                     qPrintable(stopped.reason()));
-        return 1;
+        DocumentsWalk(record, windows).run();
+    } catch (const WalkStopped &stop) {
+        return stopped(record, stop.step(), stop.reason());
+    } catch (const std::exception &error) {
+        return stopped(record, record.step(), QString::fromUtf8(error.what()));
     }
     return 0;
 }
@@ -78,8 +86,10 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     useSettingsIn(home);
     LookSession look(walk::walkSeed());
-    if (!look.isLoggedIn())
+    if (!look.isLoggedIn()) {
+        std::fprintf(stderr, "The walk could not log in to its test server.\n");
         return 1;
+    }
     RegisterShellForms(Forms());
     RegisterProgramForms(Forms());
     InstallNavigationWindow();

@@ -7,7 +7,6 @@
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnSpeedButton.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -56,9 +55,10 @@ bool usable(const QWidget &control)
 QAction &WalkUser::action(QWidget &window, const QString &name) const
 {
     goOn();
-    for (QAction *found : window.findChildren<QAction *>(name))
-        return *found;
-    stop(QStringLiteral("%1 has no command %2").arg(window.objectName(), name));
+    auto *found = window.findChild<QAction *>(name);
+    if (!found)
+        stop(window, QStringLiteral("%1 has no command %2").arg(window.objectName(), name));
+    return *found;
 }
 
 void WalkUser::click(QWidget &window, const QString &button) const
@@ -89,6 +89,7 @@ bool WalkUser::isUsable(QWidget &window, const QString &button) const
 void WalkUser::clickWidget(QWidget &window, QWidget &control, const QString &name) const
 {
     waitUntilUsable(window, control, name);
+    // Left of the middle: a button that drops a menu has its arrow on the right.
     QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(control.width() / 3, control.height() / 2));
     settle();
     goOn();
@@ -109,7 +110,7 @@ void WalkUser::type(QWidget &window, const QString &edit, const QString &text) c
 {
     auto &line = find<QLineEdit>(window, edit);
     if (!line.isEnabled() || line.isReadOnly())
-        stop(QStringLiteral("%1 of %2 takes no typing").arg(edit, window.objectName()));
+        stop(window, QStringLiteral("%1 of %2 takes no typing").arg(edit, window.objectName()));
     line.setFocus();
     line.selectAll();
     QTest::keyClick(&line, Qt::Key_Delete);
@@ -125,7 +126,7 @@ void WalkUser::pick(QWidget &window, const QString &searchEdit, const QString &t
     auto &search = find<TvtSearchEdit>(window, searchEdit);
     QLineEdit *editor = search.editor();
     if (!search.isEnabled() || !editor->isEnabled())
-        stop(QStringLiteral("%1 of %2 takes no typing").arg(searchEdit, window.objectName()));
+        stop(window, QStringLiteral("%1 of %2 takes no typing").arg(searchEdit, window.objectName()));
     editor->setFocus();
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
@@ -199,7 +200,7 @@ void WalkUser::tick(QWidget &window, const QString &box, bool ticked) const
     if (check.isChecked() != ticked)
         clickWidget(window, check, box);
     if (check.isChecked() != ticked)
-        stop(QStringLiteral("%1 of %2 stays %3").arg(box, window.objectName(),
+        stop(window, QStringLiteral("%1 of %2 stays %3").arg(box, window.objectName(),
                                                    ticked ? QStringLiteral("unticked") : QStringLiteral("ticked")));
 }
 

@@ -42,13 +42,13 @@ public:
             hidden = hidden ? hidden : control;
         }
         if (!hidden)
-            stop(QStringLiteral("%1 has no control %2").arg(window.objectName(), name));
+            stop(window, QStringLiteral("%1 has no control %2").arg(window.objectName(), name));
         return *hidden;
     }
     QAction &action(QWidget &window, const QString &name) const;
 
-    // Clicks a shown and enabled button (a push, tool or speed button) or a
-    // tree node's row.
+    // Clicks a button (a push, tool or speed button or a box), waiting until
+    // it may be clicked.
     void click(QWidget &window, const QString &button) const;
     // Whether a button may be clicked now.
     bool isUsable(QWidget &window, const QString &button) const;
@@ -69,6 +69,7 @@ public:
     // Clicks the row of grid `grid` that shows `text` in one of its cells.
     void chooseRow(QWidget &window, const QString &grid, const QString &text) const;
     void tick(QWidget &window, const QString &box, bool ticked) const;
+    // Sets a date or time edit as its calendar or arrows do.
     void setDate(QWidget &window, const QString &edit, const QDate &date) const;
     // Types `date` as the program shows dates into a date field that takes
     // it when the typing ends (Enter).
