@@ -29,6 +29,7 @@
 #include "testsupport/client/LookSession.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -71,18 +72,10 @@ int walkIn(const QString &folder, TdnSocketConnection &connection)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The client as the program sets it up after a login, on a test server
+// over the walk's seed.
+int walkOnTestServer(const QString &folder)
 {
-    QApplication app(argc, argv);
-    // A blinking text cursor would be caught by one picture and missed by the same one of another walk.
-    QApplication::setCursorFlashTime(0);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: documents_walk <output folder>\n");
-        return 2;
-    }
     QTemporaryDir home;
     useSettingsIn(home);
     LookSession look(walk::walkSeed());
@@ -95,7 +88,26 @@ int main(int argc, char **argv)
     InstallNavigationWindow();
     DornaShell shell(stagedClientFolder());
     SetClientShell(&shell);
-    const int exitCode = walkIn(arguments.at(1), look.connection());
-    SetClientShell(nullptr);
-    return exitCode;
+    const auto uninstall = qScopeGuard([] { SetClientShell(nullptr); });
+    return walkIn(folder, look.connection());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // A blinking text cursor would be caught by one picture and missed by the same one of another walk.
+    QApplication::setCursorFlashTime(0);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: documents_walk <output folder>\n");
+        return 2;
+    }
+    try {
+        return walkOnTestServer(arguments.at(1));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "The walk could not run: %s\n", error.what());
+        return 1;
+    }
 }

@@ -23,6 +23,8 @@ namespace {
 // event loop to have nothing else to do.
 constexpr int SettleMs = 250;
 constexpr int ListWaitMs = 5000;
+// How long a search edit may take to find what was typed, on a busy machine.
+constexpr int SearchWaitMs = 5000;
 constexpr int RowAttempts = 5;
 // A button the program enables after reading from the server, on a busy machine.
 constexpr int EnableWaitMs = 10000;
@@ -119,25 +121,29 @@ void WalkUser::type(QWidget &window, const QString &edit, const QString &text) c
     goOn();
 }
 
-// The search edit completes the first record that begins with what was typed
-// as the letters come; one that searches only when asked does it on Down.
+// The search edit completes the first record that begins with what was
+// typed once the typing has stopped for its delay; one that searches only
+// when asked does it on Down. The walk goes on only after that delay, so
+// that a late search changes nothing the walk has moved on to.
 void WalkUser::pick(QWidget &window, const QString &searchEdit, const QString &text) const
 {
     auto &search = find<TvtSearchEdit>(window, searchEdit);
-    QLineEdit *editor = search.editor();
+    TvtTextEdit *editor = search.editor();
     if (!search.isEnabled() || !editor->isEnabled())
         stop(window, QStringLiteral("%1 of %2 takes no typing").arg(searchEdit, window.objectName()));
     editor->setFocus();
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
-    settle();
-    if (search.GetID() == 0) {
+    QTest::qWait(editor->ChangeDelay());
+    const auto found = [&search] { return search.GetID() != 0; };
+    if (!QTest::qWaitFor(found, SearchWaitMs)) {
         QTest::keyClick(editor, Qt::Key_Down);
-        settle();
+        (void)QTest::qWaitFor(found, SearchWaitMs);
     }
+    settle();
     goOn();
-    if (search.GetID() == 0)
+    if (!found())
         stop(window, QStringLiteral("%1 of %2 found nothing for \"%3\"").arg(searchEdit, window.objectName(), text));
 }
 
