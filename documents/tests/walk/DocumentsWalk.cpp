@@ -222,10 +222,8 @@ void DocumentsWalk::returnToSupplier()
         WalkUser &user = m_windows.user();
         m_windows.date(dialog, 8, {10, 0});
         user.pick(dialog, QStringLiteral("edFindKA"), walk::SupplierName);
-        const auto closeStock = [this, &user](QDialog &picker) {
-            m_record.picture(picker, QStringLiteral("stock"));
-            user.click(picker, QStringLiteral("btnClose"));
-        };
+        // Not pictured: what its lower pages show depends on how long the user looks.
+        const auto closeStock = [&user](QDialog &picker) { user.click(picker, QStringLiteral("btnClose")); };
         m_windows.expect(QStringLiteral("frmCCMain"), closeStock, [&] {
             m_windows.addGoods(dialog, QStringLiteral("frmEditPositionMov"), [&](QDialog &editor) {
                 user.choose(editor, QStringLiteral("cbWHouse"), walk::MainWarehouseName);

@@ -15,6 +15,10 @@
 
 namespace {
 
+// How long the user looks at a dialog or journal before it is pictured:
+// longer than the windows wait before they follow their current row (a
+// journal's lower pages, 250 ms) and update their totals and commands.
+constexpr int LookMs = 1000;
 // How often, and after how long, the user clicks a row of the stock list
 // again for Select to follow it.
 constexpr int ReclicksForSelect = 10;
@@ -163,7 +167,7 @@ void WalkWindows::confirm(QDialog &dialog)
 // The positions grid of every document dialog carries the same name.
 void WalkWindows::noteDocument(QDialog &document, const QStringList &totals)
 {
-    WalkUser::settle();
+    QTest::qWait(LookMs);
     m_record.picture(document, QStringLiteral("dialog"));
     for (const QString &total : totals)
         m_record.figure(QStringLiteral("%1: %2").arg(total, shownText(m_user.find(document, total))));
@@ -173,7 +177,7 @@ void WalkWindows::noteDocument(QDialog &document, const QStringList &totals)
 
 void WalkWindows::noteJournal(QWidget &journal)
 {
-    WalkUser::settle();
+    QTest::qWait(LookMs);
     m_record.picture(*m_section, QStringLiteral("journal"));
     for (const QString &row : shownRows(m_user.find<GridView>(journal, QStringLiteral("grdMain"))))
         m_record.figure(QStringLiteral("journal: ") + row);
