@@ -416,19 +416,20 @@ void TfrmEditWaybillMov::ActionListUpdate()
 
 MovementValues TfrmEditWaybillMov::Values() const
 {
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .defnum = DefNum,
-            .ondate = DocDateTime(),
-            .personOut = chosen(*lcbPersonNameOut),
-            .personIn = chosen(*lcbPersonNameIn),
-            .middlePerson = chosen(*lcbMiddlePerson),
+    return {.header = {.wbillid = ID,
+                       .wtype = wkMovement,
+                       .num = edNum1->text().trimmed(),
+                       .defnum = DefNum,
+                       .ondate = DocDateTime(),
+                       .kaid = positiveOrNone(chosen(*lcbPersonNameOut)),
+                       .reason = textOrNone(edReason->text()),
+                       .notes = textOrNone(edNotes->text()),
+                       .personid = positiveOrNone(chosen(*lcbPersonNameIn)),
+                       .checked = chbPosting->isChecked(),
+                       .summall = SummAll},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .destWid = lcbWHouseIn->KeyValue(),
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .isPosted = chbPosting->isChecked(),
-            .SummAll = SummAll};
+            .middlePerson = chosen(*lcbMiddlePerson)};
 }
 
 bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
@@ -447,7 +448,7 @@ bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
         return false;
     const bool wasNew = ID == 0;
     try {
-        save();
+        RunSave();
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
@@ -463,29 +464,18 @@ bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
     return false;
 }
 
-// One client transaction; the tables and ids change only once it committed.
-void TfrmEditWaybillMov::save()
+std::unique_ptr<DocumentSave> TfrmEditWaybillMov::NewSave()
 {
-    MovementValues values = Values();
-    const bool isNew = values.ID == 0;
-    const bool rewrite = isNew || PosModified;
-    const QHash<int, int> ids = PositionIds(rewrite);
-    const bool posted = values.isPosted;
-    RunInTransaction(Connection(), [&] {
-        MovementSaveSteps::takeIds(Connection(), values);
-        MovementSaveSteps::writeHeader(Connection(), values, isNew);
-        if (!isNew)
-            DeleteTurns(values.ID);
-        if (rewrite)
-            WritePositions(values.ID, ids);
-        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate);
-        // Each position of a posted movement becomes a batch at the destination, in one statement.
-        if (posted)
-            SendProvider(Connection(), QStringLiteral("pWayBillMove_Arrive"), {{QStringLiteral("wbillid"), values.ID}});
-    });
-    ID = values.ID;
-    DefNum = values.defnum;
-    PositionsSaved(ids);
+    m_saving = Values();
+    const bool rewrite = ID == 0 || PosModified;
+    return std::make_unique<MovementSave>(Connection(), m_saving, rewrite, Doc, mdTmpIds, Profile().MatPrecision);
+}
+
+void TfrmEditWaybillMov::Saved()
+{
+    ID = m_saving.header.wbillid;
+    DefNum = m_saving.header.defnum;
+    TfrmBaseWBDocOut::Saved();
 }
 
 // Made from the stock view, the movement is news for the movement journals;

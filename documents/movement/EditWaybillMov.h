@@ -57,6 +57,8 @@ public slots:
 
 protected:
     bool FormCloseQuery(int &modalResult) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     void ActionListUpdate() override;
     void aCurActionExecute() override;
     void aAddMatListExecute() override;
@@ -70,11 +72,12 @@ private:
     void loadWarehouses(int id);
     void warehouseChosen(TdnDBLookupCombo *combo);
     bool sameWarehouses() const;
-    void save();
     void tellSaved();
     QList<TdnDBLookupCombo *> personCombos() const;
 
     TDataSource *m_warehouses;
     TDataSource *m_persons;
     bool m_loading = false;
+    // What the running save reads and, once committed, gives back.
+    MovementValues m_saving;
 };

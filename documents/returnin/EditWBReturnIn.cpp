@@ -76,7 +76,6 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")), m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWBReturnIn"));
-    WritesOwnTransaction = true;
     SaveQueryOnCancel = true;
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;

@@ -123,7 +123,6 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     FormStorage.Active = true;
     // Cancel closes at once; a new waybill's numbers go back (FormCloseQuery).
     SaveQueryOnCancel = false;
-    WritesOwnTransaction = true;
     WaybillInPositions::AddFields(Doc);
     buildActions();
     buildHeader();

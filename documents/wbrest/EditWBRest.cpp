@@ -77,7 +77,6 @@ TfrmEditWBRest::TfrmEditWBRest(QWidget *parent)
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
     SaveQueryOnCancel = false;
-    WritesOwnTransaction = true;
     setMinimumSize(MinimumWidth, MinimumHeight);
     WaybillInPositions::AddFields(Doc);
     buildActions();

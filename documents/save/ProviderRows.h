@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/data/ProviderCalls.h"
+#include "platform/data/DataPacket.h"
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+// The calls of one provider gathered as rows of one packet: each column gives
+// the parameter of its name, and the whole list goes in as few requests as
+// the server takes (SendProviderRows), without waiting for the answer.
+class ProviderRows
+{
+public:
+    ProviderRows(QString provider, std::initializer_list<std::pair<const char16_t *, TFieldType>> columns);
+
+    void append(QList<QVariant> row);
+    bool isEmpty() const { return m_rows.rows.isEmpty(); }
+    qsizetype size() const { return m_rows.rows.size(); }
+
+    // Inside the caller's client transaction; `params` are those every row shares.
+    void send(TdnSocketConnection &connection, const ProviderParams &params = {}) const;
+
+private:
+    QString m_provider;
+    DataPacket m_rows;
+};
