@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int MovementNumbering = 2;
-constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
 constexpr int WarehouseViewType = 7;
 constexpr int PersonViewType = 8;

@@ -1,5 +1,6 @@
 #include "documents/save/BatchedDocumentSave.h"
 
+#include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
 #include "documents/model/BatchTurnTable.h"

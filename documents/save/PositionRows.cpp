@@ -2,7 +2,6 @@
 
 #include "core/data/ProviderCalls.h"
 #include "documents/model/DocPosTable.h"
-#include "documents/save/ProviderRows.h"
 
 namespace {
 
@@ -71,6 +70,22 @@ bool PositionProperties::isEmpty() const
            && cardid.value_or(0) <= 0 && !warrantyperiod;
 }
 
+ProviderRows PositionProperties::rows()
+{
+    using enum TFieldType;
+    return ProviderRows(QStringLiteral("pWaybillDetAP_Ins"),
+                        {{u"posid", Integer}, {u"producer", String}, {u"certnum", String}, {u"gtd", String},
+                         {u"certdate", DateTime}, {u"warrantyperiod", Integer}, {u"warrantyperiodtype", Integer},
+                         {u"cardid", Integer}});
+}
+
+void PositionProperties::addTo(ProviderRows &rows, int posid) const
+{
+    if (!isEmpty())
+        rows.append({posid, producer, certnum, gtd, dateOrNull(certdate), orNull(warrantyperiod),
+                     orNull(warrantyperiodtype), orNull(cardid)});
+}
+
 PositionRows::PositionRows(Kind kind) : m_kind(kind)
 {
 }
@@ -129,10 +144,7 @@ void PositionRows::sendAttached(TdnSocketConnection &connection) const
     using enum TFieldType;
     ProviderRows serials(QStringLiteral("rSN_Ins"), {{u"sid", Integer}, {u"posid", Integer}, {u"serialno", String}});
     ProviderRows replaced(QStringLiteral("pWaybillDetAP_Del"), {{u"posid", Integer}});
-    ProviderRows properties(QStringLiteral("pWaybillDetAP_Ins"),
-                            {{u"posid", Integer}, {u"producer", String}, {u"certnum", String}, {u"gtd", String},
-                             {u"certdate", DateTime}, {u"warrantyperiod", Integer},
-                             {u"warrantyperiodtype", Integer}, {u"cardid", Integer}});
+    ProviderRows properties = PositionProperties::rows();
     ProviderRows taxes(QStringLiteral("pWaybillDetTaxes_Ins"),
                        {{u"posid", Integer}, {u"taxid", Integer}, {u"onvalue", Float}});
     qsizetype serial = 0;
@@ -143,10 +155,7 @@ void PositionRows::sendAttached(TdnSocketConnection &connection) const
             serials.append({m_serialIds.at(serial++), posid, row.sn});
         if (m_kind == Kind::Incoming && row.storedId)
             replaced.append({posid});
-        const PositionProperties &p = row.properties;
-        if (!p.isEmpty())
-            properties.append({posid, p.producer, p.certnum, p.gtd, dateOrNull(p.certdate), orNull(p.warrantyperiod),
-                               orNull(p.warrantyperiodtype), orNull(p.cardid)});
+        row.properties.addTo(properties, posid);
         for (const auto &[taxid, rate] : row.taxes)
             taxes.append({posid, taxid, rate});
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/save/ProviderRows.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -22,6 +24,10 @@ struct PositionProperties
 
     static PositionProperties of(const DocPos &pos);
     bool isEmpty() const;
+    // The rows of pWaybillDetAP_Ins, and these properties of position `posid`
+    // added to them when there are any.
+    static ProviderRows rows();
+    void addTo(ProviderRows &rows, int posid) const;
     bool operator==(const PositionProperties &) const = default;
 };
 

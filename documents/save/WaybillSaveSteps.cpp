@@ -4,6 +4,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/save/PositionRows.h"
 #include "platform/data/TDataSet.h"
 
 namespace WaybillSaveSteps {
@@ -114,54 +115,11 @@ void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybi
                      {{QStringLiteral("docid"), contrId}, {QStringLiteral("wbillid"), wbillid}});
 }
 
-namespace {
-
-bool hasProperties(const DocPos &pos)
-{
-    return !pos.producer.isEmpty() || !pos.certnum.isEmpty() || !pos.gtd.isEmpty() || pos.certdate.isValid()
-           || pos.cardid.value_or(0) > 0 || pos.warrantyperiod;
-}
-
-} // namespace
-
 void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos)
 {
-    PropertyRows rows;
-    rows.add(posid, pos);
+    ProviderRows rows = PositionProperties::rows();
+    PositionProperties::of(pos).addTo(rows, posid);
     rows.send(connection);
-}
-
-FieldDef providerColumn(QStringView name, TFieldType type)
-{
-    return FieldDef{.name = name.toString(), .type = type};
-}
-
-PropertyRows::PropertyRows()
-{
-    m_rows.fields = {providerColumn(u"posid", TFieldType::Integer),
-                     providerColumn(u"producer", TFieldType::String),
-                     providerColumn(u"certnum", TFieldType::String),
-                     providerColumn(u"gtd", TFieldType::String),
-                     providerColumn(u"certdate", TFieldType::DateTime),
-                     providerColumn(u"warrantyperiod", TFieldType::Integer),
-                     providerColumn(u"warrantyperiodtype", TFieldType::Integer),
-                     providerColumn(u"cardid", TFieldType::Integer)};
-}
-
-void PropertyRows::add(int posid, const DocPos &pos)
-{
-    if (!hasProperties(pos))
-        return;
-    m_rows.rows.append({posid, pos.producer, pos.certnum, pos.gtd,
-                        pos.certdate.isValid() ? QVariant(pos.certdate) : QVariant(), valueOrNull(pos.warrantyperiod),
-                        pos.warrantyperiod ? valueOrNull(pos.warrantyperiodtype) : QVariant(),
-                        valueOrNull(pos.cardid)});
-}
-
-void PropertyRows::send(TdnSocketConnection &connection) const
-{
-    if (!m_rows.rows.isEmpty())
-        SendProviderRows(connection, QStringLiteral("pWaybillDetAP_Ins"), {}, m_rows);
 }
 
 } // namespace WaybillSaveSteps

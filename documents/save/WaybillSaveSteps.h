@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/data/DataPacket.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -70,21 +68,5 @@ void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybi
 
 // The origin papers, warranty period and card of goods position `posid`, when it has any.
 void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos);
-
-// A column of the rows a provider is sent for (SendProviderRows).
-FieldDef providerColumn(QStringView name, TFieldType type);
-
-// The origin papers of many positions, written in one packet of rows.
-class PropertyRows
-{
-public:
-    PropertyRows();
-    // Position `posid`'s, when it has any.
-    void add(int posid, const DocPos &pos);
-    void send(TdnSocketConnection &connection) const;
-
-private:
-    DataPacket m_rows;
-};
 
 } // namespace WaybillSaveSteps

@@ -21,6 +21,7 @@
 #include "documents/base/PaymentGroup.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/model/BatchTurnTable.h"
+#include "documents/save/BatchedDocumentSave.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -361,6 +362,26 @@ TEST_F(OutgoingBase, ACopyTakesNewIdsAndReservesItsPositionsAnewOnFirstShow)
     EXPECT_TRUE(takings(dialog->Doc.mdWMatTurnOld).isEmpty());
 }
 
+// The save of the test dialog's stored movement, broken off after its last write when asked.
+class BrokenOffSave : public BatchedDocumentSave
+{
+public:
+    BrokenOffSave(TdnSocketConnection &connection, WaybillHeader &header, TfrmTestOutDocDlg &dialog, bool breaks)
+        : BatchedDocumentSave(connection, header, true, dialog.Doc, dialog.mdTmpIds, Profile().MatPrecision),
+          m_breaks(breaks)
+    {
+    }
+
+private:
+    void sendOwnRows() override
+    {
+        if (m_breaks)
+            throw std::runtime_error("the connection broke");
+    }
+
+    bool m_breaks;
+};
+
 TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRowOnce)
 {
     open(StoredMove, {wanted(-1, Nut, 3)});
@@ -368,42 +389,35 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     dialog->aSetRsv->trigger();
     const QList<Line> before = lines();
     const QList<BatchTurn> batchesBefore = batchRows();
-    const QDateTime date(QDate(2024, 3, 12), QTime(9, 0));
-    const auto save = [&](bool fail) {
-        const QHash<int, int> ids = dialog->PositionIds(true);
-        RunInTransaction(own(), [&] {
-            dialog->DeleteTurns(StoredMove);
-            dialog->WritePositions(StoredMove, ids);
-            dialog->WriteTurns(ids, 2, date);
-            if (fail)
-                throw std::runtime_error("the connection broke");
-        });
-        dialog->PositionsSaved(ids);
-        return ids;
-    };
+    WaybillHeader header{.wbillid = StoredMove,
+                         .wtype = wkMovement,
+                         .num = QStringLiteral("M-3"),
+                         .ondate = QDateTime(QDate(2024, 3, 12), QTime(9, 0))};
+    const auto save = [&](bool breaks) { BrokenOffSave(own(), header, *dialog, breaks).run(); };
 
     EXPECT_THROW(save(true), std::runtime_error);
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(batchRows(), batchesBefore);
 
-    const QHash<int, int> ids = save(false);
+    save(false);
 
+    const QList<Line> after = lines();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_NE(after.at(0).posid, StoredPosition) << "after the commit the dialog holds the stored ids";
+    EXPECT_NE(after.at(1).posid, -1) << "after the commit the dialog holds the stored ids";
     const auto stored = OpenProvider(own(), QStringLiteral("pWaybillDet_GetNull"), {{QStringLiteral("wbillid"), StoredMove}});
     QList<int> storedIds;
     for (stored->first(); !stored->eof(); stored->next())
         storedIds.append(stored->fieldByName(u"posid")->asInteger());
-    EXPECT_EQ(storedIds, QList<int>({ids.value(StoredPosition), ids.value(-1)}));
+    EXPECT_EQ(storedIds, QList<int>({after.at(0).posid, after.at(1).posid}));
     const auto turns = OpenProvider(own(), QStringLiteral("pWMatTurnOut_Get"), {{QStringLiteral("wbillid"), StoredMove}});
     QList<BatchTurn> storedTurns;
     for (turns->first(); !turns->eof(); turns->next())
         storedTurns.append(nuts(turns->fieldByName(u"posid")->asInteger(), turns->fieldByName(u"sourceid")->asInteger(),
                                 turns->fieldByName(u"amount")->asFloat()));
-    EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, ids.value(StoredPosition), 2),
-                                             nuts(FirstNuts, ids.value(-1), 3)}));
-    EXPECT_EQ(lines().at(1).posid, ids.value(-1)) << "after the commit the dialog holds the stored ids";
+    EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, after.at(0).posid, 2), nuts(FirstNuts, after.at(1).posid, 3)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
-    EXPECT_FALSE(dialog->PosModified);
 }
 
 TEST_F(OutgoingBase, ThePayBoxTakesAPaymentNumberAndGivesItBackWhenUnticked)

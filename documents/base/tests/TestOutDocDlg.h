@@ -4,7 +4,7 @@
 
 // The least outgoing stock document on the base: a movement whose setid
 // loads a stored waybill through the base and then adds the positions it was
-// given, and which exposes the save steps to a test.
+// given.
 class TfrmTestOutDocDlg : public TfrmBaseWBDocOut
 {
 public:
@@ -46,11 +46,6 @@ public:
     }
 
     using TfrmBaseWBDocOut::ActionListUpdate;
-    using TfrmBaseWBDocOut::DeleteTurns;
-    using TfrmBaseWBDocOut::PositionIds;
-    using TfrmBaseWBDocOut::PositionsSaved;
-    using TfrmBaseWBDocOut::WritePositions;
-    using TfrmBaseWBDocOut::WriteTurns;
     using TfrmBaseWBDocOut::aCDelExecute;
 
 private:

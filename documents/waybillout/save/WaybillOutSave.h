@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/ProviderCalls.h"
 #include "documents/rules/BatchTurn.h"
 #include "documents/save/DocumentSave.h"
 #include "documents/save/PositionRows.h"
