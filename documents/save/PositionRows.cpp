@@ -5,17 +5,6 @@
 
 namespace {
 
-template <typename T>
-QVariant orNull(const std::optional<T> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant dateOrNull(const QDateTime &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 ProviderRows goodsRows(PositionRows::Kind kind, bool keepsIds)
 {
     using enum TFieldType;
@@ -41,13 +30,13 @@ ProviderRows goodsRows(PositionRows::Kind kind, bool keepsIds)
 QList<QVariant> goodsValues(PositionRows::Kind kind, int posid, const GoodsRow &row)
 {
     if (kind == PositionRows::Kind::Inventory)
-        return {posid, row.matid, row.wid, row.amount, orNull(row.price), orNull(row.discount), orNull(row.nds),
-                orNull(row.currid), dateOrNull(row.ondate), orNull(row.ptypeid), row.num, row.checked};
-    QList<QVariant> values{posid, row.matid, row.wid, row.amount, orNull(row.onvalue), orNull(row.price)};
+        return {posid, row.matid, row.wid, row.amount, paramOrNull(row.price), paramOrNull(row.discount), paramOrNull(row.nds),
+                paramOrNull(row.currid), paramOrNull(row.ondate), paramOrNull(row.ptypeid), row.num, row.checked};
+    QList<QVariant> values{posid, row.matid, row.wid, row.amount, paramOrNull(row.onvalue), paramOrNull(row.price)};
     if (kind == PositionRows::Kind::Incoming)
-        values.append(orNull(row.baseprice));
-    values.append({orNull(row.discount), orNull(row.nds), orNull(row.currid), dateOrNull(row.ondate),
-                   orNull(row.ptypeid), row.num, orNull(row.total)});
+        values.append(paramOrNull(row.baseprice));
+    values.append({paramOrNull(row.discount), paramOrNull(row.nds), paramOrNull(row.currid), paramOrNull(row.ondate),
+                   paramOrNull(row.ptypeid), row.num, paramOrNull(row.total)});
     return values;
 }
 
@@ -82,8 +71,8 @@ ProviderRows PositionProperties::rows()
 void PositionProperties::addTo(ProviderRows &rows, int posid) const
 {
     if (!isEmpty())
-        rows.append({posid, producer, certnum, gtd, dateOrNull(certdate), orNull(warrantyperiod),
-                     orNull(warrantyperiodtype), orNull(cardid)});
+        rows.append({posid, producer, certnum, gtd, paramOrNull(certdate), paramOrNull(warrantyperiod),
+                     paramOrNull(warrantyperiodtype), paramOrNull(cardid)});
 }
 
 PositionRows::PositionRows(Kind kind) : m_kind(kind)
@@ -176,7 +165,7 @@ void PositionRows::sendServices(TdnSocketConnection &connection, int wbillid) co
     for (qsizetype i = 0; i < m_services.size(); ++i) {
         const ServiceRow &row = m_services.at(i);
         services.append({m_serviceIds.at(i), row.svcid, row.amount, row.price, row.norm, row.discount, row.nds,
-                         row.currid, row.num, orNull(row.personid), row.spreadsOverGoods ? 1 : 0});
+                         row.currid, row.num, paramOrNull(row.personid), row.spreadsOverGoods ? 1 : 0});
     }
     services.send(connection, {{QStringLiteral("wbillid"), wbillid}});
 }

@@ -3,10 +3,23 @@
 #include "core/data/ProviderCalls.h"
 #include "platform/data/DataPacket.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 #include <utility>
+
+// A parameter's value, null when there is none.
+template <typename T>
+QVariant paramOrNull(const std::optional<T> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+inline QVariant paramOrNull(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
 
 // The calls of one provider gathered as rows of one packet: each column gives
 // the parameter of its name, and the whole list goes in as few requests as

@@ -2,21 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
-
-namespace {
-
-template <typename T>
-QVariant orNull(const std::optional<T> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant dateOrNull(const QDateTime &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
-} // namespace
+#include "documents/save/ProviderRows.h"
 
 void SendWaybillHeader(TdnSocketConnection &connection, const WaybillHeader &header, bool isNew)
 {
@@ -25,22 +11,22 @@ void SendWaybillHeader(TdnSocketConnection &connection, const WaybillHeader &hea
         {QStringLiteral("num"), header.num},
         {QStringLiteral("defnum"), header.defnum},
         {QStringLiteral("ondate"), header.ondate},
-        {QStringLiteral("kaid"), orNull(header.kaid)},
-        {QStringLiteral("currid"), orNull(header.currid)},
-        {QStringLiteral("onvalue"), orNull(header.onvalue)},
-        {QStringLiteral("attnum"), orNull(header.attnum)},
-        {QStringLiteral("attdate"), dateOrNull(header.attdate)},
-        {QStringLiteral("reason"), orNull(header.reason)},
-        {QStringLiteral("notes"), orNull(header.notes)},
-        {QStringLiteral("personid"), orNull(header.personid)},
+        {QStringLiteral("kaid"), paramOrNull(header.kaid)},
+        {QStringLiteral("currid"), paramOrNull(header.currid)},
+        {QStringLiteral("onvalue"), paramOrNull(header.onvalue)},
+        {QStringLiteral("attnum"), paramOrNull(header.attnum)},
+        {QStringLiteral("attdate"), paramOrNull(header.attdate)},
+        {QStringLiteral("reason"), paramOrNull(header.reason)},
+        {QStringLiteral("notes"), paramOrNull(header.notes)},
+        {QStringLiteral("personid"), paramOrNull(header.personid)},
         {QStringLiteral("checked"), header.checked ? 1 : 0},
         {QStringLiteral("deleted"), 0},
         {QStringLiteral("summall"), RoundToDigits(-2, header.summall)},
-        {QStringLiteral("summincurr"), orNull(header.summincurr)},
-        {QStringLiteral("nds"), orNull(header.nds)},
-        {QStringLiteral("received"), orNull(header.received)},
-        {QStringLiteral("todate"), dateOrNull(header.todate)},
-        {QStringLiteral("entid"), orNull(header.entid)},
+        {QStringLiteral("summincurr"), paramOrNull(header.summincurr)},
+        {QStringLiteral("nds"), paramOrNull(header.nds)},
+        {QStringLiteral("received"), paramOrNull(header.received)},
+        {QStringLiteral("todate"), paramOrNull(header.todate)},
+        {QStringLiteral("entid"), paramOrNull(header.entid)},
     };
     if (isNew) {
         params.append({QStringLiteral("wtype"), header.wtype});

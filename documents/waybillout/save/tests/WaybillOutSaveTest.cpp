@@ -498,7 +498,8 @@ TEST_F(WaybillOutSaving, AWaybillShippingAnOrderTakesOverItsReservationAndLinksI
     dialog->values.OrderID = CustomerOrder;
     dialog->values.sourcePositions = {{OrderLine, 0, OrderLine}};
     dialog->values.header.checked = true;
-    dialog->values.header.summall = dialog->values.header.summincurr = 12;
+    dialog->values.header.summall = 12;
+    dialog->values.header.summincurr = 12;
     dialog->save();
 
     const int wbillid = dialog->values.header.wbillid;
