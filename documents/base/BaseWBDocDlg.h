@@ -175,6 +175,8 @@ protected:
     // first failure with the dialog unchanged. OK and Apply come here through
     // CheckInput; a dialog that closes in its own way calls it itself.
     void RunSave();
+    // RunSave, for OK and Apply.
+    void WriteRecord(int id, bool isNew) override;
 
     void showEvent(QShowEvent *event) override;
     // The footer read as one line of totals in the base currency under the
@@ -242,7 +244,6 @@ protected:
     void mdDetAfterDelete();
 
 private:
-    void WriteRecord(int id, bool isNew) final;
     void buildHeader();
     void buildPositions();
     QLayout *newFooter();
