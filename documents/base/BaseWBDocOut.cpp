@@ -571,7 +571,7 @@ void TfrmBaseWBDocOut::PricePicked(const TDataSet &, DocPos &pos) const
     pos.onvalue = 1;
 }
 
-void TfrmBaseWBDocOut::WMPickList(TDataSet *rows, int frameKind)
+void TfrmBaseWBDocOut::WMStockPickList(TDataSet *rows, int frameKind)
 {
     if (rows && frameKind == fkStock)
         runReporting(this, [&] { FillMatsFromWMat(*rows); });
@@ -765,11 +765,9 @@ void TfrmBaseWBDocOut::setRsvRun()
         PosModified = true;
         requestActionUpdate();
     });
-    WalkPositions(Doc, *Prompts, lang("SetRsvPr"), selectedPosIds(), [this](const DocPos &pos, bool several) {
+    WalkPositions(Doc, lang("SetRsvPr"), selectedPosIds(), [this](const DocPos &pos, bool several) {
         if (pos.status.value_or(0) != 0 || pos.postype == ptService)
             return true;
-        if (several)
-            Prompts->setProgressText(pos.matname);
         if (DoSetRsv())
             return true;
         // No answers an offer to go on with the other positions.
@@ -810,12 +808,10 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
         requestActionUpdate();
     });
     const QString caption = deleteMode ? common("Deleting") : lang("DelRsvPr");
-    WalkPositions(Doc, *Prompts, caption, posIds, [this, deleteMode](const DocPos &pos, bool several) {
+    WalkPositions(Doc, caption, posIds, [this, deleteMode](const DocPos &pos, bool) {
         // Positions loaded without batches (status 0) keep them, but a delete takes every selected one.
         if (!deleteMode && pos.status && *pos.status == 0)
             return true;
-        if (several)
-            Prompts->setProgressText(pos.matname);
         DelRsv(pos.posid, deleteMode);
         return true;
     });

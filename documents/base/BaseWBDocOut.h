@@ -5,6 +5,7 @@
 #include "documents/base/DialogPrompts.h"
 #include "documents/rules/ReservationLedger.h"
 #include "documents/rules/ServerReservationPort.h"
+#include "kit/forms/BatchDocumentDialog.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QDate>
@@ -48,7 +49,7 @@ class TfrmEditPositionMov;
 //   (0, rcPositionWritten) and an Apply on an existing one with (0, -1).
 // Reservations the server refuses are told to the user (never kept as an id
 // that is none); the dialog drops all its reservations when it is destroyed.
-class TfrmBaseWBDocOut : public TfrmBaseWBDocDlgWithPayment
+class TfrmBaseWBDocOut : public TfrmBaseWBDocDlgWithPayment, public IBatchDocumentDialog
 {
     Q_OBJECT
 public:
@@ -141,7 +142,7 @@ public:
     // position with `deleteRow`, else keeps it without batch data.
     void DelRsv(int posId, bool deleteRow);
     // Adds positions for a list of goods or batches; nothing here.
-    virtual void AddMats(const QString &ids);
+    void AddMats(const QString &ids) override;
 
     // Whether no batch taken arrived after the document's date and time;
     // otherwise asks whether to move the document to the latest arrival and
@@ -169,7 +170,7 @@ public:
 
 public slots:
     // The goods picked in the stock view (aAddMatList) become positions.
-    void WMPickList(TDataSet *rows, int frameKind);
+    void WMStockPickList(TDataSet *rows, int frameKind) override;
 
 protected:
     // The longest currency name the stock view takes from a document.

@@ -1,7 +1,6 @@
 #include "documents/base/DialogPrompts.h"
 
 #include "common/MessageDlg.h"
-#include "core/session/ClientShell.h"
 
 bool DialogPrompts::askYesNo(const QString &text)
 {
@@ -38,23 +37,4 @@ bool DialogPrompts::askOnError(const QString &text)
 void DialogPrompts::showError(const QString &text)
 {
     ShowMessageDlg(text, mdkError, mdbOk);
-}
-
-void DialogPrompts::showProgress(const QString &caption, int maximum)
-{
-    m_progressMaximum = maximum;
-    clientShell().showProgress(caption, maximum);
-}
-
-// The shell's progress window tells what it works on; it counts no steps.
-void DialogPrompts::setProgressText(const QString &text)
-{
-    clientShell().showProgress(text, m_progressMaximum);
-}
-
-void DialogPrompts::stepProgress() {}
-
-void DialogPrompts::hideProgress()
-{
-    clientShell().hideProgress();
 }

@@ -2,8 +2,7 @@
 
 #include "documents/rules/DocPrompts.h"
 
-// The document dialogs' prompts as the program's message boxes and the
-// shell's progress window.
+// The document dialogs' prompts as the program's message boxes.
 class DialogPrompts : public DocPrompts
 {
 public:
@@ -13,11 +12,4 @@ public:
     PartialAnswer askYesNoAll(const QString &text) override;
     bool askOnError(const QString &text) override;
     void showError(const QString &text) override;
-    void showProgress(const QString &caption, int maximum) override;
-    void setProgressText(const QString &text) override;
-    void stepProgress() override;
-    void hideProgress() override;
-
-private:
-    int m_progressMaximum = 0;
 };

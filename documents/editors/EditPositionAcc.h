@@ -213,7 +213,7 @@ public slots:
     void WMRefresh(int wParam, int lParam) override;
     // The stock list's answer to the pick of a batch: its goods at its
     // warehouse, and that batch chosen when it is listed.
-    void WMPickResult(const StockPickRecord &picked, int frameKind);
+    void WMPickResult(const StockPickRecord &picked, int frameKind) override;
 
 signals:
     // A position was written into the document (WMRefresh 0, 9 to the opener).

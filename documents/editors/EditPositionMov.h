@@ -120,7 +120,7 @@ public slots:
     void WMRefresh(int wParam, int lParam) override;
     // A batch picked in the stock list (WMRefresh 7): its goods at its
     // warehouse, that batch chosen.
-    void WMPickResult(const StockPickRecord &picked, int frameKind);
+    void WMPickResult(const StockPickRecord &picked, int frameKind) override;
 
 signals:
     // After every attempt to confirm (WMRefresh 0, 9 to the opener).

@@ -11,11 +11,11 @@
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
-#include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/search/SlotErrors.h"
@@ -619,14 +619,13 @@ void TfrmEditInventory::fillFromStock()
 void TfrmEditInventory::GetRestsFromWH()
 {
     mdDet->disableControls();
-    clientShell().showProgress(lang(Common, "Processing") + QStringLiteral("..."), 0);
     const auto done = qScopeGuard([this] {
-        clientShell().hideProgress();
         mdDet->enableControls();
         if (mdDet->isActive() && !mdDet->isEmpty())
             mdDet->first();
         fitGoodsColumn();
     });
+    const ProgressScope progress(lang(Common, "Processing") + QStringLiteral("..."), ProgressScope::Uncounted);
     mdDet->emptyDataSet();
     const auto rests = OpenProvider(Connection(), QStringLiteral("pInv_GetRests"),
                                     {{QStringLiteral("wid"), WarehouseID()},

@@ -6,25 +6,12 @@
 #include "documents/journal/BaseWBDoc.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
-#include "kit/widgets/dnCalcEdit.h"
-
-#include <QLineEdit>
-#include <stdexcept>
+#include "kit/forms/DocumentPaymentDialog.h"
+#include "kit/forms/FormRegistry.h"
 
 namespace {
 
 const QString Waybill = QStringLiteral("fmWaybill");
-
-// The payment dialog lives in another subsystem: it is reached by its class
-// name and the names of its controls.
-template<typename Control>
-Control &controlOf(TBaseDlg &dialog, const char *name)
-{
-    auto *control = dialog.findChild<Control *>(QString::fromLatin1(name));
-    if (!control)
-        throw std::logic_error(std::string("the payment dialog has no ") + name);
-    return *control;
-}
 
 } // namespace
 
@@ -39,16 +26,12 @@ void AddPaymentOfCurrent(TfmBaseWBDoc &journal, const PaymentOfDocument &payment
     const QString reason = GetLangText(Waybill, QLatin1StringView(payment.reasonKey)) + GetAmountPrefix(true)
                            + journal.currentValue(u"num").toString();
     DialogRequest request;
-    request.dialogClass = dialogClassOf(QStringLiteral("TfrmEditPayDoc"));
+    request.dialogClass = dialogClassOf(IDocumentPaymentDialog::ClassName);
     request.action = faNew;
     request.grpId = payment.direction;
     request.parentName = QStringLiteral("fmPayDoc");
-    request.beforeLoad = [&payment](TBaseDlg &dialog) { dialog.setProperty("WType", payment.docKind); };
     request.afterLoad = [&](TBaseDlg &dialog) {
-        controlOf<TdnCalcEdit>(dialog, "edTotal").setValue(unpaid);
-        if (!QMetaObject::invokeMethod(&dialog, "SetWBillID", Q_ARG(int, document)))
-            throw std::logic_error("the payment dialog cannot be bound to a document");
-        controlOf<QLineEdit>(dialog, "edReason").setText(reason);
+        FormInterface<IDocumentPaymentDialog>(dialog).PayDocument(payment.docKind, document, unpaid, reason);
     };
     request.onSaved = [&journal](int id, int refreshCode) { journal.DoRefresh(id, refreshCode); };
     OpenEditDialog(request);

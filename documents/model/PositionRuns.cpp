@@ -9,9 +9,9 @@
 #include "documents/rules/DocPrompts.h"
 #include "documents/rules/ReservationPort.h"
 #include "core/data/DataSetHelpers.h"
+#include "core/session/ProgressScope.h"
 
 #include <QLocale>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -30,24 +30,22 @@ QString dateTimeText(const QDateTime &moment)
 
 } // namespace
 
-void WalkPositions(DocModel &doc, DocPrompts &prompts, const QString &caption, const QList<int> &posIds,
+void WalkPositions(DocModel &doc, const QString &caption, const QList<int> &posIds,
                    const std::function<bool(const DocPos &, bool)> &visit)
 {
     const bool several = posIds.size() > 1;
+    std::optional<ProgressScope> progress;
     if (several)
-        prompts.showProgress(caption, int(posIds.size()));
-    const auto progressHidden = qScopeGuard([&] {
-        if (several)
-            prompts.hideProgress();
-    });
+        progress.emplace(caption, int(posIds.size()));
     const KeptCursor kept(doc.mdDet);
     for (const int posId : posIds) {
         if (!doc.mdDet.locate(QStringLiteral("posid"), {posId}))
             continue;
-        if (!visit(DocPosTable::read(doc.mdDet), several))
+        const DocPos pos = DocPosTable::read(doc.mdDet);
+        if (progress)
+            progress->step(pos.matname);
+        if (!visit(pos, several))
             break;
-        if (several)
-            prompts.stepProgress();
     }
 }
 

@@ -16,8 +16,9 @@ struct DocPos;
 // Runs of the document dialogs' stock actions over their positions.
 
 // Visits the positions `posIds` in turn, with the progress window under
-// `caption` over several, until `visit` answers false; the current row is kept.
-void WalkPositions(DocModel &doc, DocPrompts &prompts, const QString &caption, const QList<int> &posIds,
+// `caption` over several naming each, until `visit` answers false; the
+// current row is kept.
+void WalkPositions(DocModel &doc, const QString &caption, const QList<int> &posIds,
                    const std::function<bool(const DocPos &pos, bool several)> &visit);
 
 // Whether no batch the positions take (mdWMatTurn) arrived after `docDate`;

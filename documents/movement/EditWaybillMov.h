@@ -53,7 +53,7 @@ public slots:
     void WMRefresh(int id, int refreshCode) override;
     // A warehouse or a person was deleted in a picker: their lists are read
     // again, and no combo takes a value.
-    void WMDelete(int id, int frameKind);
+    void WMDelete(int id, int frameKind) override;
 
 protected:
     bool FormCloseQuery(int &modalResult) override;

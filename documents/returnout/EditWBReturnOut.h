@@ -61,7 +61,7 @@ public:
     // A partner, person or cash desk was deleted in a picker: the lists are
     // read again and no control takes a value; the supplier goes when it was
     // the one deleted.
-    Q_INVOKABLE void WMDelete(int id, int frameKind);
+    void WMDelete(int id, int frameKind) override;
     // Also the supplier, whom the goods went with, the power of attorney and who released them.
     std::optional<QVariant> frDocGetValue(const QString &name) override;
 

@@ -4,9 +4,8 @@
 
 #include <QString>
 
-// The questions, messages and progress window of a document dialog's
-// position and stock actions: the dialog shows them, a test answers them
-// from a script.
+// The questions and messages of a document dialog's position and stock
+// actions: the dialog shows them, a test answers them from a script.
 class DocPrompts
 {
 public:
@@ -24,11 +23,4 @@ public:
     virtual bool askOnError(const QString &text) = 0;
     // An error with a single confirm button.
     virtual void showError(const QString &text) = 0;
-
-    // The progress window over `maximum` steps. Each step lets the program
-    // handle its pending events, so that a long run keeps the window alive.
-    virtual void showProgress(const QString &caption, int maximum) = 0;
-    virtual void setProgressText(const QString &text) = 0;
-    virtual void stepProgress() = 0;
-    virtual void hideProgress() = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/PickCaller.h"
 #include "kit/forms/dnFormStorage.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -30,7 +31,7 @@ class TxLabelEx;
 //
 // The printer creates it, calls SetOnDate and SetID, gives it the total in
 // words (lSumStr) and the printed positions (mdReport), and runs it modally.
-class TfrmTorg12 : public TfrmBaseIntfDlg
+class TfrmTorg12 : public TfrmBaseIntfDlg, public IPickCaller
 {
     Q_OBJECT
 public:
@@ -113,7 +114,7 @@ public:
 
 public slots:
     // The partner list answers a choice of consignee (its frame kind).
-    void WMRefresh(int id, int refreshCode);
+    void WMRefresh(int id, int refreshCode) override;
 
 protected:
     void LoadSkin() override;

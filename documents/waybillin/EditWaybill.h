@@ -133,9 +133,9 @@ public:
 public slots:
     void WMRefresh(int id, int refreshCode) override;
     // A person was deleted in a pick list (frame kind 8).
-    void WMDelete(int id, int frameKind);
+    void WMDelete(int id, int frameKind) override;
     // A goods or services pick list was confirmed.
-    void WMPickList(const GoodsPickList &items, int frameKind);
+    void WMPickList(const GoodsPickList &items, int frameKind) override;
     // The keyboard layout changed: the search edits show the new one.
     void WMLayoutChanged();
 

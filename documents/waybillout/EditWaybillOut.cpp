@@ -1094,7 +1094,7 @@ void TfrmEditWaybillOut::aAddSvcListExecute()
     }
 }
 
-void TfrmEditWaybillOut::WMPickList(TDataSet *rows, int frameKind)
+void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
 {
     if (rows && frameKind == fkStock)
         fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
@@ -1115,7 +1115,7 @@ void TfrmEditWaybillOut::WMPickList(const GoodsPickList &list, int frameKind)
 void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill)
 {
     try {
-        WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+        WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
         fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = Rate,
                        .nds = defaultVATRate()});
     } catch (const std::exception &e) {
@@ -1315,13 +1315,13 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
 
 void TfrmEditWaybillOut::CreateByAccOut(int accId, const QString &matIds, const QString &svcIds)
 {
-    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
     takeSourceHeader(sources.CreateByAccOut(ReadSourceDocument(Connection(), accId), matIds, svcIds, OnDate));
 }
 
 void TfrmEditWaybillOut::CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds)
 {
-    WaybillOutSources sources(Doc, mdAcc, Reservations, *this, Connection());
+    WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
     takeSourceHeader(sources.CreateByOrderOut(ReadSourceDocument(Connection(), orderId), matIds, svcIds, OnDate));
 }
 

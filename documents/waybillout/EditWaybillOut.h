@@ -12,6 +12,7 @@
 #include "documents/base/DialogPrompts.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
 #include "documents/waybillout/stock/WaybillOutSources.h"
+#include "kit/forms/BatchDocumentDialog.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -41,7 +42,7 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
-class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts
+class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts, public IBatchDocumentDialog
 {
     Q_OBJECT
 public:
@@ -153,12 +154,12 @@ public:
 
 public slots:
     // A new waybill filled from the stock positions `ids` (a comma list).
-    void AddMats(const QString &ids);
+    void AddMats(const QString &ids) override;
     void WMRefresh(int id, int refreshCode) override;
     // The goods picked in the stock view (aAddMatList) are appended.
-    void WMPickList(TDataSet *rows, int frameKind);
+    void WMStockPickList(TDataSet *rows, int frameKind) override;
     // The lines picked in the services list (aAddSvcList) are appended.
-    void WMPickList(const GoodsPickList &list, int frameKind);
+    void WMPickList(const GoodsPickList &list, int frameKind) override;
 
 protected:
     // The checks before a save: batches not yet arrived, the contract, the

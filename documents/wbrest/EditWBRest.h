@@ -100,7 +100,7 @@ public:
 public slots:
     void WMRefresh(int id, int refreshCode) override;
     // A goods pick list was confirmed.
-    void WMPickList(const GoodsPickList &items, int frameKind);
+    void WMPickList(const GoodsPickList &items, int frameKind) override;
     // The keyboard layout changed: the search edits show the new one.
     void WMLayoutChanged();
 

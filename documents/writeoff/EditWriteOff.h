@@ -58,7 +58,7 @@ public:
     void WMRefresh(int id, int refreshCode) override;
     // A warehouse or a person was deleted in a picker: their lists are read
     // again, and no combo takes a value.
-    Q_INVOKABLE void WMDelete(int id, int frameKind);
+    void WMDelete(int id, int frameKind) override;
     // Fills the write-off with the shortages of inventory `invId`: each goods
     // item counted below its books becomes a position of the difference, with
     // batches taken at the write-off's warehouse. The user is told at the next
@@ -66,7 +66,7 @@ public:
     Q_INVOKABLE void GetFromInv(int invId, const QString &invNum);
     // Fills a new write-off from the stock view's chosen batches `ids` (a
     // comma list, of one warehouse): what is free of each, at its price.
-    Q_INVOKABLE void AddMats(const QString &ids) override;
+    void AddMats(const QString &ids) override;
     // Besides the base's: chairman, person1 to person3 and whouseout, as the
     // header shows them.
     std::optional<QVariant> frDocGetValue(const QString &name) override;

@@ -667,6 +667,14 @@ void TfrmEditPayDoc::SetWBillID(int wbillId)
     btnWBDocs->setEnabled(false);
 }
 
+void TfrmEditPayDoc::PayDocument(int docKind, int wbillId, double sum, const QString &reason)
+{
+    WType = docKind;
+    edTotal->setValue(sum);
+    SetWBillID(wbillId);
+    edReason->setText(reason);
+}
+
 QDateTime TfrmEditPayDoc::DocDateTime() const
 {
     return QDateTime(edOnDate->date(), edTime->time());

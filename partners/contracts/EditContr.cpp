@@ -24,6 +24,7 @@
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtTextEdit.h"
+#include "kit/widgets/FileChoice.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -38,7 +39,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -464,7 +464,7 @@ void TfrmEditContr::aCurActionExecute()
 void TfrmEditContr::chooseFile()
 {
     const QString typed = edFPath->text().trimmed();
-    const QString chosen = QFileDialog::getOpenFileName(this, lFPath->text(), typed);
+    const QString chosen = ChooseFileToOpen(this, lFPath->text(), typed);
     if (chosen.isEmpty())
         return;
     edFPath->setText(QDir::toNativeSeparators(chosen));

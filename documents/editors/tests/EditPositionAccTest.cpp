@@ -25,6 +25,7 @@
 #include "documents/rules/ServerReservationPort.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/GoodsViewDialog.h"
 #include "kit/search/vtDiscCardSearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
@@ -116,7 +117,7 @@ protected:
 
 // Stands in for a window the editor opens by its class name: it keeps what
 // the opener handed it. A class listed in `missing` is one this build lacks.
-class WindowSpy : public TBaseDlg
+class WindowSpy : public TBaseDlg, public IGoodsViewDialog
 {
 public:
     explicit WindowSpy(QString className) : className(std::move(className)) {}
@@ -128,6 +129,7 @@ public:
 
     void setid(int id) override { shownId = id; }
     void SetCanModify(bool value) override { readOnly = !value; }
+    void SetFilterWID(int) override {}
 
     static void registerAs(const QString &className)
     {
@@ -737,7 +739,7 @@ public:
     {
     }
 
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &date) override { m_date = date; }
     void SetParam(int param) override { m_param = param; }
     void SetViewType(int) override {}
@@ -766,7 +768,7 @@ private:
     TdnSocketConnection &m_connection;
     std::function<void(TfmWMat &)> m_choose;
     std::unique_ptr<TfmWMat> m_frame = std::make_unique<TfmWMat>();
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
     QDateTime m_date;
     int m_param = 0;
 };

@@ -19,20 +19,12 @@ public:
     }
     bool askOnError(const QString &text) override { return take(text, onError); }
     void showError(const QString &text) override { shown.append(text); }
-    void showProgress(const QString &caption, int maximum) override
-    {
-        progress.append(QStringLiteral("%1 /%2").arg(caption).arg(maximum));
-    }
-    void setProgressText(const QString &text) override { progress.append(text); }
-    void stepProgress() override { progress.append(QStringLiteral("+")); }
-    void hideProgress() override { progress.append(QStringLiteral("hidden")); }
 
     QQueue<bool> yesNo;
     QQueue<bool> yesCancel;
     QQueue<bool> onError;
     QQueue<PartialAnswer> partial;
     QStringList shown;
-    QStringList progress;
 
 private:
     bool take(const QString &text, QQueue<bool> &answers)

@@ -3,10 +3,10 @@
 #include "common/LangText.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/session/GoodsPick.h"
+#include "core/session/ProgressScope.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/DocPrompts.h"
 
-#include <QScopeGuard>
 
 namespace {
 
@@ -105,21 +105,21 @@ bool WaybillInPositions::MoveToWarehouse(int wid, const QString &whname)
         return false;
     if (!m_prompts.askWarningYesNo(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("WHChanged")).arg(whname)))
         return false;
-    m_prompts.showProgress(common("Executing"), positions.recordCount());
-    const auto hidden = qScopeGuard([this] { m_prompts.hideProgress(); });
-    m_doc.forEachPosition([&] { moveCurrentTo(wid, whname); });
+    ProgressScope progress(common("Executing"), positions.recordCount());
+    m_doc.forEachPosition([&] {
+        progress.step(positions.fieldByName(u"matname")->asString());
+        moveCurrentTo(wid, whname);
+    });
     return true;
 }
 
 void WaybillInPositions::moveCurrentTo(int wid, const QString &whname)
 {
     TMemoryDataSet &positions = m_doc.mdDet;
-    m_prompts.setProgressText(positions.fieldByName(u"matname")->asString());
     positions.edit();
     positions.fieldByName(u"whname")->setAsString(whname);
     positions.fieldByName(u"wid")->setAsInteger(wid);
     positions.post();
-    m_prompts.stepProgress();
 }
 
 bool WaybillInPositions::DeletePositions(const QList<int> &posids)

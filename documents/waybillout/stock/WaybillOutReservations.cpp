@@ -175,7 +175,7 @@ bool WaybillOutReservations::reserveRow(const QString &matname, bool several, co
 void WaybillOutReservations::walkSelected(const QString &caption, const QList<int> &posIds,
                                           const std::function<bool(const DocPos &, bool)> &visit)
 {
-    WalkPositions(m_doc, m_prompts, caption, posIds, visit);
+    WalkPositions(m_doc, caption, posIds, visit);
 }
 
 void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
@@ -185,8 +185,6 @@ void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
     walkSelected(waybillText("SetRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
         if (pos.postype != ptGoods || pos.status.value_or(0) == 1)
             return true;
-        if (several)
-            m_prompts.setProgressText(pos.matname);
         return reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname});
     });
 }
@@ -195,11 +193,9 @@ void WaybillOutReservations::aRemoveRsvExecute(const QList<int> &selectedPosIds)
 {
     if (!m_prompts.askYesNo(waybillText("DelRsvConfirm")))
         return;
-    walkSelected(waybillText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+    walkSelected(waybillText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool) {
         if (pos.status.value_or(0) == 0)
             return true;
-        if (several)
-            m_prompts.setProgressText(pos.matname);
         DoRemoveRsv(pos.posid);
         return true;
     });

@@ -8,10 +8,10 @@
 #include "core/session/GoodsPick.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/ExtraTaxes.h"
-#include "documents/rules/DocPrompts.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
 
 #include <QScopeGuard>
@@ -86,8 +86,8 @@ double fullPriceOf(double price, double discount)
 } // namespace
 
 WaybillOutSources::WaybillOutSources(DocModel &doc, TMemoryDataSet &mdAcc, WaybillOutReservations &reservations,
-                                     DocPrompts &prompts, TdnSocketConnection &connection)
-    : m_doc(doc), m_acc(mdAcc), m_reservations(reservations), m_prompts(prompts), m_connection(connection)
+                                     TdnSocketConnection &connection)
+    : m_doc(doc), m_acc(mdAcc), m_reservations(reservations), m_connection(connection)
 {
 }
 
@@ -236,13 +236,10 @@ std::optional<double> WaybillOutSources::AccRestAmount(const TDataSet &mdAcc, in
 
 void WaybillOutSources::FillMatsFromWMat(TDataSet &source, bool services, const PickTarget &target)
 {
-    m_prompts.showProgress(GetLangText(QStringLiteral("Common"), QStringLiteral("Reserving")), source.recordCount());
     const bool wasInteractive = std::exchange(m_reservations.Interactive, false);
-    const auto restored = qScopeGuard([&] {
-        m_reservations.Interactive = wasInteractive;
-        m_prompts.hideProgress();
-    });
-    appendPicked(source, services, target);
+    const auto restored = qScopeGuard([&] { m_reservations.Interactive = wasInteractive; });
+    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Reserving")), source.recordCount());
+    appendPicked(source, services, target, progress);
 }
 
 void WaybillOutSources::FillMatsFromWMat(const GoodsPickList &picked, const PickTarget &target)
@@ -252,14 +249,15 @@ void WaybillOutSources::FillMatsFromWMat(const GoodsPickList &picked, const Pick
     FillMatsFromWMat(rows, picked.posType != ptGoods, target);
 }
 
-void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const PickTarget &target)
+void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const PickTarget &target,
+                                     ProgressScope &progress)
 {
     ControlsDisabled quietSource(picked);
     TMemoryDataSet &positions = m_doc.mdDet;
     const TField *priceType = picked.findField(QStringLiteral("ptypeid"));
     for (picked.first(); !picked.eof(); picked.next()) {
         const auto value = [&](const char *name) { return picked.fieldByName(QString::fromLatin1(name))->value(); };
-        m_prompts.setProgressText(value("name").toString());
+        progress.step(value("name").toString());
         DocPos pos{.posid = m_doc.NextPosID(),
                    .matid = value("matid").toInt(),
                    .amount = value("amount").toDouble(),
@@ -290,6 +288,5 @@ void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const Pick
         m_doc.UpdatePos();
         if (!services)
             m_reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
-        m_prompts.stepProgress();
     }
 }

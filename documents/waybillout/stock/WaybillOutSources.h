@@ -12,7 +12,7 @@ struct GoodsPickList;
 class TDataSet;
 class TMemoryDataSet;
 class TdnSocketConnection;
-class DocPrompts;
+class ProgressScope;
 class WaybillOutReservations;
 
 // An extra tax of a line of the source document.
@@ -77,7 +77,7 @@ class WaybillOutSources
 {
 public:
     WaybillOutSources(DocModel &doc, TMemoryDataSet &mdAcc, WaybillOutReservations &reservations,
-                      DocPrompts &prompts, TdnSocketConnection &connection);
+                      TdnSocketConnection &connection);
 
     // The goods lines `matIds` and service lines `svcIds` (comma lists of
     // ids, either may be empty) of the account, on the dialog's working date
@@ -106,11 +106,10 @@ private:
     bool shipRemains(SourceKind kind);
     void takeTaxes(const QList<SourceTax> &taxes);
     void takeFullPrices();
-    void appendPicked(TDataSet &picked, bool services, const PickTarget &target);
+    void appendPicked(TDataSet &picked, bool services, const PickTarget &target, ProgressScope &progress);
 
     DocModel &m_doc;
     TMemoryDataSet &m_acc;
     WaybillOutReservations &m_reservations;
-    DocPrompts &m_prompts;
     TdnSocketConnection &m_connection;
 };

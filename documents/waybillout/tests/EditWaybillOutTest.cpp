@@ -10,7 +10,6 @@
 #include "catalog/Register.h"
 #include "catalog/services/fServices.h"
 #include "catalog/stock/WMat.h"
-#include "catalog/stock/actions/ClassDialog.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
@@ -25,6 +24,7 @@
 #include "documents/waybillout/StockPositions.h"
 #include "documents/rules/ServerReservationPort.h"
 #include "documents/rules/WarrantyWords.h"
+#include "kit/forms/BatchDocumentDialog.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -448,19 +448,14 @@ TEST_F(WaybillEditor, StockPositionsOfWhichTheServerRefusesOneAddNothingAndHoldN
 
 TEST_F(WaybillEditor, TheStockViewsCommandOpensTheEditorByItsClassNameFilledFromTheBatches)
 {
-    QList<Row> shown;
     answer = mrNo;
-    SetModalAnswerer([](QDialog &opened) { opened.reject(); });
-    OpenClassDialog(
-        QStringLiteral("TfrmEditWaybillOut"),
-        {DialogCall::method("SetParentName", QStringLiteral("fmWaybill")), DialogCall::method("SetOnDate", WorkDay),
-         DialogCall::method("setid", 0), DialogCall::method("AddMats", QString::number(OlderBatch))},
-        nullptr, [&](QDialog &opened, int) {
-            auto &editor = dynamic_cast<TfrmEditWaybillOut &>(opened);
-            const DocPos pos = DocPosTable::read(editor.Doc.mdDet);
-            shown.append({pos.posid, pos.matid, pos.postype, pos.amount});
-        });
-    EXPECT_EQ(shown, (QList<Row>{{-OlderBatch, Nut, ptGoods, 4}}));
+    const std::unique_ptr<TBaseDlg> opened = Forms().create<TBaseDlg>(QStringLiteral("TfrmEditWaybillOut"));
+    opened->SetParentName(QStringLiteral("fmWaybill"));
+    opened->SetOnDate(WorkDay);
+    opened->setid(0);
+    FormInterface<IBatchDocumentDialog>(*opened).AddMats(QString::number(OlderBatch));
+    const DocPos pos = DocPosTable::read(dynamic_cast<TfrmEditWaybillOut &>(*opened).Doc.mdDet);
+    EXPECT_EQ((Row{pos.posid, pos.matid, pos.postype, pos.amount}), (Row{-OlderBatch, Nut, ptGoods, 4}));
 }
 
 // The program's shell: its pickers are navigation windows.

@@ -11,6 +11,7 @@
 #include "documents/model/BatchTurnTable.h"
 #include "documents/rules/ServerReservationPort.h"
 #include "documents/writeoff/EditWriteOff.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TDataSource.h"
@@ -187,12 +188,12 @@ TEST_F(EditWriteOffTest, AStoredWriteOffShowsItsWarehouseCommissionAndLossesAndI
               QStringList{"0 31"});
 }
 
-// The stock view hands the chosen batches over by name, as it opens any
-// document dialog of the registry.
+// The stock view hands the chosen batches over through the interface it finds
+// on any document dialog of the registry.
 TEST_F(EditWriteOffTest, ChosenStockBatchesBecomePositionsOfWhatIsFreeOfThem)
 {
     TfrmEditWriteOff &editor = open(0);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&editor, "AddMats", Q_ARG(QString, QStringLiteral("102"))));
+    FormInterface<IBatchDocumentDialog>(editor).AddMats(QStringLiteral("102"));
     const double free = valueOf(QStringLiteral("select remain - rsv from sp_wmat_posremain(0, 102, '9999-12-31')"))
                             .toDouble();
     ASSERT_GT(free, 0);

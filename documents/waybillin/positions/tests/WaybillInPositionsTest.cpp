@@ -31,13 +31,6 @@ public:
     }
     bool askOnError(const QString &text) override { return answerTo(QStringLiteral("error: ") + text); }
     void showError(const QString &text) override { shown.append(QStringLiteral("error: ") + text); }
-    void showProgress(const QString &caption, int maximum) override
-    {
-        shown.append(QStringLiteral("progress %1 of %2").arg(caption).arg(maximum));
-    }
-    void setProgressText(const QString &text) override { shown.append(text); }
-    void stepProgress() override { shown.append(QStringLiteral("step")); }
-    void hideProgress() override { shown.append(QStringLiteral("hidden")); }
 
     bool answer = true;
     QStringList shown;
@@ -67,7 +60,12 @@ struct Service
 class WaybillInPositionsTest : public testing::Test
 {
 protected:
-    WaybillInPositionsTest() { WaybillInPositions::AddFields(doc); }
+    WaybillInPositionsTest()
+    {
+        WaybillInPositions::AddFields(doc);
+        SetClientShell(&shell);
+    }
+    ~WaybillInPositionsTest() override { SetClientShell(nullptr); }
 
     // A goods row as its position editor writes it: the price still its fullprice.
     int addGoods(const Goods &goods, double nds = 0)
@@ -136,6 +134,7 @@ protected:
     }
 
     LookTexts texts;
+    ScriptedShell shell;
     DocModel doc;
     ScriptedPrompts prompts;
     WaybillInPositions positions{doc, prompts};
@@ -389,12 +388,12 @@ TEST_P(WarehouseChanged, MovesEveryPositionOnlyWhenTheUserAgrees)
     EXPECT_EQ(doc.mdDet.fieldByName(u"posid")->asInteger(), service) << "the current row stays";
     const QString question = QStringLiteral("warning: The warehouse is now \"Cold store\". Move every position of the "
                                             "document to this warehouse?");
-    const QStringList expected = c.answer ? QStringList{question, QStringLiteral("progress Executing of 2"),
-                                                       QStringLiteral("Goods 1"), QStringLiteral("step"),
-                                                       QStringLiteral("Service 2"), QStringLiteral("step"),
-                                                       QStringLiteral("hidden")}
-                                          : QStringList{question};
-    EXPECT_EQ(prompts.shown, expected);
+    EXPECT_EQ(prompts.shown, QStringList{question});
+    const QStringList progress = c.answer ? QStringList{QStringLiteral("begin Executing /2"),
+                                                       QStringLiteral("step Goods 1"), QStringLiteral("step Service 2"),
+                                                       QStringLiteral("end")}
+                                          : QStringList{};
+    EXPECT_EQ(shell.progress, progress);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WarehouseChanged,

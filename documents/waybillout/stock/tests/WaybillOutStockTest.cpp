@@ -141,7 +141,7 @@ struct WaybillStock
 {
     explicit WaybillStock(TdnSocketConnection &connection)
         : port(connection), ledger(port, AmountDigits), reservations(doc, ledger, prompts, connection),
-          sources(doc, mdAcc, reservations, prompts, connection)
+          sources(doc, mdAcc, reservations, connection)
     {
     }
     ~WaybillStock() { ledger.dropAll(); }
@@ -335,9 +335,8 @@ TEST_F(WaybillOutStock, AShortPositionOfSeveralIsReportedAndTheUserMayStop)
                            QStringLiteral("The goods could not be reserved: <Washer>. "
                                           "Go on with the other positions?")}));
     EXPECT_EQ(waybill->position(-2).status, 0) << "the user stopped before it";
-    EXPECT_EQ(waybill->prompts.progress,
-              QStringList({QStringLiteral("Reserving positions... /2"), QStringLiteral("Washer"),
-                           QStringLiteral("hidden")}));
+    EXPECT_EQ(shell.progress, QStringList({QStringLiteral("begin Reserving positions... /2"),
+                                           QStringLiteral("step Washer"), QStringLiteral("end")}));
 }
 
 TEST_F(WaybillOutStock, ACopyReservesWithoutAskingAndLeavesShortPositionsUnreserved)
