@@ -21,7 +21,6 @@
 #include "documents/base/PaymentGroup.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/model/BatchTurnTable.h"
-#include "documents/save/BatchedDocumentSave.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
@@ -362,26 +361,6 @@ TEST_F(OutgoingBase, ACopyTakesNewIdsAndReservesItsPositionsAnewOnFirstShow)
     EXPECT_TRUE(takings(dialog->Doc.mdWMatTurnOld).isEmpty());
 }
 
-// The save of the test dialog's stored movement, broken off after its last write when asked.
-class BrokenOffSave : public BatchedDocumentSave
-{
-public:
-    BrokenOffSave(TdnSocketConnection &connection, WaybillHeader &header, TfrmTestOutDocDlg &dialog, bool breaks)
-        : BatchedDocumentSave(connection, header, true, dialog.Doc, dialog.mdTmpIds, Profile().MatPrecision),
-          m_breaks(breaks)
-    {
-    }
-
-private:
-    void sendOwnRows() override
-    {
-        if (m_breaks)
-            throw std::runtime_error("the connection broke");
-    }
-
-    bool m_breaks;
-};
-
 TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRowOnce)
 {
     open(StoredMove, {wanted(-1, Nut, 3)});
@@ -389,17 +368,22 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     dialog->aSetRsv->trigger();
     const QList<Line> before = lines();
     const QList<BatchTurn> batchesBefore = batchRows();
-    WaybillHeader header{.wbillid = StoredMove,
-                         .wtype = wkMovement,
-                         .num = QStringLiteral("M-3"),
-                         .ondate = QDateTime(QDate(2024, 3, 12), QTime(9, 0))};
-    const auto save = [&](bool breaks) { BrokenOffSave(own(), header, *dialog, breaks).run(); };
+    // Apply, as the user presses it.
+    const auto save = [&](bool breaks) {
+        dialog->BreaksSave = breaks;
+        messages.clear();
+        int result = mrYes;
+        dialog->FormCloseQuery(result);
+    };
 
-    EXPECT_THROW(save(true), std::runtime_error);
+    save(true);
+    EXPECT_FALSE(messages.isEmpty()) << "the failure is told";
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(batchRows(), batchesBefore);
+    EXPECT_TRUE(dialog->PosModified);
 
     save(false);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
 
     const QList<Line> after = lines();
     ASSERT_EQ(after.size(), 2);
@@ -418,6 +402,7 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, after.at(0).posid, 2), nuts(FirstNuts, after.at(1).posid, 3)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
+    EXPECT_FALSE(dialog->PosModified);
 }
 
 TEST_F(OutgoingBase, ThePayBoxTakesAPaymentNumberAndGivesItBackWhenUnticked)
