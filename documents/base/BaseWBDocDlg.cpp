@@ -181,18 +181,13 @@ void TfrmBaseWBDocDlg::Saved()
 
 // The plan takes its keys and runs its own transaction; the dialog learns of
 // the save only once it committed.
-void TfrmBaseWBDocDlg::RunSave()
+void TfrmBaseWBDocDlg::WriteRecord(int, bool)
 {
     const std::unique_ptr<DocumentSave> save = NewSave();
     if (!save)
         return;
     save->run();
     Saved();
-}
-
-void TfrmBaseWBDocDlg::WriteRecord(int, bool)
-{
-    RunSave();
 }
 
 TfrmBaseWBDocDlg::~TfrmBaseWBDocDlg()

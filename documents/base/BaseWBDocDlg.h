@@ -51,7 +51,7 @@ class TvtWHouseSearchEdit;
 // OK and Apply save through the document's save plan (NewSave), which the
 // base runs after CheckInput in its own client transaction; the dialog takes
 // what was stored in Saved, once the plan committed. A failed save changes
-// nothing in the dialog.
+// nothing in the dialog. No document has a save flow of its own.
 class TfrmBaseWBDocDlg : public TBaseDlg
 {
     Q_OBJECT
@@ -171,12 +171,10 @@ protected:
     // After the plan's commit: the dialog takes the ids and flags it stored
     // and refreshes the lists it changed.
     virtual void Saved();
-    // Runs the plan and, once it committed, Saved; throws the refusal or the
-    // first failure with the dialog unchanged. OK and Apply come here through
-    // CheckInput; a dialog that closes in its own way calls it itself.
-    void RunSave();
-    // RunSave, for OK and Apply.
-    void WriteRecord(int id, bool isNew) override;
+    // OK and Apply come here through CheckInput: the plan runs, and once it
+    // committed, Saved; the refusal or the first failure is thrown with the
+    // dialog unchanged.
+    void WriteRecord(int id, bool isNew) final;
 
     void showEvent(QShowEvent *event) override;
     // The footer read as one line of totals in the base currency under the

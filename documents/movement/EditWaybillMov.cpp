@@ -431,36 +431,41 @@ MovementValues TfrmEditWaybillMov::Values() const
             .middlePerson = chosen(*lcbMiddlePerson)};
 }
 
-bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
+bool TfrmEditWaybillMov::CheckInput()
 {
-    if (modalResult != mrOk && modalResult != mrYes) {
-        GiveBackReservedNum();
-        return true;
-    }
     if (!aOK->isEnabled() || !CheckDocDate(DocDateTime()))
         return false;
     if (sameWarehouses()) {
         ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
         return false;
     }
-    if (!CheckDatesIn())
-        return false;
-    const bool wasNew = ID == 0;
-    try {
-        RunSave();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-        return false;
-    }
-    tellSaved();
-    if (modalResult == mrOk || (!wasNew && chbPosting->isChecked()))
+    return CheckDatesIn();
+}
+
+bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
+{
+    if (modalResult != mrOk && modalResult != mrYes) {
+        GiveBackReservedNum();
         return true;
-    // Apply: the next new movement, or the unposted one as stored.
-    runReporting(this, [this, wasNew] {
+    }
+    const bool wasStored = ID > 0;
+    m_saved = false;
+    const bool closes = TfrmBaseWBDocOut::FormCloseQuery(modalResult);
+    if (closes || !m_saved || !wasStored)
+        return closes;
+    if (chbPosting->isChecked())
+        return true;
+    runReporting(this, [this] {
         CopyMode = false;
-        setid(wasNew ? 0 : ID);
+        setid(ID);
     });
     return false;
+}
+
+void TfrmEditWaybillMov::ClearInputs()
+{
+    CopyMode = false;
+    setid(0);
 }
 
 std::unique_ptr<DocumentSave> TfrmEditWaybillMov::NewSave()
@@ -474,11 +479,10 @@ void TfrmEditWaybillMov::Saved()
 {
     ID = m_saving.header.wbillid;
     DefNum = m_saving.header.defnum;
+    m_saved = true;
     TfrmBaseWBDocOut::Saved();
 }
 
-// Made from the stock view, the movement is news for the movement journals;
-// otherwise for the stock views.
 void TfrmEditWaybillMov::tellSaved()
 {
     try {

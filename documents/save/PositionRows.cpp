@@ -82,11 +82,24 @@ PositionRows::PositionRows(Kind kind) : m_kind(kind)
 void PositionRows::addGoods(GoodsRow row)
 {
     m_goods.append(std::move(row));
+    m_addedServices.append(false);
 }
 
 void PositionRows::addService(ServiceRow row)
 {
     m_services.append(std::move(row));
+    m_addedServices.append(true);
+}
+
+QList<int> PositionRows::storedIds() const
+{
+    QList<int> ids;
+    ids.reserve(m_addedServices.size());
+    qsizetype goods = 0;
+    qsizetype services = 0;
+    for (const bool isService : m_addedServices)
+        ids.append(isService ? m_serviceIds.at(services++) : m_goodsIds.at(goods++));
+    return ids;
 }
 
 void PositionRows::takeKeys(TdnSocketConnection &connection)

@@ -94,6 +94,8 @@ public:
     // The stored id of the goods or service added as number `index` (from 0), once the keys are taken.
     int goodsId(qsizetype index) const { return m_goodsIds.at(index); }
     int serviceId(qsizetype index) const { return m_serviceIds.at(index); }
+    // The stored id of every position, goods and services, in the order they were added.
+    QList<int> storedIds() const;
 
     // Every position of document `wbillid`, positions before what refers to them.
     void send(TdnSocketConnection &connection, int wbillid) const;
@@ -106,6 +108,7 @@ private:
     Kind m_kind;
     QList<GoodsRow> m_goods;
     QList<ServiceRow> m_services;
+    QList<bool> m_addedServices;    // whether each position added was a service, in order
     QList<int> m_goodsIds;
     QList<int> m_serviceIds;
     QList<int> m_serialIds;

@@ -43,6 +43,14 @@ void setInteger(TDataSet &table, QStringView field, int value)
     table.post();
 }
 
+void takeStoredIds(TDataSet &positions, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    qsizetype row = 0;
+    forEachRow(positions, [&] { setInteger(positions, u"posid", ids.at(row++)); });
+}
+
 int preparePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const QDateTime &docDate)
 {
     if (pay.PayModified && pay.PayDocID > 0) {
@@ -113,6 +121,31 @@ void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybi
     if (contrId > 0)
         SendProvider(connection, QStringLiteral("pDocsRel_WB_Contr_Ins"),
                      {{QStringLiteral("docid"), contrId}, {QStringLiteral("wbillid"), wbillid}});
+}
+
+void writeWarehouses(TdnSocketConnection &connection, int wbillid, bool isNewDocument,
+                     const DocumentWarehouses &warehouses)
+{
+    if (!isNewDocument)
+        SendProvider(connection, QStringLiteral("pWayBillMove_Del"), {{QStringLiteral("wbillid"), wbillid}});
+    SendProvider(connection, QStringLiteral("pWayBillMove_Ins"),
+                 {{QStringLiteral("wbillid"), wbillid},
+                  {QStringLiteral("sourcewid"), warehouses.sourceWid},
+                  {QStringLiteral("destwid"), positiveOrNull(warehouses.destWid)},
+                  {QStringLiteral("personid"), positiveOrNull(warehouses.personid)}});
+}
+
+void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDocument, const QList<int> &commission)
+{
+    using enum TFieldType;
+    if (!isNewDocument)
+        SendProvider(connection, QStringLiteral("pWOCom_Del"), {{QStringLiteral("wbillid"), wbillid}});
+    ProviderRows persons(QStringLiteral("pWOCom_Ins"), {{u"kaid", Integer}, {u"num", Integer}});
+    for (int place = 0; place < commission.size(); ++place) {
+        if (commission.at(place) > 0)
+            persons.append({commission.at(place), place});
+    }
+    persons.send(connection, {{QStringLiteral("wbillid"), wbillid}});
 }
 
 void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos)

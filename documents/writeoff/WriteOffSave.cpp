@@ -1,6 +1,7 @@
 #include "documents/writeoff/WriteOffSave.h"
 
 #include "core/data/ProviderCalls.h"
+#include "documents/save/WaybillSaveSteps.h"
 
 WriteOffSave::WriteOffSave(TdnSocketConnection &connection, WriteOffValues &values, bool rewritesPositions,
                            DocModel &model, ReservationLedger &ledger, int amountDigits)
@@ -11,23 +12,8 @@ WriteOffSave::WriteOffSave(TdnSocketConnection &connection, WriteOffValues &valu
 
 void WriteOffSave::sendHeaderRows()
 {
-    if (!isNew()) {
-        SendProvider(connection(), QStringLiteral("pWayBillMove_Del"), document());
-        SendProvider(connection(), QStringLiteral("pWOCom_Del"), document());
-    }
-    const int wbillid = header().wbillid;
-    SendProvider(connection(), QStringLiteral("pWayBillMove_Ins"),
-                 {{QStringLiteral("wbillid"), wbillid},
-                  {QStringLiteral("sourcewid"), m_values.sourceWid},
-                  {QStringLiteral("destwid"), QVariant()},
-                  {QStringLiteral("personid"), QVariant()}});
-    for (int num = 0; num < m_values.commission.size(); ++num) {
-        if (m_values.commission.at(num) != 0)
-            SendProvider(connection(), QStringLiteral("pWOCom_Ins"),
-                         {{QStringLiteral("wbillid"), wbillid},
-                          {QStringLiteral("kaid"), m_values.commission.at(num)},
-                          {QStringLiteral("num"), num}});
-    }
+    WaybillSaveSteps::writeWarehouses(connection(), header().wbillid, isNew(), {.sourceWid = m_values.sourceWid});
+    WaybillSaveSteps::writeCommission(connection(), header().wbillid, isNew(), m_values.commission);
 }
 
 void WriteOffSave::sendOwnRows()

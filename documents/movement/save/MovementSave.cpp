@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/rules/DocNumbering.h"
+#include "documents/save/WaybillSaveSteps.h"
 
 MovementSave::MovementSave(TdnSocketConnection &connection, MovementValues &values, bool rewritesPositions,
                            DocModel &model, ReservationLedger &ledger, int amountDigits)
@@ -18,14 +19,10 @@ void MovementSave::takeOwnKeys(WaybillHeader &header)
 
 void MovementSave::sendHeaderRows()
 {
-    if (!isNew())
-        SendProvider(connection(), QStringLiteral("pWayBillMove_Del"), document());
-    SendProvider(connection(), QStringLiteral("pWayBillMove_Ins"),
-                 {{QStringLiteral("wbillid"), header().wbillid},
-                  {QStringLiteral("sourcewid"), m_values.sourceWid},
-                  {QStringLiteral("destwid"), m_values.destWid},
-                  {QStringLiteral("personid"), positiveOrNone(m_values.middlePerson) ? QVariant(*m_values.middlePerson)
-                                                                                     : QVariant()}});
+    WaybillSaveSteps::writeWarehouses(connection(), header().wbillid, isNew(),
+                                      {.sourceWid = m_values.sourceWid,
+                                       .destWid = m_values.destWid,
+                                       .personid = m_values.middlePerson});
 }
 
 // In one statement.
