@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-void PostCurrentWaybill(TfmBaseWBDoc &journal, int kind, bool editing)
+void PostCurrentWaybill(TfmBaseWBDoc &journal, DocKind kind, bool editing)
 {
     if (journal.currentValue(u"wbillid").isNull())
         return;
