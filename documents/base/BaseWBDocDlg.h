@@ -169,7 +169,8 @@ protected:
     // that stores nothing.
     virtual std::unique_ptr<DocumentSave> NewSave();
     // After the plan's commit: the dialog takes the ids and flags it stored
-    // and refreshes the lists it changed.
+    // and brings up to date the lists and figures it changed, telling a
+    // failure there without undoing the save.
     virtual void Saved();
     // OK and Apply come here through CheckInput: the plan runs, and once it
     // committed, Saved; the refusal or the first failure is thrown with the

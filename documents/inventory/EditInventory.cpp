@@ -971,7 +971,7 @@ InventoryValues TfrmEditInventory::saveValues() const
 {
     const QString reason = edReason->text();
     InventoryValues values{.header = {.wbillid = ID,
-                                      .wtype = wkInventory,
+                                      .kind = DocKind::Inventory,
                                       .num = edNum1->text(),
                                       .ondate = DocDateTime(),
                                       .reason = reason.trimmed().isEmpty() ? std::nullopt : std::optional(reason),

@@ -12,7 +12,7 @@
 // members in their places, 0: none) and the positions when they are rewritten.
 struct InventoryValues
 {
-    WaybillHeader header{.wtype = wkInventory};
+    WaybillHeader header{.kind = DocKind::Inventory};
     int wid = 0;
     QList<int> commission{};
     std::optional<QList<GoodsRow>> positions{};

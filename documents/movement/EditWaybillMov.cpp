@@ -416,7 +416,7 @@ void TfrmEditWaybillMov::ActionListUpdate()
 MovementValues TfrmEditWaybillMov::Values() const
 {
     return {.header = {.wbillid = ID,
-                       .wtype = wkMovement,
+                       .kind = DocKind::Movement,
                        .num = edNum1->text().trimmed(),
                        .defnum = DefNum,
                        .ondate = DocDateTime(),

@@ -622,7 +622,7 @@ bool TfrmEditWBReturnIn::CheckInput()
 ReturnInValues TfrmEditWBReturnIn::saveValues() const
 {
     return {.header = {.wbillid = ID,
-                       .wtype = wkCustomerReturn,
+                       .kind = DocKind::ReturnIn,
                        .num = edNum1->text(),
                        .ondate = DocDateTime(),
                        .kaid = edKAgent->KAID(),

@@ -14,7 +14,7 @@ class DocModel;
 // payment made at once.
 struct ReturnInValues
 {
-    WaybillHeader header{.wtype = wkCustomerReturn};
+    WaybillHeader header{.kind = DocKind::ReturnIn};
     bool wasPosted = false;      // as stored when the dialog loaded it
     bool Modified = false;
     bool PosModified = false;

@@ -530,7 +530,7 @@ ReturnOutValues TfrmEditWBReturnOut::saveValues() const
     const bool hasPerson = person > 0 && !lcbPersonName->currentText().isEmpty();
     const bool blankReason = edReason->text().trimmed().isEmpty();
     return {.header = {.wbillid = ID,
-                       .wtype = wkSupplierReturn,
+                       .kind = DocKind::ReturnOut,
                        .num = edNum1->text(),
                        .defnum = DefNum,
                        .ondate = DocDateTime(),

@@ -19,7 +19,7 @@ ReturnOutSave::ReturnOutSave(TdnSocketConnection &connection, ReturnOutValues &v
 void ReturnOutSave::takeOwnKeys(WaybillHeader &header)
 {
     if (isNew() || header.defnum == 0)
-        header.defnum = GetNextDefNum(connection(), wkOutgoing);
+        header.defnum = GetNextDefNum(connection(), wtypeOf(DocKind::WaybillOut));
     m_pay = m_values.pay;
     m_paydocid = WaybillSaveSteps::preparePayment(connection(), m_pay, header.ondate);
 }

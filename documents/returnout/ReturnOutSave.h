@@ -7,7 +7,7 @@
 // supplier makes back at once.
 struct ReturnOutValues
 {
-    WaybillHeader header{.wtype = wkSupplierReturn};
+    WaybillHeader header{.kind = DocKind::ReturnOut};
     WaybillPayValues pay{};
 };
 

@@ -5,6 +5,18 @@
 
 namespace BatchTurnRows {
 
+namespace {
+
+constexpr int IssueTurn = -1;
+constexpr int ReservationTurn = 2;
+
+} // namespace
+
+int turnTypeOf(bool isPosted)
+{
+    return isPosted ? IssueTurn : ReservationTurn;
+}
+
 void send(TdnSocketConnection &connection, const QList<BatchTurn> &turns, const QHash<int, int> &storedIdOf,
           int turnType, const QDateTime &ondate, int amountDigits)
 {

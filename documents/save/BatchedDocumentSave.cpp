@@ -2,7 +2,6 @@
 
 #include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
-#include "core/rules/Rounding.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/ReservationLedger.h"
@@ -10,13 +9,6 @@
 #include "documents/save/WaybillSaveSteps.h"
 
 #include <QSignalBlocker>
-
-namespace {
-
-constexpr int IssueTurn = -1;
-constexpr int ReservationTurn = 2;
-
-} // namespace
 
 BatchedDocumentSave::BatchedDocumentSave(TdnSocketConnection &connection, WaybillHeader &header,
                                          bool rewritesPositions, DocModel &model, ReservationLedger &ledger,
@@ -69,19 +61,11 @@ void BatchedDocumentSave::gatherPositions()
         const DocPos pos = DocPosTable::read(det);
         const bool priced = !det.fieldByName(u"price")->isNull();
         m_dialogIds.append(pos.posid);
-        m_rows.addGoods({.matid = pos.matid,
-                         .wid = pos.wid,
-                         .amount = RoundToDigits(m_amountDigits, pos.amount),
-                         .onvalue = pos.onvalue,
-                         .price = priced ? std::optional(pos.price) : std::nullopt,
-                         .discount = priced ? std::optional(pos.discount) : std::nullopt,
-                         .nds = priced ? std::optional(pos.nds) : std::nullopt,
-                         .currid = pos.currid > 0 ? std::optional(pos.currid) : std::nullopt,
-                         .ondate = pos.ondate,
-                         .ptypeid = pos.ptypeid,
-                         .num = det.recNo(),
-                         .sn = pos.sn,
-                         .properties = PositionProperties::of(pos)});
+        GoodsRow row = GoodsRow::of(pos, det.recNo(), m_amountDigits);
+        if (!priced)
+            row.price = row.discount = row.nds = std::nullopt;
+        row.currid = positiveOrNone(pos.currid);
+        m_rows.addGoods(row);
     });
 }
 
@@ -96,7 +80,7 @@ void BatchedDocumentSave::sendPlan()
         m_rows.send(connection(), m_work.wbillid);
     }
     BatchTurnRows::send(connection(), BatchTurnTable::readAll(m_model.mdWMatTurn), m_storedIdOf,
-                        m_work.checked ? IssueTurn : ReservationTurn, m_work.ondate, m_amountDigits);
+                        BatchTurnRows::turnTypeOf(m_work.checked), m_work.ondate, m_amountDigits);
     sendOwnRows();
 }
 

@@ -45,8 +45,9 @@ protected:
     virtual void takeKeys() = 0;
     // Inside it: every write, in the order the stored rows depend on each other.
     virtual void sendPlan() = 0;
-    // After the commit: ids and flags written back to the dialog and its
-    // model, reservations dropped, figures brought up to date.
+    // After the commit: ids and flags written back to the values and the
+    // model, the dialog's reservations dropped. What the commit changed
+    // elsewhere (lists, balances) the dialog brings up to date.
     virtual void committed() = 0;
 
 private:

@@ -1,6 +1,7 @@
 #include "documents/save/PositionRows.h"
 
 #include "core/data/ProviderCalls.h"
+#include "core/rules/Rounding.h"
 #include "documents/model/DocPosTable.h"
 
 namespace {
@@ -73,6 +74,36 @@ void PositionProperties::addTo(ProviderRows &rows, int posid) const
     if (!isEmpty())
         rows.append({posid, producer, certnum, gtd, paramOrNull(certdate), paramOrNull(warrantyperiod),
                      paramOrNull(warrantyperiodtype), paramOrNull(cardid)});
+}
+
+GoodsRow GoodsRow::of(const DocPos &pos, int num, int amountDigits)
+{
+    return {.matid = pos.matid,
+            .wid = pos.wid,
+            .amount = RoundToDigits(amountDigits, pos.amount),
+            .onvalue = pos.onvalue,
+            .price = pos.price,
+            .discount = pos.discount,
+            .nds = pos.nds,
+            .currid = pos.currid,
+            .ondate = pos.ondate,
+            .ptypeid = pos.ptypeid,
+            .num = num,
+            .sn = pos.sn,
+            .properties = PositionProperties::of(pos)};
+}
+
+ServiceRow ServiceRow::of(const DocPos &pos, int num, int currid, int amountDigits)
+{
+    return {.svcid = pos.matid,
+            .amount = RoundToDigits(amountDigits, pos.amount),
+            .price = pos.price,
+            .norm = pos.norm,
+            .discount = pos.discount,
+            .nds = pos.nds,
+            .currid = currid,
+            .num = num,
+            .personid = pos.personid};
 }
 
 PositionRows::PositionRows(Kind kind) : m_kind(kind)

@@ -52,6 +52,10 @@ struct GoodsRow
     QString sn{};                         // its serial numbers, in one text
     PositionProperties properties{};
     QList<std::pair<int, double>> taxes{};  // further taxes: tax id and rate
+
+    // Goods position `pos` as it stands, numbered `num`, its amount rounded
+    // to `amountDigits`; a document changes what it stores otherwise.
+    static GoodsRow of(const DocPos &pos, int num, int amountDigits);
 };
 
 // One service position as its document stores it.
@@ -67,6 +71,10 @@ struct ServiceRow
     int num = 0;
     std::optional<int> personid{};
     bool spreadsOverGoods = false;        // an incoming waybill's service added to the goods prices
+
+    // Service position `pos`, numbered `num`, in the document currency
+    // `currid`, its amount rounded to `amountDigits`.
+    static ServiceRow of(const DocPos &pos, int num, int currid, int amountDigits);
 };
 
 // The one writer of a document's positions: the goods, their serial numbers,
@@ -89,7 +97,8 @@ public:
     qsizetype goodsCount() const { return m_goods.size(); }
     qsizetype serviceCount() const { return m_services.size(); }
 
-    // Before the transaction: the keys of new positions and of serial numbers.
+    // Before the transaction: the keys of new positions and of serial
+    // numbers; rows that keep their ids and carry none take no call.
     void takeKeys(TdnSocketConnection &connection);
     // The stored id of the goods or service added as number `index` (from 0), once the keys are taken.
     int goodsId(qsizetype index) const { return m_goodsIds.at(index); }

@@ -29,7 +29,7 @@ void SendWaybillHeader(TdnSocketConnection &connection, const WaybillHeader &hea
         {QStringLiteral("entid"), paramOrNull(header.entid)},
     };
     if (isNew) {
-        params.append({QStringLiteral("wtype"), header.wtype});
+        params.append({QStringLiteral("wtype"), wtypeOf(header.kind)});
         SendProvider(connection, QStringLiteral("pWaybill_InsEx"), params);
         return;
     }

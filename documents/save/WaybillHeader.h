@@ -1,29 +1,19 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
 class TdnSocketConnection;
 
-// The kinds of the documents stored as rows of waybilllist (wtype).
-enum WaybillKind {
-    wkIncoming = 1,
-    wkOutgoing = -1,
-    wkMovement = 4,
-    wkOpeningBalance = 5,
-    wkWriteOff = -5,
-    wkCustomerReturn = 6,
-    wkSupplierReturn = -6,
-    wkInventory = 7,
-};
-
 // The row of waybilllist a document writes: every column any document kind
 // fills, and the kind. A column left empty is stored as null.
 struct WaybillHeader
 {
     int wbillid = 0;             // 0: a new document, until its save takes the key
-    int wtype = 0;               // the document kind
+    DocKind kind = DocKind::WaybillIn;   // each document's values name their own
     QString num{};
     int defnum = 0;
     QDateTime ondate{};

@@ -3,8 +3,8 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
-#include "documents/model/DocPosTable.h"
 #include "documents/save/PositionRows.h"
+#include "documents/save/WaybillHeader.h"
 #include "platform/data/TDataSet.h"
 
 namespace WaybillSaveSteps {
@@ -15,16 +15,6 @@ constexpr int CashPayment = 1;
 constexpr int CashlessPayment = 2;
 
 } // namespace
-
-QVariant valueOrNull(const std::optional<int> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant positiveOrNull(const std::optional<int> &value)
-{
-    return value && *value > 0 ? QVariant(*value) : QVariant();
-}
 
 void forEachRow(TDataSet &table, const std::function<void()> &step)
 {
@@ -86,9 +76,9 @@ void writePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const 
         {QStringLiteral("kaid"), waybill.kaid},
         {QStringLiteral("docnum"), pay.docnum},
         {QStringLiteral("ptypeid"), pay.ptypeid},
-        {QStringLiteral("mpersonid"), valueOrNull(pay.mpersonid)},
-        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? valueOrNull(pay.cashid) : QVariant()},
-        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? valueOrNull(pay.accid) : QVariant()},
+        {QStringLiteral("mpersonid"), paramOrNull(pay.mpersonid)},
+        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? paramOrNull(pay.cashid) : QVariant()},
+        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? paramOrNull(pay.accid) : QVariant()},
         {QStringLiteral("currid"), pay.currid},
         {QStringLiteral("onvalue"), pay.onvalue},
         {QStringLiteral("total"), RoundToDigits(-2, pay.summ)},
@@ -131,8 +121,8 @@ void writeWarehouses(TdnSocketConnection &connection, int wbillid, bool isNewDoc
     SendProvider(connection, QStringLiteral("pWayBillMove_Ins"),
                  {{QStringLiteral("wbillid"), wbillid},
                   {QStringLiteral("sourcewid"), warehouses.sourceWid},
-                  {QStringLiteral("destwid"), positiveOrNull(warehouses.destWid)},
-                  {QStringLiteral("personid"), positiveOrNull(warehouses.personid)}});
+                  {QStringLiteral("destwid"), paramOrNull(positiveOrNone(warehouses.destWid))},
+                  {QStringLiteral("personid"), paramOrNull(positiveOrNone(warehouses.personid))}});
 }
 
 void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDocument, const QList<int> &commission)
@@ -146,13 +136,6 @@ void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDoc
             persons.append({commission.at(place), place});
     }
     persons.send(connection, {{QStringLiteral("wbillid"), wbillid}});
-}
-
-void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos)
-{
-    ProviderRows rows = PositionProperties::rows();
-    PositionProperties::of(pos).addTo(rows, posid);
-    rows.send(connection);
 }
 
 } // namespace WaybillSaveSteps

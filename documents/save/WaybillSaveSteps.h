@@ -4,11 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
-struct DocPos;
 class TDataSet;
 class TdnSocketConnection;
 
@@ -36,9 +34,6 @@ struct WaybillPayValues
 // The steps the saves of the waybill kinds share. Every write is sent without
 // waiting for its answer, inside the caller's client transaction.
 namespace WaybillSaveSteps {
-
-QVariant valueOrNull(const std::optional<int> &value);
-QVariant positiveOrNull(const std::optional<int> &value);
 
 // Runs `step` on every row of `table` from the first, the current row kept
 // and the bound controls told nothing.
@@ -85,8 +80,5 @@ void writeWarehouses(TdnSocketConnection &connection, int wbillid, bool isNewDoc
 // The commission of a write-off or an inventory: its persons in their places
 // (0: none in that place); that of a stored document is replaced.
 void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDocument, const QList<int> &commission);
-
-// The origin papers, warranty period and card of goods position `posid`, when it has any.
-void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos);
 
 } // namespace WaybillSaveSteps

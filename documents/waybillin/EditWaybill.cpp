@@ -1074,7 +1074,7 @@ WaybillInValues TfrmEditWaybill::saveValues() const
 {
     const int wid = lcbWH->GetID();
     return {.header = {.wbillid = ID,
-                       .wtype = wkIncoming,
+                       .kind = DocKind::WaybillIn,
                        .num = edNum1->text(),
                        .defnum = DefNum,
                        .ondate = DocDateTime(),

@@ -1490,7 +1490,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
 {
     const QString title = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text();
     return {.header = {.wbillid = ID,
-                       .wtype = wkOutgoing,
+                       .kind = DocKind::WaybillOut,
                        .num = edNum1->text(),
                        .defnum = chbRetNDS->isChecked() ? 1 : 0,
                        .ondate = DocDateTime(),

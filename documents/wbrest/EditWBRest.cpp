@@ -663,7 +663,7 @@ WBRestValues TfrmEditWBRest::saveValues() const
 {
     const int wid = lcbWH->GetID();
     return {.header = {.wbillid = ID,
-                       .wtype = wkOpeningBalance,
+                       .kind = DocKind::OpeningBalance,
                        .num = edNum1->text(),
                        .defnum = DefNum,
                        .ondate = DocDateTime(),

@@ -23,7 +23,7 @@ void WBRestSave::takeKeys()
 {
     m_header = m_values.header;
     if (m_header.defnum < 1)
-        m_header.defnum = GetNextDefNum(connection(), wkOpeningBalance);
+        m_header.defnum = GetNextDefNum(connection(), wtypeOf(DocKind::OpeningBalance));
     if (isNew())
         m_header.wbillid = GetMaxID(connection(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
     if (!writesPositions())

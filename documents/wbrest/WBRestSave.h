@@ -11,7 +11,7 @@ class DocModel;
 // the next is taken), the inventory whose surplus it takes and the change flags.
 struct WBRestValues
 {
-    WaybillHeader header{.wtype = wkOpeningBalance};
+    WaybillHeader header{.kind = DocKind::OpeningBalance};
     int InvID = 0;               // 0 none
     bool Modified = false;
     bool PosModified = false;

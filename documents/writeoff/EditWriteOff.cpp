@@ -418,7 +418,7 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
         persons.append(person->KeyValue());
     const bool blankReason = edReason->text().trimmed().isEmpty();
     return {.header = {.wbillid = ID,
-                       .wtype = wkWriteOff,
+                       .kind = DocKind::WriteOff,
                        .num = edNum1->text(),
                        .defnum = chbLosses->isChecked() ? 1 : 0,
                        .ondate = DocDateTime(),

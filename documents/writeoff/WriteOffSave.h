@@ -9,7 +9,7 @@
 // in that place) and the inventory whose shortage it writes off.
 struct WriteOffValues
 {
-    WaybillHeader header{.wtype = wkWriteOff};
+    WaybillHeader header{.kind = DocKind::WriteOff};
     int sourceWid = 0;
     QList<int> commission{};
     int InvID = 0;               // 0 none

@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
@@ -51,8 +52,6 @@
 
 namespace {
 
-constexpr int SupplierContract = 8;
-constexpr int CustomerContract = -8;
 constexpr int PartnersFrameKind = 5;
 constexpr int PersonsFrameKind = 8;
 constexpr int PickViewType = 8;
@@ -679,7 +678,7 @@ bool TfrmEditContr::FormCloseQuery(int &modalResult)
 ProviderParams TfrmEditContr::headerParams() const
 {
     const int person = lcbPersonName->KeyValue();
-    return {{QStringLiteral("doctype"), isSupplierContract() ? SupplierContract : CustomerContract},
+    return {{QStringLiteral("doctype"), wtypeOf(isSupplierContract() ? DocKind::ContractIn : DocKind::ContractOut)},
             {QStringLiteral("pdocid"), QVariant()},
             {QStringLiteral("kaid"), edFindKA->KAID()},
             {QStringLiteral("ondate"), DocDateTime()},

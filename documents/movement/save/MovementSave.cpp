@@ -14,7 +14,7 @@ MovementSave::MovementSave(TdnSocketConnection &connection, MovementValues &valu
 void MovementSave::takeOwnKeys(WaybillHeader &header)
 {
     if (header.defnum < 1)
-        header.defnum = GetNextDefNum(connection(), wkMovement);
+        header.defnum = GetNextDefNum(connection(), wtypeOf(DocKind::Movement));
 }
 
 void MovementSave::sendHeaderRows()

@@ -9,7 +9,7 @@
 // intermediary.
 struct MovementValues
 {
-    WaybillHeader header{.wtype = wkMovement};  // defnum 0 until the first save gives one
+    WaybillHeader header{.kind = DocKind::Movement};  // defnum 0 until the first save gives one
     int sourceWid = 0;
     int destWid = 0;
     std::optional<int> middlePerson{};

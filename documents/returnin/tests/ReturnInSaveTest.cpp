@@ -60,7 +60,7 @@ public:
     }
     ReturnInValues newReturn(const QString &num, bool posted, int kaid = Buyer)
     {
-        return {.header = {.wtype = wkCustomerReturn,
+        return {.header = {.kind = DocKind::ReturnIn,
                            .num = num,
                            .ondate = ReturnDate,
                            .kaid = kaid,

@@ -84,7 +84,7 @@ void WaybillInSave::takeKeys()
     m_work = m_values;
     WaybillHeader &header = m_work.header;
     if (header.defnum < 1)
-        header.defnum = GetNextDefNum(connection(), wkIncoming);
+        header.defnum = GetNextDefNum(connection(), wtypeOf(DocKind::WaybillIn));
     if (isNew())
         header.wbillid = GetMaxID(connection(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
     if (rewritesPositions()) {
@@ -107,16 +107,9 @@ void WaybillInSave::gatherPositions()
     forEachRow(det, [&] {
         const DocPos pos = DocPosTable::read(det);
         if (pos.postype != ptGoods) {
-            m_rows.addService({.svcid = pos.matid,
-                               .amount = RoundToDigits(m_amountDigits, pos.amount),
-                               .price = pos.price,
-                               .norm = pos.norm,
-                               .discount = pos.discount,
-                               .nds = pos.nds,
-                               .currid = header.currid.value_or(0),
-                               .num = det.recNo(),
-                               .personid = pos.personid,
-                               .spreadsOverGoods = spread && spread->asInteger() == 1});
+            ServiceRow row = ServiceRow::of(pos, det.recNo(), header.currid.value_or(0), m_amountDigits);
+            row.spreadsOverGoods = spread && spread->asInteger() == 1;
+            m_rows.addService(row);
             return;
         }
         if (isFromOrder())

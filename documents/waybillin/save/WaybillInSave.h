@@ -16,7 +16,7 @@ class DocModel;
 // change flags.
 struct WaybillInValues
 {
-    WaybillHeader header{.wtype = wkIncoming};
+    WaybillHeader header{.kind = DocKind::WaybillIn};
     int OrderID = 0;             // the supplier order the waybill comes from (0 none)
     int contrId = 0;             // the contract chosen (0 none)
     int ContrDocID = 0;          // the contract linked when the waybill was loaded

@@ -12,20 +12,11 @@ using namespace WaybillSaveSteps;
 
 namespace {
 
-constexpr int IssueTurn = -1;
-constexpr int ReservationTurn = 2;
 constexpr int IncomingPayment = 1;
 constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
 constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
-
-QList<BatchTurn> turnsOf(TDataSet &table)
-{
-    QList<BatchTurn> turns;
-    forEachRow(table, [&] { turns.append(BatchTurnTable::read(table)); });
-    return turns;
-}
 
 // The id of the shipped account or order travels as the whole days of a date.
 QDateTime sourceAsDate(int sourceId)
@@ -43,7 +34,7 @@ WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues
 
 QString WaybillOutSave::CheckOrdered()
 {
-    const QList<BatchTurn> turns = turnsOf(m_model.mdWMatTurn);
+    const QList<BatchTurn> turns = BatchTurnTable::readAll(m_model.mdWMatTurn);
     const QSet<int> arrived = arrivedBatches(turns);
     QString list;
     for (const BatchTurn &turn : turns) {
@@ -99,13 +90,9 @@ void WaybillOutSave::takeKeys()
     if (rewritesPositions()) {
         gatherPositions();
         m_rows.takeKeys(connection());
-        m_storedIdOfRow = QList<int>(m_model.mdDet.recordCount(), 0);
-        for (qsizetype i = 0; i < m_rowOfGoods.size(); ++i) {
-            m_storedIdOfRow[m_rowOfGoods.at(i)] = m_rows.goodsId(i);
+        m_storedIdOfRow = m_rows.storedIds();
+        for (qsizetype i = 0; i < m_dialogIdOfGoods.size(); ++i)
             m_storedIdOf.insert(m_dialogIdOfGoods.at(i), m_rows.goodsId(i));
-        }
-        for (qsizetype i = 0; i < m_rowOfService.size(); ++i)
-            m_storedIdOfRow[m_rowOfService.at(i)] = m_rows.serviceId(i);
     }
     m_paydocid = preparePayment(connection(), m_work.pay, header.ondate);
     takeWarrantyKeys();
@@ -118,21 +105,10 @@ void WaybillOutSave::gatherPositions()
     TDataSet &det = m_model.mdDet;
     forEachRow(det, [&] {
         const DocPos pos = DocPosTable::read(det);
-        const int row = det.recNo() - 1;
         if (pos.postype != ptGoods) {
-            m_rowOfService.append(row);
-            m_rows.addService({.svcid = pos.matid,
-                               .amount = RoundToDigits(m_amountDigits, pos.amount),
-                               .price = pos.price,
-                               .norm = pos.norm,
-                               .discount = pos.discount,
-                               .nds = pos.nds,
-                               .currid = header.currid.value_or(0),
-                               .num = det.recNo(),
-                               .personid = pos.personid});
+            m_rows.addService(ServiceRow::of(pos, det.recNo(), header.currid.value_or(0), m_amountDigits));
             return;
         }
-        m_rowOfGoods.append(row);
         m_dialogIdOfGoods.append(pos.posid);
         QList<std::pair<int, double>> taxes;
         for (const int taxid : m_model.taxIds()) {
@@ -140,21 +116,12 @@ void WaybillOutSave::gatherPositions()
             if (rate > 0)
                 taxes.append({taxid, rate});
         }
-        m_rows.addGoods({.matid = pos.matid,
-                         .wid = pos.wid,
-                         .amount = RoundToDigits(m_amountDigits, pos.amount),
-                         .onvalue = pos.onvalue,
-                         .price = pos.price,
-                         .discount = pos.discount,
-                         .nds = pos.nds,
-                         .currid = header.currid,
-                         .ondate = header.ondate,
-                         .ptypeid = pos.ptypeid,
-                         .num = det.recNo(),
-                         .total = det.fieldByName(u"total")->asFloat(),
-                         .sn = pos.sn,
-                         .properties = PositionProperties::of(pos),
-                         .taxes = taxes});
+        GoodsRow row = GoodsRow::of(pos, det.recNo(), m_amountDigits);
+        row.currid = header.currid;
+        row.ondate = header.ondate;
+        row.total = det.fieldByName(u"total")->asFloat();
+        row.taxes = taxes;
+        m_rows.addGoods(row);
     });
 }
 
@@ -208,8 +175,8 @@ void WaybillOutSave::sendPositions()
     m_rows.send(connection(), header.wbillid);
     if (isNew() && shipsSource())
         sendSourceReservations();
-    BatchTurnRows::send(connection(), turnsOf(m_model.mdWMatTurn), m_storedIdOf,
-                        header.checked ? IssueTurn : ReservationTurn, header.ondate, m_amountDigits);
+    BatchTurnRows::send(connection(), BatchTurnTable::readAll(m_model.mdWMatTurn), m_storedIdOf,
+                        BatchTurnRows::turnTypeOf(header.checked), header.ondate, m_amountDigits);
     if (shipsSource())
         sendSourceLinks();
 }
@@ -221,8 +188,8 @@ void WaybillOutSave::sendSourceReservations()
     using enum TFieldType;
     ProviderRows shrunk(QStringLiteral("pWMatTurn_UpdRsv"),
                         {{u"posid", Integer}, {u"sourceid", Integer}, {u"amount", Float}});
-    const QList<BatchTurn> loaded = turnsOf(m_model.mdWMatTurnOld);
-    for (const BatchTurn &turn : turnsOf(m_model.mdWMatTurn)) {
+    const QList<BatchTurn> loaded = BatchTurnTable::readAll(m_model.mdWMatTurnOld);
+    for (const BatchTurn &turn : BatchTurnTable::readAll(m_model.mdWMatTurn)) {
         if (!m_storedIdOf.contains(turn.sourceid))
             continue;
         for (const BatchTurn &old : loaded) {
@@ -302,7 +269,7 @@ void WaybillOutSave::committed()
     forEachRow(m_model.mdWMatTurn, [&] {
         BatchTurn turn = BatchTurnTable::read(m_model.mdWMatTurn);
         turn.sourceid = m_storedIdOf.value(turn.sourceid, turn.sourceid);
-        turn.turntype = header.checked ? IssueTurn : ReservationTurn;
+        turn.turntype = BatchTurnRows::turnTypeOf(header.checked);
         turn.ondate = header.ondate;
         turn.amount = RoundToDigits(m_amountDigits, turn.amount);
         m_model.mdWMatTurn.edit();
@@ -311,7 +278,7 @@ void WaybillOutSave::committed()
     });
     m_model.mdWMatTurnOld.copyFrom(m_model.mdWMatTurn);
     m_ledger.dropAll();
-    m_ledger.setStoredTurns(turnsOf(m_model.mdWMatTurnOld));
+    m_ledger.setStoredTurns(BatchTurnTable::readAll(m_model.mdWMatTurnOld));
 }
 
 void WaybillOutSave::send(const QString &provider, const ProviderParams &params)

@@ -30,7 +30,7 @@ struct SourcePosition
 // ships, the contract, the payment made at once and the change flags.
 struct WaybillOutValues
 {
-    WaybillHeader header{.wtype = wkOutgoing};
+    WaybillHeader header{.kind = DocKind::WaybillOut};
     int FInAccOut = 0;
     int OrderID = 0;
     QList<SourcePosition> sourcePositions{};
@@ -89,8 +89,6 @@ private:
     // What the save works on until the commit.
     WaybillOutValues m_work;
     PositionRows m_rows;
-    QList<int> m_rowOfGoods;        // the mdDet row (from 0) of each goods row
-    QList<int> m_rowOfService;      // and of each service row
     QList<int> m_dialogIdOfGoods;   // the dialog's id of each goods row
     QHash<int, int> m_storedIdOf;   // the dialog's id of a position -> its stored id
     QList<int> m_storedIdOfRow;     // the stored id of each mdDet row
