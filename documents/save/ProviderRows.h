@@ -23,7 +23,8 @@ inline QVariant paramOrNull(const QDateTime &date)
 
 // The calls of one provider gathered as rows of one packet: each column gives
 // the parameter of its name, and the whole list goes in as few requests as
-// the server takes (SendProviderRows), without waiting for the answer.
+// the server takes (SendProviderRows), without waiting for the answer; a
+// column that holds one value in every row travels once.
 class ProviderRows
 {
 public:

@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
+#include "documents/save/ProviderRows.h"
 
 #include <stdexcept>
 
@@ -33,21 +34,19 @@ int ContractSave::sendHeader()
     return saved->fieldByName(u"docid")->asInteger();
 }
 
-// A line's id 0 takes the next of the line sequence. The lines go one call
-// each, without waiting: the line provider answers its id as a row, which a
-// list of rows would not read.
+// Every line anew, as one list; a line's id 0 takes the next of the line sequence.
 void ContractSave::sendLines(int docid)
 {
+    using enum TFieldType;
     SendProvider(connection(), QStringLiteral("pContrDet_DelByDoc"), {{QStringLiteral("docid"), docid}});
+    ProviderRows rows(QStringLiteral("pContrDet_Ins"), {{u"matid", Integer},
+                                                         {u"amount", Float},
+                                                         {u"price", Float},
+                                                         {u"currid", Integer},
+                                                         {u"nds", Float}});
     for (const ContractLineRow &line : std::as_const(*m_values.lines))
-        SendProvider(connection(), QStringLiteral("pContrDet_Ins"),
-                     {{QStringLiteral("cdid"), 0},
-                      {QStringLiteral("docid"), docid},
-                      {QStringLiteral("matid"), line.matid},
-                      {QStringLiteral("amount"), line.amount},
-                      {QStringLiteral("price"), line.price},
-                      {QStringLiteral("currid"), line.currid},
-                      {QStringLiteral("nds"), line.nds}});
+        rows.append({line.matid, line.amount, line.price, line.currid, line.nds});
+    rows.send(connection(), {{QStringLiteral("cdid"), 0}, {QStringLiteral("docid"), docid}});
 }
 
 void ContractSave::committed()
