@@ -3,7 +3,6 @@
 // the save writes last), the dialog and its model stay exactly as they were
 // and nothing is stored; then the retry stores every row once.
 
-#include "core/data/ProviderCalls.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -27,7 +26,6 @@
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
-#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QCheckBox>
 #include <QDir>
