@@ -31,13 +31,14 @@ constexpr double TargetMs = 2000;
 void fillWaybill(WaybillInValues &values, DocModel &doc, int firstGoods)
 {
     values = {};
-    values.num = QStringLiteral("I-%1").arg(firstGoods);
-    values.ondate = QDateTime::currentDateTime();
-    values.kaid = Supplier;
-    values.currid = 1;
-    values.rate = 1;
-    values.wid = 1;
-    values.isPosted = true;
+    WaybillHeader &header = values.header;
+    header.num = QStringLiteral("I-%1").arg(firstGoods);
+    header.ondate = QDateTime::currentDateTime();
+    header.kaid = Supplier;
+    header.currid = 1;
+    header.onvalue = 1;
+    header.attnum = QStringLiteral("1");
+    header.checked = true;
     values.PosModified = true;
     doc.mdDet.emptyDataSet();
     for (int goods = firstGoods; goods < firstGoods + LineCount; ++goods) {
@@ -53,9 +54,9 @@ void fillWaybill(WaybillInValues &values, DocModel &doc, int firstGoods)
         doc.mdDet.append();
         DocPosTable::write(doc.mdDet, pos);
         doc.mdDet.post();
-        values.SummAll += pos.amount * pos.price;
+        header.summall += pos.amount * pos.price;
     }
-    values.SummInCurr = values.SummAll;
+    header.summincurr = header.summall;
 }
 
 int runBench(int runs)
@@ -80,7 +81,7 @@ int runBench(int runs)
         WaybillInSave save(connection, values, doc, AmountDigits);
         QElapsedTimer timer;
         timer.start();
-        save.save();
+        save.run();
         if (run > 0)
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

@@ -38,11 +38,12 @@ constexpr double TargetMs = 2000;
 void fillWaybill(WaybillOutValues &values, DocModel &doc, int firstGoods)
 {
     values = {};
-    values.num = QStringLiteral("B-%1").arg(firstGoods);
-    values.ondate = QDateTime::currentDateTime();
-    values.kaid = Customer;
-    values.currid = 1;
-    values.isPosted = true;
+    values.header.num = QStringLiteral("B-%1").arg(firstGoods);
+    values.header.ondate = QDateTime::currentDateTime();
+    values.header.kaid = Customer;
+    values.header.currid = 1;
+    values.header.onvalue = 1;
+    values.header.checked = true;
     values.PosModified = true;
     doc.mdDet.emptyDataSet();
     doc.mdWMatTurn.emptyDataSet();
@@ -61,9 +62,9 @@ void fillWaybill(WaybillOutValues &values, DocModel &doc, int firstGoods)
         doc.mdWMatTurn.append();
         BatchTurnTable::write(doc.mdWMatTurn, {goods, goods, 1, 2, pos.posid, 1});
         doc.mdWMatTurn.post();
-        values.SummAll += pos.price;
+        values.header.summall += pos.price;
     }
-    values.SummCurr = values.SummAll;
+    values.header.summincurr = values.header.summall;
 }
 
 // The waybills that earlier bench runs left in a kept database: each run
@@ -105,7 +106,7 @@ int runBench(int runs)
         if (!save.CheckOrdered().isEmpty())
             throw std::runtime_error("the bench's batches are all in stock");
         const double checked = double(timer.nsecsElapsed()) / 1e6;
-        save.save();
+        save.run();
         if (run > 0) {
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             checkTimes.push_back(checked);

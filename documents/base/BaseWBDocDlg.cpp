@@ -14,6 +14,7 @@
 #include "documents/editors/EditPositionSvc.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/save/DocumentSave.h"
 #include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
@@ -125,6 +126,7 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
       aSvcInfo(NewFormAction(this, QStringLiteral("aSvcInfo"), QString())), dsCurr(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmBaseWBDocDlg"));
+    WritesOwnTransaction = true;
     SaveQueryOnCancel = true;
     SetActionProgramImage(aSetCurrentDateTime, piRefresh);
     SetActionProgramImage(aPrint, piPrint);
@@ -166,6 +168,26 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     gridMenu->addAction(aShowRealPrice);
     dbgWaybillDet->setPopupMenu(gridMenu);
     takeHeader();
+}
+
+std::unique_ptr<DocumentSave> TfrmBaseWBDocDlg::NewSave()
+{
+    return nullptr;
+}
+
+void TfrmBaseWBDocDlg::Saved()
+{
+}
+
+// The plan takes its keys and runs its own transaction; the dialog learns of
+// the save only once it committed.
+void TfrmBaseWBDocDlg::WriteRecord(int, bool)
+{
+    const std::unique_ptr<DocumentSave> save = NewSave();
+    if (!save)
+        return;
+    save->run();
+    Saved();
 }
 
 TfrmBaseWBDocDlg::~TfrmBaseWBDocDlg()

@@ -6,8 +6,10 @@
 #include <QDate>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class DocumentSave;
 class QCheckBox;
 class QDateEdit;
 class QLayout;
@@ -34,8 +36,8 @@ class TvtWHouseSearchEdit;
 // when the currency changes; the grid's layout kept per user; and a switch
 // that shows prices with all their decimals.
 //
-// It loads and saves nothing. A document loads itself in setid, calling the
-// base's setid first, which reads the currencies through the dialog's own
+// It loads nothing and runs the save. A document loads itself in setid,
+// calling the base's setid first, which reads the currencies through the dialog's own
 // connection (the one an opener may have given it) and makes the default
 // currency the document's. Setting edDate, cbCurr and edRate there runs the
 // handlers below, which is how a stored rate reaches every position; the
@@ -45,6 +47,11 @@ class TvtWHouseSearchEdit;
 // positions (and of the batch tables) set PosModified, and whatever changes
 // the totals sets NeedRecalc, which the document's ActionListUpdate turns into
 // GetSummAll; only a rate change and a price conversion recompute at once.
+//
+// OK and Apply save through the document's save plan (NewSave), which the
+// base runs after CheckInput in its own client transaction; the dialog takes
+// what was stored in Saved, once the plan committed. A failed save changes
+// nothing in the dialog. No document has a save flow of its own.
 class TfrmBaseWBDocDlg : public TBaseDlg
 {
     Q_OBJECT
@@ -158,6 +165,18 @@ public:
     bool showsRealPrice() const;
 
 protected:
+    // The document's save plan, filled from the dialog; none for a dialog
+    // that stores nothing.
+    virtual std::unique_ptr<DocumentSave> NewSave();
+    // After the plan's commit: the dialog takes the ids and flags it stored
+    // and brings up to date the lists and figures it changed, telling a
+    // failure there without undoing the save.
+    virtual void Saved();
+    // OK and Apply come here through CheckInput: the plan runs, and once it
+    // committed, Saved; the refusal or the first failure is thrown with the
+    // dialog unchanged.
+    void WriteRecord(int id, bool isNew) final;
+
     void showEvent(QShowEvent *event) override;
     // The footer read as one line of totals in the base currency under the
     // captions of its columns: without VAT, VAT, with VAT.

@@ -29,8 +29,7 @@ class TfrmEditPositionMov;
 // base-currency sums of each position, the totals, the batch actions, the
 // position editor, the serial numbers, the partner balance and printing.
 //
-// It saves nothing: a descendant writes its own document. What a descendant
-// fills:
+// A descendant fills:
 // - DocNumKind in its constructor (2 movement, 8 write-off, 11 return to a
 //   supplier; 13/14 contracts): it chooses the profile settings (posting box,
 //   numbering), the print template and the grid options' title;
@@ -42,11 +41,9 @@ class TfrmEditPositionMov;
 //   posting state, partner KAID, PersonID, the accompanying document, the
 //   positions and their batch rows of a stored waybill, or reserves a number
 //   for a new one or a copy), then its own header;
-// - its save (FormCloseQuery), built of the steps below inside one client
-//   transaction: PositionIds before it, WritePositions and WriteTurns in it,
-//   PositionsSaved after the commit. The tables are not touched before the
-//   commit, so a failed save leaves them as they were and a retry stores
-//   every position and batch row once;
+// - NewSave: its save plan, a BatchedDocumentSave of its kind, which writes
+//   the positions and their batch rows and, after the commit only, gives them
+//   their stored ids; Saved takes the rest back, calling this base's first;
 // - frDocGetValue for its own print variables, after this base's;
 // - WMRefresh: the position editor tells each written position with
 //   (0, rcPositionWritten) and an Apply on an existing one with (0, -1).
@@ -144,9 +141,6 @@ public:
     // stored document held back to this dialog's own view; deletes the
     // position with `deleteRow`, else keeps it without batch data.
     void DelRsv(int posId, bool deleteRow);
-    // Writes the serial number of the current position under stored id
-    // `posId` (rSN_Ins); nothing when it has none. Inside the save.
-    virtual void SaveSerial(int posId);
     // Adds positions for a list of goods or batches; nothing here.
     void AddMats(const QString &ids) override;
 
@@ -201,21 +195,8 @@ protected:
     // question (a short one stays without).
     void FillMatsFromWMat(TDataSet &rows);
 
-    // The stored ids the save gives the positions: new ones (GetMaxID) when
-    // the positions are rewritten, else their own. Before the transaction.
-    QHash<int, int> PositionIds(bool rewrite);
-    // Deletes every stock turn of waybill `wbillid` (before its positions are rewritten).
-    void DeleteTurns(int wbillid);
-    // Deletes the stored positions of waybill `wbillid` and inserts every
-    // position under its stored id, with its serial number and origin papers.
-    void WritePositions(int wbillid, const QHash<int, int> &ids);
-    // One turn per batch row: of the batch, by its position's stored id, of
-    // `turnType`, on `ondate`.
-    void WriteTurns(const QHash<int, int> &ids, int turnType, const QDateTime &ondate);
-    // After the commit: the positions and batch rows carry their stored ids,
-    // the stored batch rows are the present ones, the reservations are
-    // dropped and the change flags cleared.
-    void PositionsSaved(const QHash<int, int> &ids);
+    // After the commit: no number reserved, the change flags cleared.
+    void Saved() override;
 
     // Opens the editor for a new position; descendants with another editor override.
     virtual void aCInsExecute();

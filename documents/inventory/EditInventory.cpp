@@ -3,6 +3,7 @@
 #include "documents/inventory/EditInvPos.h"
 #include "documents/inventory/InventoryFigures.h"
 #include "documents/inventory/InventoryPrint.h"
+#include "documents/inventory/InventorySave.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -59,7 +60,6 @@ const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
 constexpr int GoodsColumnWidth = 160;
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-constexpr int InventoryKind = 7;
 constexpr int InventorySettings = 11;
 // The refresh codes of the pick windows and of the position editor.
 constexpr int WarehousePicked = 1;
@@ -70,11 +70,6 @@ constexpr int TotalsOnly = -1;
 QString lang(const QString &section, const char *key)
 {
     return GetLangText(section, QLatin1StringView(key));
-}
-
-QVariant nullOf(QMetaType::Type type)
-{
-    return QVariant(QMetaType(type));
 }
 
 QString amountText(double value)
@@ -159,8 +154,7 @@ TfrmEditInventory::TfrmEditInventory(QWidget *parent)
       cdsPerson3(listOf(this, "cdsPerson3", "p_Persons_List")), mdDet(std::make_unique<TMemoryDataSet>())
 {
     setObjectName(QStringLiteral("frmEditInventory"));
-    KeyTable = QStringLiteral("waybilllist");
-    KeyField = QStringLiteral("wbillid");
+    WritesOwnTransaction = true;
     RefreshClassName = QStringLiteral("TfmInventory");
     FormStorage.Active = true;
     createPositionsTable();
@@ -963,92 +957,57 @@ bool TfrmEditInventory::CheckInput()
     return true;
 }
 
-void TfrmEditInventory::WriteRecord(int id, bool isNew)
+// The save runs in its own transaction; the dialog takes the stored id once it committed.
+void TfrmEditInventory::WriteRecord(int, bool)
 {
-    writeHeader(id, isNew);
-    if (PosModified)
-        writePositions(id, isNew);
+    mdDet->checkBrowseMode();
+    InventoryValues values = saveValues();
+    InventorySave(Connection(), values).run();
+    ID = values.header.wbillid;
+    PosModified = false;
 }
 
-void TfrmEditInventory::writeHeader(int id, bool isNew)
+InventoryValues TfrmEditInventory::saveValues() const
 {
-    const QString reason = edReason->text().trimmed().isEmpty() ? QString() : edReason->text();
-    ExecuteProvider(Connection(), isNew ? QStringLiteral("pWaybill_Ins") : QStringLiteral("pWaybill_Upd"),
-                    {{QStringLiteral("wbillid"), id},
-                     {QStringLiteral("num"), edNum1->text()},
-                     {QStringLiteral("defnum"), 0},
-                     {QStringLiteral("ondate"), DocDateTime()},
-                     {QStringLiteral("reason"), reason.isNull() ? nullOf(QMetaType::QString) : QVariant(reason)},
-                     {QStringLiteral("checked"), chbPosting->isChecked() ? 1 : 0},
-                     {QStringLiteral("wtype"), InventoryKind},
-                     {QStringLiteral("deleted"), 0},
-                     {QStringLiteral("summall"), 0},
-                     {QStringLiteral("notes"), nullOf(QMetaType::QString)},
-                     {QStringLiteral("kaid"), nullOf(QMetaType::Int)},
-                     {QStringLiteral("currid"), nullOf(QMetaType::Int)},
-                     {QStringLiteral("personid"), nullOf(QMetaType::Int)},
-                     {QStringLiteral("attnum"), nullOf(QMetaType::QString)},
-                     {QStringLiteral("received"), nullOf(QMetaType::QString)},
-                     {QStringLiteral("attdate"), nullOf(QMetaType::QDateTime)},
-                     {QStringLiteral("todate"), nullOf(QMetaType::QDateTime)},
-                     {QStringLiteral("nds"), nullOf(QMetaType::Double)}});
-    // A new document has nothing to remove yet.
-    if (!isNew)
-        ExecuteProvider(Connection(), QStringLiteral("pWayBillMove_Del"), {{QStringLiteral("wbillid"), id}});
-    ExecuteProvider(Connection(), QStringLiteral("pWayBillMove_Ins"),
-                    {{QStringLiteral("wbillid"), id},
-                     {QStringLiteral("sourcewid"), WarehouseID()},
-                     {QStringLiteral("destwid"), nullOf(QMetaType::Int)},
-                     {QStringLiteral("personid"), nullOf(QMetaType::Int)}});
-    if (!isNew)
-        ExecuteProvider(Connection(), QStringLiteral("pWOCom_Del"), {{QStringLiteral("wbillid"), id}});
-    for (int role = 0; role < 4; ++role) {
-        const TdnDBLookupCombo *combo = personCombo(role);
-        if (combo->KeyValue() > 0)
-            ExecuteProvider(Connection(), QStringLiteral("pWOCom_Ins"),
-                            {{QStringLiteral("wbillid"), id},
-                             {QStringLiteral("kaid"), combo->KeyValue()},
-                             {QStringLiteral("num"), role}});
-    }
+    const QString reason = edReason->text();
+    InventoryValues values{.header = {.wbillid = ID,
+                                      .kind = DocKind::Inventory,
+                                      .num = edNum1->text(),
+                                      .ondate = DocDateTime(),
+                                      .reason = reason.trimmed().isEmpty() ? std::nullopt : std::optional(reason),
+                                      .checked = chbPosting->isChecked()},
+                           .wid = WarehouseID()};
+    for (int role = 0; role < 4; ++role)
+        values.commission.append(std::max(personCombo(role)->KeyValue(), 0));
+    if (PosModified)
+        values.positions = positionRows();
+    return values;
 }
 
 // Every position is written again under a new id; the counted amount keeps
 // the goods' precision.
-void TfrmEditInventory::writePositions(int id, bool isNew)
+QList<GoodsRow> TfrmEditInventory::positionRows() const
 {
-    mdDet->checkBrowseMode();
-    if (!isNew)
-        ExecuteProvider(Connection(), QStringLiteral("pWaybillDet_Del"), {{QStringLiteral("wbillid"), id}});
-    if (mdDet->isEmpty())
-        return;
-    const int count = mdDet->recordCount();
-    const QList<int> posids = GetMaxIDs(Connection(), QStringLiteral("waybilldet"), QStringLiteral("posid"), count);
     const int precision = Profile().MatPrecision;
     const auto column = [this](const char *name) { return mdDet->fieldByName(QString::fromLatin1(name))->index(); };
     const int matid = column("matid"), amount = column("amount"), price = column("price"),
               discount = column("discount"), nds = column("nds"), checked = column("checked");
-    const auto field = [](const char *name, TFieldType type) {
-        return FieldDef{.name = QString::fromLatin1(name), .type = type};
-    };
-    DataPacket rows;
-    rows.fields = {field("posid", TFieldType::Integer),  field("matid", TFieldType::Integer),
-                   field("amount", TFieldType::Float),   field("price", TFieldType::Float),
-                   field("discount", TFieldType::Float), field("nds", TFieldType::Float),
-                   field("num", TFieldType::Integer),    field("checked", TFieldType::Integer)};
-    rows.rows.reserve(count);
-    for (int row = 0; row < count; ++row) {
+    QList<GoodsRow> rows;
+    rows.reserve(mdDet->recordCount());
+    for (int row = 0; row < mdDet->recordCount(); ++row) {
         const auto value = [this, row](int field) { return mdDet->valueAt(row, field); };
-        rows.rows.append({posids.at(row), value(matid), InvStoredAmount(value(amount).toDouble(), precision),
-                          value(price).toDouble(), InvStoredAmount(value(discount).toDouble(), precision),
-                          value(nds).toDouble(), row + 1, value(checked).toInt()});
+        rows.append({.matid = value(matid).toInt(),
+                     .wid = WarehouseID(),
+                     .amount = InvStoredAmount(value(amount).toDouble(), precision),
+                     .price = value(price).toDouble(),
+                     .discount = InvStoredAmount(value(discount).toDouble(), precision),
+                     .nds = value(nds).toDouble(),
+                     .currid = Profile().BaseCurrID,
+                     .ondate = DocDateTime(),
+                     .num = row + 1,
+                     .checked = value(checked).toInt()});
     }
-    SendProviderRows(Connection(), QStringLiteral("pWaybillDet_InvIns"),
-                     {{QStringLiteral("wbillid"), id},
-                      {QStringLiteral("wid"), WarehouseID()},
-                      {QStringLiteral("currid"), Profile().BaseCurrID},
-                      {QStringLiteral("ondate"), DocDateTime()},
-                      {QStringLiteral("ptypeid"), nullOf(QMetaType::Int)}},
-                     rows);
+    return rows;
 }
 
 bool TfrmEditInventory::FormCloseQuery(int &modalResult)

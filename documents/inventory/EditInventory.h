@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/inventory/InventorySave.h"
 #include "kit/forms/BaseDlg.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ struct InvTotals;
 // amount and price the stock gave and the counted amount and real price the
 // user enters, in the grid or in the position editor. The positions are
 // filled from the warehouse's stock at the end of the document's day. Saving
-// writes the document in one transaction and changes no stock; posting, and
+// runs the inventory's save plan (InventorySave) and changes no stock; a
+// failed save leaves the dialog as it was. Posting, and
 // the write-off and opening balance made from it, are the journal's.
 class TfrmEditInventory : public TBaseDlg
 {
@@ -108,6 +110,7 @@ public:
 
 protected:
     bool CheckInput() override;
+    // The inventory's save plan, run in its own transaction.
     void WriteRecord(int id, bool isNew) override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
@@ -124,8 +127,8 @@ private:
     void loadDocument(int id);
     void loadPositions(int id);
     void loadSorted(DataPacket packet);
-    void writeHeader(int id, bool isNew);
-    void writePositions(int id, bool isNew);
+    InventoryValues saveValues() const;
+    QList<GoodsRow> positionRows() const;
     void fillFromStock();
     void deleteSelected();
     void markSelected();

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int MovementNumbering = 2;
-constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
 constexpr int WarehouseViewType = 7;
 constexpr int PersonViewType = 8;
@@ -416,19 +415,31 @@ void TfrmEditWaybillMov::ActionListUpdate()
 
 MovementValues TfrmEditWaybillMov::Values() const
 {
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .defnum = DefNum,
-            .ondate = DocDateTime(),
-            .personOut = chosen(*lcbPersonNameOut),
-            .personIn = chosen(*lcbPersonNameIn),
-            .middlePerson = chosen(*lcbMiddlePerson),
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::Movement,
+                       .num = edNum1->text().trimmed(),
+                       .defnum = DefNum,
+                       .ondate = DocDateTime(),
+                       .kaid = positiveOrNone(chosen(*lcbPersonNameOut)),
+                       .reason = textOrNone(edReason->text()),
+                       .notes = textOrNone(edNotes->text()),
+                       .personid = positiveOrNone(chosen(*lcbPersonNameIn)),
+                       .checked = chbPosting->isChecked(),
+                       .summall = SummAll},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .destWid = lcbWHouseIn->KeyValue(),
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .isPosted = chbPosting->isChecked(),
-            .SummAll = SummAll};
+            .middlePerson = chosen(*lcbMiddlePerson)};
+}
+
+bool TfrmEditWaybillMov::CheckInput()
+{
+    if (!aOK->isEnabled() || !CheckDocDate(DocDateTime()))
+        return false;
+    if (sameWarehouses()) {
+        ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
+        return false;
+    }
+    return CheckDatesIn();
 }
 
 bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
@@ -437,59 +448,41 @@ bool TfrmEditWaybillMov::FormCloseQuery(int &modalResult)
         GiveBackReservedNum();
         return true;
     }
-    if (!aOK->isEnabled() || !CheckDocDate(DocDateTime()))
-        return false;
-    if (sameWarehouses()) {
-        ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
-        return false;
-    }
-    if (!CheckDatesIn())
-        return false;
-    const bool wasNew = ID == 0;
-    try {
-        save();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-        return false;
-    }
-    tellSaved();
-    if (modalResult == mrOk || (!wasNew && chbPosting->isChecked()))
+    const bool wasStored = ID > 0;
+    m_saved = false;
+    const bool closes = TfrmBaseWBDocOut::FormCloseQuery(modalResult);
+    if (closes || !m_saved || !wasStored)
+        return closes;
+    if (chbPosting->isChecked())
         return true;
-    // Apply: the next new movement, or the unposted one as stored.
-    runReporting(this, [this, wasNew] {
+    runReporting(this, [this] {
         CopyMode = false;
-        setid(wasNew ? 0 : ID);
+        setid(ID);
     });
     return false;
 }
 
-// One client transaction; the tables and ids change only once it committed.
-void TfrmEditWaybillMov::save()
+void TfrmEditWaybillMov::ClearInputs()
 {
-    MovementValues values = Values();
-    const bool isNew = values.ID == 0;
-    const bool rewrite = isNew || PosModified;
-    const QHash<int, int> ids = PositionIds(rewrite);
-    const bool posted = values.isPosted;
-    RunInTransaction(Connection(), [&] {
-        MovementSaveSteps::takeIds(Connection(), values);
-        MovementSaveSteps::writeHeader(Connection(), values, isNew);
-        if (!isNew)
-            DeleteTurns(values.ID);
-        if (rewrite)
-            WritePositions(values.ID, ids);
-        WriteTurns(ids, posted ? IssueTurn : ReservationTurn, values.ondate);
-        // Each position of a posted movement becomes a batch at the destination, in one statement.
-        if (posted)
-            SendProvider(Connection(), QStringLiteral("pWayBillMove_Arrive"), {{QStringLiteral("wbillid"), values.ID}});
-    });
-    ID = values.ID;
-    DefNum = values.defnum;
-    PositionsSaved(ids);
+    CopyMode = false;
+    setid(0);
 }
 
-// Made from the stock view, the movement is news for the movement journals;
-// otherwise for the stock views.
+std::unique_ptr<DocumentSave> TfrmEditWaybillMov::NewSave()
+{
+    m_saving = Values();
+    const bool rewrite = ID == 0 || PosModified;
+    return std::make_unique<MovementSave>(Connection(), m_saving, rewrite, Doc, mdTmpIds, Profile().MatPrecision);
+}
+
+void TfrmEditWaybillMov::Saved()
+{
+    ID = m_saving.header.wbillid;
+    DefNum = m_saving.header.defnum;
+    m_saved = true;
+    TfrmBaseWBDocOut::Saved();
+}
+
 void TfrmEditWaybillMov::tellSaved()
 {
     try {

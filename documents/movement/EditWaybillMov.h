@@ -56,6 +56,16 @@ public slots:
     void WMDelete(int id, int frameKind) override;
 
 protected:
+    bool CheckInput() override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
+    // Made from the stock view, the movement is news for the movement
+    // journals; otherwise for the stock views.
+    void tellSaved() override;
+    // After Apply stored a new movement: the next new one.
+    void ClearInputs() override;
+    // Apply on a stored movement closes it when posted; otherwise it reloads.
+    // Any close without a save gives the reserved number back.
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void aCurActionExecute() override;
@@ -70,11 +80,13 @@ private:
     void loadWarehouses(int id);
     void warehouseChosen(TdnDBLookupCombo *combo);
     bool sameWarehouses() const;
-    void save();
-    void tellSaved();
     QList<TdnDBLookupCombo *> personCombos() const;
 
     TDataSource *m_warehouses;
     TDataSource *m_persons;
     bool m_loading = false;
+    // The last save attempt stored the movement.
+    bool m_saved = false;
+    // What the running save reads and, once committed, gives back.
+    MovementValues m_saving;
 };

@@ -76,7 +76,6 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")), m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWBReturnIn"));
-    WritesOwnTransaction = true;
     SaveQueryOnCancel = true;
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
@@ -622,34 +621,40 @@ bool TfrmEditWBReturnIn::CheckInput()
 
 ReturnInValues TfrmEditWBReturnIn::saveValues() const
 {
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .ondate = DocDateTime(),
-            .kaid = edKAgent->KAID(),
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .personid = ShownKey(lcbPersonName),
-            .isPosted = chbPosting->isChecked(),
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::ReturnIn,
+                       .num = edNum1->text(),
+                       .ondate = DocDateTime(),
+                       .kaid = edKAgent->KAID(),
+                       .reason = edReason->text(),
+                       .notes = edNotes->text(),
+                       .personid = positiveOrNone(ShownKey(lcbPersonName)),
+                       .checked = chbPosting->isChecked(),
+                       .summall = SummAll},
             .wasPosted = StoredPosted,
-            .SummAll = SummAll,
             .Modified = Modified,
             .PosModified = PosModified,
             .pay = paymentValues(LoadedPayDocID, PayDocID, PayDate,
                                  lang("ReturnInTitle") + u' ' + common("amountPrefix") + edNum1->text())};
 }
 
-void TfrmEditWBReturnIn::WriteRecord(int, bool)
+std::unique_ptr<DocumentSave> TfrmEditWBReturnIn::NewSave()
 {
-    ReturnInValues values = saveValues();
-    ReturnInSave save(Connection(), values, Doc, Profile().MatPrecision);
-    try {
-        save.save();
-    } catch (...) {
-        // The unit gave its values back as they were before the save.
-        takeSaved(values);
-        throw;
-    }
-    takeSaved(values);
+    m_saving = saveValues();
+    return std::make_unique<ReturnInSave>(Connection(), m_saving, Doc, Profile().MatPrecision);
+}
+
+void TfrmEditWBReturnIn::Saved()
+{
+    const ReturnInValues &saved = m_saving;
+    ID = saved.header.wbillid;
+    Modified = saved.Modified;
+    PosModified = saved.PosModified;
+    StoredPosted = saved.wasPosted;
+    gbPayment->PayModified = saved.pay.PayModified;
+    LoadedPayDocID = saved.pay.PayDocID;
+    PayDocID = saved.pay.CurPayDocID;
+    PayDate = saved.pay.PayDate;
     m_saved = true;
     NeedRecalc = true;
     PaySummFixed = true;
@@ -661,18 +666,6 @@ void TfrmEditWBReturnIn::WriteRecord(int, bool)
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-}
-
-void TfrmEditWBReturnIn::takeSaved(const ReturnInValues &values)
-{
-    ID = values.ID;
-    Modified = values.Modified;
-    PosModified = values.PosModified;
-    StoredPosted = values.wasPosted;
-    gbPayment->PayModified = values.pay.PayModified;
-    LoadedPayDocID = values.pay.PayDocID;
-    PayDocID = values.pay.CurPayDocID;
-    PayDate = values.pay.PayDate;
 }
 
 bool TfrmEditWBReturnIn::FormCloseQuery(int &modalResult)

@@ -97,8 +97,8 @@ public:
 
 protected:
     bool CheckInput() override;
-    // Saves in the save unit's own transaction.
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     void ClearInputs() override;
     // Apply on a stored return closes it when posted; otherwise it reloads.
     // Any close without a save gives the reserved numbers back.
@@ -115,7 +115,6 @@ private:
     void loadPayment(int wbillid);
     void giveNumbersBack();
     ReturnInValues saveValues() const;
-    void takeSaved(const ReturnInValues &values);
     void prepareEditor(TfrmEditPosReturnIn &editor, bool adding);
 
     void edKAgentChange();
@@ -133,4 +132,6 @@ private:
     int m_recalcCount = 0;
     // The last save attempt stored the return.
     bool m_saved = false;
+    // What the running save works on; the dialog takes it once committed.
+    ReturnInValues m_saving;
 };

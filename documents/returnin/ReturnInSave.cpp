@@ -10,181 +10,109 @@ using namespace WaybillSaveSteps;
 
 namespace {
 
-constexpr int CustomerReturn = 6;
 constexpr int OutgoingPayment = -1;
 constexpr int PriceDigits = -6;
 
 } // namespace
 
-// What a failed save gives back: every id and flag it may have changed.
-struct ReturnInSave::Snapshot
-{
-    ReturnInValues values;
-    QList<int> positionIds;
-};
-
-// The keys the save takes before it writes, in the order of the positions.
-struct ReturnInSave::NewIds
-{
-    QList<int> positions;
-    QList<int> serials;      // one for each position with a serial number
-    QList<int> arrivals;
-    int paydocid = 0;
-};
-
 ReturnInSave::ReturnInSave(TdnSocketConnection &connection, ReturnInValues &values, DocModel &model,
                            int amountDigits)
-    : m_connection(connection), m_values(values), m_model(model), m_amountDigits(amountDigits)
+    : DocumentSave(connection), m_values(values), m_model(model), m_amountDigits(amountDigits)
 {
-}
-
-void ReturnInSave::save()
-{
-    const Snapshot before = snapshot();
-    const bool isNewReturn = m_values.ID == 0;
-    try {
-        const NewIds ids = takeIds();
-        RunInTransaction(m_connection, [&] { write(ids, isNewReturn); });
-    } catch (...) {
-        restore(before);
-        throw;
-    }
-    afterCommit();
 }
 
 // A return stored posted whose positions stay has its arrivals already.
 bool ReturnInSave::postsArrivals() const
 {
-    return m_values.isPosted && (rewritesPositions() || !m_values.wasPosted);
+    return m_values.header.checked && (rewritesPositions() || !m_values.wasPosted);
 }
 
-ReturnInSave::Snapshot ReturnInSave::snapshot() const
+void ReturnInSave::takeKeys()
 {
-    Snapshot before{m_values, {}};
-    forEachRow(m_model.mdDet,
-               [&] { before.positionIds.append(m_model.mdDet.fieldByName(u"posid")->asInteger()); });
-    return before;
-}
-
-void ReturnInSave::restore(const Snapshot &before)
-{
-    m_values = before.values;
-    int row = 0;
-    forEachRow(m_model.mdDet, [&] { setInteger(m_model.mdDet, u"posid", before.positionIds.at(row++)); });
-}
-
-ReturnInSave::NewIds ReturnInSave::takeIds()
-{
-    NewIds ids;
-    if (m_values.ID == 0)
-        m_values.ID = GetMaxID(m_connection, QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
-    const int count = int(m_model.mdDet.recordCount());
+    m_work = m_values;
+    if (isNew())
+        m_work.header.wbillid = GetMaxID(connection(), QStringLiteral("waybilllist"), QStringLiteral("wbillid"));
     if (rewritesPositions()) {
-        int serials = 0;
-        forEachRow(m_model.mdDet, [&] { serials += !m_model.mdDet.fieldByName(u"sn")->asString().isEmpty(); });
-        ids.positions = GetMaxIDs(m_connection, QStringLiteral("waybilldet"), QStringLiteral("posid"), count);
-        ids.serials = GetMaxIDs(m_connection, QStringLiteral("serials"), QStringLiteral("sid"), serials);
+        gatherPositions();
+        m_rows.takeKeys(connection());
     }
     if (postsArrivals())
-        ids.arrivals = GetMaxIDs(m_connection, QStringLiteral("waybilldet"), QStringLiteral("posid"), count);
-    ids.paydocid = preparePayment(m_connection, m_values.pay, m_values.ondate);
-    return ids;
+        m_arrivals = GetMaxIDs(connection(), QStringLiteral("waybilldet"), QStringLiteral("posid"),
+                               int(m_model.mdDet.recordCount()));
+    m_paydocid = preparePayment(connection(), m_work.pay, m_work.header.ondate);
 }
 
-void ReturnInSave::write(const NewIds &ids, bool isNewReturn)
+// Every position again under a new id, with its serial number and the discount card of the sale.
+void ReturnInSave::gatherPositions()
 {
-    writeHeader(isNewReturn);
-    if (rewritesPositions())
-        writePositions(ids);
-    writeStock(ids);
-    writePayment(m_connection, m_values.pay, {m_values.ID, m_values.kaid, m_values.isPosted, OutgoingPayment},
-                 ids.paydocid);
-}
-
-void ReturnInSave::writeHeader(bool isNewReturn)
-{
-    const ReturnInValues &v = m_values;
-    ProviderParams header{
-        {QStringLiteral("wbillid"), v.ID},
-        {QStringLiteral("num"), v.num},
-        {QStringLiteral("defnum"), 0},
-        {QStringLiteral("ondate"), v.ondate},
-        {QStringLiteral("kaid"), v.kaid},
-        {QStringLiteral("currid"), QVariant()},
-        {QStringLiteral("attnum"), QVariant()},
-        {QStringLiteral("attdate"), QVariant()},
-        {QStringLiteral("reason"), v.reason},
-        {QStringLiteral("notes"), v.notes},
-        {QStringLiteral("personid"), positiveOrNull(v.personid)},
-        {QStringLiteral("checked"), v.isPosted ? 1 : 0},
-        {QStringLiteral("deleted"), 0},
-        {QStringLiteral("summall"), RoundToDigits(-2, v.SummAll)},
-        {QStringLiteral("nds"), QVariant()},
-        {QStringLiteral("received"), QVariant()},
-        {QStringLiteral("todate"), QVariant()},
-    };
-    if (isNewReturn)
-        header.append({QStringLiteral("wtype"), CustomerReturn});
-    SendProvider(m_connection, isNewReturn ? QStringLiteral("pWaybill_Ins") : QStringLiteral("pWaybill_Upd"), header);
-}
-
-// Every position again under a new id, with its serial number, the discount
-// card of the sale and its link to what was sold.
-void ReturnInSave::writePositions(const NewIds &ids)
-{
-    if (m_values.ID != 0) {
-        SendProvider(m_connection, QStringLiteral("pRetRel_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
-        SendProvider(m_connection, QStringLiteral("pWaybillDet_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
-    }
     TDataSet &det = m_model.mdDet;
-    int position = 0;
-    int serial = 0;
     forEachRow(det, [&] {
         const DocPos pos = DocPosTable::read(det);
-        const int posid = ids.positions.at(position++);
-        setInteger(det, u"posid", posid);
-        SendProvider(m_connection, QStringLiteral("pWaybillDet_Ins"),
-                     {{QStringLiteral("posid"), posid}, {QStringLiteral("wbillid"), m_values.ID},
-                      {QStringLiteral("matid"), pos.matid}, {QStringLiteral("wid"), pos.wid},
-                      {QStringLiteral("amount"), RoundToDigits(m_amountDigits, pos.amount)},
-                      {QStringLiteral("price"), RoundToDigits(PriceDigits, pos.price)},
-                      {QStringLiteral("discount"), QVariant()}, {QStringLiteral("nds"), pos.nds},
-                      {QStringLiteral("currid"), pos.currid}, {QStringLiteral("onvalue"), pos.onvalue},
-                      {QStringLiteral("ondate"), pos.ondate}, {QStringLiteral("ptypeid"), QVariant()},
-                      {QStringLiteral("num"), det.recNo()},
-                      {QStringLiteral("total"), det.fieldByName(u"total")->asFloat()}});
-        if (!pos.sn.isEmpty())
-            SendProvider(m_connection, QStringLiteral("rSN_Ins"),
-                         {{QStringLiteral("sid"), ids.serials.at(serial++)}, {QStringLiteral("posid"), posid},
-                          {QStringLiteral("serialno"), pos.sn}});
-        if (pos.cardid.value_or(0) > 0)
-            SendProvider(m_connection, QStringLiteral("pWaybillDetAP_Ins"),
-                         {{QStringLiteral("posid"), posid}, {QStringLiteral("producer"), QString()},
-                          {QStringLiteral("certnum"), QString()}, {QStringLiteral("gtd"), QString()},
-                          {QStringLiteral("certdate"), QVariant()}, {QStringLiteral("warrantyperiod"), QVariant()},
-                          {QStringLiteral("warrantyperiodtype"), QVariant()},
-                          {QStringLiteral("cardid"), *pos.cardid}});
-        const TPos sale = ReturnPositions::shipmentOf(det);
-        SendProvider(m_connection, QStringLiteral("pRetRel_Ins"),
-                     {{QStringLiteral("posid"), posid}, {QStringLiteral("pposid"), sale.posid},
-                      {QStringLiteral("outposid"), sale.sourceid}, {QStringLiteral("dposid"), QVariant()}});
+        m_rows.addGoods({.matid = pos.matid,
+                         .wid = pos.wid,
+                         .amount = RoundToDigits(m_amountDigits, pos.amount),
+                         .onvalue = pos.onvalue,
+                         .price = RoundToDigits(PriceDigits, pos.price),
+                         .nds = pos.nds,
+                         .currid = pos.currid,
+                         .ondate = pos.ondate,
+                         .num = det.recNo(),
+                         .total = det.fieldByName(u"total")->asFloat(),
+                         .sn = pos.sn,
+                         .properties = {.cardid = pos.cardid}});
     });
+}
+
+void ReturnInSave::sendPlan()
+{
+    const WaybillHeader &header = m_work.header;
+    SendWaybillHeader(connection(), header, isNew());
+    if (rewritesPositions()) {
+        if (!isNew()) {
+            const ProviderParams document{{QStringLiteral("wbillid"), header.wbillid}};
+            SendProvider(connection(), QStringLiteral("pRetRel_Del"), document);
+            SendProvider(connection(), QStringLiteral("pWaybillDet_Del"), document);
+        }
+        m_rows.send(connection(), header.wbillid);
+        sendSaleLinks();
+    }
+    sendStock();
+    writePayment(connection(), m_work.pay,
+                 {header.wbillid, header.kaid.value_or(0), header.checked, OutgoingPayment}, m_paydocid);
+}
+
+// Each position names the sale it comes back from.
+void ReturnInSave::sendSaleLinks()
+{
+    using enum TFieldType;
+    ProviderRows links(QStringLiteral("pRetRel_Ins"),
+                       {{u"posid", Integer}, {u"pposid", Integer}, {u"outposid", Integer}, {u"dposid", Integer}});
+    const QList<int> stored = m_rows.storedIds();
+    qsizetype row = 0;
+    forEachRow(m_model.mdDet, [&] {
+        const TPos sale = ReturnPositions::shipmentOf(m_model.mdDet);
+        links.append({stored.at(row++), sale.posid, sale.sourceid, QVariant()});
+    });
+    links.send(connection());
 }
 
 // Posted, the positions as just written come back into stock; unposted, the
 // return has no stock turns.
-void ReturnInSave::writeStock(const NewIds &ids)
+void ReturnInSave::sendStock()
 {
-    if (!m_values.isPosted) {
-        SendProvider(m_connection, QStringLiteral("pWMatTurn_Del"), {{QStringLiteral("wbillid"), m_values.ID}});
+    const WaybillHeader &header = m_work.header;
+    if (!header.checked) {
+        SendProvider(connection(), QStringLiteral("pWMatTurn_Del"), {{QStringLiteral("wbillid"), header.wbillid}});
         return;
     }
     if (!postsArrivals())
         return;
+    const QList<int> stored = m_rows.storedIds();
     QList<ReturnedPosition> positions;
     forEachRow(m_model.mdDet, [&] {
         const DocPos pos = DocPosTable::read(m_model.mdDet);
-        positions.append({.posid = pos.posid,
+        const int row = m_model.mdDet.recNo() - 1;
+        positions.append({.posid = stored.isEmpty() ? pos.posid : stored.at(row),
                           .matid = pos.matid,
                           .wid = pos.wid,
                           .amount = RoundToDigits(m_amountDigits, pos.amount),
@@ -192,15 +120,17 @@ void ReturnInSave::writeStock(const NewIds &ids)
                           .nds = pos.nds,
                           .currid = pos.currid,
                           .onvalue = pos.onvalue,
-                          .num = m_model.mdDet.recNo()});
+                          .num = row + 1});
     });
-    ReturnArrivals::SendPosting(m_connection, m_values.ID, m_values.ondate, positions, ids.arrivals);
+    ReturnArrivals::SendPosting(connection(), header.wbillid, header.ondate, positions, m_arrivals);
 }
 
-void ReturnInSave::afterCommit()
+void ReturnInSave::committed()
 {
+    m_values = m_work;
     m_values.Modified = false;
     m_values.PosModified = false;
-    m_values.wasPosted = m_values.isPosted;
+    m_values.wasPosted = m_values.header.checked;
     paymentSaved(m_values.pay);
+    takeStoredIds(m_model.mdDet, m_rows.storedIds());
 }

@@ -1,28 +1,21 @@
 #pragma once
 
+#include "documents/save/DocumentSave.h"
+#include "documents/save/PositionRows.h"
+#include "documents/save/WaybillHeader.h"
 #include "documents/save/WaybillSaveSteps.h"
 
-#include <QDateTime>
-#include <QString>
-#include <optional>
+#include <QList>
 
 class DocModel;
-class TdnSocketConnection;
 
 // What the save of a return from a customer reads from its dialog and
-// writes back: the header, the change flags and the payment made at once.
+// writes back: the header, its posting as stored, the change flags and the
+// payment made at once.
 struct ReturnInValues
 {
-    int ID = 0;                  // 0: a new return
-    QString num{};
-    QDateTime ondate{};
-    int kaid = 0;
-    QString reason{};
-    QString notes{};
-    std::optional<int> personid{};
-    bool isPosted = false;       // the posting box
+    WaybillHeader header{.kind = DocKind::ReturnIn};
     bool wasPosted = false;      // as stored when the dialog loaded it
-    double SummAll = 0;
     bool Modified = false;
     bool PosModified = false;
     WaybillPayValues pay{};
@@ -30,43 +23,38 @@ struct ReturnInValues
     bool operator==(const ReturnInValues &) const = default;
 };
 
-// The save of a return from a customer in one client transaction: the header;
-// when the positions changed, the positions with their serial numbers,
-// discount cards and links to what was sold (rewritten whole); the posting
-// (every position back into stock under an arrival position dated on the
-// return's date at the sale's rate) or the removal of its stock turns; the
-// payment made back to the customer. The ids are taken before the writes,
-// which are sent without waiting for each answer. The database checks the
-// rights, that nothing is returned beyond what was sold or before it was
-// sold, and keeps the balances. A failed save leaves the values and the
-// positions exactly as before it, so that a retry stores everything once.
-class ReturnInSave
+// The save of a return from a customer: the header; when the positions
+// changed, the positions with their serial numbers, discount cards and links
+// to what was sold (rewritten whole); the posting (every position back into
+// stock under an arrival position dated on the return's date at the sale's
+// rate) or the removal of its stock turns; the payment made back to the
+// customer. The database checks the rights, that nothing is returned beyond
+// what was sold or before it was sold, and keeps the balances. After the
+// commit the change flags are clear and the positions carry their stored ids.
+class ReturnInSave : public DocumentSave
 {
 public:
     ReturnInSave(TdnSocketConnection &connection, ReturnInValues &values, DocModel &model, int amountDigits);
 
-    // Writes the return and commits; throws the first failure after rolling
-    // back and restoring. Then the change flags are clear and the positions
-    // carry their stored ids.
-    void save();
-
 private:
-    struct Snapshot;
-    struct NewIds;
-
-    bool rewritesPositions() const { return m_values.ID == 0 || m_values.PosModified; }
+    bool isNew() const { return m_values.header.wbillid == 0; }
+    bool rewritesPositions() const { return isNew() || m_values.PosModified; }
     bool postsArrivals() const;
-    Snapshot snapshot() const;
-    void restore(const Snapshot &before);
-    NewIds takeIds();
-    void write(const NewIds &ids, bool isNewReturn);
-    void writeHeader(bool isNewReturn);
-    void writePositions(const NewIds &ids);
-    void writeStock(const NewIds &ids);
-    void afterCommit();
 
-    TdnSocketConnection &m_connection;
+    void takeKeys() override;
+    void sendPlan() override;
+    void committed() override;
+
+    void gatherPositions();
+    void sendSaleLinks();
+    void sendStock();
+
     ReturnInValues &m_values;
     DocModel &m_model;
     int m_amountDigits;
+    // What the save works on until the commit.
+    ReturnInValues m_work;
+    PositionRows m_rows;
+    QList<int> m_arrivals;
+    int m_paydocid = 0;
 };

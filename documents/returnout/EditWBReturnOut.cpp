@@ -45,14 +45,8 @@
 
 namespace {
 
-constexpr int ReturnToSupplier = -6;
 // The document settings (ProfDocType) of incoming payments.
 constexpr int IncomingPaymentSettings = 6;
-constexpr int IssueTurn = -1;
-constexpr int ReservationTurn = 2;
-constexpr int IncomingPayment = 1;
-// A return's sort number counts among the outgoing waybills'.
-constexpr int OutgoingWaybillKind = -1;
 constexpr int SupplierOrders = 16;
 constexpr int PersonsFrameKind = 8;
 constexpr int PickViewType = 8;
@@ -99,7 +93,6 @@ TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
     FormStorage.Active = true;
     DocNumKind = dnkReturnOut;
     RefreshClassName = JournalClass;
-    WritesOwnTransaction = true;
     SaveQueryOnCancel = false;
     BuildAddMenu();
     aOrdersInfo = NewFormAction(this, QStringLiteral("aOrdersInfo"), QString());
@@ -531,60 +524,45 @@ bool TfrmEditWBReturnOut::CheckInput()
     }
 }
 
-ProviderParams TfrmEditWBReturnOut::headerParams(int wbillid, int defnum) const
+ReturnOutValues TfrmEditWBReturnOut::saveValues() const
 {
     const int person = lcbPersonName->KeyValue();
-    const QString reason = edReason->text();
-    return {{QStringLiteral("wbillid"), wbillid},
-            {QStringLiteral("num"), edNum1->text()},
-            {QStringLiteral("defnum"), defnum},
-            {QStringLiteral("ondate"), DocDateTime()},
-            {QStringLiteral("kaid"), KAID},
-            {QStringLiteral("currid"), QVariant()},
-            {QStringLiteral("attnum"), AttNum},
-            {QStringLiteral("attdate"), AttDate.isValid() ? QVariant(AttDate.startOfDay()) : QVariant()},
-            {QStringLiteral("reason"), reason.trimmed().isEmpty() ? QVariant() : QVariant(reason)},
-            {QStringLiteral("notes"), edNotes->text()},
-            {QStringLiteral("personid"),
-             person > 0 && !lcbPersonName->currentText().isEmpty() ? QVariant(person) : QVariant()},
-            {QStringLiteral("checked"), isPosting() ? 1 : 0},
-            {QStringLiteral("wtype"), ReturnToSupplier},
-            {QStringLiteral("deleted"), 0},
-            {QStringLiteral("summall"), RoundToDigits(-2, SummAll)},
-            {QStringLiteral("nds"), QVariant()},
-            {QStringLiteral("received"), cbReceived->currentText()},
-            {QStringLiteral("todate"), QVariant()}};
+    const bool hasPerson = person > 0 && !lcbPersonName->currentText().isEmpty();
+    const bool blankReason = edReason->text().trimmed().isEmpty();
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::ReturnOut,
+                       .num = edNum1->text(),
+                       .defnum = DefNum,
+                       .ondate = DocDateTime(),
+                       .kaid = KAID,
+                       .attnum = AttNum,
+                       .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
+                       .reason = blankReason ? std::nullopt : std::optional(edReason->text()),
+                       .notes = edNotes->text(),
+                       .personid = hasPerson ? std::optional(person) : std::nullopt,
+                       .received = cbReceived->currentText(),
+                       .checked = isPosting(),
+                       .summall = SummAll},
+            .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
+                                 lang("ReturnOutTitle") + GetAmountPrefix(true) + edNum1->text())};
 }
 
 // Every id is taken before the transaction and becomes the dialog's only
 // after the commit: a failed save leaves the dialog as it was.
-void TfrmEditWBReturnOut::WriteRecord(int, bool isNew)
+std::unique_ptr<DocumentSave> TfrmEditWBReturnOut::NewSave()
 {
     m_saved = false;
-    const bool rewrite = isNew || PosModified;
-    const QHash<int, int> ids = PositionIds(rewrite);
-    const int wbillid = isNew ? GetMaxID(Connection(), QStringLiteral("waybilllist"), QStringLiteral("wbillid")) : ID;
-    // The sort number is given once, from the outgoing waybills' sequence.
-    const int defnum = isNew || DefNum == 0 ? GetNextDefNum(Connection(), OutgoingWaybillKind) : DefNum;
-    WaybillPayValues pay = paymentValues(PayDocID, CurPayDocID, PayDate,
-                                         lang("ReturnOutTitle") + GetAmountPrefix(true) + edNum1->text());
-    const int newPaydocid = WaybillSaveSteps::preparePayment(Connection(), pay, DocDateTime());
-    RunInTransaction(Connection(), [&] {
-        SendProvider(Connection(), isNew ? QStringLiteral("pWaybill_Ins") : QStringLiteral("pWaybill_Upd"),
-                     headerParams(wbillid, defnum));
-        DeleteTurns(wbillid);
-        if (rewrite)
-            WritePositions(wbillid, ids);
-        WriteTurns(ids, isPosting() ? IssueTurn : ReservationTurn, DocDateTime());
-        WaybillSaveSteps::writePayment(Connection(), pay,
-                                       {.wbillid = wbillid, .kaid = KAID, .isPosted = isPosting(),
-                                        .doctype = IncomingPayment},
-                                       newPaydocid);
-    });
-    ID = wbillid;
-    DefNum = defnum;
-    PositionsSaved(ids);
-    WaybillSaveSteps::paymentSaved(pay);
+    m_saving = saveValues();
+    return std::make_unique<ReturnOutSave>(Connection(), m_saving, ID == 0 || PosModified, Doc, mdTmpIds,
+                                           Profile().MatPrecision);
+}
+
+void TfrmEditWBReturnOut::Saved()
+{
+    TfrmBaseWBDocOut::Saved();
+    ID = m_saving.header.wbillid;
+    DefNum = m_saving.header.defnum;
+    const WaybillPayValues &pay = m_saving.pay;
     CurPayDocID = pay.CurPayDocID;
     PayDocID = pay.PayDocID;
     PayDate = pay.PayDate;

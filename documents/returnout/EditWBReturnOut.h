@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/base/BaseWBDocOut.h"
+#include "documents/returnout/ReturnOutSave.h"
 
 class QComboBox;
 class QToolButton;
@@ -72,7 +73,8 @@ protected:
     DocContextRecord PickContext() const override;
     void PricePicked(const TDataSet &row, DocPos &pos) const override;
     bool CheckInput() override;
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
 
@@ -89,7 +91,7 @@ private:
     void showAttorney();
     void alignSupplierCaption();
     void offerPersons();
-    ProviderParams headerParams(int wbillid, int defnum) const;
+    ReturnOutValues saveValues() const;
     bool isPosting() const;
 
     TDataSource *m_persons;
@@ -97,4 +99,6 @@ private:
     bool m_loading = false;
     // The last save succeeded.
     bool m_saved = false;
+    // What the running save reads and, once committed, gives back.
+    ReturnOutValues m_saving;
 };

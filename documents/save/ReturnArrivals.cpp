@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "documents/save/PositionRows.h"
 
 namespace ReturnArrivals {
 
@@ -33,22 +34,29 @@ QList<ReturnedPosition> StoredPositions(TdnSocketConnection &connection, int wbi
 void SendPosting(TdnSocketConnection &connection, int wbillid, const QDateTime &returnDate,
                  const QList<ReturnedPosition> &positions, const QList<int> &arrivalIds)
 {
+    using enum TFieldType;
+    PositionRows arrivals;
+    ProviderRows links(QStringLiteral("pRetRel_Upd"), {{u"posid", Integer}, {u"dposid", Integer}});
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const ReturnedPosition &pos = positions.at(i);
         const int arrival = arrivalIds.at(i);
         // The goods are in stock again from the day they came back, worth
         // what they were sold for at the sale's rate.
-        SendProvider(connection, QStringLiteral("pWaybillDet_Ins"),
-                     {{QStringLiteral("posid"), arrival}, {WbillId, wbillid},
-                      {QStringLiteral("matid"), pos.matid}, {QStringLiteral("wid"), pos.wid},
-                      {QStringLiteral("amount"), pos.amount}, {QStringLiteral("price"), pos.price},
-                      {QStringLiteral("nds"), pos.nds}, {QStringLiteral("currid"), pos.currid},
-                      {QStringLiteral("ondate"), returnDate}, {QStringLiteral("onvalue"), pos.onvalue},
-                      {QStringLiteral("discount"), QVariant()}, {QStringLiteral("ptypeid"), QVariant()},
-                      {QStringLiteral("num"), pos.num}, {QStringLiteral("total"), QVariant()}});
-        SendProvider(connection, QStringLiteral("pRetRel_Upd"),
-                     {{QStringLiteral("posid"), pos.posid}, {QStringLiteral("dposid"), arrival}});
+        arrivals.addGoods({.storedId = arrival,
+                           .matid = pos.matid,
+                           .wid = pos.wid,
+                           .amount = pos.amount,
+                           .onvalue = pos.onvalue,
+                           .price = pos.price,
+                           .nds = pos.nds,
+                           .currid = pos.currid,
+                           .ondate = returnDate,
+                           .num = pos.num});
+        links.append({pos.posid, arrival});
     }
+    arrivals.takeKeys(connection);
+    arrivals.send(connection, wbillid);
+    links.send(connection);
     SendProvider(connection, QStringLiteral("pRetWMT_Ins"), {{WbillId, wbillid}});
 }
 

@@ -3,7 +3,8 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
-#include "documents/model/DocPosTable.h"
+#include "documents/save/PositionRows.h"
+#include "documents/save/WaybillHeader.h"
 #include "platform/data/TDataSet.h"
 
 namespace WaybillSaveSteps {
@@ -14,16 +15,6 @@ constexpr int CashPayment = 1;
 constexpr int CashlessPayment = 2;
 
 } // namespace
-
-QVariant valueOrNull(const std::optional<int> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant positiveOrNull(const std::optional<int> &value)
-{
-    return value && *value > 0 ? QVariant(*value) : QVariant();
-}
 
 void forEachRow(TDataSet &table, const std::function<void()> &step)
 {
@@ -40,6 +31,14 @@ void setInteger(TDataSet &table, QStringView field, int value)
     table.edit();
     table.fieldByName(field)->setAsInteger(value);
     table.post();
+}
+
+void takeStoredIds(TDataSet &positions, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    qsizetype row = 0;
+    forEachRow(positions, [&] { setInteger(positions, u"posid", ids.at(row++)); });
 }
 
 int preparePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const QDateTime &docDate)
@@ -77,9 +76,9 @@ void writePayment(TdnSocketConnection &connection, WaybillPayValues &pay, const 
         {QStringLiteral("kaid"), waybill.kaid},
         {QStringLiteral("docnum"), pay.docnum},
         {QStringLiteral("ptypeid"), pay.ptypeid},
-        {QStringLiteral("mpersonid"), valueOrNull(pay.mpersonid)},
-        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? valueOrNull(pay.cashid) : QVariant()},
-        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? valueOrNull(pay.accid) : QVariant()},
+        {QStringLiteral("mpersonid"), paramOrNull(pay.mpersonid)},
+        {QStringLiteral("cashid"), pay.ptypeid == CashPayment ? paramOrNull(pay.cashid) : QVariant()},
+        {QStringLiteral("accid"), pay.ptypeid == CashlessPayment ? paramOrNull(pay.accid) : QVariant()},
         {QStringLiteral("currid"), pay.currid},
         {QStringLiteral("onvalue"), pay.onvalue},
         {QStringLiteral("total"), RoundToDigits(-2, pay.summ)},
@@ -114,54 +113,29 @@ void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybi
                      {{QStringLiteral("docid"), contrId}, {QStringLiteral("wbillid"), wbillid}});
 }
 
-namespace {
-
-bool hasProperties(const DocPos &pos)
+void writeWarehouses(TdnSocketConnection &connection, int wbillid, bool isNewDocument,
+                     const DocumentWarehouses &warehouses)
 {
-    return !pos.producer.isEmpty() || !pos.certnum.isEmpty() || !pos.gtd.isEmpty() || pos.certdate.isValid()
-           || pos.cardid.value_or(0) > 0 || pos.warrantyperiod;
+    if (!isNewDocument)
+        SendProvider(connection, QStringLiteral("pWayBillMove_Del"), {{QStringLiteral("wbillid"), wbillid}});
+    SendProvider(connection, QStringLiteral("pWayBillMove_Ins"),
+                 {{QStringLiteral("wbillid"), wbillid},
+                  {QStringLiteral("sourcewid"), warehouses.sourceWid},
+                  {QStringLiteral("destwid"), paramOrNull(positiveOrNone(warehouses.destWid))},
+                  {QStringLiteral("personid"), paramOrNull(positiveOrNone(warehouses.personid))}});
 }
 
-} // namespace
-
-void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos)
+void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDocument, const QList<int> &commission)
 {
-    PropertyRows rows;
-    rows.add(posid, pos);
-    rows.send(connection);
-}
-
-FieldDef providerColumn(QStringView name, TFieldType type)
-{
-    return FieldDef{.name = name.toString(), .type = type};
-}
-
-PropertyRows::PropertyRows()
-{
-    m_rows.fields = {providerColumn(u"posid", TFieldType::Integer),
-                     providerColumn(u"producer", TFieldType::String),
-                     providerColumn(u"certnum", TFieldType::String),
-                     providerColumn(u"gtd", TFieldType::String),
-                     providerColumn(u"certdate", TFieldType::DateTime),
-                     providerColumn(u"warrantyperiod", TFieldType::Integer),
-                     providerColumn(u"warrantyperiodtype", TFieldType::Integer),
-                     providerColumn(u"cardid", TFieldType::Integer)};
-}
-
-void PropertyRows::add(int posid, const DocPos &pos)
-{
-    if (!hasProperties(pos))
-        return;
-    m_rows.rows.append({posid, pos.producer, pos.certnum, pos.gtd,
-                        pos.certdate.isValid() ? QVariant(pos.certdate) : QVariant(), valueOrNull(pos.warrantyperiod),
-                        pos.warrantyperiod ? valueOrNull(pos.warrantyperiodtype) : QVariant(),
-                        valueOrNull(pos.cardid)});
-}
-
-void PropertyRows::send(TdnSocketConnection &connection) const
-{
-    if (!m_rows.rows.isEmpty())
-        SendProviderRows(connection, QStringLiteral("pWaybillDetAP_Ins"), {}, m_rows);
+    using enum TFieldType;
+    if (!isNewDocument)
+        SendProvider(connection, QStringLiteral("pWOCom_Del"), {{QStringLiteral("wbillid"), wbillid}});
+    ProviderRows persons(QStringLiteral("pWOCom_Ins"), {{u"kaid", Integer}, {u"num", Integer}});
+    for (int place = 0; place < commission.size(); ++place) {
+        if (commission.at(place) > 0)
+            persons.append({commission.at(place), place});
+    }
+    persons.send(connection, {{QStringLiteral("wbillid"), wbillid}});
 }
 
 } // namespace WaybillSaveSteps

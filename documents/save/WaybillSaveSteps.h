@@ -1,15 +1,12 @@
 #pragma once
 
-#include "platform/data/DataPacket.h"
-
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
-struct DocPos;
 class TDataSet;
 class TdnSocketConnection;
 
@@ -38,14 +35,14 @@ struct WaybillPayValues
 // waiting for its answer, inside the caller's client transaction.
 namespace WaybillSaveSteps {
 
-QVariant valueOrNull(const std::optional<int> &value);
-QVariant positiveOrNull(const std::optional<int> &value);
-
 // Runs `step` on every row of `table` from the first, the current row kept
 // and the bound controls told nothing.
 void forEachRow(TDataSet &table, const std::function<void()> &step);
 // Stores `value` in `field` of the current row of `table`.
 void setInteger(TDataSet &table, QStringView field, int value);
+// Row i of `positions` takes id `ids[i]` (PositionRows::storedIds); with none
+// given, as when the positions were not rewritten, every row keeps its id.
+void takeStoredIds(TDataSet &positions, const QList<int> &ids);
 
 // Before the transaction: the payment the save works on and its date; the id
 // of a new payment document when the save makes one, else 0.
@@ -68,23 +65,20 @@ void paymentSaved(WaybillPayValues &pay);
 // The link to the contract: the one of a stored waybill dropped, the chosen one (0 none) written.
 void writeContract(TdnSocketConnection &connection, int wbillid, bool isNewWaybill, int oldContrId, int contrId);
 
-// The origin papers, warranty period and card of goods position `posid`, when it has any.
-void writeProperties(TdnSocketConnection &connection, int posid, const DocPos &pos);
-
-// A column of the rows a provider is sent for (SendProviderRows).
-FieldDef providerColumn(QStringView name, TFieldType type);
-
-// The origin papers of many positions, written in one packet of rows.
-class PropertyRows
+// The warehouses a document keeps beside its header: where the goods leave,
+// where they arrive and who carries them (none: nobody, nowhere); those of a
+// stored document are replaced.
+struct DocumentWarehouses
 {
-public:
-    PropertyRows();
-    // Position `posid`'s, when it has any.
-    void add(int posid, const DocPos &pos);
-    void send(TdnSocketConnection &connection) const;
-
-private:
-    DataPacket m_rows;
+    int sourceWid = 0;
+    std::optional<int> destWid{};
+    std::optional<int> personid{};
 };
+void writeWarehouses(TdnSocketConnection &connection, int wbillid, bool isNewDocument,
+                     const DocumentWarehouses &warehouses);
+
+// The commission of a write-off or an inventory: its persons in their places
+// (0: none in that place); that of a stored document is replaced.
+void writeCommission(TdnSocketConnection &connection, int wbillid, bool isNewDocument, const QList<int> &commission);
 
 } // namespace WaybillSaveSteps

@@ -14,6 +14,7 @@
 #include "documents/editors/EditorControls.h"
 #include "documents/print/PrintedPositions.h"
 #include "documents/print/stored/StoredDocPrint.h"
+#include "documents/torg12/Torg12Save.h"
 #include "documents/torg12/Torg12Texts.h"
 #include "documents/waybillout/StoredWaybill.h"
 #include "kit/search/SlotErrors.h"
@@ -625,48 +626,39 @@ QVariant TfrmTorg12::idOrNull(int id) const
 }
 
 // The form's values replace those saved before, and the codes the defaults
-// when asked, all in one transaction: a failure keeps what was saved.
+// when asked, through the form's save plan: a failure keeps what was saved.
 void TfrmTorg12::aSaveExecute()
 {
     const QVariant shipper = lcbShipper->KeyValue() > 0 && !lcbShipper->currentText().isEmpty()
                                  ? QVariant(lcbShipper->KeyValue())
                                  : QVariant();
-    const ProviderParams values{
-        {QStringLiteral("wbillid"), m_wbillid},
-        {QStringLiteral("docnum"), edNum->text()},
-        {QStringLiteral("okud"), edOKUD->text()},
-        {QStringLiteral("docdate"), QDateTime(edDocDate->date(), QTime())},
-        {QStringLiteral("okdp"), edOKDP->text()},
-        {QStringLiteral("appx"), edAppx->text()},
-        {QStringLiteral("appx2"), edAppx2->text()},
-        {QStringLiteral("netto"), edNetto->text()},
-        {QStringLiteral("brutto"), edBrutto->text()},
-        {QStringLiteral("att"), edAtt->text()},
-        {QStringLiteral("placecount"), edPlaceCount->text()},
-        {QStringLiteral("shipkaid"), idOrNull(m_consigneeId)},
-        {QStringLiteral("shipentid"), idOrNull(m_shipEntId)},
-        {QStringLiteral("shipid"), shipper},
-        {QStringLiteral("dirid"), QVariant()},
-        {QStringLiteral("buhid"), QVariant()},
-        {QStringLiteral("shipkaaddrid"), idOrNull(kaShip->AddrID())},
-        {QStringLiteral("shipkaaccid"), idOrNull(kaShip->AccID())},
-        {QStringLiteral("kaaddrid"), idOrNull(kaKA->AddrID())},
-        {QStringLiteral("kaaccid"), idOrNull(kaKA->AccID())},
-    };
-    const int copies = Torg12DocCount(edDocCount->text().toInt());
+    const Torg12Values values{
+        .wbillid = m_wbillid,
+        .form = {{QStringLiteral("docnum"), edNum->text()},
+                 {QStringLiteral("okud"), edOKUD->text()},
+                 {QStringLiteral("docdate"), QDateTime(edDocDate->date(), QTime())},
+                 {QStringLiteral("okdp"), edOKDP->text()},
+                 {QStringLiteral("appx"), edAppx->text()},
+                 {QStringLiteral("appx2"), edAppx2->text()},
+                 {QStringLiteral("netto"), edNetto->text()},
+                 {QStringLiteral("brutto"), edBrutto->text()},
+                 {QStringLiteral("att"), edAtt->text()},
+                 {QStringLiteral("placecount"), edPlaceCount->text()},
+                 {QStringLiteral("shipkaid"), idOrNull(m_consigneeId)},
+                 {QStringLiteral("shipentid"), idOrNull(m_shipEntId)},
+                 {QStringLiteral("shipid"), shipper},
+                 {QStringLiteral("dirid"), QVariant()},
+                 {QStringLiteral("buhid"), QVariant()},
+                 {QStringLiteral("shipkaaddrid"), idOrNull(kaShip->AddrID())},
+                 {QStringLiteral("shipkaaccid"), idOrNull(kaShip->AccID())},
+                 {QStringLiteral("kaaddrid"), idOrNull(kaKA->AddrID())},
+                 {QStringLiteral("kaaccid"), idOrNull(kaKA->AccID())}},
+        .keepsDefaults = chbDefault->isChecked(),
+        .okud = edOKUD->text(),
+        .okdp = edOKDP->text(),
+        .doccount = Torg12DocCount(edDocCount->text().toInt())};
     const BusyCursor busy;
-    RunInTransaction(Connection(), [&] {
-        TdnSocketConnection &connection = Connection();
-        SendProvider(connection, QStringLiteral("pWBTorg12_Del"), {{QStringLiteral("wbillid"), m_wbillid}});
-        SendProvider(connection, QStringLiteral("pWBTorg12_Ins"), values);
-        if (chbDefault->isChecked()) {
-            SendProvider(connection, QStringLiteral("pWBTorg12Params_Del"));
-            SendProvider(connection, QStringLiteral("pWBTorg12Params_Ins"),
-                         {{QStringLiteral("okud"), edOKUD->text()},
-                          {QStringLiteral("okdp"), edOKDP->text()},
-                          {QStringLiteral("doccount"), copies}});
-        }
-    });
+    Torg12Save(Connection(), values).run();
     m_modified = false;
     aOK->trigger();
 }

@@ -123,7 +123,6 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     FormStorage.Active = true;
     // Cancel closes at once; a new waybill's numbers go back (FormCloseQuery).
     SaveQueryOnCancel = false;
-    WritesOwnTransaction = true;
     WaybillInPositions::AddFields(Doc);
     buildActions();
     buildHeader();
@@ -1065,42 +1064,32 @@ bool TfrmEditWaybill::FormCloseQuery(int &modalResult)
     return true;
 }
 
-void TfrmEditWaybill::WriteRecord(int, bool)
+std::unique_ptr<DocumentSave> TfrmEditWaybill::NewSave()
 {
-    WaybillInValues values = saveValues();
-    WaybillInSave save(Connection(), values, Doc, Profile().MatPrecision);
-    try {
-        save.save();
-    } catch (...) {
-        // The unit gave its values back as they were before the save.
-        takeSaved(values);
-        throw;
-    }
-    takeSaved(values);
-    NeedRecalc = true;
-    PaySummFixed = true;
-    gbPayment->PaymentLoaded();
-    refreshListsAfterSave();
+    m_saving = saveValues();
+    return std::make_unique<WaybillInSave>(Connection(), m_saving, Doc, Profile().MatPrecision);
 }
 
 WaybillInValues TfrmEditWaybill::saveValues() const
 {
     const int wid = lcbWH->GetID();
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .defnum = DefNum,
-            .ondate = DocDateTime(),
-            .kaid = edKAgent->KAID(),
-            .currid = documentCurrency(),
-            .rate = Rate > 0 ? std::optional(Rate) : std::nullopt,
-            .wid = wid > 0 ? std::optional(wid) : std::nullopt,
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .personid = ShownKey(lcbPersonName),
-            .isPosted = isPosting(),
-            .SummAll = SummAll,
-            .SummInCurr = SummCurr,
-            .DocNDS = DocNDS,
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::WaybillIn,
+                       .num = edNum1->text(),
+                       .defnum = DefNum,
+                       .ondate = DocDateTime(),
+                       .kaid = edKAgent->KAID(),
+                       .currid = documentCurrency(),
+                       .onvalue = Rate > 0 ? std::optional(Rate) : std::nullopt,
+                       .attnum = wid > 0 ? QString::number(wid) : QString(),
+                       .reason = edReason->text(),
+                       .notes = edNotes->text(),
+                       .personid = positiveOrNone(ShownKey(lcbPersonName)),
+                       .received = QString(),
+                       .checked = isPosting(),
+                       .summall = SummAll,
+                       .summincurr = SummCurr,
+                       .nds = RoundToDigits(-2, DocNDS)},
             .OrderID = OrderID,
             .contrId = std::max(edContr->GetID(), 0),
             .ContrDocID = ContrDocID,
@@ -1113,17 +1102,31 @@ WaybillInValues TfrmEditWaybill::saveValues() const
                                  lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text())};
 }
 
-void TfrmEditWaybill::takeSaved(const WaybillInValues &values)
+// The contract's and the partner's figures follow the stored waybill.
+void TfrmEditWaybill::Saved()
 {
-    ID = values.ID;
-    DefNum = values.defnum;
-    Modified = values.Modified;
-    PosModified = values.PosModified;
-    ContrDocID = values.ContrDocID;
-    gbPayment->PayModified = values.pay.PayModified;
-    PayDocID = values.pay.PayDocID;
-    SavedPayDocID = values.pay.PayDocID;
-    PayDate = values.pay.PayDate;
+    const WaybillInValues &saved = m_saving;
+    ID = saved.header.wbillid;
+    DefNum = saved.header.defnum;
+    Modified = saved.Modified;
+    PosModified = saved.PosModified;
+    ContrDocID = saved.ContrDocID;
+    gbPayment->PayModified = saved.pay.PayModified;
+    PayDocID = saved.pay.PayDocID;
+    SavedPayDocID = saved.pay.PayDocID;
+    PayDate = saved.pay.PayDate;
+    NeedRecalc = true;
+    PaySummFixed = true;
+    gbPayment->PaymentLoaded();
+    try {
+        if (saved.header.checked && saved.contrId > 0)
+            DoRecalcContract(Connection(), saved.contrId);
+        DoRecalcKASaldo(Connection(), saved.header.kaid.value_or(0), lang("RecalcBallance"), false,
+                        saved.header.ondate);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    refreshListsAfterSave();
 }
 
 // The lists the save changed besides the opener's own.

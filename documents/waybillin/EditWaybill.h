@@ -35,7 +35,8 @@ struct StoredWaybillHeader;
 // reacts to its header and payment controls. After each written position it
 // calls its own small hooks (RecalcSvc, MoveAllToWarehouse, FillMatsFromRef,
 // GetSummAll), which here do what the base does and no more. The save is
-// the base's WriteRecord; the checks before it are the dialog's.
+// the base's, through the waybill's save plan; the checks before it are the
+// dialog's.
 class TfrmEditWaybill : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts
 {
     Q_OBJECT
@@ -141,8 +142,8 @@ public slots:
 
 protected:
     bool CheckInput() override;
-    // The save in one client transaction of its own.
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     // After Apply stored a new waybill: the next new one.
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
@@ -197,7 +198,6 @@ private:
     void pickPerson(TdnDBLookupCombo *combo);
 
     WaybillInValues saveValues() const;
-    void takeSaved(const WaybillInValues &values);
     void refreshListsAfterSave();
     void aPrintExecute();
 
@@ -215,4 +215,6 @@ private:
     // The program sets controls: their change handlers keep still.
     bool m_loading = false;
     WaybillInPositions m_positions{Doc, *this};
+    // What the running save works on; the dialog takes it once committed.
+    WaybillInValues m_saving;
 };

@@ -111,7 +111,6 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
-    WritesOwnTransaction = true;
     FormStorage.IniSection = QStringLiteral("frmEditWaybillOut");
     FormStorage.Active = true;
     GetTaxes();
@@ -1464,18 +1463,22 @@ bool TfrmEditWaybillOut::batchesArrivedBy()
     return true;
 }
 
-void TfrmEditWaybillOut::WriteRecord(int, bool)
+std::unique_ptr<DocumentSave> TfrmEditWaybillOut::NewSave()
 {
-    WaybillOutValues values = saveValues();
-    WaybillOutSave save(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision);
-    try {
-        save.save();
-    } catch (...) {
-        // The unit gave its values back as they were before the save.
-        takeSaved(values);
-        throw;
-    }
-    takeSaved(values);
+    m_saving = saveValues();
+    return std::make_unique<WaybillOutSave>(Connection(), m_saving, Doc, mdTmpIds, Profile().MatPrecision);
+}
+
+void TfrmEditWaybillOut::Saved()
+{
+    ID = m_saving.header.wbillid;
+    Modified = m_saving.Modified;
+    PosModified = m_saving.PosModified;
+    OldContrID = m_saving.OldContrID;
+    gbPayment->PayModified = m_saving.pay.PayModified;
+    PayDocID = m_saving.pay.PayDocID;
+    CurPayDocID = m_saving.pay.CurPayDocID;
+    PayDate = m_saving.pay.PayDate;
     m_saved = true;
     NeedRecalc = true;
     PaySummEdited = true;
@@ -1485,23 +1488,26 @@ void TfrmEditWaybillOut::WriteRecord(int, bool)
 
 WaybillOutValues TfrmEditWaybillOut::saveValues() const
 {
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .isRetNDS = chbRetNDS->isChecked(),
-            .ondate = DocDateTime(),
-            .kaid = edKAgent->KAID(),
-            .currid = documentCurrency(),
-            .rate = Rate,
-            .AttNum = AttNum,
-            .AttDate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
-            .AttReceived = AttReceived,
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .personid = ShownKey(lcbPersonName),
-            .isPosted = isPosting(),
-            .SummAll = SummAll,
-            .SummCurr = SummCurr,
-            .entid = cdsEnt->isEmpty() ? std::nullopt : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
+    const QString title = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text();
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::WaybillOut,
+                       .num = edNum1->text(),
+                       .defnum = chbRetNDS->isChecked() ? 1 : 0,
+                       .ondate = DocDateTime(),
+                       .kaid = edKAgent->KAID(),
+                       .entid = cdsEnt->isEmpty() ? std::nullopt
+                                                  : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
+                       .currid = documentCurrency(),
+                       .onvalue = Rate,
+                       .attnum = AttNum,
+                       .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
+                       .reason = edReason->text(),
+                       .notes = edNotes->text(),
+                       .personid = positiveOrNone(ShownKey(lcbPersonName)),
+                       .received = AttReceived,
+                       .checked = isPosting(),
+                       .summall = SummAll,
+                       .summincurr = SummCurr},
             .FInAccOut = FInAccOut,
             .OrderID = OrderID,
             .sourcePositions = sourcePositions(),
@@ -1510,8 +1516,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .ReservedNum = ReservedNum,
             .Modified = Modified,
             .PosModified = PosModified,
-            .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
-                                 lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text())};
+            .pay = paymentValues(PayDocID, CurPayDocID, PayDate, title)};
 }
 
 QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const
@@ -1530,18 +1535,6 @@ QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const
     for (int row = 0; row < mdAcc.recordCount(); ++row)
         lines.append({value(row, posid), value(row, accposid), value(row, realposid)});
     return lines;
-}
-
-void TfrmEditWaybillOut::takeSaved(const WaybillOutValues &values)
-{
-    ID = values.ID;
-    Modified = values.Modified;
-    PosModified = values.PosModified;
-    OldContrID = values.OldContrID;
-    gbPayment->PayModified = values.pay.PayModified;
-    PayDocID = values.pay.PayDocID;
-    CurPayDocID = values.pay.CurPayDocID;
-    PayDate = values.pay.PayDate;
 }
 
 // The lists the save changed besides the opener's own.

@@ -165,8 +165,8 @@ protected:
     // The checks before a save: batches not yet arrived, the contract, the
     // pay sum against the contract, the document date and the batch dates.
     bool CheckInput() override;
-    // Saves the waybill in the save unit's own transaction.
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     // After Apply stored a new waybill: the next new one.
     void ClearInputs() override;
     // Apply on a stored waybill closes it when posted; otherwise it stays
@@ -207,7 +207,6 @@ private:
     bool batchesArrivedBy();
     WaybillOutValues saveValues() const;
     QList<SourcePosition> sourcePositions() const;
-    void takeSaved(const WaybillOutValues &values);
     void refreshListsAfterSave();
 
     bool isPosting() const;
@@ -262,4 +261,6 @@ private:
     int m_recalcCount = 0;
     // The last save attempt stored the waybill.
     bool m_saved = false;
+    // What the running save reads and, once committed, gives back.
+    WaybillOutValues m_saving;
 };

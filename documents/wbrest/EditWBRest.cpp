@@ -77,7 +77,6 @@ TfrmEditWBRest::TfrmEditWBRest(QWidget *parent)
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
     SaveQueryOnCancel = false;
-    WritesOwnTransaction = true;
     setMinimumSize(MinimumWidth, MinimumHeight);
     WaybillInPositions::AddFields(Doc);
     buildActions();
@@ -663,46 +662,39 @@ bool TfrmEditWBRest::CheckInput()
 WBRestValues TfrmEditWBRest::saveValues() const
 {
     const int wid = lcbWH->GetID();
-    return {.ID = ID,
-            .num = edNum1->text(),
-            .defnum = DefNum,
-            .ondate = DocDateTime(),
-            .currid = documentCurrency(),
-            .rate = Rate,
-            .wid = wid > 0 ? std::optional(wid) : std::nullopt,
-            .reason = edReason->text(),
-            .notes = edNotes->text(),
-            .personid = ShownKey(lcbPersonName),
-            .isPosted = chbPosting->isChecked(),
-            .SummAll = SummAll,
-            .SummInCurr = SummCurr,
-            .DocNDS = DocNDS,
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::OpeningBalance,
+                       .num = edNum1->text(),
+                       .defnum = DefNum,
+                       .ondate = DocDateTime(),
+                       .currid = documentCurrency(),
+                       .onvalue = Rate,
+                       .attnum = wid > 0 ? QString::number(wid) : QString(),
+                       .reason = edReason->text(),
+                       .notes = edNotes->text(),
+                       .personid = positiveOrNone(ShownKey(lcbPersonName)),
+                       .checked = chbPosting->isChecked(),
+                       .summall = SummAll,
+                       .summincurr = SummCurr,
+                       .nds = RoundToDigits(-2, DocNDS)},
             .InvID = InvID,
             .Modified = Modified,
             .PosModified = PosModified};
 }
 
-void TfrmEditWBRest::takeSaved(const WBRestValues &values)
+std::unique_ptr<DocumentSave> TfrmEditWBRest::NewSave()
 {
-    ID = values.ID;
-    DefNum = values.defnum;
-    InvID = values.InvID;
-    Modified = values.Modified;
-    PosModified = values.PosModified;
+    m_saving = saveValues();
+    return std::make_unique<WBRestSave>(Connection(), m_saving, Doc, Profile().MatPrecision);
 }
 
-void TfrmEditWBRest::WriteRecord(int, bool)
+void TfrmEditWBRest::Saved()
 {
-    WBRestValues values = saveValues();
-    WBRestSave save(Connection(), values, Doc, Profile().MatPrecision);
-    try {
-        save.save();
-    } catch (...) {
-        // The save gave its values back as they were before it.
-        takeSaved(values);
-        throw;
-    }
-    takeSaved(values);
+    ID = m_saving.header.wbillid;
+    DefNum = m_saving.header.defnum;
+    InvID = m_saving.InvID;
+    Modified = m_saving.Modified;
+    PosModified = m_saving.PosModified;
     m_saved = true;
     NeedRecalc = true;
     try {

@@ -107,7 +107,8 @@ public slots:
 protected:
     bool CheckInput() override;
     // The save in one client transaction of its own.
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
@@ -137,7 +138,6 @@ private:
     void positionWritten();
 
     WBRestValues saveValues() const;
-    void takeSaved(const WBRestValues &values);
     void giveNumberBack();
 
     TDataSource *m_persons;
@@ -146,4 +146,6 @@ private:
     // The last save was committed.
     bool m_saved = false;
     WaybillInPositions m_positions{Doc, *this};
+    // What the running save reads and, once committed, gives back.
+    WBRestValues m_saving;
 };

@@ -34,9 +34,6 @@
 
 namespace {
 
-constexpr int WriteOffKind = -5;
-constexpr int IssueTurn = -1;
-constexpr int ReservationTurn = 2;
 // The header row of the warehouse, between the number and the reason.
 constexpr int WarehouseRow = 1;
 // The reference lists' view type when they pick.
@@ -72,7 +69,6 @@ TfrmEditWriteOff::TfrmEditWriteOff(QWidget *parent)
     KeyTable = QStringLiteral("waybilllist");
     KeyField = QStringLiteral("wbillid");
     RefreshClassName = QStringLiteral("TfmWriteOff");
-    WritesOwnTransaction = true;
     SaveQueryOnCancel = true;
     cdsWhouse->setObjectName(QStringLiteral("cdsWhouse"));
     cdsWhouse->setProviderName(QStringLiteral("pWHouse_List"));
@@ -415,81 +411,42 @@ bool TfrmEditWriteOff::CheckInput()
     return aOK->isEnabled() && CheckDocDate(DocDateTime()) && CheckDatesIn();
 }
 
-ProviderParams TfrmEditWriteOff::headerParams(int wbillid, bool isNew) const
+WriteOffValues TfrmEditWriteOff::saveValues() const
 {
-    const QString reason = edReason->text().trimmed();
-    ProviderParams params{{QStringLiteral("wbillid"), wbillid},
-                          {QStringLiteral("num"), edNum1->text()},
-                          {QStringLiteral("defnum"), chbLosses->isChecked() ? 1 : 0},
-                          {QStringLiteral("ondate"), DocDateTime()},
-                          {QStringLiteral("kaid"), QVariant()},
-                          {QStringLiteral("currid"), QVariant()},
-                          {QStringLiteral("attnum"), QVariant()},
-                          {QStringLiteral("attdate"), QVariant()},
-                          {QStringLiteral("reason"), reason.isEmpty() ? QVariant() : QVariant(edReason->text())},
-                          {QStringLiteral("notes"), edNotes->text()},
-                          {QStringLiteral("personid"), QVariant()},
-                          {QStringLiteral("checked"), chbPosting->isChecked() ? 1 : 0},
-                          {QStringLiteral("deleted"), 0},
-                          {QStringLiteral("summall"), RoundToDigits(-2, SummAll)},
-                          {QStringLiteral("nds"), QVariant()},
-                          {QStringLiteral("received"), QVariant()},
-                          {QStringLiteral("todate"), QVariant()}};
-    if (isNew)
-        params.append({QStringLiteral("wtype"), WriteOffKind});
-    return params;
+    QList<int> persons;
+    for (const TdnDBLookupCombo *person : commission())
+        persons.append(person->KeyValue());
+    const bool blankReason = edReason->text().trimmed().isEmpty();
+    return {.header = {.wbillid = ID,
+                       .kind = DocKind::WriteOff,
+                       .num = edNum1->text(),
+                       .defnum = chbLosses->isChecked() ? 1 : 0,
+                       .ondate = DocDateTime(),
+                       .reason = blankReason ? std::nullopt : std::optional(edReason->text()),
+                       .notes = edNotes->text(),
+                       .checked = chbPosting->isChecked(),
+                       .summall = SummAll},
+            .sourceWid = lcbWHouseOut->KeyValue(),
+            .commission = persons,
+            .InvID = InvID};
 }
 
-// The stored ids are taken before the transaction and become the dialog's
-// only after its commit.
-void TfrmEditWriteOff::WriteRecord(int, bool isNew)
+std::unique_ptr<DocumentSave> TfrmEditWriteOff::NewSave()
 {
-    const QHash<int, int> ids = PositionIds(PosModified);
-    const int wbillid = isNew ? TakeNewID() : ID;
-    RunInTransaction(Connection(), [&] { writeDocument(wbillid, isNew, ids); });
-    ID = wbillid;
-    PositionsSaved(ids);
+    m_saving = saveValues();
+    return std::make_unique<WriteOffSave>(Connection(), m_saving, PosModified, Doc, mdTmpIds, Profile().MatPrecision);
+}
+
+void TfrmEditWriteOff::Saved()
+{
+    TfrmBaseWBDocOut::Saved();
+    ID = m_saving.header.wbillid;
     if (InvID > 0) {
         // One write-off per inventory: the next one of this dialog is not linked again.
         InvID = 0;
         RefreshFun(QStringLiteral("TfmInventory"), 0);
     }
     RefreshFun(QStringLiteral("TfmWMat"), 0);
-}
-
-// A stored write-off loses its warehouse row, commission and turns before
-// they are written again; a new one has none.
-void TfrmEditWriteOff::writeDocument(int wbillid, bool isNew, const QHash<int, int> &ids)
-{
-    TdnSocketConnection &connection = Connection();
-    const ProviderParams document{{QStringLiteral("wbillid"), wbillid}};
-    SendProvider(connection, isNew ? QStringLiteral("pWaybill_Ins") : QStringLiteral("pWaybill_Upd"),
-                 headerParams(wbillid, isNew));
-    if (!isNew) {
-        SendProvider(connection, QStringLiteral("pWayBillMove_Del"), document);
-        SendProvider(connection, QStringLiteral("pWOCom_Del"), document);
-        DeleteTurns(wbillid);
-    }
-    SendProvider(connection, QStringLiteral("pWayBillMove_Ins"),
-                 {{QStringLiteral("wbillid"), wbillid},
-                  {QStringLiteral("sourcewid"), lcbWHouseOut->KeyValue()},
-                  {QStringLiteral("destwid"), QVariant()},
-                  {QStringLiteral("personid"), QVariant()}});
-    const QList<TdnDBLookupCombo *> persons = commission();
-    for (int num = 0; num < persons.size(); ++num) {
-        if (persons[num]->KeyValue() == 0)
-            continue;
-        SendProvider(connection, QStringLiteral("pWOCom_Ins"),
-                     {{QStringLiteral("wbillid"), wbillid},
-                      {QStringLiteral("kaid"), persons[num]->KeyValue()},
-                      {QStringLiteral("num"), num}});
-    }
-    if (PosModified)
-        WritePositions(wbillid, ids);
-    WriteTurns(ids, chbPosting->isChecked() ? IssueTurn : ReservationTurn, DocDateTime());
-    if (InvID > 0)
-        SendProvider(connection, QStringLiteral("pDocsRel_Inv_WBRest_Ins"),
-                     {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("invid"), InvID}});
 }
 
 // ---- printing ---------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/base/BaseWBDocOut.h"
+#include "documents/writeoff/WriteOffSave.h"
 
 class QMenu;
 class QToolButton;
@@ -73,7 +74,8 @@ public:
 protected:
     void ActionListUpdate() override;
     bool CheckInput() override;
-    void WriteRecord(int id, bool isNew) override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;
     void aCurActionExecute() override;
@@ -91,10 +93,11 @@ private:
     void warehouseChanged();
     void pickWarehouse();
     void pickPerson(TdnDBLookupCombo *combo);
-    ProviderParams headerParams(int wbillid, bool isNew) const;
-    void writeDocument(int wbillid, bool isNew, const QHash<int, int> &ids);
+    WriteOffValues saveValues() const;
     void tellUncoveredShortages();
 
     // Some shortage of the inventory found no batches: told at the next show.
     bool m_tellUncovered = false;
+    // What the running save reads and, once committed, gives back.
+    WriteOffValues m_saving;
 };

@@ -126,6 +126,9 @@ protected:
     virtual void WriteRecord(int id, bool isNew);
     // Empties the input after Apply saved a new record.
     virtual void ClearInputs();
+    // Tells the opener (RecordSaved) and the open lists of RefreshClassName
+    // that the record is saved; a failure is told, and the dialog goes on.
+    virtual void tellSaved();
 
     bool FormCloseQuery(int &modalResult) override;
     void done(int modalResult) override;
@@ -136,7 +139,6 @@ private:
     bool SaveRecord(int modalResult);
     // The id saved, or nothing after a failure told to the user.
     std::optional<int> commitRecord(bool isNew);
-    void tellSaved();
 
     TdnSocketConnection *m_connection = nullptr;
     bool m_placementRestored = false;

@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
@@ -51,8 +52,6 @@
 
 namespace {
 
-constexpr int SupplierContract = 8;
-constexpr int CustomerContract = -8;
 constexpr int PartnersFrameKind = 5;
 constexpr int PersonsFrameKind = 8;
 constexpr int PickViewType = 8;
@@ -72,12 +71,6 @@ QVariant numberOrNull(const QLineEdit &edit)
 QVariant textOrNull(const QString &text)
 {
     return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
-}
-
-// A rounded number, a null staying null.
-QVariant rounded(const TField &field, int digits)
-{
-    return field.isNull() ? QVariant() : QVariant(RoundToDigits(digits, field.asFloat()));
 }
 
 bool holds(const QWidget *control, const QWidget *focused)
@@ -645,52 +638,47 @@ void TfrmEditContr::edDateChanged()
 
 // ---- saving ------------------------------------------------------------------------
 
+bool TfrmEditContr::CheckInput()
+{
+    return aOK->isEnabled();
+}
+
+std::unique_ptr<DocumentSave> TfrmEditContr::NewSave()
+{
+    m_saving = {.docid = ID, .header = headerParams()};
+    if (PosModified)
+        m_saving.lines = lines();
+    return std::make_unique<ContractSave>(Connection(), m_saving);
+}
+
+void TfrmEditContr::Saved()
+{
+    TfrmBaseWBDocOut::Saved();
+    ID = m_saving.docid;
+    m_saved = true;
+}
+
+// Apply keeps a draft open as stored, even a new one; a contract in force closes.
 bool TfrmEditContr::FormCloseQuery(int &modalResult)
 {
     if (modalResult != mrOk && modalResult != mrYes) {
         giveNumberBack();
         return true;
     }
-    if (!aOK->isEnabled())
-        return false;
-    try {
-        saveContract();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-        return false;
-    }
-    tellSaved();
-    if (modalResult == mrOk || chbPosting->isChecked())
+    m_saved = false;
+    const bool closes = TfrmBaseWBDocOut::FormCloseQuery(modalResult);
+    if (closes || !m_saved)
+        return closes;
+    if (chbPosting->isChecked())
         return true;
-    runReporting(this, [this] { setid(ID); });
+    runReporting(this, [this] { setid(m_saving.docid); });
     return false;
 }
 
-// The header, the lines when they changed and the recalculation in one
-// transaction; ID is the contract's only once it is committed.
-void TfrmEditContr::saveContract()
-{
-    int docid = ID;
-    RunInTransaction(Connection(), [&] {
-        const auto saved = OpenProvider(Connection(), QStringLiteral("pContr_Upd"), headerParams(ID));
-        if (saved->isEmpty())
-            throw std::runtime_error(waybillText("ErrorAddPos").toStdString());
-        docid = saved->fieldByName(u"docid")->asInteger();
-        if (PosModified)
-            writeLines(docid);
-        DoRecalcContract(Connection(), docid);
-    });
-    ID = docid;
-    ReservedNum = 0;
-    PosModified = false;
-    Modified = false;
-}
-
-ProviderParams TfrmEditContr::headerParams(int docid) const
+ProviderParams TfrmEditContr::headerParams() const
 {
     const int person = lcbPersonName->KeyValue();
-    return {{QStringLiteral("docid"), docid},
-            {QStringLiteral("doctype"), isSupplierContract() ? SupplierContract : CustomerContract},
+    return {{QStringLiteral("doctype"), wtypeOf(isSupplierContract() ? DocKind::ContractIn : DocKind::ContractOut)},
             {QStringLiteral("pdocid"), QVariant()},
             {QStringLiteral("kaid"), edFindKA->KAID()},
             {QStringLiteral("ondate"), DocDateTime()},
@@ -709,26 +697,24 @@ ProviderParams TfrmEditContr::headerParams(int docid) const
             {QStringLiteral("isexternal"), chbExport->isChecked() ? 1 : 0}};
 }
 
-void TfrmEditContr::writeLines(int docid)
+QList<ContractLineRow> TfrmEditContr::lines() const
 {
-    ExecuteProvider(Connection(), QStringLiteral("pContrDet_DelByDoc"), {{QStringLiteral("docid"), docid}});
-    TMemoryDataSet &positions = Doc.mdDet;
-    const int current = positions.recNo();
-    const ControlsDisabled quiet(positions);
-    for (positions.first(); !positions.eof(); positions.next()) {
-        const auto field = [&positions](const char16_t *name) { return positions.fieldByName(name); };
-        const auto line = OpenProvider(Connection(), QStringLiteral("pContrDet_Ins"),
-                                       {{QStringLiteral("cdid"), 0},
-                                        {QStringLiteral("docid"), docid},
-                                        {QStringLiteral("matid"), field(u"matid")->asInteger()},
-                                        {QStringLiteral("amount"), rounded(*field(u"amount"), Profile().MatPrecision)},
-                                        {QStringLiteral("price"), rounded(*field(u"price"), -6)},
-                                        {QStringLiteral("currid"), field(u"currid")->value()},
-                                        {QStringLiteral("nds"), rounded(*field(u"nds"), -6)}});
-        if (line->isEmpty())
-            throw std::runtime_error(waybillText("ErrorAddPos").toStdString());
-    }
-    positions.setRecNo(current);
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const auto column = [&positions](const char16_t *name) { return positions.fieldByName(name)->index(); };
+    const int matid = column(u"matid"), amount = column(u"amount"), price = column(u"price"),
+              currid = column(u"currid"), nds = column(u"nds");
+    const auto rounded = [&positions](int row, int field, int digits) {
+        const QVariant value = positions.valueAt(row, field);
+        return value.isNull() ? QVariant() : QVariant(RoundToDigits(digits, value.toDouble()));
+    };
+    QList<ContractLineRow> lines;
+    for (int row = 0; row < positions.recordCount(); ++row)
+        lines.append({.matid = positions.valueAt(row, matid).toInt(),
+                      .amount = rounded(row, amount, Profile().MatPrecision),
+                      .price = rounded(row, price, -6),
+                      .currid = positions.valueAt(row, currid),
+                      .nds = rounded(row, nds, -6)});
+    return lines;
 }
 
 void TfrmEditContr::giveNumberBack()
@@ -741,14 +727,4 @@ void TfrmEditContr::giveNumberBack()
         WriteToLog(QStringLiteral("! TfrmEditContr number given back: %1").arg(QString::fromUtf8(e.what())));
     }
     ReservedNum = 0;
-}
-
-void TfrmEditContr::tellSaved()
-{
-    try {
-        emit RecordSaved(ID, 0);
-        RefreshFun(RefreshClassName, ID);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
 }

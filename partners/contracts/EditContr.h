@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/base/BaseWBDocOut.h"
+#include "partners/contracts/ContractSave.h"
 
 class QDateEdit;
 class QFileDialog;
@@ -16,11 +17,13 @@ class TvtKASearchEdit;
 // lines, and the lines themselves, kept in the base's positions table and
 // edited with the goods position editor of incoming documents.
 //
-// The save writes the header, rewrites the lines when they changed and has
-// the server recalculate the contract, in one client transaction; the dialog
-// takes the contract's id only after the commit, so a failed save repeated
-// stores everything once. A new contract's reserved number goes back on
-// Cancel when it is still the last one handed out and no contract carries it.
+// The save (ContractSave) writes the header, rewrites the lines when they
+// changed and has the server recalculate the contract, in one client
+// transaction; the dialog takes the contract's id only after the commit, so a
+// failed save repeated stores everything once. Apply keeps a draft open as
+// stored and closes a contract in force. A new contract's reserved number goes
+// back on Cancel when it is still the last one handed out and no contract
+// carries it.
 class TfrmEditContr : public TfrmBaseWBDocOut
 {
     Q_OBJECT
@@ -65,6 +68,9 @@ public:
     bool isSupplierContract() const { return DocNumKind == 13; }
 
 protected:
+    bool CheckInput() override;
+    std::unique_ptr<DocumentSave> NewSave() override;
+    void Saved() override;
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     void aCurActionExecute() override;
@@ -84,11 +90,9 @@ private:
     void loadLines(int id);
     void reserveNumber();
 
-    void saveContract();
-    ProviderParams headerParams(int docid) const;
-    void writeLines(int docid);
+    ProviderParams headerParams() const;
+    QList<ContractLineRow> lines() const;
     void giveNumberBack();
-    void tellSaved();
 
     void runLineEditor(int posid);
     void prepareLineEditor(TfrmEditPosition &editor);
@@ -105,4 +109,8 @@ private:
     TDataSource *m_persons;
     // The program sets controls: their change handlers keep still.
     bool m_loading = false;
+    // What the running save works on; the dialog takes it once committed.
+    ContractValues m_saving;
+    // The last save attempt stored the contract.
+    bool m_saved = false;
 };

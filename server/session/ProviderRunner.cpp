@@ -345,10 +345,11 @@ void ProviderRunner::runEachRow(TProvInfo &info, const TParams &params, const Da
     targets.reserve(rows.fields.size());
     for (const FieldDef &field : rows.fields)
         targets.append(given.findParam(field.name));
+    // A provider that answers rows does its work as they are read: each is read, none kept.
     for (const DataRow &row : rows.rows) {
         for (qsizetype column = 0; column < targets.size(); ++column)
             targets.at(column)->setValue(row.value(column));
-        statement.execute(bindValues(info.header, statement.params(), given), 0);
+        statement.execute(bindValues(info.header, statement.params(), given), -1);
     }
 }
 

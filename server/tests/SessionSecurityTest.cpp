@@ -122,6 +122,17 @@ bool hasItem(Client &reader, int id)
     return !reader.records(QStringLiteral("pTestItems_Get"), params).rows.isEmpty();
 }
 
+// The arguments of AS_ExecuteRows: test items (id and name) as rows of `provider`.
+QVariantList itemRows(const QString &provider, std::initializer_list<std::pair<int, const char *>> items)
+{
+    DataPacket packet;
+    packet.fields = {FieldDef{.name = QStringLiteral("id"), .type = TFieldType::Integer},
+                     FieldDef{.name = QStringLiteral("name"), .type = TFieldType::String, .size = 40}};
+    for (const auto &[id, name] : items)
+        packet.rows.append({id, QString::fromLatin1(name)});
+    return QVariantList{provider, QVariant::fromValue(TParams()), QVariant::fromValue(packet)};
+}
+
 // A second database whose administrator has a password of its own, and an
 // account in the first whose password was never set.
 class SessionSecurity : public SharedTestServer
@@ -226,32 +237,34 @@ TEST_F(SessionSecurity, PreparingOrDescribingAProvidersTextNeedsTheRightToRunIt)
 // the call's rows behind.
 TEST_F(SessionSecurity, RowsExecutedInOneCallNeedTheRightAndAreStoredAllOrNone)
 {
-    const auto rows = [](std::initializer_list<std::pair<int, const char *>> items) {
-        DataPacket packet;
-        packet.fields = {FieldDef{.name = QStringLiteral("id"), .type = TFieldType::Integer},
-                         FieldDef{.name = QStringLiteral("name"), .type = TFieldType::String, .size = 40}};
-        for (const auto &[id, name] : items)
-            packet.rows.append({id, QString::fromLatin1(name)});
-        return QVariant::fromValue(packet);
+    const auto three = [](const QString &provider) {
+        return itemRows(provider, {{7401, "one of three rows"}, {7402, "two of three rows"}, {7403, "three of three rows"}});
     };
-    const auto executeRows = [](const QString &provider, const QVariant &packet) {
-        return QVariantList{provider, QVariant::fromValue(TParams()), packet};
-    };
-    const QVariant three = rows({{7401, "one of three rows"}, {7402, "two of three rows"}, {7403, "three of three rows"}});
-    EXPECT_EQ(viewer()->refusal(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pTestItems_Ins"), three)),
+    EXPECT_EQ(viewer()->refusal(QStringLiteral("AS_ExecuteRows"), three(QStringLiteral("pTestItems_Ins"))),
               ErrorCategory::AccessDenied);
     auto a = admin();
-    EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pUsers_SetPass"), three)),
+    EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"), three(QStringLiteral("pUsers_SetPass"))),
               ErrorCategory::BadArguments);
     EXPECT_EQ(a->refusal(QStringLiteral("AS_ExecuteRows"),
-                         executeRows(QStringLiteral("pTestItems_Ins"),
-                                     rows({{7404, "a row stored first"}, {7405, "a row after it"}, {7404, "a row of its id again"}}))),
+                         itemRows(QStringLiteral("pTestItems_Ins"),
+                                  {{7404, "a row stored first"}, {7405, "a row after it"}, {7404, "a row of its id again"}})),
               ErrorCategory::UniqueKey);
     for (const int id : {7401, 7404, 7405})
         EXPECT_FALSE(hasItem(*a, id)) << id;
 
-    a->call(QStringLiteral("AS_ExecuteRows"), executeRows(QStringLiteral("pTestItems_Ins"), three));
+    a->call(QStringLiteral("AS_ExecuteRows"), three(QStringLiteral("pTestItems_Ins")));
     for (const int id : {7401, 7402, 7403})
+        EXPECT_TRUE(hasItem(*a, id)) << id;
+}
+
+// A provider that answers a row for each it is given (the key it used, say)
+// does its work for every row all the same.
+TEST_F(SessionSecurity, RowsOfAProviderThatAnswersRowsAreEachStored)
+{
+    auto a = admin();
+    a->call(QStringLiteral("AS_ExecuteRows"),
+            itemRows(QStringLiteral("pTestItems_InsAnswering"), {{7411, "an answered row"}, {7412, "another one"}}));
+    for (const int id : {7411, 7412})
         EXPECT_TRUE(hasItem(*a, id)) << id;
 }
 

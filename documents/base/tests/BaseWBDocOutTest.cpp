@@ -368,39 +368,38 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     dialog->aSetRsv->trigger();
     const QList<Line> before = lines();
     const QList<BatchTurn> batchesBefore = batchRows();
-    const QDateTime date(QDate(2024, 3, 12), QTime(9, 0));
-    const auto save = [&](bool fail) {
-        const QHash<int, int> ids = dialog->PositionIds(true);
-        RunInTransaction(own(), [&] {
-            dialog->DeleteTurns(StoredMove);
-            dialog->WritePositions(StoredMove, ids);
-            dialog->WriteTurns(ids, 2, date);
-            if (fail)
-                throw std::runtime_error("the connection broke");
-        });
-        dialog->PositionsSaved(ids);
-        return ids;
+    // Apply, as the user presses it.
+    const auto save = [&](bool breaks) {
+        dialog->BreaksSave = breaks;
+        messages.clear();
+        int result = mrYes;
+        dialog->FormCloseQuery(result);
     };
 
-    EXPECT_THROW(save(true), std::runtime_error);
+    save(true);
+    EXPECT_FALSE(messages.isEmpty()) << "the failure is told";
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(batchRows(), batchesBefore);
+    EXPECT_TRUE(dialog->PosModified);
 
-    const QHash<int, int> ids = save(false);
+    save(false);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
 
+    const QList<Line> after = lines();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_NE(after.at(0).posid, StoredPosition) << "after the commit the dialog holds the stored ids";
+    EXPECT_NE(after.at(1).posid, -1) << "after the commit the dialog holds the stored ids";
     const auto stored = OpenProvider(own(), QStringLiteral("pWaybillDet_GetNull"), {{QStringLiteral("wbillid"), StoredMove}});
     QList<int> storedIds;
     for (stored->first(); !stored->eof(); stored->next())
         storedIds.append(stored->fieldByName(u"posid")->asInteger());
-    EXPECT_EQ(storedIds, QList<int>({ids.value(StoredPosition), ids.value(-1)}));
+    EXPECT_EQ(storedIds, QList<int>({after.at(0).posid, after.at(1).posid}));
     const auto turns = OpenProvider(own(), QStringLiteral("pWMatTurnOut_Get"), {{QStringLiteral("wbillid"), StoredMove}});
     QList<BatchTurn> storedTurns;
     for (turns->first(); !turns->eof(); turns->next())
         storedTurns.append(nuts(turns->fieldByName(u"posid")->asInteger(), turns->fieldByName(u"sourceid")->asInteger(),
                                 turns->fieldByName(u"amount")->asFloat()));
-    EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, ids.value(StoredPosition), 2),
-                                             nuts(FirstNuts, ids.value(-1), 3)}));
-    EXPECT_EQ(lines().at(1).posid, ids.value(-1)) << "after the commit the dialog holds the stored ids";
+    EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, after.at(0).posid, 2), nuts(FirstNuts, after.at(1).posid, 3)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
     EXPECT_FALSE(dialog->PosModified);

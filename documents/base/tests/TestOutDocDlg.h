@@ -1,10 +1,35 @@
 #pragma once
 
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
 #include "documents/base/BaseWBDocOut.h"
+#include "documents/save/BatchedDocumentSave.h"
+
+#include <stdexcept>
+
+// The save of the test dialog's movement, broken off after its last write when asked.
+class BrokenOffSave : public BatchedDocumentSave
+{
+public:
+    BrokenOffSave(TdnSocketConnection &connection, WaybillHeader &header, DocModel &model, ReservationLedger &ledger,
+                  bool breaks)
+        : BatchedDocumentSave(connection, header, true, model, ledger, Profile().MatPrecision), m_breaks(breaks)
+    {
+    }
+
+private:
+    void sendOwnRows() override
+    {
+        if (m_breaks)
+            throw std::runtime_error("the connection broke");
+    }
+
+    bool m_breaks;
+};
 
 // The least outgoing stock document on the base: a movement whose setid
 // loads a stored waybill through the base and then adds the positions it was
-// given, and which exposes the save steps to a test.
+// given, and whose save a test may break off.
 class TfrmTestOutDocDlg : public TfrmBaseWBDocOut
 {
 public:
@@ -46,13 +71,25 @@ public:
     }
 
     using TfrmBaseWBDocOut::ActionListUpdate;
-    using TfrmBaseWBDocOut::DeleteTurns;
-    using TfrmBaseWBDocOut::PositionIds;
-    using TfrmBaseWBDocOut::PositionsSaved;
-    using TfrmBaseWBDocOut::WritePositions;
-    using TfrmBaseWBDocOut::WriteTurns;
+    using TfrmBaseWBDocOut::FormCloseQuery;
     using TfrmBaseWBDocOut::aCDelExecute;
+
+    // The next saves break off after their last write, as a lost connection would.
+    bool BreaksSave = false;
+
+protected:
+    std::unique_ptr<DocumentSave> NewSave() override
+    {
+        m_saving = {.wbillid = ID, .kind = DocKind::Movement, .num = edNum1->text(), .ondate = DocDateTime()};
+        return std::make_unique<BrokenOffSave>(Connection(), m_saving, Doc, mdTmpIds, BreaksSave);
+    }
+    void Saved() override
+    {
+        TfrmBaseWBDocOut::Saved();
+        ID = m_saving.wbillid;
+    }
 
 private:
     QList<DocPos> m_added;
+    WaybillHeader m_saving;
 };

@@ -60,13 +60,19 @@ public:
     }
     ReturnInValues newReturn(const QString &num, bool posted, int kaid = Buyer)
     {
-        return {.ID = 0, .num = num, .ondate = ReturnDate, .kaid = kaid, .isPosted = posted,
-                .SummAll = doc.GetSummAll().SummAll, .Modified = true, .PosModified = true};
+        return {.header = {.kind = DocKind::ReturnIn,
+                           .num = num,
+                           .ondate = ReturnDate,
+                           .kaid = kaid,
+                           .checked = posted,
+                           .summall = doc.GetSummAll().SummAll},
+                .Modified = true,
+                .PosModified = true};
     }
     void save(ReturnInValues &values)
     {
-        values.SummAll = doc.GetSummAll().SummAll;
-        ReturnInSave(own(), values, doc, Profile().MatPrecision).save();
+        values.header.summall = doc.GetSummAll().SummAll;
+        ReturnInSave(own(), values, doc, Profile().MatPrecision).run();
     }
 
 protected:
@@ -107,13 +113,13 @@ TEST_F(ReturnInSaveTest, APostedReturnOfPartOfASaleBringsTheGoodsBackAsANewBatch
     ReturnInValues values = newReturn(QStringLiteral("R-1"), true);
     save(values);
 
-    ASSERT_GT(values.ID, 0);
+    ASSERT_GT(values.header.wbillid, 0);
     EXPECT_FALSE(values.PosModified);
     EXPECT_EQ(adminRows(*admin, QStringLiteral("select r.pposid, r.outposid from retrel r join waybilldet d on "
-                                                "d.posid = r.posid where d.wbillid = %1").arg(values.ID)),
+                                                "d.posid = r.posid where d.wbillid = %1").arg(values.header.wbillid)),
               (QList<QStringList>{{QStringLiteral("101"), QStringLiteral("301")}}));
-    EXPECT_EQ(arrivalsOf(values.ID), QStringList{stored(2, 1, ReturnDate)});
-    EXPECT_EQ(countOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(values.ID)), 1);
+    EXPECT_EQ(arrivalsOf(values.header.wbillid), QStringList{stored(2, 1, ReturnDate)});
+    EXPECT_EQ(countOf(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(values.header.wbillid)), 1);
     EXPECT_DOUBLE_EQ(balanceOf(Buyer) - owedBefore, 10);
     // The positions now carry their stored ids.
     EXPECT_GT(doc.mdDet.fieldByName(u"posid")->asInteger(), 0);
@@ -127,7 +133,7 @@ TEST_F(ReturnInSaveTest, AReturnEditedAgainIsStoredOnceWithItsChanges)
     add({302, 2});
     ReturnInValues values = newReturn(QStringLiteral("R-2"), false);
     save(values);
-    const int wbillid = values.ID;
+    const int wbillid = values.header.wbillid;
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from wmatturn t join waybilldet d on d.posid = t.sourceid "
                                      "where d.wbillid = %1").arg(wbillid)), 0);
 
@@ -136,18 +142,18 @@ TEST_F(ReturnInSaveTest, AReturnEditedAgainIsStoredOnceWithItsChanges)
     doc.mdDet.fieldByName(u"amount")->setAsFloat(3);
     doc.mdDet.post();
     values.PosModified = true;
-    values.isPosted = true;
+    values.header.checked = true;
     save(values);
-    EXPECT_EQ(values.ID, wbillid);
+    EXPECT_EQ(values.header.wbillid, wbillid);
     EXPECT_EQ(arrivalsOf(wbillid), QStringList{stored(3, 1, ReturnDate)});
 
-    values.reason = QStringLiteral("Damaged in transit");
+    values.header.reason = QStringLiteral("Damaged in transit");
     values.Modified = true;
     save(values);
     EXPECT_EQ(arrivalsOf(wbillid), QStringList{stored(3, 1, ReturnDate)});
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(wbillid)), 2);
     EXPECT_EQ(valueOf(QStringLiteral("select reason from waybilllist where wbillid = %1").arg(wbillid)).toString(),
-              values.reason);
+              *values.header.reason);
 }
 
 // Each position counts at the rate of its sale, and so does its arrival in stock.
@@ -157,10 +163,10 @@ TEST_F(ReturnInSaveTest, PositionsOfSalesInOtherCurrenciesKeepTheirRates)
     add({306, 1});
     ReturnInValues values = newReturn(QStringLiteral("R-3"), true);
     save(values);
-    EXPECT_DOUBLE_EQ(values.SummAll, 125);
-    EXPECT_EQ(arrivalsOf(values.ID), (QStringList{stored(1, 40, ReturnDate), stored(1, 1, ReturnDate)}));
+    EXPECT_DOUBLE_EQ(values.header.summall, 125);
+    EXPECT_EQ(arrivalsOf(values.header.wbillid), (QStringList{stored(1, 40, ReturnDate), stored(1, 1, ReturnDate)}));
     EXPECT_DOUBLE_EQ(
-        valueOf(QStringLiteral("select summall from waybilllist where wbillid = %1").arg(values.ID)).toDouble(), 125);
+        valueOf(QStringLiteral("select summall from waybilllist where wbillid = %1").arg(values.header.wbillid)).toDouble(), 125);
 }
 
 // A save the database refuses leaves the values and the positions as they
@@ -181,8 +187,8 @@ TEST_F(ReturnInSaveTest, AFailedSaveLeavesTheDialogAsBeforeAndARetryStoresOnce)
     doc.mdDet.post();
     save(values);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from waybilllist where num = 'R-4'")), 1);
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(values.ID)), 2);
-    EXPECT_EQ(arrivalsOf(values.ID), QStringList{stored(4, 1, ReturnDate)});
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(values.header.wbillid)), 2);
+    EXPECT_EQ(arrivalsOf(values.header.wbillid), QStringList{stored(4, 1, ReturnDate)});
 }
 
 // What the database refuses, whatever a client sends.
@@ -219,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"dated_before_the_sale",
                 [](ReturnInSaveTest &t, ReturnInValues &v) {
                     t.add({302, 1});
-                    v.ondate = QDateTime(QDate(2024, 3, 8), QTime(12, 0));
+                    v.header.ondate = QDateTime(QDate(2024, 3, 8), QTime(12, 0));
                 },
                 "before the sale"},
         Refusal{"to_another_partner",
                 [](ReturnInSaveTest &t, ReturnInValues &v) {
                     t.add({302, 1});
-                    v.kaid = Other;
+                    v.header.kaid = Other;
                 },
                 "of its own partner"},
         Refusal{"an_arrival_without_a_rate", [](ReturnInSaveTest &t, ReturnInValues &) { t.add({302, 1, 5, Base, 0}); },
@@ -239,13 +245,13 @@ TEST_F(ReturnInSaveTest, OnlyAUserWithThePostRightOnReturnsSavesOnePosted)
     const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
     add({306, 1});
     ReturnInValues values = newReturn(QStringLiteral("R-C"), true);
-    values.personid = Keeper;
-    values.SummAll = doc.GetSummAll().SummAll;
-    EXPECT_ANY_THROW(ReturnInSave(*clerk, values, doc, Profile().MatPrecision).save());
-    values.isPosted = false;
-    ReturnInSave(*clerk, values, doc, Profile().MatPrecision).save();
-    EXPECT_GT(values.ID, 0);
-    EXPECT_EQ(arrivalsOf(values.ID), QStringList());
+    values.header.personid = Keeper;
+    values.header.summall = doc.GetSummAll().SummAll;
+    EXPECT_ANY_THROW(ReturnInSave(*clerk, values, doc, Profile().MatPrecision).run());
+    values.header.checked = false;
+    ReturnInSave(*clerk, values, doc, Profile().MatPrecision).run();
+    EXPECT_GT(values.header.wbillid, 0);
+    EXPECT_EQ(arrivalsOf(values.header.wbillid), QStringList());
 }
 
 } // namespace

@@ -1,35 +1,22 @@
 #pragma once
 
-#include "core/data/ProviderCalls.h"
+#include "documents/save/DocumentSave.h"
+#include "documents/save/PositionRows.h"
+#include "documents/save/WaybillHeader.h"
 #include "documents/save/WaybillSaveSteps.h"
 
-#include <QDateTime>
 #include <QList>
-#include <QString>
-#include <optional>
 
 class DocModel;
-class TdnSocketConnection;
 
 // What the save of an incoming waybill reads from its dialog and writes back:
-// the header, the payment made at once and the change flags.
+// the header (its rate none when it cannot be read, attnum the warehouse of
+// arrival; a defnum below 1 takes the next), the supplier order it comes
+// from, the contract, the numbers reserved, the payment made at once and the
+// change flags.
 struct WaybillInValues
 {
-    int ID = 0;                  // 0: a new waybill
-    QString num{};
-    int defnum = 0;              // the number tag loaded with the waybill; below 1 the next is taken
-    QDateTime ondate{};
-    int kaid = 0;
-    int currid = 0;
-    std::optional<double> rate{};  // of the document currency; none when it cannot be read
-    std::optional<int> wid{};    // the warehouse of arrival shown (none: no warehouse)
-    QString reason{};
-    QString notes{};
-    std::optional<int> personid{};  // the receiving person shown
-    bool isPosted = false;
-    double SummAll = 0;
-    double SummInCurr = 0;
-    double DocNDS = 0;           // VAT rate of the document, per cent
+    WaybillHeader header{.kind = DocKind::WaybillIn};
     int OrderID = 0;             // the supplier order the waybill comes from (0 none)
     int contrId = 0;             // the contract chosen (0 none)
     int ContrDocID = 0;          // the contract linked when the waybill was loaded
@@ -42,27 +29,19 @@ struct WaybillInValues
     bool operator==(const WaybillInValues &) const = default;
 };
 
-// The save of an incoming waybill in one client transaction, in the order the
-// stored rows depend on each other: header, positions (goods with serial
-// numbers and properties, services, an order's positions taken over), the
-// link to the order, the stock arrival, the payment and the contract link.
-// The database checks the rights and keeps stock, balances and contract
-// figures. A save that fails leaves the values and the positions exactly as
-// before it, so that the next one stores everything once.
-class WaybillInSave
+// The save of an incoming waybill, in the order the stored rows depend on
+// each other: header, positions (goods with serial numbers and properties,
+// services, an order's positions taken over), the link to the order, the
+// stock arrival, the payment and the contract link. The database checks the
+// rights and keeps stock, balances and contract figures. After the commit
+// the change flags are clear, the positions carry their stored ids and the
+// values the saved waybill's id, by which the opener finds it.
+class WaybillInSave : public DocumentSave
 {
 public:
     WaybillInSave(TdnSocketConnection &connection, WaybillInValues &values, DocModel &model, int amountDigits);
 
-    // Why the waybill cannot be saved as it stands, in the user's language;
-    // empty when it can. Nothing is written.
-    QString refusal() const;
-
-    // Writes the waybill and commits; throws the first failure after rolling
-    // back and restoring, and throws the refusal unwritten. Then the change
-    // flags are clear, the positions carry their stored ids and the values
-    // the saved waybill's id, by which the opener finds it.
-    void save();
+    QString refusal() const override;
 
     // A waybill left unsaved gives back the numbers reserved for it (a stored
     // one only its payment's), each only while it is still the last one
@@ -70,24 +49,28 @@ public:
     void giveNumbersBack();
 
 private:
-    struct NewIds;
-
-    bool isNew() const { return m_values.ID == 0; }
+    bool isNew() const { return m_values.header.wbillid == 0; }
     bool isFromOrder() const { return m_values.OrderID != 0; }
-    bool writesPositions(bool isNewWaybill) const;
-    NewIds takeIds(bool isNewWaybill);
-    void write(const NewIds &ids, bool isNewWaybill);
-    void writeHeader(const NewIds &ids, bool isNewWaybill);
-    void writePositions(const NewIds &ids, bool isNewWaybill);
-    void writeService(int posid, int num);
-    void writeGoods(int posid, int num, bool isStored, std::optional<int> sid);
-    void writeOrderLink(bool isNewWaybill);
-    void writeArrival();
-    void afterCommit(const NewIds &ids, bool isNewWaybill);
+    bool rewritesPositions() const;
+    bool takesOrderPositions() const;
+
+    void takeKeys() override;
+    void sendPlan() override;
+    void committed() override;
+
+    void gatherPositions();
+    void sendOrderCopies();
+    void sendOrderLink();
+    void sendArrival();
     void send(const QString &provider, const ProviderParams &params);
 
-    TdnSocketConnection &m_connection;
     WaybillInValues &m_values;
     DocModel &m_model;
     int m_amountDigits;
+    // What the save works on until the commit.
+    WaybillInValues m_work;
+    PositionRows m_rows{PositionRows::Kind::Incoming};
+    QList<int> m_orderPositions;    // the order's position each goods row takes over
+    QList<int> m_orderCopies;       // the copy of it left to the order
+    int m_paydocid = 0;
 };

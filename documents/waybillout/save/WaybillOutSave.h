@@ -2,17 +2,18 @@
 
 #include "core/data/ProviderCalls.h"
 #include "documents/rules/BatchTurn.h"
+#include "documents/save/DocumentSave.h"
+#include "documents/save/PositionRows.h"
+#include "documents/save/WaybillHeader.h"
 #include "documents/save/WaybillSaveSteps.h"
 
-#include <QDateTime>
-#include <QSet>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
-#include <optional>
 
 class DocModel;
 class ReservationLedger;
-class TdnSocketConnection;
 
 // A position of the account or order the waybill ships (a row of mdAcc).
 struct SourcePosition
@@ -25,26 +26,11 @@ struct SourcePosition
 };
 
 // What the save of an outgoing waybill reads from its dialog and writes back:
-// the header, the ids the save gives out and the change flags.
+// the header (its defnum set when the VAT is charged back), the source it
+// ships, the contract, the payment made at once and the change flags.
 struct WaybillOutValues
 {
-    int ID = 0;                  // 0: a new waybill
-    QString num{};
-    bool isRetNDS = false;
-    QDateTime ondate{};
-    int kaid = 0;
-    int currid = 0;
-    double rate = 1;
-    QString AttNum{};
-    QDateTime AttDate{};
-    QString AttReceived{};
-    QString reason{};
-    QString notes{};
-    std::optional<int> personid{};
-    bool isPosted = false;
-    double SummAll = 0;
-    double SummCurr = 0;
-    std::optional<int> entid{};
+    WaybillHeader header{.kind = DocKind::WaybillOut};
     int FInAccOut = 0;
     int OrderID = 0;
     QList<SourcePosition> sourcePositions{};
@@ -58,16 +44,16 @@ struct WaybillOutValues
     bool operator==(const WaybillOutValues &) const = default;
 };
 
-// The save of an outgoing waybill in one client transaction, in the order the
-// stored rows depend on each other: header, links to the source, positions
-// with their properties, taxes, serial numbers and stock turns (issues when
-// posted, reservations otherwise), links of the positions to the source, the
-// payment, the contract link, the warranty card and the status of a shipped
-// order. The writes are sent without waiting for each answer; the database
+// The save of an outgoing waybill, in the order the stored rows depend on
+// each other: header, links to the source, positions with their properties,
+// taxes, serial numbers and stock turns (issues when posted, reservations
+// otherwise), links of the positions to the source, the payment, the contract
+// link, the warranty card and the status of a shipped order. The database
 // checks the rights and the stock and keeps balances, contract and card
-// figures. A save that fails leaves the values, the positions and the batch
-// rows exactly as before it, so that the next one stores everything once.
-class WaybillOutSave
+// figures. After the commit the change flags are clear, the positions carry
+// their stored ids, the batch rows as loaded are those stored and the ledger
+// holds no reservation of its own.
+class WaybillOutSave : public DocumentSave
 {
 public:
     WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues &values, DocModel &model,
@@ -78,36 +64,35 @@ public:
     // past 255 characters; empty when every batch has arrived.
     QString CheckOrdered();
 
-    // Writes the waybill and commits; throws the first failure after rolling
-    // back and restoring. Then the change flags are clear, the batch rows as
-    // loaded are those stored and the ledger holds no reservation of its own.
-    void save();
-
 private:
-    struct Snapshot;
-    struct NewIds;
+    void takeKeys() override;
+    void sendPlan() override;
+    void committed() override;
 
-    bool isNew() const { return m_values.ID == 0; }
-    bool rewritesPositions(bool isNewWaybill) const;
+    bool isNew() const { return m_values.header.wbillid == 0; }
+    bool rewritesPositions() const;
     bool shipsSource() const { return m_values.FInAccOut > 0 || m_values.OrderID > 0; }
     QSet<int> arrivedBatches(const QList<BatchTurn> &turns);
-    Snapshot snapshot() const;
-    void restore(const Snapshot &before);
-    NewIds takeIds(bool isNewWaybill);
-    void write(const NewIds &ids, bool isNewWaybill);
-    void writeHeader(bool isNewWaybill);
-    void writePositions(const NewIds &ids);
-    void writeGoods(int posid);
-    void writeTurns(bool isNewWaybill);
-    void writeSourceLinks(bool isNewWaybill);
-    void writeWarranty(const NewIds &ids);
+    void gatherPositions();
+    void takeWarrantyKeys();
+    void sendPositions();
+    void sendSourceReservations();
+    void sendSourceLinks();
+    void sendWarranty();
     bool hasWarranty() const;
-    void afterCommit();
     void send(const QString &provider, const ProviderParams &params);
 
-    TdnSocketConnection &m_connection;
     WaybillOutValues &m_values;
     DocModel &m_model;
     ReservationLedger &m_ledger;
     int m_amountDigits;
+    // What the save works on until the commit.
+    WaybillOutValues m_work;
+    PositionRows m_rows;
+    QList<int> m_dialogIdOfGoods;   // the dialog's id of each goods row
+    QHash<int, int> m_storedIdOf;   // the dialog's id of a position -> its stored id
+    QList<int> m_storedIdOfRow;     // the stored id of each mdDet row
+    int m_paydocid = 0;
+    int m_wdocid = 0;
+    QString m_warrantyNum;          // set when the warranty card is new
 };

@@ -112,13 +112,13 @@ struct Dialog
     explicit Dialog(std::unique_ptr<TdnSocketConnection> conn) : connection(std::move(conn))
     {
         model.addPositionField(QStringLiteral("svctoprice"), TFieldType::Integer);
-        values.ondate = ReceiptDate;
-        values.kaid = Supplier;
-        values.currid = 1;
-        values.rate = 1;
-        values.wid = MainWarehouse;
+        values.header.ondate = ReceiptDate;
+        values.header.kaid = Supplier;
+        values.header.currid = 1;
+        values.header.onvalue = 1;
+        values.header.attnum = QString::number(MainWarehouse);
         values.PosModified = true;
-        model.Header = {values.ondate, 1, 1, 1};
+        model.Header = {values.header.ondate, 1, 1, 1};
     }
 
     void add(const Line &line)
@@ -132,7 +132,7 @@ struct Dialog
         pos.fullprice = line.price;
         pos.onvalue = 1;
         pos.currid = 1;
-        pos.ondate = values.ondate;
+        pos.ondate = values.header.ondate;
         pos.postype = line.isService ? ptService : ptGoods;
         pos.sn = line.sn;
         pos.producer = line.producer;
@@ -142,8 +142,8 @@ struct Dialog
         DocPosTable::write(model.mdDet, pos);
         model.mdDet.fieldByName(u"svctoprice")->setAsInteger(line.spread ? 1 : 0);
         model.mdDet.post();
-        values.SummAll += line.amount * line.price;
-        values.SummInCurr = values.SummAll;
+        values.header.summall += line.amount * line.price;
+        values.header.summincurr = values.header.summall;
     }
     // Changes the row of goods `matid`, or deletes it when `amount` is 0.
     void change(int matid, double amount)
@@ -163,7 +163,7 @@ struct Dialog
         values.PosModified = true;
     }
     WaybillInSave unit() { return WaybillInSave(*connection, values, model, AmountDigits); }
-    void save() { unit().save(); }
+    void save() { unit().run(); }
 
     std::unique_ptr<TdnSocketConnection> connection;
     DocModel model;
@@ -214,7 +214,7 @@ protected:
     std::unique_ptr<Dialog> newDialog(const QString &num, std::unique_ptr<TdnSocketConnection> connection = {})
     {
         auto dialog = std::make_unique<Dialog>(connection ? std::move(connection) : newConnection());
-        dialog->values.num = num;
+        dialog->values.header.num = num;
         return dialog;
     }
 
@@ -277,15 +277,16 @@ TEST_F(WaybillInSaving, ANewReceiptBringsItsGoodsIntoStockOnItsDateOnlyWhenPoste
         SCOPED_TRACE(c.what);
         auto dialog = newDialog(QStringLiteral("N-%1").arg(c.matid));
         dialog->add({c.matid, 6, 2.5});
-        dialog->values.isPosted = c.isPosted;
+        dialog->values.header.checked = c.isPosted;
         ASSERT_NO_THROW(dialog->save());
 
-        const int wbillid = dialog->values.ID;
+        const int wbillid = dialog->values.header.wbillid;
         ASSERT_GT(wbillid, 0) << "the opener is told the saved waybill";
         EXPECT_EQ(rows(QStringLiteral("select wtype, checked, attnum, defnum from waybilllist where wbillid = %1")
                            .arg(wbillid)),
-                  (QList<QStringList>{{"1", c.isPosted ? "1" : "0", "1", QString::number(dialog->values.defnum)}}));
-        EXPECT_GT(dialog->values.defnum, 0);
+                  (QList<QStringList>{
+                      {"1", c.isPosted ? "1" : "0", "1", QString::number(dialog->values.header.defnum)}}));
+        EXPECT_GT(dialog->values.header.defnum, 0);
         EXPECT_DOUBLE_EQ(stockOf(c.matid, ReceiptDate.addSecs(-60)), 0) << "nothing before the waybill's time";
         EXPECT_DOUBLE_EQ(stockOf(c.matid, ReceiptDate), c.stockOnTheDay);
         const DocPos stored = positionsOf(dialog->model).value(0);
@@ -301,9 +302,9 @@ TEST_F(WaybillInSaving, ARewrittenWaybillsTurnsFollowItsPositionsOnceEach)
     auto dialog = newDialog(QStringLiteral("R-1"));
     dialog->add({Nut, 5, 1});
     dialog->add({Spring, 3, 2});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     dialog->save();
-    const int wbillid = dialog->values.ID;
+    const int wbillid = dialog->values.header.wbillid;
     const QString onTheDay = ReceiptDate.toString(Qt::ISODateWithMs);
     EXPECT_EQ(turnsOfWaybill(wbillid), (QList<QStringList>{{"1", "1", "5", onTheDay}, {"1", "6", "3", onTheDay}}));
 
@@ -315,7 +316,7 @@ TEST_F(WaybillInSaving, ARewrittenWaybillsTurnsFollowItsPositionsOnceEach)
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilldet where wbillid = %1").arg(wbillid)), 1);
     EXPECT_DOUBLE_EQ(stockOf(Spring, ReceiptDate), 0);
 
-    dialog->values.isPosted = false;
+    dialog->values.header.checked = false;
     dialog->save();
     EXPECT_EQ(turnsOfWaybill(wbillid), QList<QStringList>{});
 }
@@ -334,7 +335,7 @@ TEST_F(WaybillInSaving, ServicesSerialNumbersAndPropertiesAreStoredWithTheirPosi
     dialog->save();
 
     const QDateTime certified(QDate(2024, 2, 1), QTime(0, 0));
-    EXPECT_EQ(storedPositions(dialog->values.ID),
+    EXPECT_EQ(storedPositions(dialog->values.header.wbillid),
               (QList<StoredRow>{{ptGoods, Nut, 2, 0, 12.5, QStringLiteral("SN-1; SN-2"), QStringLiteral("Acme"),
                                  QStringLiteral("GTD-7"), certified},
                                 {ptGoods, Bolt, 1, 0, 4},
@@ -344,7 +345,7 @@ TEST_F(WaybillInSaving, ServicesSerialNumbersAndPropertiesAreStoredWithTheirPosi
     for (const DocPos &pos : positionsOf(dialog->model))
         shownIds.append(pos.posid);
     const auto stored = OpenProvider(*admin, QStringLiteral("pWaybillDet_GetIn"),
-                                     {{QStringLiteral("wbillid"), dialog->values.ID}});
+                                     {{QStringLiteral("wbillid"), dialog->values.header.wbillid}});
     QList<int> storedIds;
     for (stored->first(); !stored->eof(); stored->next())
         storedIds.append(stored->fieldByName(u"posid")->asInteger());
@@ -369,7 +370,7 @@ TEST_F(WaybillInSaving, ThePaymentMadeAtOnceIsInsertedUpdatedAndDropped)
     };
     auto dialog = newDialog(QStringLiteral("P-1"));
     dialog->add({Nut, 2, 10});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     WaybillPayValues &pay = dialog->values.pay;
     pay.docnum = QStringLiteral("PAY-1");
     pay.cashid = 1;
@@ -386,7 +387,7 @@ TEST_F(WaybillInSaving, ThePaymentMadeAtOnceIsInsertedUpdatedAndDropped)
         const QList<QStringList> linked =
             rows(QStringLiteral("select p.paydocid, p.total, p.currid, p.onvalue, p.doctype from waybillpay l "
                                 "join paydoc p on p.paydocid = l.paydocid where l.wbillid = %1")
-                     .arg(dialog->values.ID));
+                     .arg(dialog->values.header.wbillid));
         ASSERT_EQ(linked.size(), step.payment.isEmpty() ? 0 : 1);
         if (!linked.isEmpty()) {
             paymentIds.insert(linked[0][0].toInt());
@@ -405,9 +406,9 @@ TEST_F(WaybillInSaving, AnOrderReceivedInPartKeepsItsCopiesAndTheArrivalsFollowT
     dialog->add({Widget, 3, 7, false, false, {}, {}, {}, {}, OrderedWidgets});
     dialog->add({Bolt, 4, 3, false, false, {}, {}, {}, {}, OrderedBolts});
     dialog->values.OrderID = SupplierOrder;
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     dialog->save();
-    const int wbillid = dialog->values.ID;
+    const int wbillid = dialog->values.header.wbillid;
     const QString onTheDay = ReceiptDate.toString(Qt::ISODateWithMs);
     const auto orderLines = [&] {
         return rows(QStringLiteral("select d.matid, cast(d.amount as integer), r.cposid from waybilldet d "
@@ -435,7 +436,7 @@ TEST_F(WaybillInSaving, AnOrderReceivedInPartKeepsItsCopiesAndTheArrivalsFollowT
     EXPECT_EQ(orderLines(), copies);
     EXPECT_DOUBLE_EQ(stockOf(Widget, ReceiptDate), 2);
 
-    dialog->values.isPosted = false;
+    dialog->values.header.checked = false;
     dialog->save();
     EXPECT_EQ(turnsOfWaybill(wbillid), (QList<QStringList>{{"3", "2", "4", onTheDay}, {"3", "3", "2", onTheDay}}))
         << "unposted, the goods are expected again";
@@ -448,7 +449,7 @@ TEST_F(WaybillInSaving, AWaybillFromAnOrderTakesNoPositionTheOrderDoesNotHave)
     dialog->add({Gear, 2, 9, false, false, {}, {}, {}, {}, OrderedGears});
     dialog->add({Nut, 1, 3});
     dialog->values.OrderID = GearOrder;
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     const WaybillInValues before = dialog->values;
     try {
         dialog->save();
@@ -469,7 +470,7 @@ TEST_F(WaybillInSaving, ASaveTheDatabaseRefusesLeavesEverythingAsBeforeAndTheRet
     dialog->add({Nut, 2, 3, false, false, QStringLiteral("SN-F")});
     dialog->add({Bolt, -1, 3});
     dialog->add({Delivery, 1, 10, true});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     dialog->values.pay = {true, true, 0, 0, {}, QStringLiteral("PAY-F"), 1, {}, 1, {}, 1, 1, 9, QStringLiteral("F-1")};
     const WaybillInValues valuesBefore = dialog->values;
     const QList<DocPos> positionsBefore = positionsOf(dialog->model);
@@ -482,15 +483,15 @@ TEST_F(WaybillInSaving, ASaveTheDatabaseRefusesLeavesEverythingAsBeforeAndTheRet
 
     dialog->change(Bolt, 1);
     ASSERT_NO_THROW(dialog->save());
-    const QString ofIt = QStringLiteral(" where wbillid = %1").arg(dialog->values.ID);
+    const QString ofIt = QStringLiteral(" where wbillid = %1").arg(dialog->values.header.wbillid);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'F-1'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilldet") + ofIt), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybillsvc") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybillpay") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from serials s join waybilldet d on d.posid = s.posid") +
-                    QStringLiteral(" where d.wbillid = %1").arg(dialog->values.ID)),
+                    QStringLiteral(" where d.wbillid = %1").arg(dialog->values.header.wbillid)),
               1);
-    EXPECT_EQ(turnsOfWaybill(dialog->values.ID).size(), 2);
+    EXPECT_EQ(turnsOfWaybill(dialog->values.header.wbillid).size(), 2);
 }
 
 struct RefusalCase
@@ -511,9 +512,9 @@ TEST_F(WaybillInSaving, ASaveWithoutPriceNumberOrRateIsRefusedAndWritesNothing)
              d.model.mdDet.post();
          },
          "NullPricePresent"},
-        {"no number", [](Dialog &d) { d.values.num = QStringLiteral("  "); }, "EmptyNum"},
-        {"no document rate", [](Dialog &d) { d.values.rate.reset(); }, "NoDocRate"},
-        {"a zero document rate", [](Dialog &d) { d.values.rate = 0; }, "NoDocRate"},
+        {"no number", [](Dialog &d) { d.values.header.num = QStringLiteral("  "); }, "EmptyNum"},
+        {"no document rate", [](Dialog &d) { d.values.header.onvalue.reset(); }, "NoDocRate"},
+        {"a zero document rate", [](Dialog &d) { d.values.header.onvalue = 0; }, "NoDocRate"},
         {"a payment currency without a rate",
          [](Dialog &d) {
              d.values.pay = {true, true, 0, 0, {}, QStringLiteral("PAY-X"), 1, {}, 1, {}, Pound,
@@ -563,8 +564,8 @@ TEST_F(WaybillInSaving, TheServerRefusesAClerkANewReceiptWithoutTheRightAndAnoth
         grant->execute();
         auto dialog = newDialog(QStringLiteral("V-%1").arg(c.wbillid),
                                 logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword));
-        dialog->values.ID = c.wbillid;
-        dialog->values.reason = QStringLiteral("checked by the clerk");
+        dialog->values.header.wbillid = c.wbillid;
+        dialog->values.header.reason = QStringLiteral("checked by the clerk");
         dialog->values.PosModified = c.wbillid == 0;
         if (c.wbillid == 0)
             dialog->add({Nut, 1, 3});

@@ -99,12 +99,13 @@ struct Dialog
         : connection(std::move(conn)), port(*connection), ledger(port, AmountDigits)
     {
         model.addTaxFields({EcoTax});
-        values.num = QStringLiteral("W-1");
-        values.ondate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
-        values.kaid = Buyer;
-        values.currid = 1;
+        values.header.num = QStringLiteral("W-1");
+        values.header.ondate = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
+        values.header.kaid = Buyer;
+        values.header.currid = 1;
+        values.header.onvalue = 1;
         values.PosModified = true;
-        model.Header = {values.ondate, 1, 1, 1};
+        model.Header = {values.header.ondate, 1, 1, 1};
     }
 
     void add(const Line &line)
@@ -117,7 +118,7 @@ struct Dialog
         pos.price = line.price;
         pos.onvalue = 1;
         pos.currid = 1;
-        pos.ondate = values.ondate;
+        pos.ondate = values.header.ondate;
         pos.postype = line.batch == 0 ? ptService : ptGoods;
         pos.matname = QStringLiteral("Goods %1").arg(line.matid);
         pos.msrname = QStringLiteral("pc");
@@ -128,8 +129,8 @@ struct Dialog
         DocPosTable::write(model.mdDet, pos);
         model.mdDet.fieldByName(DocPosTable::taxRateField(EcoTax))->setAsFloat(line.ecoTax);
         model.mdDet.post();
-        values.SummAll += line.amount * line.price;
-        values.SummCurr = values.SummAll;
+        values.header.summall += line.amount * line.price;
+        values.header.summincurr = values.header.summall;
         if (line.batch == 0)
             return;
         model.mdWMatTurn.append();
@@ -146,7 +147,7 @@ struct Dialog
             table->post();
         }
     }
-    void save() { WaybillOutSave(*connection, values, model, ledger, AmountDigits).save(); }
+    void save() { WaybillOutSave(*connection, values, model, ledger, AmountDigits).run(); }
 
     std::unique_ptr<TdnSocketConnection> connection;
     ServerReservationPort port;
@@ -184,7 +185,7 @@ protected:
     std::unique_ptr<Dialog> newDialog(const QString &num, std::unique_ptr<TdnSocketConnection> connection = {})
     {
         auto dialog = std::make_unique<Dialog>(connection ? std::move(connection) : newConnection());
-        dialog->values.num = num;
+        dialog->values.header.num = num;
         return dialog;
     }
 
@@ -225,7 +226,7 @@ TEST_F(WaybillOutSaving, ANewUnpostedWaybillReservesItsBatchesAndShowsWhatItStor
     opener.Rsv_Add(BoltBatch, Bolt, MainWarehouse, true, 1);
     dialog->save();
 
-    const int wbillid = dialog->values.ID;
+    const int wbillid = dialog->values.header.wbillid;
     ASSERT_GT(wbillid, 0);
     EXPECT_EQ(value(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(wbillid)), "0");
     EXPECT_EQ(turnsOfWaybill(wbillid),
@@ -266,15 +267,15 @@ TEST_F(WaybillOutSaving, PostingDateAndPartnerMoveTheTurnsAndTheBalancesOfEveryP
     constexpr double Total = 2 * 4;
     const Change changes[] = {
         {"saved unposted", [](WaybillOutValues &) {}, 2, 0, 0, "2024-03-10T12:00:00.000"},
-        {"posted", [](WaybillOutValues &v) { v.isPosted = true; }, -1, -Total, 0, "2024-03-10T12:00:00.000"},
-        {"unposted again", [](WaybillOutValues &v) { v.isPosted = false; }, 2, 0, 0, "2024-03-10T12:00:00.000"},
+        {"posted", [](WaybillOutValues &v) { v.header.checked = true; }, -1, -Total, 0, "2024-03-10T12:00:00.000"},
+        {"unposted again", [](WaybillOutValues &v) { v.header.checked = false; }, 2, 0, 0, "2024-03-10T12:00:00.000"},
         {"posted again and re-dated",
          [](WaybillOutValues &v) {
-             v.isPosted = true;
-             v.ondate = QDateTime(QDate(2024, 3, 12), QTime(9, 0));
+             v.header.checked = true;
+             v.header.ondate = QDateTime(QDate(2024, 3, 12), QTime(9, 0));
          },
          -1, -Total, 0, "2024-03-12T09:00:00.000"},
-        {"shipped to another partner", [](WaybillOutValues &v) { v.kaid = OtherBuyer; }, -1, 0, -Total,
+        {"shipped to another partner", [](WaybillOutValues &v) { v.header.kaid = OtherBuyer; }, -1, 0, -Total,
          "2024-03-12T09:00:00.000"},
     };
     const double buyerBefore = balanceOf(Buyer);
@@ -285,7 +286,7 @@ TEST_F(WaybillOutSaving, PostingDateAndPartnerMoveTheTurnsAndTheBalancesOfEveryP
         SCOPED_TRACE(step.what);
         step.change(dialog->values);
         ASSERT_NO_THROW(dialog->save());
-        EXPECT_EQ(turnsOfWaybill(dialog->values.ID),
+        EXPECT_EQ(turnsOfWaybill(dialog->values.header.wbillid),
                   (QList<QStringList>{{QString::number(step.turntype), "101", "2", step.turnDate}}));
         EXPECT_DOUBLE_EQ(balanceOf(Buyer) - buyerBefore, step.buyerBalance);
         EXPECT_DOUBLE_EQ(balanceOf(OtherBuyer) - otherBefore, step.otherBalance);
@@ -300,7 +301,7 @@ TEST_F(WaybillOutSaving, TheContractLinkIsRewrittenAndTheContractsCountOnlyWhatT
     const int second = contractId(QStringLiteral("C-2"));
     auto dialog = newDialog(QStringLiteral("K-1"));
     dialog->add({Bolt, 1, 7, BoltBatch});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     dialog->values.contrId = first;
     dialog->save();
     const auto shipped = [&](int contract) {
@@ -314,7 +315,7 @@ TEST_F(WaybillOutSaving, TheContractLinkIsRewrittenAndTheContractsCountOnlyWhatT
     EXPECT_DOUBLE_EQ(shipped(second), 7);
     EXPECT_EQ(count(QStringLiteral("select count(*) from docsrel l join waybilllist w on w.docid = l.docid "
                                    "where w.wbillid = %1")
-                        .arg(dialog->values.ID)),
+                        .arg(dialog->values.header.wbillid)),
               1);
 }
 
@@ -337,7 +338,7 @@ TEST_F(WaybillOutSaving, ThePaymentIsInsertedUpdatedAndDeletedWithTheWaybill)
     };
     auto dialog = newDialog(QStringLiteral("M-1"));
     dialog->add({Nut, 1, 8, NutBatch});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     WaybillPayValues &pay = dialog->values.pay;
     pay.docnum = QStringLiteral("PAY-1");
     pay.cashid = 1;
@@ -353,7 +354,7 @@ TEST_F(WaybillOutSaving, ThePaymentIsInsertedUpdatedAndDeletedWithTheWaybill)
         const QList<QStringList> linked = rows(
             QStringLiteral("select p.paydocid, p.total, p.checked from waybillpay l join paydoc p on p.paydocid = "
                            "l.paydocid where l.wbillid = %1")
-                .arg(dialog->values.ID));
+                .arg(dialog->values.header.wbillid));
         ASSERT_EQ(linked.size(), step.payments);
         if (!linked.isEmpty()) {
             paymentIds.insert(linked[0][0].toInt());
@@ -373,7 +374,7 @@ TEST_F(WaybillOutSaving, ARewrittenPositionKeepsOneOfEachOfItsRowsAndTheWarranty
     dialog->add({Bolt, 1, 8, BoltBatch});
     dialog->save();
     dialog->save();
-    const int wbillid = dialog->values.ID;
+    const int wbillid = dialog->values.header.wbillid;
     EXPECT_EQ(count(QStringLiteral("select count(*) from warrantydocs where wbillid = %1").arg(wbillid)), 1);
     for (const QString table : {"serials", "waybilldettaxes", "waybilldetap"}) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 x join waybilldet d on d.posid = x.posid "
@@ -394,7 +395,7 @@ TEST_F(WaybillOutSaving, ASaveTheDatabaseRefusesLeavesEverythingAsBeforeAndTheRe
     auto dialog = newDialog(QStringLiteral("F-1"));
     dialog->add({Screw, 50, 2, ScrewBatch, QStringLiteral("SN-F"), 24});
     dialog->add({Delivery, 1, 10});
-    dialog->values.isPosted = true;
+    dialog->values.header.checked = true;
     dialog->values.pay = {true, true, 0, 0, {}, QStringLiteral("PAY-F"), 1, {}, 1, {}, 1, 1, 20, QStringLiteral("F-1")};
     const WaybillOutValues valuesBefore = dialog->values;
     const QList<DocPos> positionsBefore = positionsOf(dialog->model);
@@ -409,14 +410,14 @@ TEST_F(WaybillOutSaving, ASaveTheDatabaseRefusesLeavesEverythingAsBeforeAndTheRe
 
     dialog->setFirstAmount(5);
     ASSERT_NO_THROW(dialog->save());
-    const QString ofIt = QStringLiteral(" where wbillid = %1").arg(dialog->values.ID);
+    const QString ofIt = QStringLiteral(" where wbillid = %1").arg(dialog->values.header.wbillid);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'F-1'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilldet") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybillsvc") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybillpay") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from warrantydocs") + ofIt), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from paydoc where docnum = 'PAY-F'")), 1);
-    EXPECT_EQ(turnsOfWaybill(dialog->values.ID),
+    EXPECT_EQ(turnsOfWaybill(dialog->values.header.wbillid),
               (QList<QStringList>{{"-1", QString::number(ScrewBatch), "5", "2024-03-10T12:00:00.000"}}));
 }
 
@@ -426,7 +427,7 @@ TEST_F(WaybillOutSaving, OfTwoSessionsShippingTheLastUnitTheSecondIsRefusedAndSt
     auto second = newDialog(QStringLiteral("L-2"));
     for (Dialog *dialog : {first.get(), second.get()}) {
         dialog->add({Gear, 1, 9, LastGear});
-        dialog->values.isPosted = true;
+        dialog->values.header.checked = true;
     }
     first->save();
     QString refusal;
@@ -437,9 +438,9 @@ TEST_F(WaybillOutSaving, OfTwoSessionsShippingTheLastUnitTheSecondIsRefusedAndSt
     }
     // In the user's words alone, though the refused call was sent inside the transaction.
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("Not enough stock in batch %1").arg(LastGear))) << refusal.toStdString();
-    EXPECT_EQ(second->values.ID, 0);
+    EXPECT_EQ(second->values.header.wbillid, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = 'L-2'")), 0);
-    EXPECT_EQ(turnsOfWaybill(first->values.ID), (QList<QStringList>{{"-1", "103", "1", "2024-03-10T12:00:00.000"}}));
+    EXPECT_EQ(turnsOfWaybill(first->values.header.wbillid), (QList<QStringList>{{"-1", "103", "1", "2024-03-10T12:00:00.000"}}));
 }
 
 TEST_F(WaybillOutSaving, AClerkWithoutThePostRightSavesUnpostedWaybillsButPostsNone)
@@ -460,8 +461,8 @@ TEST_F(WaybillOutSaving, AClerkWithoutThePostRightSavesUnpostedWaybillsButPostsN
     dialog->add({Bolt, 1, 6, BoltBatch});
     for (const Attempt &attempt : attempts) {
         SCOPED_TRACE(attempt.what);
-        ASSERT_EQ(dialog->values.ID == 0, attempt.isNew);
-        dialog->values.isPosted = attempt.isPosted;
+        ASSERT_EQ(dialog->values.header.wbillid == 0, attempt.isNew);
+        dialog->values.header.checked = attempt.isPosted;
         const WaybillOutValues before = dialog->values;
         if (attempt.isStored) {
             EXPECT_NO_THROW(dialog->save());
@@ -496,11 +497,12 @@ TEST_F(WaybillOutSaving, AWaybillShippingAnOrderTakesOverItsReservationAndLinksI
     }
     dialog->values.OrderID = CustomerOrder;
     dialog->values.sourcePositions = {{OrderLine, 0, OrderLine}};
-    dialog->values.isPosted = true;
-    dialog->values.SummAll = dialog->values.SummCurr = 12;
+    dialog->values.header.checked = true;
+    dialog->values.header.summall = 12;
+    dialog->values.header.summincurr = 12;
     dialog->save();
 
-    const int wbillid = dialog->values.ID;
+    const int wbillid = dialog->values.header.wbillid;
     EXPECT_EQ(turnsOfWaybill(wbillid), (QList<QStringList>{{"-1", "102", "2", "2024-03-10T12:00:00.000"}}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from wmatturn where sourceid = %1").arg(OrderLine)), 0)
         << "the order's reservation went to the waybill";
