@@ -3,11 +3,21 @@
 #include "core/data/CallWait.h"
 #include "platform/rpc/RpcServer.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslCertificate>
 #include <QTimer>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// Set on the application by tests, so that every path that makes a call
+// inside another's client transaction is found.
+constexpr char AbortsNestedCalls[] = "abortsNestedCalls";
+
+} // namespace
 
 // A job and its outcome, shared by the caller and the link's thread.
 struct ServerLink::Job
@@ -58,11 +68,7 @@ public:
         } catch (...) {
             job->error = std::current_exception();
         }
-        // A call is as good a sign of life as the keep-alive.
-        if (!client().isConnected())
-            m_keepAliveTimer.stop();
-        else if (m_keepAliveTimer.isActive())
-            m_keepAliveTimer.start();
+        jobDone();
         job->markDone();
         QMetaObject::invokeMethod(
             &m_link,
@@ -72,6 +78,28 @@ public:
             },
             Qt::QueuedConnection);
     }
+
+    // A job nobody waits for keeps its failure, the first one, for the next
+    // job on the connection to raise.
+    void executeUnwaited(const std::function<void(rpc::Client &client)> &work)
+    {
+        try {
+            work(client());
+        } catch (...) {
+            if (!m_unwaitedFailure)
+                m_unwaitedFailure = std::current_exception();
+        }
+        jobDone();
+    }
+
+    void raiseUnwaitedFailure()
+    {
+        if (m_unwaitedFailure)
+            std::rethrow_exception(std::exchange(m_unwaitedFailure, nullptr));
+    }
+
+    // A new connection starts with none.
+    void forgetUnwaitedFailure() { m_unwaitedFailure = nullptr; }
 
     void startKeepAlive(const KeepAlive &keepAlive, int connectionNumber)
     {
@@ -83,6 +111,15 @@ public:
     void stopKeepAlive() { m_keepAliveTimer.stop(); }
 
 private:
+    // A call is as good a sign of life as the keep-alive.
+    void jobDone()
+    {
+        if (!client().isConnected())
+            m_keepAliveTimer.stop();
+        else if (m_keepAliveTimer.isActive())
+            m_keepAliveTimer.start();
+    }
+
     // Made on this thread, where its socket must live.
     rpc::Client &client()
     {
@@ -113,6 +150,7 @@ private:
     QTimer m_keepAliveTimer{this};
     KeepAlive m_keepAlive;
     int m_connectionNumber = 0;
+    std::exception_ptr m_unwaitedFailure;
 };
 
 ServerLink::ServerLink(QObject *parent) : QObject(parent), m_worker(new Worker(*this))
@@ -142,6 +180,7 @@ void ServerLink::connectToHost(const QString &host, quint16 port)
     Worker *worker = m_worker;
     run([&, worker](rpc::Client &client) {
         worker->stopKeepAlive();
+        worker->forgetUnwaitedFailure();
         client.setEncryptLoopback(encrypt);
         client.setCertificateCheck(hasCheck ? rpc::Client::CertificateCheck(
                                                   [&certificate](const QSslCertificate &shown) { certificate = shown; })
@@ -174,6 +213,7 @@ void ServerLink::disconnectFromHost()
 
 rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, int timeoutMs)
 {
+    refuseNestedCall(method);
     rpc::Answer answer;
     runConnected([&](rpc::Client &client) { answer = client.call(method, args, timeoutMs); });
     return answer;
@@ -181,6 +221,7 @@ rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, in
 
 QList<rpc::Answer> ServerLink::callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs)
 {
+    refuseNestedCall(method);
     QList<rpc::Answer> answers;
     runConnected([&](rpc::Client &client) { answers = client.callEach(method, argsList, timeoutMs); });
     return answers;
@@ -188,11 +229,20 @@ QList<rpc::Answer> ServerLink::callEach(const QString &method, const QList<QVari
 
 void ServerLink::send(const QString &method, const QVariantList &args, int timeoutMs)
 {
-    runConnected([&](rpc::Client &client) { client.send(method, args, timeoutMs); });
+    refuseNestedCall(method);
+    if (!m_isConnected)
+        throw rpc::TransportError(QStringLiteral("Not connected"));
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, method, args, timeoutMs] {
+            worker->executeUnwaited([&](rpc::Client &client) { client.send(method, args, timeoutMs); });
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<rpc::ErrorInfo> ServerLink::takeSentError(int timeoutMs)
 {
+    refuseNestedCall(QStringLiteral("takeSentError"));
     std::optional<rpc::ErrorInfo> error;
     runConnected([&](rpc::Client &client) {
         client.readSentAnswers(timeoutMs);
@@ -205,12 +255,41 @@ void ServerLink::runConnected(const std::function<void(rpc::Client &client)> &wo
 {
     if (!m_isConnected)
         throw rpc::TransportError(QStringLiteral("Not connected"));
+    Worker *worker = m_worker;
     try {
-        run(work);
+        run([worker, &work](rpc::Client &client) {
+            worker->raiseUnwaitedFailure();
+            work(client);
+        });
     } catch (const rpc::TransportError &) {
         m_isConnected = false;
         throw;
     }
+}
+
+void ServerLink::beginTransaction()
+{
+    m_transaction.emplace();
+}
+
+void ServerLink::endTransaction()
+{
+    m_transaction.reset();
+}
+
+// The transaction's owner waits below the call on the stack, so the call
+// cannot wait for the transaction's end; refused, it never reaches it.
+void ServerLink::refuseNestedCall(const QString &method) const
+{
+    if (!m_transaction || !m_transaction->isNestedNow())
+        return;
+    const QString message =
+        QStringLiteral("%1 was called from a wait nested in an open client transaction, inside which it would run")
+            .arg(method);
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->property(AbortsNestedCalls).toBool())
+        qFatal("%s", qPrintable(message));
+    throw std::logic_error(message.toStdString());
 }
 
 void ServerLink::pause(int ms)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/data/OpenTransaction.h"
 #include "platform/rpc/Message.h"
 
 #include <QObject>
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSslCertificate;
 
@@ -19,8 +21,15 @@ class Client;
 // for. The caller gets the outcome as a return value or as the job's exception
 // once the job is done, and waits meanwhile in a local event loop: windows
 // repaint, timers tick, and a call made from them queues behind the calls
-// before it and waits for its own answer. Between jobs the thread sends the
-// keep-alive call, and reports a server that stopped answering it by `lost`.
+// before it and waits for its own answer (CallWaitScope). A request sent
+// without waiting for its answer is a job nobody waits for. Between jobs the
+// thread sends the keep-alive call, and reports a server that stopped
+// answering it by `lost`.
+//
+// Inside a client transaction (beginTransaction to endTransaction) a call
+// made from a wait nested in the transaction's own calls would run inside the
+// transaction: the waits hold back what could make one (WaitHold), and one
+// made all the same is refused before it reaches the server.
 class ServerLink : public QObject
 {
     Q_OBJECT
@@ -52,14 +61,25 @@ public:
     bool isConnected() const { return m_isConnected; }
     // Throws rpc::TransportError (the connection is closed then) or rpc::RemoteError.
     rpc::Answer call(const QString &method, const QVariantList &args, int timeoutMs);
-    // rpc::Client's calls of one method with many argument lists, and its
-    // requests sent without waiting for their answers; they throw as call does.
+    // rpc::Client's calls of one method with many argument lists; throws as call does.
     QList<rpc::Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs);
+    // A request sent after the jobs before it, without waiting: the caller
+    // goes on at once. A failure to send it is raised by the next job that
+    // is waited for on the connection; an error answered to it is kept for
+    // takeSentError.
     void send(const QString &method, const QVariantList &args, int timeoutMs);
     // Reads the answers still due and takes the first error among them.
     std::optional<rpc::ErrorInfo> takeSentError(int timeoutMs);
     // Waits `ms` milliseconds in turn with the calls.
     void pause(int ms);
+
+    // The calls from the one to the other are a client transaction, opened
+    // at the depth of waits of the first. A call made deeper, from a wait of
+    // the transaction's calls, is refused; where the application has the
+    // property "abortsNestedCalls" set (tests do), it ends the program with
+    // a message that names the method.
+    void beginTransaction();
+    void endTransaction();
 
 signals:
     // The keep-alive call failed; the connection is closed.
@@ -73,6 +93,7 @@ private:
     void run(std::function<void(rpc::Client &client)> work);
     // The same for a job on the open connection: a transport failure marks it closed.
     void runConnected(const std::function<void(rpc::Client &client)> &work);
+    void refuseNestedCall(const QString &method) const;
     void waitFor(Job &job);
     void checkCertificate(const QSslCertificate &certificate);
     void serverLost(int connectionNumber);
@@ -85,4 +106,5 @@ private:
     bool m_isConnected = false;
     // Tells a loss report of an earlier connection from one of the current.
     int m_connectionNumber = 0;
+    std::optional<OpenTransaction> m_transaction;
 };

@@ -230,9 +230,15 @@ int TdnSocketConnection::login(const QString &userName, const QString &password,
 void TdnSocketConnection::TrStart()
 {
     if (m_trLevel == 0) {
-        callServer(ServerMethods::Start);
-        TrLastError.clear();
-        takeSentError();
+        m_link.beginTransaction();
+        try {
+            callServer(ServerMethods::Start);
+            TrLastError.clear();
+            takeSentError();
+        } catch (...) {
+            m_link.endTransaction();
+            throw;
+        }
     }
     ++m_trLevel;
 }
@@ -273,14 +279,18 @@ void TdnSocketConnection::TrRollback()
 bool TdnSocketConnection::endTransaction(const std::function<bool()> &calls)
 {
     bool committed = false;
+    std::exception_ptr failure;
     try {
         committed = calls();
     } catch (...) {
         // A commit whose answer never came is not known to have happened.
-        emit transactionEnded(false);
-        throw;
+        failure = std::current_exception();
     }
+    // Its errors are read after the commit; only then may others call.
+    m_link.endTransaction();
     emit transactionEnded(committed);
+    if (failure)
+        std::rethrow_exception(failure);
     return committed;
 }
 
