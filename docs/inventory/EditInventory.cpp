@@ -36,7 +36,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -795,10 +794,8 @@ void TfrmEditInventory::markSelected()
 
 void TfrmEditInventory::editPosition(bool adding)
 {
-    if (!adding) {
+    if (!adding)
         dbgWaybillDet->setFocus();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
     TfrmEditInvPos editor(this);
     editor.setConnection(&Connection());
     editor.setTable(mdDet.get());

@@ -35,7 +35,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -329,7 +328,6 @@ void TfmInventory::DoCheck(int param)
 
 void TfmInventory::setPosted(bool posted)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         const BusyCursor cursor;
         TrStart(Connection());

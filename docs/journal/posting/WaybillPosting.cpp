@@ -12,7 +12,6 @@
 #include "core/session/SessionProfile.h"
 #include "docs/save/ReturnArrivals.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <stdexcept>
 
@@ -315,7 +314,6 @@ bool WaybillPosting::confirmUnposting(bool editing)
 
 bool WaybillPosting::runInTransaction(const std::function<void()> &calls)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const BusyCursor cursor;
     try {
         TrStart(m_connection);
