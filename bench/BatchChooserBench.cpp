@@ -11,7 +11,7 @@
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
 #include "core/session/SessionProfile.h"
-#include "docs/dialogs/PartySelect.h"
+#include "documents/dialogs/PartySelect.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/TestServer.h"

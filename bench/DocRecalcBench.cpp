@@ -2,7 +2,7 @@
 // changed: the line's amount edited, the sums of every line and the footer
 // computed again. Prints the median against the target of 10 ms.
 
-#include "docs/model/DocModel.h"
+#include "documents/model/DocModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

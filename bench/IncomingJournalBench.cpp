@@ -10,8 +10,8 @@
 #include "bench/ClientBench.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientSession.h"
-#include "docs/journal/Register.h"
-#include "docs/journal/Waybill.h"
+#include "documents/waybillin/Register.h"
+#include "documents/waybillin/Waybill.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtPeriod.h"
 #include "testsupport/seed/SeedBuilder.h"
@@ -70,7 +70,7 @@ int runBench(int runs)
     if (!logInWithProfile(data, server))
         throw std::runtime_error("login failed");
     Profile().docSettings(1).Prefix = QStringLiteral("IN-");
-    RegisterDocJournalForms(Forms());
+    RegisterWaybillInJournal(Forms());
     TfmWaybill journal;
     journal.setConnection(&data.SConnection());
     journal.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));

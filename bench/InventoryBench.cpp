@@ -12,7 +12,7 @@
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
 #include "core/session/SessionProfile.h"
-#include "docs/inventory/EditInventory.h"
+#include "documents/inventory/EditInventory.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TMemoryDataSet.h"

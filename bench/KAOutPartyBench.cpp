@@ -12,7 +12,7 @@
 #include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "docs/returnin/KAOutParty.h"
+#include "documents/returnin/KAOutParty.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"

@@ -12,7 +12,7 @@
 #include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "docs/waybillout/EditWaybillOut.h"
+#include "documents/waybillout/EditWaybillOut.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 

@@ -11,8 +11,8 @@
 #include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "docs/model/DocModel.h"
-#include "docs/waybillin/save/WaybillInSave.h"
+#include "documents/model/DocModel.h"
+#include "documents/waybillin/save/WaybillInSave.h"
 #include "testsupport/TestServer.h"
 
 #include <QDir>

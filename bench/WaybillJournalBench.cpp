@@ -13,8 +13,8 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientSession.h"
-#include "docs/journal/Register.h"
-#include "docs/journal/WaybillOut.h"
+#include "documents/waybillout/Register.h"
+#include "documents/waybillout/WaybillOut.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/vtPeriod.h"
 #include "platform/fb/FbStatement.h"
@@ -109,7 +109,7 @@ int runBench(int runs)
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
     if (!logInWithProfile(data, server))
         throw std::runtime_error("login failed");
-    RegisterDocJournalForms(Forms());
+    RegisterWaybillOutJournal(Forms());
     TfmWaybillOut journal;
     journal.setConnection(&data.SConnection());
     journal.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));

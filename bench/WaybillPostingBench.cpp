@@ -14,7 +14,7 @@
 #include "bench/ClientBench.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
-#include "docs/journal/posting/WaybillPosting.h"
+#include "documents/posting/WaybillPosting.h"
 #include "platform/fb/FbStatement.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"

@@ -15,10 +15,10 @@
 #include "core/session/ClientSession.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "docs/model/DocModel.h"
-#include "docs/rules/ReservationLedger.h"
-#include "docs/rules/ServerReservationPort.h"
-#include "docs/waybillout/save/WaybillOutSave.h"
+#include "documents/model/DocModel.h"
+#include "documents/rules/ReservationLedger.h"
+#include "documents/rules/ServerReservationPort.h"
+#include "documents/waybillout/save/WaybillOutSave.h"
 #include "testsupport/TestServer.h"
 
 #include <QDir>

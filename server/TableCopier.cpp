@@ -5,6 +5,7 @@
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
+#include "platform/fb/SqlLexer.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -19,11 +20,6 @@ bool isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return name.size() <= MaxIdentifierLength && plain.match(name).hasMatch();
-}
-
-QString quotedName(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // A failure while writing the target, told apart from one while reading the source.
@@ -107,7 +103,7 @@ QString treeLevels(const QString &relation, const ParentLink &link)
                           "select r.%1, 0 from %3 r where r.%2 is null "
                           "union all "
                           "select r.%1, l.depth + 1 from %3 r join levels l on r.%2 = l.node) ")
-        .arg(quotedName(link.key), quotedName(link.parent), quotedName(relation));
+        .arg(fb::quotedIdentifier(link.key), fb::quotedIdentifier(link.parent), fb::quotedIdentifier(relation));
 }
 
 SourceQuery sourceQuery(const QString &relation, const QStringList &columns, TableCopyKind kind, const QDate &onDate,
@@ -123,12 +119,13 @@ SourceQuery sourceQuery(const QString &relation, const QStringList &columns, Tab
         else if (kind == TableCopyKind::PartnersWithBalances && partners && column == u"STARTSALDODATE")
             expressions.append(QStringLiteral("cast(:balancedate as date)"));
         else
-            expressions.append(QStringLiteral("a.") + quotedName(column));
+            expressions.append(QStringLiteral("a.") + fb::quotedIdentifier(column));
     }
-    query.sql = QStringLiteral("select %1 from %2 a").arg(expressions.join(QStringLiteral(", ")), quotedName(relation));
+    query.sql = QStringLiteral("select %1 from %2 a")
+                    .arg(expressions.join(QStringLiteral(", ")), fb::quotedIdentifier(relation));
     if (tree)
         query.sql = treeLevels(relation, *tree) + query.sql
-                    + QStringLiteral(" join levels tree on tree.node = a.") + quotedName(tree->key);
+                    + QStringLiteral(" join levels tree on tree.node = a.") + fb::quotedIdentifier(tree->key);
     if (kind == TableCopyKind::OwnEnterprisesOnly)
         query.sql += partners ? QStringLiteral(" where a.ktype = 3")
                               : QStringLiteral(" join kagent ka on ka.kaid = a.kaid where ka.ktype = 3");
@@ -148,11 +145,11 @@ QString insertStatement(const QString &relation, const QStringList &columns)
     QStringList names;
     QStringList values;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        names.append(quotedName(columns[i]));
+        names.append(fb::quotedIdentifier(columns[i]));
         values.append(QStringLiteral(":p%1").arg(i));
     }
     return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(quotedName(relation), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        .arg(fb::quotedIdentifier(relation), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
 void execute(fb::Transaction &transaction, const QString &sql)
@@ -201,7 +198,7 @@ void emptyTable(fb::Transaction &target, const QString &relation)
     // Rates belong to their currency: they go first.
     if (relation == u"CURRENCY")
         execute(target, QStringLiteral("delete from currencyrate"));
-    execute(target, QStringLiteral("delete from ") + quotedName(relation));
+    execute(target, QStringLiteral("delete from ") + fb::quotedIdentifier(relation));
 }
 
 void writeTarget(const std::function<void()> &write)

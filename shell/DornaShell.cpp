@@ -31,7 +31,7 @@ DornaShell::~DornaShell()
 
 int DornaShell::execLoginDialog(TdnSocketConnection &connection, int loginType)
 {
-    TfrmLogin login(connection, m_progress, m_programFolder);
+    TfrmLogin login(connection, m_programFolder);
     login.SetLoginType(loginType);
     return RunModal(login);
 }
@@ -84,14 +84,22 @@ void DornaShell::showSendMessage(const QString &text)
         MainWindowShell::showSendMessage(text);
 }
 
-void DornaShell::showProgress(const QString &text, int maximum)
+void DornaShell::beginProgress(const QString &caption, int steps, ProgressCancel cancel)
 {
-    m_progress.Reset();
-    m_progress.SetText(text);
-    m_progress.Start(maximum);
+    m_progressRuns.begin(caption, steps, cancel);
 }
 
-void DornaShell::hideProgress()
+void DornaShell::stepProgress(const QString &text)
 {
-    m_progress.hide();
+    m_progressRuns.step(text);
+}
+
+bool DornaShell::isProgressCancelled()
+{
+    return m_progressRuns.isCancelled();
+}
+
+void DornaShell::endProgress()
+{
+    m_progressRuns.end();
 }

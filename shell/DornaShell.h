@@ -3,6 +3,7 @@
 #include "shell/InputHold.h"
 #include "shell/MainWindowShell.h"
 #include "shell/Progress.h"
+#include "shell/ProgressRuns.h"
 
 // The shell's answers to what the client's core asks of its windows, installed
 // by the program body (SetClientShell) for the program's life: the login
@@ -20,8 +21,6 @@ public:
     explicit DornaShell(const QString &programFolder);
     ~DornaShell() override;
 
-    TfrmProgress &progress() { return m_progress; }
-
     // The login dialog on `connection`, once; mrOk after a login.
     int execLoginDialog(TdnSocketConnection &connection, int loginType) override;
     // Shows `question` and the user and asks for the password; nothing when
@@ -38,11 +37,14 @@ public:
     bool execLockDialog(const std::function<bool(const QString &password)> &unlock) override;
     void execInitialSettings() override;
     void showSendMessage(const QString &text) override;
-    void showProgress(const QString &text, int maximum) override;
-    void hideProgress() override;
+    void beginProgress(const QString &caption, int steps, ProgressCancel cancel) override;
+    void stepProgress(const QString &text) override;
+    bool isProgressCancelled() override;
+    void endProgress() override;
 
 private:
     QString m_programFolder;
     TfrmProgress m_progress;
+    ProgressRuns m_progressRuns{m_progress};
     InputHold m_inputHold{&m_progress};
 };

@@ -198,8 +198,7 @@ QStringList itemsOf(const QComboBox &combo)
 
 } // namespace
 
-TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, const QString &programFolder,
-                     QWidget *parent)
+TfrmLogin::TfrmLogin(TdnSocketConnection &connection, const QString &programFolder, QWidget *parent)
     : TfrmBaseSkin(parent),
       panMain(new QFrame(this)),
       panHeader(new QFrame(panMain)),
@@ -230,8 +229,7 @@ TfrmLogin::TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, co
       btnParams(newBarButton(panButtons, "btnParams")),
       aCancel(new QAction(this)),
       aHelp(new QAction(this)),
-      m_connection(connection),
-      m_progress(progress)
+      m_connection(connection)
 {
     TDEBUG_SCOPE(loginTrace, LoginUnit, "TfrmLogin.FormCreate");
     setObjectName(QStringLiteral("frmLogin"));
@@ -579,7 +577,7 @@ void TfrmLogin::btnOkClick()
     }
     const bool success = loggedIn(result);
     if (success)
-        ReportUsageAndCheckUpdates(m_runCount, m_progress);
+        ReportUsageAndCheckUpdates(m_runCount);
     ShowLoginResult(m_connection, result);
     if (!success) {
         m_connection.setConnected(false);

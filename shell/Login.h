@@ -12,7 +12,6 @@ class QToolButton;
 class TdnGroupBox;
 class TdnLabel;
 class TdnSocketConnection;
-class TfrmProgress;
 class TxButton;
 
 // The login dialog, with which every session of the client begins. It names
@@ -33,8 +32,7 @@ class TfrmLogin : public TfrmBaseSkin
 {
     Q_OBJECT
 public:
-    TfrmLogin(TdnSocketConnection &connection, TfrmProgress &progress, const QString &programFolder,
-              QWidget *parent = nullptr);
+    TfrmLogin(TdnSocketConnection &connection, const QString &programFolder, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
     QFrame *panMain;
@@ -106,7 +104,6 @@ private:
     bool loggedIn(int result) const;
 
     TdnSocketConnection &m_connection;
-    TfrmProgress &m_progress;
     int m_loginType = 0;
     int m_runCount = 0;
     bool m_dbListLoaded = false;

@@ -6,7 +6,7 @@
 #include "common/StringUtils.h"
 #include "core/diagnostics/WebRequests.h"
 #include "core/session/ClientData.h"
-#include "shell/Progress.h"
+#include "core/session/ProgressScope.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +17,6 @@ const QString AgreedValue = QStringLiteral("MakerWeb");
 const QString LatestVersionValue = QStringLiteral("dvphpLatestVer");
 const QString LoginSection = QStringLiteral("frmLogin");
 constexpr int ReadTimeoutMs = 5000;
-constexpr int ExpectedSeconds = 5;
 
 QString validVersion(const QString &text)
 {
@@ -102,7 +101,7 @@ UpdateCheck ReadUpdateAnswer(const QString &answer, const std::optional<QString>
     return check;
 }
 
-void ReportUsageAndCheckUpdates(int runCount, TfrmProgress &progress, QNetworkAccessManager *transport)
+void ReportUsageAndCheckUpdates(int runCount, QNetworkAccessManager *transport)
 {
     if (!MakerWebAgreed())
         return;
@@ -110,8 +109,9 @@ void ReportUsageAndCheckUpdates(int runCount, TfrmProgress &progress, QNetworkAc
     const QString body = QStringLiteral("op=rep\r\nrc=%1\r\nversion=%2").arg(runCount).arg(ClientVersionFull());
     QString answer;
     {
-        const ProgressScope shown(progress, GetLangText(LoginSection, QStringLiteral("gettingwebinfo"), 1) + host,
-                                  GetLangText(LoginSection, QStringLiteral("pleasewait")), ExpectedSeconds);
+        ProgressScope shown(GetLangText(LoginSection, QStringLiteral("gettingwebinfo"), 1) + host,
+                            ProgressScope::Uncounted);
+        shown.step(GetLangText(LoginSection, QStringLiteral("pleasewait")));
         if (!HttpRequest(QStringLiteral("/dv.php"), body, {}, ReadTimeoutMs, answer, transport))
             answer.clear();
     }

@@ -4,7 +4,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class TfrmProgress;
 
 // What the client sends to the maker's web host: the usage report (run count
 // and version) with the update check after a login, and whatever else the
@@ -38,4 +37,4 @@ UpdateCheck ReadUpdateAnswer(const QString &answer, const std::optional<QString>
 // After a login, when the user agreed: sends the usage report with `runCount`
 // over HTTPS while the progress window shows, and tells the user of a newer
 // version once. A failed request is silent. `transport` replaces the network.
-void ReportUsageAndCheckUpdates(int runCount, TfrmProgress &progress, QNetworkAccessManager *transport = nullptr);
+void ReportUsageAndCheckUpdates(int runCount, QNetworkAccessManager *transport = nullptr);

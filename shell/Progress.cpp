@@ -194,6 +194,14 @@ void TfrmProgress::HideDetail()
     repaintNow();
 }
 
+void TfrmProgress::StartDetail(int maximum)
+{
+    pbDet->setRange(0, maximum);
+    pbDet->setValue(0);
+    lDet->clear();
+    ShowDetail();
+}
+
 void TfrmProgress::SetButtons(bool showOK, bool showSkip, bool showCancel)
 {
     butOK->setVisible(showOK);
@@ -236,6 +244,12 @@ void TfrmProgress::Finish()
 void TfrmProgress::StepIt()
 {
     pbMain->setValue(std::min(pbMain->value() + 1, pbMain->maximum()));
+    repaintNow();
+}
+
+void TfrmProgress::StepDetail()
+{
+    pbDet->setValue(std::min(pbDet->value() + 1, pbDet->maximum()));
     repaintNow();
 }
 
@@ -290,18 +304,4 @@ void TfrmProgress::repaintNow()
 {
     if (isVisible())
         repaint();
-}
-
-ProgressScope::ProgressScope(TfrmProgress &progress, const QString &caption, const QString &text, int maximum)
-    : m_progress(progress)
-{
-    m_progress.Reset();
-    m_progress.setWindowTitle(caption);
-    m_progress.SetText(text);
-    m_progress.Start(maximum);
-}
-
-ProgressScope::~ProgressScope()
-{
-    m_progress.hide();
 }

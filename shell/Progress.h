@@ -11,8 +11,8 @@ class QProgressBar;
 class QPushButton;
 
 // The one progress window of the client. A long operation shows it, sets its
-// caption, text and bar while it works and hides it at the end; ProgressScope
-// does both for a scope. While it is shown the program's other windows take no
+// caption, text and bar while it works and hides it at the end; the shell's
+// progress runs (ProgressRuns) do so for the client's work. While it is shown the program's other windows take no
 // input, but no modal loop runs: the caller goes on with its work, and the
 // window repaints and its clock runs while the work's calls wait for the
 // server. The user cannot close it.
@@ -47,6 +47,8 @@ public:
     void SetDetailText(const QString &text);
     void ShowDetail();
     void HideDetail();
+    // The detail line shown with its bar from 0 to `maximum` and no text.
+    void StartDetail(int maximum);
     void SetButtons(bool showOK, bool showSkip, bool showCancel);
     void ResetResult() { m_buttonResult = brNone; }
     // No detail line, no buttons, no text.
@@ -58,6 +60,7 @@ public:
     // Stop, leaving only the OK button.
     void Finish();
     void StepIt();
+    void StepDetail();
 
     int ButtonResult() const { return m_buttonResult; }
 
@@ -79,19 +82,4 @@ private:
     QString m_text;
     int m_buttonResult = brNone;
     bool m_finished = false;
-};
-
-// The progress window shown with `caption` and `text` and the clock started
-// for `maximum` seconds while the scope lives; hidden when it ends, also when
-// the work throws.
-class ProgressScope
-{
-public:
-    ProgressScope(TfrmProgress &progress, const QString &caption, const QString &text, int maximum);
-    ~ProgressScope();
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    TfrmProgress &m_progress;
 };

@@ -167,15 +167,17 @@ void TestServer::prepareHome()
     writeRegistry();
 }
 
-// The language files and the bundles the server reads from its folder.
+// The language files, the bundles, and the upgrade steps with the code of the
+// schema that the server reads from its folder.
 void TestServer::copyServerFiles()
 {
     const QDir home(m_home.path());
     const QDir staged(QDir(stageDir()).filePath(QStringLiteral("server")));
-    home.mkpath(QStringLiteral("LNG"));
-    const QStringList languageFiles = QDir(staged.filePath(QStringLiteral("LNG"))).entryList(QDir::Files);
-    for (const QString &name : languageFiles)
-        copyFile(staged.filePath(QStringLiteral("LNG/") + name), home.filePath(QStringLiteral("LNG/") + name));
+    for (const QString &folder : {QStringLiteral("LNG"), QStringLiteral("upd")}) {
+        home.mkpath(folder);
+        for (const QString &name : QDir(staged.filePath(folder)).entryList(QDir::Files))
+            copyFile(staged.filePath(folder + u'/' + name), home.filePath(folder + u'/' + name));
+    }
     for (const QString &name : {QStringLiteral("soapmgr32.rcc"), QStringLiteral("CountryFlags.rcc")})
         copyFile(staged.filePath(name), home.filePath(name));
 }

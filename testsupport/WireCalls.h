@@ -5,6 +5,7 @@
 #include "platform/rpc/RpcServer.h"
 #include "testsupport/TestServer.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +68,15 @@ inline QVariant scalar(rpc::Client &c, const QString &sql)
 inline void script(rpc::Client &c, const QString &text)
 {
     EXPECT_EQ(call(c, QStringLiteral("db_ExecScript"), {text}).toString(), QString()) << text.toStdString();
+}
+
+// The text of a script file, to run or to stage for the server.
+inline QString scriptFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace wire

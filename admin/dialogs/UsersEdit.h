@@ -2,6 +2,7 @@
 
 #include "admin/RightsTree.h"
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/UserAccountDialog.h"
 #include "platform/data/TMemoryDataSet.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ class TdnPageControl;
 // warehouses the editor does not show stay as they are. The server decides who
 // may write what; its refusal is shown and the dialog stays open. One's own
 // password changes only with the current one, which the dialog then asks for.
-class TfrmUsersEdit : public TBaseDlg
+class TfrmUsersEdit : public TBaseDlg, public IUserAccountDialog
 {
     Q_OBJECT
 public:
@@ -72,8 +73,8 @@ public:
     void SetParentName(const QString &name) override;
     void SetCaptions() override;
     // The login as typed, without blanks around it.
-    Q_INVOKABLE QString getLogin() const;
-    Q_INVOKABLE void setFullName(const QString &name);
+    QString getLogin() const override;
+    void setFullName(const QString &name) override;
 
     int RecordID() const { return m_recordId; }
     // The allow cell of the warehouse in row `row` ("1" or "0").

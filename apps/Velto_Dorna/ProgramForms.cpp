@@ -3,7 +3,7 @@
 #include "admin/Register.h"
 #include "admin/tools/Register.h"
 #include "catalog/Register.h"
-#include "docs/Register.h"
+#include "documents/Register.h"
 #include "exchange/Register.h"
 #include "finance/Register.h"
 #include "partners/Register.h"
@@ -16,7 +16,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterRefbookForms(forms);
     RegisterCatalogForms(forms);
     RegisterPartnerForms(forms);
-    RegisterDocsForms(forms);
+    RegisterDocumentForms(forms);
     RegisterFinanceForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);

@@ -2,7 +2,7 @@
 // the main window until it is closed.
 
 #include "apps/Velto_Dorna/ProgramForms.h"
-#include "docs/print/stored/StoredDocPrint.h"
+#include "documents/print/stored/StoredDocPrint.h"
 #include "kit/forms/FormRegistry.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/DornaApplication.h"

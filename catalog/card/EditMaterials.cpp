@@ -23,7 +23,6 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "shell/DornaShell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStyle>
@@ -186,39 +186,6 @@ public:
     ~PriceLock() { --m_card.m_priceLock; }
     PriceLock(const PriceLock &) = delete;
     PriceLock &operator=(const PriceLock &) = delete;
-
-private:
-    TfrmEditMaterials &m_card;
-};
-
-// The program's progress window while the card saves: hidden at the end
-// however the save ends. Nothing without the program's shell.
-class TfrmEditMaterials::SaveProgressScope
-{
-public:
-    explicit SaveProgressScope(TfrmEditMaterials &card) : m_card(card)
-    {
-        auto *shell = dynamic_cast<DornaShell *>(&clientShell());
-        m_card.m_progress = shell ? &shell->progress() : nullptr;
-        if (!m_card.m_progress)
-            return;
-        m_card.m_progress->Reset();
-        m_card.m_progress->setWindowTitle(QStringLiteral("Saving"));
-        int steps = 3;
-        for (const auto &page : m_card.m_pages)
-            steps += page->SaveSteps();
-        m_card.m_progress->Start(steps);
-        // The bar counts the stages of the save, not seconds.
-        m_card.m_progress->Stop();
-    }
-    ~SaveProgressScope()
-    {
-        if (m_card.m_progress)
-            m_card.m_progress->hide();
-        m_card.m_progress = nullptr;
-    }
-    SaveProgressScope(const SaveProgressScope &) = delete;
-    SaveProgressScope &operator=(const SaveProgressScope &) = delete;
 
 private:
     TfrmEditMaterials &m_card;
@@ -617,10 +584,8 @@ void TfrmEditMaterials::ShowNode(MatCardNode node, bool shown)
 
 void TfrmEditMaterials::SaveProgress(const QString &stage)
 {
-    if (m_progress) {
-        m_progress->StepIt();
-        m_progress->SetText(stage);
-    }
+    if (m_saveProgress)
+        m_saveProgress->step(stage);
 }
 
 // Captions ----------------------------------------------------------------------
@@ -1504,7 +1469,12 @@ bool TfrmEditMaterials::FormCloseQuery(int &modalResult)
             page->Cancelled();
         return true;
     }
-    const SaveProgressScope progress(*this);
+    int steps = 3;
+    for (const auto &page : m_pages)
+        steps += page->SaveSteps();
+    // The bar counts the stages of the save.
+    m_saveProgress.emplace(QStringLiteral("Saving"), steps);
+    const auto ended = qScopeGuard([this] { m_saveProgress.reset(); });
     const bool closes = TBaseDlg::FormCloseQuery(modalResult);
     ActionListUpdate();
     return closes;
@@ -1637,8 +1607,7 @@ void TfrmEditMaterials::writeGroup(const MatCardSave &save)
 
 void TfrmEditMaterials::afterSave(int id)
 {
-    if (m_progress)
-        m_progress->hide();
+    m_saveProgress.reset();
     for (const auto &page : m_pages)
         page->Saved(id);
     if (IsGoods()) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "catalog/card/MatCardPage.h"
+#include "core/session/ProgressScope.h"
 #include "kit/forms/BaseDlg.h"
 
 #include <QDateTime>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -28,7 +30,6 @@ class TdnClientDataSet;
 class TdnDBGrid;
 class TdnDBLookupCombo;
 class TdnPopupTreeEdit;
-class TfrmProgress;
 
 // The pages of pcMain, by index; tvMain's nodes lead to them.
 enum class MatCardPageIndex {
@@ -225,7 +226,6 @@ protected:
 
 private:
     class PriceLock;
-    class SaveProgressScope;
     struct LabelText
     {
         QLabel *label;
@@ -310,7 +310,8 @@ private:
     std::vector<QWidget *> m_pageWidgets;
     QTreeWidgetItem *m_nodes[8] = {};
     QToolButton *m_refButton = nullptr;
-    TfrmProgress *m_progress = nullptr;
+    // The progress window while the card saves, ended once it is stored.
+    std::optional<ProgressScope> m_saveProgress;
     QString m_parentText;
     QVariant m_loadedNds;
     QDateTime m_dateAdded;

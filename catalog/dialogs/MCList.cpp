@@ -169,6 +169,13 @@ int TfrmMCList::focusedAnalogue() const
     return cdsMC->isActive() && !cdsMC->isEmpty() ? cdsMC->fieldByName(u"ID")->asInteger() : 0;
 }
 
+std::optional<IAnaloguesDialog::Analogue> TfrmMCList::CurrentAnalogue() const
+{
+    if (!cdsMC->isActive() || cdsMC->isEmpty())
+        return std::nullopt;
+    return Analogue{cdsMC->fieldByName(u"ID")->asInteger(), cdsMC->fieldByName(u"NAME")->asString()};
+}
+
 void TfrmMCList::SetID(int id)
 {
     ID = id;

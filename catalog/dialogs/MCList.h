@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/stock/actions/AnaloguesDialog.h"
 #include "kit/forms/BaseDlg.h"
 
 #include <memory>
@@ -14,8 +15,9 @@ class TvtMatSearchEdit;
 // The analogues of one goods item, each with its stock, what is free and
 // reserved of it and its last purchase price, for replacing the goods of a
 // document position. Confirm tells the opener the chosen analogue:
-// RecordSaved(its id, AnaloguePicked). Nothing is saved.
-class TfrmMCList : public TBaseDlg
+// RecordSaved(its id, AnaloguePicked); the stock view reads it as the current
+// analogue (IAnaloguesDialog). Nothing is saved.
+class TfrmMCList : public TBaseDlg, public IAnaloguesDialog
 {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ public:
     // Without it the goods can be changed and confirm reads "Select".
     void SetCanModify(bool value) override;
     bool CanModify() const { return m_canModify; }
+    std::optional<Analogue> CurrentAnalogue() const override;
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
 

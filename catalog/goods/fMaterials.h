@@ -227,7 +227,7 @@ public:
     // IPickAnswerFrame
     bool HasOwnSelectRule() const override;
     bool CanSelect() const override;
-    bool SendPickAnswer(QWidget *caller, int frameKind) override;
+    bool SendPickAnswer(IPickCaller *caller, int frameKind) override;
     // IGoodsPickFrame: the pick list becomes the only page below the list.
     void setDocContext(const DocContextRecord &context) override;
 
@@ -296,7 +296,8 @@ private:
     bool acceptsDrop(const GoodsDragRecord &record, const QPoint &position) const;
     void dropOnList(const GoodsDragRecord &record, const QPoint &position);
     void reorder(const GoodsDragRecord &record, int targetRow);
-    void pasteInto(const QList<int> &ids);
+    // False when the server refused to move one of them; the rest then stay.
+    bool pasteInto(const QList<int> &ids);
 
     // Detail pages.
     QString priceKindText(int row) const;

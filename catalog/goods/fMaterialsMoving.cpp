@@ -9,7 +9,7 @@
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/ClientShell.h"
+#include "core/session/ProgressScope.h"
 #include "core/trees/kxTreeNode.h"
 #include "core/trees/kxTreeNodeData.h"
 #include "kit/grid/dnDBGrid.h"
@@ -60,19 +60,15 @@ void TfmMaterials::DoPaste()
         ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("ClipboardError")), mdkError, mdbOk);
         return;
     }
-    clientShell().showProgress(GetLangText(QStringLiteral("Common"), QStringLiteral("Moving")), int(ids->size()));
-    try {
-        pasteInto(*ids);
-    } catch (...) {
-        clientShell().hideProgress();
-        throw;
-    }
-    clientShell().hideProgress();
+    if (!pasteInto(*ids))
+        ShowMessageDlg(QStringLiteral("Error!"), mdkError, mdbOk);
 }
 
-void TfmMaterials::pasteInto(const QList<int> &ids)
+bool TfmMaterials::pasteInto(const QList<int> &ids)
 {
+    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Moving")), int(ids.size()));
     for (const int id : ids) {
+        progress.step();
         if (m_showsWebCatalog) {
             TkxTreeNode *group = WebCatalogNode();
             if (!group)
@@ -80,12 +76,11 @@ void TfmMaterials::pasteInto(const QList<int> &ids)
             group->FindData(id, -1, true)->setBool(true);
             group->SaveData(-1, false);
         } else if (SetNewMatParent(Connection(), id, GrpID) != pcDone) {
-            clientShell().hideProgress();
-            ShowMessageDlg(QStringLiteral("Error!"), mdkError, mdbOk);
-            return;
+            return false;
         }
         aRefresh->trigger();
     }
+    return true;
 }
 
 // ---- dragging rows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/GoodsViewDialog.h"
 
 #include <memory>
 #include <optional>
@@ -27,16 +28,17 @@ class Report;
 //
 // A dialog creates its grid and the rows it shows, hands them over with
 // setUpList, and supplies its loading (refreshList). The opener calls
-// SetParentName("fmWMat"), SetOnDate, sets FilterWID (the warehouse, 0: every
+// SetParentName("fmWMat"), SetOnDate, SetFilterWID (the warehouse, 0: every
 // one), then setid with the goods. Nothing is saved.
-class HistoryDialog : public TBaseDlg
+class HistoryDialog : public TBaseDlg, public IGoodsViewDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int FilterWID MEMBER FilterWID)
 public:
     ~HistoryDialog() override;
 
     int FilterWID = 0;
+
+    void SetFilterWID(int wid) override { FilterWID = wid; }
 
     void SetOnDate(const QDateTime &date) override;
     // Reads the goods and, when they exist, the list.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docs/journal/BaseWBDoc.h"
+#include "documents/journal/BaseWBDoc.h"
 
 // The bundles journal: a document journal's layout (the list with its period
 // and status filter, the information, positions and linked documents below)

@@ -9,8 +9,8 @@
 #include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
-#include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
@@ -20,7 +20,6 @@
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
-#include "shell/StepProgress.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/TreeEditing.h"
 
@@ -503,9 +502,9 @@ void TfmServices::DoDelete()
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     {
-        StepProgress progress(commonText(QStringLiteral("Deleting")), count);
+        ProgressScope progress(commonText(QStringLiteral("Deleting")), count);
         for (const Row &row : rows) {
-            progress.setText(row.name);
+            progress.step(row.name);
             try {
                 RunInTransaction(Connection(), [&] {
                     ExecuteProvider(Connection(), QStringLiteral("pSvc_Del"), {{KeyFieldName, row.svcid}});
@@ -521,7 +520,6 @@ void TfmServices::DoDelete()
                     break;
                 }
             }
-            progress.step();
         }
     }
     LocateAfterDel();
@@ -561,20 +559,13 @@ void TfmServices::DoPaste()
 
 void TfmServices::MoveIntoGroup(const QList<int> &ids)
 {
-    {
-        StepProgress progress(commonText(QStringLiteral("Moving")), int(ids.size()));
-        for (const int id : ids) {
-            QString refusal;
-            if (SetNewSvcGroupParent(Connection(), id, GrpID, &refusal) != pcDone) {
-                clientShell().hideProgress();
-                ShowMessageDlg(refusal.isEmpty() ? QStringLiteral("Error!") : refusal, mdkError, mdbOk);
-                return;
-            }
-            progress.step();
-        }
+    if (const std::optional<QString> refusal = MoveRowsIntoGroup(Connection(), PastedRows::Services, GrpID, ids)) {
+        ShowMessageDlg(refusal->isEmpty() ? QStringLiteral("Error!") : *refusal, mdkError, mdbOk);
+        return;
     }
     DoRefresh(ids.last(), rcLocate);
 }
+
 
 // ---- dragging rows onto the navigation tree
 

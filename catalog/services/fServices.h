@@ -115,7 +115,7 @@ public:
     // IPickAnswerFrame
     bool HasOwnSelectRule() const override;
     bool CanSelect() const override;
-    bool SendPickAnswer(QWidget *caller, int frameKind) override;
+    bool SendPickAnswer(IPickCaller *caller, int frameKind) override;
     // IGoodsPickFrame: the add list becomes the only page below the list.
     void setDocContext(const DocContextRecord &context) override;
 

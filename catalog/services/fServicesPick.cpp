@@ -13,6 +13,7 @@
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridUtilities.h"
@@ -21,7 +22,6 @@
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "shell/StepProgress.h"
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QAction>
@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -146,12 +147,14 @@ void TfmServices::AddMatToDoc()
     const int documentCurrency = DocContext->currid > 0 ? DocContext->currid : Profile().BaseCurrID;
     QStringList unpriced;
     {
-        StepProgress progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Executing")), int(rows.size()),
-                              rows.size() > 1);
+        std::optional<ProgressScope> progress;
+        if (rows.size() > 1)
+            progress.emplace(GetLangText(QStringLiteral("Common"), QStringLiteral("Executing")), int(rows.size()));
         const ControlsDisabled frozen(*mdAdd);
         for (const int row : rows) {
             const QString name = value(row, u"name").toString();
-            progress.setText(name);
+            if (progress)
+                progress->step(name);
             const int currency = value(row, u"currid").toInt();
             const double factor = CurrToCurr(Connection(), currency > 0 ? currency : Profile().BaseCurrID,
                                               documentCurrency, OnDate.date());
@@ -164,7 +167,6 @@ void TfmServices::AddMatToDoc()
             AppendPickLine(*mdAdd, {.matid = value(row, u"svcid").toInt(), .name = name, .amount = 1, .price = price,
                                     .artikul = value(row, u"artikul").toString(), .mid = value(row, u"mid").toInt(),
                                     .msrname = value(row, u"msrname").toString()});
-            progress.step();
         }
     }
     EditAmountOf(*grdAdd, mdAdd->recordCount() - 1);
@@ -223,12 +225,10 @@ bool TfmServices::CanSelect() const
     return DocContext ? AddListCount() > 0 : CurrentID > 0;
 }
 
-bool TfmServices::SendPickAnswer(QWidget *caller, int frameKind)
+bool TfmServices::SendPickAnswer(IPickCaller *caller, int frameKind)
 {
     if (!DocContext || !caller)
         return false;
-    const GoodsPickList list{ServicePositions, PickLines(*mdAdd)};
-    QMetaObject::invokeMethod(caller, "WMPickList", Qt::DirectConnection, Q_ARG(GoodsPickList, list),
-                              Q_ARG(int, frameKind));
+    caller->WMPickList(GoodsPickList{ServicePositions, PickLines(*mdAdd)}, frameKind);
     return true;
 }

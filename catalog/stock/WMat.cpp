@@ -986,7 +986,7 @@ bool TfmWMat::CanSelect() const
     return mdMats->isActive() && !mdMats->isEmpty();
 }
 
-bool TfmWMat::SendPickAnswer(QWidget *caller, int frameKind)
+bool TfmWMat::SendPickAnswer(IPickCaller *caller, int frameKind)
 {
     return PickAnswer ? PickAnswer(caller, frameKind) : false;
 }

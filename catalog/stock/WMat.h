@@ -191,8 +191,8 @@ public:
     // unit gives the answer (PickAnswer).
     bool HasOwnSelectRule() const override;
     bool CanSelect() const override;
-    bool SendPickAnswer(QWidget *caller, int frameKind) override;
-    std::function<bool(QWidget *caller, int frameKind)> PickAnswer;
+    bool SendPickAnswer(IPickCaller *caller, int frameKind) override;
+    std::function<bool(IPickCaller *caller, int frameKind)> PickAnswer;
 
     // ---- what the picker and the actions use ------------------------------
     // The goods and batch of a located batch; PosID 0 locates the goods only.

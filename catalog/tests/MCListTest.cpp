@@ -5,6 +5,7 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/dialogs/MCList.h"
+#include "catalog/history/HistoryDialog.h"
 #include "catalog/history/Register.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
@@ -212,9 +213,9 @@ TEST_F(MCList, ItsCommandsShowTheFocusedAnaloguesMovementsReservationsAndCard)
     for (QAction *command : {shown.aMatMove, shown.aMatRsv}) {
         QStringList seen;
         ModalAnswererScope answer([&seen](QDialog &opened) {
-            auto &view = dynamic_cast<TBaseDlg &>(opened);
+            auto &view = dynamic_cast<HistoryDialog &>(opened);
             seen << QString::fromLatin1(view.metaObject()->className()) << view.ParentName << QString::number(view.ID)
-                 << view.property("FilterWID").toString();
+                 << QString::number(view.FilterWID);
         });
         command->trigger();
         EXPECT_EQ(seen.mid(1), (QStringList{"fmWMat", QString::number(Washer), "0"})) << seen.value(0).toStdString();

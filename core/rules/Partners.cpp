@@ -8,6 +8,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientShell.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -27,27 +28,6 @@ constexpr int FinancesViewType = 18;
 
 bool operLogEnabled = true;
 OrdersInfoDialogClass ordersInfoDialogClass;
-
-// The shell's progress window for a scope, when asked for.
-class ProgressWindow
-{
-public:
-    ProgressWindow(bool wanted, const QString &caption, int maximum) : m_shown(wanted)
-    {
-        if (m_shown)
-            clientShell().showProgress(caption + QStringLiteral("..."), maximum);
-    }
-    ~ProgressWindow()
-    {
-        if (m_shown)
-            clientShell().hideProgress();
-    }
-    ProgressWindow(const ProgressWindow &) = delete;
-    ProgressWindow &operator=(const ProgressWindow &) = delete;
-
-private:
-    const bool m_shown;
-};
 
 bool askYesNo(const QString &question)
 {
@@ -159,7 +139,10 @@ void DoRecalcKASaldo(TdnSocketConnection &connection, int kaID, const QString &c
         OpenProvider(connection, QStringLiteral("pKAgent_GetDocs"),
                      {{QStringLiteral("kaid"), kaID}, {QStringLiteral("ondate"), fromDate}});
     {
-        const ProgressWindow progress(showProgress, caption, documents->recordCount());
+        // One call of the server: its steps cannot be counted.
+        std::optional<ProgressScope> progress;
+        if (showProgress)
+            progress.emplace(caption + QStringLiteral("..."), ProgressScope::Uncounted);
         // One rebuild from the date covers every document after it.
         RunInTransaction(connection, [&] {
             if (!documents->isEmpty())
@@ -279,7 +262,7 @@ void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate)
     dialog->showModal();
 }
 
-void ShowFinance(QWidget *owner, int id, const QDateTime &date)
+void ShowFinance(IPickCaller *owner, int id, const QDateTime &date)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.ShowFinance");
     ShowModalRef(owner, fkFinances, FinancesViewType, QStringLiteral("fmFinance"), date, id, 0);

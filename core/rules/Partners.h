@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+class IPickCaller;
 class TdnSocketConnection;
 
 // Business partners and the money they owe, and the dates of documents.
@@ -94,4 +94,4 @@ bool OrdersInfoAvailable();
 // kinds). Throws std::logic_error when no dialog class is set.
 void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate);
 // Opens the finances as a picker standing on record `id`.
-void ShowFinance(QWidget *owner, int id, const QDateTime &date);
+void ShowFinance(IPickCaller *owner, int id, const QDateTime &date);

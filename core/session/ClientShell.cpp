@@ -8,7 +8,6 @@
 namespace {
 
 ClientShell *installed = nullptr;
-constexpr int ElapsedSteps = 60;
 
 } // namespace
 
@@ -65,9 +64,16 @@ std::unique_ptr<IPickWindow> ClientShell::createPicker(int, const QString &)
     return nullptr;
 }
 
-void ClientShell::showProgress(const QString &, int) {}
+void ClientShell::beginProgress(const QString &, int, ProgressCancel) {}
 
-void ClientShell::hideProgress() {}
+void ClientShell::stepProgress(const QString &) {}
+
+bool ClientShell::isProgressCancelled()
+{
+    return false;
+}
+
+void ClientShell::endProgress() {}
 
 void ClientShell::ExecRefresh(const QString &, int, int) {}
 
@@ -92,20 +98,10 @@ void ClientShell::terminate()
     QCoreApplication::exit(1);
 }
 
-ProgressShown::ProgressShown(const QString &text)
-{
-    clientShell().showProgress(text, ElapsedSteps);
-}
-
-ProgressShown::~ProgressShown()
-{
-    clientShell().hideProgress();
-}
-
 QVariant CallServerTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
                         const QVariantList &args)
 {
-    const ProgressShown progress(progressText);
+    const ProgressScope progress(progressText, ProgressScope::Uncounted);
     return connection.callServer(method, args);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/MessageDlg.h"
 #include "core/session/ModalOpeners.h"
+#include "core/session/ProgressScope.h"
 
 #include <QString>
 #include <QVariant>
@@ -56,8 +57,19 @@ public:
     // A picker in the normal window state for lists of `frameKind`, keeping its
     // placement under `section`; nothing when the shell has none for them.
     virtual std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section);
-    virtual void showProgress(const QString &text, int maximum);
-    virtual void hideProgress();
+    // The progress window of a run of `steps` steps under `caption`, with a
+    // Cancel button when `cancel` offers one; a run of ProgressScope::Uncounted
+    // steps has the bar follow the clock, a step a second up to a minute, and
+    // the text line tell the time gone by. A run begun while another runs shows
+    // in the same window: its caption on the text line and its steps on the
+    // detail line. Runs end in the reverse order they began; the window hides
+    // when the first ends. ProgressScope calls these.
+    virtual void beginProgress(const QString &caption, int steps, ProgressCancel cancel);
+    // One more step of the innermost run; a non-empty `text` names it.
+    virtual void stepProgress(const QString &text);
+    // Whether the user pressed Cancel since the outermost run began.
+    virtual bool isProgressCancelled();
+    virtual void endProgress();
     // The main window's refresh of lists of class `className` in every
     // navigation window ("WH": the warehouse trees), see RefreshFun.
     virtual void ExecRefresh(const QString &className, int wParam, int lParam);
@@ -80,21 +92,9 @@ public:
     virtual void terminate();
 };
 
-// The shell's progress window while a long task of the server runs: `text`
-// after the time gone by, and the bar moving a step a second up to a minute.
-// Such a task cannot be stopped once sent, so the window offers no button.
-// Hidden however the scope ends.
-class ProgressShown
-{
-public:
-    explicit ProgressShown(const QString &text);
-    ~ProgressShown();
-    ProgressShown(const ProgressShown &) = delete;
-    ProgressShown &operator=(const ProgressShown &) = delete;
-};
-
 // Calls `method`, a long task of the server (backup, restore, upgrade, a
-// script, a new database), with the progress window shown while it runs.
+// script, a new database), with the progress window's clock running while it
+// runs. Such a task cannot be stopped once sent, so the window offers no button.
 QVariant CallServerTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
                         const QVariantList &args);
 

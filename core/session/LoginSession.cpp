@@ -9,6 +9,7 @@
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientShell.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "platform/rpc/RpcError.h"
 
 #include <QScopedValueRollback>
@@ -199,9 +200,11 @@ bool CheckSocketServer(TdnSocketConnection &connection)
 {
     TDEBUG_SCOPE(loginTrace, LoginUnit, "LoginSession.CheckSocketServer");
     const bool isLocal = IsLocalHost(connection.Host(), connection.SelfName());
-    clientShell().showProgress(loginText("CheckingServer"), 10);
-    const bool answers = serverAnswers(connection.Host(), connection.Port(), isLocal ? LocalProbeMs : RemoteProbeMs);
-    clientShell().hideProgress();
+    bool answers = false;
+    {
+        const ProgressScope progress(loginText("CheckingServer"), ProgressScope::Uncounted);
+        answers = serverAnswers(connection.Host(), connection.Port(), isLocal ? LocalProbeMs : RemoteProbeMs);
+    }
     if (!answers)
         ShowMessageDlg(loginText(isLocal ? "Err_CheckLocalServer" : "Err_CheckRemoteServer"), mdkError, mdbOk);
     return answers;

@@ -22,7 +22,7 @@ std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section)
 
 // The steps every picker goes through before its own settings. The parameter
 // goes in twice: switching the view reloads the frame, which takes it again.
-std::unique_ptr<IPickWindow> preparedPicker(QWidget *owner, int frameKind, int viewType, const QString &section,
+std::unique_ptr<IPickWindow> preparedPicker(IPickCaller *owner, int frameKind, int viewType, const QString &section,
                                             const QDateTime &date, int param)
 {
     std::unique_ptr<IPickWindow> picker = createPicker(frameKind, section);
@@ -54,7 +54,7 @@ void setUpStockFrame(IStockPickFrame &frame, int mode, const StockPickFilter &fi
 
 } // namespace
 
-int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
+int ShowModalRef(IPickCaller *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
                  int param)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalRef");
@@ -64,7 +64,7 @@ int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &sec
     return picker->showModal();
 }
 
-int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param, const StockPickFilter &filter)
+int ShowModalWH(IPickCaller *owner, int id, int mode, const QDateTime &date, int param, const StockPickFilter &filter)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalWH");
     const std::unique_ptr<IPickWindow> picker =
@@ -82,7 +82,7 @@ int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int par
 namespace {
 
 // A picker on a list that picks for the document of `context`.
-int showDocumentPicker(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date,
+int showDocumentPicker(IPickCaller *owner, int frameKind, int viewType, const QString &section, const QDateTime &date,
                        const DocContextRecord &context)
 {
     const std::unique_ptr<IPickWindow> picker = preparedPicker(owner, frameKind, viewType, section, date, 0);
@@ -95,13 +95,13 @@ int showDocumentPicker(QWidget *owner, int frameKind, int viewType, const QStrin
 
 } // namespace
 
-int ShowModalGoods(QWidget *owner, const DocContextRecord &context)
+int ShowModalGoods(IPickCaller *owner, const DocContextRecord &context)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalGoods");
     return showDocumentPicker(owner, fkGoods, GoodsPickView, QStringLiteral("TfmMaterials"), context.onDate, context);
 }
 
-int ShowModalServices(QWidget *owner, const DocContextRecord &context, const QDateTime &date)
+int ShowModalServices(IPickCaller *owner, const DocContextRecord &context, const QDateTime &date)
 {
     TDEBUG_SCOPE(dnFunTraceOn, dnFunTraceUnit, "ShowModalServices");
     return showDocumentPicker(owner, fkServices, ServicesPickView, QStringLiteral("TfmServices"), date, context);

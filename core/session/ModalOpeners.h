@@ -2,14 +2,13 @@
 
 #include "core/session/FrameKinds.h"
 #include "core/session/GoodsPick.h"
+#include "core/session/PickCaller.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
 #include <variant>
-
-class QWidget;
 
 // Opening a list as a modal picker. The windows belong to the shell, which
 // implements the small interfaces below and makes the pickers
@@ -62,12 +61,14 @@ public:
 };
 
 // The navigation window as a modal picker on one list. When the user confirms
-// a record it sends the caller WMRefresh with the picked id and the frame kind.
+// a record it answers the caller (IPickCaller), WMRefresh with the picked id
+// and the frame kind unless its list answers otherwise.
 class IPickWindow
 {
 public:
     virtual ~IPickWindow() = default;
-    virtual void setCaller(QWidget *caller) = 0;
+    // Nothing is answered without a caller.
+    virtual void setCaller(IPickCaller *caller) = 0;
     virtual void SetOnDate(const QDateTime &date) = 0;
     virtual void SetParam(int param) = 0;
     virtual void SetViewType(int viewType) = 0;
@@ -84,26 +85,25 @@ public:
 // Opens a picker for lists of `frameKind` and answers its modal result; `id`
 // (when not 0) is the record to stand on. Throws std::runtime_error when the
 // shell has no picker for them.
-int ShowModalRef(QWidget *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
+int ShowModalRef(IPickCaller *owner, int frameKind, int viewType, const QString &section, const QDateTime &date, int id,
                  int param);
 
 // Opens the stock view by warehouse as a picker in pick mode `mode`. A filter
 // locks the supplier choice: to a partner id when one is given, to the
 // document's partner on a return to a supplier, to every supplier otherwise;
 // modes above 1 also take the document.
-int ShowModalWH(QWidget *owner, int id, int mode, const QDateTime &date, int param,
+int ShowModalWH(IPickCaller *owner, int id, int mode, const QDateTime &date, int param,
                 const StockPickFilter &filter = {});
 
 // Opens the goods list as a picker for the document described by `context`,
-// on the document's date. Confirmed, it hands `owner` the pick list through
-// its slot WMPickList(GoodsPickList, int frameKind) before it closes. Answers
-// the modal result; throws std::runtime_error when the shell has no picker.
-int ShowModalGoods(QWidget *owner, const DocContextRecord &context);
+// on the document's date. Confirmed, it hands `owner` the pick list
+// (WMPickList) before it closes. Answers the modal result; throws
+// std::runtime_error when the shell has no picker.
+int ShowModalGoods(IPickCaller *owner, const DocContextRecord &context);
 
 // Opens the services list as a picker for the document described by
 // `context`, on the working date `date`, which the prices of its add list are
-// converted on. Confirmed, it hands `owner` the add list through the same slot
-// WMPickList(GoodsPickList, int frameKind), with the services' kind of
-// positions. Answers the modal result; throws std::runtime_error when the
-// shell has no picker.
-int ShowModalServices(QWidget *owner, const DocContextRecord &context, const QDateTime &date);
+// converted on. Confirmed, it hands `owner` the add list (WMPickList) with the
+// services' kind of positions. Answers the modal result; throws
+// std::runtime_error when the shell has no picker.
+int ShowModalServices(IPickCaller *owner, const DocContextRecord &context, const QDateTime &date);

@@ -5,8 +5,7 @@
 // What the stock view hands back from a pick of one item: the batch or the
 // ordered position picked (0 when only the goods and a warehouse were), the
 // goods item and its warehouse. A picker answers it to the window that
-// opened it through that window's slot WMPickResult(StockPickRecord, int
-// frameKind), when it has one.
+// opened it (IPickCaller::WMPickResult).
 struct StockPickRecord
 {
     int PosID = 0;

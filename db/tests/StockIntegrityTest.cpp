@@ -477,7 +477,7 @@ TEST_F(StockModel, AStockReadInsideATransactionSeesItsOwnTurns)
 // still takes their receipt back, and it counts once the commit has settled it.
 TEST_F(StockModel, AFirstReceiptAtAWarehouseIsTakenBackOnEarlierDatesBeforeAndAfterItsCommit)
 {
-    const auto shopOn = [this](fb::Transaction &t, const QDateTime &at) {
+    const auto shopOn = [](fb::Transaction &t, const QDateTime &at) {
         const DataPacket rows = run(t, QStringLiteral("select remain from sp_wmat_rest_all(:d, %1) where matid = %2")
                                            .arg(Shop)
                                            .arg(OtherGoods),

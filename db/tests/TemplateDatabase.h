@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 // A fresh copy of the template database that the build made from the schema,
-// in a temporary folder, attached embedded.
+// in a temporary folder, attached embedded; it writes without waiting for the
+// disk.
 class TemplateDatabase : public ::testing::Test
 {
 protected:
@@ -23,7 +24,7 @@ protected:
         const QString stage = qEnvironmentVariable("VT_STAGE_DIR");
         ASSERT_FALSE(stage.isEmpty()) << "VT_STAGE_DIR is not set: run the tests through ctest";
         m_path = m_dir.filePath(QStringLiteral("test.gdb"));
-        ASSERT_TRUE(QFile::copy(QDir(stage).filePath(QStringLiteral("server/emptydb.gdb")), m_path));
+        ASSERT_TRUE(QFile::copy(QDir(stage).filePath(QStringLiteral("testdata/schemadb.gdb")), m_path));
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_db = attach();
     }

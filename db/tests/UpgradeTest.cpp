@@ -1,7 +1,8 @@
 // Databases that earlier builds made, upgraded by the server's own upgrade
-// scripts through a real server, then held against a database made from the
-// template today: the same schema, the same navigation rows, and the stock that
-// their turns make. A change of the schema without its upgrade step fails here.
+// steps and the code of the build through a real server, then held against a
+// database made from the template today: the same schema, the same navigation
+// rows, and the stock that their turns make. A change of the schema's tables
+// without its upgrade step fails here.
 
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbStatement.h"
@@ -9,7 +10,6 @@
 #include "VtVersion.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,13 +21,16 @@ using namespace wire;
 const QString ProgramVersion = QStringLiteral(VT_VERSION);
 // Every database of a build before the upgrade steps carries it.
 const QString EarlyBuildsVersion = QStringLiteral("3.0.0");
-// Where the steps of the schema's history end: the schema of the last build
-// before the upgrade steps.
-const QString HistoryEndVersion = QStringLiteral("3.0.6");
-// The last schema that kept a partner's start balance only from its first change.
-const QString StartBalanceOnChangeVersion = QStringLiteral("3.0.23");
-// The last schema that worked out what a document's payments paid on every read.
-const QString PaidNotKeptVersion = QStringLiteral("3.0.34");
+// A version between: its stock view takes fewer parameters than today's, a
+// partner's start balance was kept only from its first change, and what a
+// document's payments paid was worked out on every read.
+const QString IntermediateVersion = QStringLiteral("3.0.34");
+
+// The databases the build made of the fixtures' schemas.
+QString fixtureDatabase(const char *schema)
+{
+    return QStringLiteral(VT_UPGRADE_DATABASES "/%1.gdb").arg(QString::fromLatin1(schema));
+}
 
 // What the comparison reads of a schema, one line an object, by name and
 // definition: names the database gives by itself (RDB$..., INTEG_...) and ids
@@ -188,14 +191,6 @@ QString textOf(const QVariant &value)
     return value.isNull() ? QStringLiteral("null") : value.toString().simplified();
 }
 
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
 // The lines of one list that the other lacks, both ways, for a failure's message.
 std::string differences(const QStringList &expected, const QStringList &actual)
 {
@@ -216,17 +211,20 @@ protected:
     static void SetUpTestSuite()
     {
         server = new TestServer;
-        copyUpgradeScripts();
         Template = server->addDatabase(QStringLiteral("template.gdb"), QStringLiteral("Today's template"),
                                        QDir(TestServer::stageDir()).filePath(QStringLiteral("server/emptydb.gdb")));
         Oldest = server->addDatabase(QStringLiteral("oldest.gdb"), QStringLiteral("Oldest schema with rows"),
-                                     QStringLiteral(VT_OLDEST_DATABASE));
+                                     fixtureDatabase("oldest_schema"));
         LastBuild = server->addDatabase(QStringLiteral("lastbuild.gdb"), QStringLiteral("Schema of the last build"),
-                                        QStringLiteral(VT_OLDEST_DATABASE));
+                                        fixtureDatabase("last_early_schema"));
+        Intermediate = server->addDatabase(QStringLiteral("intermediate.gdb"), QStringLiteral("Intermediate schema"),
+                                           fixtureDatabase("schema_3_0_34"));
         StartBalances = server->addDatabase(QStringLiteral("startbalances.gdb"), QStringLiteral("Start balances not kept"),
-                                            QStringLiteral(VT_OLDEST_DATABASE));
+                                            fixtureDatabase("schema_3_0_34"));
         PaidFigures = server->addDatabase(QStringLiteral("paidfigures.gdb"), QStringLiteral("Paid figures not kept"),
-                                          QStringLiteral(VT_OLDEST_DATABASE));
+                                          fixtureDatabase("schema_3_0_34"));
+        FailsOnce = server->addDatabase(QStringLiteral("failsonce.gdb"), QStringLiteral("Upgrade failing once"),
+                                        fixtureDatabase("schema_3_0_34"));
         TooOld = server->addDatabase(QStringLiteral("tooold.gdb"), QStringLiteral("Before stock kept per batch"),
                                      databaseBeforeBatches());
         server->start();
@@ -235,16 +233,6 @@ protected:
     {
         delete server;
         server = nullptr;
-    }
-
-    // The scripts the build staged for the server, where this server reads them.
-    static void copyUpgradeScripts()
-    {
-        const QDir staged(QDir(TestServer::stageDir()).filePath(QStringLiteral("server/upd")));
-        const QDir upd(QDir(server->home()).filePath(QStringLiteral("upd")));
-        QDir().mkpath(upd.path());
-        for (const QString &name : staged.entryList(QDir::Files))
-            QFile::copy(staged.filePath(name), upd.filePath(name));
     }
 
     // A database of the first day's builds as far as the upgrade looks: a
@@ -395,6 +383,22 @@ protected:
         }
     }
 
+    // The schema of the template, its navigation rows as `navigation` has them,
+    // and the rows of stock_rows.sql.
+    void expectTheTemplateWithTheRows(rpc::Client &c, const QStringList &navigation)
+    {
+        expectTheTemplatesSchema(c);
+        const QStringList upgraded = linesOf(c, navigationQueries());
+        EXPECT_TRUE(upgraded == navigation) << differences(navigation, upgraded);
+        expectTheStockOfTheTurns(c);
+        expectTheUserAndTheDocuments(c);
+    }
+
+    static void writeStockRows(rpc::Client &c)
+    {
+        script(c, scriptFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    }
+
     void expectTheUserAndTheDocuments(rpc::Client &c)
     {
         EXPECT_EQ(scalar(c, QStringLiteral("select fullname from users where userid = 7")).toString(), "Store clerk");
@@ -408,8 +412,10 @@ protected:
     static inline int Template = 0;
     static inline int Oldest = 0;
     static inline int LastBuild = 0;
+    static inline int Intermediate = 0;
     static inline int StartBalances = 0;
     static inline int PaidFigures = 0;
+    static inline int FailsOnce = 0;
     static inline int TooOld = 0;
 };
 
@@ -417,62 +423,71 @@ TEST_F(DatabaseUpgrade, TheOldestDatabaseGetsTheTemplatesSchemaAndKeepsItsRows)
 {
     auto c = admin(Oldest);
     ASSERT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), EarlyBuildsVersion);
-    script(*c, readFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    writeStockRows(*c);
 
     upgrade(*c, ProgramVersion);
 
-    expectTheTemplatesSchema(*c);
-    const QStringList navigation = linesOf(*c, navigationQueries());
-    const QStringList expected = templateNavigation();
-    EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
-    expectTheStockOfTheTurns(*c);
-    expectTheUserAndTheDocuments(*c);
+    expectTheTemplateWithTheRows(*c, templateNavigation());
 }
 
-// The databases of the last build before the upgrade steps have every change
-// of the steps already, and carry the same version as the oldest: the steps
-// add nothing twice and keep the rights and the captions the administrator
+// The databases of the last build before the upgrade steps have much of the
+// baseline already, and carry the same version as the oldest: the upgrade
+// adds nothing twice and keeps the rights and the captions the administrator
 // gave, while a caption of the first builds with the tree becomes today's.
 TEST_F(DatabaseUpgrade, ADatabaseOfTheLastEarlyBuildKeepsItsRowsAndItsCaptions)
 {
     auto c = admin(LastBuild);
-    upgrade(*c, HistoryEndVersion);
-    script(*c, readFile(QStringLiteral(VT_UPGRADE_FIXTURES "/stock_rows.sql")));
+    ASSERT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), EarlyBuildsVersion);
+    writeStockRows(*c);
     script(*c, QStringLiteral("update usertreenames set name = '%1' where treeid = 1 and id = %2 and langid = 1;"
                               "update usertreenames set name = '%3' where treeid = 1 and id = %4 and langid = 4;"
-                              "insert into useraccess (userid, funid, canview) values (7, %5, 1);"
-                              "update commonparams set ver = '%6'")
+                              "insert into useraccess (userid, funid, canview) values (7, %5, 1)")
                    .arg(RenamedCaption)
                    .arg(RenamedNode)
                    .arg(FirstStockCaption)
                    .arg(StockRoot)
-                   .arg(StockViewFunction)
-                   .arg(EarlyBuildsVersion));
+                   .arg(StockViewFunction));
 
     upgrade(*c, ProgramVersion);
 
-    expectTheTemplatesSchema(*c);
-    QStringList expected = templateNavigation();
+    QStringList navigation = templateNavigation();
     const QString renamedRow = QStringLiteral("usertreenames | 1 | %1 | 1 | ").arg(RenamedNode);
-    for (QString &row : expected) {
+    for (QString &row : navigation) {
         if (row.startsWith(renamedRow))
             row = renamedRow + RenamedCaption;
     }
-    expected.sort();
-    const QStringList navigation = linesOf(*c, navigationQueries());
-    EXPECT_TRUE(navigation == expected) << differences(expected, navigation);
-    expectTheStockOfTheTurns(*c);
-    expectTheUserAndTheDocuments(*c);
+    navigation.sort();
+    expectTheTemplateWithTheRows(*c, navigation);
     EXPECT_EQ(scalar(*c, QStringLiteral("select list(funid) from useraccess where userid = 7 and canview = 1")).toString(),
               QString::number(StockViewFunction));
 }
 
-// Partners stored with a start balance that their kept balance lacks have it
-// once the database is upgraded; the others keep theirs.
+// A database of a version between has older code: its stock view takes fewer
+// parameters than today's, and the administrator added a procedure that reads
+// it. The upgrade makes the build's code in their place, and the procedure
+// that the build does not make is gone.
+TEST_F(DatabaseUpgrade, ADatabaseWhoseCodeTakesOtherParametersGetsTheBuildsCode)
+{
+    auto c = admin(Intermediate);
+    ASSERT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), IntermediateVersion);
+    const QString stockViewParameters = QStringLiteral("select count(*) from rdb$procedure_parameters "
+                                                       "where rdb$procedure_name = 'SP_WMAT_VIEW' and rdb$parameter_type = 0");
+    ASSERT_LT(scalar(*c, stockViewParameters).toInt(), scalar(*admin(Template), stockViewParameters).toInt());
+    writeStockRows(*c);
+    script(*c, QStringLiteral("create procedure vt_stock_lines (aondate timestamp) returns (lines integer) as begin "
+                              "select count(*) from sp_wmat_view(:aondate, 0, 0, 0, 0, 0, '', 0) into :lines^ suspend^ end"));
+
+    upgrade(*c, ProgramVersion);
+
+    expectTheTemplateWithTheRows(*c, templateNavigation());
+}
+
+// Partners stored before their start balance counted from their insert on,
+// with a kept balance that lacks it, have it once the database is upgraded;
+// the others keep theirs.
 TEST_F(DatabaseUpgrade, StartBalancesMissingFromTheKeptBalancesAreWorkedOutAgain)
 {
     auto c = admin(StartBalances);
-    upgrade(*c, StartBalanceOnChangeVersion);
     script(*c, QStringLiteral("insert into kagent (kaid, ktype, kakind, name, deleted, def, archived, startsaldo, "
                               "  startsaldodate) values (9001, 0, 1, 'Unkept start', 0, 0, 0, -35, '2024-01-10');"
                               "insert into kagent (kaid, ktype, kakind, name, deleted, def, archived) "
@@ -503,7 +518,6 @@ TEST_F(DatabaseUpgrade, StartBalancesMissingFromTheKeptBalancesAreWorkedOutAgain
 TEST_F(DatabaseUpgrade, PaidFiguresOfStoredDocumentsAreWorkedOut)
 {
     auto c = admin(PaidFigures);
-    upgrade(*c, PaidNotKeptVersion);
     script(*c, QStringLiteral(
                    "insert into currency (currid, name, shortname, def) values (1, 'Base', 'BAS', 1);"
                    "insert into waybilllist (wbillid, wtype, ondate) values (9101, -1, '2024-03-01');"
@@ -526,6 +540,32 @@ TEST_F(DatabaseUpgrade, PaidFiguresOfStoredDocumentsAreWorkedOut)
     ASSERT_EQ(kept.rows.size(), 1) << "only the document its posted payments paid keeps a figure";
     EXPECT_EQ(kept.rows[0][0].toInt(), 9101);
     EXPECT_DOUBLE_EQ(kept.rows[0][1].toDouble(), 160.65);
+}
+
+// A column of the administrator's that uses the database's code stops the
+// upgrade where the code is made again: the database keeps its version and its
+// code, with what the steps did before. Once the column is gone, the upgrade
+// runs again to the end.
+TEST_F(DatabaseUpgrade, AFailedUpgradeKeepsTheVersionReachedAndASecondRunCompletes)
+{
+    auto c = admin(FailsOnce);
+    script(*c, QStringLiteral("alter table kagent add vt_paid computed by (fn_doc_paid(kaid))"));
+    const QString stockViewParameters =
+        QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'SP_WMAT_VIEW'");
+    const int olderParameters = scalar(*c, stockViewParameters).toInt();
+
+    EXPECT_EQ(call(*c, QStringLiteral("db_DoUpdate"), {ProgramVersion}).toInt(), -1);
+    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("FN_DOC_PAID (used by KAGENT.VT_PAID)"))) << lastError(*c).toStdString();
+    EXPECT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), IntermediateVersion);
+    EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'WMATSTOCK'")).toInt(),
+              1)
+        << "the tables of the baseline stay";
+    EXPECT_EQ(scalar(*c, stockViewParameters).toInt(), olderParameters) << "the code stays as it was";
+
+    script(*c, QStringLiteral("alter table kagent drop vt_paid"));
+    upgrade(*c, ProgramVersion);
+
+    expectTheTemplatesSchema(*c);
 }
 
 TEST_F(DatabaseUpgrade, ADatabaseMadeBeforeStockWasKeptPerBatchIsRefusedUnchanged)

@@ -15,9 +15,9 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
-#include "docs/base/BaseWBDocDlgWithPayment.h"
-#include "docs/base/PaymentGroup.h"
-#include "docs/editors/EditorControls.h"
+#include "documents/base/BaseWBDocDlgWithPayment.h"
+#include "documents/base/PaymentGroup.h"
+#include "documents/editors/EditorControls.h"
 #include "finance/dialogs/PayDocRules.h"
 #include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
@@ -665,6 +665,14 @@ void TfrmEditPayDoc::SetWBillID(int wbillId)
     edKAgent->setEnabled(false);
     aWBDocs->setEnabled(false);
     btnWBDocs->setEnabled(false);
+}
+
+void TfrmEditPayDoc::PayDocument(int docKind, int wbillId, double sum, const QString &reason)
+{
+    WType = docKind;
+    edTotal->setValue(sum);
+    SetWBillID(wbillId);
+    edReason->setText(reason);
 }
 
 QDateTime TfrmEditPayDoc::DocDateTime() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/DocumentPaymentDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,13 +34,11 @@ class TvtKASearchEdit;
 // failed save repeated stores everything once. The database keeps partner
 // and contract figures right; the dialog then refreshes the open lists.
 //
-// A document journal pays its current document: it sets WType, calls
-// setid(0), puts the unpaid sum into edTotal, calls SetWBillID and fills
-// edReason.
-class TfrmEditPayDoc : public TBaseDlg
+// A document journal pays its current document: it calls setid(0), then
+// PayDocument.
+class TfrmEditPayDoc : public TBaseDlg, public IDocumentPaymentDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int WType MEMBER WType)
 public:
     // What WMRefresh carries to this dialog: the list a pick came from.
     enum PickKind {
@@ -142,7 +141,9 @@ public:
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
     // Binds the new payment to document `wbillId` of kind WType.
-    Q_INVOKABLE void SetWBillID(int wbillId);
+    void SetWBillID(int wbillId);
+    // WType, the unpaid sum in edTotal, SetWBillID and the reason in edReason.
+    void PayDocument(int docKind, int wbillId, double sum, const QString &reason) override;
 
     // The date and time the payment is dated.
     QDateTime DocDateTime() const;

@@ -18,8 +18,8 @@
 #include "core/session/LangSettings.h"
 #include "core/session/LoginSession.h"
 #include "core/session/SessionProfile.h"
-#include "docs/journal/Register.h"
-#include "docs/journal/WaybillOut.h"
+#include "documents/waybillout/Register.h"
+#include "documents/waybillout/WaybillOut.h"
 #include "finance/Register.h"
 #include "finance/dialogs/EditPayDoc.h"
 #include "kit/forms/FormRegistry.h"
@@ -132,7 +132,7 @@ protected:
         if (!Forms().find(QStringLiteral("TfrmEditPayDoc")))
             RegisterFinanceForms(Forms());
         if (!Forms().find(QStringLiteral("TfmWaybillOut")))
-            RegisterDocJournalForms(Forms());
+            RegisterWaybillOutJournal(Forms());
         answerYes();
     }
     void TearDown() override

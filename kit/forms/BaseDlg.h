@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/ProviderCalls.h"
+#include "core/session/PickCaller.h"
 #include "kit/forms/dnFormStorage.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 
@@ -31,8 +32,9 @@ class TdnSocketConnection;
 //
 // The tool bar offers the screen lock, the error report and help (F1, the
 // page named by the class name). The placement is kept between runs when the
-// dialog activates FormStorage.
-class TBaseDlg : public TfrmBaseIntfDlg
+// dialog activates FormStorage. It takes the answers of the pickers it opens
+// (IPickCaller).
+class TBaseDlg : public TfrmBaseIntfDlg, public IPickCaller
 {
     Q_OBJECT
 public:
@@ -88,8 +90,9 @@ public:
     // content to the rest.
     int GetPanelsHeight() const;
 
-    // A dialog this one opened saved record `id` (ShowModalByClass); nothing here.
-    virtual void WMRefresh(int id, int refreshCode);
+    // A dialog this one opened saved record `id` (ShowModalByClass), or a
+    // picker it opened picked it; nothing here.
+    void WMRefresh(int id, int refreshCode) override;
 
 signals:
     // The record is saved and committed.

@@ -6,20 +6,17 @@
 #include "kit/widgets/ModalRunner.h"
 
 #include <memory>
-#include <stdexcept>
 
 bool EditCurrencyRate(TdnSocketConnection &connection, const QDateTime &onDate, int currid, int rateId)
 {
     const std::unique_ptr<TBaseDlg> currencyCard = Forms().create<TBaseDlg>(QStringLiteral("TfrmCurrencyEdit"));
-    auto *rateCard = dynamic_cast<ICurrencyRateCard *>(currencyCard.get());
-    if (!rateCard)
-        throw std::logic_error("the currency card has no rate mode");
+    ICurrencyRateCard &rateCard = FormInterface<ICurrencyRateCard>(*currencyCard);
     currencyCard->setConnection(&connection);
     currencyCard->SetParentName(QStringLiteral("fmCurrency"));
     currencyCard->SetOnDate(onDate);
     currencyCard->setid(currid);
     if (rateId != 0)
         currencyCard->SetSubID(rateId);
-    rateCard->SetRateOnly();
+    rateCard.SetRateOnly();
     return RunModal(*currencyCard) == mrOk;
 }

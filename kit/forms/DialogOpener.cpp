@@ -6,6 +6,7 @@
 #include "core/session/ClientSession.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DocumentLock.h"
+#include "kit/forms/GoodsViewDialog.h"
 #include "kit/widgets/ModalRunner.h"
 
 #include <QPointer>
@@ -139,7 +140,7 @@ void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, co
         dialog->setConnection(connection ? connection : &ClientSession::current().connection());
         dialog->SetParentName(QStringLiteral("fmWMat"));
         dialog->SetOnDate(onDate);
-        dialog->setProperty("FilterWID", filterWid);
+        FormInterface<IGoodsViewDialog>(*dialog).SetFilterWID(filterWid);
         dialog->setid(matId);
         RunModal(*dialog);
     } catch (const std::exception &e) {

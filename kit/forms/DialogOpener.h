@@ -95,9 +95,10 @@ void ShowModalByClass(TBaseDlg &owner, const DialogClass &dialogClass, const QSt
 
 // Opens a dialog that shows one goods item across documents (the movement
 // history "TfrmMatMove", the reservations "TfrmMatRsv") as every opener does:
-// SetParentName("fmWMat"), SetOnDate(onDate), its FilterWID property :=
-// `filterWid` (0: every warehouse), setid(matId), then runs it modally. What
-// fails (a class not registered, a failed load) is told to the user here.
+// SetParentName("fmWMat"), SetOnDate(onDate), SetFilterWID(`filterWid`, 0:
+// every warehouse; IGoodsViewDialog), setid(matId), then runs it modally.
+// What fails (a class not registered or without that interface, a failed
+// load) is told to the user here.
 void ShowGoodsViewByClass(const QString &className, int matId, int filterWid, const QDateTime &onDate,
                           TdnSocketConnection *connection = nullptr);
 

@@ -195,6 +195,22 @@ private:
 // The program's registry.
 FormRegistry &Forms();
 
+// What a form of another subsystem takes from its openers: the small
+// interface `Interface` that `form` implements, so that an opener calls it
+// by type and never by a method's name. Throws std::logic_error for a form
+// that does not implement it.
+template<typename Interface>
+Interface &FormInterface(QWidget &form)
+{
+    auto *offered = dynamic_cast<Interface *>(&form);
+    if (!offered) {
+        throw std::logic_error(QStringLiteral("the form %1 does not take what its opener gives it")
+                                   .arg(QLatin1StringView(form.metaObject()->className()))
+                                   .toStdString());
+    }
+    return *offered;
+}
+
 // Enables `action` while `enabled`, when the form class `className` is in this
 // build; a command whose form is not stays off and says why in its tooltip.
 void EnableFormCommand(QAction &action, bool enabled, const QString &className, const FormRegistry &forms = Forms());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/FrameKinds.h"
+#include "core/session/PickCaller.h"
 #include "core/session/SessionProfile.h"
 #include "db/tables/TableKeys.h"
 #include "kit/forms/DialogOpener.h"
@@ -130,14 +131,17 @@ struct FrameFindParams
 // what the base switched off only while the frame was not current is on again
 // when the frame is enabled. The frame's actions (the widget's actions()) that
 // are on take their keys first while the focus is inside the frame. Edit
-// dialogs report a save through WMRefresh, which reaches DoRefresh.
+// dialogs report a save through WMRefresh, which reaches DoRefresh, and so do
+// the pickers the frame opens (IPickCaller).
 //
 // A list frame saves nothing itself: saving is the edit dialogs' job.
-class TdnBaseFrame : public QFrame, public IListFrame
+class TdnBaseFrame : public QFrame, public IListFrame, public IPickCaller
 {
     Q_OBJECT
 public:
     explicit TdnBaseFrame(QWidget *parent = nullptr);
+    // The frame's own WMDelete below is a signal to its host.
+    using IPickCaller::WMDelete;
     ~TdnBaseFrame() override;
 
     QAction *aArchive;
@@ -329,8 +333,8 @@ public:
     bool LoadExpParams();
 
 public slots:
-    // An edit dialog saved record `id`.
-    void WMRefresh(int id, int param);
+    // An edit dialog saved record `id`, or a picker picked it.
+    void WMRefresh(int id, int param) override;
     // What DoShowModal asked for; nothing here.
     virtual void WMVeltoShowModal();
 

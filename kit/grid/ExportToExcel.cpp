@@ -1,11 +1,11 @@
 #include "kit/grid/ExportToExcel.h"
 
 #include "common/LangText.h"
+#include "core/session/ProgressScope.h"
+#include "kit/widgets/FileChoice.h"
 
 #include <QAbstractItemView>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QProgressDialog>
 #include <QUrl>
 
 namespace {
@@ -16,9 +16,21 @@ const QString WorkbookSuffix = QStringLiteral(".xlsx");
 ExportFileChooser &fileChooser()
 {
     static ExportFileChooser chooser = [](QWidget *parent, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+        return ChooseFileToSave(parent, QString(), QString(), filter);
     };
     return chooser;
+}
+
+// Writes the workbook with the progress window over its rows, which names
+// the file and can stop it.
+bool exportWithProgress(QAbstractItemView *grid, const ExportColumnList &columns, const QString &path)
+{
+    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")) + QStringLiteral("..."),
+                           int(ExportedRows(grid).size()), ProgressCancel::Offered);
+    return ExportGrid(grid, columns, path, [&](int, const QString &text) {
+        progress.step(text.isEmpty() ? path : text);
+        return !progress.isCancelled();
+    });
 }
 
 } // namespace
@@ -28,16 +40,6 @@ void SetExportFileChooser(ExportFileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
-// The window is modal: a new value also lets it paint and take its Cancel.
-bool ExportProgress(QProgressDialog &progress, int row, const QString &text)
-{
-    // The exporter's text is empty; the file's name stays on show then.
-    if (!text.isEmpty() && progress.labelText() != text)
-        progress.setLabelText(text);
-    progress.setValue(row + 1);
-    return !progress.wasCanceled();
-}
-
 void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, bool openAfter)
 {
     QString path = fileChooser()(grid->window(), QStringLiteral("Excel files (*.xlsx)"));
@@ -45,15 +47,6 @@ void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, boo
         return;
     if (!path.endsWith(WorkbookSuffix, Qt::CaseInsensitive))
         path += WorkbookSuffix;
-    QProgressDialog progress(path, GetLangText(QStringLiteral("Common"), QStringLiteral("Cancel")), 0,
-                             int(ExportedRows(grid).size()), grid->window());
-    progress.setObjectName(QStringLiteral("frmProgress"));
-    progress.setWindowTitle(GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")) + QStringLiteral("..."));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    const bool finished =
-        ExportGrid(grid, columns, path, [&](int row, const QString &text) { return ExportProgress(progress, row, text); });
-    progress.close();
-    if (finished && openAfter)
+    if (exportWithProgress(grid, columns, path) && openAfter)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QAbstractItemView;
-class QProgressDialog;
 class QWidget;
 
 // Asks where to save a workbook; empty when the user cancels. The default is
@@ -19,7 +18,3 @@ void SetExportFileChooser(ExportFileChooser chooser);
 // opens the file afterwards with the desktop's program when asked. A stopped
 // export leaves no file. Errors of the writing reach the caller (SheetError).
 void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, bool openAfter);
-
-// The export's progress step: moves the bar to the row, shows the text and
-// lets the window repaint; false once the user pressed Cancel.
-bool ExportProgress(QProgressDialog &progress, int row, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
+#include "core/session/PickCaller.h"
 #include "platform/data/TDataSource.h"
 
 #include <QKeySequence>
@@ -36,7 +37,7 @@ enum TvtSearchViewMode { vmSearch, vmList };
 // text as the bound parameter "text", the search column as the macro "field"
 // (one of the columns the provider offers) and the match rule as the macro
 // "match", with its own filters as further parameters.
-class TvtSearchEdit : public QWidget
+class TvtSearchEdit : public QWidget, public IPickCaller
 {
     Q_OBJECT
 public:
@@ -124,7 +125,7 @@ public:
 
 public slots:
     // The pick window chose record `wParam` (of frame kind `lParam`).
-    void WMRefresh(int wParam, int lParam = 0);
+    void WMRefresh(int wParam, int lParam) override;
 
 signals:
     void OnChange();

@@ -13,6 +13,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/UserAccountDialog.h"
 #include "kit/search/FocusMoves.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -604,6 +605,11 @@ TdnSocketConnection &TfrmEditKAgent::Connection() const
 }
 
 QWidget *TfrmEditKAgent::Window() const
+{
+    return const_cast<TfrmEditKAgent *>(this);
+}
+
+IPickCaller *TfrmEditKAgent::PickCaller() const
 {
     return const_cast<TfrmEditKAgent *>(this);
 }
@@ -1219,16 +1225,16 @@ void TfrmEditKAgent::WMRefresh(int id, int frameKind)
 void TfrmEditKAgent::btnAddUserClick()
 {
     try {
-        std::unique_ptr<TBaseDlg> dialog = dialogClassOf(QStringLiteral("TfrmUsersEdit"))();
+        std::unique_ptr<TBaseDlg> dialog = dialogClassOf(IUserAccountDialog::ClassName)();
+        IUserAccountDialog &account = FormInterface<IUserAccountDialog>(*dialog);
         dialog->SetParentName(QStringLiteral("fmUsers"));
         dialog->setid(-1);
-        QMetaObject::invokeMethod(dialog.get(), "setFullName", Q_ARG(QString, edFIO->text().trimmed()));
+        account.setFullName(edFIO->text().trimmed());
         if (RunModal(*dialog) == mrCancel)
             return;
-        QString login;
-        QMetaObject::invokeMethod(dialog.get(), "getLogin", Q_RETURN_ARG(QString, login));
         DSRefresh(cdsUsers, QStringLiteral("userid"), 0, false, true);
-        lcbUser->SetKeyValue(cdsUsers->lookup(QStringLiteral("name"), {login}, QStringLiteral("userid")).toInt());
+        lcbUser->SetKeyValue(
+            cdsUsers->lookup(QStringLiteral("name"), {account.getLogin()}, QStringLiteral("userid")).toInt());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromStdString(e.what()), mdkError, mdbOk);
     }

@@ -175,6 +175,7 @@ public:
     QString LangSection() const override;
     TdnSocketConnection &Connection() const override;
     QWidget *Window() const override;
+    IPickCaller *PickCaller() const override;
     int ID() const override;
     int Kind() const override;
     QDateTime WorkingDate() const override { return OnDate; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class IPickCaller;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -30,6 +31,9 @@ public:
     virtual TdnSocketConnection &Connection() const = 0;
     // The window the unit's messages and dialogs belong to.
     virtual QWidget *Window() const = 0;
+    // The window that takes the answers of the pick windows a unit opens,
+    // which it hands on to the units (PickAnswered).
+    virtual IPickCaller *PickCaller() const = 0;
     // The partner's id (0 while new, also for a copy) and its kind (ktype).
     virtual int ID() const = 0;
     virtual int Kind() const = 0;

@@ -1,6 +1,7 @@
 #include "partners/cards/DCTurnover.h"
 
 #include "common/LangText.h"
+#include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -15,6 +16,7 @@
 #include "kit/model/DataSetRows.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
 #include "platform/data/TField.h"
 
@@ -400,4 +402,18 @@ void TfrmDCTurnover::done(int modalResult)
                    from.isValid() ? QDateTime(from, QTime(0, 0)) : QDateTime(), RegRoot::HKCU);
     tlView->saveLayout();
     TBaseDlg::done(modalResult);
+}
+
+void ShowCardTurnover(TdnSocketConnection &connection, const QDateTime &onDate, int cardId, QWidget *parent)
+{
+    try {
+        TfrmDCTurnover turnover(parent);
+        turnover.setConnection(&connection);
+        turnover.SetParentName(QStringLiteral("fmDiscCards"));
+        turnover.SetOnDate(onDate);
+        turnover.setid(cardId);
+        RunModal(turnover);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
 }

@@ -18,8 +18,7 @@ class TdnDBTreeList;
 // total. It prints the card's turnover and the document of a row, and changes
 // no data. The "from" date is kept per user between runs.
 //
-// Openers call SetParentName("fmDiscCards"), SetOnDate (the "to" date),
-// setid(card id) and run it modally.
+// Openers run it with ShowCardTurnover.
 class TfrmDCTurnover : public TBaseDlg
 {
     Q_OBJECT
@@ -80,3 +79,10 @@ private:
     bool m_ready = false;
     CardTurnoverSummary m_summary;
 };
+
+class TdnSocketConnection;
+
+// Runs the turnover of card `cardId` up to `onDate` modally (RunModal), as a
+// window of `parent`: SetParentName("fmDiscCards"), SetOnDate, setid. What
+// fails is told to the user.
+void ShowCardTurnover(TdnSocketConnection &connection, const QDateTime &onDate, int cardId, QWidget *parent = nullptr);

@@ -852,18 +852,8 @@ void TfrmEditDiscCards::aEditExecute()
 
 void TfrmEditDiscCards::aDCInfoExecute()
 {
-    if (ID == 0)
-        return;
-    try {
-        TfrmDCTurnover turnover(this);
-        turnover.setConnection(&Connection());
-        turnover.SetParentName(QStringLiteral("fmDiscCards"));
-        turnover.SetOnDate(OnDate);
-        turnover.setid(ID);
-        turnover.exec();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
+    if (ID != 0)
+        ShowCardTurnover(Connection(), OnDate, ID, this);
 }
 
 void TfrmEditDiscCards::aDCGExecute()

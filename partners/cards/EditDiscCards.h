@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/GroupModeDialog.h"
 #include "partners/cards/DiscCardRules.h"
 
 #include <optional>
@@ -28,8 +29,8 @@ class QCheckBox;
 // hands these to its new cards and numbers them from a sequence of its own,
 // which only the server names: the dialog asks for numbers by the group id.
 //
-// The dialog is in card mode unless the opener sets GroupMode (the property,
-// so that openers that know the class by name only can set it) before setid.
+// The dialog is in card mode unless the opener sets group mode (through
+// IGroupModeDialog when it knows the class by name only) before setid.
 // A saved card is told to the opener with its id and its group + 10; a saved
 // group with its id and -1 after a creation, -2 after an edit.
 //
@@ -38,10 +39,9 @@ class QCheckBox;
 // it is still the last one drawn and no card carries it. A copy never keeps
 // the number of the card it copies. Below the first threshold an
 // accumulative card keeps its own percent.
-class TfrmEditDiscCards : public TBaseDlg
+class TfrmEditDiscCards : public TBaseDlg, public IGroupModeDialog
 {
     Q_OBJECT
-    Q_PROPERTY(bool GroupMode READ isGroupMode WRITE setGroupMode)
 public:
     explicit TfrmEditDiscCards(QWidget *parent = nullptr);
     ~TfrmEditDiscCards() override;
@@ -102,7 +102,7 @@ public:
     TMemoryDataSet *mdAccum;
 
     bool isGroupMode() const { return m_groupMode; }
-    void setGroupMode(bool group);
+    void setGroupMode(bool group) override;
 
     void setid(int id) override;
     void SetGrpID(int groupId) override;

@@ -8,15 +8,16 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/GroupModeDialog.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/widgets/ProgramImages.h"
 #include "partners/cards/DCTurnover.h"
-#include "shell/StepProgress.h"
 #include "shell/navtree/NavDragRecord.h"
 
 #include <QAction>
@@ -232,9 +233,9 @@ void TfmDiscCards::DoDelete()
     const int count = int(cards.size());
     if (count > 0
         && askedYes(count == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(count))) {
-        StepProgress progress(common("Deleting"), count);
+        ProgressScope progress(common("Deleting"), count);
         for (const Card &card : cards) {
-            progress.setText(card.num);
+            progress.step(card.num);
             try {
                 RunInTransaction(Connection(), [&] {
                     ExecuteProvider(Connection(), QStringLiteral("pDiscCards_Del"), {{QStringLiteral("cardid"), card.cardid}});
@@ -246,7 +247,6 @@ void TfmDiscCards::DoDelete()
                     break;
                 }
             }
-            progress.step();
         }
         LocateAfterDel();
         aRefresh->trigger();
@@ -264,12 +264,7 @@ void TfmDiscCards::aDiscCardInfoExecute()
 {
     if (!cdsMain->isActive() || cdsMain->isEmpty())
         return;
-    TfrmDCTurnover turnover;
-    turnover.setConnection(&Connection());
-    turnover.SetParentName(Section);
-    turnover.SetOnDate(OnDate);
-    turnover.setid(cdsMain->fieldByName(KeyField)->asInteger());
-    turnover.exec();
+    ShowCardTurnover(Connection(), OnDate, cdsMain->fieldByName(KeyField)->asInteger());
 }
 
 void TfmDiscCards::aNewGrpExecute()
@@ -281,7 +276,7 @@ void TfmDiscCards::aNewGrpExecute()
     request.parentName = Section;
     request.onDate = OnDate;
     request.connection = &Connection();
-    request.beforeLoad = [](TBaseDlg &dialog) { dialog.setProperty("GroupMode", true); };
+    request.beforeLoad = [](TBaseDlg &dialog) { FormInterface<IGroupModeDialog>(dialog).setGroupMode(true); };
     request.onSaved = [this](int id, int code) { DoRefresh(id, code); };
     OpenEditDialog(request);
     UpdateActionList();

@@ -14,16 +14,17 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
-#include "docs/base/PaymentGroup.h"
-#include "docs/base/StoredDocument.h"
-#include "docs/editors/EditPosition.h"
-#include "docs/editors/EditorControls.h"
-#include "docs/model/DocPosTable.h"
+#include "documents/base/PaymentGroup.h"
+#include "documents/base/StoredDocument.h"
+#include "documents/editors/EditPosition.h"
+#include "documents/editors/EditorControls.h"
+#include "documents/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtTextEdit.h"
+#include "kit/widgets/FileChoice.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -38,7 +39,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -464,7 +464,7 @@ void TfrmEditContr::aCurActionExecute()
 void TfrmEditContr::chooseFile()
 {
     const QString typed = edFPath->text().trimmed();
-    const QString chosen = QFileDialog::getOpenFileName(this, lFPath->text(), typed);
+    const QString chosen = ChooseFileToOpen(this, lFPath->text(), typed);
     if (chosen.isEmpty())
         return;
     edFPath->setText(QDir::toNativeSeparators(chosen));

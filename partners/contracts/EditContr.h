@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docs/base/BaseWBDocOut.h"
+#include "documents/base/BaseWBDocOut.h"
 
 class QDateEdit;
 class QFileDialog;

@@ -7,9 +7,9 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
-#include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
-#include "docs/editors/EditorControls.h"
+#include "core/session/ProgressScope.h"
+#include "documents/editors/EditorControls.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridBandHeader.h"
@@ -370,17 +370,15 @@ void TfmContr::RecalcSaldo(bool all)
         contracts.append({CurrentDocID(), currentValue(u"num").toString()});
     }
     const int current = CurrentDocID();
-    clientShell().showProgress(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("RecalcBallance"))
+    {
+        ProgressScope progress(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("RecalcBallance"))
                                    + QStringLiteral("..."),
-                               contracts.size());
-    try {
-        for (const auto &[docid, num] : contracts)
+                               int(contracts.size()));
+        for (const auto &[docid, num] : contracts) {
+            progress.step(num);
             DoRecalcContract(Connection(), docid);
-    } catch (...) {
-        clientShell().hideProgress();
-        throw;
+        }
     }
-    clientShell().hideProgress();
     DoRefresh(current, rmLocate);
 }
 

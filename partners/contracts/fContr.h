@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docs/journal/BaseWBDoc.h"
+#include "documents/journal/BaseWBDoc.h"
 
 class GridBandHeader;
 

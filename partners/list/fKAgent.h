@@ -10,7 +10,6 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QTableWidget;
-class StepProgress;
 struct GridColumn;
 class TdnDBGrid;
 class TdnPageControl;
@@ -172,6 +171,6 @@ private:
     GoOn reportDeleteFailure(const Partner &partner, const DeleteFailure &failure, int count);
     // After a delete: the default own enterprise is replaced by another.
     void replaceDefaultEnterprise();
-    void archive(const QList<Partner> &partners, bool restoring, StepProgress &progress);
+    void archive(const QList<Partner> &partners, bool restoring);
     void afterArchive();
 };

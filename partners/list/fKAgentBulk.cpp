@@ -14,12 +14,13 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "kit/grid/dnDBGrid.h"
 #include "partners/list/KAgentTexts.h"
 #include "platform/rpc/RpcError.h"
-#include "shell/StepProgress.h"
 
 #include <QAction>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -71,13 +72,13 @@ void TfmKAgent::DoDelete()
         return;
     if (!askedYes(count == 1 ? common(QStringLiteral("DelConfirm")) : common(QStringLiteral("DelConfirmEx")).arg(count)))
         return;
-    StepProgress progress(common(QStringLiteral("Deleting")), count);
+    ProgressScope progress(common(QStringLiteral("Deleting")), count);
     bool defaultDeleted = false;
     bool enterpriseDeleted = false;
     bool quiet = false;
     bool stopped = false;
     for (const Partner &partner : partners) {
-        progress.setText(partner.name);
+        progress.step(partner.name);
         if (const std::optional<DeleteFailure> failure = deletePartner(partner)) {
             if (!quiet) {
                 const GoOn answer = reportDeleteFailure(partner, *failure, count);
@@ -90,7 +91,6 @@ void TfmKAgent::DoDelete()
         }
         if (stopped)
             break;
-        progress.step();
     }
     // Whatever the user answered after it, a deleted default enterprise is
     // replaced: the program never stays without one.
@@ -177,9 +177,8 @@ void TfmKAgent::DoArchive()
         question = lang(QStringLiteral("ArchiveConfirmEx")).arg(count);
     if (!askedYes(question))
         return;
-    StepProgress progress(common(QStringLiteral("Processing")), count, count > 1);
     try {
-        archive(partners, restoring, progress);
+        archive(partners, restoring);
     } catch (...) {
         afterArchive();
         throw;
@@ -190,12 +189,16 @@ void TfmKAgent::DoArchive()
 // Archives (or restores) `partners` in turn. A partner with a balance stays
 // active; among several the user may go on, go on without more questions, or
 // stop.
-void TfmKAgent::archive(const QList<Partner> &partners, bool restoring, StepProgress &progress)
+void TfmKAgent::archive(const QList<Partner> &partners, bool restoring)
 {
     const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    std::optional<ProgressScope> progress;
+    if (partners.size() > 1)
+        progress.emplace(common(QStringLiteral("Processing")), int(partners.size()));
     bool quiet = false;
     for (const Partner &partner : partners) {
-        progress.setText(partner.name);
+        if (progress)
+            progress->step(partner.name);
         const double saldo = restoring ? 0 : GetKASaldo(partner.kaid, latest);
         if (saldo == 0) {
             ExecuteProvider(Connection(), QStringLiteral("pKAgent_Archive"),
@@ -213,7 +216,6 @@ void TfmKAgent::archive(const QList<Partner> &partners, bool restoring, StepProg
                     return;
             }
         }
-        progress.step();
     }
 }
 
@@ -248,7 +250,7 @@ void TfmKAgent::RecalcSaldo(int count)
         for (int row = 0; row < cdsMain->recordCount(); ++row)
             partners.append(partnerAt(row));
     }
-    StepProgress progress(lang(QStringLiteral("RecalcBallance")) + QStringLiteral("..."), int(partners.size()));
+    ProgressScope progress(lang(QStringLiteral("RecalcBallance")) + QStringLiteral("..."), int(partners.size()));
     const QDateTime ondate = DayEnd(OnDate.date());
     grdMain->setEnabled(false);
     const auto restore = [this, kaid = focused->kaid] {
@@ -257,10 +259,9 @@ void TfmKAgent::RecalcSaldo(int count)
     };
     try {
         for (const Partner &partner : partners) {
-            progress.setText(partner.name);
+            progress.step(partner.name);
             ExecuteProvider(Connection(), QStringLiteral("pKA_RecalcSaldo"),
                             {{QStringLiteral("kaid"), partner.kaid}, {QStringLiteral("ondate"), ondate}});
-            progress.step();
         }
     } catch (...) {
         restore();

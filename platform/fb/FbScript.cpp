@@ -28,14 +28,12 @@ bool isCommit(const QString &statement)
     return commit.match(statement).hasMatch();
 }
 
-void executeCommitted(Attachment &attachment, const QString &sql)
+void execute(Transaction &transaction, const QString &sql)
 {
-    Transaction transaction(attachment);
     const QByteArray text = sql.toUtf8();
     Status status;
-    attachment.raw()->execute(&status, transaction.raw(), text.size(), text.constData(), SQL_DIALECT_V6, nullptr,
-                              nullptr, nullptr, nullptr);
-    transaction.commit();
+    transaction.attachment().raw()->execute(&status, transaction.raw(), text.size(), text.constData(),
+                                            SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
 }
 
 Error inScript(const Error &error, const ScriptStatement &statement)
@@ -50,22 +48,41 @@ Error inScript(const Error &error, const ScriptStatement &statement)
 
 } // namespace
 
+QList<ScriptStatement> scriptStatements(const QString &script)
+{
+    QList<ScriptStatement> statements;
+    ScriptReader reader(script);
+    while (const std::optional<ScriptStatement> statement = reader.next()) {
+        if (const std::optional<QString> terminator = newTerminator(statement->text))
+            reader.setTerminator(*terminator);
+        else if (!isCommit(statement->text))
+            statements.append(*statement);
+    }
+    return statements;
+}
+
 // Each statement is committed on its own, so that the DDL of one is visible to
 // those after it.
 void runScript(Attachment &attachment, const QString &script)
 {
-    ScriptReader reader(script);
-    while (const std::optional<ScriptStatement> statement = reader.next()) {
-        if (const std::optional<QString> terminator = newTerminator(statement->text)) {
-            reader.setTerminator(*terminator);
-            continue;
-        }
-        if (isCommit(statement->text))
-            continue;
+    for (const ScriptStatement &statement : scriptStatements(script)) {
         try {
-            executeCommitted(attachment, statement->text);
+            Transaction transaction(attachment);
+            execute(transaction, statement.text);
+            transaction.commit();
         } catch (const Error &error) {
-            throw inScript(error, *statement);
+            throw inScript(error, statement);
+        }
+    }
+}
+
+void runScript(Transaction &transaction, const QString &script)
+{
+    for (const ScriptStatement &statement : scriptStatements(script)) {
+        try {
+            execute(transaction, statement.text);
+        } catch (const Error &error) {
+            throw inScript(error, statement);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
+#include "platform/fb/FbScriptReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,9 +56,16 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Runs a script of statements ended by ";" (or the terminator that "SET TERM x ;"
-// chooses), each committed on its own. Comments and literals are respected;
-// "COMMIT" statements are accepted and do nothing more.
+// The statements of a script, ended by ";" (or the terminator that "SET TERM x ;"
+// chooses), as the functions below run them: comments and literals are
+// respected, and "COMMIT" statements are left out.
+QList<ScriptStatement> scriptStatements(const QString &script);
+
+// Runs a script's statements, each committed on its own.
 void runScript(class Attachment &attachment, const QString &script);
+
+// Runs a script's statements in `transaction`, which stays the caller's to
+// commit or roll back.
+void runScript(Transaction &transaction, const QString &script);
 
 } // namespace fb

@@ -94,6 +94,11 @@ void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> 
     }
 }
 
+QString quotedIdentifier(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QString statementBoundsFault(QStringView sql)
 {
     if (sql.size() > MaxStatementLength)

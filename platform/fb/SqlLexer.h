@@ -16,6 +16,10 @@ namespace fb {
 void forEachCodeChar(QStringView sql, const std::function<qsizetype(qsizetype)> &visit,
                      const std::function<void(const QString &)> &quotedName = {});
 
+// `name` as a "..." quoted identifier, its quotes doubled: it then stands for
+// exactly that name as stored, whatever its case or characters.
+QString quotedIdentifier(const QString &name);
+
 // The engine compiles a statement recursively, a level for each operator of a
 // chain and each parenthesis, on the stack of the thread that prepares it: a
 // longer or deeper text could exhaust that stack and end the process.

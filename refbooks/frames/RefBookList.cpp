@@ -4,13 +4,12 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/ClientShell.h"
+#include "core/session/ProgressScope.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridRoles.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
-#include "shell/DornaShell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,49 +60,6 @@ protected:
 private:
     std::function<QColor(int row, const QString &column)> m_colorOf;
     const QStringList &m_leftAligned;
-};
-
-// The program's progress window while rows are deleted: its caption, a bar of
-// one step per row and, where the book asks, the row's name. Nothing without
-// the program's shell; hidden when the delete ends, however it ends.
-class DeleteProgress
-{
-public:
-    DeleteProgress(int count, bool perRow) : m_perRow(perRow)
-    {
-        auto *shell = dynamic_cast<DornaShell *>(&clientShell());
-        m_window = shell ? &shell->progress() : nullptr;
-        if (!m_window)
-            return;
-        m_window->Reset();
-        m_window->setWindowTitle(commonText("Deleting"));
-        m_window->Start(count);
-        // The bar counts rows, not seconds.
-        m_window->Stop();
-    }
-    ~DeleteProgress()
-    {
-        if (m_window)
-            m_window->hide();
-    }
-    DeleteProgress(const DeleteProgress &) = delete;
-    DeleteProgress &operator=(const DeleteProgress &) = delete;
-
-    void startRow(const QString &name)
-    {
-        if (m_window && m_perRow)
-            m_window->SetText(name);
-    }
-    void rowDone()
-    {
-        if (!m_window || !m_perRow)
-            return;
-        m_window->StepIt();
-    }
-
-private:
-    bool m_perRow;
-    TfrmProgress *m_window = nullptr;
 };
 
 } // namespace
@@ -300,7 +256,7 @@ bool RefBookList::confirmDelete(int count) const
 
 void RefBookList::deleteRows(const QList<DoomedRow> &rows)
 {
-    DeleteProgress progress(int(rows.size()), m_setup.progressPerRow);
+    ProgressScope progress(commonText("Deleting"), int(rows.size()));
     // The default moves on as its rows are deleted, to rows deleted later too.
     int defaultKey = 0;
     for (const DoomedRow &row : rows) {
@@ -310,7 +266,8 @@ void RefBookList::deleteRows(const QList<DoomedRow> &rows)
     for (const DoomedRow &row : rows) {
         if (isFixedRecord(row.key))
             continue;
-        progress.startRow(row.name);
+        if (m_setup.progressPerRow)
+            progress.step(row.name);
         try {
             const int movedTo = deleteRow(row, row.key == defaultKey);
             if (movedTo != 0)
@@ -325,7 +282,6 @@ void RefBookList::deleteRows(const QList<DoomedRow> &rows)
                 break;
             }
         }
-        progress.rowDone();
     }
     LocateAfterDel();
     aRefresh->trigger();

@@ -1,6 +1,9 @@
 #include "server/session/UpgradeCalls.h"
 
+#include "VtVersion.h"
 #include "common/ServerMethods.h"
+#include "platform/fb/FbTransaction.h"
+#include "server/DatabaseCode.h"
 #include "server/ServerScript.h"
 #include "server/SrvAdminSettings.h"
 #include "server/SrvErrorText.h"
@@ -22,16 +25,30 @@ using rpc::ArgKind;
 namespace {
 
 constexpr int MaxDataFiles = 10;
+// The procedures, functions, triggers and views of the build's schema.
+const QString CodeScriptName = QStringLiteral("code.sql");
 
-// The files of one version step in the order they run: f.sql, f_data.sql,
-// f_data1.sql ... f_data10.sql, where f is the version with "_" for ".".
+QString fileBaseOf(const QString &version)
+{
+    return QString(version).replace(u'.', u'_');
+}
+
+// The files of one version step that run before the code is made again, in
+// their order: f.sql, f_data.sql, f_data1.sql ... f_data10.sql, where f is the
+// version with "_" for ".".
 QStringList upgradeFilesOf(const QString &version)
 {
-    const QString base = QString(version).replace(u'.', u'_');
+    const QString base = fileBaseOf(version);
     QStringList names{base + QStringLiteral(".sql"), base + QStringLiteral("_data.sql")};
     for (int n = 1; n <= MaxDataFiles; ++n)
         names.append(QStringLiteral("%1_data%2.sql").arg(base).arg(n));
     return names;
+}
+
+// The file of a version step that works with the build's code: f_after.sql.
+QString afterCodeFileOf(const QString &version)
+{
+    return fileBaseOf(version) + QStringLiteral("_after.sql");
 }
 
 } // namespace
@@ -94,6 +111,13 @@ int UpgradeCalls::upgradeDatabase(const QString &version)
             QStringLiteral("db_DoUpdate: the database's version \"%1\" is not one that can be upgraded").arg(stored), true);
         return -1;
     }
+    // The upgrade ends with the code of this build, which fits no other version.
+    if (version != QStringLiteral(VT_VERSION)) {
+        m_state.LogError(QStringLiteral("db_DoUpdate: this server upgrades a database to its own version %1, not to \"%2\"")
+                             .arg(QStringLiteral(VT_VERSION), version),
+                         true);
+        return -1;
+    }
     // Every step is known before the first runs: a target the steps never reach changes nothing.
     const QStringList steps = DbUpdateSteps(from, version);
     if (steps.isEmpty()) {
@@ -101,16 +125,12 @@ int UpgradeCalls::upgradeDatabase(const QString &version)
             QStringLiteral("db_DoUpdate: version \"%1\" is not on the upgrade path from %2").arg(version, stored), true);
         return -1;
     }
-    if (!backupBeforeUpgrade(stored))
+    const QDir updDir(currentAdminSettings().updDir);
+    QString code;
+    if (!readUpgradeFile(updDir.filePath(CodeScriptName), code) || !backupBeforeUpgrade(stored))
         return -1;
-    const QString updDir = currentAdminSettings().updDir;
-    bool upgraded = true;
-    for (const QString &step : steps) {
-        upgraded = runUpgradeStep(step, updDir);
-        if (!upgraded)
-            break;
-        m_state.dbVersion = step;
-    }
+    const bool upgraded = runUpgradeSteps(steps, updDir) && makeCodeAgain(code, updDir.filePath(CodeScriptName))
+                          && runAfterCodeFiles(steps, updDir) && markVersion(steps.last());
     m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("db_DoUpdate"));
     return upgraded ? 0 : -1;
 }
@@ -126,26 +146,87 @@ bool UpgradeCalls::backupBeforeUpgrade(const QString &storedVersion)
            == 0;
 }
 
-// Each file and the version mark run in a transaction of their own: a failure
-// leaves the database at the version of the last completed step.
-bool UpgradeCalls::runUpgradeStep(const QString &version, const QString &updDir)
+// Each file and each version mark run in a transaction of their own. The
+// version moves to each step whose files ran, so that a failure leaves the
+// database at the last step completed; but the last step's version waits for
+// the code, and from the first step with an "_after" file on, the versions
+// wait for that file, which runs at the end.
+bool UpgradeCalls::runUpgradeSteps(const QStringList &steps, const QDir &updDir)
 {
-    for (const QString &name : upgradeFilesOf(version)) {
-        const QString path = QDir(updDir).filePath(name);
-        QFile file(path);
-        if (!file.exists())
-            continue;
-        m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_DoUpdate/processFile for ") + path, 10);
-        const QString failure = QStringLiteral("db_DoUpdate schmucked on file: %1 with message: ").arg(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_state.LogError(failure + file.errorString(), true);
-            return false;
+    bool waitsForCode = false;
+    for (const QString &step : steps) {
+        bool ranFiles = false;
+        for (const QString &name : upgradeFilesOf(step)) {
+            const QString path = updDir.filePath(name);
+            if (!QFile::exists(path))
+                continue;
+            if (!runUpgradeFile(path))
+                return false;
+            ranFiles = true;
         }
-        if (!runUpgradeScript(QString::fromUtf8(file.readAll()), failure))
+        waitsForCode = waitsForCode || QFile::exists(updDir.filePath(afterCodeFileOf(step)));
+        if (ranFiles && !waitsForCode && step != steps.last() && !markVersion(step))
             return false;
     }
-    return runUpgradeScript(QStringLiteral("update commonparams set ver='%1'").arg(version),
-                            QStringLiteral("db_DoUpdate: update commonparams set ver=%1: ").arg(version));
+    return true;
+}
+
+// One transaction drops the database's code and makes the build's: a failure
+// leaves the code the database had.
+bool UpgradeCalls::makeCodeAgain(const QString &code, const QString &path)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_DoUpdate: making the code again from ") + path, 10);
+    try {
+        fb::Transaction transaction(m_state.connection->attachment());
+        replaceDatabaseCode(transaction, code);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &e) {
+        m_state.LogError(failureIn(path) + m_state.hideDbPassword(exceptionText(e)), true);
+        return false;
+    }
+}
+
+bool UpgradeCalls::runAfterCodeFiles(const QStringList &steps, const QDir &updDir)
+{
+    for (const QString &step : steps) {
+        const QString path = updDir.filePath(afterCodeFileOf(step));
+        if (QFile::exists(path) && !runUpgradeFile(path))
+            return false;
+    }
+    return true;
+}
+
+bool UpgradeCalls::runUpgradeFile(const QString &path)
+{
+    QString script;
+    return readUpgradeFile(path, script) && runUpgradeScript(script, failureIn(path));
+}
+
+bool UpgradeCalls::readUpgradeFile(const QString &path, QString &text)
+{
+    m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("db_DoUpdate/processFile for ") + path, 10);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_state.LogError(failureIn(path) + file.errorString(), true);
+        return false;
+    }
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+QString UpgradeCalls::failureIn(const QString &path)
+{
+    return QStringLiteral("db_DoUpdate schmucked on file: %1 with message: ").arg(path);
+}
+
+bool UpgradeCalls::markVersion(const QString &version)
+{
+    if (!runUpgradeScript(QStringLiteral("update commonparams set ver='%1'").arg(version),
+                          QStringLiteral("db_DoUpdate: update commonparams set ver=%1: ").arg(version)))
+        return false;
+    m_state.dbVersion = version;
+    return true;
 }
 
 bool UpgradeCalls::runUpgradeScript(const QString &script, const QString &failureText)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QDir;
 
 class AdminCalls;
 class SessionMethods;
 class SessionState;
 
-// The upgrade of the connected database to a newer version, step by step
-// from the server's upgrade scripts, and the administrator's own scripts.
+// The upgrade of the connected database to the server's own version, step by
+// step from the server's upgrade scripts, ending with the code of the build
+// made again; and the administrator's own scripts.
 class UpgradeCalls
 {
 public:
@@ -22,7 +26,13 @@ private:
 
     int upgradeDatabase(const QString &version);
     bool backupBeforeUpgrade(const QString &storedVersion);
-    bool runUpgradeStep(const QString &version, const QString &updDir);
+    bool runUpgradeSteps(const QStringList &steps, const QDir &updDir);
+    bool makeCodeAgain(const QString &code, const QString &path);
+    bool runAfterCodeFiles(const QStringList &steps, const QDir &updDir);
+    bool runUpgradeFile(const QString &path);
+    bool readUpgradeFile(const QString &path, QString &text);
+    static QString failureIn(const QString &path);
+    bool markVersion(const QString &version);
     bool runUpgradeScript(const QString &script, const QString &failureText);
 
     SessionState &m_state;

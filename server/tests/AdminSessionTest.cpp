@@ -3,6 +3,7 @@
 // copy target, one for backups and upgrades, and one whose file is missing.
 
 #include "testsupport/WireCalls.h"
+#include "VtVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ namespace {
 using namespace wire;
 
 constexpr int Source = 1;
+const QString ProgramVersion = QStringLiteral(VT_VERSION);
 
 void writeFile(const QString &path, const QString &text)
 {
@@ -23,21 +25,28 @@ void writeFile(const QString &path, const QString &text)
     file.write(text.toUtf8());
 }
 
-// Two steps with scripts (3.0.1 and 3.0.2), and markers of versions that an
-// upgrade of a database at 3.0.0 must never run.
+// In place of the build's steps: two steps with files (3.0.1, and 3.0.2,
+// whose rows need a table that the test makes, and whose last file works with
+// the code), the code of the build with a procedure of the test's own, and
+// markers of versions that an upgrade of a database at 3.0.0 must never run.
 void writeUpgradeScripts(const QString &home)
 {
-    const QDir upd(QDir(home).filePath(QStringLiteral("upd")));
+    QDir upd(QDir(home).filePath(QStringLiteral("upd")));
+    upd.removeRecursively();
     QDir().mkpath(upd.path());
     writeFile(upd.filePath(QStringLiteral("3_0_1.sql")),
               QStringLiteral("create table vt_upgraded (id integer not null primary key, note varchar(40));\n"
-                             "!NOERR! drop table vt_never_there;\n"
-                             "create procedure vt_upgraded_add (id integer, note varchar(40)) as\n"
-                             "begin\n  insert into vt_upgraded values (:id, :note)^\nend;\n"));
+                             "!NOERR! drop table vt_never_there;\n"));
     writeFile(upd.filePath(QStringLiteral("3_0_1_data.sql")),
               QStringLiteral("insert into vt_upgraded values (1, 'first step');"));
     writeFile(upd.filePath(QStringLiteral("3_0_2_data3.sql")),
-              QStringLiteral("execute procedure vt_upgraded_add(2, 'second step');"));
+              QStringLiteral("insert into vt_upgraded select 2, note from vt_upgrade_gate;"));
+    writeFile(upd.filePath(QStringLiteral("3_0_2_after.sql")),
+              QStringLiteral("execute procedure vt_upgraded_add(3, 'with the code');"));
+    const QString buildsCode = scriptFile(QDir(TestServer::stageDir()).filePath(QStringLiteral("server/upd/code.sql")));
+    writeFile(upd.filePath(QStringLiteral("code.sql")),
+              buildsCode + QStringLiteral("\ncreate procedure vt_upgraded_add (id integer, note varchar(40)) as\n"
+                                          "begin\n  insert into vt_upgraded values (:id, :note);\nend^\n"));
     writeFile(upd.filePath(QStringLiteral("1_0_1.sql")), QStringLiteral("create table vt_replayed (id integer);"));
     writeFile(upd.filePath(QStringLiteral("1_4_11.sql")), QStringLiteral("create table vt_skipped (id integer);"));
 }
@@ -189,19 +198,34 @@ TEST_F(AdminCalls, RestoreAndUpgradeWaitUntilNoOtherSessionIsOnTheDatabase)
     EXPECT_EQ(lastError(*c), "db_DoUpdate: other sessions are on the database");
 }
 
-TEST_F(AdminCalls, UpgradeRunsTheScriptsOfEveryStepAfterABackup)
+// A step that fails leaves the database at the version of the last step
+// completed; the next upgrade goes on from there, and ends with the code of
+// the build before the work that needs it.
+TEST_F(AdminCalls, UpgradeRunsTheScriptsOfEveryStepAfterABackupAndStopsAtAFailedOne)
 {
     auto c = admin(Maintained);
     waitUntilAlone(*c);
     script(*c, QStringLiteral("update commonparams set ver = '3.0.0'"));
-    ASSERT_EQ(call(*c, QStringLiteral("db_DoUpdate"), {QStringLiteral("3.0.2")}).toInt(), 0) << lastError(*c).toStdString();
-    EXPECT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {QStringLiteral("3.0.2")}).toString(), "3.0.2");
+    EXPECT_EQ(call(*c, QStringLiteral("db_DoUpdate"), {ProgramVersion}).toInt(), -1);
+    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("3_0_2_data3.sql"))) << lastError(*c).toStdString();
+    EXPECT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), "3.0.1");
+
+    script(*c, QStringLiteral("create table vt_upgrade_gate (note varchar(40))"));
+    script(*c, QStringLiteral("insert into vt_upgrade_gate values ('second step')"));
+    ASSERT_EQ(call(*c, QStringLiteral("db_DoUpdate"), {ProgramVersion}).toInt(), 0) << lastError(*c).toStdString();
+    EXPECT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), ProgramVersion);
     const DataPacket rows = select(*c, QStringLiteral("select id, note from vt_upgraded order by id"));
-    ASSERT_EQ(rows.rows.size(), 2);
+    ASSERT_EQ(rows.rows.size(), 3);
     EXPECT_EQ(rows.rows[0][1], "first step");
     EXPECT_EQ(rows.rows[1][1], "second step");
-    EXPECT_FALSE(QDir(backupDir()).entryList({QStringLiteral("workdb3-3.0.0-*.fbk")}).isEmpty())
-        << "the database was backed up before its upgrade";
+    EXPECT_EQ(rows.rows[2][1], "with the code");
+    for (const QString &version : {QStringLiteral("3.0.0"), QStringLiteral("3.0.1")})
+        EXPECT_FALSE(QDir(backupDir()).entryList({QStringLiteral("workdb3-%1-*.fbk").arg(version)}).isEmpty())
+            << "the database was backed up before each upgrade";
+    EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = 'VT_TEST_WAIT'"))
+                  .toInt(),
+              0)
+        << "what the code of the build does not make is gone";
 }
 
 struct RefusedUpgrade
@@ -213,9 +237,10 @@ struct RefusedUpgrade
 TEST_F(AdminCalls, UpgradeRefusesWhatItCannotReachAndChangesNothing)
 {
     const RefusedUpgrade cases[] = {
-        {"3.51.0", "3.0.1"},  // a stored version out of bounds would start again at 1.0.0
-        {"garbage", "3.0.1"}, {"3.0.2", "3.0.1"}, {"3.0.2", "3.0.2"},
-        {"1.4.10", "1.4.11"}, {"3.0.0", "3.0"},   {"3.0.0", "latest"},
+        {"3.51.0", VT_VERSION},  // a stored version out of bounds would start again at 1.0.0
+        {"garbage", VT_VERSION}, {VT_VERSION, VT_VERSION}, {"9.0.0", VT_VERSION},
+        // Only the server's own version can be reached: its code fits no other.
+        {"3.0.0", "3.0.1"}, {"1.4.10", "1.4.11"}, {"3.0.0", "3.0"}, {"3.0.0", "latest"},
     };
     auto c = admin(Maintained);
     waitUntilAlone(*c);

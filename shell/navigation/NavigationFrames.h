@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+class IPickCaller;
 
 // What the navigation window asks of the frames that need more of it than
 // the list frame base offers. A frame implements the interface beside
@@ -21,7 +21,7 @@ public:
     // Sends `caller` the frame's answer and answers true while the frame
     // still exists, so that the opener reads the pick list during the call;
     // false when the frame answers with its current id like any other.
-    virtual bool SendPickAnswer(QWidget *caller, int frameKind) = 0;
+    virtual bool SendPickAnswer(IPickCaller *caller, int frameKind) = 0;
 };
 
 // The stock view, which shows what the tree's stock modes and the selected

@@ -8,7 +8,6 @@
 #include "shell/NavigationWindow.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -53,9 +52,9 @@ class TkxWoods;
 // when the frame is made to the window's slots of the same names.
 //
 // A picker (made with a pick mode) answers its opener when it closes with
-// Select: the opener's slot WMRefresh(int id, int frameKind) gets the current
-// frame's id, unless the frame answers by itself (IPickAnswerFrame). The
-// opener's WMDelete(int, int) gets the window's WMDelete.
+// Select: the opener's WMRefresh(id, frameKind) gets the current frame's id,
+// unless the frame answers by itself (IPickAnswerFrame). The opener's
+// WMDelete(value, frameKind) gets the window's WMDelete (IPickCaller).
 class TfrmCCMain : public NavigationWindow, public IPickWindow, public IFrameHost
 {
     Q_OBJECT
@@ -201,7 +200,7 @@ public:
     void Reload(quint8 viewType) override;
 
     // IPickWindow
-    void setCaller(QWidget *caller) override { CallerHandle = caller; }
+    void setCaller(IPickCaller *caller) override { CallerHandle = caller; }
     void SetParam(int param) override;
     void SetViewType(int viewType) override { SetViewType(quint8(viewType)); }
     void SetID(int id) override;
@@ -330,7 +329,6 @@ private:
     void updateSelectState();
     bool canSelect() const;
     void sendPickAnswer();
-    bool sendToCaller(const char *method, int wParam, int lParam) const;
 
     void rebuildFindMenu(const QList<FindField> &fields);
     void checkFindField(int index);
@@ -348,7 +346,7 @@ private:
     ImageList *m_glyphs = nullptr;
     bool m_watchesSubWindow = false;
     quint8 m_viewType = 0;
-    QPointer<QWidget> CallerHandle;
+    IPickCaller *CallerHandle = nullptr;
     QString m_missingCaption;
     QTreeWidgetItem *PrevNode = nullptr;
     QTreeWidgetItem *m_selectedNode = nullptr;

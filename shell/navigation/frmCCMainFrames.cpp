@@ -79,7 +79,7 @@ void TfrmCCMain::connectFrame(TdnBaseFrame &frame)
     connect(&frame, &TdnBaseFrame::WMSetNewCaption, this, &TfrmCCMain::WMSetNewCaption);
     connect(&frame, &TdnBaseFrame::WMSetTreeItem, this, &TfrmCCMain::WMSetTreeItem);
     connect(&frame, &TdnBaseFrame::WMAddTreeItem, this, &TfrmCCMain::WMAddTreeItem);
-    connect(&frame, &TdnBaseFrame::WMDelete, this, &TfrmCCMain::WMDelete);
+    connect(&frame, qOverload<int>(&TdnBaseFrame::WMDelete), this, &TfrmCCMain::WMDelete);
 }
 
 void TfrmCCMain::addFrame(TdnBaseFrame *frame)

@@ -7,7 +7,6 @@
 #include "shell/navigation/NavigationRules.h"
 
 #include <QAction>
-#include <QMetaMethod>
 #include <QPushButton>
 
 IStockPickFrame *TfrmCCMain::stockFrame()
@@ -85,26 +84,15 @@ void TfrmCCMain::sendPickAnswer()
     auto *answering = dynamic_cast<IPickAnswerFrame *>(frame);
     if (answering && answering->SendPickAnswer(CallerHandle, frameKind))
         return;
-    sendToCaller("WMRefresh(int,int)", frame->CurrentID, frameKind);
+    if (CallerHandle)
+        CallerHandle->WMRefresh(frame->CurrentID, frameKind);
     frame->SelectRecord();
-}
-
-// The opener gets the message only when it has a slot for it: a picker may
-// be opened from a window that does not care for the answer.
-bool TfrmCCMain::sendToCaller(const char *method, int wParam, int lParam) const
-{
-    QWidget *caller = CallerHandle;
-    if (!caller)
-        return false;
-    const int index = caller->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(method).constData());
-    if (index < 0)
-        return false;
-    return caller->metaObject()->method(index).invoke(caller, Qt::DirectConnection, Q_ARG(int, wParam),
-                                                      Q_ARG(int, lParam));
 }
 
 void TfrmCCMain::WMDelete(int value)
 {
+    if (!CallerHandle)
+        return;
     const TdnBaseFrame *frame = CurrentFrame();
-    sendToCaller("WMDelete(int,int)", value, frame ? quint8(frame->FrameKind) : 0);
+    CallerHandle->WMDelete(value, frame ? quint8(frame->FrameKind) : 0);
 }

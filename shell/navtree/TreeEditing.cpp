@@ -6,13 +6,14 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/TreeLinks.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/ClientShell.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "core/trees/kxTree.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/GroupModeDialog.h"
 #include "shell/navtree/NavDragRecord.h"
 #include "shell/navtree/NavigationTree.h"
 #include "platform/data/TField.h"
@@ -215,6 +216,21 @@ int SetNewDCParent(TdnSocketConnection &connection, int cardId, int grpId)
 {
     return runParentChange(connection, QStringLiteral("pDC_UpdParent"),
                            {{QStringLiteral("cardid"), cardId}, {QStringLiteral("grpid"), groupOrNone(grpId)}});
+}
+
+std::optional<QString> MoveRowsIntoGroup(TdnSocketConnection &connection, PastedRows rows, int grpId,
+                                         const QList<int> &ids)
+{
+    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Moving")), int(ids.size()));
+    for (const int id : ids) {
+        progress.step();
+        QString refusal;
+        const int result = rows == PastedRows::Goods ? SetNewMatParent(connection, id, grpId, &refusal)
+                                                     : SetNewSvcGroupParent(connection, id, grpId, &refusal);
+        if (result != pcDone)
+            return refusal;
+    }
+    return std::nullopt;
 }
 
 // --- the popup menu -------------------------------------------------------------
@@ -617,7 +633,7 @@ void NavigationTree::aTreePropsExecute()
     const int kind = info->Kind;
     // The card dialog edits a card unless it is told it edits a group.
     if (kind == nkCardGroup)
-        request.beforeLoad = [](TBaseDlg &dialog) { dialog.setProperty("GroupMode", true); };
+        request.beforeLoad = [](TBaseDlg &dialog) { FormInterface<IGroupModeDialog>(dialog).setGroupMode(true); };
     request.onSaved = [this, kind](int id, int) { GroupSaved(kind, id); };
     OpenEditDialog(request);
 }
@@ -809,16 +825,19 @@ void NavigationTree::DropRecord(const GoodsDragRecord &record, QTreeWidgetItem *
         && !confirmed(QStringLiteral("fmDiscCards"), QStringLiteral("OkToMoveGrp"), source, targetText))
         return;
     BuildPendingLevel(target);
-    clientShell().showProgress(GetLangText(QStringLiteral("Common"), catalogTarget ? QStringLiteral("Copying")
-                                                                                   : QStringLiteral("Moving")),
-                               int(record.Rows.size()));
     // Every row is tried; any refused row is reported, not only the last one.
     bool anyFailed = false;
-    for (const GoodsDragRecord::Row &row : record.Rows)
-        anyFailed = moveRow(record, row.id, target) != pcDone || anyFailed;
-    if (catalogTarget && !t.WebNode->SaveData(-1, false))
-        anyFailed = true;
-    clientShell().hideProgress();
+    {
+        ProgressScope progress(GetLangText(QStringLiteral("Common"), catalogTarget ? QStringLiteral("Copying")
+                                                                                   : QStringLiteral("Moving")),
+                               int(record.Rows.size()));
+        for (const GoodsDragRecord::Row &row : record.Rows) {
+            progress.step(row.caption);
+            anyFailed = moveRow(record, row.id, target) != pcDone || anyFailed;
+        }
+        if (catalogTarget && !t.WebNode->SaveData(-1, false))
+            anyFailed = true;
+    }
     if (anyFailed) {
         showLangError(TreeSection, QStringLiteral("UpdGrpError"));
         return;
@@ -848,24 +867,17 @@ void NavigationTree::aPasteExecute()
         showLangError(QStringLiteral("Common"), QStringLiteral("ClipboardError"));
         return;
     }
-    const int groupId = info->ID;
-    clientShell().showProgress(GetLangText(QStringLiteral("Common"), QStringLiteral("Moving")), int(ids->size()));
-    for (const int id : *ids) {
-        QString refusal;
-        const int result = kind == nkGoodsGroup ? SetNewMatParent(connection(), id, groupId, &refusal)
-                                                : SetNewSvcGroupParent(connection(), id, groupId, &refusal);
-        if (result != pcDone) {
-            clientShell().hideProgress();
-            setChangeLock(false);
-            // A group pasted under itself has no words from the server.
-            showError(refusal.isEmpty() ? GetLangText(TreeSection, QStringLiteral("UpdParentError")) : refusal);
-            return;
-        }
-    }
-    clientShell().hideProgress();
+    const PastedRows rows = kind == nkGoodsGroup ? PastedRows::Goods : PastedRows::Services;
+    const std::optional<QString> refusal = MoveRowsIntoGroup(connection(), rows, info->ID, *ids);
     setChangeLock(false);
+    if (refusal) {
+        // A group pasted under itself has no words from the server.
+        showError(refusal->isEmpty() ? GetLangText(TreeSection, QStringLiteral("UpdParentError")) : *refusal);
+        return;
+    }
     reselect(currentItem());
 }
+
 
 // --- new web-catalogue groups ---------------------------------------------------------
 

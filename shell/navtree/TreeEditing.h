@@ -27,3 +27,11 @@ int SetNewMatParent(TdnSocketConnection &connection, int matId, int grpId, QStri
 int SetNewSvcGroupParent(TdnSocketConnection &connection, int svcId, int pid, QString *refusal = nullptr);
 int SetNewDCGParent(TdnSocketConnection &connection, int grpId, int pid);
 int SetNewDCParent(TdnSocketConnection &connection, int cardId, int grpId);
+
+enum class PastedRows { Goods, Services };
+
+// Moves the goods or services `ids` into group `grpId` in turn, with the
+// progress window over them; stops at the first the server refuses and
+// answers its words then (empty when it had none).
+std::optional<QString> MoveRowsIntoGroup(TdnSocketConnection &connection, PastedRows rows, int grpId,
+                                         const QList<int> &ids);

@@ -2,11 +2,11 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "kit/widgets/FileChoice.h"
 #include "shell/settings/OptionsState.h"
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -198,8 +198,8 @@ bool TOptLogo::LoadLogoFile(const QString &fileName)
 
 void TOptLogo::btnLogoClick()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                          QStringLiteral("Windows Bitmap (*.bmp)"));
+    const QString fileName =
+        ChooseFileToOpen(this, QString(), QString(), QStringLiteral("Windows Bitmap (*.bmp)"));
     if (!fileName.isEmpty())
         LoadLogoFile(fileName);
 }

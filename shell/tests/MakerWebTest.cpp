@@ -5,7 +5,7 @@
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/MakerWeb.h"
 #include "shell/MessageDlg.h"
-#include "shell/Progress.h"
+#include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/client/WebTestSettings.h"
 
 #include <QLabel>
@@ -85,13 +85,15 @@ protected:
                 QTest::mouseClick(dialog.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
             },
             ModalAnswererScope::Expect::MaybeDialog);
+        SetClientShell(&m_shell);
         SetMessageDlgHandler(ExecMessageDlg);
-        ReportUsageAndCheckUpdates(1, m_progress, &m_network);
+        ReportUsageAndCheckUpdates(1, &m_network);
+        SetClientShell(nullptr);
         return questions;
     }
 
     CountingNetwork m_network;
-    TfrmProgress m_progress;
+    ScriptedShell m_shell;
 };
 
 TEST_F(MakerWebAgreement, WithoutAHostNothingIsAskedOrSent)
@@ -119,7 +121,8 @@ TEST_F(MakerWebAgreement, AnAgreedReportIsSentAndAFailureIsSilent)
     setWebHost(QStringLiteral("maker.example"));
     EXPECT_EQ(report("btnYes").size(), 1);
     EXPECT_EQ(m_network.requests, 1);
-    EXPECT_FALSE(m_progress.isVisible());
+    EXPECT_EQ(m_shell.progress, (QStringList{QStringLiteral("begin Contacting maker.example /0"),
+                                             QStringLiteral("step Please wait..."), QStringLiteral("end")}));
     QString remembered = QStringLiteral("unset");
     EXPECT_TRUE(ReadFromRegStr(DornaKey, QStringLiteral("dvphpLatestVer"), remembered, RegRoot::HKCU));
     EXPECT_EQ(remembered, QString()) << "a failed request names no version";

@@ -8,6 +8,7 @@
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/ClientShell.h"
+#include "core/session/ProgressScope.h"
 #include "shell/DornaShell.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
     window.show();
     QTimer::singleShot(300, [&] {
         try {
-            const ProgressShown progress(GetLangText(QStringLiteral("Common"), textKey));
+            const ProgressScope progress(GetLangText(QStringLiteral("Common"), textKey), ProgressScope::Uncounted);
             OpenProvider(look.connection(), QStringLiteral("pTestWait_Get"),
                          {{QStringLiteral("ms"), seconds * 1000}, {QStringLiteral("answer"), 1}});
         } catch (const std::exception &e) {

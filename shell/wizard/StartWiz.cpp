@@ -15,6 +15,7 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/widgets/FormTools.h"
 #include "shell/wizard/DataMove.h"
@@ -1077,18 +1078,22 @@ void TfrmStartWiz::DoMoveData()
             return;
         }
     }
-    pbMove->setRange(0, MoveStepCount(choices));
+    const int steps = MoveStepCount(choices);
+    pbMove->setRange(0, steps);
     pbMove->setValue(0);
     DataMove move(source.get(), *secondaryConn, cbDB->currentData().toInt(), NewDBID, *sourcePassword);
     move.setNoteText(text("new_wb_note") + u' ' + cbDB->currentText());
     move.setTaxRate(Profile().NDS);
     QString error;
     {
-        const ProgressShown progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Copying")));
-        error = move.run(choices, [this](const QString &captionKey, bool counts) {
-            lProgressName->setText(GetLangText(Section, captionKey));
-            if (counts)
-                pbMove->setValue(pbMove->value() + 1);
+        ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Copying")), steps);
+        error = move.run(choices, [this, &progress](const QString &captionKey, bool counts) {
+            const QString caption = GetLangText(Section, captionKey);
+            lProgressName->setText(caption);
+            if (!counts)
+                return;
+            pbMove->setValue(pbMove->value() + 1);
+            progress.step(caption);
         });
     }
     try {

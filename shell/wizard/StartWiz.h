@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/PickCaller.h"
 #include "kit/forms/frmBaseWizard.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ struct MoveChoices;
 // into the new database (the data move, the enterprise of a new database)
 // goes through a connection of the wizard's own, logged in there as that
 // administrator; the caller's connection SConn stays on its database.
-class TfrmStartWiz : public TfrmBaseWizard
+class TfrmStartWiz : public TfrmBaseWizard, public IPickCaller
 {
     Q_OBJECT
 public:
@@ -186,7 +187,7 @@ public:
 
 public slots:
     // The bank picker answers with the bank chosen (refreshCode fkBanks).
-    void WMRefresh(int id, int refreshCode);
+    void WMRefresh(int id, int refreshCode) override;
 
 signals:
     // The database registered by the wizard: its id.

@@ -79,6 +79,11 @@ public:
     int sessionReloads = 0;
     QStringList captions;
     int terminations = 0;
+    // The progress runs: "begin <caption> /<steps>", "step <text>", "end".
+    QStringList progress;
+    // The user presses Cancel once so many steps were made.
+    std::optional<int> cancelAfterSteps;
+    int progressSteps = 0;
 
     int execLoginDialog(TdnSocketConnection &connection, int loginType) override
     {
@@ -135,6 +140,17 @@ public:
         return onMessage ? onMessage(request) : ClientShell::messageDlg(request);
     }
     void terminate() override { ++terminations; }
+    void beginProgress(const QString &caption, int steps, ProgressCancel) override
+    {
+        progress.append(QStringLiteral("begin %1 /%2").arg(caption).arg(steps));
+    }
+    void stepProgress(const QString &text) override
+    {
+        ++progressSteps;
+        progress.append(text.isEmpty() ? QStringLiteral("step") : QStringLiteral("step ") + text);
+    }
+    bool isProgressCancelled() override { return cancelAfterSteps && progressSteps >= *cancelAfterSteps; }
+    void endProgress() override { progress.append(QStringLiteral("end")); }
 };
 
 // Each test starts with the program-wide state of a program just started: a

@@ -13,7 +13,7 @@ class PickingWindow : public IPickWindow
 {
 public:
     PickingWindow(int frameKind, int answer, QStringList &asked) : m_frameKind(frameKind), m_answer(answer), m_asked(asked) {}
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &date) override { m_asked.append(date.date().toString(Qt::ISODate)); }
     void SetParam(int) override {}
     void SetViewType(int viewType) override { m_asked.append(QStringLiteral("view %1").arg(viewType)); }
@@ -21,7 +21,8 @@ public:
     IStockPickFrame *stockFrame() override { return nullptr; }
     int showModal() override
     {
-        QMetaObject::invokeMethod(m_caller, "WMRefresh", Q_ARG(int, m_answer), Q_ARG(int, m_frameKind));
+        if (m_caller)
+            m_caller->WMRefresh(m_answer, m_frameKind);
         return 1;
     }
 
@@ -29,7 +30,7 @@ private:
     int m_frameKind;
     int m_answer;
     QStringList &m_asked;
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
 };
 
 // A shell whose pick windows pick `answer`; `asked` keeps "<frame kind>

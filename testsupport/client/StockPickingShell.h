@@ -30,7 +30,7 @@ struct StockPickRequest
 
 // The stock view in a pick window, as the shell opens it for a document: it
 // keeps what it was asked and, confirmed, hands the caller the pick list of
-// `picked` through its slot WMPickList(TDataSet*, int) as the stock view does.
+// `picked` (WMStockPickList) as the stock view does.
 class StockPickingWindow : public IPickWindow, public IStockPickFrame
 {
 public:
@@ -39,7 +39,7 @@ public:
     {
         m_asked = StockPickRequest{};
     }
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &) override {}
     void SetParam(int param) override { m_asked->param = param; }
     void SetViewType(int) override {}
@@ -69,14 +69,15 @@ public:
             rows.fieldByName(u"fullprice")->setAsFloat(goods.price);
             rows.post();
         }
-        QMetaObject::invokeMethod(m_caller, "WMPickList", Q_ARG(TDataSet *, &rows), Q_ARG(int, fkStock));
+        if (m_caller)
+            m_caller->WMStockPickList(&rows, fkStock);
         return 1;
     }
 
 private:
     QList<PickedStock> m_picked;
     std::optional<StockPickRequest> &m_asked;
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
 };
 
 // A shell whose stock view picks `picked`; `asked` keeps what the last one was asked.

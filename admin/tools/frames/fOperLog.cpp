@@ -7,9 +7,9 @@
 #include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/ClientShell.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBGrid.h"
@@ -312,17 +312,20 @@ void TfmOperLog::DoDelete()
         FittedListFrame::DoDelete();
         return;
     }
-    clientShell().showProgress(text("Deleting"), int(ids.size()));
-    for (const int opid : ids) {
-        cdsMain->locate(QStringLiteral("opid"), {opid});
-        const QString name = cdsMain->fieldByName(u"fname")->asString();
-        const QString when = cdsMain->fieldByName(u"ondate")->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-        if (!deleteRow(opid, name, when, ids.size() > 1))
-            break;
+    {
+        ProgressScope progress(text("Deleting"), int(ids.size()));
+        for (const int opid : ids) {
+            cdsMain->locate(QStringLiteral("opid"), {opid});
+            const QString name = cdsMain->fieldByName(u"fname")->asString();
+            const QString when =
+                cdsMain->fieldByName(u"ondate")->asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            progress.step(name);
+            if (!deleteRow(opid, name, when, ids.size() > 1))
+                break;
+        }
+        LocateAfterDel();
+        DoRefresh(0, 0);
     }
-    LocateAfterDel();
-    DoRefresh(0, 0);
-    clientShell().hideProgress();
     FittedListFrame::DoDelete();
 }
 

@@ -184,7 +184,7 @@ public:
     AnsweringPicker(QStringList &asked, int frameKind, const QString &section, int answer)
         : m_asked(asked), m_frameKind(frameKind), m_section(section), m_answer(answer)
     {}
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &) override {}
     void SetParam(int) override {}
     void SetViewType(int viewType) override { m_viewType = viewType; }
@@ -193,13 +193,13 @@ public:
     int showModal() override
     {
         m_asked.append(QStringLiteral("%1 %2 %3 %4").arg(m_frameKind).arg(m_viewType).arg(m_section).arg(m_id));
-        QMetaObject::invokeMethod(m_caller, "WMRefresh", Qt::DirectConnection, Q_ARG(int, m_answer), Q_ARG(int, m_frameKind));
+        m_caller->WMRefresh(m_answer, m_frameKind);
         return 1;
     }
 
 private:
     QStringList &m_asked;
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
     int m_frameKind;
     QString m_section;
     int m_answer;

@@ -1,12 +1,12 @@
 #include "catalog/goods/edit/GoodsArchive.h"
 
-#include "shell/StepProgress.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/session/DisplayFormats.h"
+#include "core/session/ProgressScope.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ GoodsArchiveResult ArchiveGoods(TdnSocketConnection &connection, const QList<Goo
     if (goods.isEmpty() || !confirmed(mode, int(goods.size())))
         return result;
     result.confirmed = true;
-    StepProgress progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Processing")), int(goods.size()));
+    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Processing")), int(goods.size()));
     bool asking = true;
     for (const GoodsListRow &row : goods) {
-        progress.setText(row.name);
+        progress.step(row.name);
         const double stock = archive(connection, row.matid, mode);
         if (stock == 0) {
             result.changed.append(row.matid);
@@ -70,7 +70,6 @@ GoodsArchiveResult ArchiveGoods(TdnSocketConnection &connection, const QList<Goo
                     break;
             }
         }
-        progress.step();
     }
     return result;
 }

@@ -1,10 +1,10 @@
 #include "catalog/goods/edit/GoodsDelete.h"
 
-#include "shell/StepProgress.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/session/ProgressScope.h"
 #include "core/trees/kxTreeNode.h"
 #include "core/trees/kxTreeNodeData.h"
 
@@ -65,8 +65,9 @@ GoodsDeleteResult DeleteGoods(TdnSocketConnection &connection, const QList<Goods
     if (count == 0 || (count == 1 && namedElsewhere(connection, goods.first())) || !deleteConfirmed(count))
         return result;
     result.confirmed = true;
-    StepProgress progress(commonText(QStringLiteral("Deleting")), count);
+    ProgressScope progress(commonText(QStringLiteral("Deleting")), count);
     for (const GoodsListRow &row : goods) {
+        progress.step(row.name);
         if (count > 1 && namedElsewhere(connection, row))
             continue;
         try {
@@ -76,8 +77,6 @@ GoodsDeleteResult DeleteGoods(TdnSocketConnection &connection, const QList<Goods
             if (!goOnAfterFailure(row, count, error))
                 break;
         }
-        progress.setText(row.name);
-        progress.step();
     }
     return result;
 }

@@ -24,7 +24,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,18 +38,6 @@ constexpr int HintDelayMs = 250;
 QString text(const QString &section, const QString &key)
 {
     return GetLangText(section, key);
-}
-
-// Calls `caller`'s slot `signature` when it has one: a pick window may be
-// opened by a window that does not care for every answer.
-template<typename... Args>
-void answerCaller(QWidget *caller, const char *signature, Args &&...args)
-{
-    if (!caller)
-        return;
-    const int index = caller->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    if (index >= 0)
-        caller->metaObject()->method(index).invoke(caller, Qt::DirectConnection, std::forward<Args>(args)...);
 }
 
 QString shortText(const QString &value)
@@ -257,19 +244,19 @@ bool TfmMaterials::CanSelect() const
     return CurrentID > 0;
 }
 
-bool TfmMaterials::SendPickAnswer(QWidget *caller, int frameKind)
+bool TfmMaterials::SendPickAnswer(IPickCaller *caller, int frameKind)
 {
+    if (!caller)
+        return true;
     if (DocContext) {
-        const GoodsPickList list{0, PickLines(*mdMats)};
-        answerCaller(caller, "WMPickList(GoodsPickList,int)", Q_ARG(GoodsPickList, list), Q_ARG(int, frameKind));
+        caller->WMPickList(GoodsPickList{0, PickLines(*mdMats)}, frameKind);
         return true;
     }
     const TdnClientDataSet &rows = *cdsMaterials;
     const GoodsListRow row =
         rows.isActive() && rows.recNo() > 0 ? ReadGoodsListRow(rows, rows.recNo() - 1) : GoodsListRow{};
-    answerCaller(caller, "WMRefresh(int,int)", Q_ARG(int, CurrentID), Q_ARG(int, frameKind));
-    const GoodsPickRecord record{CurrentID, shortText(row.name), shortText(row.artikul), shortText(row.shortName),
-                                 row.wid};
-    answerCaller(caller, "WMPickRecord(GoodsPickRecord,int)", Q_ARG(GoodsPickRecord, record), Q_ARG(int, FrameKind));
+    caller->WMRefresh(CurrentID, frameKind);
+    caller->WMPickRecord({CurrentID, shortText(row.name), shortText(row.artikul), shortText(row.shortName), row.wid},
+                         FrameKind);
     return true;
 }

@@ -292,9 +292,9 @@ TEST_F(MatMove, OtherWindowsOpenBothDialogsByClassName)
     for (const char *className : {"TfrmMatMove", "TfrmMatRsv"}) {
         QStringList seen;
         ModalAnswererScope answer([&seen](QDialog &shownDialog) {
-            auto &opened = dynamic_cast<TBaseDlg &>(shownDialog);
+            auto &opened = dynamic_cast<HistoryDialog &>(shownDialog);
             seen << QString::fromLatin1(opened.metaObject()->className()) << opened.ParentName
-                 << QString::number(opened.ID) << opened.property("FilterWID").toString() << opened.windowTitle();
+                 << QString::number(opened.ID) << QString::number(opened.FilterWID) << opened.windowTitle();
         });
         ShowGoodsViewByClass(QString::fromLatin1(className), Nut, ColdStore, QDateTime(QDate(2024, 3, 31), QTime()));
         ASSERT_EQ(seen.size(), 5) << className;

@@ -29,15 +29,13 @@ using namespace services_test;
 namespace {
 
 // The opener of a pick window: what it was answered.
-class Opener : public QWidget
+class Opener : public IPickCaller
 {
-    Q_OBJECT
 public:
     QList<GoodsPickList> pickLists;
     QList<int> frameKinds;
 
-public slots:
-    void WMPickList(const GoodsPickList &list, int frameKind)
+    void WMPickList(const GoodsPickList &list, int frameKind) override
     {
         pickLists.append(list);
         frameKinds.append(frameKind);
@@ -264,5 +262,3 @@ TEST_F(ServicesPick, TheServicesPickerOfADocumentHandsItTheAddListWhenConfirmed)
     EXPECT_EQ(opener.pickLists[0].lines[0].matid, Tuning);
     EXPECT_DOUBLE_EQ(opener.pickLists[0].lines[0].price, 20);
 }
-
-#include "ServicesPickTest.moc"

@@ -2,10 +2,9 @@
 
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/WMatText.h"
-#include "catalog/stock/actions/ClassDialog.h"
+#include "catalog/stock/actions/AnaloguesDialog.h"
 #include "catalog/stock/actions/OrderMinRsv.h"
 #include "catalog/stock/actions/RecalcRemains.h"
-#include "catalog/stock/actions/StockProgress.h"
 #include "catalog/stock/actions/WriteOffAll.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -18,18 +17,25 @@
 #include "core/session/LangSettings.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/BatchDocumentDialog.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/forms/SupplyRequestDialog.h"
 #include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TField.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <optional>
 
 namespace {
 
-using WMatText::Section;
 using WMatText::text;
 using WMatText::langText;
 using WMatText::currentInt;
@@ -121,9 +127,8 @@ void WMatActions::showMatMove()
     const int goods = TargetGoods();
     if (goods == 0)
         return;
-    OpenClassDialog(QStringLiteral("TfrmMatMove"),
-                    {DialogCall::method("SetParentName", Section), DialogCall::method("SetOnDate", m_frame.OnDate),
-                     DialogCall::property("FilterWID", HistoryWarehouse()), DialogCall::method("setid", goods)});
+    ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), goods, HistoryWarehouse(), m_frame.OnDate,
+                         &m_frame.Connection());
 }
 
 void WMatActions::showMatRsv()
@@ -131,9 +136,8 @@ void WMatActions::showMatRsv()
     const int goods = TargetGoods();
     if (goods == 0)
         return;
-    OpenClassDialog(QStringLiteral("TfrmMatRsv"),
-                    {DialogCall::method("SetParentName", Section), DialogCall::method("SetOnDate", m_frame.OnDate),
-                     DialogCall::property("FilterWID", ReservationWarehouse()), DialogCall::method("setid", goods)});
+    ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), goods, ReservationWarehouse(), m_frame.OnDate,
+                         &m_frame.Connection());
 }
 
 void WMatActions::showMatInfo()
@@ -141,10 +145,8 @@ void WMatActions::showMatInfo()
     const int goods = TargetGoods();
     if (goods == 0)
         return;
-    OpenClassDialog(QStringLiteral("TfrmEditMaterials"),
-                    {DialogCall::method("SetParentName", QStringLiteral("fmMaterials")),
-                     DialogCall::method("SetOnDate", m_frame.OnDate), DialogCall::method("setid", goods),
-                     DialogCall::method("SetCanModify", false)});
+    ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), goods, m_frame.OnDate,
+                        &m_frame.Connection());
 }
 
 void WMatActions::showMCList()
@@ -152,17 +154,14 @@ void WMatActions::showMCList()
     const int goods = TargetGoods();
     if (goods == 0)
         return;
-    OpenClassDialog(QStringLiteral("TfrmMCList"),
-                    {DialogCall::method("SetOnDate", m_frame.OnDate), DialogCall::method("SetID", goods)}, nullptr,
-                    [this](QDialog &dialog, int result) {
-                        auto *analogues = dialog.findChild<TdnDBGrid *>(QStringLiteral("grdMC"));
-                        if (result != QDialog::Accepted || !analogues || !analogues->dataSet())
-                            return;
-                        const TDataSet &chosen = *analogues->dataSet();
-                        if (chosen.isActive() && !chosen.isEmpty())
-                            locateAnalogue(chosen.fieldByName(u"id")->asInteger(),
-                                           chosen.fieldByName(u"name")->asString());
-                    });
+    const std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(IAnaloguesDialog::ClassName);
+    const IAnaloguesDialog &analogues = FormInterface<IAnaloguesDialog>(*dialog);
+    dialog->SetOnDate(m_frame.OnDate);
+    dialog->setid(goods);
+    if (RunModal(*dialog) != QDialog::Accepted)
+        return;
+    if (const std::optional<IAnaloguesDialog::Analogue> chosen = analogues.CurrentAnalogue())
+        locateAnalogue(chosen->id, chosen->name);
 }
 
 void WMatActions::locateAnalogue(int matID, const QString &name)
@@ -188,14 +187,12 @@ void WMatActions::recalc(bool all)
     }
     // The list shows what the server holds now, also after an error.
     runThenRefresh([&] {
-        const std::unique_ptr<StockProgress> progress =
-            all ? std::make_unique<StockProgress>(text("RecalcRemains") + QStringLiteral("..."), int(items.size()))
-                : nullptr;
+        std::optional<ProgressScope> progress;
+        if (all)
+            progress.emplace(text("RecalcRemains") + QStringLiteral("..."), int(items.size()));
         RecalcRemains(m_frame.Connection(), items, m_frame.OnDate, [&progress](const QString &name) {
-            if (progress) {
-                progress->setText(name);
-                progress->step();
-            }
+            if (progress)
+                progress->step(name);
         });
     }, [this] { m_frame.DoRefresh(0, 0); });
 }
@@ -223,12 +220,14 @@ void WMatActions::createFromBatches(BatchDocument document)
     }
     if (list.posids.isEmpty())
         return;
-    const BatchDocumentDialog dialog = dialogOf(document);
-    OpenClassDialog(dialog.className,
-                    {DialogCall::method("SetParentName", dialog.parentName),
-                     DialogCall::method("SetOnDate", m_frame.OnDate), DialogCall::method("setid", 0),
-                     DialogCall::method("AddMats", list.posids)},
-                    &m_frame);
+    const BatchDocumentDialog opened = dialogOf(document);
+    const std::unique_ptr<TBaseDlg> editor = frameDialog(opened.className);
+    IBatchDocumentDialog &batches = FormInterface<IBatchDocumentDialog>(*editor);
+    editor->SetParentName(opened.parentName);
+    editor->SetOnDate(m_frame.OnDate);
+    editor->setid(0);
+    batches.AddMats(list.posids);
+    RunModal(*editor);
 }
 
 QList<int> WMatActions::warehousesToWriteOff() const
@@ -254,19 +253,26 @@ void WMatActions::writeOffAll(bool rePosting)
     if (wids.isEmpty())
         return;
     {
-        StockProgress progress(text("WriteOffMats") + QStringLiteral("..."), int(wids.size()), true);
+        ProgressScope progress(text("WriteOffMats") + QStringLiteral("..."), int(wids.size()));
+        // Each document's positions run inside the warehouses' run.
+        std::optional<ProgressScope> documentProgress;
         WriteOffProgress steps;
         steps.documentStarted = [&](const WrittenOff &document, int count) {
-            progress.startDetail(langText("fmWaybill", "DocWriteOff") + GetAmountPrefix(true) + document.num +
-                                     QStringLiteral(" (") + WHName(m_frame.Connection(), document.wid) +
-                                     QStringLiteral(")"),
-                                 count);
+            documentProgress.reset();
+            documentProgress.emplace(langText("fmWaybill", "DocWriteOff") + GetAmountPrefix(true) + document.num +
+                                         QStringLiteral(" (") + WHName(m_frame.Connection(), document.wid) +
+                                         QStringLiteral(")"),
+                                     count);
         };
         steps.positionStep = [&](const QString &matname, double amount, const QString &msrname) {
-            progress.stepDetail(matname + QStringLiteral(" - ") +
-                                formatNumber(amount, CurrentDisplayFormats().AmountFormat) + u' ' + msrname);
+            if (documentProgress)
+                documentProgress->step(matname + QStringLiteral(" - ") +
+                                       formatNumber(amount, CurrentDisplayFormats().AmountFormat) + u' ' + msrname);
         };
-        steps.warehouseDone = [&] { progress.step(); };
+        steps.warehouseDone = [&] {
+            documentProgress.reset();
+            progress.step();
+        };
         WriteOffAll(m_frame.Connection(), wids, WriteOffAllSettings::fromProfile(m_frame.OnDate, rePosting), steps);
     }
     m_frame.DoRefresh(0, 0);
@@ -299,20 +305,26 @@ void WMatActions::orderMinRsv()
     const int current = m_frame.CurrentMatID();
     // Items ordered before an error stay ordered: the list shows them either way.
     runThenRefresh([&] {
-        StockProgress progress(text("OrderMinRsvCap"), int(rows.size()));
+        ProgressScope progress(text("OrderMinRsvCap"), int(rows.size()));
         const ControlsDisabled frozen(view);
-        OrderMinRsv(m_frame.Connection(), rows, line, [&progress](const QString &name) {
-            progress.setText(name);
-            progress.step();
-        });
+        OrderMinRsv(m_frame.Connection(), rows, line, [&progress](const QString &name) { progress.step(name); });
     }, [this, current] { m_frame.RefreshView(current); });
 }
 
 void WMatActions::order()
 {
-    OpenClassDialog(orderDialogClass(),
-                    {DialogCall::method("setid", 0), DialogCall::method("SetMatID", m_frame.CurrentMatID())},
-                    &m_frame);
+    const std::unique_ptr<TBaseDlg> editor = frameDialog(orderDialogClass());
+    ISupplyRequestDialog &request = FormInterface<ISupplyRequestDialog>(*editor);
+    editor->setid(0);
+    request.SetMatID(m_frame.CurrentMatID());
+    RunModal(*editor);
+}
+
+std::unique_ptr<TBaseDlg> WMatActions::frameDialog(const QString &className) const
+{
+    std::unique_ptr<TBaseDlg> dialog = Forms().create<TBaseDlg>(className);
+    dialog->setParent(&m_frame, dialog->windowFlags() | Qt::Dialog);
+    return dialog;
 }
 
 // Outside a picker a double click on the main list shows the item's movement

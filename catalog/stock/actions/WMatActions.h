@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
+class TBaseDlg;
 class TfmWMat;
 
 // The stock view's commands that act on the current goods item or the chosen
@@ -47,6 +49,8 @@ private:
     void orderMinRsv();
     int orderWarehouse();
     void order();
+    // A new dialog of `className` as a window of the frame.
+    std::unique_ptr<TBaseDlg> frameDialog(const QString &className) const;
     void mainRowActivated(bool byEnter);
 
     TfmWMat &m_frame;

@@ -18,8 +18,6 @@ inline bool isPricedPickMode(int mode)
     return mode == spmOutgoingWaybill || mode == spmCustomerInvoice;
 }
 
-// How the picker answers the document that opened it, when the document has
-// the slot: in the single modes WMPickResult(StockPickRecord, frameKind),
-// in the list modes WMPickList(mdMats, frameKind) while the pick list exists.
-inline constexpr const char *PickResultSlot = "WMPickResult(StockPickRecord,int)";
-inline constexpr const char *PickListSlot = "WMPickList(TDataSet*,int)";
+// The picker answers the document that opened it (IPickCaller) in the single
+// modes with WMPickResult, in the list modes with WMStockPickList while the
+// pick list exists.

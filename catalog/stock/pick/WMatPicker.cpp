@@ -2,7 +2,6 @@
 
 #include "catalog/stock/WMat.h"
 #include "catalog/stock/WMatText.h"
-#include "catalog/stock/actions/StockProgress.h"
 #include "catalog/stock/pick/FinalPrice.h"
 #include "catalog/stock/pick/PickChoiceDelegate.h"
 #include "catalog/stock/pick/PickTypes.h"
@@ -13,6 +12,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
+#include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
@@ -24,11 +24,11 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QAbstractItemDelegate>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -40,17 +40,6 @@ constexpr int OutgoingWaybillDocType = 2;
 // What is free below this is rounding left over, not stock.
 constexpr double NothingFree = 0.000001;
 
-bool invokeWhenPresent(QWidget *caller, const char *signature, const std::function<bool(QMetaMethod &)> &call)
-{
-    if (!caller)
-        return false;
-    const int index = caller->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    if (index < 0)
-        return false;
-    QMetaMethod method = caller->metaObject()->method(index);
-    return call(method);
-}
-
 } // namespace
 
 WMatPicker::WMatPicker(TfmWMat &frame)
@@ -58,7 +47,7 @@ WMatPicker::WMatPicker(TfmWMat &frame)
 {
     setObjectName(QStringLiteral("WMatPicker"));
     m_list.create();
-    m_frame.PickAnswer = [this](QWidget *caller, int frameKind) { return answer(caller, frameKind); };
+    m_frame.PickAnswer = [this](IPickCaller *caller, int frameKind) { return answer(caller, frameKind); };
     connect(&m_frame, &TfmWMat::ShownInPicker, this, [this] { run([this] { setUp(); }); });
     connect(&m_frame, &TfmWMat::MainRowActivated, this,
             [this](bool byEnter) { run([this, byEnter] { mainRowActivated(byEnter); }); });
@@ -339,7 +328,7 @@ void WMatPicker::AddMatToDoc()
     const int wid = m_frame.FrameWID >= 1 ? m_frame.FrameWID : defaultWarehouse();
     const double amount = Profile().docSettings(OutgoingWaybillDocType).DefAmount;
     {
-        StockProgress progress(langText("Common", "Executing"), int(rows.size()));
+        ProgressScope progress(langText("Common", "Executing"), int(rows.size()));
         const ControlsDisabled frozen(picked);
         for (int row : rows) {
             PickList::Row added;
@@ -352,7 +341,7 @@ void WMatPicker::AddMatToDoc()
                 added.producer = view.fieldByName(u"PRODUCER")->asString();
                 added.barcode = view.fieldByName(u"BARCODE")->asString();
             }
-            progress.setText(added.name);
+            progress.step(added.name);
             const FinalPrice price =
                 GetFinalPrice(lookups, settings, m_frame.DocPickContext, added.matid, m_frame.CurPTypeID);
             added.ptypeid = m_frame.CurPTypeID;
@@ -363,7 +352,6 @@ void WMatPicker::AddMatToDoc()
             added.discount = price.discount;
             added.nds = price.nds;
             m_list.append(added);
-            progress.step();
         }
     }
     m_frame.grdMats->FitColumn(QStringLiteral("colName"));
@@ -405,7 +393,7 @@ void WMatPicker::SetPTForAll()
         rows.append({picked.fieldByName(u"posid")->asInteger(), picked.fieldByName(u"matid")->asInteger()});
     }
     const int current = currentInt(picked, u"posid");
-    StockProgress progress(text("DefiningPrices") + QStringLiteral("..."), int(rows.size()));
+    ProgressScope progress(text("DefiningPrices") + QStringLiteral("..."), int(rows.size()));
     picked.disableControls();
     const auto restore = qScopeGuard([&] {
         picked.locate(QStringLiteral("posid"), {current});
@@ -428,9 +416,10 @@ void WMatPicker::DeleteChosen()
         posids << picked.fieldByName(u"posid")->asInteger();
     }
     {
-        const std::unique_ptr<StockProgress> progress =
-            posids.size() > 1 ? std::make_unique<StockProgress>(langText("Common", "Deleting"), int(posids.size()))
-                              : nullptr;
+        // The pick list removes them at once: the steps cannot be counted.
+        std::optional<ProgressScope> progress;
+        if (posids.size() > 1)
+            progress.emplace(langText("Common", "Deleting"), ProgressScope::Uncounted);
         const ControlsDisabled frozen(picked);
         m_list.remove(posids);
     }
@@ -566,16 +555,13 @@ void WMatPicker::selectItem()
 
 // ---- the answer --------------------------------------------------------------------------
 
-bool WMatPicker::answer(QWidget *caller, int frameKind)
+bool WMatPicker::answer(IPickCaller *caller, int frameKind)
 {
-    if (isListPickMode(m_frame.StockPickMode)) {
-        TDataSet *picked = m_frame.mdMats.get();
-        return invokeWhenPresent(caller, PickListSlot, [&](QMetaMethod &slot) {
-            return slot.invoke(caller, Qt::DirectConnection, Q_ARG(TDataSet *, picked), Q_ARG(int, frameKind));
-        });
-    }
-    const StockPickRecord result = m_frame.PickResult;
-    return invokeWhenPresent(caller, PickResultSlot, [&](QMetaMethod &slot) {
-        return slot.invoke(caller, Qt::DirectConnection, Q_ARG(StockPickRecord, result), Q_ARG(int, frameKind));
-    });
+    if (!caller)
+        return false;
+    if (isListPickMode(m_frame.StockPickMode))
+        caller->WMStockPickList(m_frame.mdMats.get(), frameKind);
+    else
+        caller->WMPickResult(m_frame.PickResult, frameKind);
+    return true;
 }

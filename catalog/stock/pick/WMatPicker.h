@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class IPickCaller;
 class QAbstractItemDelegate;
 class QModelIndex;
 class TfmWMat;
@@ -61,7 +62,7 @@ private:
     void focusAmountOfLastRow();
     void selectItem();
     void showPage(QWidget *page);
-    bool answer(QWidget *caller, int frameKind);
+    bool answer(IPickCaller *caller, int frameKind);
 
     TfmWMat &m_frame;
     PickList m_list;

@@ -75,19 +75,6 @@ QDateTime at(int month, int day, int hour = 12)
     return QDateTime(QDate(2024, month, day), QTime(hour, 0));
 }
 
-// A shell that also remembers its progress window.
-class ProgressShell : public ScriptedShell
-{
-public:
-    void showProgress(const QString &text, int maximum) override
-    {
-        progress.append(QStringLiteral("show %1 of %2").arg(text).arg(maximum));
-    }
-    void hideProgress() override { progress.append(QStringLiteral("hide")); }
-
-    QStringList progress;
-};
-
 class PartnerFunServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
@@ -95,7 +82,6 @@ protected:
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();
-        SetClientShell(&progressShell);
         SetMessageDlgHandler([this](const MessageDlgRequest &request) {
             messages.append(request);
             return answer;
@@ -140,7 +126,6 @@ protected:
     }
     double saldo(int kaID, const QDateTime &moment) { return saldo(*admin, kaID, moment); }
 
-    ProgressShell progressShell;
     int answer = mrNo;
     std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> admin;
@@ -221,25 +206,25 @@ TEST_F(PartnerFunServer, APartnerWithoutDocumentsNeedsNoRebuild)
 {
     DoRecalcKASaldo(own(), QuietClient, QStringLiteral("Balances"), true, at(1, 1, 0));
     EXPECT_FALSE(own().InTransaction());
-    EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 0"), QStringLiteral("hide")}));
+    EXPECT_EQ(shell.progress, (QStringList{QStringLiteral("begin Balances... /0"), QStringLiteral("end")}));
 }
 
 TEST_F(PartnerFunServer, TheProgressWindowAndTheListsFollowTheRebuild)
 {
     DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
-    EXPECT_EQ(progressShell.progress, (QStringList{QStringLiteral("show Balances... of 2"), QStringLiteral("hide")}));
+    EXPECT_EQ(shell.progress, (QStringList{QStringLiteral("begin Balances... /0"), QStringLiteral("end")}));
     using Refresh = ScriptedShell::Refresh;
-    EXPECT_EQ(progressShell.refreshes,
+    EXPECT_EQ(shell.refreshes,
               (QList<Refresh>{{QStringLiteral("TfmOperLog"), 0, 0}, {QStringLiteral("TfmKAgent"), 0, 0}}));
-    progressShell.refreshes.clear();
+    shell.refreshes.clear();
     SetOperLogEnabled(false);
     DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), true, at(1, 1, 0));
-    EXPECT_EQ(progressShell.refreshes, (QList<Refresh>{{QStringLiteral("TfmKAgent"), 0, 0}}));
-    progressShell.refreshes.clear();
-    progressShell.progress.clear();
+    EXPECT_EQ(shell.refreshes, (QList<Refresh>{{QStringLiteral("TfmKAgent"), 0, 0}}));
+    shell.refreshes.clear();
+    shell.progress.clear();
     DoRecalcKASaldo(own(), Buyer, QStringLiteral("Balances"), false, at(1, 1, 0));
-    EXPECT_TRUE(progressShell.refreshes.isEmpty());
-    EXPECT_TRUE(progressShell.progress.isEmpty());
+    EXPECT_TRUE(shell.refreshes.isEmpty());
+    EXPECT_TRUE(shell.progress.isEmpty());
 }
 
 // A contract's and a card's figures are computed when they are read: a

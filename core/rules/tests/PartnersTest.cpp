@@ -208,7 +208,7 @@ public:
     struct Picker : IPickWindow
     {
         explicit Picker(QStringList &calls) : calls(calls) {}
-        void setCaller(QWidget *) override {}
+        void setCaller(IPickCaller *) override {}
         void SetOnDate(const QDateTime &date) override
         {
             calls.append(QStringLiteral("date ") + date.toString(Qt::ISODate));

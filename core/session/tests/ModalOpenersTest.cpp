@@ -5,7 +5,6 @@
 #include "core/session/ModalOpeners.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +40,13 @@ private:
     Calls &m_calls;
 };
 
+// The window that opens the pickers.
+class Owner : public IPickCaller
+{
+public:
+    const QString name = QStringLiteral("frmOwner");
+};
+
 class RecordingPicker : public IPickWindow
 {
 public:
@@ -49,7 +55,10 @@ public:
     {
     }
     ~RecordingPicker() override { m_calls << QStringLiteral("free"); }
-    void setCaller(QWidget *caller) override { m_calls << QStringLiteral("setCaller %1").arg(caller->objectName()); }
+    void setCaller(IPickCaller *caller) override
+    {
+        m_calls << QStringLiteral("setCaller %1").arg(static_cast<Owner *>(caller)->name);
+    }
     void SetOnDate(const QDateTime &date) override { m_calls << QStringLiteral("SetOnDate ") + dateText(date); }
     void SetParam(int param) override { m_calls << QStringLiteral("SetParam %1").arg(param); }
     void SetViewType(int viewType) override { m_calls << QStringLiteral("SetViewType %1").arg(viewType); }
@@ -86,15 +95,11 @@ public:
 class ModalOpeners : public ::testing::Test
 {
 protected:
-    ModalOpeners()
-    {
-        owner.setObjectName(QStringLiteral("frmOwner"));
-        SetClientShell(&host);
-    }
+    ModalOpeners() { SetClientShell(&host); }
     ~ModalOpeners() override { SetClientShell(nullptr); }
 
     const QDateTime date{QDate(2024, 5, 17), QTime(10, 30)};
-    QWidget owner;
+    Owner owner;
     RecordingHost host;
 };
 

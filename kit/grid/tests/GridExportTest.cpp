@@ -3,6 +3,7 @@
 #include "kit/grid/GridExport.h"
 #include "kit/grid/dnDBGrid.h"
 
+#include "core/session/ClientShell.h"
 #include "platform/data/Decimal.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetReader.h"
@@ -146,6 +147,37 @@ TEST_F(GridExport, AStoppedExportLeavesNoFile)
 {
     const QString path = folder.filePath(QStringLiteral("stopped.xlsx"));
     EXPECT_FALSE(ExportGrid(&table, ExportColumnsShown(&table), path, [](int row, const QString &) { return row < 1; }));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The user presses Cancel in the progress window after the first row.
+class CancellingShell : public ClientShell
+{
+public:
+    CancellingShell() { SetClientShell(this); }
+    ~CancellingShell() override { SetClientShell(nullptr); }
+
+    void beginProgress(const QString &, int steps, ProgressCancel cancel) override
+    {
+        runs << QStringLiteral("%1 steps, cancel %2").arg(steps).arg(cancel == ProgressCancel::Offered);
+    }
+    void stepProgress(const QString &text) override { stepTexts << text; }
+    bool isProgressCancelled() override { return !stepTexts.isEmpty(); }
+    void endProgress() override { runs << QStringLiteral("end"); }
+
+    QStringList runs;
+    QStringList stepTexts;
+};
+
+TEST_F(GridExport, TheUserCancellingInTheProgressWindowStopsTheExportAndLeavesNoFile)
+{
+    const QString path = folder.filePath(QStringLiteral("stopped.xlsx"));
+    SetExportFileChooser([&](QWidget *, const QString &) { return path; });
+    CancellingShell user;
+    ExportToExcel(&table, ExportColumnsShown(&table), false);
+    SetExportFileChooser({});
+    EXPECT_EQ(user.runs, (QStringList{QStringLiteral("3 steps, cancel 1"), QStringLiteral("end")}));
+    EXPECT_EQ(user.stepTexts, QStringList{path}) << "the window names the file";
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -265,7 +265,7 @@ class PickingWindow : public IPickWindow
 {
 public:
     explicit PickingWindow(int answer, QList<int> &settings) : m_answer(answer), m_settings(settings) {}
-    void setCaller(QWidget *caller) override { m_caller = caller; }
+    void setCaller(IPickCaller *caller) override { m_caller = caller; }
     void SetOnDate(const QDateTime &) override {}
     void SetParam(int param) override { m_settings.append(param); }
     void SetViewType(int viewType) override { m_settings.append(viewType); }
@@ -273,14 +273,14 @@ public:
     IStockPickFrame *stockFrame() override { return nullptr; }
     int showModal() override
     {
-        QMetaObject::invokeMethod(m_caller, "WMRefresh", Q_ARG(int, m_answer), Q_ARG(int, 5));
+        m_caller->WMRefresh(m_answer, 5);
         return 1;
     }
 
 private:
     int m_answer;
     QList<int> &m_settings;
-    QWidget *m_caller = nullptr;
+    IPickCaller *m_caller = nullptr;
 };
 
 class PickingShell : public ClientShell

@@ -321,7 +321,7 @@ void KAgentAccounts::pickAccountType()
     const int start = lcbAccountType->KeyValue() > 0 ? lcbAccountType->KeyValue() : -1;
     lcbAccountType->setFocus();
     try {
-        ShowModalRef(card().Window(), fkAccountTypes, AccountTypePickerView, QStringLiteral("TfmAccountType"),
+        ShowModalRef(card().PickCaller(), fkAccountTypes, AccountTypePickerView, QStringLiteral("TfmAccountType"),
                      card().WorkingDate(), start, 0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -333,8 +333,8 @@ void KAgentAccounts::pickBank()
     const int start = cdsBanks->isEmpty() ? 0 : cdsBanks->fieldByName(u"bankid")->asInteger();
     lcbBank->setFocus();
     try {
-        ShowModalRef(card().Window(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(), start,
-                     0);
+        ShowModalRef(card().PickCaller(), fkBanks, BankPickerView, QStringLiteral("TfmBank"), card().WorkingDate(),
+                     start, 0);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }

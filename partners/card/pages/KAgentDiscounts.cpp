@@ -662,7 +662,7 @@ void KAgentDiscounts::aMatRefExecute()
     const bool group = cbType->currentIndex() == dtGroup;
     const TargetList &list = group ? GroupList : GoodsList;
     const int id = mdDisc->fieldByName(u"id")->asInteger();
-    ShowModalRef(card().Window(), list.frameKind, list.viewType, QString::fromLatin1(list.className),
+    ShowModalRef(card().PickCaller(), list.frameKind, list.viewType, QString::fromLatin1(list.className),
                  card().WorkingDate(), group ? -id : id, 0);
 }
 

@@ -127,7 +127,7 @@ protected:
         made->SetParentName(QStringLiteral("fmDiscCards"));
         made->SetOnDate(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         if (groupMode)
-            made->setProperty("GroupMode", true);
+            made->setGroupMode(true);
         made->CopyMode = copy;
         made->setid(id);
         return made;

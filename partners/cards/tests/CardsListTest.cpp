@@ -16,6 +16,7 @@
 #include "partners/cards/DCTurnover.h"
 #include "partners/cards/fDiscCards.h"
 #include "shell/navtree/NavDragRecord.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +170,26 @@ TEST_F(CardsListTest, ACardSavedInAnotherGroupTakesTheListThere)
     EXPECT_EQ(cards.cdsMain->fieldByName(u"cardid")->asInteger(), GoldCard);
     cards.DoRefresh(GoldCard, Gold + TfmDiscCards::CardGroupsOffset);
     EXPECT_EQ(tree.size(), 1) << "a card of the group shown moves nothing";
+}
+
+TEST_F(CardsListTest, TheCardInfoRunsTheTurnoverOfTheCurrentCardThroughTheModalRunner)
+{
+    TfmDiscCards &cards = open(Plain);
+    select({Shopper});
+    QString title;
+    CardTurnoverSummary summary;
+    {
+        const ModalAnswererScope user([&](QDialog &dialog) {
+            auto *turnover = qobject_cast<TfrmDCTurnover *>(&dialog);
+            ASSERT_NE(turnover, nullptr);
+            title = turnover->windowTitle();
+            summary = turnover->summary();
+            turnover->aCancel->trigger();
+        });
+        cards.aDiscCardInfo->trigger();
+    }
+    EXPECT_TRUE(title.contains(QStringLiteral("T-1 (Anna Buyer)"))) << title.toStdString();
+    EXPECT_EQ(summary, (CardTurnoverSummary{1, 70}));
 }
 
 class CardTurnoverTest : public CardsTest

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     dialog.SetGrpID(group ? 0 : Cards::Gold);
     dialog.SetParentName(QStringLiteral("fmDiscCards"));
     dialog.SetOnDate(onDate);
-    dialog.setProperty("GroupMode", group);
+    dialog.setGroupMode(group);
     dialog.setid(group ? Cards::Gold : what == u"accum" ? Cards::Climber : Cards::GoldCard);
     dialog.show();
     return QApplication::exec();

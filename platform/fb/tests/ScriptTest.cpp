@@ -2,6 +2,7 @@
 
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
+#include "platform/fb/FbTransaction.h"
 
 #include <gtest/gtest.h>
 #include <ibase.h>
@@ -82,6 +83,32 @@ TEST(ScriptTest, FailureNamesTheStatementAndKeepsWhatRanBefore)
         EXPECT_TRUE(e.hasCode(isc_dsql_relation_err)) << e.what();
     }
     EXPECT_EQ(namesIn(database), (QStringList{"kept"}));
+}
+
+TEST(ScriptTest, AScriptRunInATransactionKeepsNothingWithoutItsCommit)
+{
+    ScratchDatabase database(QStringLiteral("create table items (id integer, name varchar(40));"));
+    const QString statements = QStringLiteral(
+        "set term ^ ;\n"
+        "execute block as begin insert into items values (1, 'one'); end^\n"
+        "set term ; ^\n"
+        "insert into items values (2, 'two');\n");
+    {
+        fb::Transaction transaction(database.attachment());
+        try {
+            fb::runScript(transaction, statements + QStringLiteral("insert into nowhere values (3, 'three');"));
+            ADD_FAILURE() << "no error";
+        } catch (const fb::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("at line 5"))) << e.what();
+        }
+    }
+    EXPECT_TRUE(namesIn(database).isEmpty()) << "the caller's transaction was rolled back";
+
+    fb::Transaction transaction(database.attachment());
+    fb::runScript(transaction, statements);
+    EXPECT_TRUE(namesIn(database).isEmpty()) << "other transactions see nothing before the commit";
+    transaction.commit();
+    EXPECT_EQ(namesIn(database), (QStringList{"one", "two"}));
 }
 
 } // namespace

@@ -258,11 +258,14 @@ public:
 
     bool HasOwnSelectRule() const override { return ownSelectRule; }
     bool CanSelect() const override { return canSelect; }
-    bool SendPickAnswer(QWidget *caller, int frameKind) override
+    bool SendPickAnswer(IPickCaller *caller, int frameKind) override
     {
         if (!withDocument)
             return false;
-        QMetaObject::invokeMethod(caller, "WMPickList", Q_ARG(QStringList, pickList), Q_ARG(int, frameKind));
+        GoodsPickList list;
+        for (const QString &name : pickList)
+            list.lines.append({.name = name});
+        caller->WMPickList(list, frameKind);
         return true;
     }
 

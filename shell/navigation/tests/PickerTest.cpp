@@ -12,18 +12,25 @@
 namespace {
 
 // The window that opened a picker: records the answers it gets.
-class Opener : public QWidget
+class Opener : public IPickCaller
 {
-    Q_OBJECT
 public:
     QStringList answers;
 
-public slots:
-    void WMRefresh(int id, int frameKind) { answers << QStringLiteral("WMRefresh %1 %2").arg(id).arg(frameKind); }
-    void WMDelete(int value, int frameKind) { answers << QStringLiteral("WMDelete %1 %2").arg(value).arg(frameKind); }
-    void WMPickList(const QStringList &rows, int frameKind)
+    void WMRefresh(int id, int frameKind) override
     {
-        answers << QStringLiteral("WMPickList %1 %2").arg(rows.join(u',')).arg(frameKind);
+        answers << QStringLiteral("WMRefresh %1 %2").arg(id).arg(frameKind);
+    }
+    void WMDelete(int value, int frameKind) override
+    {
+        answers << QStringLiteral("WMDelete %1 %2").arg(value).arg(frameKind);
+    }
+    void WMPickList(const GoodsPickList &list, int frameKind) override
+    {
+        QStringList names;
+        for (const GoodsPickLine &line : list.lines)
+            names << line.name;
+        answers << QStringLiteral("WMPickList %1 %2").arg(names.join(u',')).arg(frameKind);
     }
 };
 
@@ -228,5 +235,3 @@ TEST_F(Picker, TheFinancesPickerHasNoTreeWhereTheFinancesSectionHasOne)
 }
 
 } // namespace
-
-#include "PickerTest.moc"

@@ -52,8 +52,7 @@ int main(int argc, char **argv)
         remembered.hosts = QStringList{host};
         remembered.defaultHost = host;
         remembered.write();
-        TfrmProgress progress;
-        TfrmLogin login(look.connection(), progress, stagedClientFolder());
+        TfrmLogin login(look.connection(), stagedClientFolder());
         if (shown == u"params")
             login.btnParamsClick();
         result = login.exec();

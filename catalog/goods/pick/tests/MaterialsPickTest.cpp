@@ -61,22 +61,20 @@ DocContextRecord incomingInEuro()
 }
 
 // The opener of a pick window: what it was answered.
-class Opener : public QWidget
+class Opener : public IPickCaller
 {
-    Q_OBJECT
 public:
     QList<GoodsPickList> pickLists;
     QList<std::pair<int, int>> refreshes;
     QList<GoodsPickRecord> records;
 
-public slots:
-    void WMPickList(const GoodsPickList &list, int frameKind)
+    void WMPickList(const GoodsPickList &list, int frameKind) override
     {
         pickLists.append(list);
         refreshes.append({-1, frameKind});
     }
-    void WMRefresh(int id, int frameKind) { refreshes.append({id, frameKind}); }
-    void WMPickRecord(const GoodsPickRecord &record, int frameKind)
+    void WMRefresh(int id, int frameKind) override { refreshes.append({id, frameKind}); }
+    void WMPickRecord(const GoodsPickRecord &record, int frameKind) override
     {
         records.append(record);
         refreshes.append({-2, frameKind});
@@ -314,5 +312,3 @@ TEST_F(MaterialsPick, NoHintWithoutADocument)
 }
 
 } // namespace
-
-#include "MaterialsPickTest.moc"

@@ -8,7 +8,6 @@
 #include "catalog/goods/pick/PickListData.h"
 #include "core/session/ModalOpeners.h"
 #include "platform/data/TMemoryDataSet.h"
-#include "shell/DornaShell.h"
 
 #include <ostream>
 
@@ -104,37 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Currencies, PickingInACurrency,
                          ::testing::Values(Currency{"UAH", Hryvnia, 80}, Currency{"EUR", Euro, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Counts how often a window is shown.
-class ShowCounter : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shown;
-        return false;
-    }
-};
-
 class PickingProgress : public PickList, public ::testing::WithParamInterface<std::pair<int, bool>>
 {
 };
 
-TEST_P(PickingProgress, IsShownOnlyForMoreThanOneRowAndHiddenAfterwards)
+TEST_P(PickingProgress, IsShownOnlyForMoreThanOneRowAndEndedAfterwards)
 {
     const auto [rows, shown] = GetParam();
-    DornaShell program(stagedClientFolder());
-    SetClientShell(&program);
-    ShowCounter counter;
-    program.progress().installEventFilter(&counter);
     const QList<GoodsListRow> selected(rows, listRow(Nut, QStringLiteral("Nut")));
     AddGoodsToPickList(*admin, documentIn(Hryvnia, QStringLiteral("UAH")), selected, mdMats);
-    EXPECT_EQ(counter.shown > 0, shown);
-    EXPECT_FALSE(program.progress().isVisible());
-    SetClientShell(&shell);
+    EXPECT_EQ(!shell.progress.isEmpty(), shown);
+    if (shown) {
+        EXPECT_EQ(shell.progress.first(), QStringLiteral("begin Executing /%1").arg(rows));
+        EXPECT_EQ(shell.progress.count(QStringLiteral("step Nut")), rows);
+        EXPECT_EQ(shell.progress.last(), u"end");
+    }
     EXPECT_EQ(PickLines(mdMats).size(), rows);
 }
 
@@ -218,7 +201,7 @@ class RecordingPicker : public IPickWindow, public IGoodsPickFrame
 public:
     explicit RecordingPicker(QStringList &calls) : m_calls(calls) {}
 
-    void setCaller(QWidget *) override { m_calls << QStringLiteral("setCaller"); }
+    void setCaller(IPickCaller *) override { m_calls << QStringLiteral("setCaller"); }
     void SetOnDate(const QDateTime &date) override { m_calls << QStringLiteral("SetOnDate ") + date.toString(Qt::ISODate); }
     void SetParam(int param) override { m_calls << QStringLiteral("SetParam %1").arg(param); }
     void SetViewType(int viewType) override { m_calls << QStringLiteral("SetViewType %1").arg(viewType); }

@@ -4,7 +4,10 @@
 
 #include "catalog/stock/actions/tests/StockFrameFixture.h"
 
+#include "kit/forms/BaseDlg.h"
+#include "kit/forms/BatchDocumentDialog.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/GoodsViewDialog.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "kit/widgets/dnPageControl.h"
 
@@ -44,24 +47,29 @@ SeedBuilder actionRows()
 }
 
 // A dialog of a subsystem not built here: it notes what its opener told it.
-class RecordingDialog : public QDialog
+class RecordingDialog : public TBaseDlg, public IGoodsViewDialog, public IBatchDocumentDialog
 {
-    Q_OBJECT
-    Q_PROPERTY(int FilterWID MEMBER FilterWID)
 public:
     static inline QStringList calls;
     int FilterWID = -1;
 
-    Q_INVOKABLE void SetParentName(const QString &name) { calls << QStringLiteral("SetParentName ") + name; }
-    Q_INVOKABLE void SetOnDate(const QDateTime &date) { calls << QStringLiteral("SetOnDate ") + date.toString(Qt::ISODate); }
-    Q_INVOKABLE void setid(int id)
+    void SetParentName(const QString &name) override { calls << QStringLiteral("SetParentName ") + name; }
+    void SetOnDate(const QDateTime &date) override
+    {
+        calls << QStringLiteral("SetOnDate ") + date.toString(Qt::ISODate);
+    }
+    void SetFilterWID(int wid) override { FilterWID = wid; }
+    void setid(int id) override
     {
         if (FilterWID >= 0)
             calls << QStringLiteral("FilterWID %1").arg(FilterWID);
         calls << QStringLiteral("setid %1").arg(id);
     }
-    Q_INVOKABLE void SetCanModify(bool value) { calls << QStringLiteral("SetCanModify %1").arg(value ? "true" : "false"); }
-    Q_INVOKABLE void AddMats(const QString &posids) { calls << QStringLiteral("AddMats ") + posids; }
+    void SetCanModify(bool value) override
+    {
+        calls << QStringLiteral("SetCanModify %1").arg(value ? "true" : "false");
+    }
+    void AddMats(const QString &posids) override { calls << QStringLiteral("AddMats ") + posids; }
 };
 
 void registerRecordingDialogs()
@@ -214,5 +222,3 @@ TEST_F(StockCommands, AnswerOtherThanYesWritesNothingOff)
 }
 
 } // namespace
-
-#include "WMatActionsTest.moc"

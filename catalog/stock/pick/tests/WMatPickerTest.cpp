@@ -68,22 +68,20 @@ SeedBuilder pickRows()
 }
 
 // A document dialog as the picker answers it.
-class PickingDocument : public QWidget
+class PickingDocument : public IPickCaller
 {
-    Q_OBJECT
 public:
     QStringList names;
     StockPickRecord single;
     int frameKind = 0;
 
-public slots:
-    void WMPickList(TDataSet *rows, int kind)
+    void WMStockPickList(TDataSet *rows, int kind) override
     {
         frameKind = kind;
         for (rows->first(); !rows->eof(); rows->next())
             names << rows->fieldByName(u"name")->asString();
     }
-    void WMPickResult(const StockPickRecord &picked, int kind)
+    void WMPickResult(const StockPickRecord &picked, int kind) override
     {
         single = picked;
         frameKind = kind;
@@ -528,5 +526,3 @@ TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWareh
 }
 
 } // namespace
-
-#include "WMatPickerTest.moc"

@@ -3,6 +3,7 @@
 #include "partners/card/KAgentCardPage.h"
 
 #include "core/data/ProviderCalls.h"
+#include "core/session/PickCaller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@
 // tree with the fixed entries, its page stack, an additional-information page,
 // the modified mark, and the card's calls of the units at load, check and
 // save, the save in one client transaction.
-class KAgentTestHost : public QWidget, public KAgentCardHost
+class KAgentTestHost : public QWidget, public KAgentCardHost, public IPickCaller
 {
     TdnSocketConnection &m_connection;
 
@@ -122,6 +123,7 @@ public:
     QString LangSection() const override { return QStringLiteral("fmKAgent"); }
     TdnSocketConnection &Connection() const override { return m_connection; }
     QWidget *Window() const override { return const_cast<KAgentTestHost *>(this); }
+    IPickCaller *PickCaller() const override { return const_cast<KAgentTestHost *>(this); }
     int ID() const override { return m_id; }
     int Kind() const override { return m_kind; }
     QDateTime WorkingDate() const override { return QDateTime(QDate(2024, 3, 31), QTime(9, 0)); }

@@ -1,1 +1,0 @@
-drop exception e_upgrade_too_old;

@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// Adds the forms of the documents to `forms`.
+void RegisterDocumentForms(FormRegistry &forms);

@@ -1,0 +1,71 @@
+#include "documents/inventory/InventoryPrint.h"
+
+#include "documents/inventory/InventoryFigures.h"
+#include "documents/print/EntVariables.h"
+
+#include "core/session/ReportFiles.h"
+#include "core/session/SessionProfile.h"
+#include "platform/data/TMemoryDataSet.h"
+#include "platform/report/Report.h"
+
+#include <QColor>
+
+namespace {
+
+// The row colours of shortages (a light red) and surpluses (a light blue).
+const QColor ShortageColour(0xFF, 0xE8, 0xE8);
+const QColor SurplusColour(0xE7, 0xE8, 0xFE);
+
+double number(const TDataSet &rows, QStringView field)
+{
+    return rows.fieldByName(field)->asFloat();
+}
+
+} // namespace
+
+bool PrintInventorySheet(const InventorySheet &sheet, const TDataSet &positions)
+{
+    TMemoryDataSet mdReport;
+    mdReport.setObjectName(QStringLiteral("mdReport"));
+    mdReport.copyFrom(positions);
+    if (mdReport.isEmpty())
+        return false;
+    QHash<QString, QVariant> header = EntReportValues(Profile().CurrentEntInfo);
+    header.insert({{QStringLiteral("docnum"), sheet.num},
+                   {QStringLiteral("docdate"), sheet.date},
+                   {QStringLiteral("reason"), sheet.reason},
+                   {QStringLiteral("whname"), sheet.warehouse},
+                   {QStringLiteral("propis"), QString()},
+                   {QStringLiteral("color1"), ShortageColour},
+                   {QStringLiteral("color2"), SurplusColour},
+                   {QStringLiteral("basecurrname"), Profile().BaseCurrRepShortName}});
+    const char *roles[]{"chairman", "person1", "person2", "person3"};
+    for (int role = 0; role < 4; ++role)
+        header.insert(QLatin1StringView(roles[role]), sheet.commission.value(role));
+    report::Report report;
+    report.setMainDataSet(&mdReport);
+    report.setValueCallback([&](const QString &name) -> std::optional<QVariant> {
+        const QString lower = name.toLower();
+        if (header.contains(lower))
+            return header.value(lower);
+        const InvPosition pos{.book = number(mdReport, u"amount"),
+                              .bookPrice = number(mdReport, u"price"),
+                              .counted = number(mdReport, u"discount"),
+                              .realPrice = number(mdReport, u"nds")};
+        const double diffsum = InvRealSum(pos) - InvBookSum(pos);
+        if (lower == u"realsum")
+            return InvRealSum(pos);
+        if (lower == u"calcsum")
+            return InvBookSum(pos);
+        if (lower == u"diffsum")
+            return diffsum;
+        if (lower == u"diffsum1")
+            return std::min(diffsum, 0.0);
+        if (lower == u"diffsum2")
+            return std::max(diffsum, 0.0);
+        if (lower == u"diff")
+            return InvDiff(pos);
+        return std::nullopt;
+    });
+    return ShowRep(report, QStringLiteral("Inv.frf"), true, true);
+}

@@ -1,0 +1,212 @@
+#include "documents/journal/WBReestr.h"
+
+#include "common/LangText.h"
+#include "core/rules/Rounding.h"
+#include "core/session/DocumentPrint.h"
+#include "core/session/FrameKinds.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/dnDataSource.h"
+#include "kit/search/vtPeriod.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnPageControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSplitter>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int ImageColumnWidth = 22;
+
+// A kind of document the register may list or be asked for: its picture, its
+// printed form (TxRepKind) and the name of its documents (section frmOptions).
+struct RegisterKind
+{
+    int docKind;
+    int image;
+    std::optional<int> printKind;
+    const char *namesKey;
+};
+
+const std::array<RegisterKind, 9> &registerKinds()
+{
+    static const std::array<RegisterKind, 9> kinds{{
+        {1, piWaybillIn, 1, "WBIn"},
+        {-1, piWaybillOut, 0, "WBOut"},
+        {2, piInvoice, 3, "AccOut"},
+        {6, piReturnIn, 10, "WBRetIn"},
+        {-6, piReturnOut, 9, "WBRetOut"},
+        {8, piContract, std::nullopt, "ContrIn"},
+        {-8, piContract, std::nullopt, "ContrOut"},
+        {16, piSupplierOrder, 19, "OrdersIn"},
+        {-16, piCustomerOrder, 18, "OrdersOut"},
+    }};
+    return kinds;
+}
+
+const RegisterKind *kindOf(int docKind)
+{
+    for (const RegisterKind &kind : registerKinds()) {
+        if (kind.docKind == docKind)
+            return &kind;
+    }
+    return nullptr;
+}
+
+QString lang(const char *section, const char *key)
+{
+    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
+}
+
+} // namespace
+
+TfmWBReestr::TfmWBReestr(QWidget *parent) : TfmBaseWBDoc(parent)
+{
+    setObjectName(QStringLiteral("fmWBReestr"));
+    cdsMain->setProviderName(QStringLiteral("pWaybill_Reestr"));
+    cdsMain->beforeOpen = [this](TDataSet &) { cdsMainBeforeOpen(); };
+    grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = lang("fmWaybill", "DocReestr");
+        picture = ProgramIcon(piWaybillRegister).pixmap(16);
+    };
+}
+
+TfmWBReestr::~TfmWBReestr() = default;
+
+QString TfmWBReestr::RegisterTitle(int docKind)
+{
+    const QString title = lang("fmWaybill", "DocReestr");
+    const RegisterKind *kind = kindOf(docKind);
+    return kind ? title + QStringLiteral(" (") + lang("frmOptions", kind->namesKey) + u')' : title;
+}
+
+std::optional<int> TfmWBReestr::PrintKindOf(int docKind)
+{
+    const RegisterKind *kind = kindOf(docKind);
+    return kind ? kind->printKind : std::nullopt;
+}
+
+void TfmWBReestr::SetParam(const TdnFrameParam &param)
+{
+    m_param = param;
+    if (param.kaid != 0) {
+        if (!cdsKAgent->isActive())
+            cdsKAgent->open();
+        lcbKAgent->SetKeyValue(param.kaid);
+    }
+    emit WMSetParentCaption(RegisterTitle(param.docKind));
+}
+
+void TfmWBReestr::DoOpen(const QVariant &param)
+{
+    FrameKind = fkWaybillRegister;
+    pcMain->hide();
+    TfmBaseWBDoc::DoOpen(param);
+    KeyField = QStringLiteral("wbillid");
+}
+
+// The row the host asked for is the one the user sees first.
+void TfmWBReestr::DoActivate()
+{
+    TfmBaseWBDoc::DoActivate();
+    if (m_activated)
+        return;
+    grdMain->clearSelection();
+    if (cdsMain->isActive() && CurrentID != 0)
+        cdsMain->locate(KeyField, {CurrentID});
+    SelectFocusedNode();
+    m_activated = true;
+}
+
+void TfmWBReestr::DoShowFilter()
+{
+    TfmBaseRef::DoShowFilter();
+    panFilter->setVisible(aShowFilter->isChecked());
+    if (m_activated)
+        DoRefresh(0, rmLocate);
+}
+
+void TfmWBReestr::cdsMainBeforeOpen()
+{
+    const bool filtered = panFilter->isVisibleTo(this);
+    static const int checkedOf[] = {-1, 1, 0};
+    TParams &params = cdsMain->params();
+    params.clear();
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate"))
+        .setValue(filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate"))
+        .setValue(filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(m_param.docKind);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
+        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+}
+
+int TfmWBReestr::DocKind() const
+{
+    return m_param.docKind;
+}
+
+int TfmWBReestr::PrintKind() const
+{
+    return PrintKindOf(currentValue(u"wtype").toInt()).value_or(-1);
+}
+
+QList<GridColumn> TfmWBReestr::ListColumns() const
+{
+    QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
+    for (GridColumn &column : columns) {
+        if (column.name == u"colDocSaldo")
+            column.visible = true;
+    }
+    // After the posting mark, which the base keeps narrow as the first column.
+    columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
+                       .width = ImageColumnWidth, .icon = [](const QVariant &docKind) {
+                           const RegisterKind *kind = kindOf(docKind.toInt());
+                           return kind ? ProgramIcon(kind->image) : QIcon();
+                       }});
+    return columns;
+}
+
+// A kind without a printed form prints nothing.
+void TfmWBReestr::DoPrint(int)
+{
+    const std::optional<int> form = PrintKindOf(currentValue(u"wtype").toInt());
+    if (form && !currentValue(u"wbillid").isNull())
+        PrintDocument(*form, currentValue(u"wbillid").toInt());
+}
+
+void TfmWBReestr::DoProperties()
+{
+    if (!cdsMain->isActive() || cdsMain->isEmpty())
+        return;
+    CurrentID = GetIDForUpdate();
+    emit WMSelectItem();
+}
+
+void TfmWBReestr::grdMainDblClick()
+{
+    TfmBaseRef::grdMainDblClick();
+}
+
+void TfmWBReestr::UpdateActionList()
+{
+    TfmBaseWBDoc::UpdateActionList();
+    for (QAction *editing : {aNew, aProperties, aPatternInsert, aDel, aExcel, aPaste, aCheck})
+        editing->setEnabled(false);
+    UpdateButtonStates();
+}
+
+void TfmWBReestr::SetCaptions()
+{
+    FindFields = {{lang("fmWaybill", "FiltNum"), QStringLiteral("num"), 1},
+                  {lang("fmWaybill", "FiltDate"), QStringLiteral("ondate"), 2},
+                  {lang("fmPayDoc", "KAgentD"), QStringLiteral("kaname"), 3}};
+    TfmBaseWBDoc::SetCaptions();
+    setWindowTitle(lang("fmWaybill", "DocReestr"));
+    emit WMSetParentCaption(RegisterTitle(m_param.docKind));
+    grdMain->setColumnCaption(QStringLiteral("colImg"), QStringLiteral(" "));
+}

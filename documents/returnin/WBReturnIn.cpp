@@ -1,0 +1,175 @@
+#include "documents/returnin/WBReturnIn.h"
+
+#include "common/LangText.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/session/FrameKinds.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "documents/posting/WaybillJournalPosting.h"
+#include "documents/posting/WaybillPosting.h"
+#include "documents/rules/DocTotals.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/DetailsTable.h"
+#include "kit/widgets/ProgramImages.h"
+
+
+namespace {
+
+const QString Editor = QStringLiteral("TfrmEditWBReturnIn");
+const QString SerialField = QStringLiteral("serialno");
+constexpr int CustomerReturn = 6;
+// The printed form of a return from a customer (TxRepKind).
+constexpr int CustomerReturnForm = 10;
+// The document settings of returns from customers (ProfDocType).
+constexpr int ReturnDocSettings = 13;
+
+QString lang(const char *section, const char *key)
+{
+    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
+}
+
+QString waybillText(const char *key)
+{
+    return lang("fmWaybill", key);
+}
+
+} // namespace
+
+TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(new TdnClientDataSet(this))
+{
+    cdsFind->setObjectName(QStringLiteral("cdsFind"));
+    setObjectName(QStringLiteral("fmWBReturnIn"));
+    KeyField = QStringLiteral("wbillid");
+    cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
+    SortByNumberDigits(ReturnDocSettings);
+    cdsDetail->setProviderName(QStringLiteral("pRetOutDet_Get"));
+    pmMain->addAction(aPrint);
+    adaptPositionColumns();
+    const auto optionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = waybillText("DocWBRetIn");
+        picture = ProgramIcon(piReturnIn).pixmap(16);
+    };
+    grdMain->OnGetOptionsTitle = optionsTitle;
+    grdDet->OnGetOptionsTitle = optionsTitle;
+}
+
+TfmWBReturnIn::~TfmWBReturnIn() = default;
+
+void TfmWBReturnIn::DoOpen(const QVariant &param)
+{
+    FrameKind = fkReturnsFromCustomers;
+    if (Forms().find(Editor))
+        DlgClass = dialogClassOf(Editor);
+    TfmBaseWBDoc::DoOpen(param);
+}
+
+int TfmWBReturnIn::DocKind() const
+{
+    return CustomerReturn;
+}
+
+int TfmWBReturnIn::PrintKind() const
+{
+    return CustomerReturnForm;
+}
+
+// ---- the list -----------------------------------------------------------------------
+
+QList<GridColumn> TfmWBReturnIn::ListColumns() const
+{
+    QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
+    columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
+    return columns;
+}
+
+// A serial number is looked for on the server, in the positions of the returns.
+void TfmWBReturnIn::DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward)
+{
+    if (fieldName == SerialField)
+        FindOnServer(*cdsFind, QStringLiteral("pRetIn_FindSerial"), text, locateType);
+    else
+        TfmBaseWBDoc::DoFind(fieldName, text, locateType, forward);
+}
+
+// ---- positions ----------------------------------------------------------------------
+
+// The prices and sums in the sale's currency name it; the base-currency ones
+// are in the base currency whatever the sale's.
+void TfmWBReturnIn::adaptPositionColumns()
+{
+    QList<GridColumn> columns = grdDet->gridColumns().declared();
+    for (GridColumn &column : columns) {
+        if (column.name == u"colPrice")
+            column.visible = false;
+        if (column.name != u"colPriceInCurr" && column.name != u"colSummCurr")
+            continue;
+        const auto shown = column.getText;
+        column.getText = [this, shown](const QVariant &value, int row) {
+            const QString text = shown ? shown(value, row) : value.toString();
+            return text.isEmpty() ? text : text + u' ' + rowValue(*cdsDetail, row, u"currname").toString();
+        };
+    }
+    const auto hidden = [](const char *name, const char *field) {
+        return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
+    };
+    columns.append(hidden("colProducer", "producer"));
+    columns.append(hidden("colCName", "currname"));
+    columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .visible = false, .width = 100});
+    grdDet->setColumns(columns);
+}
+
+TotalsRow TfmWBReturnIn::TotalsRowAt(int row) const
+{
+    TotalsRow totals = TfmBaseWBDoc::TotalsRowAt(row);
+    totals.onvalue = detailNumber(row, u"onvalue");
+    return totals;
+}
+
+int TfmWBReturnIn::PositionBatch() const
+{
+    return currentPosValue(u"dposid").toInt();
+}
+
+// ---- actions and captions -------------------------------------------------------------
+
+void TfmWBReturnIn::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::CustomerReturn, param != 0);
+}
+
+void TfmWBReturnIn::UpdateActionList()
+{
+    TfmBaseWBDoc::UpdateActionList();
+    // The editor is built apart: until this build has it, its commands stay off and say why.
+    for (QAction *editing : {aNew, aProperties, aPatternInsert})
+        EnableFormCommand(*editing, editing->isEnabled(), Editor);
+}
+
+void TfmWBReturnIn::SetCaptions()
+{
+    FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
+                  {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
+                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
+                  {waybillText("SerialD"), SerialField, 4}};
+    TfmBaseWBDoc::SetCaptions();
+    const QString title = waybillText("TitleRetIn");
+    setWindowTitle(title);
+    emit WMSetParentCaption(title);
+    grdMain->setColumnCaption(QStringLiteral("colName"), lang("Common", "Customer"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
+    const QString base = Profile().BaseCurrShortName;
+    const std::pair<const char *, QString> detailCaptions[]{
+        {"colPrice", waybillText("Price")},
+        {"colSummDef", waybillText("SummIn") + u' ' + base},
+        {"colProducer", waybillText("Producer")},
+        {"colCName", waybillText("Curr")},
+        {"colSN", waybillText("SN")},
+    };
+    for (const auto &[column, caption] : detailCaptions)
+        grdDet->setColumnCaption(QLatin1StringView(column), caption);
+    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KANameOut"), 0);
+    SetDetailsText(*inspMain, QStringLiteral("irPerson"), waybillText("PersonnameIn"), 0);
+    UpdateActionList();
+}

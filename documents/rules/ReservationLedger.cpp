@@ -1,0 +1,323 @@
+#include "documents/rules/ReservationLedger.h"
+
+#include "core/rules/Rounding.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+ReservationLedger::ReservationLedger(ReservationPort &port, int amountDigits)
+    : m_port(port), m_amountDigits(amountDigits)
+{
+}
+
+double ReservationLedger::round(double amount) const
+{
+    return RoundToDigits(m_amountDigits, amount);
+}
+
+double ReservationLedger::heldOn(int posId) const
+{
+    double held = 0;
+    for (const TmpRsv &row : m_rows) {
+        if (row.posid == posId)
+            held = round(held + round(row.amount));
+    }
+    return held;
+}
+
+void ReservationLedger::add(int sourceId, int posId, int matId, int wid, bool visible, double amount, bool compensating)
+{
+    const int tmpId = m_port.Rsv_Add(posId, matId, wid, visible, amount);
+    m_rows.append({sourceId, posId, amount, tmpId, compensating, visible});
+}
+
+void ReservationLedger::dropRows(int sourceId, const std::function<bool(const TmpRsv &)> &pick)
+{
+    // One row at a time, so that a failed call leaves listed what the server still holds.
+    for (qsizetype i = 0; i < m_rows.size();) {
+        const TmpRsv &row = m_rows.at(i);
+        if (row.sourceid == sourceId && pick(row)) {
+            m_port.Rsv_Delete(row.tmpid);
+            m_rows.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ReservationLedger::compensate(int posId)
+{
+    try {
+        for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+            if (stored.sourceid != posId)
+                continue;
+            if (const std::optional<BatchPlace> place = m_port.batchPlace(stored.posid))
+                add(posId, stored.posid, place->matid, place->wid, false, round(-stored.amount), true);
+        }
+        const QList<TmpRsv> held = m_rows;
+        for (const TmpRsv &row : held) {
+            if (row.sourceid != posId || row.free)
+                continue;
+            if (const std::optional<BatchPlace> place = m_port.batchPlace(row.posid))
+                add(posId, row.posid, place->matid, place->wid, false, -row.amount, true);
+        }
+    } catch (...) {
+        dropCompensation(posId);
+        throw;
+    }
+}
+
+void ReservationLedger::dropCompensation(int posId)
+{
+    dropRows(posId, [](const TmpRsv &row) { return row.free; });
+}
+
+void ReservationLedger::releaseStored(int posId)
+{
+    for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+        if (stored.sourceid != posId)
+            continue;
+        if (const std::optional<BatchPlace> place = m_port.batchPlace(stored.posid))
+            add(posId, stored.posid, place->matid, place->wid, false, round(-stored.amount));
+    }
+}
+
+void ReservationLedger::DoRemoveRsv(int posId)
+{
+    dropRows(posId, [](const TmpRsv &) { return true; });
+    releaseStored(posId);
+}
+
+void ReservationLedger::claim(int sourceId, int posId, int matId, int wid, double amount)
+{
+    claimAll({{sourceId, posId, matId, wid, amount}});
+}
+
+void ReservationLedger::claimAll(const QList<BatchClaim> &claims)
+{
+    QList<TmpRsv> rows;
+    QList<ReservationRequest> requests;
+    QList<qsizetype> claimOf;  // the claim each request serves
+    QHash<int, double> held;   // on each batch, with the claims before
+    for (qsizetype i = 0; i < claims.size(); ++i) {
+        const BatchClaim &c = claims.at(i);
+        const auto plan = [&](bool visible, double amount) {
+            rows.append({c.sourceid, c.posid, amount, 0, false, visible});
+            requests.append({c.posid, c.matid, c.wid, visible ? 1 : 0, amount});
+            claimOf.append(i);
+            held[c.posid] = round(held[c.posid] + round(amount));
+        };
+        if (!held.contains(c.posid))
+            held.insert(c.posid, heldOn(c.posid));
+        const double onBatch = held.value(c.posid);
+        if (onBatch >= 0) {
+            plan(true, c.amount);
+            continue;
+        }
+        const double givenBack = round(-onBatch);
+        if (givenBack > c.amount) {
+            plan(false, c.amount);
+            continue;
+        }
+        plan(false, givenBack);
+        if (const double rest = round(c.amount + onBatch); rest != 0)
+            plan(true, rest);
+    }
+    QList<int> ids;
+    try {
+        ids = m_port.Rsv_AddList(requests);
+    } catch (const ReservationRefused &refusal) {
+        if (const std::optional<qsizetype> refused = refusal.refused(); refused && *refused < claimOf.size())
+            throw ReservationRefused(refusal.what(), claimOf.at(*refused));
+        throw;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].tmpid = ids.at(i);
+        m_rows.append(rows.at(i));
+    }
+}
+
+std::optional<QString> ReservationLedger::claimAllOrRefusal(const QList<BatchClaim> &claims, const QStringList &names)
+{
+    try {
+        claimAll(claims);
+    } catch (const ReservationRefused &refusal) {
+        const QString reason = QString::fromUtf8(refusal.what());
+        const std::optional<qsizetype> refused = refusal.refused();
+        if (refused && *refused >= 0 && *refused < names.size())
+            return names.at(*refused) + QStringLiteral(": ") + reason;
+        return reason;
+    }
+    return std::nullopt;
+}
+
+QList<BatchTurn> ReservationLedger::takeChosen(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                               const QList<ChosenBatch> &chosen, QSet<int> &keptStored)
+{
+    QList<BatchTurn> turns;
+    for (int index = 0; index < chosen.size(); ++index) {
+        const ChosenBatch &batch = chosen.at(index);
+        const int newPosId = positionOf(index);
+        const double taken = round(batch.amount);
+        turns.append(
+            {.posid = batch.posid, .matid = matId, .wid = wid, .sourceid = newPosId, .amount = taken, .SN = batch.sn});
+        const auto stored = std::find_if(m_storedTurns.cbegin(), m_storedTurns.cend(), [&](const BatchTurn &turn) {
+            return turn.posid == batch.posid && turn.sourceid == oldPosId;
+        });
+        if (stored == m_storedTurns.cend()) {
+            claim(newPosId, batch.posid, matId, wid, taken);
+            continue;
+        }
+        keptStored.insert(batch.posid);
+        const double storedAmount = round(stored->amount);
+        const double change = round(taken - storedAmount);
+        if (taken > storedAmount)
+            claim(newPosId, batch.posid, matId, wid, change);
+        else if (change != 0)
+            add(newPosId, batch.posid, matId, wid, false, change);
+    }
+    return turns;
+}
+
+void ReservationLedger::releaseUnkept(int posId, const QSet<int> &keptStored)
+{
+    for (const BatchTurn &stored : std::as_const(m_storedTurns)) {
+        if (stored.sourceid == posId && !keptStored.contains(stored.posid))
+            add(posId, stored.posid, stored.matid, stored.wid, false, -round(stored.amount));
+    }
+}
+
+QList<BatchTurn> ReservationLedger::swapHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
+    dropRows(oldPosId, [](const TmpRsv &) { return true; });
+    QSet<int> keptStored;
+    QList<BatchTurn> turns = takeChosen(oldPosId, positionOf, matId, wid, chosen, keptStored);
+    releaseUnkept(oldPosId, keptStored);
+    return turns;
+}
+
+QList<BatchTurn> ReservationLedger::replaceHoldings(int oldPosId, const PositionOfBatch &positionOf, int matId,
+                                                    int wid, const QList<ChosenBatch> &chosen)
+{
+    try {
+        return swapHoldings(oldPosId, positionOf, matId, wid, chosen);
+    } catch (...) {
+        // What the run registered goes; the position is left unreserved.
+        for (int index = 0; index < chosen.size(); ++index)
+            dropRows(positionOf(index), [](const TmpRsv &) { return true; });
+        releaseStored(oldPosId);
+        throw;
+    }
+}
+
+bool ReservationLedger::cutToStock(const PositionToReserve &position, double available, bool askPartial)
+{
+    if (!askPartial)
+        return false;
+    PartialAnswer answer = PartialAnswer::Yes;
+    if (!m_reduceForAll)
+        answer = m_partialQuestion ? m_partialQuestion({position.matname, available, position.amount})
+                                   : PartialAnswer::No;
+    if (answer == PartialAnswer::YesForAll)
+        m_reduceForAll = true;
+    return answer != PartialAnswer::No;
+}
+
+ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
+{
+    return DoSetRsv(position, askPartial, newPosition, [&position](int) { return position.posid; });
+}
+
+ReserveResult ReservationLedger::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition,
+                                          const PositionOfBatch &positionOf)
+{
+    if (!newPosition)
+        compensate(position.posid);
+    QList<FreeBatch> batches;
+    try {
+        batches = m_port.freeBatches(position.matid, position.wid);
+    } catch (...) {
+        dropCompensation(position.posid);
+        throw;
+    }
+    sortBatches(batches, m_batchOrder);
+    double available = 0;
+    for (FreeBatch &batch : batches) {
+        batch.amount = round(batch.amount);
+        available = round(available + batch.amount);
+    }
+    ReserveResult result;
+    result.batches = batches;
+    result.amount = position.amount;
+    if (round(position.amount) > available && cutToStock(position, available, askPartial))
+        result.amount = available;
+    const QList<ChosenBatch> chosen = chooseBatches(batches, result.amount);
+    if (!newPosition)
+        dropCompensation(position.posid);
+    if (round(result.amount) > available)
+        return result;
+    // A new position holds nothing, so nothing of it is dropped or given back here.
+    result.turns = replaceHoldings(position.posid, positionOf, position.matid, position.wid, chosen);
+    result.serials = serialsOf(chosen);
+    result.reserved = true;
+    return result;
+}
+
+QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, int newPosId, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
+    return savePosition(oldPosId, [newPosId](int) { return newPosId; }, matId, wid, chosen);
+}
+
+QList<BatchTurn> ReservationLedger::savePosition(int oldPosId, const PositionOfBatch &positionOf, int matId, int wid,
+                                                 const QList<ChosenBatch> &chosen)
+{
+    const QList<TmpRsv> before = m_rows;
+    try {
+        if (oldPosId != 0)
+            dropCompensation(oldPosId);
+        return swapHoldings(oldPosId, positionOf, matId, wid, chosen);
+    } catch (...) {
+        // The edit goes on: the position keeps what it held, as its batch rows in the document say.
+        restoreRows(before);
+        throw;
+    }
+}
+
+void ReservationLedger::restoreRows(const QList<TmpRsv> &before)
+{
+    for (qsizetype i = 0; i < m_rows.size();) {
+        if (before.contains(m_rows.at(i))) {
+            ++i;
+            continue;
+        }
+        m_port.Rsv_Delete(m_rows.at(i).tmpid);
+        m_rows.removeAt(i);
+    }
+    for (const TmpRsv &row : before) {
+        if (m_rows.contains(row))
+            continue;
+        if (const std::optional<BatchPlace> place = m_port.batchPlace(row.posid))
+            add(row.sourceid, row.posid, place->matid, place->wid, row.forall, row.amount, row.free);
+    }
+}
+
+bool ReservationLedger::CheckRest(int matId, int wid, const QList<ChosenBatch> &chosen)
+{
+    if (chosen.isEmpty())
+        return false;
+    const QList<FreeBatch> fresh = m_port.freeBatches(matId, wid);
+    return std::all_of(chosen.cbegin(), chosen.cend(), [&](const ChosenBatch &batch) {
+        const auto listed = std::find_if(fresh.cbegin(), fresh.cend(),
+                                         [&](const FreeBatch &free) { return free.posid == batch.posid; });
+        return listed != fresh.cend() && round(batch.amount) <= round(listed->amount);
+    });
+}
+
+void ReservationLedger::dropAll()
+{
+    m_port.dropAll();
+    m_rows.clear();
+}

@@ -1,0 +1,1611 @@
+#include "documents/waybillout/EditWaybillOut.h"
+
+#include "common/LangText.h"
+#include "common/MessageDlg.h"
+#include "common/Trace.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/Currencies.h"
+#include "core/rules/DocNumbering.h"
+#include "core/rules/Partners.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
+#include "core/session/ClientData.h"
+#include "core/session/ClientShell.h"
+#include "core/session/ListRefresh.h"
+#include "core/session/ModalOpeners.h"
+#include "core/session/OwnEnterprise.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "documents/base/PaymentGroup.h"
+#include "documents/base/UnbatchedRowsDelegate.h"
+#include "documents/editors/EditorControls.h"
+#include "documents/dialogs/EditAtt.h"
+#include "documents/dialogs/Serials.h"
+#include "documents/dialogs/SetDiscount.h"
+#include "documents/model/DocPosTable.h"
+#include "documents/rules/SelectedDiscount.h"
+#include "documents/waybillout/StockPositions.h"
+#include "documents/waybillout/StoredWaybill.h"
+#include "documents/rules/WarrantyWords.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/model/DataSetRows.h"
+#include "kit/search/SlotErrors.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/vtContractSearchEdit.h"
+#include "kit/search/vtGridSearchEdit.h"
+#include "kit/search/vtKASearchEdit.h"
+#include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/search/vtSearchEdit.h"
+#include "kit/search/vtTextEdit.h"
+#include "kit/widgets/FormTools.h"
+#include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnCalcEdit.h"
+#include "kit/widgets/dnGroupBox.h"
+#include "platform/data/TDataSource.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+// What WMRefresh carries to this dialog.
+enum RefreshCode {
+    rcPartner = 5,
+    rcPerson = 8,
+    rcPositionWritten = 9,
+    rcPosting = 12,
+    rcCashDesk = 29,
+    rcFinance = 32,
+};
+
+constexpr int OutgoingWaybillNumbering = 1;
+constexpr int IncomingPaymentNumbering = 3;
+constexpr int OutgoingWaybillSettings = 2;
+constexpr int IncomingPaymentSettings = 6;
+constexpr int CustomerContract = -8;
+constexpr int CustomerOrders = -16;
+// The services list's picture of an outgoing waybill's add list.
+constexpr int ServicesPickImage = 1;
+// The pickers show at most so many characters of the currency's name.
+constexpr int PickCurrencyNameLength = 10;
+
+QString lang(const char *key)
+{
+    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+}
+
+QString common(const char *key)
+{
+    return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
+}
+
+
+} // namespace
+
+TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
+    : TfrmBaseWBDocDlgWithPayment(parent), edNum1(named(new QLineEdit(gbHeader), "edNum1")),
+      lNum(newLabel(gbHeader, "lNum")), edKAgent(named(new TvtKASearchEdit(gbHeader), "edKAgent")),
+      edContr(named(new TvtContractSearchEdit(gbHeader), "edContr")), lReason(newLabel(gbHeader, "lReason")),
+      edReason(named(new QLineEdit(gbHeader), "edReason")), lPersonname(newLabel(gbHeader, "lPersonname")),
+      lcbPersonName(named(new TdnDBLookupCombo(gbHeader), "lcbPersonName")),
+      btnPersonName(named(new QToolButton(gbHeader), "btnPersonName")), lNotes(newLabel(gbHeader, "lNotes")),
+      edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
+      chbRetNDS(named(new QCheckBox(gbHeader), "chbRetNDS")), btnAtt(named(new QPushButton(gbHeader), "btnAtt")),
+      lEntEx(newLabel(this, "lEntEx")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
+      cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
+      cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
+      mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
+      m_persons(new TDataSource(this))
+{
+    setObjectName(QStringLiteral("frmEditWaybillOut"));
+    WritesOwnTransaction = true;
+    FormStorage.IniSection = QStringLiteral("frmEditWaybillOut");
+    FormStorage.Active = true;
+    GetTaxes();
+    buildActions();
+    buildHeader();
+    buildPositionButtons();
+    declareOwnColumns();
+    declareTaxColumns();
+    dbgWaybillDet->setItemDelegate(
+        new UnbatchedRowsDelegate([this](int row) { return isPosting() && goodsRowWithoutBatch(row); }, dbgWaybillDet));
+    openLists();
+    connectHeader();
+    chbRetNDS->setVisible(Profile().ShowRetNDS);
+    chbPosting->setChecked(true);
+    SetFInAccOut(0);
+    SetCaptions();
+}
+
+// The reservations are the dialog's own: closing drops them, and those of
+// the window that opened it stay.
+TfrmEditWaybillOut::~TfrmEditWaybillOut()
+{
+    try {
+        mdTmpIds.dropAll();
+    } catch (const std::exception &) {
+        // The server drops a session's reservations when it ends.
+    }
+}
+
+void TfrmEditWaybillOut::buildActions()
+{
+    const auto action = [this](const char *name) { return NewFormAction(this, QString::fromLatin1(name), QString()); };
+    aCIns = action("aCIns");
+    aAddMat = action("aAddMat");
+    aAddMatList = action("aAddMatList");
+    aAddSvc = action("aAddSvc");
+    aAddSvcList = action("aAddSvcList");
+    aCUpd = action("aCUpd");
+    aCDel = action("aCDel");
+    aSetRsv = action("aSetRsv");
+    aSetRsvAll = action("aSetRsvAll");
+    aRemoveRsv = action("aRemoveRsv");
+    aRemoveRsvAll = action("aRemoveRsvAll");
+    aChangeEnt = action("aChangeEnt");
+    aAtt = action("aAtt");
+    aSetDiscount = action("aSetDiscount");
+    aPersons = action("aPersons");
+    aOrdersInfo = action("aOrdersInfo");
+    aShowSN = action("aShowSN");
+    aSelectAll = action("aSelectAll");
+    aActivateFind = action("aActivateFind");
+    aPayMPersons = action("aPayMPersons");
+    aAddKA = action("aAddKA");
+    aSetKurs = action("aSetKurs");
+    PreparePositionActions(aCIns, aCUpd, aCDel, false);
+    aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
+    connect(aAddMatList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatListExecute);
+    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcExecute);
+    connect(aAddSvcList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcListExecute);
+    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
+    connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
+    connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
+    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
+    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
+    connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
+    connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
+    connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
+    connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
+    connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
+    connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
+    connect(aOrdersInfo, &QAction::triggered, this,
+            [this] { runReporting(this, [this] { aOrdersInfoExecute(); }); });
+    connect(aBallance, &QAction::triggered, this, &TfrmEditWaybillOut::aBallanceExecute);
+    connect(aMatInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aMatInfoExecute);
+    connect(aSvcInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aSvcInfoExecute);
+    connect(aPersons, &QAction::triggered, this, &TfrmEditWaybillOut::aPersonsExecute);
+
+    auto *menu = named(new QMenu(this), "pmMain");
+    auto *addMenu = named(menu->addMenu(QString()), "imnuAdd");
+    addMenu->addActions({aAddMat, aAddMatList, aAddSvc, aAddSvcList});
+    menu->addActions({aCUpd, aCDel});
+    menu->addSeparator();
+    menu->addActions({aSelectAll, aSetDiscount, aShowSN});
+    menu->addSeparator();
+    menu->addActions({aSetRsv, aSetRsvAll, aRemoveRsv, aRemoveRsvAll});
+    dbgWaybillDet->setPopupMenu(menu);
+}
+
+// Number, partner and contract on the first line; reason, person and notes
+// below; posting, VAT return and the power of attorney last.
+void TfrmEditWaybillOut::buildHeader()
+{
+    auto *header = static_cast<QHBoxLayout *>(gbHeader->layout());
+    auto *topLine = static_cast<QHBoxLayout *>(header->itemAt(0)->layout());
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    header->removeItem(topLine);
+    topLine->setParent(nullptr);
+    left->addLayout(topLine);
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    edNum1->setMaximumWidth(140);
+    for (TvtSearchEdit *search : std::initializer_list<TvtSearchEdit *>{edKAgent, edContr})
+        search->setMinimumHeight(search->height());
+    fields->addWidget(lNum, 0, 0);
+    fields->addWidget(edNum1, 0, 1);
+    fields->addWidget(edKAgent, 1, 0, 1, 4);
+    fields->addWidget(edContr, 2, 0, 1, 4);
+    fields->addWidget(lReason, 3, 0);
+    fields->addWidget(edReason, 3, 1, 1, 3);
+    btnPersonName->setText(QStringLiteral("..."));
+    btnPersonName->setFocusPolicy(Qt::NoFocus);
+    BindPersons(lcbPersonName, m_persons, cdsPersonName);
+    fields->addWidget(lPersonname, 4, 0);
+    fields->addWidget(lcbPersonName, 4, 1, 1, 2);
+    fields->addWidget(btnPersonName, 4, 3);
+    fields->addWidget(lNotes, 5, 0);
+    fields->addWidget(edNotes, 5, 1, 1, 3);
+    fields->setColumnStretch(2, 1);
+    left->addLayout(fields);
+    auto *marks = new QHBoxLayout;
+    marks->addWidget(chbPosting);
+    marks->addWidget(chbRetNDS);
+    marks->addStretch();
+    marks->addWidget(btnAtt);
+    left->addLayout(marks);
+    header->insertLayout(0, left, 1);
+    panToolBar->layout()->addWidget(lEntEx);
+    PlaceFooterCaptions();
+}
+
+void TfrmEditWaybillOut::buildPositionButtons()
+{
+    btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
+    btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
+    btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
+    PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
+}
+
+// The status shows the reserved picture; the warranty period its words; the
+// norm its value when it has one.
+void TfrmEditWaybillOut::declareOwnColumns()
+{
+    QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
+    for (GridColumn &column : columns) {
+        if (column.name == u"colStatus")
+            column.icon = [](const QVariant &value) {
+                return value.toInt() == 1 ? ProgramIcon(piLock) : QIcon();
+            };
+        if (column.name == u"colNorm")
+            column.getText = [](const QVariant &value, int) {
+                return value.isNull() || value.toDouble() == 0 ? QString() : value.toString();
+            };
+    }
+    columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("warrantyperiod"),
+                    .visible = false, .getText = [this](const QVariant &value, int row) {
+                        const TDataSet::RowReader reader(Doc.mdDet, row);
+                        return WarrantyPeriodText(value, Doc.mdDet.fieldByName(u"warrantyperiodtype")->value());
+                    }});
+    dbgWaybillDet->setColumns(columns);
+}
+
+// The extra taxes of the reference book, each with a rate and a sum field
+// in the positions, before the stored grid layout is read.
+void TfrmEditWaybillOut::GetTaxes()
+{
+    try {
+        const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
+        for (taxes->first(); !taxes->eof(); taxes->next())
+            m_taxes.append({taxes->fieldByName(u"taxid")->asInteger(), taxes->fieldByName(u"name")->asString()});
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmEditWaybillOut taxes: %1").arg(QString::fromUtf8(e.what())));
+    }
+    QList<int> taxIds;
+    for (const auto &tax : m_taxes)
+        taxIds << tax.first;
+    Doc.addTaxFields(taxIds);
+}
+
+// Each extra tax: its rate (per cent) and its sum, both hidden at first.
+void TfrmEditWaybillOut::declareTaxColumns()
+{
+    QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
+    for (const int taxid : Doc.taxIds()) {
+        columns.append({.name = QStringLiteral("colTax%1").arg(taxid), .fieldName = DocPosTable::taxRateField(taxid),
+                        .visible = false, .width = 60, .getText = [](const QVariant &value, int) {
+                            return value.isNull() ? QString() : value.toString() + QLatin1Char('%');
+                        }});
+        columns.append({.name = QStringLiteral("colTaxRate%1").arg(taxid), .fieldName = DocPosTable::taxSumField(taxid),
+                        .visible = false, .width = 60, .getText = [](const QVariant &value, int) {
+                            return value.isNull() ? QString()
+                                                  : formatNumber(value.toDouble(), CurrentDisplayFormats().PriceFormat);
+                        }});
+    }
+    dbgWaybillDet->setColumns(columns);
+}
+
+void TfrmEditWaybillOut::openLists()
+{
+    cdsPersonName->setConnection(&Connection());
+    cdsPersonName->setProviderName(QStringLiteral("p_Persons_List"));
+    cdsEnt->setConnection(&Connection());
+    cdsEnt->setProviderName(QStringLiteral("pKAgent_EntsList"));
+    edKAgent->SetRemoteServer(&Connection());
+    edContr->SetRemoteServer(&Connection());
+    edKAgent->setLoadContracts(true);
+    edContr->setContractType(ctOut);
+}
+
+void TfrmEditWaybillOut::connectHeader()
+{
+    const auto modified = [this] { Modified = true; };
+    // The reactions ask the server: an error is reported, never passed to the event loop.
+    const auto reporting = [this](void (TfrmEditWaybillOut::*reaction)()) {
+        return [this, reaction] { runReporting(this, [this, reaction] { (this->*reaction)(); }); };
+    };
+    connect(edKAgent, &TvtKASearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edKAgentChange));
+    connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edContrChange));
+    connect(cbCurr, &TdnDBLookupCombo::OnChange, this, reporting(&TfrmEditWaybillOut::cbCurrChanged));
+    connect(edNum1, &QLineEdit::textEdited, this, [this] {
+        Modified = true;
+        gbPayment->PayModified = true;
+    });
+    for (QLineEdit *edit : {edNotes, edReason})
+        connect(edit, &QLineEdit::textEdited, this, modified);
+    connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
+    for (QCheckBox *box : {chbPosting, chbRetNDS})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            Modified = true;
+            NeedRecalc = true;
+            dbgWaybillDet->viewport()->update();
+        });
+    connect(btnAtt, &QPushButton::clicked, aAtt, &QAction::trigger);
+    connect(btnPersonName, &QToolButton::clicked, this, [this] {
+        ActiveLookup = lcbPersonName;
+        aPersons->trigger();
+    });
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
+    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
+        lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
+                        + QStringLiteral(")</a>"));
+    });
+    connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
+    btnAtt->setAutoDefault(false);
+}
+
+void TfrmEditWaybillOut::SetCaptions()
+{
+    TfrmBaseWBDocDlgWithPayment::SetCaptions();
+    lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
+    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
+    aAddSvc->setText(lang("SvcV"));
+    aAddMat->setText(lang("MatName"));
+    aAddMatList->setText(lang("AddMatList"));
+    aAddSvcList->setText(lang("AddSvcList"));
+    aSetDiscount->setText(lang("SetDiscount"));
+    aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedIn")));
+    aSelectAll->setText(common("SelectAll"));
+    aRemoveRsv->setText(lang("DelRsv"));
+    aRemoveRsvAll->setText(lang("RemoveRsvAll"));
+    aSetRsv->setText(lang("SetRsv"));
+    aSetRsvAll->setText(lang("SetRsvAll"));
+    aPersons->setToolTip(lang("aPersons"));
+    aPayMPersons->setToolTip(lang("aPersons"));
+    aSetKurs->setToolTip(lang("SetKurs"));
+    aShowSN->setText(lang("SNs"));
+    aChangeEnt->setText(lang("ChangeEnt"));
+    aAtt->setText(lang("Att"));
+    if (auto *addMenu = findChild<QMenu *>(QStringLiteral("imnuAdd")))
+        addMenu->setTitle(common("Add"));
+    const auto withColon = [](const QString &text) { return text + u':'; };
+    lNum->setText(withColon(lang("Num")));
+    lReason->setText(withColon(lang("Reason")));
+    lPersonname->setText(withColon(lang("PersonnameOut")));
+    lNotes->setText(withColon(lang("Notes")));
+    lTot->setText(withColon(lang("withNDS")));
+    lTotNDSOut->setText(withColon(lang("outNDS")));
+    lTotNDS->setText(withColon(lang("NDS")));
+    chbPosting->setText(lang("Posting"));
+    chbRetNDS->setText(lang("RetNDS"));
+    edKAgent->SetCaptions();
+    edContr->SetCaptions();
+    edFind->SetCaptions();
+    // The partner is named as the receiver of the goods.
+    edKAgent->setSearchNames({lang("KANameOut") + QStringLiteral(";name")});
+    const std::pair<const char *, QString> captions[] = {
+        {"colRecNo", lang("NumEx")},
+        {"colMatName", lang("MatSvc")},
+        {"colMeasureName", lang("Measure")},
+        {"colAmount", lang("Amount")},
+        {"colWHouseName", lang("WHouse")},
+        {"colNorm", lang("Norm")},
+        {"colProducer", lang("Producer")},
+        {"colCertNum", lang("CertNum")},
+        {"colCertDate", lang("CertDate")},
+        {"colWarrantyPeriod", lang("WarrantyPeriod")},
+        {"colStatus", GetLangText(QStringLiteral("fmWMat"), QStringLiteral("Reserved"))},
+    };
+    for (const auto &[column, caption] : captions)
+        dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);
+    for (const auto &[taxid, name] : m_taxes) {
+        dbgWaybillDet->setColumnCaption(QStringLiteral("colTax%1").arg(taxid), name + QStringLiteral(", %"));
+        dbgWaybillDet->setColumnCaption(QStringLiteral("colTaxRate%1").arg(taxid), name);
+    }
+    SetAtt();
+}
+
+void TfrmEditWaybillOut::SetFInAccOut(int accId)
+{
+    FInAccOut = accId;
+    const bool paymentOpen = accId <= 0;
+    gbPayment->chbPay->setEnabled(paymentOpen);
+    gbPayment->edPayNum->setEnabled(paymentOpen && gbPayment->chbPay->isChecked());
+    gbPayment->SelectPay(paymentOpen && gbPayment->chbPay->isChecked());
+}
+
+void TfrmEditWaybillOut::GetKAPersons(int kaid)
+{
+    KAPersons.clear();
+    const auto persons = OpenProvider(Connection(), QStringLiteral("pWayBillKAPersons_Get"), {{QStringLiteral("kaid"), kaid}});
+    for (persons->first(); !persons->eof(); persons->next()) {
+        const QString name = persons->fieldByName(u"name")->asString();
+        if (!name.isEmpty())
+            KAPersons << name;
+    }
+}
+
+void TfrmEditWaybillOut::SetAtt()
+{
+    if (AttNum.isEmpty()) {
+        btnAtt->setText(lang("FillAtt"));
+        return;
+    }
+    btnAtt->setText(AttorneyText(AttNum, AttDate));
+}
+
+void TfrmEditWaybillOut::setid(int id)
+{
+    TfrmBaseWBDocDlgWithPayment::setid(id);
+    Saving = false;
+    const QScopedValueRollback loading(Interactive, false);
+    clearDocument();
+    ID = CopyMode ? 0 : id;
+    if (cdsCurr->isActive())
+        DefCurrID = cdsCurr->lookup(QStringLiteral("DEF"), {1}, QStringLiteral("CURRID")).toInt();
+    if (DefCurrID > 0)
+        cbCurr->SetKeyValue(DefCurrID);
+    gbPayment->OpenPayTypes();
+    cdsEnt->close();
+    cdsEnt->open();
+    if (TdmData *data = dmData(); !data || !cdsEnt->locate(QStringLiteral("kaid"), {data->CurrentEnt().GetID()}))
+        cdsEnt->locate(QStringLiteral("def"), {1});
+    cdsPersonName->close();
+    cdsPersonName->open();
+    lcbPersonName->SetKeyValue(0);
+    edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
+    edTime->setTime(QTime::currentTime());
+    edReason->clear();
+    SetRate();
+    if (isStored())
+        LoadBatchTurns(Connection(), Doc, id);
+    edKAgent->SetID(0);
+    chbPosting->setChecked(Profile().docSettings(OutgoingWaybillSettings).Checked);
+    reserveNumber();
+    if (id > 0) {
+        OrderID = ShippedOrderOf(Connection(), id);
+        loadHeader(id);
+        loadPositions(id);
+    }
+    if (isStored())
+        loadPayment(id);
+    else
+        prepareNewPayment();
+    setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
+    // A user other than the administrator releases the goods himself.
+    TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
+    Modified = false;
+    PosModified = CopyMode;
+    if (id > 0)
+        preparePositions();
+    gbPayment->PaymentLoaded();
+    SetAtt();
+    // Posting is a right of the outgoing waybills' journal, which the server checks too.
+    TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
+    m_recalcCount = 0;
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::clearDocument()
+{
+    mdTmpIds.dropAll();
+    for (TMemoryDataSet *table : {&Doc.mdDet, &Doc.mdWMatTurn, &Doc.mdWMatTurnOld})
+        table->emptyDataSet();
+    mdTmpIds.setStoredTurns({});
+    mdDC.clear();
+    mdDCT.clear();
+    AttNum.clear();
+    AttDate = {};
+    AttReceived.clear();
+    OldContrID = 0;
+    LoadedKAID = 0;
+    PayDocID = 0;
+    CurPayDocID = 0;
+    AccPayDocID = 0;
+    PayChecked = false;
+    PaySummEdited = false;
+    edContr->SetID(0);
+}
+
+// A new document, a copy and a document shipping an account or order take a
+// number now, from the enterprise's own numbering when it has one; a stored
+// document keeps its own.
+void TfrmEditWaybillOut::reserveNumber()
+{
+    edNum1->clear();
+    const ProfileDocSettings &settings = Profile().docSettings(OutgoingWaybillSettings);
+    const bool opensItself = isStored() && FInAccOut < 1 && OrderID < 1;
+    if (!settings.AutoNum || opensItself)
+        return;
+    QString prefix = settings.Prefix;
+    QString suffix = settings.Suffix;
+    NumGenName.clear();
+    const int ent = cdsEnt->isEmpty() ? 0 : cdsEnt->fieldByName(u"kaid")->asInteger();
+    ReservedNum = GetDocNumEx(Connection(), OutgoingWaybillNumbering, 1, ent, NumGenName, suffix, prefix);
+    edNum1->setText(prefix + QString::number(ReservedNum) + suffix);
+}
+
+void TfrmEditWaybillOut::loadHeader(int wbillid)
+{
+    const std::optional<WaybillOutHeader> header = ReadWaybillOutHeader(Connection(), wbillid);
+    if (!header)
+        return;
+    if (FInAccOut == 0 && !CopyMode)
+        edNum1->setText(header->num);
+    chbRetNDS->setChecked(header->returnsVAT);
+    if (!CopyMode) {
+        edDate->setDate(header->ondate.date());
+        edTime->setTime(header->ondate.time());
+    }
+    edKAgent->SetID(header->kaid);
+    LoadedKAID = header->kaid;
+    if (header->personid)
+        lcbPersonName->SetKeyValue(*header->personid);
+    AttReceived = header->received;
+    AttNum = header->attnum;
+    AttDate = header->attdate;
+    edReason->setText(header->reason);
+    if (header->entid)
+        cdsEnt->locate(QStringLiteral("kaid"), {*header->entid});
+    if (!CopyMode)
+        SetFInAccOut(header->shippedAccount);
+    edKAgent->setEnabled(FInAccOut <= 0);
+    edContr->setEnabled(FInAccOut <= 0);
+    edNotes->setText(header->notes);
+    TakeStoredRate(header->currid, header->onvalue);
+    chbPosting->setChecked(header->checked);
+}
+
+void TfrmEditWaybillOut::loadPositions(int wbillid)
+{
+    LoadPositions(Connection(), Doc, wbillid);
+    JoinSerialsOfBatches(Doc);
+    OldContrID = ContractOf(Connection(), wbillid);
+    edContr->SetID(OldContrID);
+    LoadExtraTaxes(Connection(), Doc, wbillid);
+    mdTmpIds.setStoredTurns(StoredTurns(Doc));
+    SelectFocusedNode();
+}
+
+void TfrmEditWaybillOut::loadPayment(int wbillid)
+{
+    const std::optional<WaybillPayment> payment = ReadWaybillPayment(Connection(), wbillid);
+    if (!payment) {
+        prepareNewPayment();
+        return;
+    }
+    PaymentGroup &pay = *gbPayment;
+    {
+        const QSignalBlocker loaded(pay.chbPay);
+        pay.chbPay->setChecked(true);
+    }
+    PayChecked = payment->checked;
+    CurPayDocID = payment->paydocid;
+    PayDocID = payment->paydocid;
+    if (FInAccOut > 0)
+        AccPayDocID = payment->paydocid;
+    PayDate = payment->ondate;
+    ShowStoredPayment(*payment);
+    updatePayment();
+}
+
+// The pay box of a new document is unticked without reserving or giving
+// back a payment number.
+void TfrmEditWaybillOut::prepareNewPayment()
+{
+    PaymentGroup &pay = *gbPayment;
+    {
+        const QSignalBlocker program(pay.chbPay);
+        pay.chbPay->setChecked(false);
+    }
+    pay.edPayNum->setText(QString());
+    pay.cbPayCurr->SetKeyValue(documentCurrency());
+    pay.SetPaySumm(0);
+    updatePayment();
+}
+
+// The positions as loaded: the price before the discount, the reserved mark
+// of those with batches, their sums and their card uses. A copy's positions
+// become new ones and are reserved again from the stock.
+void TfrmEditWaybillOut::preparePositions()
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    const auto field = [&positions](const char16_t *name) { return positions.fieldByName(name); };
+    TField *posid = field(u"posid");
+    TField *price = field(u"price");
+    TField *discount = field(u"discount");
+    TField *fullprice = field(u"fullprice");
+    TField *status = field(u"status");
+    TField *realposid = field(u"realposid");
+    TField *cardid = field(u"cardid");
+    m_batchSources = batchSources();
+    positions.disableControls();
+    for (positions.first(); !positions.eof(); positions.next()) {
+        const bool batched = !CopyMode && m_batchSources.contains(posid->asInteger());
+        const int newId = CopyMode ? Doc.NextPosID() : 0;
+        positions.edit();
+        fullprice->setAsFloat(FullPrice(price->asFloat(), discount->asFloat(), fullprice->asFloat()));
+        status->setValue(batched ? QVariant(1) : QVariant());
+        if (CopyMode) {
+            posid->setAsInteger(newId);
+            realposid->setAsInteger(0);
+        }
+        positions.post();
+        Doc.UpdatePos();
+        if (const int card = cardid->asInteger(); card > 0)
+            takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
+    }
+    positions.enableControls();
+    if (CopyMode)
+        reserveCopiedPositions();
+    positions.first();
+    NeedRecalc = true;
+    PosModified = true;
+}
+
+void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
+{
+    if (std::none_of(mdDC.cbegin(), mdDC.cend(), [cardId](const CardUse &use) { return use.cardID == cardId; }))
+        GetNewDC(cardId);
+    mdDC.append({.cardID = cardId, .posID = posId, .total = total});
+}
+
+// Every goods position of a copy takes its batches afresh, as much as the
+// stock still has.
+void TfrmEditWaybillOut::reserveCopiedPositions()
+{
+    const QScopedValueRollback quiet(Reservations.Interactive, false);
+    for (const DocPos &pos : allPositions()) {
+        if (pos.postype == ptGoods)
+            Reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
+    }
+}
+
+// Reserves (or frees) the positions `posIds`; the dialog shows what changed.
+void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
+{
+    try {
+        if (reserving)
+            Reservations.aSetRsvExecute(posIds);
+        else
+            Reservations.aRemoveRsvExecute(posIds);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    SelectFocusedNode();
+    dbgWaybillDet->viewport()->update();
+    requestActionUpdate();
+}
+
+QList<DocPos> TfrmEditWaybillOut::allPositions() const
+{
+    QList<DocPos> positions;
+    for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
+        const TDataSet::RowReader reader(Doc.mdDet, row);
+        positions << DocPosTable::read(Doc.mdDet);
+    }
+    return positions;
+}
+
+QList<int> TfrmEditWaybillOut::allPosIds() const
+{
+    QList<int> ids;
+    for (const DocPos &pos : allPositions())
+        ids << pos.posid;
+    return ids;
+}
+
+void TfrmEditWaybillOut::GetNewDC(int cardId)
+{
+    const auto card = OpenProvider(Connection(), QStringLiteral("pDiscCards_GetEx"), {{QStringLiteral("cardid"), cardId}});
+    if (!card->isEmpty())
+        mdDC.append({.cardID = cardId, .posID = 0, .total = card->fieldByName(u"total")->asFloat()});
+    const auto thresholds =
+        OpenProvider(Connection(), QStringLiteral("pDiscCards_AccumGet"), {{QStringLiteral("cardid"), cardId}});
+    for (thresholds->first(); !thresholds->eof(); thresholds->next())
+        mdDCT.append({.cardID = cardId, .threshold = thresholds->fieldByName(u"treshold")->asFloat(),
+                      .onvalue = thresholds->fieldByName(u"onvalue")->asFloat()});
+}
+
+void TfrmEditWaybillOut::WMDCRefresh(const DCTotalMessage &message)
+{
+    if (message.cardid > 0
+        && std::none_of(mdDC.cbegin(), mdDC.cend(), [&](const CardUse &use) { return use.cardID == message.cardid; }))
+        GetNewDC(message.cardid);
+    const auto own = std::find_if(mdDC.begin(), mdDC.end(), [&](const CardUse &use) { return use.posID == message.posid; });
+    if (own == mdDC.end())
+        mdDC.append({.cardID = message.cardid, .posID = message.posid, .total = message.total});
+    else
+        *own = {.cardID = message.cardid, .posID = message.posid, .total = message.total};
+}
+
+bool TfrmEditWaybillOut::isPosting() const
+{
+    return chbPosting->isChecked();
+}
+
+QSet<int> TfrmEditWaybillOut::batchSources() const
+{
+    QSet<int> sources;
+    const TMemoryDataSet &turns = Doc.mdWMatTurn;
+    const int source = turns.fieldByName(u"sourceid")->index();
+    for (int row = 0; row < turns.recordCount(); ++row)
+        sources.insert(turns.valueAt(row, source).toInt());
+    return sources;
+}
+
+bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    if (row < 0 || row >= positions.recordCount())
+        return false;
+    const bool goods = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptGoods;
+    return goods && !m_batchSources.contains(positions.valueAt(row, positions.fieldByName(u"posid")->index()).toInt());
+}
+
+void TfrmEditWaybillOut::GetSummAll()
+{
+    TfrmBaseWBDocDlgWithPayment::GetSummAll();
+    m_batchSources = batchSources();
+    PosWithoutBatch = false;
+    for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
+        PosWithoutBatch = goodsRowWithoutBatch(row);
+    // The red rows follow what was just found.
+    dbgWaybillDet->viewport()->update();
+    CheckSvcPresence();
+}
+
+void TfrmEditWaybillOut::UpdatePos()
+{
+    if (!positionsEmpty())
+        Doc.UpdatePos();
+}
+
+void TfrmEditWaybillOut::CheckSvcPresence()
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    bool present = false;
+    for (int row = 0; row < positions.recordCount() && !present; ++row)
+        present = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptService;
+    if (present != SvcPresent) {
+        SvcPresent = present;
+        RealignGrid();
+    }
+}
+
+bool TfrmEditWaybillOut::WarrantyExist() const
+{
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const int field = positions.fieldByName(u"warrantyperiod")->index();
+    for (int row = 0; row < positions.recordCount(); ++row) {
+        if (!positions.valueAt(row, field).isNull())
+            return true;
+    }
+    return false;
+}
+
+bool TfrmEditWaybillOut::CheckModified()
+{
+    if (NotOwner || !(Modified || PosModified))
+        return false;
+    return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
+}
+
+void TfrmEditWaybillOut::ChangeMatsCur()
+{
+    TMemoryDataSet &positions = Doc.mdDet;
+    const TBookmark kept = positions.bookmark();
+    positions.disableControls();
+    try {
+        for (positions.first(); !positions.eof(); positions.next()) {
+            positions.edit();
+            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
+            positions.post();
+        }
+    } catch (const std::exception &) {
+        positions.cancel();
+    }
+    if (positions.bookmarkValid(kept))
+        positions.gotoBookmark(kept);
+    positions.enableControls();
+}
+
+void TfrmEditWaybillOut::showEvent(QShowEvent *event)
+{
+    TfrmBaseWBDocDlgWithPayment::showEvent(event);
+    if (ShippedPosExist && FInAccOut > 0)
+        ShowMessageDlg(lang("ShippedPosExist"), mdkConfirmation, mdbOk, QStringLiteral("ShowShippedPosMess"));
+}
+
+void TfrmEditWaybillOut::ActionListUpdate()
+{
+    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
+    if (NeedRecalc) {
+        GetSummAll();
+        // The first recalculation after loading leaves a loaded pay sum alone;
+        // a sum the user typed is kept by the payment group.
+        if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummEdited && m_recalcCount > 0)
+            gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
+        ++m_recalcCount;
+    }
+    ShowForeignTotals();
+    updatePayment();
+    updateActionStates();
+}
+
+void TfrmEditWaybillOut::updateActionStates()
+{
+    const int selected = selectedCount();
+    const bool empty = positionsEmpty();
+    aSetDiscount->setEnabled(selected > 0);
+    aSetKurs->setEnabled(documentCurrency() != DefCurrID);
+    aSelectAll->setEnabled(!empty);
+    aCIns->setEnabled(true);
+    aAddMat->setEnabled(true);
+    aAddSvc->setEnabled(true);
+    EnableFormCommand(*aAddMatList, true, QStringLiteral("TfmWMat"));
+    EnableFormCommand(*aAddSvcList, true, QStringLiteral("TfmServices"));
+    aCDel->setEnabled(!empty);
+    aCUpd->setEnabled(!empty && selected == 1);
+    aShowSN->setEnabled(!empty);
+    for (QAction *selection : {aSetRsv, aRemoveRsv})
+        selection->setEnabled(selected > 0);
+    for (QAction *whole : {aSetRsvAll, aRemoveRsvAll})
+        whole->setEnabled(!empty);
+    aPrint->setEnabled(!empty);
+    aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
+    const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
+        && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
+    aOK->setEnabled(canSave);
+    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified));
+    showMissing(edNum1, edNum1->text().isEmpty());
+    showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
+    btnPosAdd->setAutoFillBackground(empty);
+    btnPosAdd->setStyleSheet(empty ? QStringLiteral("background-color: lime;") : QString());
+}
+
+// A ticked payment needs a sum above 0 and a number.
+bool TfrmEditWaybillOut::paymentReady() const
+{
+    return gbPayment->IsReadyToSave();
+}
+
+// A posted payment, or one of the shipped account, stays as it is.
+void TfrmEditWaybillOut::updatePayment()
+{
+    gbPayment->UpdateLock(PayChecked || AccPayDocID > 0 || FInAccOut > 0);
+}
+
+// A change of partner asks before it drops a stored payment of the former
+// one; the partner's customer contract comes along.
+void TfrmEditWaybillOut::edKAgentChange()
+{
+    Modified = true;
+    const int kaid = edKAgent->KAID();
+    if (CurPayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
+        const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
+        if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes) {
+            const QSignalBlocker back(edKAgent);
+            edKAgent->SetID(LoadedKAID);
+            return;
+        }
+        PayChecked = false;
+        PayDocID = CurPayDocID;
+        CurPayDocID = 0;
+        LoadedKAID = kaid;
+        gbPayment->chbPay->setEnabled(true);
+        gbPayment->chbPay->setChecked(false);
+    }
+    if (edContr->hasFocus())
+        return;
+    const int contract = PartnerContract(*edKAgent, CustomerContract);
+    edContr->SetFilterKAID(kaid);
+    edContr->SetID(contract);
+    if (kaid > 0)
+        GetKAPersons(kaid);
+}
+
+// A contract fixes the document's currency.
+void TfrmEditWaybillOut::edContrChange()
+{
+    Modified = true;
+    TakeContractCurrency(*edContr);
+    cbCurr->setEnabled(edContr->GetID() <= 0);
+}
+
+void TfrmEditWaybillOut::cbCurrChanged()
+{
+    ChangeMatsCur();
+    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+}
+
+// Ticking reserves the next incoming-payment number; unticking gives it back
+// while nobody took a later one.
+void TfrmEditWaybillOut::chbPayChange()
+{
+    PaymentGroup &pay = *gbPayment;
+    if (!pay.chbPay->isEnabled())
+        return;
+    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummCurr));
+    if (!pay.chbPay->isChecked())
+        PaySummEdited = false;
+    updatePayment();
+}
+
+void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
+{
+    try {
+        switch (refreshCode) {
+        case rcPositionWritten:
+            positionWritten();
+            break;
+        case rcPartner:
+            edKAgent->SetID(id);
+            GetKAPersons(id);
+            break;
+        case rcPerson:
+            DSRefresh(cdsPersonName, QStringLiteral("kaid"), id);
+            lcbPersonName->SetKeyValue(id);
+            break;
+        case rcPosting:
+            chbPosting->setChecked(id == 1);
+            break;
+        default:
+            TakePaymentPick(id, refreshCode);
+            break;
+        }
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::positionWritten()
+{
+    UpdatePos();
+    GetSummAll();
+    SelectFocusedNode();
+    Modified = true;
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::aCInsExecute()
+{
+    RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
+}
+
+bool TfrmEditWaybillOut::entPaysVAT() const
+{
+    return !cdsEnt->isEmpty() && cdsEnt->fieldByName(u"ndspayer")->asInteger() == 1;
+}
+
+double TfrmEditWaybillOut::defaultVATRate() const
+{
+    return entPaysVAT() ? Profile().NDS : 0;
+}
+
+// What the goods position editor takes from the document, for a new
+// position and for a stored one alike.
+void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding)
+{
+    editor.OwnerKind = TfrmEditPositionAcc::okWaybillOut;
+    editor.CardUseTable = mdDC;
+    editor.CardThresholdTable = mdDCT;
+    editor.setConnection(&Connection());
+    editor.SetParentName(ParentName);
+    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
+    editor.PartnerID = edKAgent->KAID();
+    editor.PartnerType = PartnerKind(partner.ktype);
+    editor.PartnerPriceType = partner.ptypeid;
+    editor.VATPayer = entPaysVAT();
+    editor.SetCurrID(documentCurrency());
+    editor.SetOnDate(DocDateTime());
+    editor.Rate = Rate;
+    editor.SetCurrName(cbCurr->currentText());
+    editor.TargetOrderID = TargetOrderID;
+    editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
+    connect(&editor, &TfrmEditPositionAcc::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
+    connect(&editor, &TfrmEditPositionAcc::WMDCRefresh, this, &TfrmEditWaybillOut::WMDCRefresh);
+}
+
+void TfrmEditWaybillOut::aAddMatExecute()
+{
+    try {
+        TfrmEditPositionAcc editor(Doc, mdTmpIds);
+        prepareGoodsEditor(editor, true);
+        editor.VATRate = defaultVATRate();
+        editor.setid(0);
+        TargetOrderID = editor.TargetOrderID;
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    if (!positionsEmpty())
+        dbgWaybillDet->setFocus();
+}
+
+void TfrmEditWaybillOut::aAddSvcExecute()
+{
+    try {
+        RunServiceEditor(0, Profile().NDS);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    dbgWaybillDet->setFocus();
+}
+
+DocContextRecord TfrmEditWaybillOut::pickContext() const
+{
+    const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
+    return {.kaid = edKAgent->KAID(),
+            .onDate = DocDateTime(),
+            .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
+            .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
+            .currid = documentCurrency(),
+            .rate = Rate,
+            .nds = defaultVATRate(),
+            .entIsNdsPayer = entPaysVAT()};
+}
+
+void TfrmEditWaybillOut::aAddMatListExecute()
+{
+    try {
+        ShowModalWH(this, 0, spmOutgoingWaybill, MaxDate(), 0, pickContext());
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+// The services list takes the document's currency, rate, date, VAT rate and
+// price type; the partner and the VAT payer are not its business.
+void TfrmEditWaybillOut::aAddSvcListExecute()
+{
+    try {
+        DocContextRecord context = pickContext();
+        context.kaid = 0;
+        context.entIsNdsPayer = false;
+        context.pickImageKind = ServicesPickImage;
+        ShowModalServices(this, context, OnDate);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
+{
+    if (rows && frameKind == fkStock)
+        fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
+            sources.FillMatsFromWMat(*rows, false, target);
+        });
+}
+
+void TfrmEditWaybillOut::WMPickList(const GoodsPickList &list, int frameKind)
+{
+    if (frameKind == fkServices)
+        fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
+            sources.FillMatsFromWMat(list, target);
+        });
+}
+
+// The picked rows become positions in the document currency, each goods
+// position reserved on its batches without a question.
+void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill)
+{
+    try {
+        WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
+        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = Rate,
+                       .nds = defaultVATRate()});
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    PosModified = true;
+    NeedRecalc = true;
+    RealignGrid();
+    SelectFocusedNode();
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::aCUpdExecute()
+{
+    if (positionsEmpty())
+        return;
+    try {
+        const DocPos pos = DocPosTable::read(Doc.mdDet);
+        if (pos.postype == ptService) {
+            RunServiceEditor(pos.posid, pos.nds);
+            return;
+        }
+        TfrmEditPositionAcc editor(Doc, mdTmpIds);
+        prepareGoodsEditor(editor, false);
+        editor.Locked = FInAccOut > 0 && OrderID == 0;
+        editor.FromOrder = OrderID > 0;
+        editor.FromAccount = FInAccOut > 0;
+        editor.chbRsv->setChecked(pos.status.value_or(0) == 1);
+        editor.setid(pos.posid);
+        TargetOrderID = editor.TargetOrderID;
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+// A position goes with its batches and reservations; its stored batches
+// become free for the document's other positions.
+void TfrmEditWaybillOut::deletePosition(int posId)
+{
+    mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
+    if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
+        Reservations.DelPos();
+}
+
+void TfrmEditWaybillOut::aCDelExecute()
+{
+    const QList<int> ids = selectedPosIds();
+    if (ids.isEmpty())
+        return;
+    const QString question =
+        ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
+    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
+        return;
+    SelectAfterPost = false;
+    try {
+        for (const int id : ids)
+            deletePosition(id);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    LocateAfterDel();
+    NeedRecalc = true;
+    SelectAfterPost = true;
+    SelectFocusedNode();
+    RealignGrid();
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::aSetDiscountExecute()
+{
+    TfrmSetDiscount dialog;
+    if (RunModal(dialog) != mrOk)
+        return;
+    const double discount = BoundedDiscount(dialog.Discount());
+    TMemoryDataSet &positions = Doc.mdDet;
+    const TBookmark kept = positions.bookmark();
+    for (const int id : selectedPosIds()) {
+        if (!positions.locate(QStringLiteral("posid"), {id}))
+            continue;
+        const DocPos pos = DocPosTable::read(positions);
+        positions.edit();
+        positions.fieldByName(u"price")->setAsFloat(DiscountedPrice(pos.fullprice, discount));
+        positions.fieldByName(u"discount")->setAsFloat(discount);
+        positions.post();
+        UpdatePos();
+    }
+    if (positions.bookmarkValid(kept))
+        positions.gotoBookmark(kept);
+}
+
+// The next own enterprise; a new document numbers itself by it afresh.
+void TfrmEditWaybillOut::aChangeEntExecute()
+{
+    if (cdsEnt->recordCount() < 2)
+        return;
+    cdsEnt->next();
+    if (cdsEnt->eof())
+        cdsEnt->first();
+    if (isStored() || !Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+        return;
+    try {
+        GiveBackDocNum(Connection(), OutgoingWaybillNumbering, NumGenName, ReservedNum);
+        reserveNumber();
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+void TfrmEditWaybillOut::aAttExecute()
+{
+    TfrmEditAtt dialog;
+    dialog.setWindowTitle(lang("Att"));
+    dialog.SetAttorney({.num = AttNum, .date = AttDate, .received = AttReceived}, edDate->date(), KAPersons);
+    const int answer = RunModal(dialog);
+    if (answer != mrOk && answer != mrYes)
+        return;
+    const PowerOfAttorney attorney = dialog.Attorney();
+    AttNum = attorney.num;
+    AttDate = attorney.date;
+    AttReceived = attorney.received;
+    Modified = true;
+    SetAtt();
+    focusNextChild();
+}
+
+void TfrmEditWaybillOut::aShowSNExecute()
+{
+    if (positionsEmpty())
+        return;
+    const int posid = Doc.mdDet.fieldByName(u"posid")->asInteger();
+    TfrmSerials dialog;
+    dialog.setSNEditable(false);
+    int num = 0;
+    const TMemoryDataSet &turns = Doc.mdWMatTurn;
+    for (int row = 0; row < turns.recordCount(); ++row) {
+        const TDataSet::RowReader reader(turns, row);
+        const BatchTurn turn = BatchTurnTable::read(turns);
+        if (turn.sourceid == posid && !turn.SN.isEmpty())
+            dialog.appendSerial(++num, turn.SN);
+    }
+    if (num > 0)
+        RunModal(dialog);
+}
+
+void TfrmEditWaybillOut::aBallanceExecute()
+{
+    ShowPartnerBalance(edKAgent->KAID());
+}
+
+void TfrmEditWaybillOut::aOrdersInfoExecute()
+{
+    ShowOrdersInfo(edKAgent->KAID(), -16, OnDate);
+}
+
+void TfrmEditWaybillOut::aMatInfoExecute()
+{
+    ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
+}
+
+void TfrmEditWaybillOut::aSvcInfoExecute()
+{
+    ShowPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
+}
+
+// A new waybill of the stock positions `ids`, priced by the default price
+// type as a new position would be.
+void TfrmEditWaybillOut::AddMats(const QString &ids)
+{
+    MatsAdded = true;
+    try {
+        Doc.mdDet.emptyDataSet();
+        const int priceType = GetDefPriceType(Connection());
+        const auto sellingPrice = [&](const DocPos &pos) {
+            MatPrices prices;
+            GetMatPrices(Connection(), pos.matid, prices);
+            const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
+            bool withVAT = true;
+            const double price =
+                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), Rate, withVAT, 0);
+            return PriceWithVAT(price, withVAT, pos.nds);
+        };
+        const StockPositionsResult added =
+            AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);
+        if (!added.refusal.isEmpty())
+            ShowMessageDlg(added.refusal, mdkError, mdbOk);
+        else if (!added.nothingFree.isEmpty() && Interactive)
+            ShowMessageDlg(lang("NothingFreeToShip") + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
+                           mdkWarning, mdbOk);
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+void TfrmEditWaybillOut::CreateByAccOut(int accId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
+    takeSourceHeader(sources.CreateByAccOut(ReadSourceDocument(Connection(), accId), matIds, svcIds, OnDate));
+}
+
+void TfrmEditWaybillOut::CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds)
+{
+    WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
+    takeSourceHeader(sources.CreateByOrderOut(ReadSourceDocument(Connection(), orderId), matIds, svcIds, OnDate));
+}
+
+// The source fixes the partner and the contract; an order its currency and rate too.
+void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
+{
+    SetFInAccOut(header.accId);
+    OrderID = header.orderId;
+    edKAgent->SetID(header.kaid);
+    edReason->setText(header.reason);
+    if (header.entid)
+        cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
+    edDate->setDate(header.date.date());
+    TakeStoredRate(header.currid, header.rate);
+    edContr->SetID(header.contractId);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
+        fixed->setEnabled(false);
+    for (QWidget *fixed : std::initializer_list<QWidget *>{cbCurr, edRate})
+        fixed->setEnabled(!header.currencyFixed);
+    RateManual = header.rateManual;
+    ShippedPosExist = header.shippedPosExist;
+    PosModified = true;
+    NeedRecalc = true;
+    Doc.mdDet.first();
+    SelectFocusedNode();
+    requestActionUpdate();
+}
+
+// The waybill as the dialog shows it, saved or not.
+void TfrmEditWaybillOut::aPrintExecute()
+{
+    try {
+        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection())).Print();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    NeedRecalc = true;
+    requestActionUpdate();
+}
+
+WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
+{
+    const TvtKAgent &partner = edKAgent->KAgent();
+    return {.docnum = edNum1->text(),
+            .docdate = edDate->date(),
+            .ent = documentEnt(),
+            .kafullname = partner.GetFullName(),
+            .kaaddr = partner.GetAddressText(),
+            .kaphone = partner.values().phone,
+            .reason = edReason->text(),
+            .personname = lcbPersonName->currentText(),
+            .received = AttReceived,
+            .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
+            .sumall = SummAll,
+            .sumnds = Doc.GetSummAll().SummNDS};
+}
+
+// The requisites of the document's own enterprise, which need not be the
+// session's current one (aChangeEnt).
+EntRequisites TfrmEditWaybillOut::documentEnt() const
+{
+    return DocumentEntRequisites(Connection(), cdsEnt->isEmpty() ? std::nullopt
+                                                                 : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()));
+}
+
+// The picker of the lookup the user works in; its answer comes as WMRefresh.
+void TfrmEditWaybillOut::aPersonsExecute()
+{
+    try {
+        if (edContr->isAncestorOf(focusWidget())) {
+            edContr->RefButtonClick();
+            return;
+        }
+        const PaymentGroup &pay = *gbPayment;
+        if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
+            auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
+            lookup->setFocus();
+            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+        } else if (ActiveLookup == pay.lcbPayType) {
+            ShowFinance(this, 1, QDateTime::currentDateTime());
+        } else if (ActiveLookup == pay.lcbCashDesks) {
+            pay.lcbCashDesks->setFocus();
+            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(),
+                         pay.lcbCashDesks->KeyValue(), 0);
+        } else if (edKAgent->isAncestorOf(focusWidget())) {
+            edKAgent->RefButtonClick();
+        }
+    } catch (const std::exception &e) {
+        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+    }
+}
+
+bool TfrmEditWaybillOut::CheckInput()
+{
+    Saving = true;
+    try {
+        if (isPosting()) {
+            WaybillOutValues values = saveValues();
+            const QString notArrived =
+                WaybillOutSave(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision).CheckOrdered();
+            if (!notArrived.isEmpty()) {
+                showError(lang("CantShipOrderedPos").arg(notArrived));
+                return false;
+            }
+        }
+        if (edContr->GetID() > 0 && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+            return false;
+        return payFitsContract() && CheckDocDate(DocDateTime()) && batchesArrivedBy();
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+// A payment received at once may not pass what the contract leaves unpaid.
+bool TfrmEditWaybillOut::payFitsContract()
+{
+    if (edContr->GetID() <= 0 || !gbPayment->chbPay->isChecked())
+        return true;
+    const TvtContract::Values &contract = edContr->Contract().values();
+    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
+    if (gbPayment->edPaySumm->Value() <= unpaid)
+        return true;
+    showError(GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
+                  .arg(contract.num, formatNumber(unpaid, QStringLiteral(",0.00"))));
+    return false;
+}
+
+// Batches that arrived after the document date: the user may move the date to the latest arrival.
+bool TfrmEditWaybillOut::batchesArrivedBy()
+{
+    QDateTime date = DocDateTime();
+    if (!Reservations.CheckDatesIn(date))
+        return false;
+    if (date != DocDateTime()) {
+        edDate->setDate(date.date());
+        edTime->setTime(date.time());
+    }
+    return true;
+}
+
+void TfrmEditWaybillOut::WriteRecord(int, bool)
+{
+    WaybillOutValues values = saveValues();
+    WaybillOutSave save(Connection(), values, Doc, mdTmpIds, Profile().MatPrecision);
+    try {
+        save.save();
+    } catch (...) {
+        // The unit gave its values back as they were before the save.
+        takeSaved(values);
+        throw;
+    }
+    takeSaved(values);
+    m_saved = true;
+    NeedRecalc = true;
+    PaySummEdited = true;
+    gbPayment->PaymentLoaded();
+    refreshListsAfterSave();
+}
+
+WaybillOutValues TfrmEditWaybillOut::saveValues() const
+{
+    return {.ID = ID,
+            .num = edNum1->text(),
+            .isRetNDS = chbRetNDS->isChecked(),
+            .ondate = DocDateTime(),
+            .kaid = edKAgent->KAID(),
+            .currid = documentCurrency(),
+            .rate = Rate,
+            .AttNum = AttNum,
+            .AttDate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
+            .AttReceived = AttReceived,
+            .reason = edReason->text(),
+            .notes = edNotes->text(),
+            .personid = ShownKey(lcbPersonName),
+            .isPosted = isPosting(),
+            .SummAll = SummAll,
+            .SummCurr = SummCurr,
+            .entid = cdsEnt->isEmpty() ? std::nullopt : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
+            .FInAccOut = FInAccOut,
+            .OrderID = OrderID,
+            .sourcePositions = sourcePositions(),
+            .contrId = std::max(edContr->GetID(), 0),
+            .OldContrID = OldContrID,
+            .ReservedNum = ReservedNum,
+            .Modified = Modified,
+            .PosModified = PosModified,
+            .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
+                                 lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text())};
+}
+
+QList<SourcePosition> TfrmEditWaybillOut::sourcePositions() const
+{
+    QList<SourcePosition> lines;
+    if (!mdAcc.isActive())
+        return lines;
+    const auto column = [this](const char16_t *name) {
+        const TField *field = mdAcc.findField(QString::fromUtf16(name));
+        return field ? field->index() : -1;
+    };
+    const int posid = column(u"posid");
+    const int accposid = column(u"accposid");
+    const int realposid = column(u"realposid");
+    const auto value = [this](int row, int field) { return field < 0 ? 0 : mdAcc.valueAt(row, field).toInt(); };
+    for (int row = 0; row < mdAcc.recordCount(); ++row)
+        lines.append({value(row, posid), value(row, accposid), value(row, realposid)});
+    return lines;
+}
+
+void TfrmEditWaybillOut::takeSaved(const WaybillOutValues &values)
+{
+    ID = values.ID;
+    Modified = values.Modified;
+    PosModified = values.PosModified;
+    OldContrID = values.OldContrID;
+    gbPayment->PayModified = values.pay.PayModified;
+    PayDocID = values.pay.PayDocID;
+    CurPayDocID = values.pay.CurPayDocID;
+    PayDate = values.pay.PayDate;
+}
+
+// The lists the save changed besides the opener's own.
+void TfrmEditWaybillOut::refreshListsAfterSave()
+{
+    try {
+        const bool shipsOrFills = FInAccOut > 0 || OrderID > 0 || MatsAdded;
+        if (FInAccOut > 0)
+            RefreshFun(QStringLiteral("TfmAccOut"), 0);
+        if (OrderID > 0)
+            RefreshFun(QStringLiteral("TfmOrders"), CustomerOrders);
+        RefreshFun(QStringLiteral("TfmPayDoc"), 0);
+        RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
+        RefreshFun(QStringLiteral("TfmFinance"), 0);
+        RefreshFun(QStringLiteral("TfmDiscCards"), 0);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
+{
+    const bool wasStored = isStored();
+    const bool hadPayment = PayDocID > 0;
+    m_saved = false;
+    const bool closes = TfrmBaseWBDocDlgWithPayment::FormCloseQuery(modalResult);
+    if (modalResult != mrOk && modalResult != mrYes)
+        giveBackPayNum();
+    if (closes || modalResult != mrYes || !wasStored || !m_saved)
+        return closes;
+    if (isPosting())
+        return true;
+    try {
+        // The stored payment holds the number shown; the next one is reserved in its place.
+        if (Profile().docSettings(IncomingPaymentSettings).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
+            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// A payment number reserved and never used goes back when nobody took a later
+// one and no payment carries it; the server decides in one step.
+void TfrmEditWaybillOut::giveBackPayNum()
+{
+    if (ReservedPayNum <= 0)
+        return;
+    try {
+        if (GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum))
+            ReservedPayNum = 0;
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmEditWaybillOut payment number given back: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfrmEditWaybillOut::ClearInputs()
+{
+    CopyMode = false;
+    MatsAdded = false;
+    gbPayment->PayNumText.clear();
+    setid(0);
+    if (Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+        edKAgent->setFocus();
+    else
+        edNum1->setFocus();
+}

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "core/session/GoodsPick.h"
+#include "core/session/ModalOpeners.h"
+#include "documents/base/BaseWBDocDlgWithPayment.h"
+#include "documents/editors/EditPositionAcc.h"
+#include "documents/print/WaybillOutPrint.h"
+#include "documents/rules/PositionPrices.h"
+#include "documents/rules/ReservationLedger.h"
+#include "documents/rules/ServerReservationPort.h"
+#include "documents/waybillout/save/WaybillOutSave.h"
+#include "documents/base/DialogPrompts.h"
+#include "documents/waybillout/stock/WaybillOutReservations.h"
+#include "documents/waybillout/stock/WaybillOutSources.h"
+#include "kit/forms/BatchDocumentDialog.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDataSource;
+class TdnClientDataSet;
+class TdnDBLookupCombo;
+class TvtContractSearchEdit;
+class TvtGridSearchEdit;
+class TvtKASearchEdit;
+
+// The modal edit dialog of one outgoing waybill: goods and services shipped
+// to a partner with their batches and the stock reservations taken for them,
+// a payment received at once, the receiver's power of attorney, a contract.
+//
+// It loads a new, a stored or a copied waybill (setid), fills a new one from
+// stock positions (AddMats), keeps the positions through the goods and
+// service position editors, and shows the totals with the extra taxes. The
+// positions and their batches live in the base's document model, the
+// temporary reservations in the dialog's ledger (mdTmpIds); the save writes
+// them. A goods position without a batch is told by the data, not by what the
+// grid painted.
+class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts, public IBatchDocumentDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmEditWaybillOut(QWidget *parent = nullptr);
+    ~TfrmEditWaybillOut() override;
+
+    QLineEdit *edNum1;
+    QLabel *lNum;
+    TvtKASearchEdit *edKAgent;
+    TvtContractSearchEdit *edContr;
+    QLabel *lReason;
+    QLineEdit *edReason;
+    QLabel *lPersonname;
+    TdnDBLookupCombo *lcbPersonName;
+    QToolButton *btnPersonName;
+    QLabel *lNotes;
+    QLineEdit *edNotes;
+    QCheckBox *chbPosting;
+    QCheckBox *chbRetNDS;
+    QPushButton *btnAtt;
+    QLabel *lEntEx;
+    TvtGridSearchEdit *edFind;
+    QToolButton *btnPosAdd;
+    QToolButton *btnPosProps;
+    QToolButton *btnPosDel;
+    TdnClientDataSet *cdsPersonName;
+    // The own enterprises; the current row is the document's.
+    TdnClientDataSet *cdsEnt;
+
+    QAction *aCIns;
+    QAction *aAddMat;
+    QAction *aAddMatList;
+    QAction *aAddSvc;
+    QAction *aAddSvcList;
+    QAction *aCUpd;
+    QAction *aCDel;
+    QAction *aSetRsv;
+    QAction *aSetRsvAll;
+    QAction *aRemoveRsv;
+    QAction *aRemoveRsvAll;
+    QAction *aChangeEnt;
+    QAction *aAtt;
+    QAction *aSetDiscount;
+    QAction *aPersons;
+    QAction *aOrdersInfo;
+    QAction *aShowSN;
+    QAction *aSelectAll;
+    QAction *aActivateFind;
+    QAction *aPayMPersons;
+    QAction *aAddKA;
+    QAction *aSetKurs;
+
+    // The temporary reservations of the dialog and its position editors.
+    ServerReservationPort RsvPort;
+    ReservationLedger mdTmpIds;
+    // The reservation actions and checks over the document and the ledger.
+    WaybillOutReservations Reservations;
+    // The lines of the account or order the waybill ships.
+    TMemoryDataSet mdAcc;
+    // Discount cards of the positions and their thresholds.
+    QList<CardUse> mdDC;
+    QList<CardThreshold> mdDCT;
+
+    // The state the save works on, besides the document model: the shipped
+    // account or order, the reserved numbers, the power of attorney, the
+    // contract as loaded, the payment's ids and marks.
+    int FInAccOut = 0;
+    int OrderID = 0;
+    int ReservedNum = 0;
+    QString NumGenName;
+    int ReservedPayNum = -1;
+    QString AttNum;
+    QDate AttDate;
+    QString AttReceived;
+    QStringList KAPersons;
+    int OldContrID = 0;
+    int DefCurrID = 0;
+    int LoadedKAID = 0;
+    int PayDocID = 0;
+    int CurPayDocID = 0;
+    int AccPayDocID = 0;
+    bool PayChecked = false;
+    QDateTime PayDate;
+    // The pay sum no longer follows the totals (set by the save).
+    bool PaySummEdited = false;
+    bool Saving = false;
+    bool PosWithoutBatch = false;
+    bool SvcPresent = false;
+    bool ShippedPosExist = false;
+    bool MatsAdded = false;
+    int TargetOrderID = 0;
+
+    void setid(int id) override;
+    void SetCaptions() override;
+    void SetFInAccOut(int accId);
+    void GetKAPersons(int kaid);
+    void GetSummAll() override;
+    void UpdatePos() override;
+    bool CheckModified() override;
+    void ChangeMatsCur();
+    // Whether some position has a warranty period.
+    bool WarrantyExist() const;
+    void SetAtt();
+
+    // A new waybill shipping the goods lines `matIds` and the service lines
+    // `svcIds` (comma lists) of account `accId`, or of customer order `orderId`.
+    void CreateByAccOut(int accId, const QString &matIds, const QString &svcIds);
+    void CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds);
+
+public slots:
+    // A new waybill filled from the stock positions `ids` (a comma list).
+    void AddMats(const QString &ids) override;
+    void WMRefresh(int id, int refreshCode) override;
+    // The goods picked in the stock view (aAddMatList) are appended.
+    void WMStockPickList(TDataSet *rows, int frameKind) override;
+    // The lines picked in the services list (aAddSvcList) are appended.
+    void WMPickList(const GoodsPickList &list, int frameKind) override;
+
+protected:
+    // The checks before a save: batches not yet arrived, the contract, the
+    // pay sum against the contract, the document date and the batch dates.
+    bool CheckInput() override;
+    // Saves the waybill in the save unit's own transaction.
+    void WriteRecord(int id, bool isNew) override;
+    // After Apply stored a new waybill: the next new one.
+    void ClearInputs() override;
+    // Apply on a stored waybill closes it when posted; otherwise it stays
+    // open, with the next incoming-payment number reserved when its save
+    // made the payment.
+    bool FormCloseQuery(int &modalResult) override;
+    void ActionListUpdate() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void giveBackPayNum();
+    void GetTaxes();
+    void buildHeader();
+    void buildPositionButtons();
+    void buildActions();
+    void declareTaxColumns();
+    void declareOwnColumns();
+    void connectHeader();
+    void openLists();
+
+    void clearDocument();
+    void reserveNumber();
+    void loadHeader(int wbillid);
+    void loadPositions(int wbillid);
+    void loadPayment(int wbillid);
+    void preparePositions();
+    void reserveCopiedPositions();
+    void aPrintExecute();
+    WaybillOutPrintHeader printHeader() const;
+    EntRequisites documentEnt() const;
+    void takeSourceHeader(const WaybillOutSourceHeader &header);
+    void reserveAction(const QList<int> &posIds, bool reserving);
+    QList<DocPos> allPositions() const;
+    QList<int> allPosIds() const;
+    void prepareNewPayment();
+
+    bool payFitsContract();
+    bool batchesArrivedBy();
+    WaybillOutValues saveValues() const;
+    QList<SourcePosition> sourcePositions() const;
+    void takeSaved(const WaybillOutValues &values);
+    void refreshListsAfterSave();
+
+    bool isPosting() const;
+    bool isStored() const { return ID > 0; }
+    // The positions that have batch rows.
+    QSet<int> batchSources() const;
+    // A goods position without batch rows, as the totals last found them.
+    bool goodsRowWithoutBatch(int row) const;
+    void CheckSvcPresence();
+    void updateActionStates();
+    void updatePayment();
+    bool paymentReady() const;
+
+    void edKAgentChange();
+    void edContrChange();
+    void cbCurrChanged();
+    void chbPayChange();
+    void aCInsExecute();
+    void aAddMatExecute();
+    void aAddSvcExecute();
+    void aAddMatListExecute();
+    void aAddSvcListExecute();
+    // The document as the stock view and the services list price their picks for it.
+    DocContextRecord pickContext() const;
+    void fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill);
+    void aCUpdExecute();
+    void aCDelExecute();
+    void aSetDiscountExecute();
+    void aChangeEntExecute();
+    void aAttExecute();
+    void aShowSNExecute();
+    void aBallanceExecute();
+    void aOrdersInfoExecute();
+    void aMatInfoExecute();
+    void aSvcInfoExecute();
+    void aPersonsExecute();
+    void positionWritten();
+    void WMDCRefresh(const DCTotalMessage &message);
+    void GetNewDC(int cardId);
+    // Position `posId` adds `total` to card `cardId`, whose figures are read once.
+    void takeCardUse(int cardId, int posId, double total);
+
+    void prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding);
+    void deletePosition(int posId);
+    double defaultVATRate() const;
+    bool entPaysVAT() const;
+
+    TDataSource *m_persons;
+    QList<std::pair<int, QString>> m_taxes;
+    QSet<int> m_batchSources;
+    // Recalculations of the totals since the load; the first leaves the pay sum alone.
+    int m_recalcCount = 0;
+    // The last save attempt stored the waybill.
+    bool m_saved = false;
+};

@@ -1,0 +1,534 @@
+#include "documents/waybillout/WaybillOut.h"
+
+#include "common/CountryRules.h"
+#include "common/LangText.h"
+#include "core/data/ProviderCalls.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
+#include "core/session/DocumentPrint.h"
+#include "core/session/FrameKinds.h"
+#include "core/session/LangSettings.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/ListRefresh.h"
+#include "core/session/SessionProfile.h"
+#include "documents/model/DocPosTable.h"
+#include "documents/rules/DocTotals.h"
+#include "documents/rules/PosSums.h"
+#include "documents/rules/TaxEntries.h"
+#include "documents/rules/WarrantyWords.h"
+#include "documents/journal/PaymentOpener.h"
+#include "documents/posting/WaybillJournalPosting.h"
+#include "documents/posting/WaybillPosting.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/GroupingModel.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/widgets/DetailsTable.h"
+#include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/dnPageControl.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+const QString Editor = QStringLiteral("TfrmEditWaybillOut");
+const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
+const QString InvoiceEditor = QStringLiteral("TfrmEditInvoice");
+const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
+constexpr int OutgoingWaybill = -1;
+// The outgoing waybills' document settings (ProfDocType).
+constexpr int OutgoingWaybillSettings = 2;
+// The printed forms of an outgoing waybill (TxRepKind).
+constexpr int OutgoingWaybillForm = 0;
+constexpr int InvoiceForm = 8;
+constexpr int Torg12Form = 12;
+constexpr int OrderForm = 13;
+constexpr int WorkActForm = 14;
+constexpr int WarrantyCardForm = 15;
+constexpr int ImageColumnWidth = 22;
+constexpr int RsvColumnWidth = 25;
+constexpr int NameColumnMinWidth = 200;
+
+QString lang(const char *section, const char *key)
+{
+    return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
+}
+
+QString waybillText(const char *key)
+{
+    return lang("fmWaybill", key);
+}
+
+QString money(const QVariant &value)
+{
+    return value.isNull() ? QString() : formatNumber(RoundToDigits(-2, value.toDouble()), QStringLiteral(",0.00"));
+}
+
+} // namespace
+
+TfmWaybillOut::TfmWaybillOut(QWidget *parent)
+    : TfmBaseWBDoc(parent), cdsEnts_(new TdnClientDataSet(this)), cdsFind(new TdnClientDataSet(this))
+{
+    setObjectName(QStringLiteral("fmWaybillOut"));
+    KeyField = QStringLiteral("wbillid");
+    cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
+    SortByNumberDigits(OutgoingWaybillSettings);
+    cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
+    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
+    cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
+    cdsDetail->addCalculatedField(QStringLiteral("warrantyexpired"), TFieldType::Integer);
+    cdsEnts_->setObjectName(QStringLiteral("cdsEnts_"));
+    cdsEnts_->setProviderName(QStringLiteral("pKAgent_EntsList"));
+    cdsFind->setObjectName(QStringLiteral("cdsFind"));
+    m_basePositionColumns = grdDet->gridColumns().declared();
+    AddDetailsRows(*inspMain, {QStringLiteral("irAtt"), QStringLiteral("irEnt")});
+    createOwnActions();
+    connect(grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+    grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = lang("frmOptions", "WBOut");
+        picture = ProgramIcon(piWaybillOut).pixmap(16);
+    };
+    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = waybillText("DocWBOut");
+        picture = ProgramIcon(piWaybillOut).pixmap(16);
+    };
+}
+
+// The images keep their own width, the first column after them takes what is
+// left, but never so little that the goods' names cannot be read: the grid
+// scrolls then.
+void TfmWaybillOut::grdDetNeedAdjust()
+{
+    QHeaderView *header = grdDet->header();
+    header->resizeSection(grdDet->sectionOf(QStringLiteral("colPType")), ImageColumnWidth);
+    header->resizeSection(grdDet->sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
+    grdDet->FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        const QString name = grdDet->columnName(section);
+        if (!header->isSectionHidden(section) && name != u"colPType" && name != u"colRsv") {
+            header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
+            return;
+        }
+    }
+}
+
+TfmWaybillOut::~TfmWaybillOut() = default;
+
+void TfmWaybillOut::createOwnActions()
+{
+    aAddPayDoc = frameAction(this, "aAddPayDoc");
+    aAddPayDoc->setIcon(ProgramIcon(piFinances));
+    aCreateInvoice = frameAction(this, "aCreateInvoice");
+    aDetCreateInvoice = frameAction(this, "aDetCreateInvoice");
+    aAddTaxWB = frameAction(this, "aAddTaxWB");
+    aPrintDef = frameAction(this, "aPrintDef");
+    aPrintInvoice = frameAction(this, "aPrintInvoice");
+    aPrintTorg12 = frameAction(this, "aPrintTorg12");
+    aPrintOrder = frameAction(this, "aPrintOrder");
+    aPrintWork = frameAction(this, "aPrintWork");
+    aPrintWarrantyDoc = frameAction(this, "aPrintWarrantyDoc");
+    aPrintWarrantyDocCustom = frameAction(this, "aPrintWarrantyDocCustom");
+
+    const QList<QAction *> prints{aPrintDef,   aPrintInvoice, aPrintTorg12,
+                                  aPrintOrder, aPrintWork,    aPrintWarrantyDoc};
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    mnuPrint->setIcon(ProgramIcon(piPrint));
+    mnuPrint->addActions(prints);
+    pmPrint = new QMenu(this);
+    pmPrint->setObjectName(QStringLiteral("pmPrint"));
+    pmPrint->addActions(prints);
+    pmPrint->addAction(aPrintWarrantyDocCustom);
+    QAction *first = pmMain->actions().value(0);
+    pmMain->insertActions(first, {aAddPayDoc, aCreateInvoice, aAddTaxWB});
+    pmMain->insertMenu(first, mnuPrint);
+    pmMain->insertSeparator(first);
+    auto *detPrint = new QMenu(pmDet);
+    detPrint->setObjectName(QStringLiteral("mnuDetPrint"));
+    detPrint->setIcon(ProgramIcon(piPrint));
+    detPrint->addAction(aPrintWarrantyDocCustom);
+    pmDet->addSeparator();
+    pmDet->addMenu(detPrint);
+    pmDet->addAction(aDetCreateInvoice);
+
+    connect(aPrintDef, &QAction::triggered, this, [this] { runReporting([this] { DoPrint(0); }); });
+    for (const auto &[print, form] : printForms())
+        connect(print, &QAction::triggered, this, [this, form] { runReporting([this, form] { printOnForm(form); }); });
+    connect(aPrintWarrantyDocCustom, &QAction::triggered, this,
+            [this] { runReporting([this] { printOnForm(WarrantyCardForm, selectedPositionIds()); }); });
+    connect(aAddPayDoc, &QAction::triggered, this, [this] { runReporting([this] { aAddPayDocExecute(); }); });
+}
+
+// ---- opening ----------------------------------------------------------------------
+
+void TfmWaybillOut::DoOpen(const QVariant &param)
+{
+    cdsEnts_->setConnection(&Connection());
+    cdsFind->setConnection(&Connection());
+    GetTaxes();
+    FrameKind = fkOutgoingWaybills;
+    if (Forms().find(Editor))
+        DlgClass = dialogClassOf(Editor);
+    const AccRulesCode rules = CountryRules() ? CountryRules()->GetAccRules() : arcGeneral;
+    aPrintTorg12->setVisible(rules == arcRussia || rules == arcUkraine);
+    aAddTaxWB->setVisible(rules == arcRussia || rules == arcUkraine);
+    grdDet->setColumns(positionColumns());
+    TfmBaseWBDoc::DoOpen(param);
+}
+
+// Made once per frame, before the positions are first read: a tax added
+// later shows in a journal opened after it.
+void TfmWaybillOut::GetTaxes()
+{
+    if (!m_taxIds.isEmpty())
+        return;
+    const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
+    for (taxes->first(); !taxes->eof(); taxes->next()) {
+        const int taxid = taxes->fieldByName(u"taxid")->asInteger();
+        m_taxIds.append(taxid);
+        m_taxNames.insert(taxid, taxes->fieldByName(u"name")->asString());
+        cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
+        cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
+    }
+}
+
+QList<GridColumn> TfmWaybillOut::positionColumns() const
+{
+    const auto percent = [](const QVariant &value, int) {
+        return value.isNull() ? QString() : QLocale().toString(value.toDouble()) + QStringLiteral(" %");
+    };
+    QList<GridColumn> columns{
+        {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
+         .width = ImageColumnWidth,
+         .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
+        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = RsvColumnWidth,
+         .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
+    };
+    // A price given at a discount is told apart.
+    const auto discounted = [this](int row) {
+        return rowValue(*cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
+    };
+    for (GridColumn column : m_basePositionColumns) {
+        if (column.name == u"colPrice" || column.name == u"colPriceWONDS")
+            column.rowTextColor = discounted;
+        if (column.name == u"colWHouseName") {
+            // A service has no warehouse: its norm stands there.
+            column.getText = [this](const QVariant &warehouse, int row) {
+                if (rowValue(*cdsDetail, row, u"postype").toInt() != 1)
+                    return warehouse.toString();
+                const QVariant norm = rowValue(*cdsDetail, row, u"norm");
+                return norm.isNull() ? QString() : QLocale().toString(norm.toDouble());
+            };
+        }
+        columns.append(column);
+    }
+    const auto hidden = [](const char *name, const char *field) {
+        return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
+    };
+    columns.append({.name = QStringLiteral("colDiscount"), .fieldName = QStringLiteral("discount"), .visible = false,
+                    .getText = percent});
+    columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .visible = false,
+                    .width = 100});
+    columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("wperiod"),
+                    .visible = false, .getText = [this](const QVariant &period, int row) {
+                        return WarrantyPeriodText(period, rowValue(*cdsDetail, row, u"wperiodtype"));
+                    }});
+    columns.append(hidden("colWarrantyPeriodType", "wperiodtype"));
+    GridColumn status = hidden("colWarrantyStatus", "warrantystatus");
+    status.rowTextColor = [this](int row) {
+        return rowValue(*cdsDetail, row, u"warrantyexpired").toInt() == 1 ? QColor(Qt::red) : QColor();
+    };
+    columns.append(status);
+    columns.append(hidden("colCardNum", "cardnum"));
+    columns.append(hidden("colCardHolder", "holder"));
+    for (const int taxid : m_taxIds) {
+        columns.append({.name = QStringLiteral("colTax%1").arg(taxid), .fieldName = DocPosTable::taxRateField(taxid),
+                        .caption = m_taxNames.value(taxid) + QStringLiteral(", %"), .visible = false, .width = 60,
+                        .getText = [](const QVariant &rate, int) {
+                            return rate.isNull() ? QString() : QLocale().toString(rate.toDouble()) + u'%';
+                        }});
+        columns.append({.name = QStringLiteral("colTaxRate%1").arg(taxid),
+                        .fieldName = DocPosTable::taxSumField(taxid), .caption = m_taxNames.value(taxid),
+                        .visible = false, .width = 60,
+                        .getText = [](const QVariant &sum, int) { return money(sum); }});
+    }
+    return columns;
+}
+
+int TfmWaybillOut::DocKind() const
+{
+    return OutgoingWaybill;
+}
+
+int TfmWaybillOut::PrintKind() const
+{
+    return OutgoingWaybillForm;
+}
+
+// ---- the list ---------------------------------------------------------------------
+
+QList<GridColumn> TfmWaybillOut::ListColumns() const
+{
+    QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
+    const auto sumInCurrency = [this](const QVariant &sum, int row) {
+        return sum.isNull() ? QString() : money(sum) + u' ' + rowValue(*cdsMain, row, u"currname").toString();
+    };
+    for (GridColumn &column : columns) {
+        if (column.name == u"colDocSaldo")
+            column.visible = true;
+    }
+    columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
+    columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"),
+                    .visible = false, .width = 110, .getText = sumInCurrency});
+    columns.append({.name = QStringLiteral("colEnt"), .fieldName = QStringLiteral("entname"), .visible = false,
+                    .width = 150});
+    return columns;
+}
+
+// The own enterprises are read again with the list: one may have been renamed.
+void TfmWaybillOut::DoRefresh(int id, int param)
+{
+    if (param != rmPartnerPick && cdsEnts_->isActive())
+        DSRefresh(cdsEnts_, QStringLiteral("kaid"), 0, false, true);
+    TfmBaseWBDoc::DoRefresh(id, param);
+}
+
+void TfmWaybillOut::CalcFields(TDataSet &row)
+{
+    TfmBaseWBDoc::CalcFields(row);
+    if (const QString name = enterpriseName(row.fieldByName(u"entid")->value()); !name.isEmpty())
+        row.fieldByName(u"entname")->setValue(name);
+}
+
+QString TfmWaybillOut::enterpriseName(const QVariant &entid) const
+{
+    if (entid.isNull())
+        return {};
+    if (!cdsEnts_->isActive())
+        cdsEnts_->open();
+    return cdsEnts_->lookup(QStringLiteral("kaid"), {entid.toInt()}, QStringLiteral("name")).toString();
+}
+
+// ---- the current document ---------------------------------------------------------
+
+void TfmWaybillOut::RefreshInfo()
+{
+    QString attorney;
+    if (const QString number = currentValue(u"attnum").toString(); !number.isEmpty()) {
+        attorney = GetAmountPrefix(true) + number + u' ' + waybillText("AttDate") + u' '
+                   + QLocale().toString(currentValue(u"attdate").toDate(), QLocale::ShortFormat)
+                   + QStringLiteral(", ");
+    }
+    if (const QString received = currentValue(u"received").toString(); !received.isEmpty())
+        attorney += waybillText("AttRcv") + QStringLiteral(": ") + received;
+    SetDetailsText(*inspMain, QStringLiteral("irAtt"), attorney, 1);
+    SetDetailsText(*inspMain, QStringLiteral("irEnt"), enterpriseName(currentValue(u"entid")), 1);
+}
+
+// ---- positions --------------------------------------------------------------------
+
+void TfmWaybillOut::CalcDetailFields(TDataSet &row)
+{
+    for (const TaxEntry &tax : ParseTaxEntries(row.fieldByName(u"tax")->asString())) {
+        if (TField *rate = row.findField(DocPosTable::taxRateField(tax.taxid)))
+            rate->setAsFloat(tax.rate);
+    }
+    TfmBaseWBDoc::CalcDetailFields(row);
+    const double net = row.fieldByName(u"sumwonds")->asFloat();
+    for (const int taxid : m_taxIds) {
+        const TField *rate = row.fieldByName(DocPosTable::taxRateField(taxid));
+        if (!rate->isNull())
+            row.fieldByName(DocPosTable::taxSumField(taxid))->setAsFloat(ExtraTaxes({rate->asFloat()}, net));
+    }
+    const TField *period = row.fieldByName(u"wperiod");
+    if (!period->isNull()) {
+        const WarrantyState state =
+            WarrantyStatus(currentValue(u"ondate").toDate(), period->asInteger(),
+                           row.fieldByName(u"wperiodtype")->asInteger(), QDate::currentDate());
+        row.fieldByName(u"warrantystatus")->setValue(state.text);
+        row.fieldByName(u"warrantyexpired")->setAsInteger(state.expired ? 1 : 0);
+    }
+}
+
+PosFigures TfmWaybillOut::DetailFigures(const TDataSet &row) const
+{
+    PosFigures figures = TfmBaseWBDoc::DetailFigures(row);
+    for (const int taxid : m_taxIds) {
+        if (const TField *rate = row.fieldByName(DocPosTable::taxRateField(taxid)); !rate->isNull())
+            figures.taxRates.append(rate->asFloat());
+    }
+    return figures;
+}
+
+TotalsRow TfmWaybillOut::TotalsRowAt(int row) const
+{
+    TotalsRow totals = TfmBaseWBDoc::TotalsRowAt(row);
+    for (const int taxid : m_taxIds)
+        totals.taxRates.append(detailNumber(row, DocPosTable::taxRateField(taxid)));
+    return totals;
+}
+
+// ---- finding ------------------------------------------------------------------------
+
+QString TfmWaybillOut::findProviderOf(const QString &fieldName) const
+{
+    if (fieldName.compare(u"serialno", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("pWaybillOut_FindSerial");
+    if (fieldName.compare(u"warrantydoc", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("pWaybillOut_FindWarrantyDoc");
+    return {};
+}
+
+// A serial number or warranty card is looked for on the server.
+void TfmWaybillOut::DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward)
+{
+    const QString provider = findProviderOf(fieldName);
+    if (provider.isEmpty())
+        TfmBaseWBDoc::DoFind(fieldName, text, locateType, forward);
+    else
+        FindOnServer(*cdsFind, provider, text, locateType);
+}
+
+// ---- deleting -----------------------------------------------------------------------
+
+QString TfmWaybillOut::DeleteQuestion()
+{
+    return waybillText("DelWayBillOut") + u' ' + currentValue(u"num").toString() + u'?';
+}
+
+// Stock, invoices and orders that the waybill shipped show it no more.
+void TfmWaybillOut::AfterDelete()
+{
+    emit WMRefreshBin();
+    RefreshFun(QStringLiteral("TfmAccOut"), 0);
+    RefreshFun(QStringLiteral("TfmOrders"), -16);
+    TfmBaseWBDoc::AfterDelete();
+}
+
+// ---- printing -----------------------------------------------------------------------
+
+void TfmWaybillOut::DoPrintPopup()
+{
+    pmPrint->popup(QCursor::pos());
+}
+
+// The forms besides the waybill's own that the print menu offers.
+QList<std::pair<QAction *, int>> TfmWaybillOut::printForms() const
+{
+    return {{aPrintInvoice, InvoiceForm}, {aPrintTorg12, Torg12Form}, {aPrintOrder, OrderForm},
+            {aPrintWork, WorkActForm}, {aPrintWarrantyDoc, WarrantyCardForm}};
+}
+
+void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
+{
+    if (!currentValue(u"wbillid").isNull())
+        PrintDocument({.repKind = form, .id = currentValue(u"wbillid").toInt(), .posIds = posIds});
+}
+
+// The positions chosen in the positions grid, in the grid's order.
+QList<int> TfmWaybillOut::selectedPositionIds() const
+{
+    QModelIndexList rows = grdDet->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    for (const QModelIndex &row : rows) {
+        // A group's own row stands for no position.
+        if (const int dataSetRow = grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
+            ids.append(rowValue(*cdsDetail, dataSetRow, u"posid").toInt());
+    }
+    return ids;
+}
+
+// ---- actions and captions ---------------------------------------------------------
+
+// The customer pays the current waybill.
+void TfmWaybillOut::aAddPayDocExecute()
+{
+    AddPaymentOfCurrent(*this, {.direction = 1, .docKind = OutgoingWaybill, .reasonKey = "DocWBOut"});
+}
+
+void TfmWaybillOut::UpdateActionList()
+{
+    TfmBaseWBDoc::UpdateActionList();
+    const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
+    const bool selected = aPrint->isEnabled();
+    // The editor is built apart: until this build has it, its commands stay off and say why.
+    for (QAction *editing : {aNew, aProperties, aPatternInsert})
+        EnableFormCommand(*editing, editing->isEnabled(), Editor);
+    EnableFormCommand(*aAddPayDoc, selected, PaymentEditor);
+    EnableFormCommand(*aCreateInvoice, hasRows, InvoiceEditor);
+    EnableFormCommand(*aDetCreateInvoice, hasRows && !grdDet->selectionModel()->selectedRows().isEmpty(),
+                      InvoiceEditor);
+    EnableFormCommand(*aAddTaxWB, selected, TaxWaybillEditor);
+    const bool canPrint = HasDocumentPrinter();
+    const QString noPrinter = canPrint ? QString() : DocumentPrinterMissingText();
+    for (QAction *print : {aPrintDef, aPrintInvoice, aPrintTorg12, aPrintOrder, aPrintWork, aPrintWarrantyDoc}) {
+        print->setEnabled(selected && canPrint);
+        print->setToolTip(noPrinter);
+    }
+    aPrintWarrantyDocCustom->setEnabled(selected && canPrint && !grdDet->selectionModel()->selectedRows().isEmpty());
+    aPrintWarrantyDocCustom->setToolTip(noPrinter);
+}
+
+void TfmWaybillOut::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::Outgoing, param != 0);
+}
+
+void TfmWaybillOut::SetCaptions()
+{
+    TfmBaseWBDoc::SetCaptions();
+    const QString title = waybillText("TitleWaybillOuts");
+    setWindowTitle(title);
+    emit WMSetParentCaption(title);
+    aAddPayDoc->setText(waybillText("AddPayDoc"));
+    aAddTaxWB->setText(waybillText("AddFromOutToTaxWB"));
+    aCreateInvoice->setText(waybillText("CreateInvoice"));
+    aDetCreateInvoice->setText(waybillText("CreateInvoice"));
+    aPrint->setText(lang("Common", "Print"));
+    mnuPrint->setTitle(lang("Common", "Print"));
+    pmDet->findChild<QMenu *>(QStringLiteral("mnuDetPrint"))->setTitle(lang("Common", "Print"));
+    aPrintDef->setText(waybillText("DocWBOut"));
+    aPrintInvoice->setText(waybillText("DocInvoice"));
+    aPrintTorg12->setText(waybillText("Torg12"));
+    aPrintOrder->setText(waybillText("PrintOrder"));
+    aPrintWork->setText(waybillText("PrintWork"));
+    aPrintWarrantyDoc->setText(waybillText("WarrantyDocEx"));
+    aPrintWarrantyDocCustom->setText(waybillText("WarrantyDocEx"));
+    grdMain->setColumnCaption(QStringLiteral("colName"), lang("Common", "Client"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
+    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), waybillText("SummCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colEnt"), waybillText("Ent"));
+    const std::pair<const char *, QString> detailCaptions[]{
+        {"colPType", QStringLiteral(" ")},
+        {"colRsv", lang("fmWMat", "Reserved")},
+        {"colMatName", waybillText("MatSvc")},
+        {"colWHouseName", waybillText("WHNorm")},
+        {"colDiscount", waybillText("Discount")},
+        {"colSN", waybillText("SN")},
+        {"colWarrantyPeriod", waybillText("WarrantyPeriod")},
+        {"colWarrantyPeriodType", waybillText("WarrantyPeriodType")},
+        {"colWarrantyStatus", waybillText("Warranty")},
+        {"colCardNum", lang("fmDiscCards", "Num")},
+        {"colCardHolder", lang("fmDiscCards", "Holder")},
+    };
+    for (const auto &[column, caption] : detailCaptions)
+        grdDet->setColumnCaption(QLatin1StringView(column), caption);
+    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), lang("Common", "Customer"), 0);
+    SetDetailsText(*inspMain, QStringLiteral("irPerson"), waybillText("PersonnameOut"), 0);
+    SetDetailsText(*inspMain, QStringLiteral("irAtt"), waybillText("Att"), 0);
+    SetDetailsText(*inspMain, QStringLiteral("irEnt"), waybillText("Ent"), 0);
+    FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
+                  {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
+                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
+                  {waybillText("FiltWarrantyDoc"), QStringLiteral("warrantydoc"), 4},
+                  {waybillText("SerialD"), QStringLiteral("serialno"), 5}};
+    UpdateActionList();
+}

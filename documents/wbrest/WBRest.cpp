@@ -1,0 +1,208 @@
+#include "documents/wbrest/WBRest.h"
+
+#include "common/LangText.h"
+#include "core/rules/Prices.h"
+#include "core/rules/Rounding.h"
+#include "core/session/DisplayFormats.h"
+#include "core/session/FrameKinds.h"
+#include "core/session/ProfileValues.h"
+#include "core/session/SessionProfile.h"
+#include "documents/posting/WaybillJournalPosting.h"
+#include "documents/posting/WaybillPosting.h"
+#include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/grid/GridUtilities.h"
+#include "kit/grid/dnDBGrid.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/widgets/DetailsTable.h"
+#include "kit/widgets/ProgramImages.h"
+#include "platform/data/TDataSource.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString Editor = QStringLiteral("TfrmEditWBRest");
+const QString Waybill = QStringLiteral("fmWaybill");
+const QString Own = QStringLiteral("fmWBRest");
+constexpr int OpeningBalance = 5;
+// The printed form of an opening balance (TxRepKind).
+constexpr int OpeningBalanceForm = 6;
+// The document settings of opening balances (ProfDocType).
+constexpr int OpeningBalanceSettings = 8;
+
+QString lang(const QString &section, const char *key)
+{
+    return GetLangText(section, QLatin1StringView(key));
+}
+
+} // namespace
+
+TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
+{
+    setObjectName(Own);
+    KeyField = QStringLiteral("wbillid");
+    cdsMain->setProviderName(QStringLiteral("pWBRest_List"));
+    SortByNumberDigits(OpeningBalanceSettings);
+    // The positions of an opening balance are read as those of any incoming-type document.
+    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
+    aPosProps = frameAction(this, "aPosProps");
+    SetActionProgramImage(aPosProps, piProperties);
+    pmDet->insertAction(pmDet->actions().value(0), aPosProps);
+    pmMain->addAction(aPrint);
+    adaptPositionColumns();
+    hidePartner();
+    grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = lang(QStringLiteral("frmOptions"), "WBRest");
+        picture = ProgramIcon(piWaybillIn).pixmap(16);
+    };
+    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+        title = lang(Waybill, "DocWBRest");
+        picture = ProgramIcon(piWaybillIn).pixmap(16);
+    };
+    connect(aPosProps, &QAction::triggered, this, [this] { runReporting([this] { CorrectCurrentPosition(); }); });
+}
+
+void TfmWBRest::DoOpen(const QVariant &param)
+{
+    FrameKind = fkOpeningBalances;
+    if (Forms().find(Editor))
+        DlgClass = dialogClassOf(Editor);
+    TfmBaseWBDoc::DoOpen(param);
+}
+
+int TfmWBRest::DocKind() const
+{
+    return OpeningBalance;
+}
+
+int TfmWBRest::PrintKind() const
+{
+    return OpeningBalanceForm;
+}
+
+// An opening balance has no partner: neither the filter nor the information
+// page shows one.
+void TfmWBRest::hidePartner()
+{
+    for (QWidget *partner : std::initializer_list<QWidget *>{lKAgent, btnKagent, lcbKAgent})
+        partner->hide();
+    // The status filter stays beside its label instead of taking the partner's room.
+    if (auto *row = qobject_cast<QHBoxLayout *>(panFilter->layout()))
+        row->addStretch(1);
+    for (const char *row : {"irKAgent", "irKAPhone", "irKAFullName", "irKAAdress", "irFax", "irEmail", "irWWW"})
+        inspMain->setRowHidden(DetailsTableRow(*inspMain, QLatin1StringView(row)), true);
+}
+
+QList<GridColumn> TfmWBRest::ListColumns() const
+{
+    QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
+    for (GridColumn &column : columns) {
+        if (column.name == u"colName")
+            column.visible = false;
+    }
+    // The sum in the document's own currency, named after it; text that is no number as it is.
+    const auto sumInCurrency = [this](const QVariant &sum, int row) {
+        bool isNumber = false;
+        const double value = sum.toDouble(&isNumber);
+        if (sum.isNull() || !isNumber)
+            return sum.toString();
+        return formatNumber(RoundToDigits(-2, value), QStringLiteral(",0.00")) + u' '
+               + cdsMain->valueAt(row, cdsMain->fieldByName(u"currname")->index()).toString();
+    };
+    columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
+    columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"), .width = 110,
+                    .getText = sumInCurrency});
+    columns.append({.name = QStringLiteral("colReason"), .fieldName = QStringLiteral("reason"), .visible = false});
+    columns.append({.name = QStringLiteral("colPersonName"), .fieldName = QStringLiteral("personname"), .width = 150});
+    return columns;
+}
+
+// The origin papers and the archived mark as columns to show; the serial numbers hidden.
+void TfmWBRest::adaptPositionColumns()
+{
+    QList<GridColumn> columns = grdDet->gridColumns().declared();
+    const auto hidden = [](const char *name, const char *field) {
+        return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
+    };
+    columns.append(hidden("colSN", "sn"));
+    columns.append(hidden("colProducer", "producer"));
+    columns.append(hidden("colGTD", "gtd"));
+    columns.append(hidden("colCertNum", "certnum"));
+    columns.append({.name = QStringLiteral("colCertDate"), .fieldName = QStringLiteral("certdate"), .visible = false,
+                    .getText = [](const QVariant &date, int) {
+                        const QDateTime when = date.toDateTime();
+                        return when.isValid() ? QLocale().toString(when.date(), QLocale::ShortFormat) : QString();
+                    }});
+    columns.append(hidden("colArchived", "archived"));
+    grdDet->setColumns(columns);
+}
+
+// The warehouses open to the user are the server's to apply, from the session.
+void TfmWBRest::cdsMainBeforeOpen()
+{
+    TParams &params = cdsMain->params();
+    params.clear();
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
+}
+
+// Nothing is paid for an opening balance: no balance left to pay.
+void TfmWBRest::CalcFields(TDataSet &)
+{
+}
+
+void TfmWBRest::DoCheck(int param)
+{
+    PostCurrentWaybill(*this, PostedWaybill::OpeningBalance, param != 0);
+}
+
+void TfmWBRest::DoShowFilter()
+{
+    TfmBaseWBDoc::DoShowFilter();
+    AdjustGrid(grdMain, QStringLiteral("colNum"));
+}
+
+void TfmWBRest::UpdateActionList()
+{
+    TfmBaseWBDoc::UpdateActionList();
+    // The editor is built apart: until this build has it, its commands stay off and say why.
+    for (QAction *editing : {aNew, aProperties, aPatternInsert})
+        EnableFormCommand(*editing, editing->isEnabled(), Editor);
+    EnableFormCommand(*aPosProps, IsCurrentPositionCorrectable() && !PickMode, QStringLiteral("TfrmEditPosition"));
+    UpdateButtonStates();
+}
+
+quint8 TfmWBRest::HistoryViewType() const
+{
+    return hsWarehouse;
+}
+
+void TfmWBRest::SetCaptions()
+{
+    FindFields = {{lang(Waybill, "FiltNum"), QStringLiteral("num"), 1},
+                  {lang(Waybill, "FiltDate"), QStringLiteral("ondate"), 2}};
+    TfmBaseWBDoc::SetCaptions();
+    const QString title = lang(Own, "TitleWBRest");
+    setWindowTitle(title);
+    emit WMSetParentCaption(title);
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(Waybill, "Num"));
+    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(Waybill, "SummCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colReason"), lang(Waybill, "Reason"));
+    grdMain->setColumnCaption(QStringLiteral("colPersonName"), lang(Own, "Responsible"));
+    grdDet->setColumnCaption(QStringLiteral("colSN"), lang(Waybill, "SN"));
+    grdDet->setColumnCaption(QStringLiteral("colProducer"), lang(Waybill, "Producer"));
+    grdDet->setColumnCaption(QStringLiteral("colGTD"), lang(Waybill, "GTD"));
+    grdDet->setColumnCaption(QStringLiteral("colCertNum"), lang(Waybill, "CertNum"));
+    grdDet->setColumnCaption(QStringLiteral("colCertDate"), lang(Waybill, "CertDate"));
+    grdDet->setColumnCaption(QStringLiteral("colArchived"), lang(Waybill, "Archived"));
+    SetDetailsText(*inspMain, QStringLiteral("irPerson"), lang(Own, "Responsible"), 0);
+    aPosProps->setText(lang(Waybill, "PosProps"));
+}
