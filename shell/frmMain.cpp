@@ -445,7 +445,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     // The first-start wizard runs once the window is on the screen.
-    QMetaObject::invokeMethod(this, [this] { runReporting([this] { FormShow(); }); }, Qt::QueuedConnection);
+    callLater(this, [this] { runReporting([this] { FormShow(); }); });
 }
 
 void TfrmMain::FormShow()

@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QObject;
-
 // Runs `work` on a later turn of the event loop, `delayMs` from now, unless
 // `context` is gone by then. It never runs nested in the wait of a call of
 // the server: a wait holds it back until it has ended (WaitHold). Work put

@@ -3,6 +3,7 @@
 #include "core/data/CallWait.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace {
 

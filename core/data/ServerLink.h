@@ -64,8 +64,8 @@ public:
     // rpc::Client's calls of one method with many argument lists; throws as call does.
     QList<rpc::Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs);
     // A request sent after the jobs before it, without waiting: the caller
-    // goes on at once. A failure to send it is raised by the next job that
-    // is waited for on the connection; an error answered to it is kept for
+    // goes on at once. A failure to send it is raised by the next call,
+    // callEach or takeSentError; an error answered to it is kept for
     // takeSentError.
     void send(const QString &method, const QVariantList &args, int timeoutMs);
     // Reads the answers still due and takes the first error among them.

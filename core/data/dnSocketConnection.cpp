@@ -4,6 +4,7 @@
 #include "common/RegistryValues.h"
 #include "common/ServerMethods.h"
 #include "core/data/DbRefusalText.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/KnownServers.h"
 #include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcError.h"
@@ -39,7 +40,7 @@ TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent)
     m_link.setCertificateCheck([this](const QSslCertificate &certificate) { checkServerCertificate(certificate); });
     connect(&m_link, &ServerLink::lost, this, [this] {
         connectionLost();
-        emit LossConnect();
+        tellLossLater();
     });
     readSelfAddress();
     readCallTimeOuts();
@@ -306,6 +307,16 @@ void TdnSocketConnection::CheckConnection()
     }
 }
 
+// The reconnect it leads to never runs nested in a wait, nor inside a client
+// transaction; a connection made again meanwhile has nothing to tell.
+void TdnSocketConnection::tellLossLater()
+{
+    callLater(this, [this] {
+        if (!Connected())
+            emit LossConnect();
+    });
+}
+
 void TdnSocketConnection::connectionLost()
 {
     // The failed call may have closed the socket already; the rest of the
@@ -370,13 +381,7 @@ void TdnSocketConnection::onLink(const std::function<void()> &call)
         // caller hears of the failure first.
         if (m_dbConnected) {
             connectionLost();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!Connected())
-                        emit LossConnect();
-                },
-                Qt::QueuedConnection);
+            tellLossLater();
         }
         throw;
     } catch (const rpc::RemoteError &error) {

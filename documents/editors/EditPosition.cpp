@@ -3,6 +3,7 @@
 #include "common/CountryRules.h"
 #include "common/MessageDlg.h"
 #include "core/data/BusyCursor.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
@@ -695,7 +696,7 @@ void TfrmEditPosition::edMatChange()
     CalcSummary();
     const bool scannedNow = isVisible() && cbReuseModal->isVisible() && cbReuseModal->isChecked() && !edMat->SettingID;
     if (scannedNow)
-        QMetaObject::invokeMethod(this, [this] { runReporting(this, [this] { scanned(); }); }, Qt::QueuedConnection);
+        callLater(this, [this] { runReporting(this, [this] { scanned(); }); });
 }
 
 void TfrmEditPosition::showGoodsFigures()

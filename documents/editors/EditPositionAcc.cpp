@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
@@ -861,12 +862,10 @@ void TfrmEditPositionAcc::edFindMatChange()
                          && !edFindMat->SettingID;
     // Each scanned barcode saves the position and starts the next one.
     if (scanned)
-        QMetaObject::invokeMethod(
-            this, [this] {
-                m_pendingClose = mrYes;
-                finishPendingClose();
-            },
-            Qt::QueuedConnection);
+        callLater(this, [this] {
+            m_pendingClose = mrYes;
+            finishPendingClose();
+        });
 }
 
 void TfrmEditPositionAcc::cbWHouseChange()

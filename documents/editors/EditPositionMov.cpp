@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/DataSetHelpers.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
@@ -317,8 +318,7 @@ void TfrmEditPositionMov::prepareNew()
     setAmountByProgram(m_defaultAmount);
     const bool pickAtOnce = amountDocTypeOf(DocNumKind) != 0 || isReturnToSupplier(DocNumKind);
     if (pickAtOnce && Profile().WBOutAutoWH)
-        QMetaObject::invokeMethod(
-            this, [this] { runReporting(this, [this] { pickGoods(); }); }, Qt::QueuedConnection);
+        callLater(this, [this] { runReporting(this, [this] { pickGoods(); }); });
 }
 
 // What the position holds counts as free while it is edited; Cancel gives it back.
@@ -782,18 +782,15 @@ void TfrmEditPositionMov::finishPendingClose()
     if (!m_pendingClose || Loading)
         return;
     // Asked again from the event loop, once the load's callers have returned.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_pendingClose || Loading)
-                return;
-            runReporting(this, [this] {
-                int result = *std::exchange(m_pendingClose, std::nullopt);
-                if (FormCloseQuery(result))
-                    done(result);
-            });
-        },
-        Qt::QueuedConnection);
+    callLater(this, [this] {
+        if (!m_pendingClose || Loading)
+            return;
+        runReporting(this, [this] {
+            int result = *std::exchange(m_pendingClose, std::nullopt);
+            if (FormCloseQuery(result))
+                done(result);
+        });
+    });
 }
 
 void TfrmEditPositionMov::done(int modalResult)

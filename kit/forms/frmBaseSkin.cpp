@@ -1,5 +1,6 @@
 #include "kit/forms/frmBaseSkin.h"
 
+#include "core/data/DeferredCall.h"
 #include "kit/forms/FormColors.h"
 
 #include <QApplication>
@@ -61,10 +62,10 @@ bool TfrmBaseSkin::eventFilter(QObject *watched, QEvent *event)
         // After the control has handled the input, as the actions may depend on it.
         if (isInside(watched) && !m_inputUpdateQueued) {
             m_inputUpdateQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
+            callLater(this, [this] {
                 m_inputUpdateQueued = false;
                 requestActionUpdate();
-            }, Qt::QueuedConnection);
+            });
         }
         break;
     default:

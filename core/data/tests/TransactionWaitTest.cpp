@@ -12,6 +12,7 @@
 #include "testsupport/client/ClientConnections.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -47,42 +48,46 @@ protected:
         return int(std::count_if(ids.cbegin(), ids.cend(), [first](int id) { return id >= first && id < first + SavedRows; }));
     }
     // Until `condition` holds, turns of the event loop with no call waiting.
-    static bool afterTurns(const std::function<bool()> &condition)
+    static bool afterTurns(const std::function<bool()> &condition, int timeoutMs = 15000)
     {
-        return eventually([&] {
-            QCoreApplication::processEvents();
-            return condition();
-        });
+        return eventually(
+            [&] {
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            timeoutMs);
     }
 
     std::unique_ptr<TdnSocketConnection> m_connection;
 };
 
-TEST_F(TransactionWait, ATimerAndAQueuedCallDuringAPipelinedSaveRunAfterItsCommitWhichKeepsEveryRow)
+TEST_F(TransactionWait, TimersAndAQueuedCallDuringAPipelinedSaveRunAfterItsCommitWhichKeepsEveryRow)
 {
     constexpr int First = 10000;
     QObject window;
     QStringList happened;
-    int rowsTheTimerSaw = -1;
+    QMap<QString, int> rowsSeen;
+    // Each reads the rows and makes a call that fails, which inside the
+    // transaction would have failed it.
+    const auto work = [&](const QString &name) {
+        return [&, name] {
+            happened << name;
+            rowsSeen[name] = storedOf(*m_connection, First);
+            EXPECT_ANY_THROW(ExecuteProvider(*m_connection, NoSuchProvider));
+        };
+    };
     QTimer refresh;
     refresh.setSingleShot(true);
     refresh.setInterval(TimerMs);
-    QObject::connect(&refresh, &QTimer::timeout, [&] {
-        happened << QStringLiteral("timer");
-        rowsTheTimerSaw = storedOf(*m_connection, First);
-        // Inside the transaction this failure would have failed it.
-        EXPECT_ANY_THROW(ExecuteProvider(*m_connection, NoSuchProvider));
-    });
+    QObject::connect(&refresh, &QTimer::timeout, work(QStringLiteral("timer")));
 
     TrStart(*m_connection);
     refresh.start();
+    QTimer::singleShot(TimerMs, &window, work(QStringLiteral("single shot")));
     for (int row = 0; row < SavedRows; ++row) {
         sendItem(First + row);
         if (row == SavedRows / 2) {
-            callLater(&window, [&] {
-                happened << QStringLiteral("queued");
-                EXPECT_ANY_THROW(ExecuteProvider(*m_connection, NoSuchProvider));
-            });
+            callLater(&window, work(QStringLiteral("queued")));
             slowCall();
         }
     }
@@ -90,10 +95,13 @@ TEST_F(TransactionWait, ATimerAndAQueuedCallDuringAPipelinedSaveRunAfterItsCommi
     happened << QStringLiteral("commit");
 
     EXPECT_TRUE(committed) << m_connection->TrLastError.toStdString();
-    EXPECT_TRUE(afterTurns([&] { return happened.size() == 3; })) << happened.join(u',').toStdString();
+    EXPECT_TRUE(afterTurns([&] { return happened.size() == 4; })) << happened.join(u',').toStdString();
+    // A timer ticks again while its tick is held; it runs once all the same.
+    EXPECT_FALSE(afterTurns([&] { return happened.size() > 4; }, 10 * TimerMs)) << happened.join(u',').toStdString();
     EXPECT_EQ(happened.value(0), QStringLiteral("commit"));
-    EXPECT_TRUE(happened.contains(QStringLiteral("timer")) && happened.contains(QStringLiteral("queued")));
-    EXPECT_EQ(rowsTheTimerSaw, SavedRows);
+    const QMap<QString, int> everyRow{
+        {QStringLiteral("timer"), SavedRows}, {QStringLiteral("single shot"), SavedRows}, {QStringLiteral("queued"), SavedRows}};
+    EXPECT_EQ(rowsSeen, everyRow);
     auto reader = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
     EXPECT_EQ(storedOf(*reader, First), SavedRows);
 }
