@@ -1,6 +1,9 @@
 #include "core/data/ServerLink.h"
 
+#include "common/Trace.h"
+#include "core/data/CallStop.h"
 #include "core/data/CallWait.h"
+#include "platform/rpc/RpcError.h"
 #include "platform/rpc/RpcServer.h"
 
 #include <QCoreApplication>
@@ -153,18 +156,24 @@ private:
     std::exception_ptr m_unwaitedFailure;
 };
 
-ServerLink::ServerLink(QObject *parent) : QObject(parent), m_worker(new Worker(*this))
+ServerLink::ServerLink(QObject *parent) : QObject(parent), m_worker(new Worker(*this)), m_besideWorker(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("ServerLink"));
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
+    m_besideThread.setObjectName(QStringLiteral("ServerLinkBeside"));
+    m_besideWorker->moveToThread(&m_besideThread);
+    connect(&m_besideThread, &QThread::finished, m_besideWorker, &QObject::deleteLater);
+    m_besideThread.start();
 }
 
 ServerLink::~ServerLink()
 {
-    m_thread.quit();
-    m_thread.wait();
+    for (QThread *thread : {&m_thread, &m_besideThread}) {
+        thread->quit();
+        thread->wait();
+    }
 }
 
 // The certificate is judged here, not on the link's thread, so that a question
@@ -196,6 +205,7 @@ void ServerLink::connectToHost(const QString &host, quint16 port)
             throw;
         }
     }
+    m_peer = {host, port, encrypt, isEncrypted ? certificate : QSslCertificate()};
     m_isConnected = true;
     const KeepAlive keepAlive = m_keepAlive;
     run([worker, keepAlive, number](rpc::Client &) { worker->startKeepAlive(keepAlive, number); });
@@ -211,11 +221,15 @@ void ServerLink::disconnectFromHost()
     });
 }
 
-rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, int timeoutMs)
+rpc::Answer ServerLink::call(const QString &method, const QVariantList &args, int timeoutMs, CallStop *stop)
 {
     refuseNestedCall(method);
     rpc::Answer answer;
-    runConnected([&](rpc::Client &client) { answer = client.call(method, args, timeoutMs); });
+    runConnected([&](rpc::Client &client) {
+        if (stop && !stop->letsOut(client.nextRequestId()))
+            throw CallCancelled(QStringLiteral("%1 was stopped before it went out").arg(method).toStdString());
+        answer = client.call(method, args, timeoutMs);
+    });
     return answer;
 }
 
@@ -295,6 +309,30 @@ void ServerLink::refuseNestedCall(const QString &method) const
 void ServerLink::pause(int ms)
 {
     run([ms](rpc::Client &) { QThread::msleep(ms); });
+}
+
+void ServerLink::callBeside(const QString &method, const QVariantList &args, int timeoutMs)
+{
+    if (!m_isConnected)
+        return;
+    QMetaObject::invokeMethod(
+        m_besideWorker,
+        [peer = m_peer, method, args, timeoutMs] {
+            try {
+                rpc::Client client;
+                client.setEncryptLoopback(peer.encryptLoopback);
+                client.setCertificateCheck([&peer](const QSslCertificate &shown) {
+                    if (shown != peer.certificate)
+                        throw rpc::TransportError(QStringLiteral("the server shows another certificate than before"));
+                });
+                client.connectToHost(peer.host, peer.port);
+                client.call(method, args, timeoutMs);
+            } catch (const std::exception &error) {
+                WriteToLog(QStringLiteral("%1 on a connection of its own failed: %2")
+                               .arg(method, QString::fromUtf8(error.what())));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ServerLink::run(std::function<void(rpc::Client &client)> work)

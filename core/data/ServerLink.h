@@ -4,12 +4,13 @@
 #include "platform/rpc/Message.h"
 
 #include <QObject>
+#include <QSslCertificate>
 #include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QSslCertificate;
+class CallStop;
 
 namespace rpc {
 class Client;
@@ -24,7 +25,8 @@ class Client;
 // before it and waits for its own answer (CallWaitScope). A request sent
 // without waiting for its answer is a job nobody waits for. Between jobs the
 // thread sends the keep-alive call, and reports a server that stopped
-// answering it by `lost`.
+// answering it by `lost`. A call that waits may be stopped (CallStop): the
+// stop goes to the server on a connection of its own beside the link's.
 //
 // Inside a client transaction (beginTransaction to endTransaction) a call
 // made from a wait nested in the transaction's own calls would run inside the
@@ -59,8 +61,10 @@ public:
     void disconnectFromHost();
     // Whether the connection was open after the last job, and not found lost since.
     bool isConnected() const { return m_isConnected; }
-    // Throws rpc::TransportError (the connection is closed then) or rpc::RemoteError.
-    rpc::Answer call(const QString &method, const QVariantList &args, int timeoutMs);
+    // Throws rpc::TransportError (the connection is closed then) or
+    // rpc::RemoteError. With `stop` the call does not go out once stopped
+    // (CallCancelled), and records the id of its request.
+    rpc::Answer call(const QString &method, const QVariantList &args, int timeoutMs, CallStop *stop = nullptr);
     // rpc::Client's calls of one method with many argument lists; throws as call does.
     QList<rpc::Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs);
     // A request sent after the jobs before it, without waiting: the caller
@@ -72,6 +76,11 @@ public:
     std::optional<rpc::ErrorInfo> takeSentError(int timeoutMs);
     // Waits `ms` milliseconds in turn with the calls.
     void pause(int ms);
+    // A call on a connection of its own to the link's server, which must show
+    // the certificate the link's did, made on a thread of its own while the
+    // link's calls wait: this returns at once, and the call's failure is
+    // written to the log. Nothing is called while the link is not connected.
+    void callBeside(const QString &method, const QVariantList &args, int timeoutMs);
 
     // The calls from the one to the other are a client transaction, opened
     // at the depth of waits of the first. A call made deeper, from a wait of
@@ -88,6 +97,15 @@ signals:
 private:
     class Worker;
     struct Job;
+    // Where the link is connected, for the calls beside it.
+    struct Peer
+    {
+        QString host;
+        quint16 port = 0;
+        bool encryptLoopback = false;
+        // The null certificate of a plain connection.
+        QSslCertificate certificate;
+    };
 
     // Runs `work` on the link's thread after the jobs before it and waits for it.
     void run(std::function<void(rpc::Client &client)> work);
@@ -100,6 +118,9 @@ private:
 
     QThread m_thread;
     Worker *m_worker;
+    QThread m_besideThread;
+    QObject *m_besideWorker;
+    Peer m_peer;
     CertificateCheck m_certificateCheck;
     bool m_encryptLoopback = false;
     KeepAlive m_keepAlive;

@@ -121,6 +121,7 @@ void TdnSocketConnection::DoConnect()
     if (Connected())
         return;
     m_link.setKeepAlive({ServerMethods::Clnt_Check, KeepAliveMs, m_callTimeOutMs});
+    m_cancelTicket.clear();
     m_link.connectToHost(m_host, m_port);
     if (m_dbConnectAtOnce)
         setDBConnected(true);
@@ -317,6 +318,18 @@ void TdnSocketConnection::tellLossLater()
     });
 }
 
+QByteArray TdnSocketConnection::cancelTicket()
+{
+    if (m_cancelTicket.isEmpty())
+        m_cancelTicket = callServer(ServerMethods::CancelTicket).toByteArray();
+    return m_cancelTicket;
+}
+
+void TdnSocketConnection::stopCallBeside(const QByteArray &ticket, quint64 requestId)
+{
+    m_link.callBeside(ServerMethods::CancelCall, {ticket, qint64(requestId)}, m_callTimeOutMs);
+}
+
 void TdnSocketConnection::connectionLost()
 {
     // The failed call may have closed the socket already; the rest of the
@@ -324,10 +337,11 @@ void TdnSocketConnection::connectionLost()
     DoDisconnect();
 }
 
-QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out)
+QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out,
+                                         CallStop *stop)
 {
     rpc::Answer answer;
-    onLink([&] { answer = m_link.call(method, args, timeOutOf(method)); });
+    onLink([&] { answer = m_link.call(method, args, timeOutOf(method), stop); });
     if (out)
         *out = std::move(answer.out);
     return answer.result;

@@ -89,8 +89,10 @@ public:
     // The server's methods, called by name, each within its time limit. Throws
     // rpc::TransportError when the connection fails (which closes it; with a
     // database connected, LossConnect follows from the event loop) and
-    // rpc::RemoteError when the server answers an error.
-    QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr);
+    // rpc::RemoteError when the server answers an error. A call that `stop`
+    // stopped before it went out throws CallCancelled.
+    QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr,
+                        CallStop *stop = nullptr);
     // Calls `method` once for each list of arguments in one round trip; the
     // results in order. Throws as callServer does, the first error answered.
     QVariantList callServerEach(const QString &method, const QList<QVariantList> &argsList);
@@ -117,6 +119,13 @@ public:
     // The keep-alive's check, made at once: a server that no longer answers
     // closes the connection.
     void CheckConnection();
+
+    // The ticket with which a connection of its own stops the session's
+    // calls (CancelCall); asked of the server once per connection.
+    QByteArray cancelTicket();
+    // Asks the server, on a connection of its own, to stop the session's call
+    // of `requestId`; returns at once (ServerLink::callBeside).
+    void stopCallBeside(const QByteArray &ticket, quint64 requestId);
 
 signals:
     // The socket is open; nothing of a database yet.
@@ -174,4 +183,5 @@ private:
     NewServerQuestion m_newServerQuestion;
     int m_callTimeOutMs = DefaultCallTimeOutMs;
     int m_longCallTimeOutMs = DefaultLongCallTimeOutMs;
+    QByteArray m_cancelTicket;
 };
