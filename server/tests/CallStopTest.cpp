@@ -5,10 +5,10 @@
 
 #include "common/ServerMethods.h"
 #include "platform/data/DataPacket.h"
-#include "platform/data/TParams.h"
 #include "platform/rpc/RpcError.h"
 #include "platform/rpc/RpcServer.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/WireCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,6 @@ namespace M = ServerMethods;
 
 // Long enough to fail the test plainly should a stop not reach the statement.
 constexpr int AnswerMs = 120000;
-
-// The call of a provider whose procedure loops for `ms` milliseconds and answers 1.
-QVariantList waitArgs(int ms)
-{
-    TParams params;
-    params.createParam(TFieldType::Integer, QStringLiteral("ms")).setValue(ms);
-    params.createParam(TFieldType::Integer, QStringLiteral("answer")).setValue(1);
-    return {QStringLiteral("pTestWait_Get"), -1, 0, QString(), QVariant::fromValue(params), QVariant()};
-}
 
 class CallStop : public SharedTestServer
 {
@@ -56,7 +47,7 @@ protected:
     // What a call the session waits `ms` milliseconds in answers.
     static QVariant waited(rpc::Client &session, int ms)
     {
-        return session.call(M::AS_GetRecords, waitArgs(ms), AnswerMs).result.value<DataPacket>().rows.value(0).value(0);
+        return session.call(M::AS_GetRecords, wire::slowRecordsArgs(ms), AnswerMs).result.value<DataPacket>().rows.value(0).value(0);
     }
     // Sends the call and answers the id of its request.
     static quint64 sent(rpc::Client &session, const QString &method, const QVariantList &args)
@@ -122,7 +113,7 @@ TEST_P(LongCallStop, CancelsItsStatementAndTheSessionGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, LongCallStop,
-    ::testing::Values(LongCall{"a provider's looping procedure", M::AS_GetRecords, waitArgs(AnswerMs)},
+    ::testing::Values(LongCall{"a provider's looping procedure", M::AS_GetRecords, wire::slowRecordsArgs(AnswerMs)},
                       LongCall{"a query of the console", M::sql_Select, {LongCount}},
                       LongCall{"a script of the console", M::sql_Script,
                                {QStringLiteral("insert into vt_test_items (id, name) values (%1, 'kept?');\n"
@@ -137,7 +128,7 @@ TEST_F(CallStop, AStopThatComesBeforeTheCallBeginsStopsItAsItBegins)
     auto session = admin();
     const QByteArray ticket = ticketOf(*session);
     EXPECT_TRUE(stop(ticket, session->nextRequestId()));
-    session->send(M::AS_GetRecords, waitArgs(AnswerMs), AnswerMs);
+    session->send(M::AS_GetRecords, wire::slowRecordsArgs(AnswerMs), AnswerMs);
     ASSERT_TRUE(sentError(*session));
     EXPECT_EQ(waited(*session, 0), 1);
 }
@@ -156,7 +147,7 @@ TEST_F(CallStop, OnlyTheSessionsOwnTicketStopsItsCall)
 {
     auto session = admin();
     auto other = admin();
-    const quint64 id = sent(*session, M::AS_GetRecords, waitArgs(1000));
+    const quint64 id = sent(*session, M::AS_GetRecords, wire::slowRecordsArgs(1000));
     EXPECT_FALSE(stop(QByteArray(32, 'x'), id));
     stop(ticketOf(*other), id);
     EXPECT_FALSE(sentError(*session)) << "the call ran to its end";

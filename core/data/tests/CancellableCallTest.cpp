@@ -8,6 +8,7 @@
 #include "platform/data/DataPacket.h"
 #include "platform/data/TParams.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/WireCalls.h"
 #include "testsupport/client/ClientConnections.h"
 
 #include <QTimer>
@@ -22,15 +23,6 @@ constexpr int LongMs = 120000;
 // The stop comes once the call has surely gone out.
 constexpr int StopAfterMs = 300;
 
-// The call of a provider whose procedure loops for `ms` milliseconds and answers 1.
-QVariantList waitArgs(int ms)
-{
-    TParams params;
-    params.createParam(TFieldType::Integer, QStringLiteral("ms")).setValue(ms);
-    params.createParam(TFieldType::Integer, QStringLiteral("answer")).setValue(1);
-    return {QStringLiteral("pTestWait_Get"), -1, 0, QString(), QVariant::fromValue(params), QVariant()};
-}
-
 QVariant answerOf(const QVariant &records)
 {
     return records.value<DataPacket>().rows.value(0).value(0);
@@ -42,7 +34,7 @@ protected:
     void SetUp() override { m_connection = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
 
     // What a plain call of the session waiting `ms` milliseconds answers.
-    QVariant waited(int ms) { return answerOf(m_connection->callServer(M::AS_GetRecords, waitArgs(ms))); }
+    QVariant waited(int ms) { return answerOf(m_connection->callServer(M::AS_GetRecords, wire::slowRecordsArgs(ms))); }
 
     std::unique_ptr<TdnSocketConnection> m_connection;
 };
@@ -52,7 +44,7 @@ TEST_F(CancellableCallTest, AStopAskedWhileTheCallWaitsEndsItAsCancelledAndTheSe
     CancellableCall call(*m_connection);
     QTimer::singleShot(StopAfterMs, [&] { call.cancel(); });
     try {
-        call.call(M::AS_GetRecords, waitArgs(LongMs));
+        call.call(M::AS_GetRecords, wire::slowRecordsArgs(LongMs));
         ADD_FAILURE() << "the call ran to its end";
     } catch (const CallCancelled &stopped) {
         EXPECT_TRUE(QString::fromUtf8(stopped.what()).contains(QStringLiteral("operation was cancelled")))
@@ -78,7 +70,7 @@ TEST_F(CancellableCallTest, AStopBeforeTheCallWentOutSendsNothing)
 TEST_F(CancellableCallTest, AStopAfterTheCallEndedKeepsItsAnswerAndStopsNothingAfterIt)
 {
     CancellableCall call(*m_connection);
-    EXPECT_EQ(answerOf(call.call(M::AS_GetRecords, waitArgs(0))), 1);
+    EXPECT_EQ(answerOf(call.call(M::AS_GetRecords, wire::slowRecordsArgs(0))), 1);
     call.cancel();
     EXPECT_EQ(waited(1000), 1);
 }
