@@ -99,7 +99,7 @@ struct Figures
 };
 
 // Posts and unposts the waybill `runs` times (after one run that is not counted).
-Figures measure(TdnSocketConnection &connection, int wbillid, int kind, int kaid, int runs)
+Figures measure(TdnSocketConnection &connection, int wbillid, DocKind kind, int kaid, int runs)
 {
     YesPrompts prompts;
     Figures figures;
@@ -130,8 +130,8 @@ int runBench(int runs)
     TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
     if (!logInWithProfile(data, server))
         throw std::runtime_error("login failed");
-    const Figures receipt = measure(data.SConnection(), Receipt, PostedWaybill::Incoming, Supplier, runs);
-    const Figures sale = measure(data.SConnection(), Sale, PostedWaybill::Outgoing, Customer, runs);
+    const Figures receipt = measure(data.SConnection(), Receipt, DocKind::WaybillIn, Supplier, runs);
+    const Figures sale = measure(data.SConnection(), Sale, DocKind::WaybillOut, Customer, runs);
 
     const double medians[] = {medianOf(receipt.post), medianOf(receipt.unpost), medianOf(sale.post),
                               medianOf(sale.unpost)};

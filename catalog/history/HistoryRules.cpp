@@ -44,18 +44,6 @@ MoveFooterPairs enabledFooterPairs(int chosenKind)
     return {};
 }
 
-QString docKindKey(int wtype)
-{
-    static const QHash<int, QString> keys{
-        {dkWaybillIn, QStringLiteral("DocWBIn")},         {dkInvoice, QStringLiteral("DocAccOut")},
-        {dkMovement, QStringLiteral("DocWBMove")},        {dkOpeningBalance, QStringLiteral("DocWBRest")},
-        {dkReturnIn, QStringLiteral("DocWBRetIn")},       {dkSupplierOrder, QStringLiteral("DocOrderIn")},
-        {dkCustomerOrder, QStringLiteral("DocOrderOut")}, {dkReturnOut, QStringLiteral("DocWBRetOut")},
-        {dkWriteOff, QStringLiteral("DocWriteOff")},      {dkWaybillOut, QStringLiteral("DocWBOut")},
-    };
-    return keys.value(wtype);
-}
-
 namespace {
 
 // A kind's picture: a coloured sheet with a sign of its direction; positions
@@ -105,39 +93,43 @@ QIcon docKindIcon(int wtype, bool inGroup)
     return kindPicture(look->color, look->sign, inGroup);
 }
 
-std::optional<int> movementReportKind(int wtype, bool showPrices)
+namespace {
+
+// A kind whose documents move goods in or out of a warehouse; nothing for another number.
+const DocKindInfo *movingKind(int wtype)
 {
-    switch (wtype) {
-    case dkWaybillIn:
-        return showPrices ? std::optional<int>(1) : std::nullopt;
-    case dkMovement:
-        return 2;
-    case dkOpeningBalance:
-        return 6;
-    case dkReturnIn:
-        return 10;
-    case dkReturnOut:
-        return 9;
-    case dkWriteOff:
-        return 7;
-    case dkWaybillOut:
-        return 0;
+    const DocKindInfo *kind = FindDocKind(wtype);
+    if (!kind)
+        return nullptr;
+    switch (kind->stock) {
+    case StockEffect::Arrival:
+    case StockEffect::Issue:
+    case StockEffect::Movement:
+        return kind;
     default:
-        return std::nullopt;
+        return nullptr;
     }
 }
 
+} // namespace
+
+std::optional<int> movementReportKind(int wtype, bool showPrices)
+{
+    if (!movingKind(wtype) || (wtype == dkWaybillIn && !showPrices))
+        return std::nullopt;
+    return WaybillPrintKind(wtype);
+}
+
+// The documents whose reservations print: those whose lines reserve goods
+// until they are posted or shipped.
 std::optional<int> reservationReportKind(int wtype)
 {
     switch (wtype) {
     case dkWriteOff:
-        return 7;
     case dkWaybillOut:
-        return 0;
     case dkInvoice:
-        return 3;
     case dkMovement:
-        return 2;
+        return WaybillPrintKind(wtype);
     default:
         return std::nullopt;
     }
@@ -145,24 +137,10 @@ std::optional<int> reservationReportKind(int wtype)
 
 JournalTarget journalOf(int wtype)
 {
-    switch (wtype) {
-    case dkWaybillIn:
-        return {2, QStringLiteral("TfmWaybill")};
-    case dkMovement:
-        return {5, QStringLiteral("TfmWaybillMov")};
-    case dkOpeningBalance:
-        return {5, QStringLiteral("TfmWBRest")};
-    case dkReturnIn:
-        return {2, QStringLiteral("TfmWBReturnIn")};
-    case dkReturnOut:
-        return {2, QStringLiteral("TfmWBReturnOut")};
-    case dkWriteOff:
-        return {5, QStringLiteral("TfmWriteOff")};
-    case dkWaybillOut:
-        return {2, QStringLiteral("TfmWaybillOut")};
-    default:
+    const DocKindInfo *kind = movingKind(wtype);
+    if (!kind)
         return {};
-    }
+    return {quint8(kind->section), QString::fromLatin1(kind->journalClass)};
 }
 
 namespace {

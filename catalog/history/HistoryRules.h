@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
+
 #include <QDateTime>
 #include <QIcon>
 #include <QString>
@@ -13,19 +15,20 @@ class TMemoryDataSet;
 // printed form and which journal belong to it, and how the reservations form
 // their tree.
 
-// The document kinds the two lists show.
-enum HistoryDocKind {
+// The kinds of the rows the two lists show: the document kinds, and the
+// temporary reservations, which belong to no document.
+enum HistoryDocKind : int {
     dkTempReservation = 0,
-    dkWaybillIn = 1,
-    dkWaybillOut = -1,
-    dkInvoice = 2,
-    dkMovement = 4,
-    dkOpeningBalance = 5,
-    dkWriteOff = -5,
-    dkReturnIn = 6,
-    dkReturnOut = -6,
-    dkSupplierOrder = 16,
-    dkCustomerOrder = -16,
+    dkWaybillIn = wtypeOf(DocKind::WaybillIn),
+    dkWaybillOut = wtypeOf(DocKind::WaybillOut),
+    dkInvoice = wtypeOf(DocKind::AccountOut),
+    dkMovement = wtypeOf(DocKind::Movement),
+    dkOpeningBalance = wtypeOf(DocKind::OpeningBalance),
+    dkWriteOff = wtypeOf(DocKind::WriteOff),
+    dkReturnIn = wtypeOf(DocKind::ReturnIn),
+    dkReturnOut = wtypeOf(DocKind::ReturnOut),
+    dkSupplierOrder = wtypeOf(DocKind::OrderIn),
+    dkCustomerOrder = wtypeOf(DocKind::OrderOut),
 };
 
 // How a movement row counts in the totals.
@@ -45,10 +48,6 @@ struct MoveFooterPairs
     bool operator==(const MoveFooterPairs &) const = default;
 };
 MoveFooterPairs enabledFooterPairs(int chosenKind);
-
-// The key of the kind's name in the language section "Common"; empty for
-// another kind.
-QString docKindKey(int wtype);
 
 // The kind's picture in the lists; `inGroup` for a position under its
 // document's group row of the reservations.

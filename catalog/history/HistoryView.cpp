@@ -210,12 +210,6 @@ QString ShownDate(const QVariant &value)
     return value.isNull() ? QString() : QLocale().toString(value.toDateTime().date(), QLocale::ShortFormat);
 }
 
-QString DocKindName(int wtype)
-{
-    const QString key = docKindKey(wtype);
-    return key.isEmpty() ? QString() : GetLangText(QStringLiteral("Common"), key);
-}
-
 QString ShownAmount(const QVariant &value)
 {
     if (value.isNull())

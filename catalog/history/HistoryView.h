@@ -62,9 +62,6 @@ void SelectPartner(TdnDBLookupCombo &partner, TdnClientDataSet &list, TdnSocketC
 // working date is the largest date (no date).
 void TakeWorkingDate(TdnPeriod &period, const QDateTime &date);
 
-// The name of a document kind in the language texts; empty for a kind
-// without one (a temporary reservation).
-QString DocKindName(int wtype);
 
 // An amount as the lists show it: rounded to the quantity precision, in the
 // amount format; empty for no value.

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Bundle documents have no kind of their own among the documents.
-constexpr int NoDocumentKind = 0;
-constexpr int NoPrintedForm = -1;
 constexpr int ImageColumnWidth = 22;
 
 } // namespace
@@ -25,14 +22,10 @@ TfmBundles::TfmBundles(QWidget *parent) : TfmBaseWBDoc(parent)
 
 TfmBundles::~TfmBundles() = default;
 
-int TfmBundles::DocKind() const
+// No bundle documents are kept yet.
+const DocKindInfo *TfmBundles::Kind() const
 {
-    return NoDocumentKind;
-}
-
-int TfmBundles::PrintKind() const
-{
-    return NoPrintedForm;
+    return nullptr;
 }
 
 QList<GridColumn> TfmBundles::ListColumns() const

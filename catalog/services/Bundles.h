@@ -28,7 +28,6 @@ public:
     void UpdateActionList() override;
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
 };

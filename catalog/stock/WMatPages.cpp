@@ -10,6 +10,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/Trace.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Prices.h"
@@ -84,20 +85,13 @@ struct Journal
     const char *className;
 };
 
+// A batch arrives with a document that brings goods in or moves them.
 std::optional<Journal> journalOfBatch(int wtype)
 {
-    switch (wtype) {
-    case 1:
-        return Journal{2, "TfmWaybill"};
-    case 4:
-        return Journal{5, "TfmWaybillMov"};
-    case 5:
-        return Journal{5, "TfmWBRest"};
-    case 6:
-        return Journal{2, "TfmWBReturnIn"};
-    default:
+    const DocKindInfo *kind = FindDocKind(wtype);
+    if (!kind || (kind->stock != StockEffect::Arrival && kind->stock != StockEffect::Movement))
         return std::nullopt;
-    }
+    return Journal{int(kind->section), kind->journalClass};
 }
 
 // Jumps are made by the main window; without one there is nowhere to go.

@@ -9,6 +9,30 @@
 // reports installs itself at start, and lists that print a row's document ask
 // it here, so that they need not know it.
 
+// The printed forms of the document printer.
+enum TxRepKind : int {
+    rkWaybillOut = 0,
+    rkWaybillIn = 1,
+    rkMovement = 2,
+    rkInvoice = 3,
+    rkTaxWaybill = 4,
+    rkPartnerBalances = 5,
+    rkOpeningBalance = 6,
+    rkWriteOff = 7,
+    rkTaxedInvoice = 8,
+    rkReturnOut = 9,
+    rkReturnIn = 10,
+    rkInventory = 11,
+    rkTorg12 = 12,
+    rkOrderForm = 13,
+    rkWorkAct = 14,
+    rkWarrantyCard = 15,
+    rkContract = 16,
+    rkCardTurnover = 17,
+    rkCustomerOrder = 18,
+    rkSupplierOrder = 19,
+};
+
 // What to print: document or report `id` on its printed form of kind
 // `repKind` (TxRepKind); a report of a period takes its dates in p1 and p2,
 // and a print of some positions only their ids.

@@ -50,6 +50,28 @@ struct EntRequisites
     bool VATPayer = false;
 };
 
+// The kinds of documents that the profile keeps settings of (numbering,
+// default amount, posting box).
+enum ProfDocType : int {
+    pdtNone = 0,  // a kind the profile keeps no settings of
+    pdtWaybillIn = 1,
+    pdtWaybillOut = 2,
+    pdtAccountOut = 3,
+    pdtMovement = 4,
+    pdtTaxWaybill = 5,
+    pdtPayDocIn = 6,
+    pdtPayDocOut = 7,
+    pdtOpeningBalance = 8,
+    pdtWriteOff = 9,
+    pdtPayDocCharge = 10,
+    pdtInventory = 11,
+    pdtReturnOut = 12,
+    pdtReturnIn = 13,
+    pdtTaxedInvoice = 14,
+    pdtOrderIn = 15,
+    pdtOrderOut = 16,
+};
+
 struct ProfileValues
 {
     static constexpr int ProfDocTypeCount = 16;
@@ -82,7 +104,7 @@ struct ProfileValues
     // Document settings, index ProfDocType - 1; opening balances (8) start with no amount.
     std::array<ProfileDocSettings, ProfDocTypeCount> DocSettings = [] {
         std::array<ProfileDocSettings, ProfDocTypeCount> settings{};
-        settings[8 - 1].DefAmount = 0;
+        settings[pdtOpeningBalance - 1].DefAmount = 0;
         return settings;
     }();
     ProfileDocSettings &docSettings(int profDocType) { return DocSettings.at(size_t(profDocType - 1)); }

@@ -1,12 +1,12 @@
 #include "documents/inventory/Inventory.h"
 
-#include "documents/inventory/EditInventory.h"
 #include "documents/inventory/InventoryFigures.h"
 #include "documents/inventory/InventoryPrint.h"
 #include "documents/inventory/MadeFromInventory.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/DbRefusalText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -14,7 +14,6 @@
 #include "core/rules/Rounding.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -49,9 +48,6 @@ const char *const CommissionRows[]{"irKAFullName", "irKAPhone", "irFax", "irKAAd
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
-constexpr int InventoryKind = 7;
-constexpr int InventoryPrintKind = 11;
-constexpr int InventorySettings = 11;
 constexpr int WarehousePicked = 1;
 
 QString lang(const QString &section, const char *key)
@@ -79,7 +75,7 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     // The kind of the opening balance (5) and the write-off (-5) made from the inventory; 0 while none.
     cdsMain->addCalculatedField(QStringLiteral("wbrestmade"), TFieldType::Integer);
     cdsMain->addCalculatedField(QStringLiteral("writeoffmade"), TFieldType::Integer);
-    SortByNumberDigits(InventorySettings);
+    SortByNumberDigits();
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
@@ -124,21 +120,14 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
 
 TfmInventory::~TfmInventory() = default;
 
-int TfmInventory::DocKind() const
+const DocKindInfo *TfmInventory::Kind() const
 {
-    return InventoryKind;
-}
-
-int TfmInventory::PrintKind() const
-{
-    return InventoryPrintKind;
+    return &DocKindOf(DocKind::Inventory);
 }
 
 void TfmInventory::DoOpen(const QVariant &param)
 {
     cdsDocRel->setConnection(&Connection());
-    DlgClass = [] { return std::unique_ptr<TBaseDlg>(std::make_unique<TfrmEditInventory>()); };
-    FrameKind = fkInventories;
     grdDet->setColumns(positionColumns());
     TfmBaseWBDoc::DoOpen(param);
 }
@@ -358,11 +347,6 @@ void TfmInventory::makeDocument(int wtype)
 }
 
 // ---- actions and captions --------------------------------------------------------------
-
-quint8 TfmInventory::HistoryViewType() const
-{
-    return hsWarehouse;
-}
 
 void TfmInventory::UpdateActionList()
 {

@@ -31,7 +31,6 @@ public:
     void DoRefresh(int id, int param) override;
     void SetCaptions() override;
     void UpdateActionList() override;
-    quint8 HistoryViewType() const override;
     DocTotals GetSummAll() override;
 
     // Whether a document of kind `wtype` (5 or -5; 0: either) was made from inventory `wbillid`.
@@ -40,8 +39,7 @@ public:
     void GetCommission();
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
     void cdsMainBeforeOpen() override;
     void CalcFields(TDataSet &row) override;

@@ -5,6 +5,7 @@
 #include "common/RegistryValues.h"
 #include "core/data/DbRefusalText.h"
 #include "core/data/ProviderCalls.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/InWords.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
@@ -490,6 +491,11 @@ bool TfmBaseWBDoc::eventFilter(QObject *watched, QEvent *event)
 
 void TfmBaseWBDoc::DoOpen(const QVariant &param)
 {
+    if (const DocKindInfo *kind = ownKind()) {
+        FrameKind = kind->frameKind;
+        if (const QString editor = QString::fromLatin1(kind->editorClass); Forms().find(editor))
+            DlgClass = dialogClassOf(editor);
+    }
     m_shown = false;
     markPagesStale();
     cdsKAgent->setConnection(&Connection());
@@ -553,7 +559,7 @@ void TfmBaseWBDoc::cdsMainBeforeOpen()
     const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(DocKind());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(listedKind());
     params.createParam(TFieldType::DateTime, QStringLiteral("in_fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("in_todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
@@ -645,7 +651,23 @@ QVariant TfmBaseWBDoc::currentPosValue(QStringView field) const
 
 quint8 TfmBaseWBDoc::HistoryViewType() const
 {
-    return hsDocuments;
+    return quint8(Kind() ? Kind()->section : DocSection::Documents);
+}
+
+const DocKindInfo *TfmBaseWBDoc::ownKind() const
+{
+    const DocKindInfo *kind = Kind();
+    return kind && ClassName() == QLatin1StringView(kind->journalClass) ? kind : nullptr;
+}
+
+int TfmBaseWBDoc::listedKind() const
+{
+    return Kind() ? wtypeOf(Kind()->kind) : 0;
+}
+
+int TfmBaseWBDoc::PrintKind() const
+{
+    return Kind() && Kind()->print ? int(*Kind()->print) : -1;
 }
 
 int TfmBaseWBDoc::CurrentDocID() const
@@ -836,9 +858,9 @@ void TfmBaseWBDoc::CalcFields(TDataSet &row)
                                               - row.fieldByName(u"summpay")->asFloat());
 }
 
-void TfmBaseWBDoc::SortByNumberDigits(int docSettingsType)
+void TfmBaseWBDoc::SortByNumberDigits()
 {
-    m_numberSettings = docSettingsType;
+    m_numberSettings = Kind()->settings;
     cdsMain->addCalculatedField(QStringLiteral("numex"), TFieldType::Integer);
 }
 
@@ -879,7 +901,7 @@ void TfmBaseWBDoc::DoLocate(int docId, int posId)
         const auto document =
             OpenProvider(Connection(), QStringLiteral("pWaybill_Get_Doc"), {{QStringLiteral("docid"), docId}});
         // A document of another kind is not in this journal either.
-        if (document->isEmpty() || document->fieldByName(u"wtype")->asInteger() != DocKind()) {
+        if (document->isEmpty() || document->fieldByName(u"wtype")->asInteger() != listedKind()) {
             srcMain->SetChangeDelay(250);
             if (docId != 0)
                 ShowMessageDlg(lang(Waybill, "DocNotFound"), mdkError, mdbOk);
@@ -960,7 +982,7 @@ void TfmBaseWBDoc::deleteCurrent()
     try {
         RunInTransaction(Connection(), [&] {
             ExecuteProvider(Connection(), QStringLiteral("pWaybill_Del"),
-                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("wtype"), DocKind()}});
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("wtype"), listedKind()}});
         });
     } catch (const rpc::RemoteError &error) {
         RaiseInWords(error);
@@ -1175,6 +1197,11 @@ void TfmBaseWBDoc::UpdateActionList()
     aDRPrint->setEnabled(hasLinks && HasDocumentPrinter());
     EnableFormCommand(*aKATurnover, hasRows && currentValue(u"kaid").toInt() > 0, QStringLiteral("TfrmKATurnover"));
     aCheck->setText(lang(Common, !hasRows || IsCurrentPosted() ? "UnCheck" : "Check"));
+    // An editor built apart: until this build has it, its commands stay off and say why.
+    if (const DocKindInfo *kind = ownKind()) {
+        for (QAction *editing : {aNew, aProperties, aPatternInsert})
+            EnableFormCommand(*editing, editing->isEnabled(), QString::fromLatin1(kind->editorClass));
+    }
     TfmBaseRef::UpdateActionList();
 }
 

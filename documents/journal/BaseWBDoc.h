@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+struct DocKindInfo;
 class QSplitter;
 class QTableWidget;
 class QToolButton;
@@ -41,8 +42,6 @@ public:
     enum StatusFilter { sfAll = 0, sfPosted = 1, sfUnposted = 2 };
     // The pages below the list.
     enum Page { pgInfo = 0, pgPositions = 1, pgLinks = 2 };
-    // The main window's sections a journal's history entry goes back to.
-    enum HistorySection : quint8 { hsDocuments = 2, hsWarehouse = 5 };
 
     explicit TfmBaseWBDoc(QWidget *parent = nullptr);
     ~TfmBaseWBDoc() override;
@@ -119,7 +118,7 @@ public:
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
     void UpdateActionList() override;
-    // The documents section here.
+    // The main window's section of its kind's journal.
     quint8 HistoryViewType() const override;
 
     // Reloads the lower page shown when it is stale.
@@ -171,10 +170,10 @@ protected:
     static QVariant rowValue(const TDataSet &rows, int row, QStringView field);
 
     // What a descendant declares.
-    // The document kind (waybilllist.wtype) its list shows.
-    virtual int DocKind() const = 0;
-    // The printed form of its documents (TxRepKind).
-    virtual int PrintKind() const = 0;
+    // The kind of the documents its list shows; nothing for a list of no one kind.
+    virtual const DocKindInfo *Kind() const = 0;
+    // The printed form of the current document (TxRepKind): its kind's; -1 none.
+    virtual int PrintKind() const;
     // Prints the current document as its edit dialog prints it, the dialog
     // loaded and never shown; nothing without a dialog.
     void PrintInEditor();
@@ -200,9 +199,9 @@ protected:
     // The number in `field` of position `row`; empty when missing or unreadable.
     std::optional<double> detailNumber(int row, QStringView field) const;
     // The list sorts on the digits of each number (numex), read without the
-    // prefix and suffix of the profile's document settings `docSettingsType`;
-    // colNum shows the number as written. Called in the constructor.
-    void SortByNumberDigits(int docSettingsType);
+    // prefix and suffix of the profile's document settings of its kind; colNum
+    // shows the number as written. Called in the descendant's constructor.
+    void SortByNumberDigits();
 
 private:
     void buildFilterPanel();
@@ -234,6 +233,11 @@ private:
     void deleteCurrent();
     void runFromRow(const std::function<void()> &work);
     void fitColumns();
+    // The kind's number (wtype) the list and its documents carry; 0 without a kind.
+    int listedKind() const;
+    // Its kind when this frame is that kind's journal, whose frame kind and
+    // editor it takes; nothing for a list of several kinds.
+    const DocKindInfo *ownKind() const;
 
     bool m_shown = false;
     // The document settings whose numbering the list sorts on; none: by the number as text.

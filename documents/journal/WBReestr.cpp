@@ -1,6 +1,7 @@
 #include "documents/journal/WBReestr.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
@@ -21,36 +22,30 @@ namespace {
 
 constexpr int ImageColumnWidth = 22;
 
-// A kind of document the register may list or be asked for: its picture, its
-// printed form (TxRepKind) and the name of its documents (section frmOptions).
+// A kind of document the register may list or be asked for, with the name of
+// its documents (section frmOptions).
 struct RegisterKind
 {
-    int docKind;
-    int image;
-    std::optional<int> printKind;
+    DocKind kind;
     const char *namesKey;
 };
 
-const std::array<RegisterKind, 9> &registerKinds()
-{
-    static const std::array<RegisterKind, 9> kinds{{
-        {1, piWaybillIn, 1, "WBIn"},
-        {-1, piWaybillOut, 0, "WBOut"},
-        {2, piInvoice, 3, "AccOut"},
-        {6, piReturnIn, 10, "WBRetIn"},
-        {-6, piReturnOut, 9, "WBRetOut"},
-        {8, piContract, std::nullopt, "ContrIn"},
-        {-8, piContract, std::nullopt, "ContrOut"},
-        {16, piSupplierOrder, 19, "OrdersIn"},
-        {-16, piCustomerOrder, 18, "OrdersOut"},
-    }};
-    return kinds;
-}
+constexpr std::array<RegisterKind, 9> RegisterKinds{{
+    {DocKind::WaybillIn, "WBIn"},
+    {DocKind::WaybillOut, "WBOut"},
+    {DocKind::AccountOut, "AccOut"},
+    {DocKind::ReturnIn, "WBRetIn"},
+    {DocKind::ReturnOut, "WBRetOut"},
+    {DocKind::ContractIn, "ContrIn"},
+    {DocKind::ContractOut, "ContrOut"},
+    {DocKind::OrderIn, "OrdersIn"},
+    {DocKind::OrderOut, "OrdersOut"},
+}};
 
 const RegisterKind *kindOf(int docKind)
 {
-    for (const RegisterKind &kind : registerKinds()) {
-        if (kind.docKind == docKind)
+    for (const RegisterKind &kind : RegisterKinds) {
+        if (wtypeOf(kind.kind) == docKind)
             return &kind;
     }
     return nullptr;
@@ -85,8 +80,7 @@ QString TfmWBReestr::RegisterTitle(int docKind)
 
 std::optional<int> TfmWBReestr::PrintKindOf(int docKind)
 {
-    const RegisterKind *kind = kindOf(docKind);
-    return kind ? kind->printKind : std::nullopt;
+    return kindOf(docKind) ? WaybillPrintKind(docKind) : std::nullopt;
 }
 
 void TfmWBReestr::SetParam(const TdnFrameParam &param)
@@ -145,9 +139,9 @@ void TfmWBReestr::cdsMainBeforeOpen()
         .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
 }
 
-int TfmWBReestr::DocKind() const
+const DocKindInfo *TfmWBReestr::Kind() const
 {
-    return m_param.docKind;
+    return FindDocKind(m_param.docKind);
 }
 
 int TfmWBReestr::PrintKind() const
@@ -165,8 +159,8 @@ QList<GridColumn> TfmWBReestr::ListColumns() const
     // After the posting mark, which the base keeps narrow as the first column.
     columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
                        .width = ImageColumnWidth, .icon = [](const QVariant &docKind) {
-                           const RegisterKind *kind = kindOf(docKind.toInt());
-                           return kind ? ProgramIcon(kind->image) : QIcon();
+                           return kindOf(docKind.toInt()) ? ProgramIcon(FindDocKind(docKind.toInt())->picture)
+                                                          : QIcon();
                        }});
     return columns;
 }

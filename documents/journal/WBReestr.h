@@ -42,7 +42,7 @@ public:
 protected:
     // Picks the row: the journals' unposting to edit has no place here.
     void grdMainDblClick() override;
-    int DocKind() const override;
+    const DocKindInfo *Kind() const override;
     int PrintKind() const override;
     QList<GridColumn> ListColumns() const override;
 

@@ -3,16 +3,13 @@
 #include "common/MessageDlg.h"
 #include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
-#include "core/session/FrameKinds.h"
 #include "documents/movement/EditWaybillMov.h"
 #include "documents/movement/MovementPrint.h"
 #include "documents/movement/WBMovSetPT.h"
 #include "documents/movement/WaybillMov.h"
-#include "kit/forms/FormRegistry.h"
+#include "documents/journal/KindForms.h"
 
 namespace {
-
-constexpr int MovementForm = 2;
 
 // The movement on the layout of sub-mode p1; other sub-modes print nothing.
 void printMovement(const DocumentPrintRequest &request)
@@ -34,11 +31,8 @@ void printMovement(const DocumentPrintRequest &request)
 
 void RegisterMovementForms(FormRegistry &forms)
 {
-    FormInfo journal = FormInfo::list<TfmWaybillMov>(QStringLiteral("TfmWaybillMov"), {.kind = fkMovements});
-    journal.captionSection = QStringLiteral("fmWaybill");
-    journal.captionKey = QStringLiteral("TitleWaybillMov");
-    forms.add(journal);
-    forms.add(FormInfo::of<TfrmEditWaybillMov>(QStringLiteral("TfrmEditWaybillMov")));
+    forms.add(KindJournalForm<TfmWaybillMov>(DocKind::Movement, QStringLiteral("fmWaybill"), QStringLiteral("TitleWaybillMov")));
+    forms.add(KindEditorForm<TfrmEditWaybillMov>(DocKind::Movement));
     forms.add(FormInfo::of<TfrmWBMovSetPT>(QStringLiteral("TfrmWBMovSetPT")));
-    SetKindPrinter(MovementForm, printMovement);
+    SetKindPrinter(rkMovement, printMovement);
 }

@@ -1,7 +1,7 @@
 #include "documents/movement/WaybillMov.h"
 
+#include "core/rules/DocKinds.h"
 #include "core/session/DocumentPrint.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/editors/EditorControls.h"
@@ -25,12 +25,6 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWaybillMov");
-constexpr int Movement = 4;
-// The movements' document settings (ProfDocType).
-constexpr int MovementSettings = 4;
-// The printed forms of a movement (TxRepKind).
-constexpr int MovementForm = 2;
 
 // The information rows a partner fills in the other journals.
 const QStringList PartnerRows{QStringLiteral("irKAPhone"), QStringLiteral("irFax"), QStringLiteral("irEmail"),
@@ -43,7 +37,7 @@ TfmWaybillMov::TfmWaybillMov(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWaybillMov"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillMov_List"));
-    SortByNumberDigits(MovementSettings);
+    SortByNumberDigits();
     AddDetailsRows(*inspMain, {QStringLiteral("irWHouseIn1"), QStringLiteral("irPersonIn1")});
     // The destination below the source, the receiver below who hands over.
     QHeaderView *rows = inspMain->verticalHeader();
@@ -90,25 +84,12 @@ void TfmWaybillMov::createOwnActions()
 
 void TfmWaybillMov::DoOpen(const QVariant &param)
 {
-    FrameKind = fkMovements;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWaybillMov::DocKind() const
+const DocKindInfo *TfmWaybillMov::Kind() const
 {
-    return Movement;
-}
-
-quint8 TfmWaybillMov::HistoryViewType() const
-{
-    return hsWarehouse;
-}
-
-int TfmWaybillMov::PrintKind() const
-{
-    return MovementForm;
+    return &DocKindOf(DocKind::Movement);
 }
 
 // ---- the list ---------------------------------------------------------------------
@@ -120,7 +101,7 @@ void TfmWaybillMov::cdsMainBeforeOpen()
     static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(Movement);
+    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(wtypeOf(DocKind::Movement));
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
@@ -167,14 +148,14 @@ void TfmWaybillMov::RefreshInfo()
 
 void TfmWaybillMov::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::Movement, param != 0);
+    PostCurrentWaybill(*this, DocKind::Movement, param != 0);
 }
 
 void TfmWaybillMov::DoPrint(int param)
 {
     if (currentValue(u"wbillid").isNull())
         return;
-    PrintDocument({.repKind = MovementForm, .id = currentValue(u"wbillid").toInt(), .p1 = double(param)});
+    PrintDocument({.repKind = rkMovement, .id = currentValue(u"wbillid").toInt(), .p1 = double(param)});
 }
 
 PrintMenu TfmWaybillMov::PrintCommandMenu() const
@@ -187,10 +168,8 @@ PrintMenu TfmWaybillMov::PrintCommandMenu() const
 void TfmWaybillMov::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
     const bool selected = aPrint->isEnabled();
-    const bool printable = HasKindPrinter(MovementForm);
+    const bool printable = HasKindPrinter(rkMovement);
     for (QAction *print : {aWBMovPrint, aWBMovPrintW, aWBMovPrintPT}) {
         print->setEnabled(selected && printable);
         print->setToolTip(printable ? QString() : DocumentPrinterMissingText());

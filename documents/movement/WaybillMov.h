@@ -31,13 +31,11 @@ public:
     PrintMenu PrintCommandMenu() const override;
     void SetCaptions() override;
     // The warehouse section.
-    quint8 HistoryViewType() const override;
     void UpdateActionList() override;
 
 protected:
     void cdsMainBeforeOpen() override;
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
     // Nothing: a movement owes nothing.
     void CalcFields(TDataSet &row) override;

@@ -3,7 +3,7 @@
 #include "documents/journal/BaseWBDoc.h"
 #include "documents/posting/JournalPostingPrompts.h"
 
-void PostCurrentWaybill(TfmBaseWBDoc &journal, int kind, bool editing)
+void PostCurrentWaybill(TfmBaseWBDoc &journal, DocKind kind, bool editing)
 {
     if (journal.currentValue(u"wbillid").isNull())
         return;

@@ -19,10 +19,6 @@ namespace {
 
 const QString WbillId = QStringLiteral("wbillid");
 
-// The kinds of documents linked to a waybill (docsrel), per waybill kind.
-constexpr int OrderLink = 16;
-constexpr int ContractLink = 8;
-
 // The turn kinds and order states that posting switches between.
 constexpr int Arrival = 1;
 constexpr int ExpectedArrival = 3;
@@ -36,30 +32,26 @@ QString lang(const char *section, const char *key)
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
 
-QString journalClass(int kind)
+QString journalClass(DocKind kind)
 {
-    switch (kind) {
-    case PostedWaybill::Outgoing:
-        return QStringLiteral("TfmWaybillOut");
-    case PostedWaybill::Movement:
-        return QStringLiteral("TfmWaybillMov");
-    case PostedWaybill::WriteOff:
-        return QStringLiteral("TfmWriteOff");
-    case PostedWaybill::CustomerReturn:
-        return QStringLiteral("TfmWBReturnIn");
-    case PostedWaybill::OpeningBalance:
-        return QStringLiteral("TfmWBRest");
-    case PostedWaybill::ReturnToSupplier:
-        return QStringLiteral("TfmWBReturnOut");
-    default:
-        return QStringLiteral("TfmWaybill");
-    }
+    return QString::fromLatin1(DocKindOf(kind).journalClass);
 }
 
 // Only waybills are made from orders and belong to contracts.
-bool isWaybill(int kind)
+bool isWaybill(DocKind kind)
 {
-    return kind == PostedWaybill::Incoming || kind == PostedWaybill::Outgoing;
+    return kind == DocKind::WaybillIn || kind == DocKind::WaybillOut;
+}
+
+// The orders and contracts of the waybill's direction.
+DocKind orderKindOf(DocKind waybill)
+{
+    return waybill == DocKind::WaybillIn ? DocKind::OrderIn : DocKind::OrderOut;
+}
+
+DocKind contractKindOf(DocKind waybill)
+{
+    return waybill == DocKind::WaybillIn ? DocKind::ContractIn : DocKind::ContractOut;
 }
 
 QList<DocsListRow> dependentRows(TDataSet &rows)
@@ -82,7 +74,7 @@ QList<DocsListRow> dependentRows(TDataSet &rows)
 
 } // namespace
 
-PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value)
+PostedWaybill PostedWaybillOfRow(DocKind kind, const std::function<QVariant(QStringView field)> &value)
 {
     return {.wbillid = value(u"wbillid").toInt(),
             .kind = kind,
@@ -90,7 +82,7 @@ PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringV
             .kaid = value(u"kaid").toInt(),
             .ondate = value(u"ondate").toDateTime(),
             .num = value(u"num").toString(),
-            .shipsInvoice = kind == PostedWaybill::Outgoing && !value(u"todate").isNull()};
+            .shipsInvoice = kind == DocKind::WaybillOut && !value(u"todate").isNull()};
 }
 
 WaybillPosting::WaybillPosting(TdnSocketConnection &connection, PostingPrompts &prompts)
@@ -124,14 +116,14 @@ WaybillPosting::Outcome WaybillPosting::toggle(bool editing)
 {
     m_order = isWaybill(m_waybill.kind) ? linkedOrder() : 0;
     switch (m_waybill.kind) {
-    case PostedWaybill::Outgoing:
+    case DocKind::WaybillOut:
         return m_waybill.isPosted() ? unpostOutgoing(editing) : postOutgoing();
-    case PostedWaybill::Movement:
+    case DocKind::Movement:
         return m_waybill.isPosted() ? unpostMovement(editing) : postMovement();
-    case PostedWaybill::WriteOff:
-    case PostedWaybill::ReturnToSupplier:
+    case DocKind::WriteOff:
+    case DocKind::ReturnOut:
         return m_waybill.isPosted() ? unpostIssues(editing) : postOutgoing();
-    case PostedWaybill::CustomerReturn:
+    case DocKind::ReturnIn:
         return m_waybill.isPosted() ? unpostReturn(editing) : postReturn();
     default:
         return m_waybill.isPosted() ? unpostIncoming(editing) : postIncoming();
@@ -158,7 +150,7 @@ WaybillPosting::Outcome WaybillPosting::postOutgoing()
         return refusal;
     if (!m_prompts.confirm(lang("Common", "CheckConfirm")))
         return Outcome::Unchanged;
-    if (m_waybill.kind == PostedWaybill::Outgoing && firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
+    if (m_waybill.kind == DocKind::WaybillOut && firstInteger(QStringLiteral("pWaybill_CheckPosStatus")) == 1) {
         m_prompts.tell(lang("fmOrders", "CantShipOrderedPos"));
         return Outcome::Unchanged;
     }
@@ -345,18 +337,18 @@ void WaybillPosting::setOrderStatus(int status)
 // row the journal stands on afterwards) from the waybill's date on.
 void WaybillPosting::afterSwitch()
 {
-    const bool outgoing = m_waybill.kind == PostedWaybill::Outgoing;
+    const bool outgoing = m_waybill.kind == DocKind::WaybillOut;
     // Sales and their returns count on the discount cards.
-    const bool countsOnCards = outgoing || m_waybill.kind == PostedWaybill::CustomerReturn;
+    const bool countsOnCards = outgoing || m_waybill.kind == DocKind::ReturnIn;
     RefreshFun(QStringLiteral("TfmWMat"), 0);
     // Movements, write-offs and opening balances have no partner: no balance
     // follows them.
-    if (m_waybill.kind == PostedWaybill::Movement || m_waybill.kind == PostedWaybill::WriteOff
+    if (m_waybill.kind == DocKind::Movement || m_waybill.kind == DocKind::WriteOff
         || isOpeningBalance())
         return;
     if (m_order != 0)
-        RefreshFun(QStringLiteral("TfmOrders"), OrderLink * m_waybill.kind);
-    if (outgoing || m_waybill.kind == PostedWaybill::ReturnToSupplier)
+        RefreshFun(QStringLiteral("TfmOrders"), wtypeOf(orderKindOf(m_waybill.kind)));
+    if (outgoing || m_waybill.kind == DocKind::ReturnOut)
         RefreshFun(QStringLiteral("TfmAccOut"), 0);
     if (countsOnCards)
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
@@ -376,7 +368,7 @@ void WaybillPosting::afterSwitch()
 int WaybillPosting::linkedOrder() const
 {
     const auto orders = OpenProvider(m_connection, QStringLiteral("pDocsRel_WB_WB_Get"),
-                                     {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), OrderLink * m_waybill.kind}});
+                                     {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), wtypeOf(orderKindOf(m_waybill.kind))}});
     return orders->isEmpty() ? 0 : orders->fieldByName(WbillId)->asInteger();
 }
 
@@ -386,7 +378,7 @@ int WaybillPosting::linkedContract() const
         return 0;
     const auto contracts =
         OpenProvider(m_connection, QStringLiteral("pDocsRel_WB_Contr_Get"),
-                     {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), ContractLink * m_waybill.kind}});
+                     {{WbillId, m_waybill.wbillid}, {QStringLiteral("doctype"), wtypeOf(contractKindOf(m_waybill.kind))}});
     return contracts->isEmpty() ? 0 : contracts->fieldByName(u"rdocid")->asInteger();
 }
 
@@ -399,12 +391,12 @@ int WaybillPosting::firstInteger(const QString &provider) const
 // Documents that depend on "Incoming waybill #12 dated 01.03.2024 09:00".
 QString WaybillPosting::dependentsCaption() const
 {
-    const char *section = m_waybill.kind == PostedWaybill::CustomerReturn   ? "fmWBReturnIn"
-                          : m_waybill.kind == PostedWaybill::OpeningBalance ? "fmWBRest"
+    const char *section = m_waybill.kind == DocKind::ReturnIn   ? "fmWBReturnIn"
+                          : m_waybill.kind == DocKind::OpeningBalance ? "fmWBRest"
                                                                             : "fmWaybill";
-    const char *title = m_waybill.kind == PostedWaybill::Outgoing         ? "TitleWaybillOut"
-                        : m_waybill.kind == PostedWaybill::Movement       ? "TitleWaybillMov"
-                        : m_waybill.kind == PostedWaybill::OpeningBalance ? "TitleWB"
+    const char *title = m_waybill.kind == DocKind::WaybillOut         ? "TitleWaybillOut"
+                        : m_waybill.kind == DocKind::Movement       ? "TitleWaybillMov"
+                        : m_waybill.kind == DocKind::OpeningBalance ? "TitleWB"
                                                                           : "TitleWaybill";
     return lang("frmDocsList", "DocsList_Title") + QStringLiteral(" \"") + lang(section, title)
            + GetAmountPrefix(true) + m_waybill.num + u' ' + lang("fmWaybill", "AttDate") + u' '

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
 #include "documents/print/DocsList.h"
 
 #include <QDateTime>
@@ -31,18 +32,8 @@ public:
 // A waybill as its journal's current row gives it.
 struct PostedWaybill
 {
-    enum Kind {
-        Incoming = 1,
-        Outgoing = -1,
-        Movement = 4,
-        OpeningBalance = 5,
-        WriteOff = -5,
-        CustomerReturn = 6,
-        ReturnToSupplier = -6
-    };
-
     int wbillid = 0;
-    int kind = Incoming;
+    DocKind kind = DocKind::WaybillIn;
     // The posted mark as the row holds it: anything but 0 is posted.
     QVariant checked{};
     int kaid = 0;
@@ -55,7 +46,7 @@ struct PostedWaybill
 };
 
 // The waybill of kind `kind` in a journal's current row, each field read by `value`.
-PostedWaybill PostedWaybillOfRow(int kind, const std::function<QVariant(QStringView field)> &value);
+PostedWaybill PostedWaybillOfRow(DocKind kind, const std::function<QVariant(QStringView field)> &value);
 
 // Posting and unposting a saved incoming or outgoing waybill, an opening
 // balance (which posts as an incoming waybill without a partner), a movement
@@ -117,7 +108,7 @@ private:
     void execute(const QString &provider, int value);
     void setOrderStatus(int status);
     void afterSwitch();
-    bool isOpeningBalance() const { return m_waybill.kind == PostedWaybill::OpeningBalance; }
+    bool isOpeningBalance() const { return m_waybill.kind == DocKind::OpeningBalance; }
     int linkedOrder() const;
     int linkedContract() const;
     // The first field of the provider's first row for the waybill; 0 without rows.

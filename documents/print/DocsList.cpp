@@ -1,6 +1,7 @@
 #include "documents/print/DocsList.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
@@ -32,26 +33,27 @@ const QString Waybill = QStringLiteral("fmWaybill");
 const QString DocumentsDataSet = QStringLiteral("mdReport");
 const QString PositionsDataSet = QStringLiteral("mdRepDet");
 
-struct KindLook
+// The title of a document of a kind the list names.
+struct KindTitle
 {
     const char *section;
     const char *key;
-    int image;
 };
 
-const QHash<int, KindLook> &kindLooks()
+const QHash<int, KindTitle> &kindTitles()
 {
-    static const QHash<int, KindLook> looks{
-        {1, {"fmWaybill", "TitleWaybill", piWaybillIn}},
-        {2, {"fmWaybill", "TitleAccOut", piInvoice}},
-        {4, {"fmWaybill", "TitleWaybillMov", piMovement}},
-        {6, {"fmWaybill", "ReturnInTitle", piReturnIn}},
-        {-6, {"fmWaybill", "ReturnOutTitle", piReturnOut}},
-        {-1, {"fmWaybill", "TitleWaybillOut", piWaybillOut}},
-        {-5, {"fmWriteOff", "TitleWriteOff", piWriteOff}},
-        {-16, {"fmWaybill", "DocOrderOut", piCustomerOrder}},
+    using enum DocKind;
+    static const QHash<int, KindTitle> titles{
+        {wtypeOf(WaybillIn), {"fmWaybill", "TitleWaybill"}},
+        {wtypeOf(AccountOut), {"fmWaybill", "TitleAccOut"}},
+        {wtypeOf(Movement), {"fmWaybill", "TitleWaybillMov"}},
+        {wtypeOf(ReturnIn), {"fmWaybill", "ReturnInTitle"}},
+        {wtypeOf(ReturnOut), {"fmWaybill", "ReturnOutTitle"}},
+        {wtypeOf(WaybillOut), {"fmWaybill", "TitleWaybillOut"}},
+        {wtypeOf(WriteOff), {"fmWriteOff", "TitleWriteOff"}},
+        {wtypeOf(OrderOut), {"fmWaybill", "DocOrderOut"}},
     };
-    return looks;
+    return titles;
 }
 
 QString documentKey(int docid)
@@ -73,8 +75,8 @@ QIcon kindIcon(const QVariant &wtype)
 {
     if (wtype.toInt() == DocsListPositionKind)
         return ProgramIcon(piGoods);
-    const auto look = kindLooks().constFind(wtype.toInt());
-    return look == kindLooks().constEnd() ? QIcon() : ProgramIcon(look->image);
+    const DocKindInfo *kind = kindTitles().contains(wtype.toInt()) ? FindDocKind(wtype.toInt()) : nullptr;
+    return kind ? ProgramIcon(kind->picture) : QIcon();
 }
 
 void addFields(TMemoryDataSet &table)
@@ -119,17 +121,19 @@ void appendRow(TMemoryDataSet &table, const DocsListRow &row)
 
 QString DocsListKindTitle(int wtype)
 {
-    const auto look = kindLooks().constFind(wtype);
-    if (look == kindLooks().constEnd())
+    const auto title = kindTitles().constFind(wtype);
+    if (title == kindTitles().constEnd())
         return QString();
-    return GetLangText(QString::fromLatin1(look->section), QString::fromLatin1(look->key));
+    return GetLangText(QString::fromLatin1(title->section), QString::fromLatin1(title->key));
 }
 
+// The documents that take goods print; an incoming one or an order is only named.
 std::optional<int> DocsListReportKind(int wtype)
 {
-    static const QHash<int, int> kinds{{2, 3}, {4, 2}, {-6, 9}, {-5, 7}, {-1, 0}};
-    const auto kind = kinds.constFind(wtype);
-    return kind == kinds.constEnd() ? std::nullopt : std::optional<int>(*kind);
+    using enum DocKind;
+    static const QList<int> printed{wtypeOf(AccountOut), wtypeOf(Movement), wtypeOf(ReturnOut), wtypeOf(WriteOff),
+                                    wtypeOf(WaybillOut)};
+    return printed.contains(wtype) ? WaybillPrintKind(wtype) : std::nullopt;
 }
 
 TfrmDocsList::TfrmDocsList(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
@@ -54,17 +55,8 @@ constexpr int GridOptionsImage = piWaybillOut;
 // The picture of a document kind in the rows.
 QIcon docKindIcon(const QVariant &kind)
 {
-    static const QHash<int, int> images{{1, 51}, {-1, 62}, {4, 98}, {2, 112}, {-5, 125}, {6, 127}, {-6, 128}, {5, 134}};
-    const auto image = images.constFind(kind.toInt());
-    return image == images.constEnd() ? QIcon() : ProgramIcon(*image);
-}
-
-// The printed form (TxRepKind) of an outgoing document kind; none for a kind without one.
-std::optional<int> printKindOf(int wtypeout)
-{
-    static const QHash<int, int> kinds{{1, 1}, {4, 2}, {5, 6}, {6, 10}, {-6, 9}, {-5, 7}, {-1, 0}};
-    const auto kind = kinds.constFind(wtypeout);
-    return kind == kinds.constEnd() ? std::nullopt : std::optional<int>(*kind);
+    const DocKindInfo *info = FindDocKind(kind.toInt());
+    return info ? ProgramIcon(info->picture) : QIcon();
 }
 
 QString dateText(const QVariant &value)
@@ -395,7 +387,7 @@ void TfrmKAOutParty::aPrintDocExecute()
     const int row = mdPartys->isEmpty() ? -1 : DataSetRowOf(grdMain->currentIndex());
     if (row < 0)
         return;
-    const std::optional<int> kind = printKindOf(mdPartys->valueAt(row, mdPartys->fieldByName(u"wtypeout")->index()).toInt());
+    const std::optional<int> kind = WaybillPrintKind(mdPartys->valueAt(row, mdPartys->fieldByName(u"wtypeout")->index()).toInt());
     if (kind)
         PrintDocument(*kind, mdPartys->valueAt(row, mdPartys->fieldByName(u"wbidout")->index()).toInt());
 }

@@ -1,8 +1,8 @@
 #include "documents/returnin/WBReturnIn.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/dnClientDataSet.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/posting/WaybillJournalPosting.h"
@@ -17,13 +17,7 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWBReturnIn");
 const QString SerialField = QStringLiteral("serialno");
-constexpr int CustomerReturn = 6;
-// The printed form of a return from a customer (TxRepKind).
-constexpr int CustomerReturnForm = 10;
-// The document settings of returns from customers (ProfDocType).
-constexpr int ReturnDocSettings = 13;
 
 QString lang(const char *section, const char *key)
 {
@@ -43,7 +37,7 @@ TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(ne
     setObjectName(QStringLiteral("fmWBReturnIn"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    SortByNumberDigits(ReturnDocSettings);
+    SortByNumberDigits();
     cdsDetail->setProviderName(QStringLiteral("pRetOutDet_Get"));
     pmMain->addAction(aPrint);
     adaptPositionColumns();
@@ -59,20 +53,12 @@ TfmWBReturnIn::~TfmWBReturnIn() = default;
 
 void TfmWBReturnIn::DoOpen(const QVariant &param)
 {
-    FrameKind = fkReturnsFromCustomers;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWBReturnIn::DocKind() const
+const DocKindInfo *TfmWBReturnIn::Kind() const
 {
-    return CustomerReturn;
-}
-
-int TfmWBReturnIn::PrintKind() const
-{
-    return CustomerReturnForm;
+    return &DocKindOf(DocKind::ReturnIn);
 }
 
 // ---- the list -----------------------------------------------------------------------
@@ -136,15 +122,12 @@ int TfmWBReturnIn::PositionBatch() const
 
 void TfmWBReturnIn::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::CustomerReturn, param != 0);
+    PostCurrentWaybill(*this, DocKind::ReturnIn, param != 0);
 }
 
 void TfmWBReturnIn::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
 }
 
 void TfmWBReturnIn::SetCaptions()

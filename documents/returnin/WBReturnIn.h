@@ -26,8 +26,7 @@ public:
     void UpdateActionList() override;
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
     // Each position at the rate of the sale it gives back.
     TotalsRow TotalsRowAt(int row) const override;

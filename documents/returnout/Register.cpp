@@ -1,15 +1,11 @@
 #include "documents/returnout/Register.h"
 
-#include "core/session/FrameKinds.h"
 #include "documents/returnout/EditWBReturnOut.h"
 #include "documents/returnout/WBReturnOut.h"
-#include "kit/forms/FormRegistry.h"
+#include "documents/journal/KindForms.h"
 
 void RegisterReturnOutForms(FormRegistry &forms)
 {
-    FormInfo journal = FormInfo::list<TfmWBReturnOut>(QStringLiteral("TfmWBReturnOut"), {.kind = fkReturnsToSuppliers});
-    journal.captionSection = QStringLiteral("fmWaybill");
-    journal.captionKey = QStringLiteral("TitleRetOut");
-    forms.add(journal);
-    forms.add(FormInfo::of<TfrmEditWBReturnOut>(QStringLiteral("TfrmEditWBReturnOut")));
+    forms.add(KindJournalForm<TfmWBReturnOut>(DocKind::ReturnOut, QStringLiteral("fmWaybill"), QStringLiteral("TitleRetOut")));
+    forms.add(KindEditorForm<TfrmEditWBReturnOut>(DocKind::ReturnOut));
 }

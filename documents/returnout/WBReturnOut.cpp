@@ -1,7 +1,7 @@
 #include "documents/returnout/WBReturnOut.h"
 
 #include "common/LangText.h"
-#include "core/session/FrameKinds.h"
+#include "core/rules/DocKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -17,11 +17,6 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWBReturnOut");
-// The returns' document settings (ProfDocType).
-constexpr int ReturnSettings = 12;
-// The printed form of a return to a supplier (TxRepKind).
-constexpr int ReturnForm = 9;
 
 QString waybillText(const char *key)
 {
@@ -35,7 +30,7 @@ TfmWBReturnOut::TfmWBReturnOut(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWBReturnOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    SortByNumberDigits(ReturnSettings);
+    SortByNumberDigits();
     grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWBRetOut");
         picture = ProgramIcon(piReturnOut).pixmap(16);
@@ -46,20 +41,12 @@ TfmWBReturnOut::~TfmWBReturnOut() = default;
 
 void TfmWBReturnOut::DoOpen(const QVariant &param)
 {
-    FrameKind = fkReturnsToSuppliers;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWBReturnOut::DocKind() const
+const DocKindInfo *TfmWBReturnOut::Kind() const
 {
-    return PostedWaybill::ReturnToSupplier;
-}
-
-int TfmWBReturnOut::PrintKind() const
-{
-    return ReturnForm;
+    return &DocKindOf(DocKind::ReturnOut);
 }
 
 QList<GridColumn> TfmWBReturnOut::ListColumns() const
@@ -83,7 +70,7 @@ void TfmWBReturnOut::AfterDelete()
 
 void TfmWBReturnOut::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::ReturnToSupplier, param != 0);
+    PostCurrentWaybill(*this, DocKind::ReturnOut, param != 0);
 }
 
 void TfmWBReturnOut::DoPrint(int)
@@ -94,9 +81,8 @@ void TfmWBReturnOut::DoPrint(int)
 void TfmWBReturnOut::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert, aPrint})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
+    // It prints through its editor.
+    EnableFormCommand(*aPrint, aPrint->isEnabled(), QString::fromLatin1(Kind()->editorClass));
 }
 
 void TfmWBReturnOut::SetCaptions()

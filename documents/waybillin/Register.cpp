@@ -1,21 +1,17 @@
 #include "documents/waybillin/Register.h"
 
-#include "core/session/FrameKinds.h"
+#include "documents/journal/KindForms.h"
 #include "documents/waybillin/EditWaybill.h"
 #include "documents/waybillin/Waybill.h"
-#include "kit/forms/FormRegistry.h"
 
 void RegisterWaybillInJournal(FormRegistry &forms)
 {
-    FormInfo incoming = FormInfo::list<TfmWaybill>(
-        QStringLiteral("TfmWaybill"), {.kind = fkIncomingWaybills, .changeCodes = {cnIncomingWaybills}});
-    incoming.captionSection = QStringLiteral("fmWaybill");
-    incoming.captionKey = QStringLiteral("TitleWaybills");
-    forms.add(incoming);
+    forms.add(KindJournalForm<TfmWaybill>(DocKind::WaybillIn, QStringLiteral("fmWaybill"),
+                                          QStringLiteral("TitleWaybills"), {cnIncomingWaybills}));
 }
 
 void RegisterWaybillInForms(FormRegistry &forms)
 {
     RegisterWaybillInJournal(forms);
-    forms.add(FormInfo::of<TfrmEditWaybill>(QStringLiteral("TfrmEditWaybill")));
+    forms.add(KindEditorForm<TfrmEditWaybill>(DocKind::WaybillIn));
 }

@@ -2,12 +2,12 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/DbRefusalText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -31,19 +31,11 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWaybill");
 const QString PositionEditor = QStringLiteral("TfrmEditPosition");
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString SerialField = QStringLiteral("serialno");
-constexpr int IncomingWaybill = 1;
-// The printed form of an incoming waybill (TxRepKind).
-constexpr int IncomingWaybillForm = 1;
-// The document settings of incoming waybills (ProfDocType).
-constexpr int IncomingDocSettings = 1;
-// The linked supplier order (a doctype of pDocsRel_WB_WB_Get).
-constexpr int SupplierOrder = 16;
 // The refresh code the stock and order lists get after a delete.
 constexpr int RefreshAfterOrderDelete = 16;
 constexpr int ImageColumnWidth = 22;
@@ -77,7 +69,7 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWaybill"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    SortByNumberDigits(IncomingDocSettings);
+    SortByNumberDigits();
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
     SetActionProgramImage(aPosProps, piProperties);
@@ -103,20 +95,12 @@ TfmWaybill::~TfmWaybill() = default;
 
 void TfmWaybill::DoOpen(const QVariant &param)
 {
-    FrameKind = fkIncomingWaybills;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWaybill::DocKind() const
+const DocKindInfo *TfmWaybill::Kind() const
 {
-    return IncomingWaybill;
-}
-
-int TfmWaybill::PrintKind() const
-{
-    return IncomingWaybillForm;
+    return &DocKindOf(DocKind::WaybillIn);
 }
 
 // ---- columns ---------------------------------------------------------------------
@@ -291,12 +275,12 @@ void TfmWaybill::deleteWithOrders(int wbillid)
         RunInTransaction(Connection(), [&] {
             const auto orders = OpenProvider(Connection(), QStringLiteral("pDocsRel_WB_WB_Get"),
                                              {{QStringLiteral("wbillid"), wbillid},
-                                              {QStringLiteral("doctype"), SupplierOrder}});
+                                              {QStringLiteral("doctype"), wtypeOf(DocKind::OrderIn)}});
             orderId = orders->isEmpty() ? 0 : orders->fieldByName(u"wbillid")->asInteger();
             if (orderId >= 1)
                 ExecuteProvider(Connection(), QStringLiteral("pOrder_UpdRsv"), {{QStringLiteral("wbillid"), wbillid}});
             ExecuteProvider(Connection(), QStringLiteral("pWaybill_Del"),
-                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("wtype"), DocKind()}});
+                            {{QStringLiteral("wbillid"), wbillid}, {QStringLiteral("wtype"), wtypeOf(DocKind::WaybillIn)}});
             if (orderId >= 1) {
                 ExecuteProvider(Connection(), QStringLiteral("pOrder_UpdStatus"),
                                 {{QStringLiteral("wbillid"), orderId}, {QStringLiteral("checked"), 0}});
@@ -318,12 +302,12 @@ void TfmWaybill::deleteWithOrders(int wbillid)
 
 void TfmWaybill::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::Incoming, param != 0);
+    PostCurrentWaybill(*this, DocKind::WaybillIn, param != 0);
 }
 
 void TfmWaybill::aAddPayDocExecute()
 {
-    AddPaymentOfCurrent(*this, {.direction = -1, .docKind = IncomingWaybill, .reasonKey = "DocWBIn"});
+    AddPaymentOfCurrent(*this, {.direction = -1, .docKind = wtypeOf(DocKind::WaybillIn), .reasonKey = "DocWBIn"});
 }
 
 // ---- actions and captions -----------------------------------------------------------
@@ -331,9 +315,6 @@ void TfmWaybill::aAddPayDocExecute()
 void TfmWaybill::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
     EnableFormCommand(*aAddPayDoc, hasRows && !PickMode, PaymentEditor);
     EnableFormCommand(*aPosProps, IsCurrentPositionCorrectable() && !PickMode, PositionEditor);

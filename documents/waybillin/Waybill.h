@@ -34,8 +34,7 @@ public:
     DocTotals GetSummAll() override;
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
 
 private:

@@ -2,11 +2,11 @@
 
 #include "common/CountryRules.h"
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DocumentPrint.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ListRefresh.h"
@@ -37,20 +37,9 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWaybillOut");
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString InvoiceEditor = QStringLiteral("TfrmEditInvoice");
 const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
-constexpr int OutgoingWaybill = -1;
-// The outgoing waybills' document settings (ProfDocType).
-constexpr int OutgoingWaybillSettings = 2;
-// The printed forms of an outgoing waybill (TxRepKind).
-constexpr int OutgoingWaybillForm = 0;
-constexpr int InvoiceForm = 8;
-constexpr int Torg12Form = 12;
-constexpr int OrderForm = 13;
-constexpr int WorkActForm = 14;
-constexpr int WarrantyCardForm = 15;
 constexpr int ImageColumnWidth = 22;
 constexpr int RsvColumnWidth = 25;
 constexpr int NameColumnMinWidth = 200;
@@ -78,7 +67,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     setObjectName(QStringLiteral("fmWaybillOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
-    SortByNumberDigits(OutgoingWaybillSettings);
+    SortByNumberDigits();
     cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
     cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
@@ -162,7 +151,7 @@ void TfmWaybillOut::createOwnActions()
     for (const auto &[print, form] : printForms())
         connect(print, &QAction::triggered, this, [this, form] { runReporting([this, form] { printOnForm(form); }); });
     connect(aPrintWarrantyDocCustom, &QAction::triggered, this,
-            [this] { runReporting([this] { printOnForm(WarrantyCardForm, selectedPositionIds()); }); });
+            [this] { runReporting([this] { printOnForm(rkWarrantyCard, selectedPositionIds()); }); });
     connect(aAddPayDoc, &QAction::triggered, this, [this] { runReporting([this] { aAddPayDocExecute(); }); });
 }
 
@@ -173,9 +162,6 @@ void TfmWaybillOut::DoOpen(const QVariant &param)
     cdsEnts_->setConnection(&Connection());
     cdsFind->setConnection(&Connection());
     GetTaxes();
-    FrameKind = fkOutgoingWaybills;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     const AccRulesCode rules = CountryRules() ? CountryRules()->GetAccRules() : arcGeneral;
     aPrintTorg12->setVisible(rules == arcRussia || rules == arcUkraine);
     aAddTaxWB->setVisible(rules == arcRussia || rules == arcUkraine);
@@ -262,14 +248,9 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     return columns;
 }
 
-int TfmWaybillOut::DocKind() const
+const DocKindInfo *TfmWaybillOut::Kind() const
 {
-    return OutgoingWaybill;
-}
-
-int TfmWaybillOut::PrintKind() const
-{
-    return OutgoingWaybillForm;
+    return &DocKindOf(DocKind::WaybillOut);
 }
 
 // ---- the list ---------------------------------------------------------------------
@@ -422,8 +403,8 @@ void TfmWaybillOut::DoPrintPopup()
 // The forms besides the waybill's own that the print menu offers.
 QList<std::pair<QAction *, int>> TfmWaybillOut::printForms() const
 {
-    return {{aPrintInvoice, InvoiceForm}, {aPrintTorg12, Torg12Form}, {aPrintOrder, OrderForm},
-            {aPrintWork, WorkActForm}, {aPrintWarrantyDoc, WarrantyCardForm}};
+    return {{aPrintInvoice, rkTaxedInvoice}, {aPrintTorg12, rkTorg12}, {aPrintOrder, rkOrderForm},
+            {aPrintWork, rkWorkAct}, {aPrintWarrantyDoc, rkWarrantyCard}};
 }
 
 void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
@@ -451,7 +432,7 @@ QList<int> TfmWaybillOut::selectedPositionIds() const
 // The customer pays the current waybill.
 void TfmWaybillOut::aAddPayDocExecute()
 {
-    AddPaymentOfCurrent(*this, {.direction = 1, .docKind = OutgoingWaybill, .reasonKey = "DocWBOut"});
+    AddPaymentOfCurrent(*this, {.direction = 1, .docKind = wtypeOf(DocKind::WaybillOut), .reasonKey = "DocWBOut"});
 }
 
 void TfmWaybillOut::UpdateActionList()
@@ -459,9 +440,6 @@ void TfmWaybillOut::UpdateActionList()
     TfmBaseWBDoc::UpdateActionList();
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
     const bool selected = aPrint->isEnabled();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
     EnableFormCommand(*aAddPayDoc, selected, PaymentEditor);
     EnableFormCommand(*aCreateInvoice, hasRows, InvoiceEditor);
     EnableFormCommand(*aDetCreateInvoice, hasRows && !grdDet->selectionModel()->selectedRows().isEmpty(),
@@ -479,7 +457,7 @@ void TfmWaybillOut::UpdateActionList()
 
 void TfmWaybillOut::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::Outgoing, param != 0);
+    PostCurrentWaybill(*this, DocKind::WaybillOut, param != 0);
 }
 
 void TfmWaybillOut::SetCaptions()

@@ -47,8 +47,7 @@ public:
     void GetTaxes();
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QString DeleteQuestion() override;
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;

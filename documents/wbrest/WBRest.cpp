@@ -1,10 +1,10 @@
 #include "documents/wbrest/WBRest.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/posting/WaybillJournalPosting.h"
@@ -28,14 +28,8 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWBRest");
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Own = QStringLiteral("fmWBRest");
-constexpr int OpeningBalance = 5;
-// The printed form of an opening balance (TxRepKind).
-constexpr int OpeningBalanceForm = 6;
-// The document settings of opening balances (ProfDocType).
-constexpr int OpeningBalanceSettings = 8;
 
 QString lang(const QString &section, const char *key)
 {
@@ -49,7 +43,7 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(Own);
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWBRest_List"));
-    SortByNumberDigits(OpeningBalanceSettings);
+    SortByNumberDigits();
     // The positions of an opening balance are read as those of any incoming-type document.
     cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
@@ -71,20 +65,12 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
 
 void TfmWBRest::DoOpen(const QVariant &param)
 {
-    FrameKind = fkOpeningBalances;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWBRest::DocKind() const
+const DocKindInfo *TfmWBRest::Kind() const
 {
-    return OpeningBalance;
-}
-
-int TfmWBRest::PrintKind() const
-{
-    return OpeningBalanceForm;
+    return &DocKindOf(DocKind::OpeningBalance);
 }
 
 // An opening balance has no partner: neither the filter nor the information
@@ -161,7 +147,7 @@ void TfmWBRest::CalcFields(TDataSet &)
 
 void TfmWBRest::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::OpeningBalance, param != 0);
+    PostCurrentWaybill(*this, DocKind::OpeningBalance, param != 0);
 }
 
 void TfmWBRest::DoShowFilter()
@@ -173,16 +159,8 @@ void TfmWBRest::DoShowFilter()
 void TfmWBRest::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
     EnableFormCommand(*aPosProps, IsCurrentPositionCorrectable() && !PickMode, QStringLiteral("TfrmEditPosition"));
     UpdateButtonStates();
-}
-
-quint8 TfmWBRest::HistoryViewType() const
-{
-    return hsWarehouse;
 }
 
 void TfmWBRest::SetCaptions()

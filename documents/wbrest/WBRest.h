@@ -22,11 +22,9 @@ public:
     void SetCaptions() override;
     void UpdateActionList() override;
     // The history goes back to the journal in the warehouse section.
-    quint8 HistoryViewType() const override;
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
     void cdsMainBeforeOpen() override;
     // Nothing: no balance left to pay.

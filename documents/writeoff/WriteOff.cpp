@@ -3,6 +3,7 @@
 #include "documents/writeoff/EditWriteOff.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
@@ -28,13 +29,7 @@
 
 namespace {
 
-const QString Editor = QStringLiteral("TfrmEditWriteOff");
 const QString OwnSection = QStringLiteral("fmWriteOff");
-constexpr int WriteOffKind = -5;
-// The write-offs' document settings (ProfDocType).
-constexpr int WriteOffSettings = 9;
-// The printed form of a write-off (TxRepKind).
-constexpr int WriteOffForm = 7;
 // The warehouse list's view type when it picks.
 constexpr int WarehousePickView = 7;
 // The commission's rows of the details table, chairman first.
@@ -75,7 +70,7 @@ TfmWriteOff::TfmWriteOff(QWidget *parent) : TfmBaseWBDoc(parent)
     setObjectName(QStringLiteral("fmWriteOff"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillWO_List"));
-    SortByNumberDigits(WriteOffSettings);
+    SortByNumberDigits();
     cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
     lcbKAgent->setKeyField(QStringLiteral("wid"));
     AddDetailsRows(*inspMain, {QStringLiteral("irLosses")});
@@ -101,25 +96,12 @@ TfmWriteOff::~TfmWriteOff() = default;
 
 void TfmWriteOff::DoOpen(const QVariant &param)
 {
-    FrameKind = fkWriteOffs;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     TfmBaseWBDoc::DoOpen(param);
 }
 
-int TfmWriteOff::DocKind() const
+const DocKindInfo *TfmWriteOff::Kind() const
 {
-    return WriteOffKind;
-}
-
-quint8 TfmWriteOff::HistoryViewType() const
-{
-    return hsWarehouse;
-}
-
-int TfmWriteOff::PrintKind() const
-{
-    return WriteOffForm;
+    return &DocKindOf(DocKind::WriteOff);
 }
 
 // ---- the list ---------------------------------------------------------------------
@@ -204,7 +186,7 @@ void TfmWriteOff::DoPrint(int)
 
 void TfmWriteOff::DoCheck(int param)
 {
-    PostCurrentWaybill(*this, PostedWaybill::WriteOff, param != 0);
+    PostCurrentWaybill(*this, DocKind::WriteOff, param != 0);
 }
 
 QString TfmWriteOff::DeleteQuestion()
@@ -225,9 +207,6 @@ void TfmWriteOff::AfterDelete()
 void TfmWriteOff::UpdateActionList()
 {
     TfmBaseWBDoc::UpdateActionList();
-    // The editor is built apart: until this build has it, its commands stay off and say why.
-    for (QAction *editing : {aNew, aProperties, aPatternInsert})
-        EnableFormCommand(*editing, editing->isEnabled(), Editor);
 }
 
 void TfmWriteOff::SetCaptions()

@@ -24,12 +24,10 @@ public:
     void DoPrint(int param) override;
     void SetCaptions() override;
     // The warehouse section.
-    quint8 HistoryViewType() const override;
     void UpdateActionList() override;
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QString DeleteQuestion() override;
     void AfterDelete() override;
     QList<GridColumn> ListColumns() const override;

@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/ProviderCalls.h"
+#include "core/rules/DocKinds.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
@@ -41,8 +42,6 @@ namespace {
 
 constexpr int SupplierContractsFunction = 34;
 constexpr int CustomerContractsFunction = 35;
-constexpr int ContractPrintKind = 16;
-const QString Editor = QStringLiteral("TfrmEditContr");
 constexpr int MinPartnerWidth = 180;
 
 QString contr(const char *key)
@@ -152,8 +151,6 @@ void TfmContr::DoOpen(const QVariant &param)
 {
     const bool supplier = FunID == SupplierContractsFunction || (FunID != CustomerContractsFunction && Tag() > 0);
     FrameKind = supplier ? fkSupplierContracts : fkCustomerContracts;
-    if (Forms().find(Editor))
-        DlgClass = dialogClassOf(Editor);
     fillStatusFilter();
     TfmBaseWBDoc::DoOpen(param);
     // A positive group id makes the editor's contracts supplier contracts.
@@ -180,7 +177,7 @@ void TfmContr::cdsMainBeforeOpen()
     const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("doctype")).setValue(DocKind());
+    params.createParam(TFieldType::Integer, QStringLiteral("doctype")).setValue(wtypeOf(Kind()->kind));
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
@@ -195,14 +192,9 @@ void TfmContr::LoadPositions()
     DSRefresh(cdsDetail, QStringLiteral("cdid"), 0, false, true);
 }
 
-int TfmContr::DocKind() const
+const DocKindInfo *TfmContr::Kind() const
 {
-    return isSupplierJournal() ? 8 : -8;
-}
-
-int TfmContr::PrintKind() const
-{
-    return ContractPrintKind;
+    return &DocKindOf(isSupplierJournal() ? DocKind::ContractIn : DocKind::ContractOut);
 }
 
 // The status by its name; nothing is owed on a contract itself.

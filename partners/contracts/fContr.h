@@ -49,8 +49,7 @@ public:
     void RecalcSaldo(bool all);
 
 protected:
-    int DocKind() const override;
-    int PrintKind() const override;
+    const DocKindInfo *Kind() const override;
     QList<GridColumn> ListColumns() const override;
     void CalcFields(TDataSet &row) override;
     void cdsMainBeforeOpen() override;

@@ -1,7 +1,7 @@
 #include "partners/turnover/TurnoverRules.h"
 
+#include "core/rules/DocKinds.h"
 #include "core/rules/Rounding.h"
-#include "kit/widgets/ProgramImages.h"
 
 namespace {
 
@@ -23,22 +23,21 @@ bool isDocument(int wtype)
     return wtype > tdStartBalance;
 }
 
-// How a kind of document shows and prints; reportKind -1: it prints nothing.
+// The document kind of a turnover row's type, and its type's name (section Common).
 struct DocumentKind
 {
     int wtype;
+    DocKind kind;
     const char *typeKey;
-    int image;
-    int reportKind;
 };
 
 constexpr DocumentKind DocumentKinds[]{
-    {tdWaybillIn, "DocWBIn", piWaybillIn, rkWaybillIn},
-    {tdWaybillOut, "DocWBOut", piWaybillOut, rkWaybillOut},
-    {tdPaymentIn, "DocPayDocIn", piPaymentIn, -1},
-    {tdPaymentOut, "DocPayDocOut", piPaymentOut, -1},
-    {tdReturnIn, "DocWBRetIn", piReturnIn, rkReturnIn},
-    {tdReturnOut, "DocWBRetOut", piReturnOut, rkReturnOut},
+    {tdWaybillIn, DocKind::WaybillIn, "DocWBIn"},
+    {tdWaybillOut, DocKind::WaybillOut, "DocWBOut"},
+    {tdPaymentIn, DocKind::PayDocIn, "DocPayDocIn"},
+    {tdPaymentOut, DocKind::PayDocOut, "DocPayDocOut"},
+    {tdReturnIn, DocKind::ReturnIn, "DocWBRetIn"},
+    {tdReturnOut, DocKind::ReturnOut, "DocWBRetOut"},
 };
 
 const DocumentKind *documentKind(int wtype)
@@ -108,11 +107,11 @@ QString turnoverTypeKey(int wtype)
 std::optional<int> turnoverImage(int wtype)
 {
     const DocumentKind *kind = documentKind(wtype);
-    return kind ? std::optional<int>(kind->image) : std::nullopt;
+    return kind ? std::optional<int>(DocKindOf(kind->kind).picture) : std::nullopt;
 }
 
 std::optional<int> turnoverReportKind(int wtype)
 {
     const DocumentKind *kind = documentKind(wtype);
-    return kind && kind->reportKind >= 0 ? std::optional<int>(kind->reportKind) : std::nullopt;
+    return kind ? WaybillPrintKind(wtypeOf(kind->kind)) : std::nullopt;
 }

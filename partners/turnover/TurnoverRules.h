@@ -72,13 +72,5 @@ double openingBalance(double balanceBefore, double startSaldo, const QDateTime &
 QString turnoverTypeKey(int wtype);
 // The row's picture in the program's list; none for the balance rows.
 std::optional<int> turnoverImage(int wtype);
-// The printed forms (TxRepKind) the turnover prints.
-enum TurnoverReportKind : int {
-    rkWaybillOut = 0,
-    rkWaybillIn = 1,
-    rkPartnerBalances = 5,  // the partner's balances over a period
-    rkReturnOut = 9,
-    rkReturnIn = 10,
-};
 // The printed form of the row's document; none for payments and the balance rows.
 std::optional<int> turnoverReportKind(int wtype);

@@ -9,6 +9,7 @@
 #include "testsupport/client/ClientRuntimeFixture.h"
 #include "testsupport/client/HistoryShell.h"
 
+#include "core/rules/DocKinds.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/LoginSession.h"
@@ -148,7 +149,7 @@ TEST_F(MovementJournal, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrent
     standOn(Posted);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Posted; }));
     EXPECT_EQ(HistoryEntryOf(*list, shell),
-              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWaybillMov"), Posted}));
+              (HistoryEntry{quint8(DocSection::Warehouse), QStringLiteral("TfmWaybillMov"), Posted}));
     EXPECT_LE(list->cbChecked->width(), list->cbChecked->sizeHint().width());
     EXPECT_GT(list->cbChecked->x(), list->width() / 2);
 }

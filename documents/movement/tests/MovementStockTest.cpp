@@ -231,7 +231,7 @@ protected:
     {
         const auto row = OpenProvider(own(), QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), wbillid}});
         const PostedWaybill movement = PostedWaybillOfRow(
-            PostedWaybill::Movement, [&row](QStringView field) { return row->fieldByName(field)->value(); });
+            DocKind::Movement, [&row](QStringView field) { return row->fieldByName(field)->value(); });
         return WaybillPosting(own(), prompts).DoCheck(movement);
     }
     QList<int> listed(TdnSocketConnection &connection)

@@ -89,12 +89,12 @@ protected:
     TdnSocketConnection &own() { return dataModule->SConnection(); }
 
     // The waybill as the journal's row of it says.
-    PostedWaybill waybill(int wbillid, int kind)
+    PostedWaybill waybill(int wbillid, DocKind kind)
     {
         const auto row = OpenProvider(own(), QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), wbillid}});
         return PostedWaybillOfRow(kind, [&row](QStringView field) { return row->fieldByName(field)->value(); });
     }
-    WaybillPosting::Outcome toggle(int wbillid, int kind, bool editing = false)
+    WaybillPosting::Outcome toggle(int wbillid, DocKind kind, bool editing = false)
     {
         return WaybillPosting(own(), prompts).DoCheck(waybill(wbillid, kind), editing);
     }
@@ -151,7 +151,7 @@ TEST_F(PostingTest, PostingAReceiptPutsItsGoodsInStockOnItsDate)
 {
     const double nutsBefore = remain(Nut, "2024-03-01 09:00");
 
-    EXPECT_EQ(toggle(NewReceipt, PostedWaybill::Incoming), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(toggle(NewReceipt, DocKind::WaybillIn), WaybillPosting::Outcome::Posted);
 
     EXPECT_EQ(prompts.asked, QStringList{lang("Common", "CheckConfirm")});
     EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
@@ -165,11 +165,11 @@ TEST_F(PostingTest, PostingAReceiptPutsItsGoodsInStockOnItsDate)
 TEST_F(PostingTest, AReceiptWhoseGoodsAreSoldStaysPostedAndListsTheSaleUntilTheSaleIsGone)
 {
     prompts.answer = false;
-    EXPECT_EQ(toggle(SoldReceipt, PostedWaybill::Incoming), WaybillPosting::Outcome::Unchanged);
+    EXPECT_EQ(toggle(SoldReceipt, DocKind::WaybillIn), WaybillPosting::Outcome::Unchanged);
     EXPECT_TRUE(prompts.shownRows.isEmpty()) << "cancelled: no list";
 
     prompts.answer = true;
-    EXPECT_EQ(toggle(SoldReceipt, PostedWaybill::Incoming), WaybillPosting::Outcome::Unchanged);
+    EXPECT_EQ(toggle(SoldReceipt, DocKind::WaybillIn), WaybillPosting::Outcome::Unchanged);
     const QString refusal = lang("fmWaybill", "CheckOut") + u'\r' + lang("fmWaybill", "CheckOut2");
     EXPECT_EQ(prompts.offered.last(), std::pair(refusal, true));
     EXPECT_TRUE(prompts.asked.isEmpty()) << "no unposting question";
@@ -190,14 +190,14 @@ TEST_F(PostingTest, AReceiptWhoseGoodsAreSoldStaysPostedAndListsTheSaleUntilTheS
     EXPECT_EQ(turnKinds(2001, 2001), QStringLiteral("1"));
 
     // The sale unposted still holds the goods; deleted, it no longer does.
-    EXPECT_EQ(toggle(Sale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unposted);
-    EXPECT_EQ(toggle(SoldReceipt, PostedWaybill::Incoming), WaybillPosting::Outcome::Unchanged);
+    EXPECT_EQ(toggle(Sale, DocKind::WaybillOut), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(toggle(SoldReceipt, DocKind::WaybillIn), WaybillPosting::Outcome::Unchanged);
     RunInTransaction(own(), [this] {
         ExecuteProvider(own(), QStringLiteral("pWaybill_Del"),
                         {{QStringLiteral("wbillid"), int(Sale)}, {QStringLiteral("wtype"), -1}});
     });
     prompts.asked.clear();
-    EXPECT_EQ(toggle(SoldReceipt, PostedWaybill::Incoming, true), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(toggle(SoldReceipt, DocKind::WaybillIn, true), WaybillPosting::Outcome::Unposted);
     EXPECT_EQ(prompts.asked, QStringList{lang("Common", "PostedEditConfirm")});
     EXPECT_EQ(checked(SoldReceipt), 0);
     EXPECT_EQ(turnKinds(2001, 2001), QStringLiteral("-"));
@@ -219,7 +219,7 @@ TEST_F(PostingTest, AReceiptFromAnOrderSwitchesItsExpectedGoodsAndTheOrdersStatu
         {WaybillPosting::Outcome::Posted, 1, QStringLiteral("1"), 1},
     };
     for (const Step &step : steps) {
-        EXPECT_EQ(toggle(OrderedReceipt, PostedWaybill::Incoming), step.outcome);
+        EXPECT_EQ(toggle(OrderedReceipt, DocKind::WaybillIn), step.outcome);
         EXPECT_EQ(checked(OrderedReceipt), step.posted);
         EXPECT_EQ(turnKinds(3101, 3101), step.turns);
         EXPECT_EQ(checked(SupplierOrder), step.orderStatus);
@@ -233,7 +233,7 @@ TEST_F(PostingTest, AStorekeeperWithThePostRightAloneSwitchesAReceiptFromAnOrder
 {
     std::unique_ptr<TdnSocketConnection> keeper = logIn(*server, QStringLiteral("keeper"), KeeperPassword);
     const auto toggleAsKeeper = [&] {
-        return WaybillPosting(*keeper, prompts).DoCheck(waybill(KeeperReceipt, PostedWaybill::Incoming), false);
+        return WaybillPosting(*keeper, prompts).DoCheck(waybill(KeeperReceipt, DocKind::WaybillIn), false);
     };
     EXPECT_EQ(toggleAsKeeper(), WaybillPosting::Outcome::Posted);
     EXPECT_EQ(checked(KeeperReceipt), 1);
@@ -339,9 +339,9 @@ TEST_F(PostingTest, TheOutgoingJournalsCheckActionPostsAndUnpostsTheCurrentWaybi
 
 TEST_F(PostingTest, TheInvoiceASaleShipsIsShippedWhileTheSaleIsPosted)
 {
-    EXPECT_EQ(toggle(InvoiceSale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(toggle(InvoiceSale, DocKind::WaybillOut), WaybillPosting::Outcome::Posted);
     EXPECT_EQ(checked(Invoice), 2) << "shipped in full";
-    EXPECT_EQ(toggle(InvoiceSale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(toggle(InvoiceSale, DocKind::WaybillOut), WaybillPosting::Outcome::Unposted);
     EXPECT_EQ(checked(Invoice), 0) << "nothing shipped";
     EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
 }
@@ -375,7 +375,7 @@ TEST_P(OutgoingRefusals, LeaveTheWaybillUnposted)
 {
     const OutgoingRefusal &refusal = GetParam();
     prompts.answer = refusal.answer;
-    EXPECT_EQ(toggle(refusal.wbillid, PostedWaybill::Outgoing), refusal.outcome);
+    EXPECT_EQ(toggle(refusal.wbillid, DocKind::WaybillOut), refusal.outcome);
     EXPECT_EQ(prompts.offered.value(0).first, textOf(refusal.offered));
     EXPECT_EQ(prompts.told.value(0), textOf(refusal.told));
     EXPECT_EQ(prompts.asked, refusal.asked ? QStringList{lang("Common", "CheckConfirm")} : QStringList());
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PostingTest, AReturnFromTheCustomerKeepsTheSalePostedAndIsListed)
 {
-    EXPECT_EQ(toggle(ReturnedSale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unchanged);
+    EXPECT_EQ(toggle(ReturnedSale, DocKind::WaybillOut), WaybillPosting::Outcome::Unchanged);
 
     EXPECT_EQ(prompts.offered.value(0).first, lang("fmWaybill", "CheckOut") + u'\r' + lang("fmWaybill", "CheckOut2"));
     EXPECT_TRUE(prompts.shownCaption.contains(lang("fmWaybill", "TitleWaybillOut") + GetAmountPrefix(true)
@@ -461,7 +461,7 @@ TEST_P(Races, OneWinsAndTheBatchNeverGivesMoreThanItHolds)
         takeTheBatch();
     }
 
-    const WaybillPosting::Outcome outcome = toggle(race.receipt, PostedWaybill::Incoming);
+    const WaybillPosting::Outcome outcome = toggle(race.receipt, DocKind::WaybillIn);
     const bool takerCommitted = race.takerCommitsFirst || TrCommit(*taker, false, false);
 
     EXPECT_NE(outcome == WaybillPosting::Outcome::Unposted, takerCommitted) << "exactly one wins";
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(PostingTest, Races,
 TEST_F(PostingTest, AFailedCommitIsToldInPlainWordsAndChangesNothing)
 {
     // The sale is dated before its goods arrived: the stock check of the commit refuses it.
-    EXPECT_EQ(toggle(EarlySale, PostedWaybill::Outgoing), WaybillPosting::Outcome::Unchanged);
+    EXPECT_EQ(toggle(EarlySale, DocKind::WaybillOut), WaybillPosting::Outcome::Unchanged);
 
     // In the user's words: which batch, when, and how much it lacked.
     const QString words = lang("DbExceptions", "e_stock_short_on_date");

@@ -21,15 +21,6 @@
 
 namespace {
 
-constexpr int OutgoingWaybillKind = 0;
-constexpr int IncomingWaybillKind = 1;
-constexpr int CustomerReturnKind = 10;
-constexpr int OpeningBalanceKind = 6;
-constexpr int InvoiceFormKind = 8;
-constexpr int OrderFormKind = 13;
-constexpr int WorkActKind = 14;
-constexpr int WarrantyCardKind = 15;
-
 const QString SpreadField = QStringLiteral("svctoprice");
 const QString ReturnInTemplate = QStringLiteral("Return_In.frf");
 const QString WBRestTemplate = QStringLiteral("Waybill_Rest.frf");
@@ -184,24 +175,34 @@ void printByKind(const DocumentPrintRequest &request)
 {
     TdnSocketConnection &connection = ClientSession::current().connection();
     try {
-        if (request.repKind == OutgoingWaybillKind)
+        switch (request.repKind) {
+        case rkWaybillOut:
             PrintStoredWaybillOut(connection, request.id, request.posIds);
-        else if (request.repKind == IncomingWaybillKind)
+            break;
+        case rkWaybillIn:
             PrintStoredWaybillIn(connection, request.id);
-        else if (request.repKind == CustomerReturnKind)
+            break;
+        case rkReturnIn:
             PrintStoredReturnIn(connection, request.id);
-        else if (request.repKind == OpeningBalanceKind)
+            break;
+        case rkOpeningBalance:
             PrintStoredWBRest(connection, request.id);
-        else if (request.repKind == InvoiceFormKind)
+            break;
+        case rkTaxedInvoice:
             PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
-        else if (request.repKind == OrderFormKind)
+            break;
+        case rkOrderForm:
             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
-        else if (request.repKind == WorkActKind)
+            break;
+        case rkWorkAct:
             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
-        else if (request.repKind == WarrantyCardKind)
+            break;
+        case rkWarrantyCard:
             PrintStoredWarrantyDoc(connection, request.id, request.posIds);
-        else
+            break;
+        default:
             ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
+        }
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }

@@ -9,6 +9,7 @@
 #include "kit/grid/dnDBGrid.h"
 #include "kit/model/DataSetRows.h"
 #include "kit/search/vtPeriod.h"
+#include "core/rules/DocKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "platform/report/PreparedReport.h"
@@ -89,7 +90,7 @@ TEST_F(ReturnOutJournalTest, TheHistoryEntryGoesBackToTheDocumentsSectionOnTheCu
     openOn(Posted32);
     ASSERT_TRUE(QTest::qWaitFor([this] { return journal->CurrentID == Posted32; }));
     EXPECT_EQ(HistoryEntryOf(*journal, shell),
-              (HistoryEntry{TfmBaseWBDoc::hsDocuments, QStringLiteral("TfmWBReturnOut"), Posted32}));
+              (HistoryEntry{quint8(DocSection::Documents), QStringLiteral("TfmWBReturnOut"), Posted32}));
 }
 
 // The current return prints on its form, with its supplier and positions.

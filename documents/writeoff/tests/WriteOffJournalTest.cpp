@@ -4,6 +4,7 @@
 #include "documents/writeoff/tests/WriteOffFixture.h"
 
 #include "common/LangText.h"
+#include "core/rules/DocKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "documents/writeoff/WriteOff.h"
@@ -110,7 +111,7 @@ TEST_F(WriteOffJournalTest, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCur
     standOn(Unposted53);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Unposted53; }));
     EXPECT_EQ(HistoryEntryOf(*list, shell),
-              (HistoryEntry{TfmBaseWBDoc::hsWarehouse, QStringLiteral("TfmWriteOff"), Unposted53}));
+              (HistoryEntry{quint8(DocSection::Warehouse), QStringLiteral("TfmWriteOff"), Unposted53}));
 }
 
 TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)

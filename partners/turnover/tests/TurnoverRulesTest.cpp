@@ -6,6 +6,7 @@
 #include "partners/turnover/TurnoverRules.h"
 
 #include "core/rules/Rounding.h"
+#include "core/session/DocumentPrint.h"
 #include "db/format/MacroCondition.h"
 #include "kit/search/dnPeriod.h"
 
