@@ -31,7 +31,6 @@ void ProgressRuns::begin(const QString &caption, int steps, ProgressCancel cance
 void ProgressRuns::beginOuter(const QString &caption, int steps, ProgressCancel cancel)
 {
     m_outerCounts = steps != ProgressScope::Uncounted;
-    m_cancelOffered = cancel == ProgressCancel::Offered;
     m_window.Reset();
     m_window.setWindowTitle(caption);
     if (!m_outerCounts)
@@ -40,7 +39,7 @@ void ProgressRuns::beginOuter(const QString &caption, int steps, ProgressCancel 
     // A counted bar counts steps, not seconds.
     if (m_outerCounts)
         m_window.Stop();
-    if (m_cancelOffered)
+    if (cancel == ProgressCancel::Offered)
         m_window.SetButtons(false, false, true);
 }
 

@@ -34,6 +34,5 @@ private:
     TfrmProgress &m_window;
     int m_depth = 0;
     bool m_outerCounts = false;
-    bool m_cancelOffered = false;
     std::function<void()> m_cancelAction;
 };
