@@ -110,11 +110,12 @@ void ListInParts::planParts()
 }
 
 // A part waits until the calls under way have their answers, so that what
-// the user asked for comes first: it never runs nested in their waits.
+// the user asked for comes first: it never runs nested in their waits. A part
+// due while another is read drops out; the one reading goes on.
 void ListInParts::scheduleNextPart(int delay)
 {
     callLater(this, [this, generation = m_generation] {
-        if (generation != m_generation || !m_loading)
+        if (generation != m_generation || !m_loading || m_reading)
             return;
         m_run([this] {
             try {

@@ -1,6 +1,5 @@
 #include "kit/forms/frmBaseSkin.h"
 
-#include "core/data/DeferredCall.h"
 #include "kit/forms/FormColors.h"
 
 #include <QApplication>
@@ -62,10 +61,10 @@ bool TfrmBaseSkin::eventFilter(QObject *watched, QEvent *event)
         // After the control has handled the input, as the actions may depend on it.
         if (isInside(watched) && !m_inputUpdateQueued) {
             m_inputUpdateQueued = true;
-            callLater(this, [this] {
+            QMetaObject::invokeMethod(this, [this] {
                 m_inputUpdateQueued = false;
                 requestActionUpdate();
-            });
+            }, Qt::QueuedConnection);
         }
         break;
     default:
