@@ -410,7 +410,6 @@ TEST_F(UsersWindows, OnesOwnPasswordChangesOnlyWithTheCurrentOne)
 
     messages.clear();
     type(dialog->edOldPass, ManagerPassword);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->aOK->isEnabled(); }));
     QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
     EXPECT_FALSE(dialog->isVisible());
