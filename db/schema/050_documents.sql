@@ -133,6 +133,23 @@ create index ix_waybilllist_wtype_ondate_id on waybilllist (wtype, ondate, wbill
 create index ix_waybilllist_kaid_ondate on waybilllist (kaid, ondate);
 create index ix_waybilllist_ondate on waybilllist (ondate);
 
+/* The triggers of waybilllist, in the order they fire, each made in the file
+   of what it guards:
+   - trg_waybilllist_docid (before insert, below): the document's global id
+     from the register docs, and an empty sum stored as 0;
+   - trg_waybilllist_keep_docid (before update, below): the global id stays,
+     the register follows a change of kind, and an empty sum is stored as 0;
+   - trg_waybilllist_inv_made (before update, 068_inventory): an inventory that
+     documents were made from is neither posted nor unposted;
+   - trg_waybilllist_unregister (after delete, below): the document's row of
+     the register goes with it;
+   - trg_waybilllist_stock (after insert or update, 060_stock): the stock turns
+     are checked against a changed document at the commit, and follow its date;
+   - trg_waybilllist_ka_saldo (after insert, update or delete, 110_balances):
+     the partner's balance is rebuilt from the date that changed;
+   - trg_waybilllist_operlog (after insert, update or delete, 120_operlog): the
+     operation log. */
+
 /* Positions of goods. A position of an incoming-type document (incoming
    waybill, opening balance, a movement's position once posted, the arrival
    position of a return) is a batch: stock turns name it in posid. wbillid is
@@ -336,17 +353,21 @@ from accoutsvcrel r
 join waybillsvc s on s.posid = r.posid
 join waybilllist w on w.wbillid = s.wbillid;
 
-/* The goods positions of documents as their dialogs take them: with the
-   goods' name, measure and serial tracking (bysn), the warehouse, the currency
-   (the document's unless the position has its own), the additional properties
-   and the first serial number. */
-create view v_waybilldet_rows (posid, wbillid, wtype, matid, wid, amount, price, discount, nds, currid, onvalue,
-                               ondate, ptypeid, num, matname, msrname, artikul, barcode, bysn, whname, currname,
-                               producer, gtd, certnum, certdate, cardid, warrantyperiod, warrantyperiodtype, sn) as
-select d.posid, d.wbillid, w.wtype, d.matid, d.wid, d.amount, d.price, d.discount, d.nds,
-       coalesce(d.currid, w.currid), coalesce(d.onvalue, w.onvalue, 1), d.ondate, d.ptypeid, d.num,
-       m.name, ms.shortname, m.artikul, m.barcode, coalesce(m.serials, 0), wh.name, c.shortname,
-       ap.producer, ap.gtd, ap.certnum, ap.certdate, ap.cardid, ap.warrantyperiod, ap.warrantyperiodtype,
+/* The goods positions of documents as their dialogs and journals take them:
+   with the goods' name, measure, group, figures (cf1..cf5), archived mark and
+   serial tracking (bysn), the warehouse, the currency (the document's unless
+   the position has its own), the additional properties and the first serial
+   number. checked is the position's own mark (an inventory's user mark).
+   Every provider that reads positions with these reads them here. */
+create view v_waybilldet_rows (posid, wbillid, wtype, matid, wid, amount, price, baseprice, discount, nds, currid,
+                               onvalue, ondate, ptypeid, num, total, checked, matname, msrname, artikul, barcode,
+                               grpid, archived, cf1, cf2, cf3, cf4, cf5, bysn, whname, currname, producer, gtd,
+                               certnum, certdate, cardid, warrantyperiod, warrantyperiodtype, notes, sn) as
+select d.posid, d.wbillid, w.wtype, d.matid, d.wid, d.amount, d.price, d.baseprice, d.discount, d.nds,
+       coalesce(d.currid, w.currid), coalesce(d.onvalue, w.onvalue, 1), d.ondate, d.ptypeid, d.num, d.total,
+       d.checked, m.name, ms.shortname, m.artikul, m.barcode, m.grpid, coalesce(m.archived, 0), m.cf1, m.cf2, m.cf3,
+       m.cf4, m.cf5, coalesce(m.serials, 0), wh.name, c.shortname, ap.producer, ap.gtd, ap.certnum, ap.certdate,
+       ap.cardid, ap.warrantyperiod, ap.warrantyperiodtype, ap.notes,
        (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid)
 from waybilldet d
 join waybilllist w on w.wbillid = d.wbillid

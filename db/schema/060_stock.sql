@@ -551,7 +551,7 @@ end^
 /* The returns that name sale position aoutposid and batch apposid are
    returns from the sale's own partner, of its goods, dated no earlier than the
    sale, and together no more than was issued to it from the batch. */
-create procedure sp_wmat_check_return (apposid integer, aoutposid integer) as
+create procedure sp_wmat_check_return_limit (apposid integer, aoutposid integer) as
 declare salekaid integer;
 declare salematid integer;
 declare salewtype smallint;
@@ -630,7 +630,7 @@ begin
     execute procedure sp_wmat_settle_batch(:posid);
 
   for select r.pposid, r.outposid from wmat_returns r into :posid, :outposid do
-    execute procedure sp_wmat_check_return(:posid, :outposid);
+    execute procedure sp_wmat_check_return_limit(:posid, :outposid);
   done = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', writer);
   when any do
   begin

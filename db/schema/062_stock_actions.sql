@@ -1,10 +1,9 @@
 /* What the stock view's commands write, with the session user's rights checked
    here, whatever the client sends: the providers pass the user the server
-   binds (0: the administrator, who holds every right). A document row needs
-   the insert right on the journal of its kind, a posted one also the post
-   right; a position or stock turn the insert right on its document's journal,
-   an issue also the post right; a warehouse must be one the user may work
-   with. The client's own checks only shape its screens. */
+   binds (0: the administrator, who holds every right). A position or stock
+   turn needs the insert right on its document's journal, an issue also the
+   post right; a warehouse must be one the user may work with. The client's
+   own checks only shape its screens. */
 
 create exception e_right_refused 'No @1 right on @2';
 create exception e_warehouse_refused 'Warehouse @1 is not open to this user';
@@ -14,7 +13,9 @@ create exception e_batch_other_supplier 'Batch @1 did not come from the supplier
 
 set term ^ ;
 
-/* The form class of the journal of documents of kind awtype. */
+/* The form class of the journal of documents of kind awtype; null for a kind
+   that waybilllist does not keep. Every procedure, provider and the operation
+   log take it from here, and it agrees with the program's table of kinds. */
 create function fn_doc_class (awtype smallint) returns varchar(64) as
 begin
   return decode(awtype, 1, 'TfmWaybill', -1, 'TfmWaybillOut', 2, 'TfmAccOut', 4, 'TfmWaybillMov', 5, 'TfmWBRest',
@@ -22,15 +23,24 @@ begin
                 16, 'TfmOrders', -16, 'TfmOrders');
 end^
 
-/* 1 when every warehouse that the goods of document awbillid lie in is open
-   to user auserid (0: the administrator, to whom all are), else 0. */
+/* 1 when every warehouse of document awbillid is open to user auserid (0: the
+   administrator, to whom all are), else 0: those its goods lie in and those
+   its movement row names (the source and destination of a movement, the
+   warehouse of a write-off or inventory, which may have no goods yet). */
 create function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
 begin
   if (auserid = 0) then
     return 1;
   if (exists (select 1 from waybilldet g
               where g.wbillid = :awbillid and g.wid is not null
-                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))) then
+                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))
+      or exists (select 1 from waybillmove m
+                 where m.wbillid = :awbillid
+                   and ((m.sourcewid is not null
+                         and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = m.sourcewid))
+                        or (m.destwid is not null
+                            and not exists (select 1 from useraccesswh a
+                                            where a.userid = :auserid and a.wid = m.destwid))))) then
     return 0;
   return 1;
 end^
@@ -86,22 +96,6 @@ begin
     execute procedure sp_warehouse_check(:auserid, :sourcewid);
     execute procedure sp_warehouse_check(:auserid, :destwid);
   end
-end^
-
-create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(20), defnum integer,
-                                 ondate timestamp, checked smallint, wtype smallint, deleted smallint,
-                                 summall numeric(18,4), notes varchar(255), received varchar(64), kaid integer,
-                                 currid integer, personid integer, attnum varchar(15), reason varchar(255),
-                                 attdate timestamp, todate timestamp, nds numeric(9,4)) as
-begin
-  execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'insert');
-  if (checked = 1) then
-    execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'post');
-  insert into waybilllist (wbillid, num, defnum, ondate, checked, wtype, deleted, summall, notes, received, kaid,
-                           currid, personid, attnum, reason, attdate, todate, nds)
-  values (:wbillid, :num, :defnum, :ondate, coalesce(:checked, 0), :wtype, coalesce(:deleted, 0),
-          coalesce(:summall, 0), :notes, :received, :kaid, :currid, :personid, :attnum, :reason, :attdate,
-          :todate, :nds);
 end^
 
 create procedure sp_waybillmove_ins (auserid integer, wbillid integer, sourcewid integer, destwid integer,

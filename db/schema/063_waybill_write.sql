@@ -21,12 +21,13 @@ begin
   execute procedure sp_doc_right_check(:auserid, :wbillid, :aright);
 end^
 
-create procedure sp_waybill_insex (auserid integer, wbillid integer, num varchar(20), defnum integer,
-                                   ondate timestamp, kaid integer, wtype smallint, attnum varchar(15),
-                                   attdate timestamp, reason varchar(255), notes varchar(255), personid integer,
-                                   currid integer, onvalue numeric(18,8), checked smallint, deleted smallint,
-                                   summall numeric(18,4), summincurr numeric(18,4), nds numeric(9,4),
-                                   received varchar(64), todate timestamp, entid integer) as
+/* The header of a new document of kind wtype. */
+create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(20), defnum integer,
+                                 ondate timestamp, kaid integer, wtype smallint, attnum varchar(15),
+                                 attdate timestamp, reason varchar(255), notes varchar(255), personid integer,
+                                 currid integer, onvalue numeric(18,8), checked smallint, deleted smallint,
+                                 summall numeric(18,4), summincurr numeric(18,4), nds numeric(9,4),
+                                 received varchar(64), todate timestamp, entid integer) as
 begin
   execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'insert');
   if (checked = 1) then

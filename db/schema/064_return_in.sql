@@ -10,7 +10,7 @@ create exception e_return_no_rate 'Arrival position @1 of return @2 has no curre
 set term ^ ;
 
 /* Refuses unless document awbillid is a return from a customer. */
-create procedure sp_doc_return_check (awbillid integer) as
+create procedure sp_doc_check_is_return (awbillid integer) as
 declare wtype smallint;
 begin
   select w.wtype from waybilllist w where w.wbillid = :awbillid into :wtype;
@@ -27,7 +27,7 @@ create procedure sp_retrel_ins (auserid integer, aposid integer, apposid integer
 declare wbillid integer;
 begin
   select d.wbillid from waybilldet d where d.posid = :aposid into :wbillid;
-  execute procedure sp_doc_return_check(:wbillid);
+  execute procedure sp_doc_check_is_return(:wbillid);
   execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
   insert into retrel (posid, pposid, outposid, dposid) values (:aposid, :apposid, :aoutposid, :adposid);
 end^
@@ -35,7 +35,7 @@ end^
 /* The links of every position of return awbillid go, to be written again. */
 create procedure sp_retrel_del (auserid integer, awbillid integer) as
 begin
-  execute procedure sp_doc_return_check(:awbillid);
+  execute procedure sp_doc_check_is_return(:awbillid);
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'modify');
   delete from retrel r where r.posid in (select d.posid from waybilldet d where d.wbillid = :awbillid);
 end^
@@ -45,7 +45,7 @@ create procedure sp_retrel_upd (auserid integer, aposid integer, adposid integer
 declare wbillid integer;
 begin
   select d.wbillid from waybilldet d where d.posid = :aposid into :wbillid;
-  execute procedure sp_doc_return_check(:wbillid);
+  execute procedure sp_doc_check_is_return(:wbillid);
   execute procedure sp_doc_right_check(:auserid, :wbillid, 'post');
   update retrel r set r.dposid = :adposid where r.posid = :aposid;
 end^
@@ -53,7 +53,7 @@ end^
 /* The positions of return awbillid are no longer back in stock. */
 create procedure sp_retreld_setnull (auserid integer, awbillid integer) as
 begin
-  execute procedure sp_doc_return_check(:awbillid);
+  execute procedure sp_doc_check_is_return(:awbillid);
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'post');
   update retrel r set r.dposid = null
   where r.posid in (select d.posid from waybilldet d where d.wbillid = :awbillid);
@@ -63,7 +63,7 @@ end^
    nothing themselves. */
 create procedure sp_retddet_del (auserid integer, awbillid integer) as
 begin
-  execute procedure sp_doc_return_check(:awbillid);
+  execute procedure sp_doc_check_is_return(:awbillid);
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'post');
   delete from waybilldet d
   where d.wbillid = :awbillid and not exists (select 1 from retrel r where r.posid = d.posid);
@@ -74,7 +74,7 @@ end^
 create procedure sp_retwmt_ins (auserid integer, awbillid integer) as
 declare dposid integer;
 begin
-  execute procedure sp_doc_return_check(:awbillid);
+  execute procedure sp_doc_check_is_return(:awbillid);
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'post');
   for select a.posid from retrel r
       join waybilldet d on d.posid = r.posid

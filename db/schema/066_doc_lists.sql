@@ -1,6 +1,61 @@
-/* What the document journals read of each document besides its own row. */
+/* Which documents the journals list to a user, and what they read of each
+   document besides its own row. */
 
 set term ^ ;
+
+/* The documents of kind awtype dated from afromdate to atodate, posted
+   (achecked 1), not posted (0) or both (-1), that are not deleted, as the
+   journal of the kind lists them to user auserid (none for no kind): refused
+   without the view right on that journal, and only the documents whose every
+   warehouse is open to him. Every journal list reads its documents here, adding its own
+   columns. They come in the order of ix_waybilllist_wtype_ondate_id, as the
+   plan says (without index statistics Firebird takes the date index and sorts
+   every row it read), and a list that joins them to other rows keeps it, so
+   that the wide rows are never sorted. */
+create procedure sp_doc_journal (auserid integer, awtype smallint, afromdate timestamp, atodate timestamp,
+                                 achecked smallint)
+returns (wbillid type of column waybilllist.wbillid, docid type of column waybilllist.docid,
+         wtype type of column waybilllist.wtype, num type of column waybilllist.num,
+         defnum type of column waybilllist.defnum, ondate type of column waybilllist.ondate,
+         kaid type of column waybilllist.kaid, entid type of column waybilllist.entid,
+         currid type of column waybilllist.currid, onvalue type of column waybilllist.onvalue,
+         attnum type of column waybilllist.attnum, attdate type of column waybilllist.attdate,
+         reason type of column waybilllist.reason, notes type of column waybilllist.notes,
+         personid type of column waybilllist.personid, received type of column waybilllist.received,
+         checked type of column waybilllist.checked, deleted type of column waybilllist.deleted,
+         summall type of column waybilllist.summall, summincurr type of column waybilllist.summincurr,
+         nds type of column waybilllist.nds, todate type of column waybilllist.todate) as
+begin
+  if (awtype is null) then
+    exit;
+  execute procedure sp_right_check(:auserid, fn_doc_class(:awtype), 'view');
+  for select w.wbillid, w.docid, w.wtype, w.num, w.defnum, w.ondate, w.kaid, w.entid, w.currid, w.onvalue,
+             w.attnum, w.attdate, w.reason, w.notes, w.personid, w.received, w.checked, w.deleted, w.summall,
+             w.summincurr, w.nds, w.todate
+      from waybilllist w
+      where w.wtype = :awtype and w.ondate between :afromdate and :atodate and w.deleted = 0
+        and (:achecked = -1 or w.checked = :achecked)
+      plan (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id))
+      order by w.wtype, w.ondate, w.wbillid
+      into :wbillid, :docid, :wtype, :num, :defnum, :ondate, :kaid, :entid, :currid, :onvalue, :attnum, :attdate,
+           :reason, :notes, :personid, :received, :checked, :deleted, :summall, :summincurr, :nds, :todate do
+    if (auserid = 0 or fn_doc_wh_open(:auserid, :wbillid) = 1) then
+      suspend;
+end^
+
+/* Document awbillid (and its kind) when its positions may be shown to user
+   auserid: refused without the view right on the journal of its kind; nothing
+   when it is not stored or one of its warehouses is not open to him. */
+create procedure sp_doc_visible (auserid integer, awbillid integer)
+returns (wbillid type of column waybilllist.wbillid, wtype type of column waybilllist.wtype) as
+begin
+  select w.wbillid, w.wtype from waybilllist w where w.wbillid = :awbillid into :wbillid, :wtype;
+  if (wbillid is null) then
+    exit;
+  execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'view');
+  if (fn_doc_wh_open(:auserid, :wbillid) = 1) then
+    suspend;
+end^
 
 /* What the posted payments of document awbillid paid, in the base currency. */
 create function fn_doc_paid (awbillid integer) returns numeric(18,2) as

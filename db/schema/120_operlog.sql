@@ -125,9 +125,7 @@ begin
   wtype = iif(deleting, old.wtype, new.wtype);
   execute procedure sp_operlog_add('WAYBILLLIST', iif(inserting, 'I', iif(updating, 'U', 'D')),
     iif(deleting, old.wbillid, new.wbillid),
-    decode(wtype, 1, 'TfmWaybill', -1, 'TfmWaybillOut', 2, 'TfmAccOut', 4, 'TfmWaybillMov', 5, 'TfmWBRest',
-      -5, 'TfmWriteOff', 6, 'TfmWBReturnIn', -6, 'TfmWBReturnOut', 7, 'TfmInventory', -9, 'TfmInvoices',
-      16, 'TfmOrders', -16, 'TfmOrders'),
+    fn_doc_class(wtype),
     iif(abs(wtype) = 16, wtype, 0),
     iif(deleting, old.num, new.num),
     iif(inserting, null, fn_operlog_value(old.num) || ';' || fn_operlog_date(old.ondate) || ';' || old.wtype

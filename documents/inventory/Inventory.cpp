@@ -194,13 +194,11 @@ QList<GridColumn> TfmInventory::positionColumns() const
 void TfmInventory::cdsMainBeforeOpen()
 {
     const bool filtered = panFilter->isVisibleTo(this);
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
     params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
     cdsDocRel->params().clear();
     cdsDocRel->params().createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());

@@ -2,20 +2,17 @@
 
 #include "common/LangText.h"
 #include "core/rules/DocKinds.h"
-#include "core/rules/Rounding.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
-#include "kit/search/vtPeriod.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QSplitter>
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -126,17 +123,13 @@ void TfmWBReestr::DoShowFilter()
 void TfmWBReestr::cdsMainBeforeOpen()
 {
     const bool filtered = panFilter->isVisibleTo(this);
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate"))
-        .setValue(filtered && prdMain->FromDate.isValid() ? prdMain->FromDate : TdnPeriod::smallestDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate"))
-        .setValue(filtered && prdMain->ToDate.isValid() ? DayEnd(prdMain->ToDate.date()) : TdnPeriod::largestDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(m_param.docKind);
     params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
 const DocKindInfo *TfmWBReestr::Kind() const

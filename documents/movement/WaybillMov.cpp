@@ -98,14 +98,11 @@ const DocKindInfo *TfmWaybillMov::Kind() const
 // may see are the server's to know.
 void TfmWaybillMov::cdsMainBeforeOpen()
 {
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(wtypeOf(DocKind::Movement));
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
 QList<GridColumn> TfmWaybillMov::ListColumns() const

@@ -111,14 +111,12 @@ const DocKindInfo *TfmWriteOff::Kind() const
 void TfmWriteOff::cdsMainBeforeOpen()
 {
     const bool filtered = panFilter->isVisibleTo(this);
-    static const int checkedOf[] = {-1, 1, 0};
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
     params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    params.createParam(TFieldType::Integer, QStringLiteral("checked"))
-        .setValue(checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)]);
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
 }
 
 QList<GridColumn> TfmWriteOff::ListColumns() const

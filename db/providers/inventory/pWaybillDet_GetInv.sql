@@ -1,16 +1,15 @@
 -- right: TfmInventory view
 -- The positions of inventory :wbillid in their order: book amount (amount) and
 -- price (price), counted amount (discount), real price (nds), the user's mark,
--- with the goods' names, group and measure.
-select d.posid, d.wbillid, d.matid, d.wid, d.amount, d.price, d.discount, d.nds, d.ondate, d.currid, d.ptypeid,
-       d.num, d.checked, m.name as matname, ms.shortname as msrname, m.artikul, m.barcode, m.grpid,
-       g.name as grpname, wh.name as whname, c.shortname as currname, coalesce(d.onvalue, 1) as onvalue
-from waybilldet d
-join waybilllist w on w.wbillid = d.wbillid
-join materials m on m.matid = d.matid
-left join measures ms on ms.mid = m.mid
-left join matgroup g on g.grpid = m.grpid
-left join warehouse wh on wh.wid = d.wid
-left join currency c on c.currid = d.currid
-where d.wbillid = :wbillid and w.wtype = 7
-order by d.num, d.posid
+-- with the goods' names, group and measure; only of an inventory whose
+-- warehouse is open to the session user (sp_doc_visible, read first: a left
+-- join keeps it ahead of the positions, which it finds by their document's
+-- index).
+select v.posid, v.wbillid, v.matid, v.wid, v.amount, v.price, v.discount, v.nds, v.ondate, v.currid, v.ptypeid,
+       v.num, v.checked, v.matname, v.msrname, v.artikul, v.barcode, v.grpid, g.name as grpname, v.whname,
+       v.currname, v.onvalue
+from sp_doc_visible(:session_userid, :wbillid) o
+left join v_waybilldet_rows v on v.wbillid = o.wbillid
+left join matgroup g on g.grpid = v.grpid
+where o.wtype = 7 and v.posid is not null
+order by v.num, v.posid

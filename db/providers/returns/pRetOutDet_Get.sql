@@ -2,23 +2,18 @@
 -- The positions of return :wbillid in their order (not their arrival
 -- positions): goods, warehouse, currency and rate of the sale, the sale
 -- position (sourceid) and batch (pposid) they give back, the arrival position
--- (dposid, null while not posted), serial number, origin papers and the
--- sale's discount card.
-select d.posid, d.wbillid, d.matid, d.wid, d.amount, d.price, coalesce(d.discount, 0) as discount, d.nds,
-       d.ondate, d.currid, d.ptypeid, d.num, d.total, m.name as matname, ms.shortname as msrname, m.artikul,
-       m.grpid, wh.name as whname, c.shortname as currname, coalesce(d.onvalue, 1) as onvalue,
-       cast(0 as smallint) as postype, cast(0 as numeric(18,4)) as norm, r.outposid as sourceid, r.pposid, r.dposid,
-       (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid) as sn,
-       coalesce(ap.producer, bap.producer) as producer, coalesce(ap.gtd, bap.gtd) as gtd, ap.cardid,
-       d.posid as realposid
-from waybilldet d
-join retrel r on r.posid = d.posid
-join waybilllist w on w.wbillid = d.wbillid
-join materials m on m.matid = d.matid
-left join measures ms on ms.mid = m.mid
-left join warehouse wh on wh.wid = d.wid
-left join currency c on c.currid = d.currid
-left join waybilldetap ap on ap.posid = d.posid
+-- (dposid, null while not posted), serial number, origin papers and the sale's
+-- discount card; only of a return whose every warehouse is open to the session
+-- user (sp_doc_visible, read first: a left join keeps it ahead of the
+-- positions, which it finds by their document's index).
+select v.posid, v.wbillid, v.matid, v.wid, v.amount, v.price, coalesce(v.discount, 0) as discount, v.nds,
+       v.ondate, v.currid, v.ptypeid, v.num, v.total, v.matname, v.msrname, v.artikul, v.grpid, v.whname,
+       v.currname, v.onvalue, cast(0 as smallint) as postype, cast(0 as numeric(18,4)) as norm,
+       r.outposid as sourceid, r.pposid, r.dposid, v.sn, coalesce(v.producer, bap.producer) as producer,
+       coalesce(v.gtd, bap.gtd) as gtd, v.cardid, v.posid as realposid
+from sp_doc_visible(:session_userid, :wbillid) o
+left join v_waybilldet_rows v on v.wbillid = o.wbillid
+join retrel r on r.posid = v.posid
 left join waybilldetap bap on bap.posid = r.pposid
-where d.wbillid = :wbillid and w.wtype = 6
-order by d.num, d.posid
+where o.wtype = 6 and v.posid is not null
+order by v.num, v.posid

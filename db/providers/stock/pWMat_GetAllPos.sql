@@ -3,13 +3,11 @@
 -- it off: its goods, remain, reservations, price, currency, rate and VAT rate
 -- of its position, and the date of its latest stock turn. Refused for a
 -- warehouse the session user may not work with: the server knows the
--- user's warehouses.
-select b.matid, m.name as matname, ms.shortname as msrname, b.posid, b.remain, b.rsv, d.price,
-       coalesce(d.currid, w.currid) as currid, coalesce(d.onvalue, w.onvalue, 1) as onvalue,
-       coalesce(d.nds, 0) as nds, b.lastdate
+-- user's warehouses. The batches lead (a left join), and each position is
+-- found by its key.
+select b.matid, v.matname, v.msrname, b.posid, b.remain, b.rsv, v.price, v.currid, v.onvalue,
+       coalesce(v.nds, 0) as nds, b.lastdate
 from sp_wmat_wh_batches(:session_userid, :ondate, :wid) b
-join waybilldet d on d.posid = b.posid
-join materials m on m.matid = b.matid
-left join measures ms on ms.mid = m.mid
-left join waybilllist w on w.wbillid = d.wbillid
-order by m.name, b.posid
+left join v_waybilldet_rows v on v.posid = b.posid
+where v.posid is not null
+order by v.matname, b.posid

@@ -1,16 +1,11 @@
 -- right: TfmWBRest view
--- The opening balances for their journal: dated from :fromdate to :todate,
--- posted (:in_checked 1), not posted (0) or both (-1), with their currency,
--- rate and responsible person. Only those whose goods lie in warehouses open
--- to the session user.
-select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.reason, w.checked, w.summall, w.wtype, w.nds, w.personid,
-       coalesce(c.shortname, '') as currname, coalesce(w.onvalue, 1) as currrate, p.name as personname, w.notes,
-       w.docid, w.summincurr, w.attnum
-from waybilllist w
-left join kagent p on p.kaid = w.personid
-left join currency c on c.currid = w.currid
-where w.wtype = 5 and w.ondate between :fromdate and :todate
-  and coalesce(w.deleted, 0) = 0
-  and (cast(:in_checked as integer) = -1 or w.checked = :in_checked)
-  and fn_doc_wh_open(:session_userid, w.wbillid) = 1
-order by w.wtype, w.ondate, w.wbillid
+-- The opening balances that their journal lists to the session user
+-- (sp_doc_journal: dated from :fromdate to :todate, posted (:in_checked 1),
+-- not posted (0) or both (-1)), in its order, with their currency, rate and
+-- responsible person.
+select j.wbillid, j.num, j.ondate, j.kaid, j.currid, j.reason, j.checked, j.summall, j.wtype, j.nds, j.personid,
+       coalesce(c.shortname, '') as currname, coalesce(j.onvalue, 1) as currrate, p.name as personname, j.notes,
+       j.docid, j.summincurr, j.attnum
+from sp_doc_journal(:session_userid, 5, :fromdate, :todate, :in_checked) j
+left join kagent p on p.kaid = j.personid
+left join currency c on c.currid = j.currid

@@ -1,14 +1,9 @@
 -- right: login
 -- The warehouses and intermediary person of movement, write-off or inventory
 -- :wbillid, for a user who may view the journal of its kind and to whom its
--- warehouses are open.
+-- every warehouse is open (sp_doc_visible, read first: a left join keeps it
+-- ahead of the row, which it finds by its key).
 select wbm.sourcewid, wbm.destwid, wbm.personid
-from waybillmove wbm
-join waybilllist w on w.wbillid = wbm.wbillid
-where wbm.wbillid = :wbillid
-  and fn_has_right(:session_userid, fn_doc_class(w.wtype), 'view')
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from warehouse wh
-                      where wh.wid in (wbm.sourcewid, wbm.destwid)
-                        and not exists (select 1 from useraccesswh a
-                                        where a.userid = :session_userid and a.wid = wh.wid)))
+from sp_doc_visible(:session_userid, :wbillid) o
+left join waybillmove wbm on wbm.wbillid = o.wbillid
+where wbm.wbillid is not null

@@ -1,23 +1,18 @@
 -- right: TfmWaybillOut view
 -- The goods positions of outgoing waybill :wbillid in their order, with what
 -- the document dialog shows of each: goods, warehouse, currency, serial
--- numbers, origin papers, warranty and discount card. fullprice is the price
--- before the discount when it was kept.
-select d.posid, d.wbillid, d.matid, d.wid, d.amount, d.price, d.baseprice as fullprice, coalesce(d.discount, 0) as discount,
-       d.nds, d.ondate, d.currid, d.ptypeid, d.num, m.name as matname, ms.shortname as msrname, m.artikul,
-       wh.name as whname, c.shortname as currname, coalesce(d.onvalue, w.onvalue, 1) as onvalue,
-       cast(0 as smallint) as postype, m.barcode, coalesce(m.serials, 0) as bysn,
-       (select first 1 s.serialno from serials s where s.posid = d.posid order by s.sid) as sn,
-       ap.producer, ap.gtd, ap.certnum, ap.certdate, ap.notes, ap.cardid, dc.num as cardnum, hk.name as holder,
-       ap.warrantyperiod, ap.warrantyperiodtype, d.posid as realposid
-from waybilldet d
-join waybilllist w on w.wbillid = d.wbillid
-join materials m on m.matid = d.matid
-left join measures ms on ms.mid = m.mid
-left join warehouse wh on wh.wid = d.wid
-left join currency c on c.currid = coalesce(d.currid, w.currid)
-left join waybilldetap ap on ap.posid = d.posid
-left join disccards dc on dc.cardid = ap.cardid
+-- numbers, origin papers, warranty and discount card; only of a waybill whose
+-- every warehouse is open to the session user (sp_doc_visible, read first: a
+-- left join keeps it ahead of the positions, which it finds by their document's
+-- index). fullprice is the price before the discount when it was kept.
+select v.posid, v.wbillid, v.matid, v.wid, v.amount, v.price, v.baseprice as fullprice,
+       coalesce(v.discount, 0) as discount, v.nds, v.ondate, v.currid, v.ptypeid, v.num, v.matname, v.msrname,
+       v.artikul, v.whname, v.currname, v.onvalue, cast(0 as smallint) as postype, v.barcode, v.bysn, v.sn,
+       v.producer, v.gtd, v.certnum, v.certdate, v.notes, v.cardid, dc.num as cardnum, hk.name as holder,
+       v.warrantyperiod, v.warrantyperiodtype, v.posid as realposid
+from sp_doc_visible(:session_userid, :wbillid) o
+left join v_waybilldet_rows v on v.wbillid = o.wbillid
+left join disccards dc on dc.cardid = v.cardid
 left join kagent hk on hk.kaid = dc.kaid
-where d.wbillid = :wbillid and w.wtype = -1
-order by d.num, d.posid
+where o.wtype = -1 and v.posid is not null
+order by v.num, v.posid

@@ -12,9 +12,5 @@ where w.wtype = 1 and coalesce(w.deleted, 0) = 0
   and ((cast(:locatetype as integer) = 0 and upper(s.serialno) = upper(cast(:text as varchar(1000))))
        or (cast(:locatetype as integer) = 1 and upper(s.serialno) containing upper(cast(:text as varchar(1000))))
        or (cast(:locatetype as integer) = 2 and upper(s.serialno) starting with upper(cast(:text as varchar(1000)))))
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from waybilldet g
-                      where g.wbillid = w.wbillid and g.wid is not null
-                        and not exists (select 1 from useraccesswh a
-                                        where a.userid = :session_userid and a.wid = g.wid)))
+  and fn_doc_wh_open(:session_userid, w.wbillid) = 1
 order by w.num, w.wbillid, d.posid

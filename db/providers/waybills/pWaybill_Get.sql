@@ -9,10 +9,4 @@ select w.wbillid, w.wtype, w.num, w.ondate, w.kaid, w.summall, coalesce(v.summpa
 from waybilllist w
 left join v_waybill_paid v on v.wbillid = w.wbillid
 where w.wbillid = :wbillid
-  and (cast(:session_userid as integer) = 0
-       or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                  where ua.userid = :session_userid and ua.canview = 1
-                    and f.classname = decode(w.wtype, 1, 'TfmWaybill', -1, 'TfmWaybillOut', 2, 'TfmAccOut',
-                                             4, 'TfmWaybillMov', 5, 'TfmWBRest', -5, 'TfmWriteOff',
-                                             6, 'TfmWBReturnIn', -6, 'TfmWBReturnOut', 7, 'TfmInventory',
-                                             -9, 'TfmInvoices', 16, 'TfmOrders', -16, 'TfmOrders')))
+  and fn_has_right(:session_userid, fn_doc_class(w.wtype), 'view')

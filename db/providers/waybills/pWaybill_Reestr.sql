@@ -1,28 +1,24 @@
 -- right: login
 -- The documents of the trade kinds (incoming and outgoing waybills, invoices to
 -- customers, returns from customers and to suppliers, supplier and customer
--- orders) dated from :fromdate to :todate: of kind :in_wtype (0: every one), of
--- partner :in_kaid (0: every one), posted (:in_checked 1), not posted (0) or
--- both (-1); with what their posted payments paid, in the base currency. Only
--- kinds whose journal the session user may view, and only documents whose
--- goods lie in warehouses open to him.
-select w.wbillid, w.num, w.ondate, w.kaid, w.currid, w.attnum, w.attdate, w.reason, w.checked,
-       coalesce(w.deleted, 0) as deleted, w.summall, w.wtype, w.nds, w.personid, w.received, w.todate, w.defnum,
-       coalesce(v.summpay, 0) as summpay, w.notes, coalesce(ka.name, '') as kaname, w.docid
-from waybilllist w
-left join v_waybill_paid v on v.wbillid = w.wbillid
-left join kagent ka on ka.kaid = w.kaid
-where w.wtype in (1, -1, 2, 6, -6, 16, -16) and w.ondate between :fromdate and :todate
-  and coalesce(w.deleted, 0) = 0
-  and (cast(:in_wtype as integer) = 0 or w.wtype = :in_wtype)
-  and (cast(:in_kaid as integer) = 0 or w.kaid = :in_kaid)
-  and (cast(:in_checked as integer) = -1 or w.checked = :in_checked)
-  and (cast(:session_userid as integer) = 0
-       or exists (select 1 from useraccess ua join functions f on f.funid = ua.funid
-                  where ua.userid = :session_userid and ua.canview = 1 and f.classname = fn_doc_class(w.wtype)))
-  and (cast(:session_userid as integer) = 0
-       or not exists (select 1 from waybilldet g
-                      where g.wbillid = w.wbillid and g.wid is not null
-                        and not exists (select 1 from useraccesswh a
-                                        where a.userid = :session_userid and a.wid = g.wid)))
-order by w.ondate, w.wbillid
+-- orders) that their journals list to the session user (sp_doc_journal: dated
+-- from :fromdate to :todate, posted (:in_checked 1), not posted (0) or both
+-- (-1)): of kind :in_wtype, or of every kind whose journal he may view (0); of
+-- partner :in_kaid (0: every one); with what their posted payments paid, in
+-- the base currency, which the database keeps. A kind left out is asked of
+-- sp_doc_journal as no kind, since Firebird may call the procedure before it
+-- filters the kinds.
+select j.wbillid, j.num, j.ondate, j.kaid, j.currid, j.attnum, j.attdate, j.reason, j.checked, j.deleted,
+       j.summall, j.wtype, j.nds, j.personid, j.received, j.todate, j.defnum, coalesce(wpd.summpay, 0) as summpay,
+       j.notes, coalesce(ka.name, '') as kaname, j.docid
+from sp_int_list('1, -1, 2, 6, -6, 16, -16') k
+join sp_doc_journal(:session_userid,
+                    iif(k.id = :in_wtype
+                          or (cast(:in_wtype as integer) = 0
+                              and fn_has_right(:session_userid, fn_doc_class(k.id), 'view')),
+                        k.id, null),
+                    :fromdate, :todate, :in_checked) j on 1 = 1
+left join waybillpaid wpd on wpd.wbillid = j.wbillid
+left join kagent ka on ka.kaid = j.kaid
+where cast(:in_kaid as integer) = 0 or j.kaid = :in_kaid
+order by j.ondate, j.wbillid

@@ -234,15 +234,6 @@ protected:
             DocKind::Movement, [&row](QStringView field) { return row->fieldByName(field)->value(); });
         return WaybillPosting(own(), prompts).DoCheck(movement);
     }
-    QList<int> listed(TdnSocketConnection &connection)
-    {
-        return column(*OpenProvider(connection, QStringLiteral("pWayBillMov_List"),
-                                    {{QStringLiteral("wtype"), 4},
-                                     {QStringLiteral("fromdate"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
-                                     {QStringLiteral("todate"), QDateTime(QDate(2024, 12, 31), QTime(23, 59))},
-                                     {QStringLiteral("in_checked"), -1}}),
-                      u"wbillid");
-    }
 
     std::unique_ptr<TdmData> dataModule;
     std::unique_ptr<TdnSocketConnection> admin;
@@ -469,12 +460,11 @@ TEST_F(MovementStock, TheSourceAndTheDestinationMustDiffer)
 }
 
 // The clerk may work with the main warehouse only: a movement to or from
-// another is neither listed, nor read, stored, posted, unposted nor deleted.
+// another is neither read, stored, posted, unposted nor deleted. That the
+// journal does not list it is checked with every journal's list.
 TEST_F(MovementStock, AUserToWhomOnlyOneWarehouseIsOpenIsRefusedEverywhere)
 {
     auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
-    EXPECT_TRUE(listed(*admin).contains(WasherMovement));
-    EXPECT_FALSE(listed(*clerk).contains(WasherMovement));
     EXPECT_TRUE(OpenProvider(*clerk, QStringLiteral("pWayBillMove_Get"), {{QStringLiteral("wbillid"), WasherMovement}})
                     ->isEmpty());
 

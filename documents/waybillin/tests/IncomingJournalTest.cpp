@@ -1,6 +1,5 @@
 // The incoming waybills journal and the register of waybills on a real
-// server: the list with the session's warehouses bound by the server, its
-// filters and number order, the position totals, the find by serial number,
+// server: the list's filters and number order, the position totals, the find by serial number,
 // deleting a waybill received from a supplier order, and the register listing
 // every trade kind and answering a pick.
 
@@ -89,25 +88,6 @@ protected:
     std::unique_ptr<TfmWaybill> waybills;
     std::unique_ptr<TfmWBReestr> documents;
 };
-
-TEST_F(IncomingJournalTest, AUserLimitedToOneWarehouseSeesOnlyTheWaybillsOfIt)
-{
-    std::unique_ptr<TdnSocketConnection> clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
-    struct Case
-    {
-        TdnSocketConnection *connection;
-        QList<int> listed;
-    };
-    const Case cases[]{
-        {&own(), {Posted1, FarUnposted2, Services3, April6}},
-        {clerk.get(), {Posted1, Services3, April6}},
-    };
-    for (const Case &c : cases) {
-        TfmWaybill &journal = openIncoming(c.connection);
-        setPeriodOf(journal, {2024, 3, 1}, {2024, 4, 30});
-        EXPECT_EQ(sorted(rowsOf(journal)), c.listed);
-    }
-}
 
 TEST_F(IncomingJournalTest, TheStatusAndPartnerFiltersNarrowTheList)
 {

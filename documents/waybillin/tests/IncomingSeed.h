@@ -19,7 +19,6 @@ enum : int {
     Acme = 20,
     Zenith = 21,
     Buyer = 22,
-    Clerk = 42,
     // May delete incoming waybills, holds no right on orders.
     Remover = 43,
     // Incoming waybills: 1 posted (Acme, main warehouse, serial numbers), 2 not
@@ -53,7 +52,6 @@ enum : int {
     TakenLine3102 = 3102,
 };
 
-inline const QString ClerkPassword = QStringLiteral("clerk-secret");
 inline const QString RemoverPassword = QStringLiteral("remover-secret");
 
 inline SeedRow &addIncoming(SeedBuilder &seed, int wbillid, const char *num, const char *ondate, int kaid,
@@ -79,10 +77,6 @@ inline SeedBuilder incomingSeed()
     seed.supplier(Acme, QStringLiteral("Acme"));
     seed.supplier(Zenith, QStringLiteral("Zenith"));
     seed.customer(Buyer, QStringLiteral("Buyer"));
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
-    seed.grant(Clerk, QStringLiteral("TfmWaybill"), SeedBuilder::View);
-    seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
-    seed.allowWarehouses(Clerk, {1});
     seed.user(Remover, QStringLiteral("remover")).with(QStringLiteral("pass"), TestServer::passwordHash(RemoverPassword));
     seed.grant(Remover, QStringLiteral("TfmWaybill"), SeedBuilder::View | SeedBuilder::Delete);
     seed.allowWarehouses(Remover, {1});

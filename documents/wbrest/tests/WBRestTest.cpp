@@ -498,10 +498,10 @@ TEST_F(WBRestTest, ThePrintShowsTheOpeningBalanceAsTheDialogHoldsIt)
 
 // ---- the journal --------------------------------------------------------------------
 
-TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWarehouses)
+TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnly)
 {
     openJournal();
-    QList<int> keys = listed();
+    const QList<int> keys = listed();
     for (const int rest : {StoredRest, SoldRest, UnusedRest})
         EXPECT_TRUE(keys.contains(rest)) << rest;
     for (const int other : {Sale, Inventory, EvenInventory})
@@ -509,14 +509,6 @@ TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnlyAndTheClerkThoseOfHisWareho
     EXPECT_FALSE(journal->lcbKAgent->isVisible()) << "an opening balance has no partner";
     EXPECT_EQ(shownCell(SoldRest, "colNum"), QStringLiteral("R-4")) << "the number shows as it is";
     EXPECT_EQ(shownCell(StoredRest, "colSummInCurr"), QStringLiteral("23.00 UAH"));
-    journal.reset();
-
-    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
-    openJournal();
-    keys = listed();
-    EXPECT_TRUE(keys.contains(SoldRest));
-    EXPECT_TRUE(keys.contains(UnusedRest));
-    EXPECT_FALSE(keys.contains(StoredRest)) << "the second store is not his";
 }
 
 // The journal prints the current opening balance as it is stored, on the

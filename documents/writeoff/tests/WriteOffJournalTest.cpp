@@ -123,20 +123,6 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
     EXPECT_EQ(listed(), QList<int>{Unposted52});
 }
 
-TEST_F(WriteOffJournalTest, AUserSeesOnlyWriteOffsFromWarehousesOpenToHim)
-{
-    const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
-    const auto rows = OpenProvider(*clerk, QStringLiteral("pWayBillWO_List"),
-                                   {{QStringLiteral("fromdate"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
-                                    {QStringLiteral("todate"), QDateTime(QDate(2024, 12, 31), QTime(0, 0))},
-                                    {QStringLiteral("wid"), 0},
-                                    {QStringLiteral("checked"), -1}});
-    QList<int> seen;
-    for (rows->first(); !rows->eof(); rows->next())
-        seen.append(rows->fieldByName(u"wbillid")->asInteger());
-    EXPECT_EQ(seen, (QList<int>{Posted51, Unposted53, Unposted54}));
-}
-
 TEST_F(WriteOffJournalTest, TheInformationPageShowsTheLossesTheWarehouseAndTheCommission)
 {
     TfmWriteOff &journal = open();
