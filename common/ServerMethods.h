@@ -32,6 +32,12 @@ inline constexpr QLatin1StringView CheckLogin{"CheckLogin"};
 inline constexpr QLatin1StringView ConfirmPassword{"ConfirmPassword"};
 inline constexpr QLatin1StringView Clnt_Check{"Clnt_Check"};
 
+// Stopping a long call from another connection: the session's ticket, and
+// the stop of the session's call of a request id, which any connection that
+// shows the ticket may ask, logged in or not.
+inline constexpr QLatin1StringView CancelTicket{"CancelTicket"};
+inline constexpr QLatin1StringView CancelCall{"CancelCall"};
+
 // Reservations, document locks and ids.
 inline constexpr QLatin1StringView Rsv_Add{"Rsv_Add"};
 inline constexpr QLatin1StringView Rsv_Delete{"Rsv_Delete"};
@@ -106,7 +112,7 @@ inline constexpr QLatin1StringView sql_Script{"sql_Script"};
 inline constexpr QLatin1StringView all[] = {
     Start, Commit, Rollback, stat_lastError, stat_lastTrErrors, AS_GetRecords, AS_Execute, AS_ExecuteRows, AS_GetParams,
     AS_GetProviderNames, AS_ApplyUpdates, AS_DataRequest, AS_RowRequest, AS_GetMacros, AS_SetMacros,
-    SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check,
+    SetClientInfo, Connect, Disconnect, CheckLogin, ConfirmPassword, Clnt_Check, CancelTicket, CancelCall,
     Rsv_Add, Rsv_Delete, Rsv_AddScoped, Rsv_DeleteScope, Rsv_AddScopedList, doclck_Add, doclck_Delete, doclck_Check,
     GetMaxID, GetMaxIDs,
     GetDBParams, AddDB, AddDBParams, DropDB, NewDB, GetDBFileName, db_Create, db_Register, db_TestConnect, db_Update,

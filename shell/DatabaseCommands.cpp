@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
+#include "core/data/CallStop.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientShell.h"
@@ -52,8 +53,14 @@ void UpdateStat(TdnSocketConnection &connection)
     const SingleModeScope singleMode(connection);
     if (!singleMode.isHeld())
         return;
-    if (runServerTask(connection, "UpdatingStat", ServerMethods::db_UpdateStat, {connection.DBID()}) != 0)
-        tellFailure(connection, "UpdateStatError");
+    try {
+        const QVariant result =
+            CallStoppableTask(connection, mainText("UpdatingStat"), ServerMethods::db_UpdateStat, {connection.DBID()});
+        if (result.toInt() != 0)
+            tellFailure(connection, "UpdateStatError");
+    } catch (const CallCancelled &) {
+        // The user stopped it, which is all there is to tell.
+    }
 }
 
 void BackupDB(TdnSocketConnection &connection)

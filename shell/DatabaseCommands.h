@@ -6,8 +6,8 @@ class TdnSocketConnection;
 
 // The database commands of the main window's menu, on the program's
 // connection. Backup, restore and index statistics run in the exclusive mode
-// (SingleModeScope) with the progress window shown; every outcome is told to
-// the user. The files they name are backups in the server's backup folder,
+// (SingleModeScope) with the progress window shown, whose Cancel stops the
+// statistics; every other outcome is told to the user. The files they name are backups in the server's backup folder,
 // named by their bare names (ServerFileDialog).
 
 // Updates the index statistics of the connected database on the server.

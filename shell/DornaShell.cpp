@@ -99,6 +99,11 @@ bool DornaShell::isProgressCancelled()
     return m_progressRuns.isCancelled();
 }
 
+void DornaShell::setProgressCancelAction(std::function<void()> action)
+{
+    m_progressRuns.setCancelAction(std::move(action));
+}
+
 void DornaShell::endProgress()
 {
     m_progressRuns.end();

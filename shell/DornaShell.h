@@ -40,6 +40,7 @@ public:
     void beginProgress(const QString &caption, int steps, ProgressCancel cancel) override;
     void stepProgress(const QString &text) override;
     bool isProgressCancelled() override;
+    void setProgressCancelAction(std::function<void()> action) override;
     void endProgress() override;
 
 private:

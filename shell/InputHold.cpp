@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,12 +47,7 @@ bool isUserInput(const QEvent &event)
 
 } // namespace
 
-InputHold::InputHold(QWidget *keepsInput) : m_keepsInput(keepsInput)
-{
-    m_busyCursorDelay.setSingleShot(true);
-    m_busyCursorDelay.setInterval(BusyCursorDelayMs);
-    connect(&m_busyCursorDelay, &QTimer::timeout, this, &InputHold::showBusyCursor);
-}
+InputHold::InputHold(QWidget *keepsInput) : m_keepsInput(keepsInput) {}
 
 // A hold that goes during a wait ends it.
 InputHold::~InputHold()
@@ -66,7 +62,7 @@ void InputHold::waitBegins()
             m_held.append(window);
     }
     qApp->installEventFilter(this);
-    m_busyCursorDelay.start();
+    m_busyCursorDelay.start(BusyCursorDelayMs, this);
 }
 
 void InputHold::waitEnds()
@@ -77,6 +73,16 @@ void InputHold::waitEnds()
     if (m_showsBusyCursor)
         QGuiApplication::restoreOverrideCursor();
     m_showsBusyCursor = false;
+}
+
+void InputHold::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_busyCursorDelay.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_busyCursorDelay.stop();
+    showBusyCursor();
 }
 
 void InputHold::showBusyCursor()

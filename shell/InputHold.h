@@ -2,10 +2,10 @@
 
 #include "core/data/CallWait.h"
 
+#include <QBasicTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 class QWidget;
 
@@ -28,6 +28,7 @@ public:
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     QWidget *windowOf(QObject *receiver) const;
@@ -35,6 +36,7 @@ private:
 
     QPointer<QWidget> m_keepsInput;
     QList<QPointer<QWidget>> m_held;
-    QTimer m_busyCursorDelay;
+    // Not a QTimer: the waits of a client transaction hold those back.
+    QBasicTimer m_busyCursorDelay;
     bool m_showsBusyCursor = false;
 };

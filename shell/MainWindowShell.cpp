@@ -1,5 +1,6 @@
 #include "shell/MainWindowShell.h"
 
+#include "core/data/DeferredCall.h"
 #include "shell/NavigationWindow.h"
 #include "shell/frmMain.h"
 
@@ -18,7 +19,7 @@ void MainWindowShell::ExecLocate(quint8 viewType, const QString &className, int 
 void MainWindowShell::reloadSession()
 {
     if (TfrmMain *main = frmMain())
-        QMetaObject::invokeMethod(main, [main] { main->ReloadSession(); }, Qt::QueuedConnection);
+        callLater(main, [main] { main->ReloadSession(); });
 }
 
 void MainWindowShell::setMainCaption(const QString &)

@@ -2,7 +2,7 @@
 
 #include "shell/Progress.h"
 
-#include <QCoreApplication>
+#include <QPushButton>
 
 namespace {
 
@@ -11,7 +11,13 @@ constexpr int ClockSeconds = 60;
 
 } // namespace
 
-ProgressRuns::ProgressRuns(TfrmProgress &window) : m_window(window) {}
+ProgressRuns::ProgressRuns(TfrmProgress &window) : m_window(window)
+{
+    QObject::connect(m_window.butCancel, &QPushButton::clicked, m_window.butCancel, [this] {
+        if (m_cancelAction)
+            m_cancelAction();
+    });
+}
 
 void ProgressRuns::begin(const QString &caption, int steps, ProgressCancel cancel)
 {
@@ -25,7 +31,6 @@ void ProgressRuns::begin(const QString &caption, int steps, ProgressCancel cance
 void ProgressRuns::beginOuter(const QString &caption, int steps, ProgressCancel cancel)
 {
     m_outerCounts = steps != ProgressScope::Uncounted;
-    m_cancelOffered = cancel == ProgressCancel::Offered;
     m_window.Reset();
     m_window.setWindowTitle(caption);
     if (!m_outerCounts)
@@ -34,7 +39,7 @@ void ProgressRuns::beginOuter(const QString &caption, int steps, ProgressCancel 
     // A counted bar counts steps, not seconds.
     if (m_outerCounts)
         m_window.Stop();
-    if (m_cancelOffered)
+    if (cancel == ProgressCancel::Offered)
         m_window.SetButtons(false, false, true);
 }
 
@@ -51,8 +56,6 @@ void ProgressRuns::step(const QString &text)
         stepOuter(text);
     else if (m_depth == 2)
         stepInner(text);
-    if (m_cancelOffered)
-        QCoreApplication::processEvents();
 }
 
 void ProgressRuns::stepOuter(const QString &text)
@@ -75,11 +78,18 @@ bool ProgressRuns::isCancelled() const
     return m_depth > 0 && m_window.ButtonResult() == TfrmProgress::brCancel;
 }
 
+void ProgressRuns::setCancelAction(std::function<void()> action)
+{
+    m_cancelAction = std::move(action);
+}
+
 void ProgressRuns::end()
 {
-    if (m_depth == 1)
+    if (m_depth == 1) {
         m_window.hide();
-    else if (m_depth == 2)
+        m_cancelAction = nullptr;
+    } else if (m_depth == 2) {
         m_window.HideDetail();
+    }
     m_depth = std::max(0, m_depth - 1);
 }

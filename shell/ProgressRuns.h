@@ -3,6 +3,7 @@
 #include "core/session/ProgressScope.h"
 
 #include <QString>
+#include <functional>
 
 class TfrmProgress;
 
@@ -10,7 +11,8 @@ class TfrmProgress;
 // progress window. The outermost run has the window's caption and main bar,
 // its steps' text on the text line; a run inside it has the text line for its
 // caption and the detail line for its steps; runs deeper still only count. A
-// run that offers Cancel lets the window take the click at each step.
+// run that offers Cancel takes the click whenever the event loop turns: while
+// its calls wait for the server, or between the turns its work is split in.
 class ProgressRuns
 {
 public:
@@ -19,6 +21,8 @@ public:
     void begin(const QString &caption, int steps, ProgressCancel cancel);
     void step(const QString &text);
     bool isCancelled() const;
+    // Run when Cancel is pressed, until the outermost run ends.
+    void setCancelAction(std::function<void()> action);
     void end();
 
 private:
@@ -30,5 +34,5 @@ private:
     TfrmProgress &m_window;
     int m_depth = 0;
     bool m_outerCounts = false;
-    bool m_cancelOffered = false;
+    std::function<void()> m_cancelAction;
 };

@@ -6,6 +6,7 @@
 #include "common/Trace.h"
 #include "common/TxLngManager.h"
 #include "core/data/BusyCursor.h"
+#include "core/data/DeferredCall.h"
 #include "core/session/ListRefresh.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
@@ -44,7 +45,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -445,7 +445,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     // The first-start wizard runs once the window is on the screen.
-    QMetaObject::invokeMethod(this, [this] { runReporting([this] { FormShow(); }); }, Qt::QueuedConnection);
+    callLater(this, [this] { runReporting([this] { FormShow(); }); });
 }
 
 void TfrmMain::FormShow()
@@ -732,13 +732,9 @@ void TfrmMain::ExecLocate(quint8 viewType, const QString &className, int id, int
 void TfrmMain::passOnCallBack(int sourceAddr, int param)
 {
     for (NavigationWindow *window : NavigationWindows()) {
-        QMetaObject::invokeMethod(
-            window,
-            [this, window = QPointer<NavigationWindow>(window), sourceAddr, param] {
-                if (window)
-                    runReporting([&] { window->WMCallBack(sourceAddr, param); });
-            },
-            Qt::QueuedConnection);
+        callLater(window, [this, window, sourceAddr, param] {
+            runReporting([&] { window->WMCallBack(sourceAddr, param); });
+        });
     }
 }
 

@@ -27,6 +27,16 @@ inline std::unique_ptr<rpc::Client> logIn(const TestServer &server, const QStrin
     return c;
 }
 
+// The arguments of AS_GetRecords on the test provider whose procedure loops
+// for `ms` milliseconds and answers 1: a statement that runs as long as asked.
+inline QVariantList slowRecordsArgs(int ms)
+{
+    TParams params;
+    params.createParam(TFieldType::Integer, QStringLiteral("ms")).setValue(ms);
+    params.createParam(TFieldType::Integer, QStringLiteral("answer")).setValue(1);
+    return {QStringLiteral("pTestWait_Get"), -1, 0, QString(), QVariant::fromValue(params), QVariant()};
+}
+
 inline QVariant call(rpc::Client &c, const QString &method, const QVariantList &args = {})
 {
     return c.call(method, args).result;

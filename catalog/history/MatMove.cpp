@@ -3,6 +3,7 @@
 #include "catalog/history/HistoryView.h"
 #include "common/LangText.h"
 #include "core/data/DataSetHelpers.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 TfrmMatMove::TfrmMatMove(QWidget *parent)
@@ -313,7 +313,7 @@ void TfrmMatMove::aLocateExecute()
     const JournalTarget target = journalOf(cdsView->fieldByName(u"WTYPE")->asInteger());
     const int docid = cdsView->fieldByName(u"DOCID")->asInteger();
     emit LocateRequest(target.viewType, target.className, docid, 0);
-    QTimer::singleShot(0, qApp, [target, docid] { clientShell().ExecLocate(target.viewType, target.className, docid, 0); });
+    callLater(qApp, [target, docid] { clientShell().ExecLocate(target.viewType, target.className, docid, 0); });
     reject();
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/lists/ListInParts.h"
 
+#include "core/data/DeferredCall.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/data/dnSocketConnection.h"
@@ -8,8 +9,6 @@
 #include <QAbstractItemView>
 #include <QHash>
 #include <QItemSelection>
-#include <QThread>
-#include <QTimer>
 
 #include <limits>
 #include <stdexcept>
@@ -19,10 +18,8 @@ int ListInParts::PartIds = 1000000;
 
 namespace {
 
-// How long a part waits again while a call of the server is under way.
-constexpr int CallUnderWayDelay = 4;
-// The first part waits on a timer, not as a posted call: the first rows are
-// painted before the rest is read.
+// The first part waits a moment, not just a turn: the first rows are painted
+// before the rest is read.
 constexpr int FirstPartDelay = 1;
 
 } // namespace
@@ -53,7 +50,6 @@ void ListInParts::open(const QString &firstProvider, const TParams &firstParams,
 {
     cancel();
     m_parts = parts;
-    m_loopLevel = QThread::currentThread()->loopLevel();
     TParams params = m_rows.params();
     for (const TParam &param : firstParams)
         params.createParam(param.dataType, param.name).setValue(param.value());
@@ -113,19 +109,14 @@ void ListInParts::planParts()
     }
 }
 
-// A call of the server waits in an event loop of its own, where timers tick:
-// a part waits until the calls under way have their answers, so that what
-// the user asked for comes first; and a part due while another is read drops
-// out, the one reading goes on.
+// A part waits until the calls under way have their answers, so that what
+// the user asked for comes first: it never runs nested in their waits. A part
+// due while another is read drops out; the one reading goes on.
 void ListInParts::scheduleNextPart(int delay)
 {
-    QTimer::singleShot(delay, this, [this, generation = m_generation] {
+    callLater(this, [this, generation = m_generation] {
         if (generation != m_generation || !m_loading || m_reading)
             return;
-        if (QThread::currentThread()->loopLevel() > m_loopLevel) {
-            scheduleNextPart(CallUnderWayDelay);
-            return;
-        }
         m_run([this] {
             try {
                 nextTurn();
@@ -134,7 +125,7 @@ void ListInParts::scheduleNextPart(int delay)
                 throw;
             }
         });
-    });
+    }, delay);
 }
 
 // One part a turn of the event loop; the rows are not replaced under an

@@ -90,7 +90,6 @@ private:
     // Moves on at every open, cancel and completion: a part read for an
     // older one is dropped.
     int m_generation = 0;
-    int m_loopLevel = 0;  // of the event loop the list was opened from
     // The id ranges of the parts still to read; a null bound is open.
     QList<std::pair<QVariant, QVariant>> m_ranges;
     std::optional<std::pair<QVariant, QVariant>> m_reading;  // the range being read

@@ -12,11 +12,15 @@ void SetCallWaitWatcher(CallWaitWatcher *watcher)
     installed = watcher;
 }
 
+int CallWaitDepth()
+{
+    return waiting;
+}
+
 // A watcher installed or removed during a wait hears of that wait's end from
 // the one that heard of its beginning.
-CallWaitScope::CallWaitScope() : m_watcher(waiting == 0 ? installed : nullptr)
+CallWaitScope::CallWaitScope() : m_watcher(waiting == 0 ? installed : nullptr), m_hold(++waiting)
 {
-    ++waiting;
     if (m_watcher)
         m_watcher->waitBegins();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/data/WaitHold.h"
+
 // While a call of the client waits for the server, the program's event loop
-// runs: windows repaint and timers tick. What the windows need meanwhile (the
-// user's input held back, a busy cursor) is the shell's to install; without
-// it nothing else happens.
+// runs: windows repaint and timers tick, but what must not run nested in the
+// wait is held back until it ends (WaitHold). What the windows need
+// meanwhile (the user's input held back, a busy cursor) is the shell's to
+// install; without it nothing else happens.
 class CallWaitWatcher
 {
 public:
@@ -17,6 +20,9 @@ public:
 // The caller keeps the watcher alive while it is installed; nullptr removes it.
 void SetCallWaitWatcher(CallWaitWatcher *watcher);
 
+// How many calls wait now, each nested in the wait of the one before.
+int CallWaitDepth();
+
 // One call waiting, for its scope; waits nest.
 class CallWaitScope
 {
@@ -28,4 +34,5 @@ public:
 
 private:
     CallWaitWatcher *const m_watcher;
+    WaitHold m_hold;
 };

@@ -4,6 +4,7 @@
 #include "common/RegistryValues.h"
 #include "common/ServerMethods.h"
 #include "core/data/DbRefusalText.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/KnownServers.h"
 #include "platform/rpc/Fingerprint.h"
 #include "platform/rpc/RpcError.h"
@@ -39,7 +40,7 @@ TdnSocketConnection::TdnSocketConnection(QObject *parent) : QObject(parent)
     m_link.setCertificateCheck([this](const QSslCertificate &certificate) { checkServerCertificate(certificate); });
     connect(&m_link, &ServerLink::lost, this, [this] {
         connectionLost();
-        emit LossConnect();
+        tellLossLater();
     });
     readSelfAddress();
     readCallTimeOuts();
@@ -120,6 +121,7 @@ void TdnSocketConnection::DoConnect()
     if (Connected())
         return;
     m_link.setKeepAlive({ServerMethods::Clnt_Check, KeepAliveMs, m_callTimeOutMs});
+    m_cancelTicket.clear();
     m_link.connectToHost(m_host, m_port);
     if (m_dbConnectAtOnce)
         setDBConnected(true);
@@ -230,9 +232,15 @@ int TdnSocketConnection::login(const QString &userName, const QString &password,
 void TdnSocketConnection::TrStart()
 {
     if (m_trLevel == 0) {
-        callServer(ServerMethods::Start);
-        TrLastError.clear();
-        takeSentError();
+        m_link.beginTransaction();
+        try {
+            callServer(ServerMethods::Start);
+            TrLastError.clear();
+            takeSentError();
+        } catch (...) {
+            m_link.endTransaction();
+            throw;
+        }
     }
     ++m_trLevel;
 }
@@ -273,14 +281,18 @@ void TdnSocketConnection::TrRollback()
 bool TdnSocketConnection::endTransaction(const std::function<bool()> &calls)
 {
     bool committed = false;
+    std::exception_ptr failure;
     try {
         committed = calls();
     } catch (...) {
         // A commit whose answer never came is not known to have happened.
-        emit transactionEnded(false);
-        throw;
+        failure = std::current_exception();
     }
+    // Its errors are read after the commit; only then may others call.
+    m_link.endTransaction();
     emit transactionEnded(committed);
+    if (failure)
+        std::rethrow_exception(failure);
     return committed;
 }
 
@@ -296,6 +308,28 @@ void TdnSocketConnection::CheckConnection()
     }
 }
 
+// The reconnect it leads to never runs nested in a wait, nor inside a client
+// transaction; a connection made again meanwhile has nothing to tell.
+void TdnSocketConnection::tellLossLater()
+{
+    callLater(this, [this] {
+        if (!Connected())
+            emit LossConnect();
+    });
+}
+
+QByteArray TdnSocketConnection::cancelTicket()
+{
+    if (m_cancelTicket.isEmpty())
+        m_cancelTicket = callServer(ServerMethods::CancelTicket).toByteArray();
+    return m_cancelTicket;
+}
+
+void TdnSocketConnection::stopCallBeside(const QByteArray &ticket, quint64 requestId)
+{
+    m_link.callBeside(ServerMethods::CancelCall, {ticket, qint64(requestId)}, m_callTimeOutMs);
+}
+
 void TdnSocketConnection::connectionLost()
 {
     // The failed call may have closed the socket already; the rest of the
@@ -303,10 +337,11 @@ void TdnSocketConnection::connectionLost()
     DoDisconnect();
 }
 
-QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out)
+QVariant TdnSocketConnection::callServer(const QString &method, const QVariantList &args, QVariantList *out,
+                                         CallStop *stop)
 {
     rpc::Answer answer;
-    onLink([&] { answer = m_link.call(method, args, timeOutOf(method)); });
+    onLink([&] { answer = m_link.call(method, args, timeOutOf(method), stop); });
     if (out)
         *out = std::move(answer.out);
     return answer.result;
@@ -360,13 +395,7 @@ void TdnSocketConnection::onLink(const std::function<void()> &call)
         // caller hears of the failure first.
         if (m_dbConnected) {
             connectionLost();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!Connected())
-                        emit LossConnect();
-                },
-                Qt::QueuedConnection);
+            tellLossLater();
         }
         throw;
     } catch (const rpc::RemoteError &error) {

@@ -23,7 +23,9 @@ class QSslCertificate;
 //
 // The socket lives on a thread of its own (ServerLink): a call still returns
 // its result to its caller, but the caller's windows repaint and its timers
-// tick while it waits, and the keep-alive runs there between calls.
+// tick while it waits, and the keep-alive runs there between calls. Inside a
+// client transaction the program's timers wait for its end instead, so that
+// no call of theirs runs inside it.
 class TdnSocketConnection : public QObject, public IAppServer
 {
     Q_OBJECT
@@ -87,15 +89,19 @@ public:
     // The server's methods, called by name, each within its time limit. Throws
     // rpc::TransportError when the connection fails (which closes it; with a
     // database connected, LossConnect follows from the event loop) and
-    // rpc::RemoteError when the server answers an error.
-    QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr);
+    // rpc::RemoteError when the server answers an error. A call that `stop`
+    // stopped before it went out throws CallCancelled.
+    QVariant callServer(const QString &method, const QVariantList &args = {}, QVariantList *out = nullptr,
+                        CallStop *stop = nullptr);
     // Calls `method` once for each list of arguments in one round trip; the
     // results in order. Throws as callServer does, the first error answered.
     QVariantList callServerEach(const QString &method, const QList<QVariantList> &argsList);
-    // Sends a call of the open client transaction without waiting for its
-    // answer: the calls after it run after it, and its failure fails the
-    // transaction; TrCommit then answers false with the first failure in
-    // TrLastError. Throws std::logic_error outside a client transaction.
+    // Sends a call of the open client transaction and returns at once,
+    // without waiting for its answer: the calls after it run after it, a
+    // failure to send it is raised by the next call that waits, and its
+    // failure on the server fails the transaction; TrCommit then answers
+    // false with the first failure in TrLastError. Throws std::logic_error
+    // outside a client transaction.
     void sendServer(const QString &method, const QVariantList &args);
     // A provider executed that way.
     void AS_ExecuteSent(const QString &providerName, const TParams &params);
@@ -113,6 +119,13 @@ public:
     // The keep-alive's check, made at once: a server that no longer answers
     // closes the connection.
     void CheckConnection();
+
+    // The ticket with which a connection of its own stops the session's
+    // calls (CancelCall); asked of the server once per connection.
+    QByteArray cancelTicket();
+    // Asks the server, on a connection of its own, to stop the session's call
+    // of `requestId`; returns at once (ServerLink::callBeside).
+    void stopCallBeside(const QByteArray &ticket, quint64 requestId);
 
 signals:
     // The socket is open; nothing of a database yet.
@@ -141,6 +154,8 @@ private:
     int timeOutOf(const QString &method) const;
     // The server is gone: the connection closes.
     void connectionLost();
+    // LossConnect, on a later turn of the event loop.
+    void tellLossLater();
     // Runs a call of the link: a lost server closes the connection, a refusal
     // is raised in the user's words.
     void onLink(const std::function<void()> &call);
@@ -168,4 +183,5 @@ private:
     NewServerQuestion m_newServerQuestion;
     int m_callTimeOutMs = DefaultCallTimeOutMs;
     int m_longCallTimeOutMs = DefaultLongCallTimeOutMs;
+    QByteArray m_cancelTicket;
 };

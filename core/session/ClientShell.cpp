@@ -1,6 +1,7 @@
 #include "core/session/ClientShell.h"
 
 #include "common/Trace.h"
+#include "core/data/CancellableCall.h"
 #include "core/data/dnSocketConnection.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ bool ClientShell::isProgressCancelled()
     return false;
 }
 
+void ClientShell::setProgressCancelAction(std::function<void()>) {}
+
 void ClientShell::endProgress() {}
 
 void ClientShell::ExecRefresh(const QString &, int, int) {}
@@ -103,6 +106,15 @@ QVariant CallServerTask(TdnSocketConnection &connection, const QString &progress
 {
     const ProgressScope progress(progressText, ProgressScope::Uncounted);
     return connection.callServer(method, args);
+}
+
+QVariant CallStoppableTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
+                           const QVariantList &args, QVariantList *out)
+{
+    CancellableCall call(connection);
+    ProgressScope progress(progressText, ProgressScope::Uncounted, ProgressCancel::Offered);
+    progress.whenCancelled([&call] { call.cancel(); });
+    return call.call(method, args, out);
 }
 
 void SetClientShell(ClientShell *shell)

@@ -69,6 +69,10 @@ public:
     virtual void stepProgress(const QString &text);
     // Whether the user pressed Cancel since the outermost run began.
     virtual bool isProgressCancelled();
+    // What pressing the outermost run's Cancel does at once, for work that
+    // cannot ask meanwhile: a call that waits for the server is stopped so.
+    // It holds until that run ends.
+    virtual void setProgressCancelAction(std::function<void()> action);
     virtual void endProgress();
     // The main window's refresh of lists of class `className` in every
     // navigation window ("WH": the warehouse trees), see RefreshFun.
@@ -92,11 +96,17 @@ public:
     virtual void terminate();
 };
 
-// Calls `method`, a long task of the server (backup, restore, upgrade, a
-// script, a new database), with the progress window's clock running while it
-// runs. Such a task cannot be stopped once sent, so the window offers no button.
+// Calls `method`, a long task of the server (backup, restore, upgrade, a new
+// database), with the progress window's clock running while it runs. Such a
+// task cannot be stopped once sent, so the window offers no button.
 QVariant CallServerTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
                         const QVariantList &args);
+// The same for a task whose statements the server can stop (index
+// statistics, the console's queries and scripts): the window offers Cancel,
+// which stops it on the server (CancellableCall). Throws CallCancelled when
+// the user stopped it.
+QVariant CallStoppableTask(TdnSocketConnection &connection, const QString &progressText, const QString &method,
+                           const QVariantList &args, QVariantList *out = nullptr);
 
 // Installs the shell's implementation, which from then on also shows the
 // program's message boxes; nullptr goes back to the defaults. The caller keeps

@@ -21,3 +21,8 @@ bool ProgressScope::isCancelled() const
 {
     return m_shell.isProgressCancelled();
 }
+
+void ProgressScope::whenCancelled(std::function<void()> action)
+{
+    m_shell.setProgressCancelAction(std::move(action));
+}

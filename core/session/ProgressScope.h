@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class ClientShell;
 
@@ -28,6 +29,9 @@ public:
     void step(const QString &text = QString());
     // Whether the user pressed the run's Cancel button.
     bool isCancelled() const;
+    // What pressing it does at once, for work that waits for the server
+    // meanwhile (ClientShell::setProgressCancelAction).
+    void whenCancelled(std::function<void()> action);
 
 private:
     // The shell the run began on ends it, should another be installed meanwhile.

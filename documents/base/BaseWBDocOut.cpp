@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/data/DataSetHelpers.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/InWords.h"
@@ -329,18 +330,15 @@ void TfrmBaseWBDocOut::showEvent(QShowEvent *event)
         return;
     // A copy takes its batches anew once, when it first shows.
     m_copyReserved = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            runReporting(this, [this] {
-                const QScopedValueRollback quiet(Interactive, false);
-                dbgWaybillDet->selectAll();
-                setRsvRun();
-                SelectFocusedNode();
-                PosModified = true;
-            });
-        },
-        Qt::QueuedConnection);
+    callLater(this, [this] {
+        runReporting(this, [this] {
+            const QScopedValueRollback quiet(Interactive, false);
+            dbgWaybillDet->selectAll();
+            setRsvRun();
+            SelectFocusedNode();
+            PosModified = true;
+        });
+    });
 }
 
 void TfrmBaseWBDocOut::SetCaptions()

@@ -1,6 +1,7 @@
 #include "documents/editors/EditPositionMov.h"
 
 #include "common/MessageDlg.h"
+#include "core/data/DeferredCall.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -131,8 +132,7 @@ void TfrmEditPositionMov::prepareNew()
     setAmountByProgram(m_defaultAmount);
     const bool pickAtOnce = amountDocTypeOf(DocNumKind) != 0 || isReturnToSupplier(DocNumKind);
     if (pickAtOnce && Profile().WBOutAutoWH)
-        QMetaObject::invokeMethod(
-            this, [this] { runReporting(this, [this] { pickGoods(); }); }, Qt::QueuedConnection);
+        callLater(this, [this] { runReporting(this, [this] { pickGoods(); }); });
 }
 
 // What the position holds counts as free while it is edited; Cancel gives it back.

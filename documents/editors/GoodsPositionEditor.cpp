@@ -1,6 +1,7 @@
 #include "documents/editors/GoodsPositionEditor.h"
 
 #include "common/MessageDlg.h"
+#include "core/data/DeferredCall.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "documents/editors/EditorControls.h"
@@ -171,18 +172,15 @@ void GoodsPositionEditor::saveIfScanned()
         return;
     // Each scanned barcode saves the line, through the checks of a confirmed
     // one, and starts the next; a line that fails them waits for the user.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            runReporting(this, [this] {
-                int result = mrYes;
-                if (FormCloseQuery(result))
-                    done(result);
-                else if (edFindMat->GetID() > 0 && edPrice && edPrice->isEnabled())
-                    edPrice->setFocus();
-            });
-        },
-        Qt::QueuedConnection);
+    callLater(this, [this] {
+        runReporting(this, [this] {
+            int result = mrYes;
+            if (FormCloseQuery(result))
+                done(result);
+            else if (edFindMat->GetID() > 0 && edPrice && edPrice->isEnabled())
+                edPrice->setFocus();
+        });
+    });
 }
 
 void GoodsPositionEditor::applyScannerVisibility()

@@ -37,7 +37,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -788,10 +787,8 @@ void TfrmEditInventory::markSelected()
 
 void TfrmEditInventory::editPosition(bool adding)
 {
-    if (!adding) {
+    if (!adding)
         dbgWaybillDet->setFocus();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
     TfrmEditInvPos editor(this);
     editor.setConnection(&Connection());
     editor.setTable(mdDet.get());

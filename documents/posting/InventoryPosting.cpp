@@ -8,8 +8,6 @@
 #include "documents/journal/BaseWBDoc.h"
 #include "documents/posting/WaybillPosting.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 QString lang(const char *section, const char *key)
@@ -19,7 +17,6 @@ QString lang(const char *section, const char *key)
 
 bool setPosted(TfmBaseWBDoc &journal, bool posted)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TdnSocketConnection &connection = journal.Connection();
     try {
         const BusyCursor cursor;

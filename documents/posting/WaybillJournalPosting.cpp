@@ -3,8 +3,6 @@
 #include "documents/journal/BaseWBDoc.h"
 #include "documents/posting/JournalPostingPrompts.h"
 
-#include <QCoreApplication>
-
 void PostCurrentWaybill(TfmBaseWBDoc &journal, DocKind kind, bool editing)
 {
     if (journal.currentValue(u"wbillid").isNull())
@@ -17,7 +15,6 @@ void PostCurrentWaybill(TfmBaseWBDoc &journal, DocKind kind, bool editing)
     case WaybillPosting::Outcome::Unchanged:
         break;
     case WaybillPosting::Outcome::OpenEditor:
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         journal.DoProperties();
         break;
     case WaybillPosting::Outcome::Posted:

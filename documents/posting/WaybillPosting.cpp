@@ -12,7 +12,6 @@
 #include "core/session/SessionProfile.h"
 #include "documents/save/ReturnArrivals.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <stdexcept>
 
@@ -307,7 +306,6 @@ bool WaybillPosting::confirmUnposting(bool editing)
 
 bool WaybillPosting::runInTransaction(const std::function<void()> &calls)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const BusyCursor cursor;
     try {
         TrStart(m_connection);

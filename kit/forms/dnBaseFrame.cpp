@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
+#include "core/data/DeferredCall.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtFunctionBuffer.h"
@@ -497,7 +498,7 @@ void TdnBaseFrame::DoShowFilter() {}
 
 void TdnBaseFrame::DoShowModal()
 {
-    QMetaObject::invokeMethod(this, &TdnBaseFrame::WMVeltoShowModal, Qt::QueuedConnection);
+    callLater(this, [this] { WMVeltoShowModal(); });
 }
 
 void TdnBaseFrame::DoSomething() {}

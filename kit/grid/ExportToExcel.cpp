@@ -1,12 +1,9 @@
 #include "kit/grid/ExportToExcel.h"
 
-#include "common/LangText.h"
-#include "core/session/ProgressScope.h"
+#include "kit/grid/GridExportRun.h"
 #include "kit/widgets/FileChoice.h"
 
 #include <QAbstractItemView>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -21,18 +18,6 @@ ExportFileChooser &fileChooser()
     return chooser;
 }
 
-// Writes the workbook with the progress window over its rows, which names
-// the file and can stop it.
-bool exportWithProgress(QAbstractItemView *grid, const ExportColumnList &columns, const QString &path)
-{
-    ProgressScope progress(GetLangText(QStringLiteral("Common"), QStringLiteral("Excel")) + QStringLiteral("..."),
-                           int(ExportedRows(grid).size()), ProgressCancel::Offered);
-    return ExportGrid(grid, columns, path, [&](int, const QString &text) {
-        progress.step(text.isEmpty() ? path : text);
-        return !progress.isCancelled();
-    });
-}
-
 } // namespace
 
 void SetExportFileChooser(ExportFileChooser chooser)
@@ -40,13 +25,12 @@ void SetExportFileChooser(ExportFileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
-void ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, bool openAfter)
+GridExportRun *ExportToExcel(QAbstractItemView *grid, const ExportColumnList &columns, bool openAfter)
 {
     QString path = fileChooser()(grid->window(), QStringLiteral("Excel files (*.xlsx)"));
     if (path.isEmpty())
-        return;
+        return nullptr;
     if (!path.endsWith(WorkbookSuffix, Qt::CaseInsensitive))
         path += WorkbookSuffix;
-    if (exportWithProgress(grid, columns, path) && openAfter)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return GridExportRun::start(grid, columns, path, openAfter);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 
 // One column of an export list and whether it is exported.
@@ -24,6 +25,10 @@ using ExportColumnList = QList<ExportColumnItem>;
 
 // The columns the grid shows, in the order it shows them, all exported.
 ExportColumnList ExportColumnsShown(const QAbstractItemView *grid);
+
+// The section of the model's column `name` (ColumnNameRole, else its
+// caption); -1 when it has none.
+int ExportColumnSection(const QAbstractItemModel *model, const QString &name);
 
 // The caption of the grid's column `name`, which heads it in the file;
 // nothing when the grid has no such column.

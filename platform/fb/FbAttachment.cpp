@@ -103,6 +103,30 @@ void Attachment::detach()
     m_attachment = nullptr;
 }
 
+bool Attachment::cancelRunning()
+{
+    if (!m_attachment)
+        return false;
+    try {
+        Status status;
+        m_attachment->cancelOperation(&status, fb_cancel_raise);
+        return true;
+    } catch (const Error &error) {
+        if (error.hasCode(isc_nothing_to_cancel))
+            return false;
+        throw;
+    }
+}
+
+void Attachment::forgetCancel()
+{
+    if (!m_attachment)
+        return;
+    Status status;
+    m_attachment->cancelOperation(&status, fb_cancel_disable);
+    m_attachment->cancelOperation(&status, fb_cancel_enable);
+}
+
 void Attachment::dropDatabase()
 {
     if (!m_attachment)

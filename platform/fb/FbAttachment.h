@@ -39,6 +39,13 @@ public:
     bool isOpen() const { return m_attachment != nullptr; }
     const QString &database() const { return m_database; }
     void detach();
+    // Stops what runs on the attachment, from another thread than the one
+    // running it: the statement under way fails as cancelled. False when
+    // nothing was running.
+    bool cancelRunning();
+    // Forgets a stop that came as the statement under way ended, so that it
+    // stops nothing later; on the thread that uses the attachment.
+    void forgetCancel();
     // Deletes the database file; the attachment is closed afterwards.
     void dropDatabase();
 

@@ -45,4 +45,9 @@ bool Error::isCorruption() const
                                  isc_badpage, isc_badpagtyp, isc_bad_checksum, isc_page_type_err});
 }
 
+bool Error::isCancelled() const
+{
+    return hasCode(isc_cancelled);
+}
+
 } // namespace fb

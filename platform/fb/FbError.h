@@ -21,6 +21,7 @@ public:
     bool isUniqueViolation() const;
     bool isLockConflict() const;   // update conflicts and deadlocks as well
     bool isCorruption() const;
+    bool isCancelled() const;     // the statement was stopped from outside
 
 private:
     QString m_message;

@@ -261,6 +261,11 @@ QList<Answer> Client::callEach(const QString &method, const QList<QVariantList> 
     return answers;
 }
 
+quint64 Client::nextRequestId() const
+{
+    return d->lastRequestId + 1;
+}
+
 void Client::send(const QString &method, const QVariantList &args, int timeoutMs)
 {
     if (!isConnected())

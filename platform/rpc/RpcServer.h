@@ -113,6 +113,10 @@ public:
     // answered, once every answer is in.
     QList<Answer> callEach(const QString &method, const QList<QVariantList> &argsList, int timeoutMs = -1);
 
+    // The id the next request written carries, which names it to the server
+    // apart from its connection.
+    quint64 nextRequestId() const;
+
     // Writes a request without waiting for its answer, which the next call
     // reads. An error answered to it is kept, not thrown: the first such one
     // until takeSentError.

@@ -348,11 +348,15 @@ int AdminCalls::db_UpdateStat(int dbid)
     try {
         fb::Attachment database = attachAs(m_state.dbAccount, path);
         fb::Transaction transaction(database);
-        fb::Statement(transaction, QStringLiteral("execute procedure sp_update_stat")).execute({});
+        {
+            const RunningCall::Armed stoppable = m_state.runningCall->arm(database);
+            fb::Statement(transaction, QStringLiteral("execute procedure sp_update_stat")).execute({});
+        }
         transaction.commit();
         return 0;
     } catch (const std::exception &e) {
         m_state.LogError(QStringLiteral("db_update_stat: ") + exceptionText(e), true);
+        answerIfStopped(e);
         return -1;
     }
 }

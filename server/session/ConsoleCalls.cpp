@@ -5,7 +5,6 @@
 #include "platform/fb/FbAttachment.h"
 #include "platform/fb/FbError.h"
 #include "platform/fb/FbStatement.h"
-#include "platform/fb/FbStatus.h"
 #include "platform/fb/FbTransaction.h"
 #include "server/ConsoleStatements.h"
 #include "server/ServerScript.h"
@@ -55,10 +54,9 @@ private:
         if (m_wake.wait_for(lock, limit, [this] { return m_ended; }))
             return;
         try {
-            fb::Status status;
-            attachment.raw()->cancelOperation(&status, fb_cancel_raise);
+            attachment.cancelRunning();
         } catch (const fb::Error &) {
-            // Nothing was running any more.
+            // The attachment failed meanwhile: nothing runs on it any more.
         }
     }
 
@@ -235,6 +233,7 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
         ByteCappedPacket rows(settings.consoleByteLimit);
         {
             const CancelAfter limit(database, settings.consoleTimeLimit);
+            const RunningCall::Armed stoppable = m_state.runningCall->arm(database);
             fb::Statement statement(transaction, *query);
             if (!statement.returnsRows())
                 throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("the statement returns no rows"));
@@ -270,15 +269,20 @@ QString ConsoleCalls::sql_Script(const QString &text)
         for (const QString &statement : statements)
             noteStatement(QStringLiteral("script"), statement);
         fb::Transaction transaction(m_state.connection->attachment());
-        for (const QString &statement : statements) {
-            running = statement;
-            executeDirectly(transaction, statement);
+        {
+            const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
+            for (const QString &statement : statements) {
+                running = statement;
+                executeDirectly(transaction, statement);
+            }
         }
         running.clear();
         transaction.commit();
     } catch (const std::exception &e) {
         const QString where = running.isEmpty() ? QString() : QStringLiteral(" SQL: \"%1\"").arg(running);
-        return failure(QStringLiteral("sql_Script:%1 %2").arg(where, exceptionText(e)));
+        failure(QStringLiteral("sql_Script:%1 %2").arg(where, exceptionText(e)));
+        answerIfStopped(e);
+        return m_state.lastError;
     }
     m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("sql_Script"));
     return QString();

@@ -177,6 +177,7 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
 {
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
+    const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
     runPrepared(info.header, statement, values, reservationsFor(info.header), sink, maxRows);
 }
 
@@ -187,6 +188,7 @@ void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPa
     const HeldStock held = reservationsFor(info.header);
     const QList<TParams> ranges = rangesBeside(info.header, values);
     if (ranges.isEmpty()) {
+        const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
         runPrepared(info.header, statement, values, held, encoder, -1);
         return;
     }

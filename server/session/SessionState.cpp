@@ -329,6 +329,13 @@ void SessionState::answerProviderFailure(const std::exception &error)
     answerFailure(error);
 }
 
+void answerIfStopped(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const fb::Error *>(&error);
+    if (db && db->isCancelled())
+        answerFailure(error);
+}
+
 void answerFailure(const std::exception &error)
 {
     if (const auto *remote = dynamic_cast<const rpc::RemoteError *>(&error))

@@ -3,6 +3,7 @@
 #include "platform/data/DataPacket.h"
 #include "platform/rpc/RpcServer.h"
 #include "server/session/ClientTransactionWatch.h"
+#include "server/session/RunningCall.h"
 #include "server/session/SessionMethods.h"
 #include "server/session/TProvCache.h"
 #include "server/session/TxConnection.h"
@@ -87,6 +88,10 @@ public:
     QString lastError;
     QString trErrors;
 
+    // The call the session runs, which its client may stop from another
+    // connection with the session's ticket.
+    const std::shared_ptr<RunningCall> runningCall = std::make_shared<RunningCall>();
+
     // The session's copy of the provider tables, taken at its first data call,
     // and the providers prepared from it.
     bool providersLoaded = false;
@@ -160,3 +165,6 @@ private:
 // Throws the error answer for a failed call: a remote error as it is, a
 // database error with its category, anything else as a server error.
 [[noreturn]] void answerFailure(const std::exception &error);
+// The same for a call whose statement was stopped (RunningCall), which fails
+// even where a call answers its other failures as a result; else returns.
+void answerIfStopped(const std::exception &error);

@@ -20,6 +20,7 @@ TvtSrv::TvtSrv(const SessionContext &context, const rpc::PeerInfo &peer)
     , m_providerAdmin(m_state)
     , m_commands(m_state)
     , m_console(m_state)
+    , m_cancels(m_state)
 {
     RemoteDataModuleCreate();
 }
@@ -47,6 +48,7 @@ void TvtSrv::RemoteDataModuleCreate()
     m_providerAdmin.registerMethods(m_methods);
     m_commands.registerMethods(m_methods);
     m_console.registerMethods(m_methods);
+    m_cancels.registerMethods(m_methods);
 }
 
 void TvtSrv::RemoteDataModuleDestroy()
@@ -89,7 +91,11 @@ void TvtSrv::closeConnection() noexcept
 // expected is logged by the exception handler before it is answered.
 rpc::Answer TvtSrv::handle(const rpc::Request &request)
 {
-    const auto callEnded = qScopeGuard([this] { m_state.noteCallEnded(); });
+    m_state.runningCall->begin(request.id);
+    const auto callEnded = qScopeGuard([this] {
+        m_state.runningCall->end();
+        m_state.noteCallEnded();
+    });
     try {
         m_state.refuseAfterExpiredTransaction(request.method);
         return m_methods.dispatch(request, m_state.access());

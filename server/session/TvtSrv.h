@@ -2,6 +2,7 @@
 
 #include "platform/rpc/RpcServer.h"
 #include "server/session/AdminCalls.h"
+#include "server/session/CancelCalls.h"
 #include "server/session/CommandCalls.h"
 #include "server/session/ConsoleCalls.h"
 #include "server/session/DataCalls.h"
@@ -44,4 +45,5 @@ private:
     ProviderAdminCalls m_providerAdmin;
     CommandCalls m_commands;
     ConsoleCalls m_console;
+    CancelCalls m_cancels;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/tables/CancelTickets.h"
 #include "server/tables/ClientTable.h"
 #include "server/tables/DatabaseRegistry.h"
 #include "server/tables/DbLockTable.h"
@@ -31,6 +32,7 @@ public:
     ReservationTable &reservations() { return m_reservations; }
     IdCounterTable &idCounters() { return m_idCounters; }
     LoginThrottle &loginThrottle() { return m_loginThrottle; }
+    CancelTickets &cancelTickets() { return m_cancelTickets; }
 
 private:
     SystemFiles m_files;
@@ -43,4 +45,5 @@ private:
     DocLockTable m_docLocks;
     ReservationTable m_reservations;
     LoginThrottle m_loginThrottle;
+    CancelTickets m_cancelTickets;
 };

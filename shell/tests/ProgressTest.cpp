@@ -4,8 +4,13 @@
 
 #include "shell/Progress.h"
 
+#include "core/data/CallStop.h"
+#include "core/session/ClientShell.h"
 #include "core/session/ProgressScope.h"
 #include "shell/DornaShell.h"
+#include "testsupport/SharedTestServer.h"
+#include "testsupport/WireCalls.h"
+#include "testsupport/client/ClientConnections.h"
 #include "testsupport/client/ClientRuntimeFixture.h"
 
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -115,6 +121,26 @@ TEST_F(ProgramProgress, TellsWhenTheUserCancelledARunThatOffersIt)
     QTest::mouseClick(progress->butCancel, Qt::LeftButton);
     EXPECT_TRUE(exporting.isCancelled());
     EXPECT_TRUE(progress->isVisible()) << "the work ends the run, not the button";
+}
+
+// The progress window over a task that a real server runs.
+class ServerTaskProgress : public WithSharedTestServer<ProgramProgress>
+{
+};
+
+TEST_F(ServerTaskProgress, ItsCancelStopsTheTaskOnTheServerAndTheSessionGoesOn)
+{
+    auto connection = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+    QTimer::singleShot(300, [&] {
+        ASSERT_TRUE(progress->butCancel->isVisible());
+        QTest::mouseClick(progress->butCancel, Qt::LeftButton);
+    });
+    EXPECT_THROW(CallStoppableTask(*connection, QStringLiteral("Counting"), ServerMethods::AS_GetRecords,
+                                   wire::slowRecordsArgs(120000)),
+                 CallCancelled);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(connection->callServer(ServerMethods::AS_GetRecords, wire::slowRecordsArgs(0)).value<DataPacket>().rows.size(),
+              1);
 }
 
 TEST(ProgressWindow, GrowsOnceByEachPanelAndShrinksOnlyWhenItShowedIt)

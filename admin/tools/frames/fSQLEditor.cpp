@@ -2,8 +2,10 @@
 
 #include "admin/tools/AdminTexts.h"
 #include "admin/tools/ConsoleDataSet.h"
+#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "common/ServerMethods.h"
+#include "core/data/CallStop.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnSocketConnection.h"
 #include "core/session/ClientShell.h"
@@ -138,12 +140,18 @@ void TfmSQLEditor::aExecuteExecute()
     if (sql.isEmpty())
         return;
     MemoMessages->clear();
-    QVariantList out;
-    const QVariant rows = Connection().callServer(ServerMethods::sql_Select, {sql}, &out);
-    if (rows.isValid() && !rows.isNull())
-        runQuery(rows, out.value(0).toBool());
-    else
-        runScript(sql);
+    try {
+        QVariantList out;
+        const QVariant rows =
+            CallStoppableTask(Connection(), GetLangText(QStringLiteral("Common"), QStringLiteral("Executing")),
+                              ServerMethods::sql_Select, {sql}, &out);
+        if (rows.isValid() && !rows.isNull())
+            runQuery(rows, out.value(0).toBool());
+        else
+            runScript(sql);
+    } catch (const CallCancelled &stopped) {
+        showStopped(stopped);
+    }
 }
 
 void TfmSQLEditor::runQuery(const QVariant &rows, bool capped)
@@ -164,7 +172,7 @@ void TfmSQLEditor::runScript(const QString &sql)
         return;
     showResult(u' ' + text("ScriptExecuting") + QStringLiteral("..."));
     const QString answer =
-        CallServerTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
+        CallStoppableTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
     if (answer.isEmpty()) {
         pcResult->setCurrentWidget(tsRes);
         showResult(u' ' + text("ScriptSuccess"));
@@ -173,6 +181,14 @@ void TfmSQLEditor::runScript(const QString &sql)
     pcResult->setCurrentWidget(tsMessages);
     showResult(u' ' + text("ScriptError"));
     MemoMessages->setPlainText(answer);
+}
+
+// What the server answered to the stop is the message.
+void TfmSQLEditor::showStopped(const CallCancelled &stopped)
+{
+    pcResult->setCurrentWidget(tsMessages);
+    showResult(u' ' + text("Stopped"));
+    MemoMessages->setPlainText(QString::fromUtf8(stopped.what()));
 }
 
 void TfmSQLEditor::showResult(const QString &line)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CallCancelled;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
@@ -16,7 +17,8 @@ class TConsoleDataSet;
 // the server. One query opens as a grid, read-only and cut at the server's row
 // limit; anything else runs as a script, once the user confirmed it. The
 // server decides which is which and refuses both to anyone but the
-// administrator.
+// administrator. Either runs with the progress window, whose Cancel stops it
+// on the server.
 class TfmSQLEditor : public TdnBaseFrame
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ private:
     QString typedText() const;
     void runQuery(const QVariant &rows, bool capped);
     void runScript(const QString &text);
+    void showStopped(const CallCancelled &stopped);
     void showResult(const QString &text);
     void cdsSQLAfterClose();
 };

@@ -1,6 +1,7 @@
 #include "catalog/stock/pick/StockRowDrag.h"
 
 #include "common/LangText.h"
+#include "core/data/DeferredCall.h"
 #include "kit/grid/dnDBGrid.h"
 #include "shell/navtree/NavDragRecord.h"
 
@@ -65,7 +66,7 @@ bool StockRowDrag::eventFilter(QObject *, QEvent *event)
             return true;
         drop->acceptProposedAction();
         // After the drag has ended: what the drop does may ask the user.
-        QMetaObject::invokeMethod(this, [this] { m_dropped(); }, Qt::QueuedConnection);
+        callLater(this, [this] { m_dropped(); });
         return true;
     }
     default:

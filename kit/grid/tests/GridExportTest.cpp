@@ -1,8 +1,11 @@
 #include "ShopGoods.h"
 #include "kit/grid/ExportToExcel.h"
+#include "kit/grid/GridExportRun.h"
 #include "kit/grid/GridExport.h"
 #include "kit/grid/dnDBGrid.h"
 
+#include "common/LangText.h"
+#include "core/data/DeferredCall.h"
 #include "core/session/ClientShell.h"
 #include "platform/data/Decimal.h"
 #include "platform/sheet/SheetError.h"
@@ -14,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -179,6 +183,78 @@ TEST_F(GridExport, TheUserCancellingInTheProgressWindowStopsTheExportAndLeavesNo
     EXPECT_EQ(user.runs, (QStringList{QStringLiteral("3 steps, cancel 1"), QStringLiteral("end")}));
     EXPECT_EQ(user.stepTexts, QStringList{path}) << "the window names the file";
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A user who presses Cancel when `pressed` says so, and the messages he is told.
+class ClickingShell : public ClientShell
+{
+public:
+    ClickingShell() { SetClientShell(this); }
+    ~ClickingShell() override { SetClientShell(nullptr); }
+
+    void stepProgress(const QString &) override { ++steps; }
+    bool isProgressCancelled() override { return pressed; }
+    int messageDlg(const MessageDlgRequest &request) override
+    {
+        messages << request.text;
+        return mrOk;
+    }
+
+    bool pressed = false;
+    int steps = 0;
+    QStringList messages;
+};
+
+// A list long enough to be written over several turns of the event loop.
+class LongListExport : public GridExport
+{
+protected:
+    void SetUp() override
+    {
+        GridExport::SetUp();
+        while (model.rowCount() < 3 * GridExportRun::RowsPerTurn)
+            addRow(model.rowCount() + 1, QStringLiteral("Nails"), QVariant(), 1, QVariant());
+        SetExportFileChooser([this](QWidget *, const QString &) { return path; });
+    }
+    void TearDown() override { SetExportFileChooser({}); }
+
+    // Runs `between` after the first turn of the export and waits for its end.
+    std::optional<bool> exportWith(const std::function<void()> &between)
+    {
+        callLater(qApp, between);
+        std::optional<bool> written;
+        GridExportRun *run = ExportToExcel(&table, ExportColumnsShown(&table), false);
+        QObject::connect(run, &GridExportRun::finished, [&](bool done) { written = done; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); })) << "the export ended";
+        return written;
+    }
+
+    const QString path = folder.filePath(QStringLiteral("long.xlsx"));
+    ClickingShell user;
+};
+
+TEST_F(LongListExport, IsWrittenWholeOverTurnsOfTheEventLoop)
+{
+    bool turned = false;
+    EXPECT_EQ(exportWith([&] { turned = true; }), true);
+    EXPECT_TRUE(turned) << "the event loop turned while the list was written";
+    EXPECT_EQ(user.steps, model.rowCount());
+    EXPECT_EQ(exported(QStringLiteral("long.xlsx")).rows.size(), model.rowCount() + 1);
+}
+
+TEST_F(LongListExport, StopsAtTheCancelPressedBetweenTurnsAndLeavesNoFile)
+{
+    EXPECT_EQ(exportWith([&] { user.pressed = true; }), false);
+    EXPECT_EQ(user.steps, GridExportRun::RowsPerTurn) << "the first turn was written before the click";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(user.messages.isEmpty());
+}
+
+TEST_F(LongListExport, StopsWhenTheRowsChangeUnderItAndSaysSo)
+{
+    EXPECT_EQ(exportWith([&] { model.removeRow(0); }), false);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(user.messages, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("ExportListChanged"))});
 }
 
 TEST_F(GridExport, AsksForTheFileAndWritesItAsXlsx)
