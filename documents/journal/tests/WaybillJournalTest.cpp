@@ -6,19 +6,26 @@
 #include "documents/journal/tests/JournalFixture.h"
 
 #include "common/LangText.h"
+#include "core/session/FrameKinds.h"
 #include "documents/journal/LinkedDocs.h"
 #include "kit/grid/ExportToExcel.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/rpc/RpcError.h"
 #include "platform/sheet/SheetReader.h"
+#include "testsupport/client/PickingShell.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
 
 namespace journal {
 namespace {
@@ -63,6 +70,20 @@ TEST_F(JournalTest, AHiddenFilterPanelKeepsOnlyTheStatusFilter)
     journal.aShowFilter->trigger();
     ASSERT_FALSE(journal.panFilter->isVisible());
     EXPECT_EQ(listed(), (QList<int>{Posted11, Posted15})) << "every period and partner";
+}
+
+TEST_F(JournalTest, TheFilterButtonPicksAPartnerAndTheListNarrowsToIt)
+{
+    TfmWaybillOut &journal = open();
+    setPeriod({2024, 3, 1}, {2024, 4, 30});
+    PickingShell picking;
+    picking.answer = Zenith;
+    SetClientShell(&picking);
+    journal.panFilter->btnKagent->click();
+    SetClientShell(&shell);
+    EXPECT_EQ(picking.asked.value(0), QStringLiteral("%1 TfmKAgent").arg(fkPartners));
+    EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), Zenith);
+    EXPECT_EQ(listed(), (QList<int>{Unposted12, Posted15}));
 }
 
 TEST_F(JournalTest, SettledDocumentsShowOnlyWithTheSwitchAndTheBalanceIsWhatIsLeftToPay)
@@ -166,6 +187,27 @@ TEST_F(JournalTest, TheLinksPageShowsTheLinkedDocumentsAndGoesToTheirJournals)
     journal.DoLocate(docidOf(Posted15));
     EXPECT_EQ(journal.tsDocRel->cdsRel->recordCount(), 0);
     EXPECT_FALSE(journal.tsDocRel->aGotoDoc->isEnabled());
+}
+
+// A page below the list is read when it is shown, for the document the list
+// stands on then; a page that stays hidden is not read at all.
+TEST_F(JournalTest, APageIsReadWhenShownForTheDocumentTheListStandsOn)
+{
+    TfmWaybillOut &journal = open();
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted13));
+    EXPECT_FALSE(journal.tsDocRel->cdsRel->isActive()) << "the links page was never shown";
+
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgLinks);
+    EXPECT_EQ(cellOf(*journal.tsDocRel->grdDocRel, *journal.tsDocRel->cdsRel, "docid", docidOf(Invoice14), "colDRNum"),
+              "TI-14");
+
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted12));
+    EXPECT_EQ(journal.tsPositions->cdsDetail->recordCount(), 3);
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgLinks);
+    ASSERT_EQ(journal.tsDocRel->cdsRel->recordCount(), 1);
+    EXPECT_EQ(journal.tsDocRel->cdsRel->fieldByName(u"docid")->asInteger(), docidOf(Order16));
 }
 
 TEST_F(JournalTest, LocatingWidensTheFiltersOnlyAsFarAsTheDocumentNeeds)
@@ -319,6 +361,32 @@ TEST_F(JournalTest, WithoutTheEditorInThisBuildItsCommandsSayWhy)
         EXPECT_FALSE(editing->isEnabled()) << editing->objectName().toStdString();
         EXPECT_EQ(editing->toolTip(), why);
     }
+}
+
+TEST_F(JournalTest, CopyingPutsTheChosenPositionsOnTheClipboardAsTheGridShowsThem)
+{
+    TfmWaybillOut &journal = open();
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted12));
+    TdnDBGrid &positions = *journal.tsPositions->grdDet;
+    for (int row = 0; row < positions.model()->rowCount(); ++row) {
+        positions.selectionModel()->select(positions.model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    ASSERT_TRUE(journal.aCopy->isEnabled());
+    journal.aCopy->trigger();
+
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    qsizetype shown = 0;
+    for (const QString &column : positions.columnNames())
+        shown += positions.isColumnShown(column) ? 1 : 0;
+    for (const QString &line : lines)
+        EXPECT_EQ(line.split(u'\t').size(), shown) << line.toStdString();
+    const auto repair =
+        std::find_if(lines.begin(), lines.end(), [](const QString &line) { return line.contains("Repair"); });
+    ASSERT_NE(repair, lines.end());
+    EXPECT_TRUE(repair->split(u'\t').contains("30.00")) << "its sum with VAT, as the grid shows it";
 }
 
 TEST_F(JournalTest, ThePositionsExportWithTheColumnsTheyShow)

@@ -125,8 +125,9 @@ protected:
     // Chooses the position in row `row` of the positions grid.
     static void choosePosition(TfmWaybillOut &journal, int row)
     {
-        journal.tsPositions->grdDet->selectionModel()->select(journal.tsPositions->grdDet->model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        GridView &positions = *journal.tsPositions->grdDet;
+        positions.selectionModel()->select(positions.model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString positionCell(int posid, const char *column) const
     {

@@ -5,6 +5,7 @@
 
 #include "common/LangText.h"
 #include "core/rules/DocKinds.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "documents/writeoff/WriteOff.h"
@@ -16,12 +17,14 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
 #include "testsupport/client/HistoryShell.h"
+#include "testsupport/client/PickingShell.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace writeoff {
 namespace {
@@ -119,6 +122,19 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
     TfmWriteOff &journal = open();
     journal.DoRefresh(Shop, TfmWriteOff::rmWarehousePick);
     EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), Shop);
+    EXPECT_EQ(journal.panFilter->lcbKAgent->currentText(), "Shop");
+    EXPECT_EQ(listed(), QList<int>{Unposted52});
+}
+
+TEST_F(WriteOffJournalTest, TheFilterButtonPicksAWarehouseAndTheListNarrowsToIt)
+{
+    TfmWriteOff &journal = open();
+    PickingShell picking;
+    picking.answer = Shop;
+    SetClientShell(&picking);
+    journal.panFilter->btnKagent->click();
+    SetClientShell(&shell);
+    EXPECT_EQ(picking.asked.value(0), QStringLiteral("%1 TfmWHouse").arg(fkWarehouses));
     EXPECT_EQ(journal.panFilter->lcbKAgent->currentText(), "Shop");
     EXPECT_EQ(listed(), QList<int>{Unposted52});
 }
