@@ -13,6 +13,7 @@
 #include "core/session/ProfileValues.h"
 #include "documents/dialogs/Serials.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/editors/StoredPosition.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
@@ -45,32 +46,9 @@
 
 namespace {
 
-const QString SettingsKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPosition");
-const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 // The incoming waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 255;
-// Pictures of the program's list.
-constexpr int AddFromListImage = 26;
-constexpr int ShowHiddenImage = 104;
-// The warehouse list's view as a picker.
-constexpr int WarehouseViewType = 7;
-constexpr int GoodsViewType = 6;
-
-// Drops the minus key in the price and VAT edits: none of them takes a negative value.
-class NoMinusFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Minus)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The producer edit, which reads its list on the first drop-down.
 class ProducerCombo : public QComboBox
@@ -89,28 +67,29 @@ public:
 
 } // namespace
 
-TfrmEditPosition::TfrmEditPosition(QWidget *parent) : TBaseDlg(parent), m_amountDigits(Profile().MatPrecision)
+TfrmEditPosition::TfrmEditPosition(QWidget *parent) : GoodsPositionEditor(parent)
 {
-    setObjectName(QStringLiteral("frmEditPosition"));
-    FormStorage.IniSection = QStringLiteral("frmEditPosition");
-    FormStorage.Active = true;
-    auto *layout = new QVBoxLayout(panMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    setFormName("frmEditPosition");
     buildMat();
     buildPrice();
-    buildSN();
+    aSN = newAction("aSN", [this] { aSNExecute(); });
+    newSerialPanel(aSN);
+    edSN->setMaxLength(TextLimit);
     buildPriceInterval();
     buildAddProps();
-    buildSummary();
-    for (QFrame *panel : {panMat, panPrice, panSN, panPriceInterval, PanAddProps, panSummary})
-        layout->addWidget(panel);
-    layout->addStretch();
+    newSummaryPanel();
+    setPanels({panMat, panPrice, panSN, panPriceInterval, PanAddProps, panSummary},
+              {{"PanMat", panMat},
+               {"PanPrice", panPrice},
+               {"PanSN", panSN},
+               {"PanPriceInterval", panPriceInterval},
+               {"PanAddProps", PanAddProps},
+               {"PanSummary", panSummary}});
     buildActions();
     connectInputs();
     resize(560, 440);
     restoreSettings();
-    restorePanelVisibility(SettingsKey, optionalPanels());
+    restoreIncomingSettings();
     SetCaptions();
     openWarehouses();
 }
@@ -119,75 +98,33 @@ TfrmEditPosition::~TfrmEditPosition() = default;
 
 void TfrmEditPosition::buildMat()
 {
-    panMat = newPanel(panMain, "panMat");
-    panMat->setProperty("Tag", 1);
-    auto *grid = gridOf(panMat);
-    edMat = named(new TvtMatSearchEdit(panMat), "edMat");
-    edMat->setAllowZeroRest(true);
-    edMat->setLoadNDS(true);
-    edMat->setLoadTaxes(true);
-    edMat->SetRemoteServer(&Connection());
-    edMat->setMinimumHeight(edMat->height());
-    lWHouse = newLabel(panMat, "lWHouse");
-    cbWHouse = named(new QComboBox(panMat), "cbWHouse");
+    newGoodsPanel(QStringLiteral("Find"));
+    edFindMat->setAllowZeroRest(true);
+    edFindMat->setLoadNDS(true);
+    edFindMat->setLoadTaxes(true);
     cbWHouse->setProperty("Tag", 0);
-    sbAddWHouse = named(new QToolButton(panMat), "sbAddWHouse");
     edMatRB = named(new QGroupBox(panMat), "edMatRB");
     new QGridLayout(edMatRB);
     m_searchFields = new QButtonGroup(edMatRB);
-    cbReuseModal = named(new QCheckBox(panMat), "cbReuseModal");
-    btnSetPanels = named(new QToolButton(panMat), "btnSetPanels");
-    grid->addWidget(edMat, 0, 0, 1, 5);
-    grid->addWidget(edMatRB, 1, 0, 1, 5);
-    grid->addWidget(lWHouse, 2, 0);
-    grid->addWidget(cbWHouse, 2, 1, 1, 2);
-    grid->addWidget(sbAddWHouse, 2, 3);
-    grid->addWidget(btnSetPanels, 2, 4);
-    grid->addWidget(cbReuseModal, 3, 1, 1, 4);
-    auto *windows = new QHBoxLayout;
-    btnInfo = named(new QToolButton(panMat), "btnInfo");
-    btnMove = named(new QToolButton(panMat), "btnMove");
-    btnRsv = named(new QToolButton(panMat), "btnRsv");
-    btnMC = named(new QToolButton(panMat), "btnMC");
+    newScannerMode(panMat);
     btnOrder = named(new QToolButton(panMat), "btnOrder");
-    for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC, btnOrder}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        windows->addWidget(button);
-    }
-    windows->addStretch();
-    grid->addLayout(windows, 4, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-    lWHouse->setBuddy(cbWHouse);
+    btnOrder->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QHBoxLayout *windows = layOutGoodsPanel(edMatRB, {cbReuseModal});
+    windows->insertWidget(windows->count() - 1, btnOrder);
 }
 
 void TfrmEditPosition::buildPrice()
 {
-    panPrice = newPanel(panMain, "panPrice");
-    panPrice->setProperty("Tag", 1);
-    auto *grid = gridOf(panPrice);
-    lAmount = newLabel(panPrice, "lAmount");
-    edAmount = newNumberEdit(panPrice, "edAmount", -m_amountDigits);
-    stMeasureName = newLabel(panPrice, "stMeasureName");
-    lPrice = newLabel(panPrice, "lPrice");
-    edPrice = newNumberEdit(panPrice, "edPrice", -PriceDecimals);
-    stCurrShortName = newLabel(panPrice, "stCurrShortName");
-    lPriceNoNDS = newLabel(panPrice, "lPriceNoNDS");
-    edPriceNoNDS = newNumberEdit(panPrice, "edPriceNoNDS", -PriceDecimals);
-    stCurrShortNameOutNDS = newLabel(panPrice, "stCurrShortNameOutNDS");
-    btnShowNDS = named(new QToolButton(panPrice), "btnShowNDS");
-    btnShowNDS->setCheckable(true);
-    btnShowNDS->setIcon(ProgramIcon(ShowHiddenImage));
-    lNDSRate = newLabel(panPrice, "lNDSRate");
-    edNDS = newNumberEdit(panPrice, "edNDS", -PriceDecimals);
+    QGridLayout *grid = newPricePanel();
+    newPriceEdit(panPrice);
+    newPriceWithoutVat(panPrice);
+    newVatRateEdit(panPrice);
     lRemain = newLabel(panPrice, "lRemain");
     stRemain = newLabel(panPrice, "stRemain");
     lRemainAll = newLabel(panPrice, "lRemainAll");
     stRemainAll = newLabel(panPrice, "stRemainAll");
     lRsv = newLabel(panPrice, "lRsv");
     stRsv = newLabel(panPrice, "stRsv");
-    grid->addWidget(lAmount, 0, 0);
-    grid->addWidget(edAmount, 0, 1);
-    grid->addWidget(stMeasureName, 0, 2);
     grid->addWidget(lPrice, 1, 0);
     grid->addWidget(edPrice, 1, 1);
     grid->addWidget(stCurrShortName, 1, 2);
@@ -206,29 +143,7 @@ void TfrmEditPosition::buildPrice()
     }
     stock->addStretch();
     grid->addLayout(stock, 3, 0, 1, 6);
-    grid->setColumnStretch(1, 1);
-    lAmount->setBuddy(edAmount);
-    lPrice->setBuddy(edPrice);
-    lPriceNoNDS->setBuddy(edPriceNoNDS);
-    lNDSRate->setBuddy(edNDS);
-    auto *noMinus = new NoMinusFilter(this);
-    for (TdnCalcEdit *edit : {edPrice, edPriceNoNDS, edNDS})
-        edit->installEventFilter(noMinus);
-}
-
-void TfrmEditPosition::buildSN()
-{
-    panSN = newPanel(panMain, "panSN");
-    auto *grid = gridOf(panSN);
-    lSN = newLabel(panSN, "lSN");
-    edSN = named(new QLineEdit(panSN), "edSN");
-    edSN->setMaxLength(TextLimit);
-    btnSN = named(new QToolButton(panSN), "btnSN");
-    grid->addWidget(lSN, 0, 0);
-    grid->addWidget(edSN, 0, 1);
-    grid->addWidget(btnSN, 0, 2);
-    grid->setColumnStretch(1, 1);
-    lSN->setBuddy(edSN);
+    refuseNegative({edPrice, edPriceNoNDS}, {edNDS});
 }
 
 void TfrmEditPosition::buildPriceInterval()
@@ -236,23 +151,14 @@ void TfrmEditPosition::buildPriceInterval()
     panPriceInterval = newPanel(panMain, "panPriceInterval");
     auto *row = new QHBoxLayout(panPriceInterval);
     row->setContentsMargins(6, 3, 6, 3);
-    sbShowPriceIn = named(new QToolButton(panPriceInterval), "sbShowPriceIn");
-    sbShowPriceIn->setCheckable(true);
+    newPurchasePrices(panPriceInterval);
     sbShowPriceIn->setChecked(true);
-    sbShowPriceIn->setIcon(ProgramIcon(ShowHiddenImage));
-    lPriceInterval = newLabel(panPriceInterval, "lPriceInterval");
-    panPriceIn = named(new QFrame(panPriceInterval), "panPriceIn");
     auto *prices = new QHBoxLayout(panPriceIn);
     prices->setContentsMargins(0, 0, 0, 0);
-    lMinPrice = newLabel(panPriceIn, "lMinPrice");
-    stMinPrice = newLabel(panPriceIn, "stMinPrice");
-    lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
-    stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
-    lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
-    stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
     for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
         prices->addWidget(label);
     prices->addStretch();
+    lPriceInterval = newLabel(panPriceInterval, "lPriceInterval");
     row->addWidget(sbShowPriceIn);
     row->addWidget(lPriceInterval);
     row->addWidget(panPriceIn, 1);
@@ -262,95 +168,34 @@ void TfrmEditPosition::buildAddProps()
 {
     auto *producers = new ProducerCombo;
     producers->beforePopup = [this] { GetProducers(); };
-    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
-        newAddPropsPanel(panMain, producers);
-}
-
-void TfrmEditPosition::buildSummary()
-{
-    std::tie(panSummary, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS) =
-        newSummaryPanel(panMain);
+    newAddPropsPanel(producers);
 }
 
 void TfrmEditPosition::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
-    aAddWHouse = newAction("aAddWHouse", [this] {
-        cbWHouse->setFocus();
-        ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), OnDate, currentWarehouse(),
-                     0);
-    });
-    aSN = newAction("aSN", [this] { aSNExecute(); });
-    aShowNDS = newAction("aShowNDS", [this] { requestActionUpdate(); });
-    aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
-    aMC = newAction("aMC", [this] {
-        if (edMat->GetID() > 0)
-            ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, edMat->GetID(), OnDate, &Connection());
-    });
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     aOrder = newAction("aOrder", [this] {
         ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmEditOrderTmp")), {}, 0, 0, 0);
     });
     aOrder->setShortcut(QKeySequence(Qt::Key_F5));
-    SetActionProgramImage(aAddWHouse, AddFromListImage);
-    aSN->setText(QStringLiteral("…"));
-    aSetPanels->setText(QStringLiteral("☰"));
-    sbAddWHouse->setDefaultAction(aAddWHouse);
-    btnSN->setDefaultAction(aSN);
-    btnSetPanels->setDefaultAction(aSetPanels);
-    btnMC->setDefaultAction(aMC);
     btnOrder->setDefaultAction(aOrder);
-    const auto onClick = [this](QToolButton *button, const std::function<void()> &open) {
-        connect(button, &QToolButton::clicked, this, [this, open] {
-            runReporting(this, [this, open] {
-                if (edMat->GetID() > 0)
-                    open();
-            });
-        });
-    };
-    onClick(btnInfo, [this] {
-        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), edMat->GetID(),
-                            OnDate, &Connection());
-    });
-    onClick(btnMove,
-            [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), edMat->GetID(), 0, OnDate, &Connection()); });
-    onClick(btnRsv,
-            [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), edMat->GetID(), 0, OnDate, &Connection()); });
 }
 
 void TfrmEditPosition::connectInputs()
 {
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
-    onChange(edMat, &TvtSearchEdit::OnChange, [this] { edMatChange(); });
-    onChange(edMat, &TvtSearchEdit::OnRefButtonClick, [this] {
-        edMat->setFocus();
-        ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edMat->GetID(), 0);
-    });
-    onChange(edMat, &TvtSearchEdit::OnTypeChanged, [this] {
-        if (QAbstractButton *field = m_searchFields->button(edMat->SearchIndex()))
+    onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edMatChange(); });
+    onChange(edFindMat, &TvtSearchEdit::OnTypeChanged, [this] {
+        if (QAbstractButton *field = m_searchFields->button(edFindMat->SearchIndex()))
             field->setChecked(true);
-        requestActionUpdate();
     });
-    onChange(m_searchFields, &QButtonGroup::idClicked, [this] { edMat->SetSearchIndex(m_searchFields->checkedId()); });
-    onChange(edMat, &TvtMatSearchEdit::OnWeightChanged, [this] { edAmount->setValue(edMat->Weight()); });
+    onChange(m_searchFields, &QButtonGroup::idClicked,
+             [this] { edFindMat->SetSearchIndex(m_searchFields->checkedId()); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { Modified = true; });
     onChange(cbWHouse, &QComboBox::activated, [this] { cbWHouse->setProperty("Tag", 1); });
     onChange(edAmount, &QLineEdit::textChanged, [this] { edAmountChange(); });
     onChange(edPrice, &QLineEdit::textChanged, [this] { edPriceChange(); });
     onChange(edPriceNoNDS, &QLineEdit::textChanged, [this] { edPriceNoNDSChange(); });
     onChange(edNDS, &QLineEdit::textChanged, [this] { edNDSChange(); });
-    for (TdnCalcEdit *edit : {edPrice, edPriceNoNDS})
-        onChange(edit, &QLineEdit::editingFinished, [edit] {
-            if (edit->Value() < 0)
-                edit->setValue(0);
-        });
     onChange(edSN, &QLineEdit::textChanged, [this] {
         SNEachUnit = false;
         Modified = true;
@@ -360,56 +205,23 @@ void TfrmEditPosition::connectInputs()
         for (QString &serial : Serials)
             serial = serial.trimmed();
     });
-    for (QLineEdit *edit : {edGTD, edCertNum, static_cast<QLineEdit *>(edCertDate)})
-        onChange(edit, &QLineEdit::textEdited, [this] { Modified = true; });
-    onChange(cbProducer, &QComboBox::editTextChanged, [this] { Modified = true; });
-    onChange(cbReuseModal, &QCheckBox::clicked, [this] { edMat->setFocus(); });
-    onChange(sbShowPriceIn, &QToolButton::toggled, [this] { panPriceIn->setVisible(sbShowPriceIn->isChecked()); });
-    connect(btnShowNDS, &QToolButton::toggled, this, [this] {
-        aShowNDS->setChecked(btnShowNDS->isChecked());
-        requestActionUpdate();
-    });
-}
-
-QList<QFrame *> TfrmEditPosition::optionalPanels() const
-{
-    return {panSN, panPriceInterval, PanAddProps, panSummary};
 }
 
 void TfrmEditPosition::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
+    GoodsPositionEditor::SetCaptions();
     for (const auto &[label, key] : std::initializer_list<std::pair<QLabel *, const char *>>{
-             {lWHouse, "WHouse"}, {lAmount, "Amount"}, {lAmountEx, "Amount"}, {lMinPrice, "MinPrice"},
-             {lMaxPrice, "MaxPrice"}, {lAvgPrice, "AvgPrice"}, {lPriceInterval, "InPriceInterval"},
-             {lPriceNoNDS, "PriceWONDS"}, {lRsv, "Rsv"}, {lRemainAll, "RemainAll"}, {lRemain, "WBInRemain"},
-             {lSN, "SNs"}, {lGTD, "GTD"}, {lCertNum, "CertNum"}, {lCertDate, "CertDate"}, {lProducer, "Producer"}})
+             {lPriceInterval, "InPriceInterval"},
+             {lPriceNoNDS, "PriceWONDS"},
+             {lRsv, "Rsv"},
+             {lRemainAll, "RemainAll"},
+             {lRemain, "WBInRemain"}})
         label->setText(labelText(key));
-    lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
-    lNDSRate->setText(text("fmMaterials", "NDSRate") + u':');
-    btnSetPanels->setToolTip(waybillText("SetPanels"));
-    aSetPanels->setToolTip(waybillText("SetPanels"));
-    sbShowPriceIn->setToolTip(waybillText("ShowPriceIn"));
-    edMat->setToolTip(waybillText("MatAdd"));
-    sbAddWHouse->setToolTip(waybillText("WHouseRef"));
-    btnShowNDS->setToolTip(waybillText("ShowNDS"));
-    btnRsv->setText(waybillText("RsvInfo"));
-    btnMove->setText(waybillText("MoveInfo"));
-    btnInfo->setText(waybillText("MatInfo"));
-    aMC->setText(waybillText("MCList"));
+    edFindMat->setToolTip(waybillText("MatAdd"));
     aOrder->setText(text("fmOrders", "ToOrder"));
-    for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC, btnOrder})
-        button->setToolTip(button->text());
+    btnOrder->setToolTip(btnOrder->text());
     edMatRB->setTitle(text("Common", "FindParams"));
-    // The goods edit's name field goes by the short caption here.
-    QStringList searchNames = edMat->SearchNames();
-    if (!searchNames.isEmpty()) {
-        searchNames.first() = text("fmInventory", "NameShort") + QStringLiteral(";name");
-        edMat->setSearchNames(searchNames);
-    }
     fillSearchFields();
-    cbReuseModal->setText(waybillText("ReuseModalCap"));
-    cbReuseModal->setToolTip(waybillText("ReuseModalHint"));
     aSN->setToolTip(waybillText("SNs"));
     // Customs and certificate data exist only where the accounting rules know them.
     const AccRulesCode rules = CountryRules()->GetAccRules();
@@ -423,14 +235,14 @@ void TfrmEditPosition::fillSearchFields()
 {
     qDeleteAll(m_searchFields->buttons());
     auto *columns = static_cast<QGridLayout *>(edMatRB->layout());
-    const QStringList &fields = edMat->SearchNames();
+    const QStringList &fields = edFindMat->SearchNames();
     for (int index = 0; index < fields.size(); ++index) {
         auto *field = new QRadioButton(fields.at(index).section(u';', 0, 0), edMatRB);
         field->setObjectName(QStringLiteral("edMatRB%1").arg(index));
         m_searchFields->addButton(field, index);
         columns->addWidget(field, index / 3, index % 3);
     }
-    if (QAbstractButton *current = m_searchFields->button(edMat->SearchIndex()))
+    if (QAbstractButton *current = m_searchFields->button(edFindMat->SearchIndex()))
         current->setChecked(true);
 }
 
@@ -464,7 +276,7 @@ void TfrmEditPosition::SetLocked(bool value)
 {
     Locked = value;
     if (value) {
-        for (QWidget *control : std::initializer_list<QWidget *>{edMat, edAmount, cbWHouse, sbAddWHouse, lWHouse})
+        for (QWidget *control : std::initializer_list<QWidget *>{edFindMat, edAmount, cbWHouse, sbAddWHouse, lWHouse})
             control->setEnabled(false);
     }
 }
@@ -473,7 +285,7 @@ void TfrmEditPosition::SetByOrder(bool value)
 {
     ByOrder = value;
     if (value) {
-        edMat->setEnabled(false);
+        edFindMat->setEnabled(false);
         edAmount->setEnabled(false);
     }
 }
@@ -481,51 +293,24 @@ void TfrmEditPosition::SetByOrder(bool value)
 void TfrmEditPosition::SetCurrID(int currId)
 {
     CurrID = currId;
-    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
-    if (isBase) {
-        lPrice->setText(labelText("PriceWithNDS"));
-        lSummWONDS->setText(waybillText("Summ") + u' ' + labelText("outNDS"));
-    } else {
-        lPrice->setText(labelText("Price"));
-        lSummWONDS->setText(labelText("Summ"));
+    lPrice->setText(labelText(isBaseCurrency() ? "PriceWithNDS" : "Price"));
+    showNetSumCaption();
+    if (!isBaseCurrency()) {
         // A price in another currency carries no VAT split: once off, these stay off.
-        for (QWidget *vatPart : std::initializer_list<QWidget *>{lPriceNoNDS, edPriceNoNDS, lNDS, stSummNDS,
-                                                                 lSummWithNDS, stSummWithNDS, lNDSRate, edNDS})
+        enableVatTotals(false);
+        for (QWidget *vatPart : std::initializer_list<QWidget *>{lPriceNoNDS, edPriceNoNDS, lNDSRate, edNDS})
             vatPart->setEnabled(false);
         setColor(*stCurrShortNameOutNDS, Qt::gray);
     }
-    showVatCaption();
+    showVatCaption(NDS);
     CalcSummary();
-}
-
-void TfrmEditPosition::showVatCaption()
-{
-    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
-    lNDS->setText(isBase ? waybillText("NDS") + u' ' + QLocale().toString(NDS) + QStringLiteral("%:")
-                         : labelText("NDS"));
 }
 
 void TfrmEditPosition::SetCurrName(const QString &name)
 {
     CurrName = name;
-    for (QLabel *label : {stCurrShortName, stCurrShortNameOutNDS})
-        label->setText(name);
+    showCurrencyName(name);
     CalcSummary();
-}
-
-void TfrmEditPosition::openWarehouses()
-{
-    fillWarehouses(*cbWHouse, Connection());
-}
-
-void TfrmEditPosition::selectWarehouse(int wid)
-{
-    selectByData(*cbWHouse, wid);
-}
-
-int TfrmEditPosition::currentWarehouse() const
-{
-    return cbWHouse->currentData().toInt();
 }
 
 void TfrmEditPosition::setid(int id)
@@ -539,20 +324,19 @@ void TfrmEditPosition::setid(int id)
         loadRow(id);
     } else {
         ID = 0;
-        edMat->SetID(0);
+        edFindMat->SetID(0);
         const QSignalBlocker keepSerials(edSN);
         edSN->clear();
         Serials.clear();
         edAmount->setValue(Profile().docSettings(WaybillInDocType).DefAmount);
         edPrice->setValue(0);
     }
-    m_caption = waybillText(id == 0 ? "PosAdd" : "PosEdit");
+    setWindowTitle(waybillText(id == 0 ? "PosAdd" : "PosEdit"));
     {
         const QSignalBlocker keep(edNDS);
         edNDS->setValue(NDS);
     }
     edPriceChange();
-    showTitle();
     SNEachUnit = false;
     Loaded = true;
     Modified = false;
@@ -569,7 +353,7 @@ void TfrmEditPosition::loadRow(int id)
     const TField *price = PosTable->mdDet.fieldByName(u"price");
     const bool amountIsNull = amount->isNull();
     const bool priceIsNull = price->isNull();
-    edMat->SetID(row.matid);
+    edFindMat->SetID(row.matid);
     selectWarehouse(row.wid);
     NDS = row.nds;
     if (amountIsNull)
@@ -581,10 +365,7 @@ void TfrmEditPosition::loadRow(int id)
         edPrice->clear();
     else
         edPrice->setValue(ShownPurchasePrice(m_storedPrices, hasServiceSpread()));
-    cbProducer->setEditText(row.producer);
-    edGTD->setText(row.gtd);
-    edCertNum->setText(row.certnum);
-    edCertDate->setDate(row.certdate.date());
+    showAddProps(row.producer, row.gtd, row.certnum, row.certdate.date());
     if (serialGoods() && !row.sn.isEmpty()) {
         Serials = row.sn.split(u';', Qt::SkipEmptyParts);
         for (QString &serial : Serials)
@@ -599,7 +380,7 @@ void TfrmEditPosition::loadStoredPosition(int id)
     const StoredPosition pos = ReadStoredPosition(Connection(), id);
     SetCurrID(pos.currid);
     OnValue = pos.onvalue != 0 ? pos.onvalue : 1;
-    edMat->SetID(pos.matid);
+    edFindMat->SetID(pos.matid);
     selectWarehouse(pos.wid);
     NDS = pos.nds;
     if (pos.amount)
@@ -607,10 +388,7 @@ void TfrmEditPosition::loadStoredPosition(int id)
     else
         edAmount->clear();
     OldAmount = pos.amount.value_or(0);
-    cbProducer->setEditText(pos.producer);
-    edGTD->setText(pos.gtd);
-    edCertNum->setText(pos.certnum);
-    edCertDate->setDate(pos.certdate);
+    showAddProps(pos.producer, pos.gtd, pos.certnum, pos.certdate);
     SetOnDate(pos.ondate);
     WBillID = pos.wbillid;
     KAID = pos.kaid;
@@ -629,41 +407,16 @@ void TfrmEditPosition::loadStoredPosition(int id)
     OldSumWithNDS = stored.withNDS;
     OldSumCurr = stored.inCurrency;
     // What came in stays: the goods, where they went and their serial number.
-    for (QWidget *control : std::initializer_list<QWidget *>{edMat, cbWHouse, lWHouse, sbAddWHouse, edSN})
+    for (QWidget *control : std::initializer_list<QWidget *>{edFindMat, cbWHouse, lWHouse, sbAddWHouse, edSN})
         control->setEnabled(false);
     aAddWHouse->setEnabled(false);
     if (serialGoods())
         lAmount->setEnabled(false);
 }
 
-void TfrmEditPosition::showTitle()
-{
-    const QString goods = edMat->GetID() > 0 ? edMat->values().name : QString();
-    setWindowTitle(goods.isEmpty() ? m_caption : m_caption + QStringLiteral(": ") + goods);
-}
-
-void TfrmEditPosition::WMRefresh(int wParam, int lParam)
-{
-    runReporting(this, [&] {
-        switch (lParam) {
-        case rcWarehouse:
-            openWarehouses();
-            selectWarehouse(wParam);
-            cbWHouse->setProperty("Tag", 1);
-            break;
-        case rcGoods:
-        case rcGoodsPicked:
-            edMat->SetID(wParam);
-            break;
-        default:
-            break;
-        }
-    });
-}
-
 bool TfrmEditPosition::serialGoods() const
 {
-    return edMat->GetID() > 0 && edMat->values().serials;
+    return edFindMat->GetID() > 0 && edFindMat->values().serials;
 }
 
 bool TfrmEditPosition::hasServiceSpread() const
@@ -673,49 +426,41 @@ bool TfrmEditPosition::hasServiceSpread() const
 
 void TfrmEditPosition::edMatChange()
 {
-    showTitle();
-    edAmount->setDecimalPlaces(serialGoods() ? 0 : -m_amountDigits);
+    edAmount->setDecimalPlaces(serialGoods() ? 0 : -amountDigits());
     if (!serialGoods()) {
         const QSignalBlocker keep(edSN);
         edSN->clear();
         Serials.clear();
     }
     Modified = true;
-    if (edMat->GetID() <= 0) {
+    if (edFindMat->GetID() <= 0) {
         Stats = {};
         requestActionUpdate();
         return;
     }
     showGoodsFigures();
-    edNDS->setValue(NDSPayer ? edMat->values().nds : 0);
+    edNDS->setValue(NDSPayer ? edFindMat->values().nds : 0);
     GetPrice(Stats.AvgPrice);
-    stMeasureName->setText(edMat->values().msrname);
-    cbProducer->setEditText(edMat->values().producer);
+    stMeasureName->setText(edFindMat->values().msrname);
+    cbProducer->setEditText(edFindMat->values().producer);
     chooseWarehouse();
     CalcSummary();
-    const bool scannedNow = isVisible() && cbReuseModal->isVisible() && cbReuseModal->isChecked() && !edMat->SettingID;
-    if (scannedNow)
-        QMetaObject::invokeMethod(this, [this] { runReporting(this, [this] { scanned(); }); }, Qt::QueuedConnection);
+    saveIfScanned();
 }
 
 void TfrmEditPosition::showGoodsFigures()
 {
     Stats = {};
-    if (!Profile().ShowPrices) {
-        for (QLabel *price : {stMinPrice, stMaxPrice, stAvgPrice})
-            price->setText(text("Common", "NA"));
+    if (Profile().ShowPrices)
+        GetMatPrices(Connection(), edFindMat->GetID(), Stats);
+    showPurchasePrices(Stats, OnValue > 0 ? OnValue : 1, {stMinPrice, stMaxPrice, stAvgPrice});
+    if (!Profile().ShowPrices)
         return;
-    }
-    GetMatPrices(Connection(), edMat->GetID(), Stats);
-    const double rate = OnValue > 0 ? OnValue : 1;
-    stMinPrice->setText(priceText(Stats.MinPrice / rate));
-    stMaxPrice->setText(priceText(Stats.MaxPrice / rate));
-    stAvgPrice->setText(priceText(Stats.AvgPrice / rate));
     // What is in stock, what of it is reserved, and what is free: three figures.
     const QString &format = CurrentDisplayFormats().AmountFormat;
-    stRemain->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Remain), format));
-    stRsv->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Reserved), format));
-    stRemainAll->setText(formatNumber(RoundToDigits(m_amountDigits, Stats.Remain - Stats.Reserved), format));
+    stRemain->setText(formatNumber(RoundToDigits(amountDigits(), Stats.Remain), format));
+    stRsv->setText(formatNumber(RoundToDigits(amountDigits(), Stats.Reserved), format));
+    stRemainAll->setText(formatNumber(RoundToDigits(amountDigits(), Stats.Remain - Stats.Reserved), format));
 }
 
 void TfrmEditPosition::chooseWarehouse()
@@ -733,7 +478,7 @@ void TfrmEditPosition::chooseWarehouse()
 int TfrmEditPosition::goodsWarehouse() const
 {
     const std::unique_ptr<TdnClientDataSet> goods =
-        OpenProvider(Connection(), QStringLiteral("pMaterials_Get"), {{QStringLiteral("matid"), edMat->GetID()}});
+        OpenProvider(Connection(), QStringLiteral("pMaterials_Get"), {{QStringLiteral("matid"), edFindMat->GetID()}});
     return goods->isEmpty() ? 0 : goods->fieldByName(u"wid")->asInteger();
 }
 
@@ -741,7 +486,7 @@ void TfrmEditPosition::GetPrice(double basePrice)
 {
     if (!Profile().WBInAutoPrice)
         return;
-    edPrice->setValue(GetDefPriceIn(Connection(), edMat->GetID(), CurrID, OnDate.date(), NDS, basePrice, OnValue));
+    edPrice->setValue(GetDefPriceIn(Connection(), edFindMat->GetID(), CurrID, OnDate.date(), NDS, basePrice, OnValue));
 }
 
 void TfrmEditPosition::edPriceChange()
@@ -778,7 +523,7 @@ void TfrmEditPosition::edNDSChange()
 {
     if (Loaded) {
         NDS = numberIn(*edNDS).value_or(0);
-        showVatCaption();
+        showVatCaption(NDS);
     }
     Modified = true;
     CalcSummary();
@@ -797,36 +542,26 @@ void TfrmEditPosition::edAmountChange()
 
 void TfrmEditPosition::CalcSummary()
 {
-    stAmountEx->setText(edAmount->text() + u' ' + stMeasureName->text());
-    stAmountEx->setToolTip(stAmountEx->text());
     const std::optional<double> amount = numberIn(*edAmount);
     const std::optional<double> price = numberIn(*edPrice);
-    const QList<QLabel *> sums{stSumm, stSummNDS, stSummWithNDS};
-    for (QLabel *label : sums)
-        label->clear();
     SumWONDS = 0;
     m_summary = {};
-    if (amount && price) {
+    if (!amount || !price) {
+        showTotals({}, {}, {}, {});
+    } else if (isBaseCurrency()) {
         PositionInput input;
         input.amount = *amount;
         input.price = *price;
         input.vatRate = NDS;
-        input.baseCurrency = CurrID == 0 || CurrID == Profile().BaseCurrID;
         input.partner = PartnerKind(TaxMode);
         if (UseTaxes)
-            input.taxes = goodsTaxesOf(*edMat);
+            input.taxes = goodsTaxesOf(*edFindMat);
         m_summary = ::CalcSummary(PositionPriceSettings{}, input);
         SumWONDS = m_summary.netSum;
-        if (input.baseCurrency) {
-            stSumm->setText(priceText(m_summary.netSum));
-            stSummNDS->setText(priceText(m_summary.vat));
-            stSummWithNDS->setText(priceText(m_summary.grossSum));
-        } else {
-            stSumm->setText(priceText(RoundToDigits(-2, *amount * *price)));
-        }
+        showTotals({}, m_summary.netSum, m_summary.vat, m_summary.grossSum);
+    } else {
+        showTotals({}, RoundToDigits(-2, *amount * *price), {}, {});
     }
-    for (QLabel *label : sums)
-        label->setToolTip(label->text());
     requestActionUpdate();
 }
 
@@ -877,21 +612,6 @@ void TfrmEditPosition::aSNExecute()
     Modified = true;
 }
 
-void TfrmEditPosition::aSetPanelsExecute()
-{
-    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
-                        {waybillText("PanSN"), panSN}, {waybillText("PanPriceInterval"), panPriceInterval},
-                        {waybillText("PanAddProps"), PanAddProps}, {waybillText("PanSummary"), panSummary}},
-                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
-}
-
-void TfrmEditPosition::WMRealignPanels(const QList<PanelChoice> &choices)
-{
-    applyPanelChoices(choices);
-    savePanelVisibility(SettingsKey, optionalPanels());
-    fitHeightToPanels(*this, *panMain);
-}
-
 std::optional<IncomingInput> TfrmEditPosition::typedInput() const
 {
     const auto readable = [](const QLineEdit &edit) {
@@ -899,7 +619,7 @@ std::optional<IncomingInput> TfrmEditPosition::typedInput() const
     };
     if (!readable(*edAmount) || !readable(*edPrice) || !readable(*edNDS))
         return std::nullopt;
-    return IncomingInput{edMat->GetID(),
+    return IncomingInput{edFindMat->GetID(),
                          DocType,
                          numberIn(*edAmount).value_or(0),
                          numberIn(*edPrice).value_or(0),
@@ -921,7 +641,7 @@ void TfrmEditPosition::showMissingInputs()
     const std::optional<IncomingInput> input = typedInput();
     if (!input)
         return;
-    showMissing(edMat->editor(), input->matId <= 0);
+    showMissing(edFindMat->editor(), input->matId <= 0);
     showMissing(edAmount, !IsIncomingAmountValid(*input));
     showMissing(edPrice, !IsIncomingPriceValid(*input));
 }
@@ -929,46 +649,31 @@ void TfrmEditPosition::showMissingInputs()
 void TfrmEditPosition::ActionListUpdate()
 {
     if (ID != 0 && serialGoods()) {
-        edMat->setEnabled(false);
+        edFindMat->setEnabled(false);
         edAmount->setEnabled(false);
     }
-    cbReuseModal->setVisible(edMat->isEnabled() && edMat->SearchIndex() == TvtMatSearchEdit::BarcodeField);
+    GoodsPositionEditor::ActionListUpdate();
     const bool serialsWanted = serialGoods() && !isServerMode();
     for (QWidget *control : std::initializer_list<QWidget *>{lSN, edSN})
         control->setEnabled(serialsWanted);
     aSN->setEnabled(serialsWanted);
-    lNDSRate->setVisible(btnShowNDS->isChecked());
-    edNDS->setVisible(btnShowNDS->isChecked());
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
     aOK->setEnabled(canConfirm() && Modified);
     aApply->setEnabled(aOK->isEnabled());
     showMissingInputs();
 }
 
-bool TfrmEditPosition::FormCloseQuery(int &modalResult)
+bool TfrmEditPosition::writePosition()
 {
-    if (modalResult != mrOk && modalResult != mrYes)
-        return true;
-    if (!canConfirm())
-        return false;
-    if (isServerMode())
-        return saveStoredPosition(modalResult);
-    try {
-        WritePosition();
-    } catch (const std::exception &error) {
-        ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
-        return false;
+    if (isServerMode()) {
+        const BusyCursor busy;
+        return correctStoredPosition();
     }
+    writeRows();
     emit PositionsSaved();
-    Modified = false;
-    if (modalResult == mrOk)
-        return true;
-    if (ID == 0)
-        startNextPosition();
-    return false;
+    return true;
 }
 
-void TfrmEditPosition::WritePosition()
+void TfrmEditPosition::writeRows()
 {
     if (!PosTable)
         throw std::logic_error("The position editor has no positions to write to.");
@@ -985,21 +690,10 @@ void TfrmEditPosition::WritePosition()
 
 void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const QString &serial)
 {
-    TMemoryDataSet &rows = PosTable->mdDet;
-    DocPos pos;
-    if (!isNew && rows.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(rows);
-        rows.edit();
-    } else {
-        pos.posid = PosTable->NextPosID();
-        rows.append();
-    }
-    // A row that fails half-written is dropped, so that the table stays as it was.
-    auto undo = qScopeGuard([&rows] {
-        if (rows.state() != TDataSetState::Browse)
-            rows.cancel();
-    });
-    const TvtMatSearchEdit::Values &goods = edMat->values();
+    PositionRowWriter writer(PosTable->mdDet, isNew ? 0 : ID, [this] { return PosTable->NextPosID(); });
+    DocPos &pos = writer.pos;
+    TDataSet &rows = writer.row();
+    const TvtMatSearchEdit::Values &goods = edFindMat->values();
     const std::optional<double> entered = numberIn(*edPrice);
     const PurchasePrices prices = PricesToWrite(entered.value_or(0), hasServiceSpread(), isNew ? PurchasePrices{}
                                                                                               : m_storedPrices);
@@ -1018,12 +712,9 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
     pos.currname = CurrName;
     pos.nds = NDS;
     pos.onvalue = OnValue;
-    pos.producer = cbProducer->currentText();
-    pos.gtd = edGTD->text();
-    pos.certnum = edCertNum->text();
-    pos.certdate = edCertDate->date().isValid() ? QDateTime(edCertDate->date(), QTime()) : QDateTime();
+    writeAddProps(pos);
     pos.sn = serial;
-    DocPosTable::write(rows, pos);
+    writer.write();
     if (TField *country = rows.findField(QStringLiteral("country")))
         country->setValue(goods.country);
     if (!amount)
@@ -1032,33 +723,12 @@ void TfrmEditPosition::writeRow(bool isNew, std::optional<double> amount, const 
         rows.fieldByName(u"price")->clear();
         rows.fieldByName(u"fullprice")->clear();
     }
-    if (UseTaxes) {
-        for (const PositionTax &tax : std::as_const(m_summary.taxes)) {
-            if (TField *rate = rows.findField(DocPosTable::taxRateField(tax.taxID)))
-                rate->setValue(tax.rate);
-            if (TField *sum = rows.findField(DocPosTable::taxSumField(tax.taxID)))
-                sum->setValue(tax.sum);
-        }
-    }
-    rows.post();
-    undo.dismiss();
+    if (UseTaxes)
+        writer.writeTaxes(m_summary.taxes);
+    writer.post();
     if (!isNew)
         m_storedPrices = prices;
-    emit PositionWritten(pos.posid);
-}
-
-bool TfrmEditPosition::saveStoredPosition(int modalResult)
-{
-    try {
-        const BusyCursor busy;
-        if (!correctStoredPosition())
-            return false;
-    } catch (const std::exception &error) {
-        ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
-        return false;
-    }
-    Modified = false;
-    return modalResult == mrOk;
+    tellWritten(pos.posid);
 }
 
 bool TfrmEditPosition::correctStoredPosition()
@@ -1113,7 +783,7 @@ bool TfrmEditPosition::confirmRepricing(const QList<RelatedPos> &related) const
 
 void TfrmEditPosition::tellAmountTaken(double smallestAmount) const
 {
-    ShowMessageDlg(waybillText("WrongAmount").arg(QLocale().toString(RoundToDigits(m_amountDigits, smallestAmount))),
+    ShowMessageDlg(waybillText("WrongAmount").arg(QLocale().toString(RoundToDigits(amountDigits(), smallestAmount))),
                    mdkError, mdbOk);
 }
 
@@ -1139,91 +809,43 @@ void TfrmEditPosition::startNextPosition()
     }
     for (QLabel *figure : {stMinPrice, stMaxPrice, stAvgPrice, stRemain, stRsv, stRemainAll})
         figure->clear();
-    setid(0);
-    edMat->setFocus();
+    GoodsPositionEditor::startNextPosition();
 }
 
-void TfrmEditPosition::scanned()
-{
-    // A scanned position goes through the same checks as a confirmed one;
-    // one that fails them waits for the user to complete it.
-    int result = mrYes;
-    if (FormCloseQuery(result))
-        done(result);
-    else if (edMat->GetID() > 0)
-        edPrice->setFocus();
-}
-
-void TfrmEditPosition::restoreSettings()
+void TfrmEditPosition::restoreIncomingSettings()
 {
     const SettingsStore store(SettingsScope::User);
-    const QVariant priceVisible = store.value(SettingsKey, QStringLiteral("PriceVis"));
+    const QVariant priceVisible = store.value(settingsKey(), QStringLiteral("PriceVis"));
     if (priceVisible.isValid())
         sbShowPriceIn->setChecked(priceVisible.toInt() == 1);
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
-    btnShowNDS->setChecked(store.value(SettingsKey, QStringLiteral("ShowNDS")).toInt() == 1);
-    cbReuseModal->setChecked(store.value(SettingsKey, QStringLiteral("ReuseModal")).toInt() == 1);
-    edMat->LoadFromRegistry(SearchSettingsKey);
 }
 
 void TfrmEditPosition::saveSettings() const
 {
+    GoodsPositionEditor::saveSettings();
     SettingsStore store(SettingsScope::User);
-    store.setValue(SettingsKey, QStringLiteral("PriceVis"), sbShowPriceIn->isChecked() ? 1 : 0);
-    store.setValue(SettingsKey, QStringLiteral("ShowNDS"), btnShowNDS->isChecked() ? 1 : 0);
-    store.setValue(SettingsKey, QStringLiteral("ReuseModal"), cbReuseModal->isChecked() ? 1 : 0);
+    store.setValue(settingsKey(), QStringLiteral("PriceVis"), sbShowPriceIn->isChecked() ? 1 : 0);
     store.sync();
-    edMat->SaveToRegistry(SearchSettingsKey);
-}
-
-void TfrmEditPosition::done(int modalResult)
-{
-    saveSettings();
-    TBaseDlg::done(modalResult);
 }
 
 void TfrmEditPosition::showEvent(QShowEvent *event)
 {
-    TBaseDlg::showEvent(event);
-    // The first show takes away the height of the panels the user hid.
-    if (!m_panelsFitted) {
-        fitHeightToPanels(*this, *panMain);
-        m_panelsFitted = true;
-    }
-    if (edMat->isEnabled())
-        edMat->setFocus();
+    GoodsPositionEditor::showEvent(event);
+    if (edFindMat->isEnabled())
+        edFindMat->setFocus();
     else if (edAmount->isEnabled())
         edAmount->setFocus();
     else
         edPrice->setFocus();
-    requestActionUpdate();
 }
 
-void TfrmEditPosition::keyPressEvent(QKeyEvent *event)
+QWidget *TfrmEditPosition::nextOnEnter(QWidget *focused)
 {
-    if (isPlainEnter(*event)) {
-        QWidget *focused = focusWidget();
-        QWidget *next = nullptr;
-        if (focused == cbWHouse)
-            next = edAmount;
-        else if (focused == edAmount)
-            next = edPrice;
-        else if (focused == edPrice)
-            next = btnOK;
-        if (next) {
-            next->setFocus();
-            return;
-        }
-    }
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
-        if (focusWidget() == edSN && aSN->isEnabled()) {
-            aSN->trigger();
-            return;
-        }
-        if (focusWidget() == cbWHouse && aAddWHouse->isEnabled()) {
-            aAddWHouse->trigger();
-            return;
-        }
-    }
-    TBaseDlg::keyPressEvent(event);
+    if (focused == cbWHouse)
+        return edAmount;
+    if (focused == edAmount)
+        return edPrice;
+    if (focused == edPrice)
+        return btnOK;
+    return nullptr;
 }

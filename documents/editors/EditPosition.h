@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/rules/Prices.h"
-#include "documents/dialogs/SetPanels.h"
+#include "documents/editors/GoodsPositionEditor.h"
 #include "documents/rules/IncomingPosition.h"
-#include "documents/rules/PositionPrices.h"
 #include "documents/rules/PositionCorrection.h"
-#include "kit/forms/BaseDlg.h"
+#include "documents/rules/PositionPrices.h"
 
 #include <QStringList>
 #include <functional>
@@ -13,16 +12,9 @@
 #include <optional>
 
 class DocModel;
-class OptionalDateEdit;
 class QButtonGroup;
-class QCheckBox;
 class QGroupBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class TdnCalcEdit;
-class TvtMatSearchEdit;
 
 // The dialog in which the user enters or corrects one goods position of a
 // document through which goods come in (incoming waybill, opening balance,
@@ -41,12 +33,10 @@ class TvtMatSearchEdit;
 // SetOnDate, SetMode(1), then setid with the position's posid, and runs the
 // dialog modally; the goods item, warehouse and serial number stay as stored.
 // Each committed save is told by RecordSaved(posid, 0).
-class TfrmEditPosition : public TBaseDlg
+class TfrmEditPosition : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
-    // Codes of WMRefresh this dialog answers: a picked warehouse or goods item.
-    enum RefreshCodes { rcWarehouse = 1, rcGoods = 4, rcGoodsPicked = 28 };
     // What the dialog edits: the opener's positions, or a stored position on the server.
     enum EditModes { TableMode = 0, ServerMode = 1 };
 
@@ -71,7 +61,6 @@ public:
     bool ByOrder = false;
     int WID = 0;
     bool Loaded = false;
-    int CurrID = 0;
     QString CurrName;
     QString CurrShortName;
     double SumWONDS = 0;
@@ -90,7 +79,6 @@ public:
 
     void setid(int id) override;
     void SetCaptions() override;
-    void WMRefresh(int wParam, int lParam) override;
     void SetDocType(int docType);
     // Set before setid.
     void SetMode(int mode);
@@ -105,112 +93,42 @@ public:
     void CalcSummary();
     // Fills the producer list from the server, once.
     void GetProducers();
-    // Shows the chosen optional panels (the panel chooser's answer).
-    void WMRealignPanels(const QList<PanelChoice> &choices);
 
-    QFrame *panMat;
-    TvtMatSearchEdit *edMat;
     // The goods edit's search fields, one item each, in three columns.
     QGroupBox *edMatRB;
-    QLabel *lWHouse;
-    QComboBox *cbWHouse;
-    QToolButton *sbAddWHouse;
-    QCheckBox *cbReuseModal;
-    QToolButton *btnInfo;
-    QToolButton *btnMove;
-    QToolButton *btnRsv;
-    QToolButton *btnMC;
-    QToolButton *btnSetPanels;
     QToolButton *btnOrder;
-    QFrame *panPrice;
-    QLabel *lAmount;
-    TdnCalcEdit *edAmount;
-    QLabel *stMeasureName;
-    QLabel *lPrice;
-    TdnCalcEdit *edPrice;
-    QLabel *stCurrShortName;
-    QLabel *lPriceNoNDS;
-    TdnCalcEdit *edPriceNoNDS;
-    QLabel *stCurrShortNameOutNDS;
-    QToolButton *btnShowNDS;
-    QLabel *lNDSRate;
-    TdnCalcEdit *edNDS;
-    QLabel *lRemain;
-    QLabel *stRemain;
-    QLabel *lRemainAll;
-    QLabel *stRemainAll;
-    QLabel *lRsv;
-    QLabel *stRsv;
-    QFrame *panSN;
-    QLabel *lSN;
-    QLineEdit *edSN;
-    QToolButton *btnSN;
     QFrame *panPriceInterval;
-    QToolButton *sbShowPriceIn;
-    QFrame *panPriceIn;
     QLabel *lPriceInterval;
-    QLabel *lMinPrice;
-    QLabel *stMinPrice;
-    QLabel *lMaxPrice;
-    QLabel *stMaxPrice;
-    QLabel *lAvgPrice;
-    QLabel *stAvgPrice;
-    QFrame *panSummary;
-    QLabel *lAmountEx;
-    QLabel *stAmountEx;
-    QLabel *lSummWONDS;
-    QLabel *stSumm;
-    QLabel *lNDS;
-    QLabel *stSummNDS;
-    QLabel *lSummWithNDS;
-    QLabel *stSummWithNDS;
-    QFrame *PanAddProps;
-    QLabel *lProducer;
-    QComboBox *cbProducer;
-    QLabel *lGTD;
-    QLineEdit *edGTD;
-    QLabel *lCertNum;
-    QLineEdit *edCertNum;
-    QLabel *lCertDate;
-    OptionalDateEdit *edCertDate;
 
-    QAction *aAddWHouse;
     QAction *aSN;
-    QAction *aShowNDS;
-    QAction *aSetPanels;
-    QAction *aMC;
     QAction *aOrder;
 
 signals:
-    // A row of the opener's positions was written.
-    void PositionWritten(int posId);
     // A save ended: the opener recomputes its totals.
     void PositionsSaved();
 
 protected:
-    bool FormCloseQuery(int &modalResult) override;
-    void done(int modalResult) override;
+    bool canConfirm() const override;
+    // Table mode writes the opener's rows; server mode corrects the stored position.
+    bool writePosition() override;
+    void startNextPosition() override;
+    void saveSettings() const override;
+    // A warehouse picked from the list counts as chosen by the user.
+    void warehousePicked() override { cbWHouse->setProperty("Tag", 1); }
+    QWidget *nextOnEnter(QWidget *focused) override;
     void ActionListUpdate() override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildMat();
     void buildPrice();
-    void buildSN();
     void buildPriceInterval();
-    void buildSummary();
     void buildAddProps();
     void buildActions();
     void connectInputs();
-    QList<QFrame *> optionalPanels() const;
 
-    void openWarehouses();
-    void selectWarehouse(int wid);
-    int currentWarehouse() const;
     void loadRow(int id);
     void loadStoredPosition(int id);
-    void showTitle();
     void edMatChange();
     void showGoodsFigures();
     void chooseWarehouse();
@@ -220,12 +138,8 @@ private:
     // Writes into `to` the price of `from` converted, without either change filling the other back.
     void fillOtherPrice(const TdnCalcEdit &from, TdnCalcEdit &to, const std::function<double(double)> &convert);
     void edNDSChange();
-    // "VAT 20%:" in the base currency, else "VAT:".
-    void showVatCaption();
     void edAmountChange();
     void aSNExecute();
-    void aSetPanelsExecute();
-    void scanned();
     // One item of edMatRB per search field of the goods edit, the current one chosen.
     void fillSearchFields();
 
@@ -233,14 +147,10 @@ private:
     bool hasServiceSpread() const;
     // The typed goods, amount and price; nothing when a number cannot be read.
     std::optional<IncomingInput> typedInput() const;
-    bool canConfirm() const;
     void showMissingInputs();
-    void WritePosition();
+    void writeRows();
     // Writes one row; an amount of nothing leaves the row's amount empty.
     void writeRow(bool isNew, std::optional<double> amount, const QString &serial);
-    void startNextPosition();
-    // Server mode: saves the corrected position; false keeps the dialog open.
-    bool saveStoredPosition(int modalResult);
     // True when saved; false when refused or the user did not confirm.
     bool correctStoredPosition();
     // Asks whether the documents that took goods from the batch may follow its price.
@@ -249,17 +159,12 @@ private:
     // What follows a committed correction: the partner's balance, the opener, the open lists.
     void afterCorrection(const QList<int> &repricedKinds);
     bool isServerMode() const { return Mode == ServerMode; }
-    void restoreSettings();
-    void saveSettings() const;
+    void restoreIncomingSettings();
 
-    int m_amountDigits;
     // Set while the program fills the price edits, so that each does not rewrite the other.
     bool m_pricesFilling = false;
-    bool m_panelsFitted = false;
     // The prices of the row as loaded.
     PurchasePrices m_storedPrices;
     PositionSummary m_summary;
-    // The dialog's caption; the chosen goods' name follows it.
-    QString m_caption;
     QButtonGroup *m_searchFields;
 };

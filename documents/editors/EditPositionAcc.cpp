@@ -1,23 +1,22 @@
 #include "documents/editors/EditPositionAcc.h"
 
 #include "common/LangText.h"
-#include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
-#include "documents/dialogs/Serials.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/editors/PositionStock.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/ReservationLedger.h"
 #include "documents/rules/WarrantyWords.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/search/OptionalDateEdit.h"
-#include "kit/search/vtDiscCardSearchEdit.h"
 #include "kit/search/SlotErrors.h"
+#include "kit/search/vtDiscCardSearchEdit.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -29,7 +28,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,59 +36,53 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString SettingsKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPositionAcc");
-const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 const QString ShowPriceInValue = QStringLiteral("aShowPriceIn.Checked");
-const QString ShowNDSValue = QStringLiteral("aShowNDS.Checked");
-const QString ShowNDSButtonValue = QStringLiteral("btnShowNDS.Checked");
 // The outgoing waybill's document settings hold the default amount and the zero-price switch.
 constexpr int WaybillOutDocType = 2;
 constexpr int DefaultWarrantyMonths = 12;
 constexpr int SummaryHeight = 93;
-// Pictures of the program's list.
-constexpr int AddFromListImage = 26;
 // The views of the lists the pick action opens as pickers.
-constexpr int WarehouseViewType = 7;
 constexpr int GoodsViewType = 6;
 constexpr int StockViewType = 5;
 
 } // namespace
 
 TfrmEditPositionAcc::TfrmEditPositionAcc(DocModel &doc, ReservationLedger &tmpIds, QWidget *parent)
-    : TBaseDlg(parent), m_doc(doc), m_tmpIds(tmpIds), m_amountDigits(Profile().MatPrecision)
+    : ReservingPositionEditor(doc, tmpIds, parent)
 {
-    setObjectName(QStringLiteral("frmEditPositionAcc"));
-    FormStorage.IniSection = QStringLiteral("frmEditPositionAcc");
-    FormStorage.Active = true;
+    setFormName("frmEditPositionAcc");
     const ProfileValues &profile = Profile();
     m_priceSettings.autoPrice = PositionPriceSettings::AutoPrice(profile.WBOutAutoPrice);
     m_priceSettings.pricesWithoutVAT = profile.WBOutPriceType == 1;
     m_priceSettings.potype = profile.POType;
     m_priceSettings.rounding = {profile.RPType, profile.PriceRoundInt, profile.PriceRoundFrac};
 
-    auto *layout = new QVBoxLayout(panMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     buildMat();
     buildPrice();
-    buildSN();
+    newBatchSerials();
     buildDiscount();
     buildInterval();
-    buildAddProps();
+    newAddPropsPanel(new QComboBox);
     buildWarranty();
-    buildSummary();
-    for (QFrame *panel : {panMat, panPrice, panSN, panDiscount, panInterval, PanAddProps, panWarranty, panSummary})
-        layout->addWidget(panel);
-    layout->addStretch();
+    newSummaryPanel();
+    panSummary->setMinimumHeight(SummaryHeight);
+    setPanels({panMat, panPrice, panSN, panDiscount, panInterval, PanAddProps, panWarranty, panSummary},
+              {{"PanMat", panMat},
+               {"PanPrice", panPrice},
+               {"PanSN", panSN},
+               {"PanAddProps", PanAddProps},
+               {"PanDiscount", panDiscount},
+               {"PanInterval", panInterval},
+               {"PanWarranty", panWarranty},
+               {"PanSummary", panSummary}});
     buildActions();
     connectInputs();
     resize(600, 480);
     restoreSettings();
-    restorePanels();
+    restoreAccSettings();
     SetCaptions();
     openPriceTypes();
 }
@@ -99,71 +91,27 @@ TfrmEditPositionAcc::~TfrmEditPositionAcc() = default;
 
 void TfrmEditPositionAcc::buildMat()
 {
-    panMat = newPanel(panMain, "panMat");
-    panMat->setProperty("Tag", 1);
-    auto *grid = gridOf(panMat);
-    edFindMat = named(new TvtMatSearchEdit(panMat), "edFindMat");
+    newGoodsPanel(QStringLiteral("Find"));
     edFindMat->setAllowZeroRest(false);
     edFindMat->setLoadNDS(true);
     edFindMat->setLoadTaxes(true);
-    edFindMat->SetRemoteServer(&Connection());
-    edFindMat->setMinimumHeight(edFindMat->height());
-    lWhouse = newLabel(panMat, "lWhouse");
-    cbWHouse = named(new QComboBox(panMat), "cbWHouse");
-    sbAddWHouse = named(new QToolButton(panMat), "sbAddWHouse");
-    chbRsv = named(new QCheckBox(panMat), "chbRsv");
-    cbReuseModal = named(new QCheckBox(panMat), "cbReuseModal");
-    btnSetPanels = named(new QToolButton(panMat), "btnSetPanels");
-    grid->addWidget(edFindMat, 0, 0, 1, 5);
-    grid->addWidget(lWhouse, 1, 0);
-    grid->addWidget(cbWHouse, 1, 1, 1, 2);
-    grid->addWidget(sbAddWHouse, 1, 3);
-    grid->addWidget(btnSetPanels, 1, 4);
-    grid->addWidget(chbRsv, 2, 1);
-    grid->addWidget(cbReuseModal, 2, 2, 1, 3);
-    auto *windows = new QHBoxLayout;
+    newReserveBox(panMat);
+    newScannerMode(panMat);
     btnRemainsAtWH = named(new QToolButton(panMat), "btnRemainsAtWH");
-    btnMC = named(new QToolButton(panMat), "btnMC");
-    btnInfo = named(new QToolButton(panMat), "btnInfo");
-    btnMove = named(new QToolButton(panMat), "btnMove");
-    btnRsv = named(new QToolButton(panMat), "btnRsv");
-    for (QToolButton *button : {btnRemainsAtWH, btnMC, btnInfo, btnMove, btnRsv}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        windows->addWidget(button);
-    }
-    windows->addStretch();
-    grid->addLayout(windows, 3, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-    lWhouse->setBuddy(cbWHouse);
+    btnRemainsAtWH->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layOutGoodsPanel(nullptr, {chbRsv, cbReuseModal})->insertWidget(0, btnRemainsAtWH);
 }
 
 void TfrmEditPositionAcc::buildPrice()
 {
-    panPrice = newPanel(panMain, "panPrice");
-    panPrice->setProperty("Tag", 1);
-    auto *grid = gridOf(panPrice);
-    lAmount = newLabel(panPrice, "lAmount");
-    edAmount = newNumberEdit(panPrice, "edAmount", -m_amountDigits);
-    stMeasure = newLabel(panPrice, "stMeasure");
-    sbPartysSelect = named(new QToolButton(panPrice), "sbPartysSelect");
-    lRemain = newLabel(panPrice, "lRemain");
-    stRemain = newLabel(panPrice, "stRemain");
+    QGridLayout *grid = newPricePanel();
+    newBatchControls(panPrice);
     lRemainAll = newLabel(panPrice, "lRemainAll");
     stRemainAll = newLabel(panPrice, "stRemainAll");
-    lRsv = newLabel(panPrice, "lRsv");
-    stRsv = newLabel(panPrice, "stRsv");
     lPriceType = newLabel(panPrice, "lPriceType");
     lcbPriceTypes = named(new QComboBox(panPrice), "lcbPriceTypes");
-    lPrice = newLabel(panPrice, "lPrice");
-    edPrice = newNumberEdit(panPrice, "edPrice", 6);
-    btnShowNDS = named(new QToolButton(panPrice), "btnShowNDS");
-    btnShowNDS->setCheckable(true);
-    btnShowNDS->setIcon(ProgramIcon(piShowHidden));
-    lNDSRate = newLabel(panPrice, "lNDSRate");
-    edNDS = newNumberEdit(panPrice, "edNDS", 6);
-    grid->addWidget(lAmount, 0, 0);
-    grid->addWidget(edAmount, 0, 1);
-    grid->addWidget(stMeasure, 0, 2);
+    newPriceEdit(panPrice);
+    newVatRateEdit(panPrice);
     grid->addWidget(sbPartysSelect, 0, 3);
     grid->addWidget(lRemain, 1, 0);
     grid->addWidget(stRemain, 1, 1);
@@ -178,41 +126,14 @@ void TfrmEditPositionAcc::buildPrice()
     grid->addWidget(btnShowNDS, 3, 2);
     grid->addWidget(lNDSRate, 3, 3);
     grid->addWidget(edNDS, 3, 4, 1, 2);
-    grid->setColumnStretch(1, 1);
-    lAmount->setBuddy(edAmount);
     lPriceType->setBuddy(lcbPriceTypes);
-    lPrice->setBuddy(edPrice);
-    lNDSRate->setBuddy(edNDS);
-}
-
-void TfrmEditPositionAcc::buildSN()
-{
-    panSN = newPanel(panMain, "panSN");
-    auto *grid = gridOf(panSN);
-    lSN = newLabel(panSN, "lSN");
-    edSN = named(new QLineEdit(panSN), "edSN");
-    btnShowSN = named(new QToolButton(panSN), "btnShowSN");
-    grid->addWidget(lSN, 0, 0);
-    grid->addWidget(edSN, 0, 1);
-    grid->addWidget(btnShowSN, 0, 2);
-    grid->setColumnStretch(1, 1);
-    lSN->setBuddy(edSN);
-}
-
-void TfrmEditPositionAcc::buildAddProps()
-{
-    std::tie(PanAddProps, lProducer, cbProducer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate) =
-        newAddPropsPanel(panMain, new QComboBox);
 }
 
 void TfrmEditPositionAcc::buildDiscount()
 {
     panDiscount = newPanel(panMain, "panDiscount");
     auto *grid = gridOf(panDiscount);
-    chbDiscount = named(new QCheckBox(panDiscount), "chbDiscount");
-    edDiscount = newNumberEdit(panDiscount, "edDiscount", 2);
-    lPriceDiscount = newLabel(panDiscount, "lPriceDiscount");
-    stPriceDiscount = newLabel(panDiscount, "stPriceDiscount");
+    newDiscountEdit(panDiscount);
     rbtDiscManual = named(new QRadioButton(panDiscount), "rbtDiscManual");
     rbtDiscCard = named(new QRadioButton(panDiscount), "rbtDiscCard");
     rbtDiscManual->setChecked(true);
@@ -231,22 +152,6 @@ void TfrmEditPositionAcc::buildDiscount()
     grid->addWidget(lHolder, 3, 0);
     grid->addWidget(stHolder, 3, 1, 1, 3);
     grid->setColumnStretch(3, 1);
-}
-
-void TfrmEditPositionAcc::buildSummary()
-{
-    panSummary = newPanel(panMain, "panSummary");
-    panSummary->setMinimumHeight(SummaryHeight);
-    auto *grid = gridOf(panSummary);
-    lAmountEx = newLabel(panSummary, "lAmountEx");
-    stAmount = newLabel(panSummary, "stAmount");
-    lSummary = newLabel(panSummary, "lSummary");
-    stNetSum = newLabel(panSummary, "stNetSum");
-    lNDS = newLabel(panSummary, "lNDS");
-    stNDS = newLabel(panSummary, "stNDS");
-    lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
-    stTotal = newLabel(panSummary, "stTotal");
-    addSummaryRows(*grid, {{lAmountEx, stAmount}, {lSummary, stNetSum}, {lNDS, stNDS}, {lSummWithNDS, stTotal}});
 }
 
 void TfrmEditPositionAcc::buildWarranty()
@@ -275,88 +180,41 @@ void TfrmEditPositionAcc::buildInterval()
     panInterval = newPanel(panMain, "panInterval");
     auto *row = new QHBoxLayout(panInterval);
     row->setContentsMargins(0, 0, 0, 0);
-    sbShowPriceIn = named(new QToolButton(panInterval), "sbShowPriceIn");
-    sbShowPriceIn->setCheckable(true);
-    sbShowPriceIn->setIcon(ProgramIcon(piShowHidden));
+    newPurchasePrices(panInterval);
+    auto *prices = gridOf(panPriceIn);
+    int column = 0;
+    for (QLabel *label : {lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice})
+        prices->addWidget(label, 0, column++);
     sbKurs = named(new QToolButton(panInterval), "sbKurs");
     sbKurs->hide();
-    panPriceIn = named(new QFrame(panInterval), "panPriceIn");
-    auto *grid = gridOf(panPriceIn);
-    lMinPrice = newLabel(panPriceIn, "lMinPrice");
-    stMinPrice = newLabel(panPriceIn, "stMinPrice");
-    lMaxPrice = newLabel(panPriceIn, "lMaxPrice");
-    stMaxPrice = newLabel(panPriceIn, "stMaxPrice");
-    lAvgPrice = newLabel(panPriceIn, "lAvgPrice");
-    stAvgPrice = newLabel(panPriceIn, "stAvgPrice");
-    const QList<QLabel *> labels{lMinPrice, stMinPrice, lMaxPrice, stMaxPrice, lAvgPrice, stAvgPrice};
-    for (int column = 0; column < labels.size(); ++column)
-        grid->addWidget(labels.at(column), 0, column);
     row->addWidget(sbShowPriceIn);
     row->addWidget(sbKurs);
     row->addWidget(panPriceIn, 1);
-    panPriceIn->hide();
     panInterval->hide();
 }
 
 void TfrmEditPositionAcc::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
-    aAddMatR = newAction("aAddMatR", [this] { aAddMatRExecute(); });
-    aAddMatR->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    aPartysSelect = newAction("aPartysSelect", [this] { aPartysSelectExecute(); });
-    aShowSN = newAction("aShowSN", [this] { aShowSNExecute(); });
-    aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
-    aShowNDS = newAction("aShowNDS", [this] { aShowNDSExecute(); });
-    aShowNDS->setCheckable(true);
-    aRemainsAtWH = newAction("aRemainsAtWH", [this] { aRemainsAtWHExecute(); });
-    aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    aMC = newAction("aMC", [this] {
-        showGoodsWindow(
-            [this] { ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, MatID, OnDate, &Connection()); });
+    // The window answers the chosen warehouse through WMRefresh (rcRemainsAtWH).
+    aRemainsAtWH = newAction("aRemainsAtWH", [this] {
+        ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmRemainsAtWH")), {}, MatID, 0, 0);
     });
+    aRemainsAtWH->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    aShowPriceIn = newAction("aShowPriceIn", [this] { aShowPriceInExecute(); });
+    aShowPriceIn = named(new QAction(this), "aShowPriceIn");
     aShowPriceIn->setCheckable(true);
+    addAction(aShowPriceIn);
+    connect(aShowPriceIn, &QAction::toggled, sbShowPriceIn, &QToolButton::setChecked);
+    connect(sbShowPriceIn, &QToolButton::toggled, aShowPriceIn, &QAction::setChecked);
     // The rate is set by the document; the button only shows it.
     aSetKurs = newAction("aSetKurs", [] {});
     btnRemainsAtWH->setDefaultAction(aRemainsAtWH);
-    btnMC->setDefaultAction(aMC);
     sbKurs->setDefaultAction(aSetKurs);
-    connect(sbShowPriceIn, &QToolButton::clicked, aShowPriceIn, &QAction::trigger);
-    const auto onClick = [this](QToolButton *button, const std::function<void()> &open) {
-        connect(button, &QToolButton::clicked, this,
-                [this, open] { runReporting(this, [this, open] { showGoodsWindow(open); }); });
-    };
-    onClick(btnInfo, [this] {
-        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), MatID, OnDate,
-                            &Connection());
-    });
-    onClick(btnMove, [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), MatID, 0, OnDate, &Connection()); });
-    onClick(btnRsv, [this] { ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), MatID, 0, OnDate, &Connection()); });
-    SetActionProgramImage(aAddMatR, AddFromListImage);
-    for (QAction *action : {aPartysSelect, aShowSN})
-        action->setText(QStringLiteral("…"));
-    aSetPanels->setText(QStringLiteral("☰"));
-    sbAddWHouse->setDefaultAction(aAddMatR);
-    sbPartysSelect->setDefaultAction(aPartysSelect);
-    btnShowSN->setDefaultAction(aShowSN);
-    btnSetPanels->setDefaultAction(aSetPanels);
 }
 
 void TfrmEditPositionAcc::connectInputs()
 {
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
-    onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edFindMatChange(); });
-    onChange(edFindMat, &TvtSearchEdit::OnTypeChanged, [this] { applyScannerVisibility(); });
-    onChange(edFindMat, &TvtSearchEdit::OnRefButtonClick, [this] { pickGoods(); });
-    onChange(edFindMat, &TvtMatSearchEdit::OnWeightChanged, [this] { edAmount->setValue(edFindMat->Weight()); });
+    onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { goodsChanged(); });
     onChange(cbWHouse, &QComboBox::currentIndexChanged, [this] { cbWHouseChange(); });
     onChange(lcbPriceTypes, &QComboBox::currentIndexChanged, [this] { lcbPriceTypesChange(); });
     onChange(edAmount, &QLineEdit::textChanged, [this] { edAmountChange(); });
@@ -367,29 +225,6 @@ void TfrmEditPositionAcc::connectInputs()
     });
     onChange(edNDS, &QLineEdit::textChanged, [this] {
         VATRate = numberIn(*edNDS).value_or(0);
-        Modified = true;
-        CalcSummary();
-    });
-    onChange(edCard, &TvtSearchEdit::OnChange, [this] { edCardChange(); });
-    onChange(rbtDiscManual, &QRadioButton::clicked, [this] { rbtDiscClick(); });
-    onChange(rbtDiscCard, &QRadioButton::clicked, [this] { rbtDiscClick(); });
-    onChange(edDiscount, &QLineEdit::textEdited, [this] { DiscountTyped = true; });
-    onChange(chbDiscount, &QCheckBox::toggled, [this] {
-        if (!chbDiscount->isChecked() && !IsValidDiscount(typedDiscount()))
-            edDiscount->setValue(DiscountOnUntick(typedDiscount()));
-    });
-    onChange(edDiscount, &QLineEdit::textEdited, [this] {
-        const std::optional<double> bounded =
-            BoundTypedDiscount(typedDiscount(), DiscountType::Percent, edPrice->Value());
-        if (bounded && bounded != typedDiscount())
-            edDiscount->setValue(*bounded);
-    });
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(edPrice), static_cast<QLineEdit *>(edDiscount)})
-        onChange(edit, &QLineEdit::textChanged, [this] {
-            Modified = true;
-            CalcSummary();
-        });
-    onChange(chbDiscount, &QCheckBox::toggled, [this] {
         Modified = true;
         CalcSummary();
     });
@@ -405,67 +240,50 @@ void TfrmEditPositionAcc::connectInputs()
         cbWPeriodType->setItemText(1, GetLangText(QStringLiteral("Period"), WarrantyWordKey(count, 1)));
         Modified = true;
     });
-    for (QLineEdit *edit : {edGTD, edCertNum, static_cast<QLineEdit *>(edCertDate)})
-        onChange(edit, &QLineEdit::textEdited, [this] { Modified = true; });
-    onChange(cbProducer, &QComboBox::editTextChanged, [this] { Modified = true; });
-    onChange(cbReuseModal, &QCheckBox::clicked, [this] { edFindMat->setFocus(); });
-    connect(btnShowNDS, &QToolButton::clicked, aShowNDS, &QAction::trigger);
+    connectDiscount();
 }
 
-QList<QFrame *> TfrmEditPositionAcc::optionalPanels() const
+void TfrmEditPositionAcc::connectDiscount()
 {
-    return {panSN, PanAddProps, panDiscount, panSummary, panWarranty, panInterval};
+    onChange(edCard, &TvtSearchEdit::OnChange, [this] { edCardChange(); });
+    onChange(rbtDiscManual, &QRadioButton::clicked, [this] { rbtDiscClick(); });
+    onChange(rbtDiscCard, &QRadioButton::clicked, [this] { rbtDiscClick(); });
+    onChange(edDiscount, &QLineEdit::textEdited, [this] {
+        DiscountTyped = true;
+        const std::optional<double> bounded =
+            BoundTypedDiscount(typedDiscount(), DiscountType::Percent, edPrice->Value());
+        if (bounded && bounded != typedDiscount())
+            edDiscount->setValue(*bounded);
+    });
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(edPrice), static_cast<QLineEdit *>(edDiscount)})
+        onChange(edit, &QLineEdit::textChanged, [this] {
+            Modified = true;
+            CalcSummary();
+        });
+    onChange(chbDiscount, &QCheckBox::toggled, [this] {
+        Modified = true;
+        CalcSummary();
+    });
 }
 
 void TfrmEditPositionAcc::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
-    aPartysSelect->setToolTip(waybillText("Partys"));
+    ReservingPositionEditor::SetCaptions();
     aAddMatR->setToolTip(waybillText(chbRsv->isChecked() ? "WHouse" : "MatAdd"));
-    aShowSN->setToolTip(waybillText("SNs"));
-    lSN->setText(labelText("SNs"));
-    sbAddWHouse->setToolTip(waybillText("WHouseRef"));
-    btnShowNDS->setToolTip(waybillText("ShowNDS"));
     btnRemainsAtWH->setToolTip(text("fmWMat", "MatsAtWH"));
     aRemainsAtWH->setText(text("fmWMat", "MatsAtWH"));
-    aMC->setText(waybillText("MCList"));
-    btnInfo->setText(waybillText("MatInfo"));
-    btnMove->setText(waybillText("MoveInfo"));
-    btnRsv->setText(waybillText("RsvInfo"));
-    for (QToolButton *button : {btnRemainsAtWH, btnMC, btnInfo, btnMove, btnRsv})
-        button->setToolTip(button->text());
     aShowPriceIn->setToolTip(waybillText("ShowPriceIn"));
-    sbShowPriceIn->setToolTip(aShowPriceIn->toolTip());
     aSetKurs->setToolTip(waybillText("SetKurs"));
-    aSetPanels->setToolTip(waybillText("SetPanels"));
-    btnSetPanels->setToolTip(waybillText("SetPanels"));
-    lWhouse->setText(labelText("WHouse"));
-    lAmount->setText(labelText("Amount"));
-    lAmountEx->setText(labelText("Amount"));
-    lRsv->setText(labelText("Rsv"));
-    lMinPrice->setText(labelText("MinPrice"));
-    lMaxPrice->setText(labelText("MaxPrice"));
-    lAvgPrice->setText(labelText("AvgPrice"));
-    chbRsv->setText(waybillText("RsvMat"));
     chbDiscount->setText(waybillText("ApplyDiscount"));
     rbtDiscManual->setText(waybillText("Manual"));
     rbtDiscCard->setText(waybillText("DiscCard"));
     lHolder->setText(text("fmDiscCards", "Holder") + u':');
-    lRemain->setText(labelText("RemainWH"));
     lRemainAll->setText(labelText("RemainAll"));
     lPriceType->setText(labelText("PriceType"));
-    lPriceDiscount->setText(labelText("PriceDiscount"));
-    lNDSRate->setText(text("fmMaterials", "NDSRate") + u':');
-    lGTD->setText(labelText("GTD"));
-    lCertNum->setText(labelText("CertNum"));
-    lCertDate->setText(labelText("CertDate"));
-    lProducer->setText(labelText("Producer"));
     chbWarranty->setText(waybillText("WarrantyDoc"));
     lWPeriod->setText(labelText("WarrantyPeriod"));
     cbWPeriodType->setItemText(0, text("Period", "Year_RM"));
     cbWPeriodType->setItemText(1, text("Period", "Month_RM"));
-    cbReuseModal->setText(waybillText("ReuseModalCap"));
-    cbReuseModal->setToolTip(waybillText("ReuseModalHint"));
     fitCardCaption();
     SetCurrID(CurrID);
 }
@@ -482,18 +300,12 @@ void TfrmEditPositionAcc::fitCardCaption()
 void TfrmEditPositionAcc::SetCurrID(int currId)
 {
     CurrID = currId;
-    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
-    if (isBase) {
-        lPrice->setText(labelText(m_priceSettings.pricesWithoutVAT ? "PriceWONDS" : "PriceWithNDS"));
-        lSummary->setText(waybillText("Summ") + u' ' + labelText("outNDS"));
-    } else {
-        lPrice->setText(labelText("Price"));
-        lSummary->setText(labelText("Summ"));
-    }
-    lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
-    for (QWidget *vatPart : {static_cast<QWidget *>(lNDS), static_cast<QWidget *>(stNDS),
-                             static_cast<QWidget *>(lSummWithNDS), static_cast<QWidget *>(stTotal)})
-        vatPart->setEnabled(isBase);
+    const bool isBase = isBaseCurrency();
+    lPrice->setText(labelText(!isBase                           ? "Price"
+                              : m_priceSettings.pricesWithoutVAT ? "PriceWONDS"
+                                                                 : "PriceWithNDS"));
+    showNetSumCaption();
+    enableVatTotals(isBase);
     CalcSummary();
 }
 
@@ -507,21 +319,24 @@ void TfrmEditPositionAcc::setid(int id)
 {
     setWindowTitle(waybillText(id == 0 ? "PosAdd" : "PosEdit"));
     openWarehouses();
+    WID = currentWarehouse();
     {
         const QSignalBlocker keep(edNDS);
         edNDS->setValue(VATRate);
     }
     edFindMat->setAllowZeroRest(OwnerKind != okAccount);
     const bool fixed = OwnerKind == okWaybillOut && Locked;
-    for (QWidget *control : {static_cast<QWidget *>(lWhouse), static_cast<QWidget *>(cbWHouse),
+    for (QWidget *control : {static_cast<QWidget *>(lWHouse), static_cast<QWidget *>(cbWHouse),
                              static_cast<QWidget *>(sbAddWHouse), static_cast<QWidget *>(chbRsv),
                              static_cast<QWidget *>(edFindMat), static_cast<QWidget *>(edAmount)})
         control->setEnabled(!fixed);
     if (OwnerKind == okOrder)
         chbRsv->setChecked(false);
     // A stored position stays at its warehouse.
-    if (id != 0 && m_doc.mdDet.locate(QStringLiteral("posid"), {id}))
+    if (id != 0 && m_doc.mdDet.locate(QStringLiteral("posid"), {id})) {
         selectWarehouse(DocPosTable::read(m_doc.mdDet).wid);
+        WID = currentWarehouse();
+    }
     {
         const QSignalBlocker keep(edFindMat);
         edFindMat->SetWIDs(OwnerKind == okOrder ? QList<int>{} : QList<int>{currentWarehouse()});
@@ -537,23 +352,6 @@ void TfrmEditPositionAcc::setid(int id)
     requestActionUpdate();
     if (!isVisible())
         RunModal(*this);
-}
-
-void TfrmEditPositionAcc::openWarehouses()
-{
-    fillWarehouses(*cbWHouse, Connection());
-    WID = currentWarehouse();
-}
-
-void TfrmEditPositionAcc::selectWarehouse(int wid)
-{
-    selectByData(*cbWHouse, wid);
-    WID = currentWarehouse();
-}
-
-int TfrmEditPositionAcc::currentWarehouse() const
-{
-    return cbWHouse->currentData().toInt();
 }
 
 void TfrmEditPositionAcc::openPriceTypes()
@@ -660,21 +458,19 @@ void TfrmEditPositionAcc::rbtDiscClick()
 
 void TfrmEditPositionAcc::loadStoredPosition(int id)
 {
+    const LoadScope loading(*this);
     ID = id;
-    Busy = true;
     m_tmpIds.compensate(id);
     if (!m_doc.mdDet.locate(QStringLiteral("posid"), {id}))
         throw std::runtime_error("The position to edit is not in the document.");
     const DocPos row = DocPosTable::read(m_doc.mdDet);
     LoadGoods(row.matid);
-    Busy = true;
-    cbProducer->setEditText(row.producer);
-    edGTD->setText(row.gtd);
-    edCertNum->setText(row.certnum);
-    edCertDate->setDate(row.certdate.date());
+    showAddProps(row.producer, row.gtd, row.certnum, row.certdate.date());
     VATRate = row.nds;
-    const QSignalBlocker keepVat(edNDS);
-    edNDS->setValue(VATRate);
+    {
+        const QSignalBlocker keepVat(edNDS);
+        edNDS->setValue(VATRate);
+    }
     if (row.cardid) {
         rbtDiscCard->setChecked(true);
         edCard->SetID(*row.cardid);
@@ -711,8 +507,6 @@ void TfrmEditPositionAcc::loadStoredPosition(int id)
     CalcSummary();
     SetAddProps();
     Modified = false;
-    Busy = false;
-    finishPendingClose();
 }
 
 void TfrmEditPositionAcc::rebuildChosenFromBatchTable(int id)
@@ -730,60 +524,32 @@ void TfrmEditPositionAcc::rebuildChosenFromBatchTable(int id)
 
 void TfrmEditPositionAcc::WMRefresh(int wParam, int lParam)
 {
-    runReporting(this, [&] {
-        switch (lParam) {
-        case rcGoods:
-        case rcGoodsPicked:
-            LoadGoods(wParam);
-            break;
-        case rcWarehouse:
-            openWarehouses();
+    switch (lParam) {
+    case rcTargetOrder:
+        TargetOrderID = wParam;
+        break;
+    case rcRemainsAtWH:
+        runReporting(this, [&] {
             selectWarehouse(wParam);
             cbWHouseChange();
-            break;
-        case rcTargetOrder:
-            TargetOrderID = wParam;
-            break;
-        case rcRemainsAtWH:
-            selectWarehouse(wParam);
-            cbWHouseChange();
-            break;
-        default:
-            break;
-        }
-    });
+        });
+        break;
+    default:
+        ReservingPositionEditor::WMRefresh(wParam, lParam);
+        break;
+    }
 }
 
 void TfrmEditPositionAcc::LoadGoods(int matId)
 {
-    Busy = true;
-    const auto done = qScopeGuard([this] {
-        Busy = false;
-        requestActionUpdate();
-        finishPendingClose();
-    });
-    if (edFindMat->GetID() != matId) {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(matId);
-    }
-    readGoods();
-    if (TakesPartnerDiscount(PartnerCardID, ID == 0, rbtDiscManual->isChecked())) {
-        {
-            const QSignalBlocker keepCard(edCard);
-            edCard->SetID(0);
-        }
-        showHolder();
-        PartnerDiscount = PartnerID > 0 ? GetDiscount(Connection(), MatID, PartnerID) : 0;
-        const QSignalBlocker keep(edDiscount);
-        edDiscount->setValue(PartnerDiscount);
-        if (PartnerDiscount > 0) {
-            chbDiscount->setChecked(true);
-            rbtDiscManual->setChecked(true);
-        }
-    }
+    const LoadScope loading(*this);
+    showGoods(matId);
+    takeGoodsValues();
+    takePartnerDiscount();
     if (!FromWHChange) {
         const int found = edFindMat->values().wid;
         selectWarehouse(found > 0 ? found : currentWarehouse());
+        WID = currentWarehouse();
     }
     mdPosition = GetMatRestsLocal();
     if (!FromWHChange)
@@ -798,26 +564,38 @@ void TfrmEditPositionAcc::LoadGoods(int matId)
     Modified = true;
 }
 
-void TfrmEditPositionAcc::readGoods()
+void TfrmEditPositionAcc::takeGoodsValues()
 {
+    readGoods();
     const TvtMatSearchEdit::Values &goods = edFindMat->values();
-    MatID = goods.matid;
-    MatName = goods.name;
-    Artikul = goods.artikul;
-    MsrName = goods.msrname;
-    SerialGoods = goods.serials;
     cbProducer->setEditText(goods.producer);
-    edAmount->setDecimalPlaces(SerialGoods ? 0 : -m_amountDigits);
-    stMeasure->setText(MsrName);
     VATRate = VATPayer ? goods.nds : 0;
     const QSignalBlocker keep(edNDS);
     edNDS->setValue(VATRate);
 }
 
+void TfrmEditPositionAcc::takePartnerDiscount()
+{
+    if (!TakesPartnerDiscount(PartnerCardID, ID == 0, rbtDiscManual->isChecked()))
+        return;
+    {
+        const QSignalBlocker keepCard(edCard);
+        edCard->SetID(0);
+    }
+    showHolder();
+    PartnerDiscount = PartnerID > 0 ? GetDiscount(Connection(), MatID, PartnerID) : 0;
+    const QSignalBlocker keep(edDiscount);
+    edDiscount->setValue(PartnerDiscount);
+    if (PartnerDiscount > 0) {
+        chbDiscount->setChecked(true);
+        rbtDiscManual->setChecked(true);
+    }
+}
+
 QList<PartyBatch> TfrmEditPositionAcc::GetMatRestsLocal()
 {
     QList<PartyBatch> batches =
-        ReadPositionBatches(Connection(), MatID, WID, BatchOrder(Profile().ChargeType), m_amountDigits);
+        ReadPositionBatches(Connection(), MatID, WID, BatchOrder(Profile().ChargeType), amountDigits());
     TMemoryDataSet &stored = m_doc.mdWMatTurnOld;
     if (!Locked || stored.isEmpty())
         return batches;
@@ -832,41 +610,20 @@ QList<PartyBatch> TfrmEditPositionAcc::GetMatRestsLocal()
     return storedOnly;
 }
 
-void TfrmEditPositionAcc::showStock()
+QList<FreeBatch> TfrmEditPositionAcc::freeBatches() const
 {
-    LocalRest = FreeAmountOf(mdPosition, m_amountDigits);
-    stRemain->setText(amountText(AccRestAmount > 0 ? AccRestAmount : LocalRest, m_amountDigits));
-    stRemainAll->setText(amountText(RoundToDigits(m_amountDigits, PurchaseStats.Remain - PurchaseStats.Reserved),
-                                    m_amountDigits));
-    stRsv->setText(amountText(PurchaseStats.Reserved, m_amountDigits));
-    setColor(*stRsv, PurchaseStats.Reserved > 0 ? Qt::red : Qt::darkRed);
-    const bool showsPrices = Profile().ShowPrices;
-    const QString hidden = text("Common", "NA");
-    stMinPrice->setText(showsPrices ? priceText(PurchaseStats.MinPrice) : hidden);
-    stMaxPrice->setText(showsPrices ? priceText(PurchaseStats.MaxPrice) : hidden);
-    stAvgPrice->setText(showsPrices ? priceText(PurchaseStats.AvgPrice) : hidden);
+    return FreeBatchesOf(mdPosition);
 }
 
-void TfrmEditPositionAcc::edFindMatChange()
+void TfrmEditPositionAcc::showStock()
 {
-    if (edFindMat->GetID() == 0) {
-        MatID = 0;
-        mdPosition.clear();
-        mdRsv.clear();
-        requestActionUpdate();
-        return;
-    }
-    LoadGoods(edFindMat->GetID());
-    const bool scanned = cbReuseModal->isVisible() && cbReuseModal->isChecked() && isVisible()
-                         && !edFindMat->SettingID;
-    // Each scanned barcode saves the position and starts the next one.
-    if (scanned)
-        QMetaObject::invokeMethod(
-            this, [this] {
-                m_pendingClose = mrYes;
-                finishPendingClose();
-            },
-            Qt::QueuedConnection);
+    LocalRest = FreeAmountOf(mdPosition, amountDigits());
+    stRemain->setText(amountText(AccRestAmount > 0 ? AccRestAmount : LocalRest, amountDigits()));
+    stRemainAll->setText(amountText(RoundToDigits(amountDigits(), PurchaseStats.Remain - PurchaseStats.Reserved),
+                                    amountDigits()));
+    stRsv->setText(amountText(PurchaseStats.Reserved, amountDigits()));
+    setColor(*stRsv, PurchaseStats.Reserved > 0 ? Qt::red : Qt::darkRed);
+    showPurchasePrices(PurchaseStats, 1, {stMinPrice, stMaxPrice, stAvgPrice});
 }
 
 void TfrmEditPositionAcc::cbWHouseChange()
@@ -936,13 +693,6 @@ void TfrmEditPositionAcc::chbRsvClick()
     requestActionUpdate();
 }
 
-void TfrmEditPositionAcc::AutoChoose()
-{
-    mdRsv = chooseBatches(FreeBatchesOf(mdPosition), RoundToDigits(m_amountDigits, typedAmount()));
-    edSN->setText(serialsOf(mdRsv));
-    requestActionUpdate();
-}
-
 void TfrmEditPositionAcc::SetAddProps()
 {
     const PartyBatch *first = chbRsv->isChecked() && !mdRsv.isEmpty() ? FindBatch(mdPosition, mdRsv.first().posid)
@@ -953,64 +703,8 @@ void TfrmEditPositionAcc::SetAddProps()
         edCertDate->setDate({});
         return;
     }
-    if (!first)
-        return;
-    cbProducer->setEditText(first->producer);
-    edGTD->setText(first->gtd);
-    edCertNum->setText(first->certnum);
-    edCertDate->setDate(first->certdate.date());
-}
-
-void TfrmEditPositionAcc::aPartysSelectExecute()
-{
-    if (mdPosition.isEmpty())
-        return;
-    TfrmPartySelect chooser(this);
-    chooser.SerialMode = SerialGoods;
-    chooser.RequiredCount = qRound(typedAmount());
-    chooser.CountCheck = FromAccount && SerialGoods;
-    chooser.SetMatName(MatName);
-    chooser.SetBatches(mdPosition, PartiesOf(mdRsv));
-    if (RunModal(chooser) != mrOk)
-        return;
-    mdRsv = ChosenFromParties(chooser.Chosen(), mdPosition, m_amountDigits);
-    edSN->setText(serialsOf(mdRsv));
-    SetAddProps();
-    double sum = 0;
-    for (const ChosenBatch &batch : std::as_const(mdRsv))
-        sum += batch.amount;
-    setAmountByProgram(RoundToDigits(m_amountDigits, sum));
-}
-
-void TfrmEditPositionAcc::aShowSNExecute()
-{
-    if (!SerialGoods)
-        return;
-    TfrmSerials serials(this);
-    serials.setSNEditable(false);
-    bool any = false;
-    for (const ChosenBatch &batch : std::as_const(mdRsv)) {
-        const PartyBatch *listed = FindBatch(mdPosition, batch.posid);
-        if (!listed || listed->sn.isEmpty())
-            continue;
-        serials.appendSerial(int(listed - mdPosition.constData()) + 1, listed->sn);
-        any = true;
-    }
-    if (any)
-        RunModal(serials);
-}
-
-void TfrmEditPositionAcc::aAddMatRExecute()
-{
-    if (cbWHouse->hasFocus()) {
-        ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), OnDate, currentWarehouse(), 0);
-        return;
-    }
-    if (edAmount->hasFocus()) {
-        aPartysSelectExecute();
-        return;
-    }
-    pickGoods();
+    if (first)
+        showAddProps(first->producer, first->gtd, first->certnum, first->certdate.date());
 }
 
 void TfrmEditPositionAcc::pickGoods()
@@ -1025,124 +719,20 @@ void TfrmEditPositionAcc::pickGoods()
     ShowModalRef(this, fkStock, StockViewType, QStringLiteral("TfmWMat"), QDateTime::currentDateTime(), 0, -MatID);
 }
 
-void TfrmEditPositionAcc::WMPickResult(const StockPickRecord &picked, int)
-{
-    runReporting(this, [&] { takeStockPick(picked); });
-}
-
-void TfrmEditPositionAcc::takeStockPick(const StockPickRecord &picked)
-{
-    if (picked.MatID <= 0)
-        return;
-    if (picked.WID > 0) {
-        {
-            const QSignalBlocker keep(edFindMat);
-            edFindMat->SetWIDs({picked.WID});
-        }
-        selectWarehouse(picked.WID);
-    }
-    LoadGoods(picked.MatID);
-    choosePickedBatch(picked.PosID);
-}
-
-// The position takes the picked batch alone, and never more than it has free.
-void TfrmEditPositionAcc::choosePickedBatch(int posId)
-{
-    const PartyBatch *batch = posId > 0 ? FindBatch(mdPosition, posId) : nullptr;
-    if (!batch)
-        return;
-    const double free = RoundToDigits(m_amountDigits, batch->amount);
-    if (free < RoundToDigits(m_amountDigits, typedAmount()))
-        setAmountByProgram(free);
-    mdRsv = {{batch->posid, batch->price, RoundToDigits(m_amountDigits, typedAmount()), batch->sn}};
-    edSN->setText(batch->sn);
-    SetAddProps();
-    requestActionUpdate();
-}
-
-void TfrmEditPositionAcc::aRemainsAtWHExecute()
-{
-    // The window answers the chosen warehouse through WMRefresh (rcRemainsAtWH).
-    ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmRemainsAtWH")), {}, MatID, 0, 0);
-}
-
-void TfrmEditPositionAcc::showGoodsWindow(const std::function<void()> &open)
-{
-    if (MatID != 0)
-        open();
-}
-
-// The action's mark and the button go opposite ways: the VAT rate shows
-// while the button is down.
-void TfrmEditPositionAcc::aShowNDSExecute()
-{
-    btnShowNDS->setChecked(!aShowNDS->isChecked());
-    requestActionUpdate();
-}
-
-void TfrmEditPositionAcc::aShowPriceInExecute()
-{
-    // The button follows the action: a click on it has toggled it already.
-    if (sbShowPriceIn->isChecked() != aShowPriceIn->isChecked())
-        sbShowPriceIn->setChecked(aShowPriceIn->isChecked());
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
-}
-
-void TfrmEditPositionAcc::aSetPanelsExecute()
-{
-    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
-                        {waybillText("PanSN"), panSN}, {waybillText("PanAddProps"), PanAddProps},
-                        {waybillText("PanDiscount"), panDiscount}, {waybillText("PanInterval"), panInterval},
-                        {waybillText("PanWarranty"), panWarranty}, {waybillText("PanSummary"), panSummary}},
-                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
-}
-
-void TfrmEditPositionAcc::WMRealignPanels(const QList<PanelChoice> &choices)
-{
-    applyPanelChoices(choices);
-    savePanels();
-    resize(width(), sizeHint().height());
-}
-
-void TfrmEditPositionAcc::restorePanels()
-{
-    restorePanelVisibility(SettingsKey, optionalPanels());
-}
-
-void TfrmEditPositionAcc::savePanels() const
-{
-    savePanelVisibility(SettingsKey, optionalPanels());
-}
-
-void TfrmEditPositionAcc::restoreSettings()
+void TfrmEditPositionAcc::restoreAccSettings()
 {
     const SettingsStore store(SettingsScope::User);
-    chbRsv->setChecked(store.value(SettingsKey, QStringLiteral("Rsv")).toInt() == 1);
-    cbReuseModal->setChecked(store.value(SettingsKey, QStringLiteral("ReuseModal")).toInt() == 1);
-    const bool showsPriceIn = store.value(SettingsKey, ShowPriceInValue).toBool();
-    aShowPriceIn->setChecked(showsPriceIn);
-    sbShowPriceIn->setChecked(showsPriceIn);
-    panPriceIn->setVisible(showsPriceIn);
-    aShowNDS->setChecked(store.value(SettingsKey, ShowNDSValue, true).toBool());
-    btnShowNDS->setChecked(store.value(SettingsKey, ShowNDSButtonValue, !aShowNDS->isChecked()).toBool());
-    edFindMat->LoadFromRegistry(SearchSettingsKey);
+    chbRsv->setChecked(store.value(settingsKey(), QStringLiteral("Rsv")).toInt() == 1);
+    aShowPriceIn->setChecked(store.value(settingsKey(), ShowPriceInValue).toBool());
 }
 
 void TfrmEditPositionAcc::saveSettings() const
 {
+    ReservingPositionEditor::saveSettings();
     SettingsStore store(SettingsScope::User);
-    store.setValue(SettingsKey, QStringLiteral("Rsv"), chbRsv->isChecked() ? 1 : 0);
-    store.setValue(SettingsKey, QStringLiteral("ReuseModal"), cbReuseModal->isChecked() ? 1 : 0);
-    store.setValue(SettingsKey, ShowPriceInValue, aShowPriceIn->isChecked());
-    store.setValue(SettingsKey, ShowNDSValue, aShowNDS->isChecked());
-    store.setValue(SettingsKey, ShowNDSButtonValue, btnShowNDS->isChecked());
+    store.setValue(settingsKey(), QStringLiteral("Rsv"), chbRsv->isChecked() ? 1 : 0);
+    store.setValue(settingsKey(), ShowPriceInValue, aShowPriceIn->isChecked());
     store.sync();
-    edFindMat->SaveToRegistry(SearchSettingsKey);
-}
-
-void TfrmEditPositionAcc::applyScannerVisibility()
-{
-    cbReuseModal->setVisible(edFindMat->isEnabled() && edFindMat->SearchIndex() == TvtMatSearchEdit::BarcodeField);
 }
 
 void TfrmEditPositionAcc::CalcSummary()
@@ -1160,7 +750,7 @@ PositionInput TfrmEditPositionAcc::summaryInput() const
     input.vatRate = VATRate;
     input.discountTicked = chbDiscount->isChecked();
     input.discount = typedDiscount();
-    input.baseCurrency = CurrID == 0 || CurrID == Profile().BaseCurrID;
+    input.baseCurrency = isBaseCurrency();
     input.loading = Loading;
     input.partner = PartnerType;
     if (MatID > 0)
@@ -1170,69 +760,39 @@ PositionInput TfrmEditPositionAcc::summaryInput() const
 
 void TfrmEditPositionAcc::showSummary()
 {
-    const QString currency = CurrName.isEmpty() ? QString() : u' ' + CurrName;
-    stAmount->setText(edAmount->text() + u' ' + MsrName);
-    stPriceDiscount->setText(QString::number(Summary.finalPrice, 'g', 15) + currency);
-    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
-    lNDS->setText(isBase ? waybillText("NDS") + u' ' + QLocale().toString(VATRate) + QStringLiteral("%:")
-                         : labelText("NDS"));
-    const auto show = [this, &currency](QLabel *label, double value) {
-        label->setText(Summary.sumsValid ? priceText(value) + currency : QString());
-        label->setToolTip(label->text());
-    };
-    show(stNetSum, isBase ? Summary.netSum : Summary.posTotal);
-    show(stNDS, isBase ? Summary.vat : 0);
-    show(stTotal, isBase ? Summary.posTotal : 0);
-    if (!isBase) {
-        stNDS->clear();
-        stTotal->clear();
-    }
-}
-
-double TfrmEditPositionAcc::typedAmount() const
-{
-    return numberIn(*edAmount).value_or(0);
-}
-
-std::optional<double> TfrmEditPositionAcc::typedDiscount() const
-{
-    return numberIn(*edDiscount);
-}
-
-bool TfrmEditPositionAcc::isPriceValid() const
-{
-    const std::optional<double> price = numberIn(*edPrice);
-    return price && (*price != 0 || Profile().docSettings(WaybillOutDocType).AllowZero);
+    stPriceDiscount->setText(QString::number(Summary.finalPrice, 'g', 15)
+                             + (CurrName.isEmpty() ? QString() : u' ' + CurrName));
+    showVatCaption(VATRate);
+    if (!Summary.sumsValid)
+        showTotals(CurrName, {}, {}, {});
+    else if (isBaseCurrency())
+        showTotals(CurrName, Summary.netSum, Summary.vat, Summary.posTotal);
+    else
+        showTotals(CurrName, Summary.posTotal, {}, {});
 }
 
 bool TfrmEditPositionAcc::canConfirm() const
 {
     // A position from an order skips the stock checks, but never goes without goods or a price.
     if (FromOrder)
-        return MatID > 0 && isPriceValid();
+        return MatID > 0 && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType);
     const double available = AccRestAmount > 0 ? AccRestAmount : LocalRest;
-    const double amount = RoundToDigits(m_amountDigits, typedAmount());
+    const double amount = RoundToDigits(amountDigits(), typedAmount());
     const bool stockShort = chbRsv->isChecked() && amount > available;
     const bool discountValid = !chbDiscount->isChecked() || IsValidDiscount(typedDiscount());
-    return !stockShort && isPriceValid() && discountValid && MatID > 0 && amount > 0 && VATRate >= 0;
+    return !stockShort && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType) && discountValid && MatID > 0
+           && amount > 0 && VATRate >= 0;
 }
 
 void TfrmEditPositionAcc::ActionListUpdate()
 {
     // Halfway through a load the goods and their stock do not match yet.
-    if (Busy)
+    if (isLoading())
         return;
-    const bool serialsWanted = SerialGoods && MatID > 0;
-    edSN->setEnabled(serialsWanted);
-    lSN->setEnabled(serialsWanted);
-    aShowSN->setEnabled(serialsWanted);
-    aPartysSelect->setEnabled(!mdPosition.isEmpty() && edAmount->isEnabled() && chbRsv->isChecked());
-    lNDSRate->setVisible(btnShowNDS->isChecked());
+    ReservingPositionEditor::ActionListUpdate();
     aRemainsAtWH->setEnabled(MatID > 0);
     aSetKurs->setEnabled(CurrID != Profile().BaseCurrID);
-    panPriceIn->setVisible(sbShowPriceIn->isChecked());
-    edNDS->setVisible(btnShowNDS->isChecked());
-    const double amount = RoundToDigits(m_amountDigits, typedAmount());
+    const double amount = RoundToDigits(amountDigits(), typedAmount());
     // Reserving more than is free is not offered: the position is saved unreserved then.
     if (chbRsv->isChecked() && amount > LocalRest && AccRestAmount <= 0 && MatID > 0) {
         chbRsv->setChecked(false);
@@ -1244,8 +804,6 @@ void TfrmEditPositionAcc::ActionListUpdate()
     }
     const double available = AccRestAmount > 0 ? AccRestAmount : LocalRest;
     setColor(*stRemain, chbRsv->isChecked() && amount > available ? Qt::red : Qt::darkRed);
-    const bool discountValid = IsValidDiscount(typedDiscount());
-    chbDiscount->setStyleSheet(discountValid ? QString() : QStringLiteral("color: red;"));
     edDiscount->setEnabled(chbDiscount->isChecked() && chbDiscount->isEnabled() && rbtDiscManual->isChecked());
     rbtDiscManual->setEnabled(chbDiscount->isChecked());
     rbtDiscCard->setEnabled(chbDiscount->isChecked());
@@ -1258,45 +816,7 @@ void TfrmEditPositionAcc::ActionListUpdate()
     aApply->setEnabled(aOK->isEnabled() && Modified);
 }
 
-bool TfrmEditPositionAcc::FormCloseQuery(int &modalResult)
-{
-    if (Busy) {
-        // The load is further up the stack: the close waits for its end.
-        m_pendingClose = modalResult;
-        return false;
-    }
-    if (modalResult != mrOk && modalResult != mrYes) {
-        if (ID != 0)
-            m_tmpIds.dropCompensation(ID);
-        return true;
-    }
-    if (!canConfirm())
-        return false;
-    if (!CheckRest()) {
-        LoadGoods(MatID);
-        ShowMessageDlg(waybillText("WMatChange"), mdkWarning, mdbOk);
-        return false;
-    }
-    try {
-        WritePosition();
-    } catch (const std::exception &error) {
-        ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
-        return false;
-    }
-    if (modalResult == mrOk)
-        return true;
-    afterSave();
-    return false;
-}
-
-bool TfrmEditPositionAcc::CheckRest()
-{
-    if (!chbRsv->isChecked())
-        return true;
-    return m_tmpIds.CheckRest(MatID, WID, mdRsv);
-}
-
-void TfrmEditPositionAcc::WritePosition()
+bool TfrmEditPositionAcc::writeReserved()
 {
     const int posId = ID != 0 ? ID : m_doc.NextPosID();
     const QList<ChosenBatch> chosen = chbRsv->isChecked() ? mdRsv : QList<ChosenBatch>{};
@@ -1305,41 +825,25 @@ void TfrmEditPositionAcc::WritePosition()
     AfterPostPos();
     BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
     m_doc.mdDet.locate(QStringLiteral("posid"), {posId});
-    emit PositionWritten(posId);
+    tellWritten(posId);
     if (Profile().WBOutCheckDC) {
         const int cardId = discountFromCard() ? edCard->GetID() : 0;
         emit WMDCRefresh({posId, cardId, RoundToDigits(-2, Summary.posTotal * Rate)});
     }
+    return true;
 }
 
 void TfrmEditPositionAcc::writeRow(int posId)
 {
-    TMemoryDataSet &positions = m_doc.mdDet;
-    DocPos pos;
-    if (ID != 0 && positions.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(positions);
-        positions.edit();
-    } else {
-        pos.posid = posId;
-        positions.append();
-    }
+    PositionRowWriter row(m_doc.mdDet, ID, [posId] { return posId; });
+    DocPos &pos = row.pos;
     const bool reserved = chbRsv->isChecked();
     const double discount = chbDiscount->isChecked() ? typedDiscount().value_or(0) : 0;
     pos.status = reserved ? 1 : 0;
-    pos.postype = ptGoods;
-    pos.matid = MatID;
-    pos.matname = MatName;
-    pos.artikul = Artikul;
-    pos.barcode = edFindMat->values().barcode;
-    pos.wid = currentWarehouse();
-    pos.whname = cbWHouse->currentText();
-    pos.amount = RoundToDigits(m_amountDigits, typedAmount());
+    writeGoods(pos);
+    pos.amount = RoundToDigits(amountDigits(), typedAmount());
     pos.price = Summary.finalPrice;
-    pos.msrname = MsrName;
-    pos.producer = cbProducer->currentText();
-    pos.gtd = edGTD->text();
-    pos.certnum = edCertNum->text();
-    pos.certdate = edCertDate->date().isValid() ? QDateTime(edCertDate->date(), QTime()) : QDateTime();
+    writeAddProps(pos);
     const bool warranty = OwnerKind == okWaybillOut && chbWarranty->isChecked();
     pos.warrantyperiod = warranty ? std::optional<int>(edWPeriod->value()) : std::nullopt;
     pos.warrantyperiodtype = warranty ? std::optional<int>(cbWPeriodType->currentIndex()) : std::nullopt;
@@ -1357,112 +861,53 @@ void TfrmEditPositionAcc::writeRow(int posId)
     pos.sn = reserved ? edSN->text() : QString();
     pos.currid = CurrID;
     pos.currname = CurrName;
-    DocPosTable::write(positions, pos);
-    writeTaxes(positions);
-    positions.post();
+    row.write();
+    row.writeTaxes(Summary.taxes);
+    row.post();
 }
 
-void TfrmEditPositionAcc::writeTaxes(TDataSet &row)
+void TfrmEditPositionAcc::stayOnStoredPosition()
 {
-    for (const PositionTax &tax : std::as_const(Summary.taxes)) {
-        if (TField *rate = row.findField(DocPosTable::taxRateField(tax.taxID)))
-            rate->setValue(tax.rate);
-        if (TField *sum = row.findField(DocPosTable::taxSumField(tax.taxID)))
-            sum->setValue(tax.sum);
-    }
-}
-
-void TfrmEditPositionAcc::afterSave()
-{
-    if (ID != 0) {
-        mdRsv.clear();
-        edSN->clear();
-        setid(ID);
-        Modified = false;
-        return;
-    }
-    startNextPosition();
+    mdRsv.clear();
+    edSN->clear();
+    setid(ID);
+    Modified = false;
 }
 
 void TfrmEditPositionAcc::startNextPosition()
 {
     {
-        const QSignalBlocker keep(edFindMat);
-        edFindMat->SetID(0);
-    }
-    {
         const QSignalBlocker keepCard(edCard);
         edCard->SetID(0);
     }
     showHolder();
-    MatID = 0;
-    MatName.clear();
     PurchaseStats = {};
     LocalRest = 0;
-    stRemain->setText(QStringLiteral("0"));
-    stRsv->setText(QStringLiteral("0"));
     for (QLabel *price : {stMinPrice, stMaxPrice, stAvgPrice})
         price->clear();
-    setid(0);
-    edFindMat->setFocus();
-}
-
-void TfrmEditPositionAcc::finishPendingClose()
-{
-    if (!m_pendingClose || Busy)
-        return;
-    runReporting(this, [this] {
-        int result = *std::exchange(m_pendingClose, std::nullopt);
-        if (FormCloseQuery(result))
-            done(result);
-    });
-}
-
-void TfrmEditPositionAcc::done(int modalResult)
-{
-    saveSettings();
-    TBaseDlg::done(modalResult);
-}
-
-void TfrmEditPositionAcc::setAmountByProgram(double amount)
-{
-    {
-        const QSignalBlocker keep(edAmount);
-        edAmount->setValue(amount);
-    }
-    Modified = true;
-    CalcSummary();
+    ReservingPositionEditor::startNextPosition();
 }
 
 void TfrmEditPositionAcc::showEvent(QShowEvent *event)
 {
-    TBaseDlg::showEvent(event);
     if (OwnerKind != okWaybillOut) {
         panWarranty->hide();
         panWarranty->setProperty("Tag", -1);
     }
+    ReservingPositionEditor::showEvent(event);
     if (!edAmount->isEnabled())
         edPrice->setFocus();
-    requestActionUpdate();
 }
 
-void TfrmEditPositionAcc::keyPressEvent(QKeyEvent *event)
+QWidget *TfrmEditPositionAcc::nextOnEnter(QWidget *focused)
 {
-    if (isPlainEnter(*event)) {
-        QWidget *focused = focusWidget();
-        QWidget *next = nullptr;
-        if (focused && edFindMat->isAncestorOf(focused))
-            next = edAmount;
-        else if (focused == edAmount)
-            next = edPrice;
-        else if (focused == edPrice)
-            next = btnOK;
-        else if (focused == rbtDiscCard && edCard->isEnabled())
-            next = edCard;
-        if (next) {
-            next->setFocus();
-            return;
-        }
-    }
-    TBaseDlg::keyPressEvent(event);
+    if (focused && edFindMat->isAncestorOf(focused))
+        return edAmount;
+    if (focused == edAmount)
+        return edPrice;
+    if (focused == edPrice)
+        return btnOK;
+    if (focused == rbtDiscCard && edCard->isEnabled())
+        return edCard;
+    return nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
-#include "common/RegistryValues.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/Prices.h"
@@ -11,12 +10,12 @@
 #include "core/session/FrameKinds.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
+#include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
-#include "documents/rules/ServiceSums.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/search/dnDBLookupCombo.h"
-#include "kit/search/vtSvcSearchEdit.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
@@ -32,18 +31,10 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <stdexcept>
 #include <utility>
 
 namespace {
-
-const QString Waybill = QStringLiteral("fmWaybill");
-const QString Services = QStringLiteral("fmServices");
-const QString StorageKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPositionSvc");
-const QString ShowNDSValue = QStringLiteral("btnShowNDS.Checked");
-const QString DiscountVisibleValue = QStringLiteral("panDiscount.Visible");
-const QString SummaryVisibleValue = QStringLiteral("panSummary.Visible");
 
 // The pick windows of the services and of the employees.
 constexpr int ServicesViewType = 16;
@@ -51,48 +42,36 @@ constexpr int EmployeesViewType = 8;
 // The outgoing waybill's document settings, whose zero-price switch counts here.
 constexpr int OutgoingWaybillDocType = 2;
 constexpr int NumberDecimals = 6;
-constexpr int DiscountDecimals = 2;
-
-QString waybillText(const char *key)
-{
-    return GetLangText(Waybill, QString::fromLatin1(key));
-}
+constexpr int RateDecimals = 2;
+constexpr int FigureWidth = 110;
 
 QString servicesText(const char *key)
 {
-    return GetLangText(Services, QString::fromLatin1(key));
+    return text("fmServices", key);
 }
 
-QString labelText(const QString &text)
+// The panels of this dialog are framed, their grids roomier than the goods editors'.
+QGridLayout *framedGrid(QFrame *panel)
 {
-    return text + u':';
-}
-
-TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
-{
-    auto *edit = named(new TdnCalcEdit(parent), name);
-    edit->setDecimalPlaces(decimals);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QLabel *newLabel(QWidget *parent, const char *name)
-{
-    return named(new QLabel(parent), name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = panel->layout() ? static_cast<QGridLayout *>(panel->layout()) : new QGridLayout(panel);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
 }
 
 // A read-only figure of the panels, framed as the edits are.
-QLabel *newFigure(QWidget *parent, const char *name)
+QLabel *asFigure(QLabel *figure)
 {
-    auto *figure = named(new QLabel(parent), name);
     figure->setFrameShape(QFrame::StyledPanel);
     figure->setFrameShadow(QFrame::Sunken);
     figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    figure->setMinimumWidth(110);
+    figure->setMinimumWidth(FigureWidth);
     return figure;
 }
 
-QToolButton *newToolButton(QWidget *parent, const char *name, const QString &text)
+QToolButton *newSquareButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = named(new QToolButton(parent), name);
     button->setText(text);
@@ -100,88 +79,55 @@ QToolButton *newToolButton(QWidget *parent, const char *name, const QString &tex
     return button;
 }
 
-// A tool button that stands for `action` with a picture of the program's
-// list; where the icon theme lacks it, with `fallback` as its text.
-void linkWithPicture(QToolButton &button, QAction &action, int image, const QString &fallback)
-{
-    const QIcon picture = ProgramIcon(image);
-    button.setIcon(picture);
-    if (picture.isNull())
-        action.setText(fallback);
-    LinkButtonToAction(button, action);
-}
-
-QFrame *newPanel(QWidget *parent, const char *name, bool fixed)
-{
-    auto *panel = named(new QFrame(parent), name);
-    panel->setFrameShape(QFrame::StyledPanel);
-    // The panel chooser offers only the panels without a tag to hide.
-    panel->setProperty("Tag", fixed ? 1 : 0);
-    return panel;
-}
-
-QGridLayout *newGrid(QWidget *panel)
-{
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    return grid;
-}
-
 } // namespace
 
 TfrmEditPositionSvc::TfrmEditPositionSvc(QWidget *parent)
-    : TBaseDlg(parent), cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
+    : BasePositionEditor(parent), cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       m_persons(new TDataSource(this))
 {
-    setObjectName(QStringLiteral("frmEditPositionSvc"));
-    FormStorage.Active = true;
+    setFormName("frmEditPositionSvc");
     cdsPersonName->setProviderName(QStringLiteral("p_Persons_List"));
     m_persons->setDataSet(cdsPersonName);
     aSvcInfo = NewFormAction(this, QStringLiteral("aSvcInfo"), QString());
     aPersonsRef = NewFormAction(this, QStringLiteral("aPersonsRef"), QString());
-    aSetPanels = NewFormAction(this, QStringLiteral("aSetPanels"), QString());
     aSetKurs = NewFormAction(this, QStringLiteral("aSetKurs"), QString());
 
-    auto *panels = new QVBoxLayout(panMain);
-    panels->setContentsMargins(4, 4, 4, 4);
-    panels->setSpacing(0);
     buildServicePanel();
     buildPricePanel();
     buildDiscountPanel();
     buildSummaryPanel();
-    panels->addWidget(panSvc);
-    panels->addWidget(panPrice);
-    panels->addWidget(panDiscount);
-    panels->addWidget(panSummary, 1);
+    setPanels({panSvc, panPrice, panDiscount, panSummary},
+              {{"PanSvc", panSvc},
+               {"PanPrice", panPrice},
+               {"PanDiscount", panDiscount},
+               {"PanSummary", panSummary}});
+    panMain->layout()->setContentsMargins(4, 4, 4, 4);
     connectInputs();
 
     btnShowNDS->setChecked(true);
+    aShowNDS->setChecked(false);
     chbSvcToPrice->setEnabled(false);
     edAmount->setValue(1);
     edDiscount->setValue(0);
     edNDS->setValue(Profile().NDS);
-    edSvc->LoadFromRegistry(StorageKey);
-    readStoredState();
+    edSvc->LoadFromRegistry(settingsKey());
+    restoreSettings();
     SetCaptions();
     edSvcChange();
     Modified = false;
     resize(560, 0);
 }
 
-TfrmEditPositionSvc::~TfrmEditPositionSvc()
-{
-    edSvc->SaveToRegistry(StorageKey);
-    saveStoredState();
-}
+TfrmEditPositionSvc::~TfrmEditPositionSvc() = default;
 
 void TfrmEditPositionSvc::buildServicePanel()
 {
-    panSvc = newPanel(panMain, "panSvc", true);
+    panSvc = newPanel(panMain, "panSvc");
+    panSvc->setProperty("Tag", 1);
     edSvc = named(new TvtSvcSearchEdit(panSvc), "edSvc");
-    btnSvcInfo = newToolButton(panSvc, "btnSvcInfo", QString());
-    btnSetPanels = newToolButton(panSvc, "btnSetPanels", QString());
+    btnSvcInfo = newSquareButton(panSvc, "btnSvcInfo", QString());
+    newPanelsButton(panSvc);
+    btnSetPanels->setFixedSize(ToolButtonSize, ToolButtonSize);
     chbIsNormed = named(new QCheckBox(panSvc), "chbIsNormed");
     chbIsNormed->setAttribute(Qt::WA_TransparentForMouseEvents);
     chbIsNormed->setFocusPolicy(Qt::NoFocus);
@@ -190,10 +136,10 @@ void TfrmEditPositionSvc::buildServicePanel()
     lcbPersonName->setKeyField(QStringLiteral("kaid"));
     lcbPersonName->setListField(QStringLiteral("Name"));
     lcbPersonName->setListSource(m_persons);
-    btnPersonName = newToolButton(panSvc, "btnPersonName", QStringLiteral("..."));
+    btnPersonName = newSquareButton(panSvc, "btnPersonName", QStringLiteral("..."));
     lPersonname->setBuddy(lcbPersonName);
 
-    auto *grid = newGrid(panSvc);
+    auto *grid = framedGrid(panSvc);
     grid->addWidget(edSvc, 0, 0, 1, 3);
     grid->addWidget(btnSvcInfo, 0, 3);
     grid->addWidget(btnSetPanels, 0, 4);
@@ -202,44 +148,37 @@ void TfrmEditPositionSvc::buildServicePanel()
     grid->addWidget(lcbPersonName, 2, 1, 1, 2);
     grid->addWidget(btnPersonName, 2, 3);
     grid->setColumnStretch(1, 1);
-    linkWithPicture(*btnSvcInfo, *aSvcInfo, piServices, QStringLiteral("i"));
-    linkWithPicture(*btnSetPanels, *aSetPanels, piOptions, QStringLiteral("☰"));
+    btnSvcInfo->setIcon(ProgramIcon(piServices));
+    if (btnSvcInfo->icon().isNull())
+        aSvcInfo->setText(QStringLiteral("i"));
+    LinkButtonToAction(*btnSvcInfo, *aSvcInfo);
+    aSetPanels->setIcon(ProgramIcon(piOptions));
 }
 
 void TfrmEditPositionSvc::buildPricePanel()
 {
-    panPrice = newPanel(panMain, "panPrice", true);
-    lAmount = newLabel(panPrice, "lAmount");
-    edAmount = newNumberEdit(panPrice, "edAmount", -Profile().MatPrecision);
-    auto *lMeasure = newLabel(panPrice, "lMeasure");
+    QGridLayout *grid = newPricePanel();
+    framedGrid(panPrice);
+    newPriceEdit(panPrice);
+    newVatRateEdit(panPrice);
     lNorm = newLabel(panPrice, "lNorm");
     edNorm = newNumberEdit(panPrice, "edNorm", NumberDecimals);
-    lPrice = newLabel(panPrice, "lPrice");
-    edPrice = newNumberEdit(panPrice, "edPrice", NumberDecimals);
     auto *lPriceCurr = newLabel(panPrice, "lPriceCurr");
     lKurs = newLabel(panPrice, "lKurs");
     edRate = newNumberEdit(panPrice, "edRate", NumberDecimals);
     edRate->setReadOnly(true);
     edRate->setFocusPolicy(Qt::NoFocus);
-    btnSetKurs = newToolButton(panPrice, "btnSetKurs", QStringLiteral("¤"));
+    btnSetKurs = newSquareButton(panPrice, "btnSetKurs", QStringLiteral("¤"));
     btnSetKurs->setAutoRaise(true);
     // Its caption is the rate, which needs more than a square button.
     btnSetKurs->setMaximumWidth(QWIDGETSIZE_MAX);
-    btnShowNDS = newToolButton(panPrice, "btnShowNDS", QStringLiteral("%"));
-    btnShowNDS->setCheckable(true);
-    btnShowNDS->setIcon(ProgramIcon(piShowHidden));
-    lNDSRate = newLabel(panPrice, "lNDSRate");
-    edNDS = newNumberEdit(panPrice, "edNDS", DiscountDecimals);
-    for (auto [label, input] : {std::pair<QLabel *, QWidget *>{lAmount, edAmount}, {lNorm, edNorm}, {lPrice, edPrice},
-                                {lNDSRate, edNDS}})
-        label->setBuddy(input);
-    m_measureLabels.append(lMeasure);
+    btnShowNDS->setFixedSize(ToolButtonSize, ToolButtonSize);
+    edNDS->setDecimalPlaces(RateDecimals);
+    for (TdnCalcEdit *edit : {edAmount, edNorm, edPrice, edRate, edNDS})
+        edit->setAlignment(Qt::AlignRight);
+    lNorm->setBuddy(edNorm);
+    m_measureLabels.append(stMeasureName);
     m_currencyLabels.append(lPriceCurr);
-
-    auto *grid = newGrid(panPrice);
-    grid->addWidget(lAmount, 0, 0);
-    grid->addWidget(edAmount, 0, 1);
-    grid->addWidget(lMeasure, 0, 2);
     grid->addWidget(lNorm, 0, 3);
     grid->addWidget(edNorm, 0, 4, 1, 2);
     grid->addWidget(lPrice, 1, 0);
@@ -251,25 +190,24 @@ void TfrmEditPositionSvc::buildPricePanel()
     grid->addWidget(btnShowNDS, 2, 0, Qt::AlignLeft);
     grid->addWidget(lNDSRate, 2, 3);
     grid->addWidget(edNDS, 2, 4);
-    grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
     LinkButtonToAction(*btnSetKurs, *aSetKurs);
+    refuseNegative({edPrice}, {edNDS});
 }
 
 void TfrmEditPositionSvc::buildDiscountPanel()
 {
-    panDiscount = newPanel(panMain, "panDiscount", false);
-    chbDiscount = named(new QCheckBox(panDiscount), "chbDiscount");
+    panDiscount = newPanel(panMain, "panDiscount");
+    newDiscountEdit(panDiscount);
     lDisc = newLabel(panDiscount, "lDisc");
-    edDiscount = newNumberEdit(panDiscount, "edDiscount", DiscountDecimals);
-    lPriceDiscount = newLabel(panDiscount, "lPriceDiscount");
-    stPriceDiscount = newFigure(panDiscount, "stPriceDiscount");
+    asFigure(stPriceDiscount);
+    edDiscount->setAlignment(Qt::AlignRight);
     auto *lPriceDiscountCurr = newLabel(panDiscount, "lPriceDiscountCurr");
     chbSvcToPrice = named(new QCheckBox(panDiscount), "chbSvcToPrice");
     lDisc->setBuddy(edDiscount);
     m_currencyLabels.append(lPriceDiscountCurr);
 
-    auto *grid = newGrid(panDiscount);
+    auto *grid = framedGrid(panDiscount);
     grid->addWidget(chbDiscount, 0, 0);
     grid->addWidget(lDisc, 0, 1);
     grid->addWidget(edDiscount, 0, 2);
@@ -282,21 +220,21 @@ void TfrmEditPositionSvc::buildDiscountPanel()
 
 void TfrmEditPositionSvc::buildSummaryPanel()
 {
-    panSummary = newPanel(panMain, "panSummary", false);
+    panSummary = newPanel(panMain, "panSummary");
     lSummary = newLabel(panSummary, "lSummary");
     QFont bold = lSummary->font();
     bold.setBold(true);
     lSummary->setFont(bold);
     lAmountEx = newLabel(panSummary, "lAmountEx");
-    stAmountEx = newFigure(panSummary, "stAmountEx");
-    lSumm = newLabel(panSummary, "lSumm");
-    stSumm = newFigure(panSummary, "stSumm");
+    stAmountEx = asFigure(newLabel(panSummary, "stAmountEx"));
+    lSummWONDS = newLabel(panSummary, "lSummWONDS");
+    stSumm = asFigure(newLabel(panSummary, "stSumm"));
     lNDS = newLabel(panSummary, "lNDS");
-    stSummNDS = newFigure(panSummary, "stSummNDS");
+    stSummNDS = asFigure(newLabel(panSummary, "stSummNDS"));
     lSummWithNDS = newLabel(panSummary, "lSummWithNDS");
-    stSummWithNDS = newFigure(panSummary, "stSummWithNDS");
+    stSummWithNDS = asFigure(newLabel(panSummary, "stSummWithNDS"));
 
-    auto *grid = newGrid(panSummary);
+    auto *grid = framedGrid(panSummary);
     grid->addWidget(lSummary, 0, 0, 1, 3);
     // Each figure with the label before it and the unit after it.
     const struct
@@ -305,7 +243,7 @@ void TfrmEditPositionSvc::buildSummaryPanel()
         QLabel *figure;
         const char *unit;
     } rows[] = {{lAmountEx, stAmountEx, "lAmountExMeasure"},
-                {lSumm, stSumm, "lSummCurr"},
+                {lSummWONDS, stSumm, "lSummCurr"},
                 {lNDS, stSummNDS, "lSummNDSCurr"},
                 {lSummWithNDS, stSummWithNDS, "lSummWithNDSCurr"}};
     int row = 1;
@@ -328,67 +266,45 @@ void TfrmEditPositionSvc::connectInputs()
     for (TdnCalcEdit *edit : {edAmount, edNorm, edPrice, edDiscount})
         connect(edit, &QLineEdit::textChanged, this, &TfrmEditPositionSvc::inputChanged);
     connect(edNDS, &QLineEdit::textChanged, this, &TfrmEditPositionSvc::edNDSChange);
-    connect(edPrice, &QLineEdit::editingFinished, this, &TfrmEditPositionSvc::edPriceAccepted);
-    connect(chbDiscount, &QCheckBox::toggled, this, &TfrmEditPositionSvc::discountBoxChange);
-    connect(chbSvcToPrice, &QCheckBox::toggled, this, &TfrmEditPositionSvc::discountBoxChange);
+    connect(chbDiscount, &QCheckBox::toggled, this, &TfrmEditPositionSvc::inputChanged);
+    connect(chbSvcToPrice, &QCheckBox::toggled, this, &TfrmEditPositionSvc::inputChanged);
     connect(lcbPersonName, &QComboBox::activated, this, &TfrmEditPositionSvc::inputChanged);
-    connect(btnShowNDS, &QToolButton::toggled, this, &TfrmEditPositionSvc::ActionListUpdate);
     connect(btnPersonName, &QToolButton::clicked, this, [this] {
         RefCombo = lcbPersonName;
         aPersonsRefExecute();
     });
     connect(aSvcInfo, &QAction::triggered, this, &TfrmEditPositionSvc::aSvcInfoExecute);
     connect(aPersonsRef, &QAction::triggered, this, &TfrmEditPositionSvc::aPersonsRefExecute);
-    connect(aSetPanels, &QAction::triggered, this, &TfrmEditPositionSvc::aSetPanelsExecute);
-    for (QWidget *watched : {static_cast<QWidget *>(edPrice), static_cast<QWidget *>(edNDS),
-                             static_cast<QWidget *>(lcbPersonName)})
-        watched->installEventFilter(this);
+    lcbPersonName->installEventFilter(this);
 }
 
 void TfrmEditPositionSvc::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
+    BasePositionEditor::SetCaptions();
+    setWindowTitle(servicesText("TitleAdd"));
     edSvc->setSearchNames({waybillText("NameShort") + QStringLiteral(";name"),
                            waybillText("Artikul") + QStringLiteral(";artikul")});
     chbIsNormed->setText(servicesText("SvcNormed"));
-    lAmount->setText(labelText(waybillText("Amount")));
-    lAmountEx->setText(lAmount->text());
-    lPersonname->setText(labelText(waybillText("PersonSvc")));
+    lPersonname->setText(labelText("PersonSvc"));
     btnPersonName->setToolTip(waybillText("aPersons"));
-    lSummary->setText(labelText(waybillText("Total")));
-    lSummWithNDS->setText(labelText(waybillText("Summ") + u' ' + waybillText("withNDS")));
+    lSummary->setText(labelText("Total"));
+    lAmountEx->setText(labelText("Amount"));
+    lSummWithNDS->setText(waybillText("Summ") + u' ' + labelText("withNDS"));
     aSetKurs->setToolTip(waybillText("SetKurs"));
-    lKurs->setText(labelText(waybillText("CurrRate")));
-    chbDiscount->setText(labelText(waybillText("ApplyDiscount")));
-    lPriceDiscount->setText(labelText(waybillText("PriceDiscount")));
+    lKurs->setText(labelText("CurrRate"));
+    chbDiscount->setText(labelText("ApplyDiscount"));
     aSvcInfo->setToolTip(waybillText("SvcInfo"));
-    lNorm->setText(labelText(servicesText("Norm")));
-    lDisc->setText(labelText(waybillText("Discount") + QStringLiteral(", %")));
-    lNDSRate->setText(labelText(GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("NDSRate"))));
-    btnShowNDS->setToolTip(waybillText("ShowNDS"));
-    aSetPanels->setToolTip(waybillText("SetPanels"));
+    lNorm->setText(servicesText("Norm") + u':');
+    lDisc->setText(waybillText("Discount") + QStringLiteral(", %:"));
     chbSvcToPrice->setText(waybillText("SvcToPrice"));
-    lPrice->setText(labelText(servicesText(isNormed() ? "NormPrice" : "Price")));
-    lSumm->setText(labelText(isBaseCurrency() ? waybillText("Summ") + u' ' + waybillText("outNDS") : waybillText("Summ")));
-    showVATLabel(isBaseCurrency());
-    setTitle();
+    lPrice->setText(servicesText(isNormed() ? "NormPrice" : "Price") + u':');
+    showNetSumCaption();
+    showVatCaption(NDSRate);
 }
 
-void TfrmEditPositionSvc::setTitle()
+QString TfrmEditPositionSvc::chosenName() const
 {
-    const QString name = edSvc->GetID() > 0 ? edSvc->values().name : QString();
-    setWindowTitle(servicesText("TitleAdd") + (name.isEmpty() ? QString() : QStringLiteral(": ") + name));
-}
-
-void TfrmEditPositionSvc::showVATLabel(bool withRate)
-{
-    lNDS->setText(withRate ? waybillText("NDS") + u' ' + formatEditNumber(NDSRate, NumberDecimals) + QStringLiteral("%:")
-                           : labelText(waybillText("NDS")));
-}
-
-bool TfrmEditPositionSvc::isBaseCurrency() const
-{
-    return CurrID == Profile().BaseCurrID;
+    return edSvc->GetID() > 0 ? edSvc->values().name : QString();
 }
 
 bool TfrmEditPositionSvc::isNormed() const
@@ -399,17 +315,6 @@ bool TfrmEditPositionSvc::isNormed() const
 double TfrmEditPositionSvc::typedValue(const TdnCalcEdit *edit) const
 {
     return parseEditNumber(edit->text()).value_or(0);
-}
-
-std::optional<double> TfrmEditPositionSvc::typedDiscount() const
-{
-    return parseEditNumber(edDiscount->text());
-}
-
-bool TfrmEditPositionSvc::isPriceValid() const
-{
-    const std::optional<double> price = parseEditNumber(edPrice->text());
-    return price && (*price != 0 || Profile().docSettings(OutgoingWaybillDocType).AllowZero);
 }
 
 void TfrmEditPositionSvc::SetPosTable(DocModel &doc)
@@ -428,10 +333,7 @@ void TfrmEditPositionSvc::SetCurrID(int currid)
     aSetKurs->setText(edRate->text());
     for (QLabel *label : std::as_const(m_currencyLabels))
         label->setText(shortName);
-    const bool base = isBaseCurrency();
-    for (QWidget *vat : {static_cast<QWidget *>(lNDS), static_cast<QWidget *>(stSummNDS),
-                         static_cast<QWidget *>(lSummWithNDS), static_cast<QWidget *>(stSummWithNDS)})
-        vat->setEnabled(base);
+    enableVatTotals(isBaseCurrency());
     SetCaptions();
     CalcSummary();
     ActionListUpdate();
@@ -457,8 +359,8 @@ void TfrmEditPositionSvc::edSvcChange()
     edNorm->setEnabled(normed);
     if (!normed)
         edNorm->setValue(1);
-    lPrice->setText(labelText(servicesText(normed ? "NormPrice" : "Price")));
-    setTitle();
+    lPrice->setText(servicesText(normed ? "NormPrice" : "Price") + u':');
+    showTitle();
     CalcSummary();
     Modified = true;
     ActionListUpdate();
@@ -488,21 +390,8 @@ void TfrmEditPositionSvc::inputChanged()
 void TfrmEditPositionSvc::edNDSChange()
 {
     NDSRate = typedValue(edNDS);
-    showVATLabel(true);
+    showVatCaption(NDSRate);
     inputChanged();
-}
-
-void TfrmEditPositionSvc::discountBoxChange()
-{
-    if (!chbDiscount->isChecked() && !IsValidDiscount(typedDiscount()))
-        edDiscount->setValue(DiscountOnUntick(typedDiscount()));
-    inputChanged();
-}
-
-void TfrmEditPositionSvc::edPriceAccepted()
-{
-    if (typedValue(edPrice) < 0)
-        edPrice->setValue(0);
 }
 
 ServiceLineSums TfrmEditPositionSvc::currentSums() const
@@ -571,42 +460,22 @@ void TfrmEditPositionSvc::loadLine()
     CalcSummary();
 }
 
-bool TfrmEditPositionSvc::FormCloseQuery(int &modalResult)
+bool TfrmEditPositionSvc::canConfirm() const
 {
-    if (modalResult != mrOk && modalResult != mrYes)
-        return true;
-    try {
-        writeLine();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromStdString(e.what()), mdkError, mdbOk);
-        return false;
-    }
-    emit RecordSaved(0, PositionWrittenCode);
-    if (modalResult == mrOk)
-        return true;
-    if (ID != 0)
-        setid(ID);
-    else
-        clearForNextLine();
-    return false;
+    return isPriceAllowed(parseEditNumber(edPrice->text()), OutgoingWaybillDocType)
+           && IsValidDiscount(typedDiscount()) && typedValue(edAmount) > 0 && edSvc->GetID() > 0;
 }
 
-void TfrmEditPositionSvc::writeLine()
+bool TfrmEditPositionSvc::writePosition()
 {
     if (!m_doc)
         throw std::logic_error("the service line editor has no document");
     TMemoryDataSet &det = m_doc->mdDet;
     det.checkBrowseMode();
-    DocPos pos;
-    if (ID != 0) {
-        if (!det.locate(QStringLiteral("posid"), {ID}))
-            throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
-        pos = DocPosTable::read(det);
-        det.edit();
-    } else {
-        pos.posid = m_doc->NextPosID();
-        det.append();
-    }
+    if (ID != 0 && !det.locate(QStringLiteral("posid"), {ID}))
+        throw std::runtime_error(GetLangText(QStringLiteral("Common"), QStringLiteral("RecordNotFound")).toStdString());
+    PositionRowWriter row(det, ID, [this] { return m_doc->NextPosID(); });
+    DocPos &pos = row.pos;
     const TvtSvcSearchEdit::Values &service = edSvc->values();
     const ServiceLineSums sums = currentSums();
     pos.postype = ptService;
@@ -616,7 +485,7 @@ void TfrmEditPositionSvc::writeLine()
     pos.msrname = service.msrname;
     pos.wid = 0;
     pos.whname.clear();
-    pos.amount = RoundToDigits(Profile().MatPrecision, typedValue(edAmount));
+    pos.amount = RoundToDigits(amountDigits(), typedValue(edAmount));
     pos.discount = chbDiscount->isChecked() ? typedDiscount().value_or(0) : 0;
     pos.price = sums.finalPrice;
     pos.fullprice = typedValue(edPrice);
@@ -625,13 +494,15 @@ void TfrmEditPositionSvc::writeLine()
     pos.norm = isNormed() ? typedValue(edNorm) : 0;
     pos.personid = lcbPersonName->KeyValue() >= 1 ? std::optional(lcbPersonName->KeyValue()) : std::nullopt;
     pos.ptypeid.reset();
-    DocPosTable::write(det, pos);
+    row.write();
     if (TField *svcToPrice = det.findField(u"svctoprice"))
         svcToPrice->setAsInteger(chbSvcToPrice->isChecked() ? 1 : 0);
-    det.post();
+    row.post();
+    tellWritten(pos.posid);
+    return true;
 }
 
-void TfrmEditPositionSvc::clearForNextLine()
+void TfrmEditPositionSvc::startNextPosition()
 {
     edSvc->SetID(0);
     edAmount->setValue(1);
@@ -642,35 +513,23 @@ void TfrmEditPositionSvc::clearForNextLine()
 
 void TfrmEditPositionSvc::ActionListUpdate()
 {
+    BasePositionEditor::ActionListUpdate();
     aSetKurs->setEnabled(!isBaseCurrency());
-    lNDSRate->setVisible(btnShowNDS->isChecked());
-    edNDS->setVisible(btnShowNDS->isChecked());
-    const bool discountValid = IsValidDiscount(typedDiscount());
-    QPalette discountColors = chbDiscount->palette();
-    discountColors.setColor(chbDiscount->foregroundRole(), discountValid ? QColor(Qt::black) : QColor(Qt::red));
-    chbDiscount->setPalette(discountColors);
-    edDiscount->setEnabled(chbDiscount->isChecked());
-    aOK->setEnabled(isPriceValid() && discountValid && typedValue(edAmount) > 0 && edSvc->GetID() > 0);
+    aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
 }
 
 void TfrmEditPositionSvc::showEvent(QShowEvent *event)
 {
-    TBaseDlg::showEvent(event);
+    BasePositionEditor::showEvent(event);
     openLists();
-    showVATLabel(isBaseCurrency());
+    showVatCaption(NDSRate);
     edSvc->setFocus();
-    if (!PanelsApplied)
-        RealignPanels();
     ActionListUpdate();
 }
 
 bool TfrmEditPositionSvc::eventFilter(QObject *watched, QEvent *event)
 {
-    // A price and a VAT rate are never negative: the minus key types nothing.
-    if ((watched == edPrice || watched == edNDS) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->text() == QStringLiteral("-"))
-        return true;
     if (watched == lcbPersonName && event->type() == QEvent::FocusIn) {
         RefCombo = lcbPersonName;
         aPersonsRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -678,7 +537,7 @@ bool TfrmEditPositionSvc::eventFilter(QObject *watched, QEvent *event)
         RefCombo = nullptr;
         aPersonsRef->setShortcut(QKeySequence());
     }
-    return TBaseDlg::eventFilter(watched, event);
+    return BasePositionEditor::eventFilter(watched, event);
 }
 
 void TfrmEditPositionSvc::aSvcInfoExecute()
@@ -751,44 +610,8 @@ void TfrmEditPositionSvc::openLists()
     lcbPersonName->SetKeyValue(0);
 }
 
-void TfrmEditPositionSvc::aSetPanelsExecute()
+void TfrmEditPositionSvc::saveSettings() const
 {
-    choosePanels(this, {{waybillText("PanSvc"), panSvc}, {waybillText("PanPrice"), panPrice},
-                        {waybillText("PanDiscount"), panDiscount}, {waybillText("PanSummary"), panSummary}},
-                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
-}
-
-void TfrmEditPositionSvc::WMRealignPanels(const QList<PanelChoice> &choices)
-{
-    applyPanelChoices(choices);
-    PanDiscountVisible = !panDiscount->isHidden();
-    PanSummaryVisible = !panSummary->isHidden();
-    fitHeightToPanels(*this, *panMain);
-}
-
-// The first show lays out the optional panels as the user left them.
-void TfrmEditPositionSvc::RealignPanels()
-{
-    panDiscount->setVisible(PanDiscountVisible);
-    panSummary->setVisible(PanSummaryVisible);
-    fitHeightToPanels(*this, *panMain);
-    PanelsApplied = true;
-}
-
-void TfrmEditPositionSvc::readStoredState()
-{
-    bool value = true;
-    if (ReadFromRegBool(StorageKey, ShowNDSValue, value, RegRoot::HKCU))
-        btnShowNDS->setChecked(value);
-    if (ReadFromRegBool(StorageKey, DiscountVisibleValue, value, RegRoot::HKCU))
-        PanDiscountVisible = value;
-    if (ReadFromRegBool(StorageKey, SummaryVisibleValue, value, RegRoot::HKCU))
-        PanSummaryVisible = value;
-}
-
-void TfrmEditPositionSvc::saveStoredState() const
-{
-    WriteToRegInt(StorageKey, ShowNDSValue, btnShowNDS->isChecked() ? 1 : 0, RegRoot::HKCU);
-    WriteToRegInt(StorageKey, DiscountVisibleValue, PanDiscountVisible ? 1 : 0, RegRoot::HKCU);
-    WriteToRegInt(StorageKey, SummaryVisibleValue, PanSummaryVisible ? 1 : 0, RegRoot::HKCU);
+    BasePositionEditor::saveSettings();
+    edSvc->SaveToRegistry(settingsKey());
 }

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "documents/dialogs/SetPanels.h"
+#include "documents/editors/BasePositionEditor.h"
 #include "documents/rules/ServiceSums.h"
-#include "kit/forms/BaseDlg.h"
 #include "kit/search/vtSvcSearchEdit.h"
 
 #include <QPointer>
-#include <optional>
 
 class DocModel;
-class QCheckBox;
-class QLabel;
-class QToolButton;
 class TDataSource;
-class TdnCalcEdit;
 class TdnClientDataSet;
 class TdnDBLookupCombo;
 
@@ -33,73 +27,42 @@ class TdnDBLookupCombo;
 // catalogue's. The price before the discount is kept with the line (fullprice)
 // rather than derived from the price after it, which a discount of 100 % would
 // leave nothing to derive from.
-class TfrmEditPositionSvc : public TBaseDlg
+class TfrmEditPositionSvc : public BasePositionEditor
 {
     Q_OBJECT
 public:
-    // The refresh code RecordSaved carries after a line was written.
-    static constexpr int PositionWrittenCode = 9;
-
     explicit TfrmEditPositionSvc(QWidget *parent = nullptr);
     ~TfrmEditPositionSvc() override;
 
-    QWidget *panSvc;
+    QFrame *panSvc;
     TvtSvcSearchEdit *edSvc;
     QCheckBox *chbIsNormed;
     QLabel *lPersonname;
     TdnDBLookupCombo *lcbPersonName;
     QToolButton *btnPersonName;
     QToolButton *btnSvcInfo;
-    QToolButton *btnSetPanels;
 
-    QWidget *panPrice;
-    QLabel *lAmount;
-    TdnCalcEdit *edAmount;
     QLabel *lNorm;
     TdnCalcEdit *edNorm;
-    QLabel *lPrice;
-    TdnCalcEdit *edPrice;
     QLabel *lKurs;
     TdnCalcEdit *edRate;
     QToolButton *btnSetKurs;
-    QToolButton *btnShowNDS;
-    QLabel *lNDSRate;
-    TdnCalcEdit *edNDS;
 
-    QWidget *panDiscount;
-    QCheckBox *chbDiscount;
+    QFrame *panDiscount;
     QLabel *lDisc;
-    TdnCalcEdit *edDiscount;
-    QLabel *lPriceDiscount;
-    QLabel *stPriceDiscount;
     QCheckBox *chbSvcToPrice;
 
-    QWidget *panSummary;
     QLabel *lSummary;
-    QLabel *lAmountEx;
-    QLabel *stAmountEx;
-    QLabel *lSumm;
-    QLabel *stSumm;
-    QLabel *lNDS;
-    QLabel *stSummNDS;
-    QLabel *lSummWithNDS;
-    QLabel *stSummWithNDS;
 
     QAction *aSvcInfo;
     QAction *aPersonsRef;
-    QAction *aSetPanels;
     QAction *aSetKurs;
 
     TdnClientDataSet *cdsPersonName;
 
-    // The document's currency and rate (shown, never changed here) and the
-    // line's VAT rate in per cent.
-    int CurrID = 0;
+    // The document's rate (shown, never changed here) and the line's VAT rate in per cent.
     double Rate = 1;
     double NDSRate = 0;
-    bool PanelsApplied = false;
-    bool PanDiscountVisible = true;
-    bool PanSummaryVisible = true;
     // The performer combo while the user works in it or its button.
     QPointer<QWidget> RefCombo;
 
@@ -115,11 +78,14 @@ public:
 public slots:
     // A pick window's answer: a performer (8) or a service (26) chosen.
     void WMRefresh(int id, int refreshCode) override;
-    // The panel chooser's answer, one choice per optional panel.
-    void WMRealignPanels(const QList<PanelChoice> &choices);
 
 protected:
-    bool FormCloseQuery(int &modalResult) override;
+    QString chosenName() const override;
+    bool canConfirm() const override;
+    bool writePosition() override;
+    void stayOnStoredPosition() override { setid(ID); }
+    void startNextPosition() override;
+    void saveSettings() const override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,27 +98,14 @@ private:
     void connectInputs();
     void edSvcChange();
     void edNDSChange();
-    void discountBoxChange();
     void inputChanged();
-    void edPriceAccepted();
     void takeCataloguePrice(const TvtSvcSearchEdit::Values &service);
-    void setTitle();
-    void showVATLabel(bool withRate);
     void aSvcInfoExecute();
     void aPersonsRefExecute();
-    void aSetPanelsExecute();
     void edSvcRefClick();
     void openLists();
     void loadLine();
-    void writeLine();
-    void clearForNextLine();
-    void RealignPanels();
-    void readStoredState();
-    void saveStoredState() const;
-    bool isBaseCurrency() const;
     bool isNormed() const;
-    bool isPriceValid() const;
-    std::optional<double> typedDiscount() const;
     ServiceLineSums currentSums() const;
     double typedValue(const TdnCalcEdit *edit) const;
 

@@ -3,14 +3,13 @@
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
 #include "core/session/ProfileValues.h"
 #include "documents/rules/PositionPrices.h"
-#include "kit/search/OptionalDateEdit.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/data/TDataSource.h"
-#include "platform/settings/SettingsStore.h"
 
 #include <QToolButton>
 
@@ -118,73 +117,6 @@ TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
     return edit;
 }
 
-std::tuple<QFrame *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *>
-newSummaryPanel(QWidget *parent)
-{
-    QFrame *panel = newPanel(parent, "panSummary");
-    QLabel *lAmountEx = newLabel(panel, "lAmountEx");
-    QLabel *stAmountEx = newLabel(panel, "stAmountEx");
-    QLabel *lSummWONDS = newLabel(panel, "lSummWONDS");
-    QLabel *stSumm = newLabel(panel, "stSumm");
-    QLabel *lNDS = newLabel(panel, "lNDS");
-    QLabel *stSummNDS = newLabel(panel, "stSummNDS");
-    QLabel *lSummWithNDS = newLabel(panel, "lSummWithNDS");
-    QLabel *stSummWithNDS = newLabel(panel, "stSummWithNDS");
-    addSummaryRows(*gridOf(panel),
-                   {{lAmountEx, stAmountEx}, {lSummWONDS, stSumm}, {lNDS, stSummNDS}, {lSummWithNDS, stSummWithNDS}});
-    return {panel, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS};
-}
-
-std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
-newAddPropsPanel(QWidget *parent, QComboBox *producer)
-{
-    constexpr int DocumentTextLimit = 64;
-    constexpr int ProducerLimit = 255;
-    QFrame *panel = newPanel(parent, "PanAddProps");
-    auto *grid = gridOf(panel);
-    QLabel *lProducer = newLabel(panel, "lProducer");
-    named(producer, "cbProducer")->setParent(panel);
-    producer->setEditable(true);
-    producer->setInsertPolicy(QComboBox::NoInsert);
-    producer->lineEdit()->setMaxLength(ProducerLimit);
-    QLabel *lGTD = newLabel(panel, "lGTD");
-    auto *edGTD = named(new QLineEdit(panel), "edGTD");
-    edGTD->setMaxLength(DocumentTextLimit);
-    QLabel *lCertNum = newLabel(panel, "lCertNum");
-    auto *edCertNum = named(new QLineEdit(panel), "edCertNum");
-    edCertNum->setMaxLength(DocumentTextLimit);
-    QLabel *lCertDate = newLabel(panel, "lCertDate");
-    auto *edCertDate = named(new OptionalDateEdit(panel), "edCertDate");
-    grid->addWidget(lProducer, 0, 0);
-    grid->addWidget(producer, 0, 1, 1, 3);
-    grid->addWidget(lGTD, 1, 0);
-    grid->addWidget(edGTD, 1, 1, 1, 3);
-    grid->addWidget(lCertNum, 2, 0);
-    grid->addWidget(edCertNum, 2, 1);
-    grid->addWidget(lCertDate, 2, 2);
-    grid->addWidget(edCertDate, 2, 3);
-    grid->setColumnStretch(1, 1);
-    lProducer->setBuddy(producer);
-    lGTD->setBuddy(edGTD);
-    lCertNum->setBuddy(edCertNum);
-    lCertDate->setBuddy(edCertDate);
-    return {panel, lProducer, producer, lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate};
-}
-
-void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows)
-{
-    for (int row = 0; row < rows.size(); ++row) {
-        grid.addWidget(rows.at(row).first, row, 0);
-        grid.addWidget(rows.at(row).second, row, 1, Qt::AlignRight);
-    }
-    if (rows.isEmpty())
-        return;
-    QLabel *last = rows.last().second;
-    QFont bold = last->font();
-    bold.setBold(true);
-    last->setFont(bold);
-}
-
 bool isPlainEnter(const QKeyEvent &event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
@@ -211,6 +143,19 @@ QString priceText(double value)
 QString amountText(double value, int amountDigits)
 {
     return QLocale().toString(value, 'f', -amountDigits);
+}
+
+void showPurchasePrices(const MatPrices &stats, double rate, const std::array<QLabel *, 3> &labels)
+{
+    const auto &[minimum, maximum, average] = labels;
+    if (!Profile().ShowPrices) {
+        for (QLabel *price : labels)
+            price->setText(text("Common", "NA"));
+        return;
+    }
+    minimum->setText(priceText(stats.MinPrice / rate));
+    maximum->setText(priceText(stats.MaxPrice / rate));
+    average->setText(priceText(stats.AvgPrice / rate));
 }
 
 void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection)
@@ -246,24 +191,4 @@ QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods)
         taxes.append({rows.fieldByName(u"taxid")->asInteger(), rows.fieldByName(u"taxtype")->asInteger(),
                       rows.fieldByName(u"onvalue")->asFloat()});
     return taxes;
-}
-
-void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels)
-{
-    const SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : panels) {
-        const QVariant stored = store.value(settingsKey, panel->objectName() + QStringLiteral(".Visible"));
-        if (stored.isValid())
-            panel->setVisible(stored.toBool());
-    }
-}
-
-void savePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels)
-{
-    SettingsStore store(SettingsScope::User);
-    for (QFrame *panel : panels) {
-        if (panel->property("Tag").toInt() != -1)
-            store.setValue(settingsKey, panel->objectName() + QStringLiteral(".Visible"), !panel->isHidden());
-    }
-    store.sync();
 }

@@ -3,11 +3,10 @@
 #include "kit/widgets/FormTools.h"
 
 #include <QList>
+#include <array>
 #include <Qt>
 #include <QString>
 #include <optional>
-#include <tuple>
-#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -18,7 +17,6 @@ class QLineEdit;
 class QAction;
 class QToolButton;
 struct ProfileDocSettings;
-class OptionalDateEdit;
 class QObject;
 class QWidget;
 class TDataSet;
@@ -29,10 +27,10 @@ class TdnCalcEdit;
 class TdnSocketConnection;
 class TvtMatSearchEdit;
 struct GoodsTax;
+struct MatPrices;
 
-// The pieces the goods position editors build their panels from, and the
-// number and visibility rules they share.
-
+// The pieces the position editors and the document dialogs build their
+// panels from, and the number rules they share.
 
 // The language text `key` of `section`; of section fmWaybill; that with ":".
 QString text(const char *section, const char *key);
@@ -60,18 +58,6 @@ QFrame *newPanel(QWidget *parent, const char *name);
 QGridLayout *gridOf(QFrame *panel);
 TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals);
 
-// The panel of the producer, the customs declaration and the certificate:
-// PanAddProps, lProducer, `producer` (made by the caller, an editable combo
-// then), lGTD, edGTD, lCertNum, edCertNum, lCertDate, edCertDate.
-std::tuple<QFrame *, QLabel *, QComboBox *, QLabel *, QLineEdit *, QLabel *, QLineEdit *, QLabel *, OptionalDateEdit *>
-newAddPropsPanel(QWidget *parent, QComboBox *producer);
-// The totals panel of a goods line: panSummary with lAmountEx, stAmountEx,
-// lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS.
-std::tuple<QFrame *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *, QLabel *>
-newSummaryPanel(QWidget *parent);
-// Lays out summary rows of a caption and a right-aligned figure; the last figure bold.
-void addSummaryRows(QGridLayout &grid, const QList<std::pair<QLabel *, QLabel *>> &rows);
-
 // Enter or the keypad's Enter without another modifier.
 bool isPlainEnter(const QKeyEvent &event);
 // The number typed into `edit`, in the user's locale or plain; nothing when it is not one.
@@ -81,6 +67,10 @@ std::optional<double> numberIn(const QLineEdit &edit);
 QString priceText(double value);
 QString amountText(double value, int amountDigits);
 
+// The purchase prices of `stats` (minimum, maximum, average into `labels`),
+// each divided by `rate`; "not available" for a user who may not see them.
+void showPurchasePrices(const MatPrices &stats, double rate, const std::array<QLabel *, 3> &labels);
+
 // Fills `combo` with the warehouses the session user may work with (their
 // ids as item data), the one shown before kept, else the default one.
 void fillWarehouses(QComboBox &combo, TdnSocketConnection &connection);
@@ -89,8 +79,3 @@ void selectByData(QComboBox &combo, int value);
 
 // The extra taxes of the goods loaded in `goods`; none without goods.
 QList<GoodsTax> goodsTaxesOf(TvtMatSearchEdit &goods);
-
-// The visibility of `panels` kept per user under `settingsKey`, by object name.
-void restorePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);
-// Keeps it, except for panels whose "Tag" is -1 (forced by the opener).
-void savePanelVisibility(const QString &settingsKey, const QList<QFrame *> &panels);

@@ -3,18 +3,14 @@
 #include "documents/inventory/InventoryFigures.h"
 
 #include "common/LangText.h"
-#include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "core/session/DisplayFormats.h"
-#include "core/session/FrameKinds.h"
-#include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/editors/EditorControls.h"
-#include "kit/forms/DialogOpener.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
 #include "kit/widgets/ProgramImages.h"
@@ -24,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,9 +27,6 @@ namespace {
 
 const QString Inventory = QStringLiteral("fmInventory");
 const QString Waybill = QStringLiteral("fmWaybill");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-constexpr int GoodsPicked = 4;
-constexpr int GoodsViewType = 6;
 constexpr int PriceDigits = 6;
 
 QString lang(const QString &section, const char *key)
@@ -43,7 +35,7 @@ QString lang(const QString &section, const char *key)
 }
 
 // Text that is not a number counts as 0.
-double numberIn(const TdnCalcEdit &edit)
+double valueOf(const TdnCalcEdit &edit)
 {
     return edit.Value();
 }
@@ -59,80 +51,21 @@ QLabel *figure(QWidget *parent, const char *name)
 } // namespace
 
 TfrmEditInvPos::TfrmEditInvPos(QWidget *parent)
-    : TBaseDlg(parent), edMat(named(new TvtMatSearchEdit(panMain), "edMat")),
-      edAmount(newNumberEdit(panMain, "edAmount", -Profile().MatPrecision)),
-      edRealPrice(newNumberEdit(panMain, "edRealPrice", PriceDigits)), txtWHouse(newLabel(panMain, "txtWHouse")),
-      stRemain(figure(panMain, "stRemain")), txtPrice(figure(panMain, "txtPrice")), txtDiff(figure(panMain, "txtDiff")),
-      txtDiffSum(figure(panMain, "txtDiffSum")), txtSummDiff(figure(panMain, "txtSummDiff")),
-      txtSum(figure(panMain, "txtSum")), txtRealSum(figure(panMain, "txtRealSum")),
-      stMeasureName(newLabel(panMain, "stMeasureName")), stM2(newLabel(panMain, "stM2")), stM3(newLabel(panMain, "stM3"))
+    : GoodsPositionEditor(parent), txtWHouse(newLabel(panMain, "txtWHouse")), txtPrice(figure(panMain, "txtPrice")),
+      txtDiff(figure(panMain, "txtDiff")), txtDiffSum(figure(panMain, "txtDiffSum")), txtSummDiff(figure(panMain, "txtSummDiff")),
+      txtSum(figure(panMain, "txtSum")), txtRealSum(figure(panMain, "txtRealSum")), stM2(newLabel(panMain, "stM2")),
+      stM3(newLabel(panMain, "stM3"))
 {
     setObjectName(QStringLiteral("frmEditInvPos"));
-    edMat->setAllowZeroRest(true);
-    edMat->setShowCaptions(true);
-    // The search edit lays its parts out itself: the layout must keep its height.
-    edMat->setMinimumHeight(edMat->height());
-    edMat->LoadFromRegistry(DornaKey + u'\\' + objectName());
-    auto *btnInfo = newReferenceButton(panToolBar, "btnInfo");
-    auto *btnMove = newReferenceButton(panToolBar, "btnMove");
-    auto *btnRsv = newReferenceButton(panToolBar, "btnRsv");
-    auto *btnMC = newReferenceButton(panToolBar, "btnMC");
-    btnInfo->setIcon(ProgramIcon(piGoods));
-    btnMove->setIcon(ProgramIcon(piMovement));
-    btnRsv->setIcon(ProgramIcon(piStock));
-    btnMC->setIcon(ProgramIcon(piDetails));
-    if (auto *bar = qobject_cast<QHBoxLayout *>(panToolBar->layout())) {
-        for (QToolButton *button : {btnMC, btnRsv, btnMove, btnInfo})
-            bar->insertWidget(0, button);
-    }
-    connect(btnInfo, &QToolButton::clicked, this, [this] {
-        runReporting(this, [this] { showGoods(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), true); });
-    });
-    connect(btnMove, &QToolButton::clicked, this,
-            [this] { runReporting(this, [this] { showGoods(QStringLiteral("TfrmMatMove"), {}, false); }); });
-    connect(btnRsv, &QToolButton::clicked, this,
-            [this] { runReporting(this, [this] { showGoods(QStringLiteral("TfrmMatRsv"), {}, false); }); });
-    connect(btnMC, &QToolButton::clicked, this,
-            [this] { runReporting(this, [this] { showGoods(QStringLiteral("TfrmMCList"), {}, true); }); });
-
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto line = [&](const char *label, QWidget *value, QWidget *unit) {
-        grid->addWidget(newLabel(panMain, label), row, 0);
-        grid->addWidget(value, row, 1);
-        if (unit)
-            grid->addWidget(unit, row, 2);
-        ++row;
-    };
-    const auto currency = [this](const char *name) {
-        QLabel *label = newLabel(panMain, name);
-        label->setText(Profile().BaseCurrShortName);
-        return label;
-    };
-    line("lWhouse", txtWHouse, nullptr);
-    line("lRemain", stRemain, stMeasureName);
-    line("lPrice", txtPrice, currency("txtCurr"));
-    line("lAmount", edAmount, stM2);
-    line("lRealPrice", edRealPrice, currency("txtRealPriceCurr"));
-    line("lDiff", txtDiff, stM3);
-    line("lDiffSum", txtDiffSum, currency("txtDiffSumCurr"));
-    grid->addWidget(newLabel(panMain, "lSummary"), row++, 0, 1, 3);
-    line("lSum", txtSum, currency("txtSumCurr"));
-    line("lRealSum", txtRealSum, currency("txtRealSumCurr"));
-    line("lSummDiff", txtSummDiff, currency("txtSumDiffCurr"));
-    grid->setColumnStretch(1, 1);
-    auto *body = new QVBoxLayout(panMain);
-    body->addWidget(edMat);
-    body->addLayout(grid);
-    body->addStretch(1);
-
-    connect(edMat, &TvtSearchEdit::OnChange, this, [this] { runReporting(this, [this] { edMatChange(); }); });
-    connect(edMat, &TvtSearchEdit::OnRefButtonClick, this, [this] {
-        edMat->setFocus();
-        runReporting(this, [this] {
-            ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edMat->GetID(), 0);
-        });
-    });
+    stRemain = figure(panMain, "stRemain");
+    newGoodsEdit(panMain, {});
+    edFindMat->setAllowZeroRest(true);
+    edFindMat->setShowCaptions(true);
+    newAmountEdit(panMain);
+    edRealPrice = newNumberEdit(panMain, "edRealPrice", PriceDigits);
+    placeGoodsWindows();
+    buildFigures();
+    connect(edFindMat, &TvtSearchEdit::OnChange, this, [this] { runReporting(this, [this] { edMatChange(); }); });
     for (TdnCalcEdit *edit : {edAmount, edRealPrice}) {
         connect(edit, &QLineEdit::textChanged, this, [this] {
             CalcSummary();
@@ -144,9 +77,57 @@ TfrmEditInvPos::TfrmEditInvPos(QWidget *parent)
     SetCaptions();
 }
 
-TfrmEditInvPos::~TfrmEditInvPos()
+TfrmEditInvPos::~TfrmEditInvPos() = default;
+
+// The goods' windows are icons of the tool bar, before the dialog's own.
+void TfrmEditInvPos::placeGoodsWindows()
 {
-    edMat->SaveToRegistry(DornaKey + u'\\' + objectName());
+    newGoodsWindows(panToolBar);
+    btnInfo->setIcon(ProgramIcon(piGoods));
+    btnMove->setIcon(ProgramIcon(piMovement));
+    btnRsv->setIcon(ProgramIcon(piStock));
+    aMC->setIcon(ProgramIcon(piDetails));
+    auto *bar = qobject_cast<QHBoxLayout *>(panToolBar->layout());
+    for (QToolButton *button : {btnMC, btnRsv, btnMove, btnInfo}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        if (bar)
+            bar->insertWidget(0, button);
+    }
+}
+
+void TfrmEditInvPos::buildFigures()
+{
+    auto *grid = new QGridLayout;
+    int row = 0;
+    const auto line = [&](QLabel *label, QWidget *value, QWidget *unit) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(value, row, 1);
+        if (unit)
+            grid->addWidget(unit, row, 2);
+        ++row;
+    };
+    const auto currency = [this](const char *name) {
+        QLabel *label = newLabel(panMain, name);
+        label->setText(Profile().BaseCurrShortName);
+        return label;
+    };
+    const auto caption = [this](const char *name) { return newLabel(panMain, name); };
+    line(caption("lWHouse"), txtWHouse, nullptr);
+    line(caption("lRemain"), stRemain, stMeasureName);
+    line(caption("lPrice"), txtPrice, currency("txtCurr"));
+    line(lAmount, edAmount, stM2);
+    line(caption("lRealPrice"), edRealPrice, currency("txtRealPriceCurr"));
+    line(caption("lDiff"), txtDiff, stM3);
+    line(caption("lDiffSum"), txtDiffSum, currency("txtDiffSumCurr"));
+    grid->addWidget(caption("lSummary"), row++, 0, 1, 3);
+    line(caption("lSum"), txtSum, currency("txtSumCurr"));
+    line(caption("lRealSum"), txtRealSum, currency("txtRealSumCurr"));
+    line(caption("lSummDiff"), txtSummDiff, currency("txtSumDiffCurr"));
+    grid->setColumnStretch(1, 1);
+    auto *body = new QVBoxLayout(panMain);
+    body->addWidget(edFindMat);
+    body->addLayout(grid);
+    body->addStretch(1);
 }
 
 void TfrmEditInvPos::SetWarehouse(int wid, const QString &name)
@@ -157,8 +138,8 @@ void TfrmEditInvPos::SetWarehouse(int wid, const QString &name)
 
 void TfrmEditInvPos::SetMatID(int matid)
 {
-    edMat->SetRemoteServer(&Connection());
-    edMat->SetID(matid);
+    edFindMat->SetRemoteServer(&Connection());
+    edFindMat->SetID(matid);
 }
 
 void TfrmEditInvPos::SetCounted(double amount)
@@ -173,25 +154,24 @@ void TfrmEditInvPos::SetRealPrice(double price)
 
 void TfrmEditInvPos::setid(int id)
 {
-    edMat->SetRemoteServer(&Connection());
-    m_editID = id;
+    edFindMat->SetRemoteServer(&Connection());
+    ID = id;
     Modified = false;
     ActionListUpdate();
 }
 
 void TfrmEditInvPos::showEvent(QShowEvent *event)
 {
-    TBaseDlg::showEvent(event);
-    if (edMat->GetID() > 0)
+    GoodsPositionEditor::showEvent(event);
+    if (edFindMat->GetID() > 0)
         edAmount->setFocus();
     else
-        edMat->setFocus();
+        edFindMat->setFocus();
 }
 
 void TfrmEditInvPos::edMatChange()
 {
-    const TvtMatSearchEdit::Values &goods = edMat->values();
-    showTitle();
+    const TvtMatSearchEdit::Values &goods = edFindMat->values();
     for (QLabel *measure : {stMeasureName, stM2, stM3})
         measure->setText(goods.msrname);
     BookAmount = 0;
@@ -213,30 +193,12 @@ void TfrmEditInvPos::edMatChange()
     ActionListUpdate();
 }
 
-// The goods chosen follow the caption the opener gave, as the other position editors show them.
-void TfrmEditInvPos::showTitle()
-{
-    const QScopedValueRollback titling(m_titling, true);
-    const QString goods = edMat->GetID() > 0 ? edMat->values().name : QString();
-    setWindowTitle(goods.isEmpty() || m_caption.isEmpty() ? m_caption + goods : m_caption + QStringLiteral(": ") + goods);
-}
-
-bool TfrmEditInvPos::event(QEvent *event)
-{
-    const bool handled = TBaseDlg::event(event);
-    if (event->type() == QEvent::WindowTitleChange && !m_titling) {
-        m_caption = windowTitle();
-        showTitle();
-    }
-    return handled;
-}
-
 void TfrmEditInvPos::CalcSummary()
 {
     const InvPosition pos{.book = BookAmount,
                           .bookPrice = BookPrice,
-                          .counted = numberIn(*edAmount),
-                          .realPrice = numberIn(*edRealPrice)};
+                          .counted = valueOf(*edAmount),
+                          .realPrice = valueOf(*edRealPrice)};
     const double diff = RoundToDigits(Profile().MatPrecision, InvDiff(pos));
     const double diffSum = InvRealSum(pos) - InvBookSum(pos);
     const QString priceFormat = CurrentDisplayFormats().PriceFormat;
@@ -252,40 +214,28 @@ void TfrmEditInvPos::CalcSummary()
 
 void TfrmEditInvPos::ActionListUpdate()
 {
-    aOK->setEnabled(edMat->GetID() > 0);
+    aOK->setEnabled(edFindMat->GetID() > 0);
     aApply->setEnabled(aOK->isEnabled() && Modified);
-    TBaseDlg::ActionListUpdate();
+    GoodsPositionEditor::ActionListUpdate();
 }
 
-void TfrmEditInvPos::WMRefresh(int id, int refreshCode)
+bool TfrmEditInvPos::canConfirm() const
 {
-    if (refreshCode == GoodsPicked)
-        edMat->SetID(id);
+    return edFindMat->GetID() > 0 && m_table;
 }
 
-bool TfrmEditInvPos::FormCloseQuery(int &modalResult)
+void TfrmEditInvPos::startNextPosition()
 {
-    if (modalResult != mrOk && modalResult != mrYes)
-        return true;
-    if (!aOK->isEnabled() || !m_table)
-        return false;
-    writeRow();
-    Modified = false;
-    if (m_editID == 0 && modalResult == mrYes) {
-        edMat->SetID(0);
-        edMat->setFocus();
-        edAmount->setValue(0);
-        CalcSummary();
-        setid(0);
-        return false;
-    }
-    return modalResult == mrOk;
+    edFindMat->SetID(0);
+    edAmount->setValue(0);
+    CalcSummary();
+    GoodsPositionEditor::startNextPosition();
 }
 
 // A new row takes the next free temporary id below every id of the table.
-void TfrmEditInvPos::writeRow()
+bool TfrmEditInvPos::writePosition()
 {
-    if (m_editID != 0) {
+    if (ID != 0) {
         m_table->edit();
     } else {
         int largest = 0;
@@ -296,41 +246,32 @@ void TfrmEditInvPos::writeRow()
         m_table->fieldByName(u"posid")->setAsInteger(-(largest + 1));
         m_table->fieldByName(u"checked")->setAsInteger(0);
     }
-    const TvtMatSearchEdit::Values &goods = edMat->values();
+    const TvtMatSearchEdit::Values &goods = edFindMat->values();
     const auto set = [this](QStringView field, const QVariant &value) { m_table->fieldByName(field)->setValue(value); };
     set(u"matid", goods.matid);
     set(u"matname", goods.name);
     set(u"wid", m_wid);
-    set(u"discount", numberIn(*edAmount));
+    set(u"discount", valueOf(*edAmount));
     set(u"amount", BookAmount);
     set(u"price", BookPrice);
-    set(u"nds", numberIn(*edRealPrice));
+    set(u"nds", valueOf(*edRealPrice));
     set(u"msrname", goods.msrname);
     set(u"grpname", goods.grpname);
     set(u"artikul", goods.artikul);
     set(u"barcode", goods.barcode);
     m_table->post();
-    emit PositionWritten();
-}
-
-void TfrmEditInvPos::showGoods(const QString &className, const QString &parentName, bool readOnly)
-{
-    if (edMat->GetID() <= 0)
-        return;
-    if (readOnly)
-        ShowReadOnlyByClass(className, parentName, edMat->GetID(), OnDate, &Connection());
-    else
-        ShowGoodsViewByClass(className, edMat->GetID(), 0, OnDate, &Connection());
+    tellWritten(m_table->fieldByName(u"posid")->asInteger());
+    return true;
 }
 
 void TfrmEditInvPos::SetCaptions()
 {
-    TBaseDlg::SetCaptions();
+    GoodsPositionEditor::SetCaptions();
     const auto label = [this](const char *name, const QString &text) {
         if (auto *found = findChild<QLabel *>(QLatin1StringView(name)))
             found->setText(text + u':');
     };
-    label("lWhouse", lang(Waybill, "WHouse"));
+    label("lWHouse", lang(Waybill, "WHouse"));
     label("lAmount", lang(Inventory, "RealAmountShort"));
     label("lSummary", lang(Waybill, "Total"));
     label("lPrice", lang(Inventory, "CalcPriceShort"));
@@ -341,14 +282,4 @@ void TfrmEditInvPos::SetCaptions()
     label("lSum", lang(Inventory, "Sum"));
     label("lRealSum", lang(Inventory, "RealSum"));
     label("lSummDiff", lang(Inventory, "DiffSumShort"));
-    const std::pair<const char *, const char *> hints[]{
-        {"btnRsv", "RsvInfo"}, {"btnMove", "MoveInfo"}, {"btnInfo", "MatInfo"}, {"btnMC", "MCList"}};
-    for (const auto &[button, key] : hints)
-        findChild<QToolButton *>(QLatin1StringView(button))->setToolTip(lang(Waybill, key));
-    QStringList fields = edMat->SearchNames();
-    if (!fields.isEmpty()) {
-        fields[0] = lang(Inventory, "NameShort") + QStringLiteral(";name");
-        edMat->setSearchNames(fields);
-    }
-    edMat->SetCaptions();
 }

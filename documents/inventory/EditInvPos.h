@@ -1,36 +1,29 @@
 #pragma once
 
-#include "kit/forms/BaseDlg.h"
+#include "documents/editors/GoodsPositionEditor.h"
 
-class QLabel;
 class TDataSet;
-class TdnCalcEdit;
-class TvtMatSearchEdit;
 
 // Adds a position to an inventory's table, or changes one: the goods item,
 // its book amount and average price in the inventory's warehouse as of the
 // end of the day (read again each time the goods are chosen), the counted
 // amount and the real price, and the difference in amount and money. It
 // writes only the opener's table; the inventory's dialog saves the document.
-class TfrmEditInvPos : public TBaseDlg
+class TfrmEditInvPos : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
     explicit TfrmEditInvPos(QWidget *parent = nullptr);
     ~TfrmEditInvPos() override;
 
-    TvtMatSearchEdit *edMat;
-    TdnCalcEdit *edAmount;
     TdnCalcEdit *edRealPrice;
     QLabel *txtWHouse;
-    QLabel *stRemain;
     QLabel *txtPrice;
     QLabel *txtDiff;
     QLabel *txtDiffSum;
     QLabel *txtSummDiff;
     QLabel *txtSum;
     QLabel *txtRealSum;
-    QLabel *stMeasureName;
     QLabel *stM2;
     QLabel *stM3;
 
@@ -48,29 +41,20 @@ public:
     // 0: a new position; otherwise the goods of the table's current row.
     void setid(int id) override;
     void SetCaptions() override;
-    void WMRefresh(int id, int refreshCode) override;
-
-signals:
-    // A row of the table was written.
-    void PositionWritten();
 
 protected:
-    bool FormCloseQuery(int &modalResult) override;
+    bool canConfirm() const override;
+    bool writePosition() override;
+    void startNextPosition() override;
     void ActionListUpdate() override;
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
+    void buildFigures();
+    void placeGoodsWindows();
     void edMatChange();
     void CalcSummary();
-    void showTitle();
-    void writeRow();
-    void showGoods(const QString &className, const QString &parentName, bool readOnly);
 
     TDataSet *m_table = nullptr;
     int m_wid = 0;
-    int m_editID = 0;
-    // The caption the opener gave, before the goods name is added to it.
-    QString m_caption;
-    bool m_titling = false;
 };

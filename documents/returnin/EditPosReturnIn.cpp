@@ -11,7 +11,9 @@
 #include "core/session/ProfileValues.h"
 #include "documents/dialogs/PartySelect.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/editors/PositionRowWriter.h"
 #include "documents/model/DocModel.h"
+#include "documents/rules/PositionPrices.h"
 #include "documents/returnin/KAOutParty.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/grid/dnDBTreeList.h"
@@ -38,188 +40,71 @@
 
 namespace {
 
-const QString SettingsKey = QStringLiteral("Software\\Fenwald\\Dorna\\frmEditPosReturnIn");
-const QString SearchSettingsKey = SettingsKey + QStringLiteral("\\Find");
 // The document settings of returns from customers hold the default amount,
 // those of incoming waybills the zero-price switch.
 constexpr int ReturnInDocType = 13;
 constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 64;
-constexpr int AddFromListImage = 26;
-constexpr int WarehouseViewType = 7;
 
 } // namespace
 
 TfrmEditPosReturnIn::TfrmEditPosReturnIn(DocModel &doc, QWidget *parent)
-    : TBaseDlg(parent), m_doc(doc), m_amountDigits(Profile().MatPrecision)
+    : GoodsPositionEditor(parent), m_doc(doc)
 {
-    setObjectName(QStringLiteral("frmEditPosReturnIn"));
-    FormStorage.IniSection = QStringLiteral("frmEditPosReturnIn");
-    FormStorage.Active = true;
-    auto *layout = new QVBoxLayout(panMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildMat();
+    setFormName("frmEditPosReturnIn");
+    newGoodsPanel(QStringLiteral("Find"));
+    edFindMat->setAllowZeroRest(true);
+    layOutGoodsPanel(nullptr, {});
     buildPrice();
-    buildSN();
-    buildSummary();
-    for (QFrame *panel : {panMat, panPrice, panSN, panSummary})
-        layout->addWidget(panel);
-    layout->addStretch();
+    newSerialPanel(nullptr);
+    edSN->setMaxLength(TextLimit);
+    newSummaryPanel();
+    setPanels({panMat, panPrice, panSN, panSummary},
+              {{"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanSummary", panSummary}});
     buildActions();
     resize(520, 400);
-    edFindMat->LoadFromRegistry(SearchSettingsKey);
-    restorePanelVisibility(SettingsKey, optionalPanels());
     SetCaptions();
-    fillWarehouses(*cbWHouse, Connection());
+    openWarehouses();
     edAmount->setValue(Profile().docSettings(ReturnInDocType).DefAmount);
     CurrID = Profile().BaseCurrID;
-    m_caption = waybillText("PosAdd");
+    setWindowTitle(waybillText("PosAdd"));
 }
 
-TfrmEditPosReturnIn::~TfrmEditPosReturnIn()
-{
-    edFindMat->SaveToRegistry(SearchSettingsKey);
-}
-
-void TfrmEditPosReturnIn::buildMat()
-{
-    panMat = newPanel(panMain, "panMat");
-    panMat->setProperty("Tag", 1);
-    auto *grid = gridOf(panMat);
-    edFindMat = named(new TvtMatSearchEdit(panMat), "edFindMat");
-    edFindMat->setAllowZeroRest(true);
-    edFindMat->SetRemoteServer(&Connection());
-    edFindMat->setMinimumHeight(edFindMat->height());
-    lWHouse = newLabel(panMat, "lWHouse");
-    cbWHouse = named(new QComboBox(panMat), "cbWHouse");
-    sbAddWHouse = named(new QToolButton(panMat), "sbAddWHouse");
-    btnSetPanels = named(new QToolButton(panMat), "btnSetPanels");
-    grid->addWidget(edFindMat, 0, 0, 1, 5);
-    grid->addWidget(lWHouse, 1, 0);
-    grid->addWidget(cbWHouse, 1, 1, 1, 2);
-    grid->addWidget(sbAddWHouse, 1, 3);
-    grid->addWidget(btnSetPanels, 1, 4);
-    auto *windows = new QHBoxLayout;
-    btnInfo = named(new QToolButton(panMat), "btnInfo");
-    btnMove = named(new QToolButton(panMat), "btnMove");
-    btnRsv = named(new QToolButton(panMat), "btnRsv");
-    btnMC = named(new QToolButton(panMat), "btnMC");
-    for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        windows->addWidget(button);
-    }
-    windows->addStretch();
-    grid->addLayout(windows, 2, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-    lWHouse->setBuddy(cbWHouse);
-}
+TfrmEditPosReturnIn::~TfrmEditPosReturnIn() = default;
 
 void TfrmEditPosReturnIn::buildPrice()
 {
-    panPrice = newPanel(panMain, "panPrice");
-    panPrice->setProperty("Tag", 1);
-    auto *grid = gridOf(panPrice);
-    lAmount = newLabel(panPrice, "lAmount");
-    edAmount = newNumberEdit(panPrice, "edAmount", -m_amountDigits);
-    stMeasureName = newLabel(panPrice, "stMeasureName");
+    QGridLayout *grid = newPricePanel();
     sbPartysSelect = named(new QToolButton(panPrice), "sbPartysSelect");
     lRemain = newLabel(panPrice, "lRemain");
     stRemain = newLabel(panPrice, "stRemain");
-    lPrice = newLabel(panPrice, "lPrice");
-    edPrice = newNumberEdit(panPrice, "edPrice", -PriceDecimals);
-    stCurrName = newLabel(panPrice, "stCurrName");
-    lPriceNoNDS = newLabel(panPrice, "lPriceNoNDS");
-    edPriceNoNDS = newNumberEdit(panPrice, "edPriceNoNDS", -PriceDecimals);
-    stCurrNameNoNDS = newLabel(panPrice, "stCurrNameNoNDS");
+    newPriceEdit(panPrice);
+    newPriceWithoutVat(panPrice);
     lDisclaimer = newLabel(panPrice, "lDisclaimer");
     lDisclaimer->setWordWrap(true);
     setColor(*lDisclaimer, Qt::darkGray);
     // The price is the shipment's: it is shown, never typed.
     edPrice->setEnabled(false);
     edPriceNoNDS->setEnabled(false);
-    grid->addWidget(lAmount, 0, 0);
-    grid->addWidget(edAmount, 0, 1);
-    grid->addWidget(stMeasureName, 0, 2);
     grid->addWidget(sbPartysSelect, 0, 3);
     grid->addWidget(lRemain, 0, 4);
     grid->addWidget(stRemain, 0, 5);
     grid->addWidget(lPrice, 1, 0);
     grid->addWidget(edPrice, 1, 1);
-    grid->addWidget(stCurrName, 1, 2);
+    grid->addWidget(stCurrShortName, 1, 2);
     grid->addWidget(lPriceNoNDS, 2, 0);
     grid->addWidget(edPriceNoNDS, 2, 1);
-    grid->addWidget(stCurrNameNoNDS, 2, 2);
+    grid->addWidget(stCurrShortNameOutNDS, 2, 2);
     grid->addWidget(lDisclaimer, 3, 0, 1, 6);
-    grid->setColumnStretch(1, 1);
-    lAmount->setBuddy(edAmount);
-    lPrice->setBuddy(edPrice);
-    lPriceNoNDS->setBuddy(edPriceNoNDS);
-}
-
-void TfrmEditPosReturnIn::buildSN()
-{
-    panSN = newPanel(panMain, "panSN");
-    auto *grid = gridOf(panSN);
-    lSN = newLabel(panSN, "lSN");
-    edSN = named(new QLineEdit(panSN), "edSN");
-    edSN->setMaxLength(TextLimit);
-    grid->addWidget(lSN, 0, 0);
-    grid->addWidget(edSN, 0, 1);
-    grid->setColumnStretch(1, 1);
-    lSN->setBuddy(edSN);
-}
-
-void TfrmEditPosReturnIn::buildSummary()
-{
-    std::tie(panSummary, lAmountEx, stAmountEx, lSummWONDS, stSumm, lNDS, stSummNDS, lSummWithNDS, stSummWithNDS) =
-        newSummaryPanel(panMain);
 }
 
 void TfrmEditPosReturnIn::buildActions()
 {
-    const auto newAction = [this](const char *name, const std::function<void()> &work) {
-        auto *action = named(new QAction(this), name);
-        connect(action, &QAction::triggered, this, [this, work] { runReporting(this, work); });
-        addAction(action);
-        return action;
-    };
     aAddMat = newAction("aAddMat", [this] { aAddMatExecute(); });
-    aAddWHouse = newAction("aAddWHouse", [this] { aAddWHouseExecute(); });
     aPartysSelect = newAction("aPartysSelect", [this] { aPartysSelectExecute(); });
-    aSetPanels = newAction("aSetPanels", [this] { aSetPanelsExecute(); });
-    SetActionProgramImage(aAddWHouse, AddFromListImage);
     aPartysSelect->setText(QStringLiteral("…"));
-    aSetPanels->setText(QStringLiteral("☰"));
-    sbAddWHouse->setDefaultAction(aAddWHouse);
     sbPartysSelect->setDefaultAction(aPartysSelect);
-    btnSetPanels->setDefaultAction(aSetPanels);
-    const auto onClick = [this](QToolButton *button, const std::function<void(int matid)> &open) {
-        connect(button, &QToolButton::clicked, this, [this, open] {
-            runReporting(this, [this, open] {
-                if (edFindMat->GetID() > 0)
-                    open(edFindMat->GetID());
-            });
-        });
-    };
-    onClick(btnInfo, [this](int matid) {
-        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), matid, OnDate,
-                            &Connection());
-    });
-    onClick(btnMove, [this](int matid) {
-        ShowGoodsViewByClass(QStringLiteral("TfrmMatMove"), matid, 0, OnDate, &Connection());
-    });
-    onClick(btnRsv, [this](int matid) {
-        ShowGoodsViewByClass(QStringLiteral("TfrmMatRsv"), matid, 0, OnDate, &Connection());
-    });
-    onClick(btnMC, [this](int matid) {
-        ShowReadOnlyByClass(QStringLiteral("TfrmMCList"), {}, matid, OnDate, &Connection());
-    });
-    const auto onChange = [this](auto *sender, auto signal, const std::function<void()> &work) {
-        connect(sender, signal, this, [this, work] { runReporting(this, work); });
-    };
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { edFindMatChange(); });
-    onChange(edFindMat, &TvtSearchEdit::OnRefButtonClick, [this] { aAddMatExecute(); });
     onChange(edPrice, &QLineEdit::textChanged, [this] { edPriceChange(); });
     onChange(edAmount, &QLineEdit::textChanged, [this] {
         CalcSummary();
@@ -229,43 +114,20 @@ void TfrmEditPosReturnIn::buildActions()
     onChange(edSN, &QLineEdit::textEdited, [this] { Modified = true; });
 }
 
-QList<QFrame *> TfrmEditPosReturnIn::optionalPanels() const
-{
-    return {panSN, panSummary};
-}
-
 void TfrmEditPosReturnIn::SetCaptions()
 {
+    GoodsPositionEditor::SetCaptions();
     const QString goods = text("fmInventory", "NameShort");
-    for (const auto &[label, key] : std::initializer_list<std::pair<QLabel *, const char *>>{
-             {lWHouse, "WHouse"}, {lAmount, "Amount"}, {lAmountEx, "Amount"}, {lPrice, "PriceWithNDS"},
-             {lRemain, "RemainPos"}, {lSN, "SNs"}})
-        label->setText(labelText(key));
+    lPrice->setText(labelText("PriceWithNDS"));
+    lRemain->setText(labelText("RemainPos"));
     lPriceNoNDS->setText(waybillText("Price") + u' ' + labelText("outNDS"));
     lSummWithNDS->setText(waybillText("Summ") + u' ' + text("Common", "withNDS") + u':');
     lSummWONDS->setText(waybillText("Summ") + u' ' + text("Common", "withoutNDS") + u':');
     lDisclaimer->setText(waybillText("Disclaimer") + QStringLiteral(" \"") + goods + u'"');
-    sbAddWHouse->setToolTip(waybillText("WHouseRef"));
     aPartysSelect->setToolTip(waybillText("Partys"));
-    aSetPanels->setToolTip(waybillText("SetPanels"));
     aAddMat->setText(waybillText("PartyOuts"));
     edFindMat->setToolTip(waybillText("PartyOuts"));
-    btnRsv->setText(waybillText("RsvInfo"));
-    btnMove->setText(waybillText("MoveInfo"));
-    btnInfo->setText(waybillText("MatInfo"));
-    btnMC->setText(waybillText("MCList"));
-    for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC})
-        button->setToolTip(button->text());
-    showVatCaption();
-    TBaseDlg::SetCaptions();
-}
-
-// "VAT 20%:" for a shipment in the base currency, else "VAT:".
-void TfrmEditPosReturnIn::showVatCaption()
-{
-    const bool isBase = CurrID == 0 || CurrID == Profile().BaseCurrID;
-    lNDS->setText(isBase ? waybillText("NDS") + u' ' + QLocale().toString(NDS) + QStringLiteral("%:")
-                         : labelText("NDS"));
+    showVatCaption(NDS);
 }
 
 void TfrmEditPosReturnIn::setid(int posId)
@@ -283,8 +145,7 @@ void TfrmEditPosReturnIn::setid(int posId)
     } else {
         loadRow(posId);
     }
-    m_caption = waybillText(posId == 0 ? "PosAdd" : "PosEdit");
-    showTitle();
+    setWindowTitle(waybillText(posId == 0 ? "PosAdd" : "PosEdit"));
     Modified = false;
     requestActionUpdate();
     if (posId == 0)
@@ -303,31 +164,8 @@ void TfrmEditPosReturnIn::loadRow(int posId)
     edAmount->setValue(row.amount);
     SetPos(shipment);
     // The warehouse and serial number are the position's, whatever the shipment's were.
-    selectByData(*cbWHouse, row.wid);
+    selectWarehouse(row.wid);
     edSN->setText(row.sn);
-}
-
-void TfrmEditPosReturnIn::showTitle()
-{
-    const QString goods = edFindMat->GetID() > 0 ? edFindMat->values().name : QString();
-    setWindowTitle(goods.isEmpty() ? m_caption : m_caption + QStringLiteral(": ") + goods);
-}
-
-void TfrmEditPosReturnIn::WMRefresh(int wParam, int lParam)
-{
-    runReporting(this, [&] {
-        switch (lParam) {
-        case rcWarehouse:
-            fillWarehouses(*cbWHouse, Connection());
-            selectByData(*cbWHouse, wParam);
-            break;
-        case rcGoods:
-            edFindMat->SetID(wParam);
-            break;
-        default:
-            break;
-        }
-    });
 }
 
 void TfrmEditPosReturnIn::edFindMatChange()
@@ -336,7 +174,6 @@ void TfrmEditPosReturnIn::edFindMatChange()
     mdPosition = matid > 0 ? ReturnableShipments(Connection(), matid, PartnerID, WBillID) : QList<ReturnShipment>{};
     SetPos(mdPosition.isEmpty() ? TPos{} : mdPosition.first().pos);
     stMeasureName->setText(matid > 0 ? edFindMat->values().msrname : QString());
-    showTitle();
     Modified = true;
 }
 
@@ -367,26 +204,24 @@ double TfrmEditPosReturnIn::claimedByOtherRows(TPos pos) const
 
 double TfrmEditPosReturnIn::availableOf(const ReturnShipment &shipment) const
 {
-    return std::max(0.0, RoundToDigits(m_amountDigits, shipment.amount - claimedByOtherRows(shipment.pos)));
+    return std::max(0.0, RoundToDigits(amountDigits(), shipment.amount - claimedByOtherRows(shipment.pos)));
 }
 
 void TfrmEditPosReturnIn::SetPos(TPos pos)
 {
     if (const ReturnShipment *shipment = shipmentOf(pos)) {
         Pos = pos;
-        selectByData(*cbWHouse, shipment->wid);
+        selectWarehouse(shipment->wid);
         AvailAmount = availableOf(*shipment);
         NDS = shipment->nds;
         Rate = shipment->onvalue;
         CurrID = shipment->currid;
         edPrice->setValue(shipment->price);
-        for (QLabel *label : {stCurrName, stCurrNameNoNDS})
-            label->setText(shipment->currname);
+        showCurrencyName(shipment->currname);
         edSN->setText(shipment->sn);
     } else {
         Pos = {};
-        for (QLabel *label : {stCurrName, stCurrNameNoNDS})
-            label->clear();
+        showCurrencyName({});
         CurrID = Profile().BaseCurrID;
         Rate = 0;
         NDS = 0;
@@ -394,8 +229,8 @@ void TfrmEditPosReturnIn::SetPos(TPos pos)
         edPrice->setValue(0);
         edSN->clear();
     }
-    stRemain->setText(formatNumber(RoundToDigits(m_amountDigits, AvailAmount), CurrentDisplayFormats().AmountFormat));
-    showVatCaption();
+    stRemain->setText(formatNumber(RoundToDigits(amountDigits(), AvailAmount), CurrentDisplayFormats().AmountFormat));
+    showVatCaption(NDS);
     edPriceChange();
 }
 
@@ -411,26 +246,18 @@ void TfrmEditPosReturnIn::edPriceChange()
 
 void TfrmEditPosReturnIn::CalcSummary()
 {
-    stAmountEx->setText(edAmount->text() + u' ' + stMeasureName->text());
-    stAmountEx->setToolTip(stAmountEx->text());
-    const QList<QLabel *> sums{stSumm, stSummNDS, stSummWithNDS};
-    for (QLabel *label : sums)
-        label->clear();
     const std::optional<double> amount = numberIn(*edAmount);
     const std::optional<double> price = numberIn(*edPrice);
     if (amount && price) {
-        double sum = 0;
-        double tax = 0;
-        NDSCalc(1, sum, tax, *amount, *price, NDS);
-        const double vat = RoundToDigits(-2, tax);
-        const double withVat = RoundToDigits(-2, sum + tax);
-        const QString currency = stCurrName->text().isEmpty() ? QString() : u' ' + stCurrName->text();
-        stSumm->setText(priceText(withVat - vat) + currency);
-        stSummNDS->setText(priceText(vat) + currency);
-        stSummWithNDS->setText(priceText(withVat) + currency);
+        PositionInput input;
+        input.amount = *amount;
+        input.price = *price;
+        input.vatRate = NDS;
+        const PositionSummary sums = ::CalcSummary(PositionPriceSettings{}, input);
+        showTotals(stCurrShortName->text(), sums.netSum, sums.vat, sums.grossSum);
+    } else {
+        showTotals(stCurrShortName->text(), {}, {}, {});
     }
-    for (QLabel *label : sums)
-        label->setToolTip(label->text());
     requestActionUpdate();
 }
 
@@ -458,13 +285,6 @@ void TfrmEditPosReturnIn::shipmentChosen(TPos pos)
         edFindMatChange();
     SetPos(pos);
     edAmount->setFocus();
-}
-
-void TfrmEditPosReturnIn::aAddWHouseExecute()
-{
-    cbWHouse->setFocus();
-    ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), OnDate,
-                 cbWHouse->currentData().toInt(), 0);
 }
 
 void TfrmEditPosReturnIn::aPartysSelectExecute()
@@ -508,20 +328,6 @@ void TfrmEditPosReturnIn::aPartysSelectExecute()
     edAmount->setValue(chosen.first().amount);
 }
 
-void TfrmEditPosReturnIn::aSetPanelsExecute()
-{
-    choosePanels(this, {{waybillText("PanMat"), panMat}, {waybillText("PanPrice"), panPrice},
-                        {waybillText("PanSN"), panSN}, {waybillText("PanSummary"), panSummary}},
-                 [this](const QList<PanelChoice> &choices) { WMRealignPanels(choices); });
-}
-
-void TfrmEditPosReturnIn::WMRealignPanels(const QList<PanelChoice> &choices)
-{
-    applyPanelChoices(choices);
-    savePanelVisibility(SettingsKey, optionalPanels());
-    fitHeightToPanels(*this, *panMain);
-}
-
 bool TfrmEditPosReturnIn::canConfirm() const
 {
     const std::optional<double> amount = numberIn(*edAmount);
@@ -529,12 +335,13 @@ bool TfrmEditPosReturnIn::canConfirm() const
     if (!amount || !price)
         return false;
     return edFindMat->GetID() > 0 && shipmentOf(Pos) && *amount > 0
-           && RoundToDigits(m_amountDigits, *amount) <= RoundToDigits(m_amountDigits, AvailAmount)
+           && RoundToDigits(amountDigits(), *amount) <= RoundToDigits(amountDigits(), AvailAmount)
            && (*price > 0 || Profile().docSettings(WaybillInDocType).AllowZero);
 }
 
 void TfrmEditPosReturnIn::ActionListUpdate()
 {
+    GoodsPositionEditor::ActionListUpdate();
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
     aPartysSelect->setEnabled(!mdPosition.isEmpty());
@@ -542,37 +349,10 @@ void TfrmEditPosReturnIn::ActionListUpdate()
         button->setEnabled(edFindMat->GetID() > 0);
 }
 
-bool TfrmEditPosReturnIn::FormCloseQuery(int &modalResult)
+bool TfrmEditPosReturnIn::writePosition()
 {
-    if (modalResult != mrOk && modalResult != mrYes)
-        return true;
-    if (!canConfirm())
-        return false;
-    WritePosition();
-    Modified = false;
-    if (modalResult == mrOk)
-        return true;
-    if (ID == 0)
-        startNextPosition();
-    return false;
-}
-
-void TfrmEditPosReturnIn::WritePosition()
-{
-    TMemoryDataSet &rows = m_doc.mdDet;
-    DocPos pos;
-    if (ID != 0 && rows.locate(QStringLiteral("posid"), {ID})) {
-        pos = DocPosTable::read(rows);
-        rows.edit();
-    } else {
-        pos.posid = m_doc.NextPosID();
-        rows.append();
-    }
-    // A row that fails half-written is dropped, so that the table stays as it was.
-    auto undo = qScopeGuard([&rows] {
-        if (rows.state() != TDataSetState::Browse)
-            rows.cancel();
-    });
+    PositionRowWriter row(m_doc.mdDet, ID, [this] { return m_doc.NextPosID(); });
+    DocPos &pos = row.pos;
     const ReturnShipment *shipment = shipmentOf(Pos);
     const TvtMatSearchEdit::Values &goods = edFindMat->values();
     pos.matid = goods.matid;
@@ -591,57 +371,33 @@ void TfrmEditPosReturnIn::WritePosition()
     pos.currname = shipment->currname;
     pos.ondate = shipment->ondate;
     pos.cardid = shipment->cardid;
-    DocPosTable::write(rows, pos);
-    ReturnPositions::setShipment(rows, Pos);
-    rows.post();
-    undo.dismiss();
-    emit PositionWritten(pos.posid);
+    row.write();
+    ReturnPositions::setShipment(row.row(), Pos);
+    row.post();
+    tellWritten(pos.posid);
+    return true;
 }
 
 void TfrmEditPosReturnIn::startNextPosition()
 {
-    edFindMat->setFocus();
     stRemain->clear();
-    setid(0);
+    GoodsPositionEditor::startNextPosition();
 }
 
 void TfrmEditPosReturnIn::showEvent(QShowEvent *event)
 {
-    TBaseDlg::showEvent(event);
-    // The first show takes away the height of the panels the user hid.
-    if (!m_panelsFitted) {
-        fitHeightToPanels(*this, *panMain);
-        m_panelsFitted = true;
-    }
+    GoodsPositionEditor::showEvent(event);
     if (edFindMat->GetID() > 0)
         edAmount->setFocus();
     else
         edFindMat->setFocus();
-    requestActionUpdate();
 }
 
-void TfrmEditPosReturnIn::keyPressEvent(QKeyEvent *event)
+QWidget *TfrmEditPosReturnIn::nextOnEnter(QWidget *focused)
 {
-    if (isPlainEnter(*event)) {
-        QWidget *focused = focusWidget();
-        if (focused == cbWHouse) {
-            edAmount->setFocus();
-            return;
-        }
-        if (focused == edAmount) {
-            (panSN->isVisible() ? static_cast<QWidget *>(edSN) : btnOK)->setFocus();
-            return;
-        }
-    }
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
-        if (focusWidget() == edFindMat->editor()) {
-            aAddMat->trigger();
-            return;
-        }
-        if (focusWidget() == cbWHouse) {
-            aAddWHouse->trigger();
-            return;
-        }
-    }
-    TBaseDlg::keyPressEvent(event);
+    if (focused == cbWHouse)
+        return edAmount;
+    if (focused == edAmount)
+        return panSN->isVisible() ? static_cast<QWidget *>(edSN) : btnOK;
+    return nullptr;
 }

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "documents/dialogs/SetPanels.h"
+#include "documents/editors/GoodsPositionEditor.h"
 #include "documents/returnin/ReturnShipments.h"
-#include "kit/forms/BaseDlg.h"
 
 #include <QList>
-#include <optional>
 
 class DocModel;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-class TdnCalcEdit;
-class TvtMatSearchEdit;
 
 // The dialog in which the user adds or changes one position of a return from
 // a customer. A returned position is bound to one shipment to the same
@@ -33,13 +25,10 @@ class TvtMatSearchEdit;
 // What may be returned of a shipment is what the database still offers of it
 // (the return's own stored positions not counted) less what the return's
 // other positions take back of it.
-class TfrmEditPosReturnIn : public TBaseDlg
+class TfrmEditPosReturnIn : public GoodsPositionEditor
 {
     Q_OBJECT
 public:
-    // Codes of WMRefresh this dialog answers: a picked warehouse or goods item.
-    enum RefreshCodes { rcWarehouse = 1, rcGoods = 4 };
-
     explicit TfrmEditPosReturnIn(DocModel &doc, QWidget *parent = nullptr);
     ~TfrmEditPosReturnIn() override;
 
@@ -51,9 +40,6 @@ public:
 
     void setid(int posId) override;
     void SetCaptions() override;
-    void WMRefresh(int wParam, int lParam) override;
-    // Shows the chosen optional panels (the panel chooser's answer).
-    void WMRealignPanels(const QList<PanelChoice> &choices);
 
     // Makes `pos` the chosen shipment when the goods' shipments list it, else none.
     void SetPos(TPos pos);
@@ -61,7 +47,6 @@ public:
     void CalcSummary();
 
     // State of the dialog.
-    int CurrID = 0;
     TPos Pos;
     // What may be returned of the chosen shipment by this position.
     double AvailAmount = 0;
@@ -70,89 +55,38 @@ public:
     // The shipments of the chosen goods to the partner.
     QList<ReturnShipment> mdPosition;
 
-    QFrame *panMat;
-    QLabel *lMat;
-    TvtMatSearchEdit *edFindMat;
-    QLabel *lWHouse;
-    QComboBox *cbWHouse;
-    QToolButton *sbAddWHouse;
-    QToolButton *btnInfo;
-    QToolButton *btnMove;
-    QToolButton *btnRsv;
-    QToolButton *btnMC;
-    QToolButton *btnSetPanels;
-    QFrame *panPrice;
-    QLabel *lAmount;
-    TdnCalcEdit *edAmount;
-    QLabel *stMeasureName;
-    QLabel *lPrice;
-    TdnCalcEdit *edPrice;
-    QLabel *stCurrName;
-    QLabel *lPriceNoNDS;
-    TdnCalcEdit *edPriceNoNDS;
-    QLabel *stCurrNameNoNDS;
-    QLabel *lRemain;
-    QLabel *stRemain;
     QToolButton *sbPartysSelect;
     QLabel *lDisclaimer;
-    QFrame *panSN;
-    QLabel *lSN;
-    QLineEdit *edSN;
-    QFrame *panSummary;
-    QLabel *lAmountEx;
-    QLabel *stAmountEx;
-    QLabel *lSummWONDS;
-    QLabel *stSumm;
-    QLabel *lNDS;
-    QLabel *stSummNDS;
-    QLabel *lSummWithNDS;
-    QLabel *stSummWithNDS;
 
     QAction *aAddMat;
-    QAction *aAddWHouse;
     QAction *aPartysSelect;
-    QAction *aSetPanels;
-
-signals:
-    // A row of the return's positions was written.
-    void PositionWritten(int posId);
 
 protected:
-    bool FormCloseQuery(int &modalResult) override;
+    bool canConfirm() const override;
+    bool writePosition() override;
+    void startNextPosition() override;
+    // The partner's shipments are where the goods of a return come from.
+    void pickGoods() override { aAddMatExecute(); }
+    QWidget *nextOnEnter(QWidget *focused) override;
     void ActionListUpdate() override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildMat();
     void buildPrice();
-    void buildSN();
-    void buildSummary();
     void buildActions();
-    QList<QFrame *> optionalPanels() const;
 
     void loadRow(int posId);
     void edFindMatChange();
     void edPriceChange();
     void aAddMatExecute();
-    void aAddWHouseExecute();
     void aPartysSelectExecute();
-    void aSetPanelsExecute();
     void shipmentChosen(TPos pos);
-    void showTitle();
-    void showVatCaption();
     // The goods' shipment `pos`; null when they list none such.
     const ReturnShipment *shipmentOf(TPos pos) const;
     // What the return's other positions take back of shipment `pos`.
     double claimedByOtherRows(TPos pos) const;
     // What this position may take back of `shipment`.
     double availableOf(const ReturnShipment &shipment) const;
-    bool canConfirm() const;
-    void WritePosition();
-    void startNextPosition();
 
     DocModel &m_doc;
-    int m_amountDigits;
-    bool m_panelsFitted = false;
-    QString m_caption;
 };

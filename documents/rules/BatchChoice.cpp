@@ -54,3 +54,20 @@ QString serialsOf(const QList<ChosenBatch> &chosen)
     }
     return serials.join(QStringLiteral("; "));
 }
+
+ChosenSums sumsOfChosen(const QList<ChosenBatch> &chosen, const QList<FreeBatch> &listed)
+{
+    ChosenSums sums;
+    for (const ChosenBatch &batch : chosen) {
+        const auto free = std::find_if(listed.cbegin(), listed.cend(),
+                                       [&batch](const FreeBatch &one) { return one.posid == batch.posid; });
+        const double onvalue = free != listed.cend() ? free->onvalue : 1;
+        sums.lastRate = free != listed.cend() ? free->nds : 0;
+        double sum = 0;
+        double tax = 0;
+        NDSCalc(1, sum, tax, batch.amount, batch.pricein * onvalue, sums.lastRate);
+        sums.vat += RoundToDigits(-2, tax);
+        sums.total += RoundToDigits(-2, sum + tax);
+    }
+    return sums;
+}

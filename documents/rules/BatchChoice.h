@@ -40,5 +40,17 @@ struct BatchPick
 // `listed`, at the batch's purchase price and with its serial number.
 QList<ChosenBatch> chosenFromPicks(const QList<BatchPick> &picks, const QList<FreeBatch> &listed, int amountDigits);
 
+// What the batches a position takes come to, each at its purchase price in
+// the base currency with the VAT the price includes: the VAT and the sum with
+// it, rounded to cents batch by batch, and the VAT rate of the last batch (0
+// without batches). A batch no longer listed counts at rate 1 and no VAT.
+struct ChosenSums
+{
+    double vat = 0;
+    double total = 0;
+    double lastRate = 0;
+};
+ChosenSums sumsOfChosen(const QList<ChosenBatch> &chosen, const QList<FreeBatch> &listed);
+
 // The serial numbers of the chosen batches that have one, joined by "; ".
 QString serialsOf(const QList<ChosenBatch> &chosen);

@@ -223,7 +223,7 @@ protected:
 TEST_F(StoredPositionEditor, LoadsTheStoredPositionWithWhatCameInFixed)
 {
     open(pos(WithPapers));
-    EXPECT_EQ(editor->edMat->GetID(), Nut);
+    EXPECT_EQ(editor->edFindMat->GetID(), Nut);
     EXPECT_EQ(editor->edAmount->Value(), 2);
     EXPECT_EQ(editor->edPrice->Value(), 10);
     EXPECT_EQ(editor->cbProducer->currentText(), QStringLiteral("Forge"));
@@ -232,7 +232,7 @@ TEST_F(StoredPositionEditor, LoadsTheStoredPositionWithWhatCameInFixed)
     EXPECT_EQ(editor->OnDate.date(), QDate(2024, 3, 1));
     EXPECT_EQ(editor->WBillID, WithPapers);
     EXPECT_EQ(editor->KAID, Supplier);
-    EXPECT_FALSE(editor->edMat->isEnabled());
+    EXPECT_FALSE(editor->edFindMat->isEnabled());
     EXPECT_FALSE(editor->cbWHouse->isEnabled());
     EXPECT_FALSE(editor->aAddWHouse->isEnabled());
     editor->ActionListUpdate();

@@ -361,7 +361,7 @@ TEST_F(ServiceLineEditor, InAForeignCurrencyOnlyTheNetSumIsShown)
     EXPECT_TRUE(editor.stSummWithNDS->text().isEmpty());
     EXPECT_FALSE(editor.stSummNDS->isEnabled());
     EXPECT_FALSE(editor.lSummWithNDS->isEnabled());
-    EXPECT_FALSE(editor.lSumm->text().contains(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("outNDS"))));
+    EXPECT_FALSE(editor.lSummWONDS->text().contains(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("outNDS"))));
 }
 
 TEST_F(ServiceLineEditor, ACataloguePriceIsConvertedAtTheRatesOrNotAtAllWithoutOne)

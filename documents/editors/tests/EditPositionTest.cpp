@@ -241,7 +241,7 @@ TEST_F(IncomingEditor, EnterLeadsFromTheWarehouseToTheAmountThePriceAndConfirmAn
 {
     open(0);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    EXPECT_TRUE(editor->edMat->isAncestorOf(QApplication::focusWidget())) << "the goods come first";
+    EXPECT_TRUE(editor->edFindMat->isAncestorOf(QApplication::focusWidget())) << "the goods come first";
     editor->WMRefresh(Nut, TfrmEditPosition::rcGoods);
 
     editor->cbWHouse->setFocus();
@@ -458,18 +458,18 @@ TEST_P(ScannerMode, AScannedBarcodeIsSavedOnlyWhenItPassesTheConfirmRules)
     Profile().WBInAutoPrice = c.autoPrice;
     Profile().WBInAutoPriceType = 0;
     open(0);
-    editor->edMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
+    editor->edFindMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
     editor->cbReuseModal->setChecked(true);
     editor->ActionListUpdate();
     ASSERT_TRUE(editor->cbReuseModal->isVisible());
 
-    editor->edMat->setText(NutBarcode);
+    editor->edFindMat->setText(NutBarcode);
     QTest::qWait(50);
     QApplication::processEvents();
 
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(doc.mdDet.recordCount(), c.expectedRows) << c.name;
-    EXPECT_EQ(editor->edMat->GetID(), c.expectedRows == 1 ? 0 : Nut) << c.name;
+    EXPECT_EQ(editor->edFindMat->GetID(), c.expectedRows == 1 ? 0 : Nut) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScannerMode,
@@ -480,25 +480,25 @@ TEST_F(IncomingEditor, TheSearchFieldItemsFollowTheGoodsEditBothWays)
 {
     open(0);
     const QList<QRadioButton *> fields = editor->edMatRB->findChildren<QRadioButton *>();
-    ASSERT_EQ(fields.size(), editor->edMat->SearchNames().size());
+    ASSERT_EQ(fields.size(), editor->edFindMat->SearchNames().size());
     EXPECT_EQ(editor->edMatRB->title(), GetLangText(QStringLiteral("Common"), QStringLiteral("FindParams")));
     // The name field goes by its short caption, on the edit's label too.
     const QString shortName = GetLangText(QStringLiteral("fmInventory"), QStringLiteral("NameShort"));
-    EXPECT_EQ(editor->edMat->SearchNames().first(), shortName + QStringLiteral(";name"));
-    editor->edMat->SetSearchIndex(0);
-    EXPECT_EQ(editor->edMat->findChild<QLabel *>(QStringLiteral("lCaption"))->text(), shortName + u':');
+    EXPECT_EQ(editor->edFindMat->SearchNames().first(), shortName + QStringLiteral(";name"));
+    editor->edFindMat->SetSearchIndex(0);
+    EXPECT_EQ(editor->edFindMat->findChild<QLabel *>(QStringLiteral("lCaption"))->text(), shortName + u':');
     for (int index = 0; index < fields.size(); ++index) {
         auto *field = editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB%1").arg(index));
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->text(), editor->edMat->SearchNames().at(index).section(u';', 0, 0));
+        EXPECT_EQ(field->text(), editor->edFindMat->SearchNames().at(index).section(u';', 0, 0));
     }
 
     editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB2"))->click();
-    EXPECT_EQ(editor->edMat->SearchIndex(), TvtMatSearchEdit::BarcodeField);
+    EXPECT_EQ(editor->edFindMat->SearchIndex(), TvtMatSearchEdit::BarcodeField);
     editor->ActionListUpdate();
     EXPECT_TRUE(editor->cbReuseModal->isVisible()) << "the barcode field offers the scanner mode";
 
-    editor->edMat->SetSearchIndex(1);
+    editor->edFindMat->SetSearchIndex(1);
     EXPECT_TRUE(editor->edMatRB->findChild<QRadioButton *>(QStringLiteral("edMatRB1"))->isChecked());
     editor->ActionListUpdate();
     EXPECT_FALSE(editor->cbReuseModal->isVisible());
@@ -524,12 +524,12 @@ TEST_P(RequiredInputs, AreDrawnInTheErrorLookWhileTheyKeepThePositionFromBeingWr
     const LookCase &c = GetParam();
     open(0);
     if (c.goods != 0)
-        editor->edMat->SetID(c.goods);
+        editor->edFindMat->SetID(c.goods);
     editor->edAmount->setText(QString::fromLatin1(c.amount));
     editor->edPrice->setText(QString::fromLatin1(c.price));
     editor->ActionListUpdate();
     const auto missing = [](QWidget *input) { return !input->styleSheet().isEmpty(); };
-    EXPECT_EQ(missing(editor->edMat->editor()), c.goodsMissing);
+    EXPECT_EQ(missing(editor->edFindMat->editor()), c.goodsMissing);
     EXPECT_EQ(missing(editor->edAmount), c.amountMissing);
     EXPECT_EQ(missing(editor->edPrice), c.priceMissing);
 
@@ -563,12 +563,12 @@ TEST_P(WeightLabels, AScaleLabelChoosesTheGoodsAndPutsItsWeightIntoTheAmount)
 {
     UseScaleLabels(Profile());
     open(0);
-    editor->edMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
-    editor->edMat->setText(QString::fromLatin1(GetParam().label));
+    editor->edFindMat->SetSearchIndex(TvtMatSearchEdit::BarcodeField);
+    editor->edFindMat->setText(QString::fromLatin1(GetParam().label));
     QTest::qWait(50);
     QApplication::processEvents();
 
-    EXPECT_EQ(editor->edMat->GetID(), Sugar);
+    EXPECT_EQ(editor->edFindMat->GetID(), Sugar);
     EXPECT_DOUBLE_EQ(editor->edAmount->Value(), GetParam().weight);
 }
 

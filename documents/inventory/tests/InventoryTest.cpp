@@ -395,7 +395,7 @@ TEST_F(InventoryTest, PositionEditorAddsAndChangesRowsOfTheTable)
         const ModalAnswererScope user([](QDialog &shown) {
             auto &pos = dynamic_cast<TfrmEditInvPos &>(shown);
             EXPECT_FALSE(pos.btnOK->isEnabled());
-            pos.edMat->SetID(Bolt);
+            pos.edFindMat->SetID(Bolt);
             EXPECT_EQ(pos.stRemain->text(), QStringLiteral("5.5"));
             EXPECT_EQ(pos.txtPrice->text(), QStringLiteral("3"));
             pos.edAmount->selectAll();
@@ -404,8 +404,8 @@ TEST_F(InventoryTest, PositionEditorAddsAndChangesRowsOfTheTable)
             EXPECT_EQ(pos.txtSummDiff->text(), QStringLiteral("2.25"));
             // Apply writes the row and starts over for the next position.
             QTest::mouseClick(pos.btnApply, Qt::LeftButton);
-            EXPECT_EQ(pos.edMat->GetID(), 0);
-            pos.edMat->SetID(Screw);
+            EXPECT_EQ(pos.edFindMat->GetID(), 0);
+            pos.edFindMat->SetID(Screw);
             EXPECT_EQ(pos.stRemain->text(), QStringLiteral("0"));
             pos.edAmount->setText(QStringLiteral("not a number"));
             QTest::mouseClick(pos.btnOK, Qt::LeftButton);
@@ -431,7 +431,7 @@ TEST_F(InventoryTest, PositionEditorAddsAndChangesRowsOfTheTable)
     {
         const ModalAnswererScope user([](QDialog &shown) {
             auto &pos = dynamic_cast<TfrmEditInvPos &>(shown);
-            EXPECT_EQ(pos.edMat->GetID(), Bolt);
+            EXPECT_EQ(pos.edFindMat->GetID(), Bolt);
             EXPECT_DOUBLE_EQ(pos.edRealPrice->Value(), 3.75);
             EXPECT_DOUBLE_EQ(pos.edAmount->Value(), 6.25);
             pos.edAmount->setText(QStringLiteral("5"));

@@ -94,4 +94,47 @@ TEST(BatchChooserAnswer, TicksWithSomethingToTakeOfListedBatchesBecomeTheChoice)
     EXPECT_EQ(chosenFromPicks(picks, listed, -4), expected);
 }
 
+struct SumsCase
+{
+    const char *name;
+    QList<ChosenBatch> chosen;
+    double vat;
+    double total;
+    double lastRate;
+};
+
+void PrintTo(const SumsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChosenBatchSums : public ::testing::TestWithParam<SumsCase>
+{
+};
+
+// Batches of 20 % VAT at 2 and at 3 a piece, and one bought in a currency
+// worth 4 at 0.25 and 7 % VAT.
+const QList<FreeBatch> pricedBatches{
+    {.posid = 401, .amount = 5, .price = 2, .nds = 20},
+    {.posid = 402, .amount = 5, .price = 3, .nds = 20},
+    {.posid = 403, .amount = 5, .price = 0.25, .onvalue = 4, .nds = 7},
+};
+
+TEST_P(ChosenBatchSums, AddUpEachBatchRoundedToCentsAtItsOwnRate)
+{
+    const SumsCase &c = GetParam();
+    const ChosenSums sums = sumsOfChosen(c.chosen, pricedBatches);
+    EXPECT_DOUBLE_EQ(sums.vat, c.vat);
+    EXPECT_DOUBLE_EQ(sums.total, c.total);
+    EXPECT_DOUBLE_EQ(sums.lastRate, c.lastRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenBatchSums,
+    ::testing::Values(SumsCase{"no batches", {}, 0, 0, 0},
+                      SumsCase{"two batches", {{401, 2, 3, {}}, {402, 3, 4, {}}}, 1 + 2, 6 + 12, 20},
+                      SumsCase{"a batch in another currency", {{403, 0.25, 3, {}}}, 0.2, 3, 7},
+                      SumsCase{"a batch no longer listed", {{404, 2, 3, {}}}, 0, 6, 0},
+                      SumsCase{"cents rounded per batch", {{401, 0.984, 1, {}}, {402, 0.984, 1, {}}}, 0.32, 1.96, 20}));
+
 } // namespace
