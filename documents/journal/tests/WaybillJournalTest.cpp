@@ -76,12 +76,8 @@ TEST_F(JournalTest, TheFilterButtonPicksAPartnerAndTheListNarrowsToIt)
 {
     TfmWaybillOut &journal = open();
     setPeriod({2024, 3, 1}, {2024, 4, 30});
-    PickingShell picking;
-    picking.answer = Zenith;
-    SetClientShell(&picking);
-    journal.panFilter->btnKagent->click();
-    SetClientShell(&shell);
-    EXPECT_EQ(picking.asked.value(0), QStringLiteral("%1 TfmKAgent").arg(fkPartners));
+    const QStringList asked = answerPickers(Zenith, shell, [&journal] { journal.panFilter->btnKagent->click(); });
+    EXPECT_EQ(asked.value(0), QStringLiteral("%1 TfmKAgent").arg(fkPartners));
     EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), Zenith);
     EXPECT_EQ(listed(), (QList<int>{Unposted12, Posted15}));
 }
@@ -115,15 +111,16 @@ TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
         const char *column;
         QString text;
     };
+    const auto positionCell = [&journal](const Cell &cell) {
+        return cellOf(*journal.tsPositions->grdDet, *journal.tsPositions->cdsDetail, "posid", cell.posid, cell.column);
+    };
     journal.DoLocate(docidOf(Posted11));
     const Cell posted[]{
         {1101, "colPrice", "120.00"},    {1101, "colPriceWONDS", "100.00"}, {1101, "colDetNDS", "40.00"},
         {1101, "colSummDefWONDS", "200.00"}, {1101, "colSummDef", "240.00"},
     };
     for (const Cell &cell : posted)
-        EXPECT_EQ(cellOf(*journal.tsPositions->grdDet, *journal.tsPositions->cdsDetail, "posid", cell.posid, cell.column),
-                  cell.text)
-            << cell.column;
+        EXPECT_EQ(positionCell(cell), cell.text) << cell.column;
     EXPECT_EQ(journal.tsPositions->stSummDef->text(), "240.00");
     EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "40.00");
     EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "200.00");
@@ -136,9 +133,7 @@ TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
         {1203, "colMatName", "Repair"},
     };
     for (const Cell &cell : unposted)
-        EXPECT_EQ(cellOf(*journal.tsPositions->grdDet, *journal.tsPositions->cdsDetail, "posid", cell.posid, cell.column),
-                  cell.text)
-            << cell.column;
+        EXPECT_EQ(positionCell(cell), cell.text) << cell.column;
     EXPECT_EQ(journal.tsPositions->stSummDef->text(), "120.00");
     EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "10.00");
     EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "110.00");

@@ -129,12 +129,8 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
 TEST_F(WriteOffJournalTest, TheFilterButtonPicksAWarehouseAndTheListNarrowsToIt)
 {
     TfmWriteOff &journal = open();
-    PickingShell picking;
-    picking.answer = Shop;
-    SetClientShell(&picking);
-    journal.panFilter->btnKagent->click();
-    SetClientShell(&shell);
-    EXPECT_EQ(picking.asked.value(0), QStringLiteral("%1 TfmWHouse").arg(fkWarehouses));
+    const QStringList asked = answerPickers(Shop, shell, [&journal] { journal.panFilter->btnKagent->click(); });
+    EXPECT_EQ(asked.value(0), QStringLiteral("%1 TfmWHouse").arg(fkWarehouses));
     EXPECT_EQ(journal.panFilter->lcbKAgent->currentText(), "Shop");
     EXPECT_EQ(listed(), QList<int>{Unposted52});
 }
