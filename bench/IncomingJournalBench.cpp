@@ -78,9 +78,9 @@ int runBench(int runs)
     journal.resize(1100, 700);
     journal.show();
     journal.DoShow();
-    journal.prdMain->setPeriodType(ptCustom);
-    journal.prdMain->SetFromDate(QDateTime(Since, QTime(0, 0)));
-    journal.prdMain->SetToDate(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    journal.panFilter->prdMain->setPeriodType(ptCustom);
+    journal.panFilter->prdMain->SetFromDate(QDateTime(Since, QTime(0, 0)));
+    journal.panFilter->prdMain->SetToDate(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
 
     const double all = medianMs(runs, [&] {
         journal.DoRefresh(0, 0);

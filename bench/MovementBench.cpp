@@ -86,9 +86,9 @@ double journalMs(TdnSocketConnection &connection, int runs)
     journal.resize(1100, 700);
     journal.show();
     journal.DoShow();
-    journal.prdMain->setPeriodType(ptCustom);
-    journal.prdMain->SetFromDate(QDateTime(Since, QTime(0, 0)));
-    journal.prdMain->SetToDate(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    journal.panFilter->prdMain->setPeriodType(ptCustom);
+    journal.panFilter->prdMain->SetFromDate(QDateTime(Since, QTime(0, 0)));
+    journal.panFilter->prdMain->SetToDate(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
     const double ms = medianMs(runs, [&] {
         journal.DoRefresh(0, 0);
         QApplication::processEvents();

@@ -77,9 +77,9 @@ void fillDatabase(const QString &path)
 // the rows it lists.
 int showPeriod(TfmWaybillOut &journal, const QDate &from, const QDate &to)
 {
-    journal.prdMain->setPeriodType(ptCustom);
-    journal.prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
-    journal.prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
+    journal.panFilter->prdMain->setPeriodType(ptCustom);
+    journal.panFilter->prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
+    journal.panFilter->prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
     journal.DoRefresh(0, 0);
     QApplication::processEvents();
     return journal.cdsMain->recordCount();

@@ -1,18 +1,12 @@
 #include "catalog/services/Bundles.h"
 
 #include "common/LangText.h"
+#include "documents/journal/JournalFormats.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/ProgramImages.h"
 
-#include <QLabel>
 
 #include <QAction>
-
-namespace {
-
-constexpr int ImageColumnWidth = 22;
-
-} // namespace
 
 TfmBundles::TfmBundles(QWidget *parent) : TfmBaseWBDoc(parent)
 {
@@ -31,7 +25,7 @@ const DocKindInfo *TfmBundles::Kind() const
 QList<GridColumn> TfmBundles::ListColumns() const
 {
     QList<GridColumn> columns{{.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 0,
-                               .caption = QStringLiteral(" "), .width = ImageColumnWidth,
+                               .caption = QStringLiteral(" "), .width = JournalImageColumnWidth,
                                .icon = [](const QVariant &) { return ProgramIcon(piBundles); }}};
     for (const GridColumn &column : TfmBaseWBDoc::ListColumns()) {
         if (column.name == u"colChecked" || column.name == u"colNum" || column.name == u"colOnDate"
@@ -50,7 +44,7 @@ QList<GridColumn> TfmBundles::ListColumns() const
 void TfmBundles::DoRefresh(int id, int param)
 {
     TfmBaseWBDoc::DoRefresh(id, param);
-    stCount->setText(QString::number(grdMain->model() ? grdMain->model()->rowCount() : 0));
+    panFooter->ShowCount(grdMain->model() ? grdMain->model()->rowCount() : 0);
 }
 
 // No dialog edits a bundle document: these commands do nothing.

@@ -18,25 +18,22 @@
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "documents/journal/JournalWidgets.h"
+#include "documents/journal/RowValues.h"
 #include "documents/posting/InventoryPosting.h"
 #include "documents/rules/DocTotals.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/StripeColor.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnDBLookupCombo.h"
 #include "kit/style/TColor.h"
-#include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
-#include "platform/data/TDataSource.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QTableWidget>
 #include <QToolButton>
 
 namespace {
@@ -76,11 +73,10 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     cdsMain->addCalculatedField(QStringLiteral("wbrestmade"), TFieldType::Integer);
     cdsMain->addCalculatedField(QStringLiteral("writeoffmade"), TFieldType::Integer);
     SortByNumberDigits();
-    cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
-    lcbKAgent->setKeyField(QStringLiteral("wid"));
-    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
+    panFilter->ListWarehouses();
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetInv"));
     for (const char *name : {"diff", "diffsum", "realsum", "booksum"})
-        cdsDetail->addCalculatedField(QLatin1StringView(name), TFieldType::Float);
+        tsPositions->cdsDetail->addCalculatedField(QLatin1StringView(name), TFieldType::Float);
     cdsDocRel->setObjectName(QStringLiteral("cdsDocRel"));
     cdsDocRel->setProviderName(QStringLiteral("pInvDoc_RelList"));
     aMakeWriteOff = frameAction(this, "aMakeWriteOff");
@@ -98,21 +94,19 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
         runReporting([this] { makeDocument(MadeOpeningBalance); });
         UpdateActionList();
     });
-    for (const char *row : {"irCurr", "irEmail", "irWWW"})
-        inspMain->setRowHidden(DetailsTableRow(*inspMain, QLatin1StringView(row)), true);
-    lDocsSumm->hide();
-    stTotal->hide();
-    lTotalCurr->hide();
-    stSummCurr->hide();
-    lTotNDSOut->hide();
-    stSummDefNoNDS->hide();
+    tsInfo->HideRows({QStringLiteral("irCurr"), QStringLiteral("irEmail"), QStringLiteral("irWWW")});
+    panFooter->HideTotal();
+    tsPositions->lTotalCurr->hide();
+    tsPositions->stSummCurr->hide();
+    tsPositions->lTotNDSOut->hide();
+    tsPositions->stSummDefNoNDS->hide();
     aShowNullBallance->setVisible(false);
-    SetStripeColor(*grdDet, fromTColor(TColor(Profile().OddColor)));
+    SetStripeColor(*tsPositions->grdDet, fromTColor(TColor(Profile().OddColor)));
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang(QStringLiteral("frmOptions"), "Inv");
         picture = ProgramIcon(piInventory).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang(Waybill, "DocInv");
         picture = ProgramIcon(piInventory).pixmap(16);
     };
@@ -128,7 +122,7 @@ const DocKindInfo *TfmInventory::Kind() const
 void TfmInventory::DoOpen(const QVariant &param)
 {
     cdsDocRel->setConnection(&Connection());
-    grdDet->setColumns(positionColumns());
+    tsPositions->grdDet->setColumns(positionColumns());
     TfmBaseWBDoc::DoOpen(param);
 }
 
@@ -161,7 +155,7 @@ QList<GridColumn> TfmInventory::positionColumns() const
     };
     const auto money = [](const QVariant &value, int) { return moneyText(value.toDouble()); };
     const auto colour = [this](int row) {
-        const double diff = rowValue(*cdsDetail, row, u"diff").toDouble();
+        const double diff = rowValue(*tsPositions->cdsDetail, row, u"diff").toDouble();
         return diff < 0 ? QColor(Qt::red) : diff > 0 ? QColor(Qt::blue) : QColor();
     };
     QList<GridColumn> columns{
@@ -193,16 +187,16 @@ QList<GridColumn> TfmInventory::positionColumns() const
 
 void TfmInventory::cdsMainBeforeOpen()
 {
-    const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
-    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    cdsDocRel->params().clear();
-    cdsDocRel->params().createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    cdsDocRel->params().createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(panFilter->ListChecked());
+    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(panFilter->ListPartner());
+    TParams &made = cdsDocRel->params();
+    made.clear();
+    made.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    made.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
     DSRefresh(cdsDocRel, QStringLiteral("wbillid"), 0, false, true);
 }
 
@@ -232,8 +226,7 @@ bool TfmInventory::HasMadeDoc(int wbillid, int wtype) const
 void TfmInventory::DoRefresh(int id, int param)
 {
     if (param == WarehousePicked) {
-        DSRefresh(cdsKAgent, QStringLiteral("wid"), id, false, true);
-        lcbKAgent->SetKeyValue(id);
+        panFilter->Picked(id);
         UpdateActionList();
         return;
     }
@@ -244,8 +237,8 @@ void TfmInventory::DoRefresh(int id, int param)
 
 void TfmInventory::RefreshInfo()
 {
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), currentValue(u"whname").toString(), 1);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), QString(), 1);
+    tsInfo->SetValue(QStringLiteral("irPerson"), currentValue(u"whname").toString());
+    tsInfo->SetValue(QStringLiteral("irKAgent"), QString());
     GetCommission();
 }
 
@@ -262,7 +255,7 @@ void TfmInventory::GetCommission()
         }
     }
     for (int role = 0; role < 4; ++role)
-        SetDetailsText(*inspMain, QLatin1StringView(CommissionRows[role]), names[role], 1);
+        tsInfo->SetValue(QLatin1StringView(CommissionRows[role]), names[role]);
 }
 
 void TfmInventory::CalcDetailFields(TDataSet &row)
@@ -283,10 +276,11 @@ void TfmInventory::CalcDetailFields(TDataSet &row)
 DocTotals TfmInventory::GetSummAll()
 {
     DocTotals totals;
-    if (!cdsDetail->isActive())
+    const TDataSet &positions = *tsPositions->cdsDetail;
+    if (!positions.isActive())
         return totals;
-    totals.SummNDS = cdsDetail->sum(u"booksum");
-    totals.SummAll = cdsDetail->sum(u"realsum");
+    totals.SummNDS = positions.sum(u"booksum");
+    totals.SummAll = positions.sum(u"realsum");
     return totals;
 }
 
@@ -368,11 +362,12 @@ void TfmInventory::SetCaptions()
     setWindowTitle(title);
     emit WMSetParentCaption(title);
     pcMain->setTabText(pgInfo, lang(Own, "ActInfo"));
-    lKAgent->setText(lang(Waybill, "WHouse"));
-    btnKagent->setToolTip(lang(Waybill, "WHouseRef"));
+    panFilter->lKAgent->setText(lang(Waybill, "WHouse"));
+    panFilter->btnKagent->setToolTip(lang(Waybill, "WHouseRef"));
     const auto caption = [](GridView *grid, const char *column, const QString &text) {
         grid->setColumnCaption(QLatin1StringView(column), text);
     };
+    GridView *positions = tsPositions->grdDet;
     caption(grdMain, "colName", lang(Waybill, "WHouse"));
     caption(grdMain, "colWriteOff", lang(Own, "WriteOffDoc"));
     caption(grdMain, "colWBRest", lang(Own, "WBRestDoc"));
@@ -380,18 +375,18 @@ void TfmInventory::SetCaptions()
     for (const auto &[column, key] : {std::pair{"colDiff", "Diff"}, {"colRealAmount", "RealAmount"},
                                        {"colAmount", "Amount"}, {"colRealPrice", "RealPrice"},
                                        {"colDiffSum", "DiffSum"}})
-        caption(grdDet, column, lang(Own, key));
-    caption(grdDet, "colPrice", lang(Own, "CalcPrice") + QStringLiteral(" (") + lang(Own, "AvgPrice") + u')');
-    caption(grdDet, "colSummDef", lang(Own, "RealSum"));
-    caption(grdDet, "colSummCurr", lang(Own, "Sum"));
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), lang(Waybill, "WHouse"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), lang(Own, "Comission"), 0);
+        caption(positions, column, lang(Own, key));
+    caption(positions, "colPrice", lang(Own, "CalcPrice") + QStringLiteral(" (") + lang(Own, "AvgPrice") + u')');
+    caption(positions, "colSummDef", lang(Own, "RealSum"));
+    caption(positions, "colSummCurr", lang(Own, "Sum"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), lang(Waybill, "WHouse"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang(Own, "Comission"));
     const char *const memberKeys[]{"Chairman", "Person1", "Person2", "Person3"};
     for (int role = 0; role < 4; ++role)
-        SetDetailsText(*inspMain, QLatin1StringView(CommissionRows[role]), lang(Own, memberKeys[role]), 0);
+        tsInfo->SetCaption(QLatin1StringView(CommissionRows[role]), lang(Own, memberKeys[role]));
     const QString base = Profile().BaseCurrShortName;
-    lTot->setText(lang(Own, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
-    lTotNDS->setText(lang(Own, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    tsPositions->lTot->setText(lang(Own, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    tsPositions->lTotNDS->setText(lang(Own, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
     aMakeWBRest->setText(lang(Own, "MakeWBRest"));
     aMakeWriteOff->setText(lang(Own, "MakeWriteOff"));
 }

@@ -21,7 +21,7 @@ public:
 
     // The write-offs and opening balances made from the inventories of the
     // period (pid: the inventory).
-    TdnClientDataSet *cdsDocRel;
+    TdnClientDataSet *const cdsDocRel;
     QAction *aMakeWriteOff;
     QAction *aMakeWBRest;
 

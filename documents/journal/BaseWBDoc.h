@@ -1,19 +1,19 @@
 #pragma once
 
+#include "documents/journal/JournalFilterPanel.h"
+#include "documents/journal/JournalFooter.h"
+#include "documents/journal/JournalHost.h"
+#include "documents/journal/JournalInfoPage.h"
+#include "documents/journal/JournalLinksPage.h"
+#include "documents/journal/JournalPositionsPage.h"
+#include "documents/journal/ListNumberSort.h"
 #include "kit/forms/fmBaseRef.h"
 #include "kit/grid/GridColumns.h"
 
 #include <QString>
-#include <optional>
 
-class QComboBox;
-class QLabel;
 struct DocKindInfo;
 class QSplitter;
-class QTableWidget;
-class QToolButton;
-class TdnDBLookupCombo;
-class TvtPeriod;
 struct DocTotals;
 struct PosFigures;
 struct TotalsRow;
@@ -25,10 +25,13 @@ struct TotalsRow;
 // it. A descendant names its list provider, document kind, key and edit
 // dialog, its own columns and actions; the flow is here.
 //
-// The lower pages are read only for the page shown, once the list has stopped
-// on a document. A document is deleted whole by the database, which refuses
-// a posted one and one that another document depends on.
-class TfmBaseWBDoc : public TfmBaseRef
+// The frame keeps the list and its commands and hands the rest to its
+// sections: the filter panel, the footer and the pages below the list, which
+// see the frame only as their host. The pages read the current document only
+// for the page shown, once the list has stopped on a document. A document is
+// deleted whole by the database, which refuses a posted one and one that
+// another document depends on.
+class TfmBaseWBDoc : public TfmBaseRef, private JournalHost
 {
     Q_OBJECT
 public:
@@ -38,68 +41,20 @@ public:
         rmPartnerPick = 5,   // the partner picker answered partner id
         rmKeepCurrent = 100  // reload, keeping the current document
     };
-    // The status filter's items.
-    enum StatusFilter { sfAll = 0, sfPosted = 1, sfUnposted = 2 };
     // The pages below the list.
     enum Page { pgInfo = 0, pgPositions = 1, pgLinks = 2 };
 
     explicit TfmBaseWBDoc(QWidget *parent = nullptr);
     ~TfmBaseWBDoc() override;
 
-    QFrame *panFilter;
-    TvtPeriod *prdMain;
-    QLabel *lKAgent;
-    TdnDBLookupCombo *lcbKAgent;
-    QToolButton *btnKagent;
-    QLabel *lStatus;
-    QComboBox *cbChecked;
-    TdnClientDataSet *cdsKAgent;
-
-    QFrame *panFooter;
-    QLabel *lDocsCount;
-    QLabel *stCount;
-    QLabel *lDocsSumm;
-    QLabel *stTotal;
-
-    QSplitter *splMain;
-    TdnPageControl *pcMain;
-    QWidget *tsInfo;
-    QTableWidget *inspMain;
-    QWidget *tsPositions;
-    TdnClientDataSet *cdsDetail;
-    TdnDBGrid *grdDet;
-    QFrame *PanDetFooter;
-    QLabel *lTotalCurr;
-    QLabel *stSummCurr;
-    QLabel *lTotNDSOut;
-    QLabel *stSummDefNoNDS;
-    QLabel *lTotNDS;
-    QLabel *stSummDefNDS;
-    QLabel *lTot;
-    QLabel *stSummDef;
-    QWidget *tsDocRel;
-    TdnClientDataSet *cdsRel;
-    TdnDBGrid *grdDocRel;
-
-    QAction *aMatInfo;
-    QAction *aSvcInfo;
-    QAction *aMatMove;
-    QAction *aMatRsv;
-    QAction *aMC;
-    QAction *aFindAtWH;
-    QAction *aFindAtMats;
-    QAction *aFindAtSvc;
-    QAction *aGotoDoc;
-    QAction *aDRPrint;
-    QAction *aDetColParams;
-    QAction *aDetExcel;
-    QAction *aShowNullBallance;
-    QAction *aKATurnover;
-    QMenu *pmDet;
-    QMenu *pmRel;
-
-    // The rate of the current document's currency.
-    double CurRate = 1;
+    JournalFilterPanel *const panFilter;
+    QSplitter *const splMain;
+    TdnPageControl *const pcMain;
+    JournalInfoPage *const tsInfo;
+    JournalPositionsPage *const tsPositions;
+    JournalLinksPage *const tsDocRel;
+    JournalFooter *const panFooter;
+    QAction *const aShowNullBallance;
 
     void DoOpen(const QVariant &param) override;
     void DoShow() override;
@@ -121,18 +76,17 @@ public:
     // The main window's section of its kind's journal.
     quint8 HistoryViewType() const override;
 
-    // Reloads the lower page shown when it is stale.
+    // Reads the lower page shown when it is stale.
     virtual void RefreshDetail();
     // The footer totals of the current document's positions.
     virtual DocTotals GetSummAll();
 
+    TdnSocketConnection &Connection() const override;
     // The current document's key, global id and posting mark; 0 without one.
     int CurrentDocID() const;
     bool IsCurrentPosted() const;
     // The value of `field` in the current list row; null without one.
-    QVariant currentValue(QStringView field) const;
-    // The value of `field` in the current position; null without one.
-    QVariant currentPosValue(QStringView field) const;
+    QVariant currentValue(QStringView field) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -141,14 +95,11 @@ protected:
     void grdMainDblClick() override;
     // The list's parameters, before each read.
     virtual void cdsMainBeforeOpen();
-    // The period the list asks for: the filter's while its panel shows, else
-    // all dates; the end is the end of its last day.
-    QDateTime ListFromDate() const;
-    QDateTime ListToDate() const;
-    // The posted mark the list asks for: 1 posted, 0 not posted, -1 both.
-    int ListChecked() const;
-    // Reads the current document's positions into cdsDetail.
-    virtual void LoadPositions();
+    bool HasCurrentDocument() const override;
+    // The rate of the current document's currency; 1 without one.
+    double CurrentRate() const;
+    // Reads the current document's positions into the positions page.
+    void LoadPositions() override;
     // The current goods position of an incoming-type document opened in the
     // incoming position editor, which corrects it in the database; the list
     // is read again after it saved.
@@ -163,11 +114,6 @@ protected:
     // that each find of the same text shows the next document; after the last
     // one the host is told that the search failed.
     void FindOnServer(TdnClientDataSet &found, const QString &provider, const QString &text, quint8 locateType);
-
-    // A command of the frame named `name`, its shortcuts working inside it.
-    static QAction *frameAction(QWidget *owner, const char *name);
-    // The value of `field` in row `row` of `rows`; null for a missing field or row.
-    static QVariant rowValue(const TDataSet &rows, int row, QStringView field);
 
     // What a descendant declares.
     // The kind of the documents its list shows; nothing for a list of no one kind.
@@ -195,52 +141,28 @@ protected:
     virtual TotalsRow TotalsRowAt(int row) const;
     // The stock batch that the current position is, for finding it in stock:
     // the position itself here.
-    virtual int PositionBatch() const;
-    // The number in `field` of position `row`; empty when missing or unreadable.
-    std::optional<double> detailNumber(int row, QStringView field) const;
+    int PositionBatch() const override;
     // The list sorts on the digits of each number (numex), read without the
     // prefix and suffix of the profile's document settings of its kind; colNum
     // shows the number as written. Called in the descendant's constructor.
     void SortByNumberDigits();
 
 private:
-    void buildFilterPanel();
-    void buildFooter();
-    void buildLowerPart();
-    void buildPositionsPage();
-    void buildLinksPage();
-    void createActions();
+    // JournalHost
+    QWidget &Frame() override;
+    IPickCaller &PickCaller() override;
+    QDateTime WorkingDate() const override;
+    void RunReporting(const std::function<void()> &work) override;
+
+    void layOut();
     void connectSignals();
-    QList<GridColumn> positionColumns() const;
-    QList<GridColumn> linkColumns() const;
-    void cdsMainAfterOpen();
-    void fillNumberKey(TDataSet &row) const;
-    QList<GridColumn> withNumberKey(QList<GridColumn> columns) const;
-    void cdsDetailAfterOpen();
     void currentDocumentChanged();
-    void fillDetails();
+    void positionsRead();
     void markPagesStale();
     void filterChanged();
-    void pickPartner();
-    void partnerPicked(int kaid);
-    void showTurnover();
-    void gotoLinkedDoc();
-    void printLinkedDoc();
-    void showTotals(const DocTotals &totals);
-    void showCurrencyRow();
-    void showTotalAmountRow();
-    bool widenFiltersFor(const TDataSet &document);
     void deleteCurrent();
-    void runFromRow(const std::function<void()> &work);
     void fitColumns();
-    // The kind's number (wtype) the list and its documents carry; 0 without a kind.
-    int listedKind() const;
-    // Its kind when this frame is that kind's journal, whose frame kind and
-    // editor it takes; nothing for a list of several kinds.
-    const DocKindInfo *ownKind() const;
 
     bool m_shown = false;
-    // The document settings whose numbering the list sorts on; none: by the number as text.
-    std::optional<int> m_numberSettings;
-    bool m_stale[3] = {true, true, true};
+    ListNumberSort m_numberSort;
 };

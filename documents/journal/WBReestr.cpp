@@ -4,20 +4,16 @@
 #include "core/rules/DocKinds.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/FrameKinds.h"
+#include "documents/journal/JournalFormats.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QSplitter>
 #include <array>
 
 namespace {
-
-constexpr int ImageColumnWidth = 22;
 
 // A kind of document the register may list or be asked for, with the name of
 // its documents (section frmOptions).
@@ -83,11 +79,8 @@ std::optional<int> TfmWBReestr::PrintKindOf(int docKind)
 void TfmWBReestr::SetParam(const TdnFrameParam &param)
 {
     m_param = param;
-    if (param.kaid != 0) {
-        if (!cdsKAgent->isActive())
-            cdsKAgent->open();
-        lcbKAgent->SetKeyValue(param.kaid);
-    }
+    if (param.kaid != 0)
+        panFilter->SetPartner(param.kaid);
     emit WMSetParentCaption(RegisterTitle(param.docKind));
 }
 
@@ -122,14 +115,13 @@ void TfmWBReestr::DoShowFilter()
 
 void TfmWBReestr::cdsMainBeforeOpen()
 {
-    const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
     params.createParam(TFieldType::Integer, QStringLiteral("in_wtype")).setValue(m_param.docKind);
-    params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_kaid")).setValue(panFilter->ListPartner());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(panFilter->ListChecked());
 }
 
 const DocKindInfo *TfmWBReestr::Kind() const
@@ -151,7 +143,7 @@ QList<GridColumn> TfmWBReestr::ListColumns() const
     }
     // After the posting mark, which the base keeps narrow as the first column.
     columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
-                       .width = ImageColumnWidth, .icon = [](const QVariant &docKind) {
+                       .width = JournalImageColumnWidth, .icon = [](const QVariant &docKind) {
                            return kindOf(docKind.toInt()) ? ProgramIcon(FindDocKind(docKind.toInt())->picture)
                                                           : QIcon();
                        }});

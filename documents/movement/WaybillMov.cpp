@@ -5,23 +5,19 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/journal/JournalWidgets.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/DetailsTable.h"
-#include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/ProgramImages.h"
-#include "platform/data/TDataSource.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -38,24 +34,21 @@ TfmWaybillMov::TfmWaybillMov(QWidget *parent) : TfmBaseWBDoc(parent)
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillMov_List"));
     SortByNumberDigits();
-    AddDetailsRows(*inspMain, {QStringLiteral("irWHouseIn1"), QStringLiteral("irPersonIn1")});
+    tsInfo->AddRows({QStringLiteral("irWHouseIn1"), QStringLiteral("irPersonIn1")});
     // The destination below the source, the receiver below who hands over.
-    QHeaderView *rows = inspMain->verticalHeader();
+    QHeaderView *rows = tsInfo->inspMain->verticalHeader();
     for (const auto &[row, below] : {std::pair{"irWHouseIn1", "irKAgent"}, std::pair{"irPersonIn1", "irKAFullName"}})
-        rows->moveSection(rows->visualIndex(DetailsTableRow(*inspMain, QLatin1StringView(row))),
-                          rows->visualIndex(DetailsTableRow(*inspMain, QLatin1StringView(below))) + 1);
-    for (const QString &row : PartnerRows)
-        inspMain->setRowHidden(DetailsTableRow(*inspMain, row), true);
+        rows->moveSection(rows->visualIndex(DetailsTableRow(*tsInfo->inspMain, QLatin1StringView(row))),
+                          rows->visualIndex(DetailsTableRow(*tsInfo->inspMain, QLatin1StringView(below))) + 1);
+    tsInfo->HideRows(PartnerRows);
     // A movement has no partner to filter by.
-    for (QWidget *partner : {static_cast<QWidget *>(lKAgent), static_cast<QWidget *>(lcbKAgent),
-                             static_cast<QWidget *>(btnKagent)})
-        partner->hide();
+    panFilter->HidePartner(JournalFilterPanel::StatusPlace::RightEdge);
     createOwnActions();
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = text("frmOptions", "WBMove");
         picture = ProgramIcon(piMovement).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWBMove");
         picture = ProgramIcon(piMovement).pixmap(16);
     };
@@ -100,9 +93,9 @@ void TfmWaybillMov::cdsMainBeforeOpen()
 {
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(panFilter->ListChecked());
 }
 
 QList<GridColumn> TfmWaybillMov::ListColumns() const
@@ -132,7 +125,7 @@ void TfmWaybillMov::CalcFields(TDataSet &)
 void TfmWaybillMov::RefreshInfo()
 {
     const auto set = [this](const char *row, QStringView field) {
-        SetDetailsText(*inspMain, QLatin1StringView(row), currentValue(field).toString(), 1);
+        tsInfo->SetValue(QLatin1StringView(row), currentValue(field).toString());
     };
     set("irKAgent", u"whout");
     set("irWHouseIn1", u"whin");
@@ -184,7 +177,7 @@ void TfmWaybillMov::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colName"), waybillText("WHouseOut"));
     grdMain->setColumnCaption(QStringLiteral("colwhIn"), waybillText("WHouseIn"));
     grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
-    grdDet->setColumnCaption(QStringLiteral("colSummCurr"), waybillText("SummCurr"));
+    tsPositions->grdDet->setColumnCaption(QStringLiteral("colSummCurr"), waybillText("SummCurr"));
     aWBMovPrint->setText(waybillText("WBMovPrint"));
     aWBMovPrintW->setText(waybillText("WBMovPrintW"));
     aWBMovPrintPT->setText(waybillText("WBMovPrintPT"));
@@ -194,5 +187,5 @@ void TfmWaybillMov::SetCaptions()
         {"irPersonIn1", "PersonnameIn"}, {"irPerson", "RecvName"},
     };
     for (const auto &[row, key] : rows)
-        SetDetailsText(*inspMain, QLatin1StringView(row), waybillText(key), 0);
+        tsInfo->SetCaption(QLatin1StringView(row), waybillText(key));
 }

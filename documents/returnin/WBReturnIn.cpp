@@ -5,6 +5,7 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "documents/journal/RowValues.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
 #include "documents/rules/DocTotals.h"
@@ -38,7 +39,7 @@ TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(ne
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     SortByNumberDigits();
-    cdsDetail->setProviderName(QStringLiteral("pRetOutDet_Get"));
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pRetOutDet_Get"));
     pmMain->addAction(aPrint);
     adaptPositionColumns();
     const auto optionsTitle = [](GridView &, QString &title, QPixmap &picture) {
@@ -46,7 +47,7 @@ TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(ne
         picture = ProgramIcon(piReturnIn).pixmap(16);
     };
     grdMain->OnGetOptionsTitle = optionsTitle;
-    grdDet->OnGetOptionsTitle = optionsTitle;
+    tsPositions->grdDet->OnGetOptionsTitle = optionsTitle;
 }
 
 TfmWBReturnIn::~TfmWBReturnIn() = default;
@@ -85,7 +86,7 @@ void TfmWBReturnIn::DoFind(const QString &fieldName, const QString &text, quint8
 // are in the base currency whatever the sale's.
 void TfmWBReturnIn::adaptPositionColumns()
 {
-    QList<GridColumn> columns = grdDet->gridColumns().declared();
+    QList<GridColumn> columns = tsPositions->grdDet->gridColumns().declared();
     for (GridColumn &column : columns) {
         if (column.name == u"colPrice")
             column.visible = false;
@@ -94,7 +95,8 @@ void TfmWBReturnIn::adaptPositionColumns()
         const auto shown = column.getText;
         column.getText = [this, shown](const QVariant &value, int row) {
             const QString text = shown ? shown(value, row) : value.toString();
-            return text.isEmpty() ? text : text + u' ' + rowValue(*cdsDetail, row, u"currname").toString();
+            const QString currency = rowValue(*tsPositions->cdsDetail, row, u"currname").toString();
+            return text.isEmpty() ? text : text + u' ' + currency;
         };
     }
     const auto hidden = [](const char *name, const char *field) {
@@ -103,19 +105,19 @@ void TfmWBReturnIn::adaptPositionColumns()
     columns.append(hidden("colProducer", "producer"));
     columns.append(hidden("colCName", "currname"));
     columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .visible = false, .width = 100});
-    grdDet->setColumns(columns);
+    tsPositions->grdDet->setColumns(columns);
 }
 
 TotalsRow TfmWBReturnIn::TotalsRowAt(int row) const
 {
     TotalsRow totals = TfmBaseWBDoc::TotalsRowAt(row);
-    totals.onvalue = detailNumber(row, u"onvalue");
+    totals.onvalue = tsPositions->Number(row, u"onvalue");
     return totals;
 }
 
 int TfmWBReturnIn::PositionBatch() const
 {
-    return currentPosValue(u"dposid").toInt();
+    return tsPositions->currentValue(u"dposid").toInt();
 }
 
 // ---- actions and captions -------------------------------------------------------------
@@ -151,8 +153,8 @@ void TfmWBReturnIn::SetCaptions()
         {"colSN", waybillText("SN")},
     };
     for (const auto &[column, caption] : detailCaptions)
-        grdDet->setColumnCaption(QLatin1StringView(column), caption);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KANameOut"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), waybillText("PersonnameIn"), 0);
+        tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), waybillText("KANameOut"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), waybillText("PersonnameIn"));
     UpdateActionList();
 }

@@ -17,7 +17,7 @@ public:
     ~TfmWBReturnIn() override;
 
     // The positions of the last serial number find, kept while its text stays.
-    TdnClientDataSet *cdsFind;
+    TdnClientDataSet *const cdsFind;
 
     void DoOpen(const QVariant &param) override;
     void DoCheck(int param) override;

@@ -31,7 +31,7 @@ TfmWBReturnOut::TfmWBReturnOut(QWidget *parent) : TfmBaseWBDoc(parent)
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     SortByNumberDigits();
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWBRetOut");
         picture = ProgramIcon(piReturnOut).pixmap(16);
     };
@@ -96,9 +96,9 @@ void TfmWBReturnOut::SetCaptions()
     emit WMSetParentCaption(title);
     grdMain->setColumnCaption(QStringLiteral("colName"), waybillText("KANameIn"));
     grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
-    grdDet->setColumnCaption(QStringLiteral("colPriceInCurr"), waybillText("PriceInCurr"));
-    grdDet->setColumnCaption(QStringLiteral("colSummCurr"), waybillText("SummCurr"));
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KANameIn"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), waybillText("PersonnameOut"), 0);
+    tsPositions->grdDet->setColumnCaption(QStringLiteral("colPriceInCurr"), waybillText("PriceInCurr"));
+    tsPositions->grdDet->setColumnCaption(QStringLiteral("colSummCurr"), waybillText("SummCurr"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), waybillText("KANameIn"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), waybillText("PersonnameOut"));
     UpdateActionList();
 }

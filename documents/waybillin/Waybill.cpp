@@ -11,7 +11,10 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "documents/journal/JournalFormats.h"
+#include "documents/journal/JournalWidgets.h"
 #include "documents/journal/PaymentOpener.h"
+#include "documents/journal/RowValues.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
 #include "documents/rules/DocTotals.h"
@@ -38,7 +41,6 @@ const QString Common = QStringLiteral("Common");
 const QString SerialField = QStringLiteral("serialno");
 // The refresh code the stock and order lists get after a delete.
 constexpr int RefreshAfterOrderDelete = 16;
-constexpr int ImageColumnWidth = 22;
 
 QString lang(const QString &section, const char *key)
 {
@@ -51,17 +53,6 @@ QString sumText(const QVariant &value)
                           : formatNumber(RoundToDigits(-2, value.toDouble()), QStringLiteral(",0.00"));
 }
 
-std::optional<double> numberOf(const TDataSet &rows, int row, QStringView field)
-{
-    const TField *found = rows.findField(field);
-    if (!found)
-        return std::nullopt;
-    const QVariant value = rows.valueAt(row, found->index());
-    bool readable = false;
-    const double read = value.toDouble(&readable);
-    return value.isNull() || !readable ? std::nullopt : std::optional<double>(read);
-}
-
 } // namespace
 
 TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
@@ -70,12 +61,12 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     SortByNumberDigits();
-    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
     SetActionProgramImage(aPosProps, piProperties);
     aAddPayDoc = frameAction(this, "aAddPayDoc");
     SetActionProgramImage(aAddPayDoc, piPaymentOut);
-    pmDet->insertAction(pmDet->actions().value(0), aPosProps);
+    tsPositions->pmDet->insertAction(tsPositions->pmDet->actions().value(0), aPosProps);
     pmMain->addAction(aAddPayDoc);
     pmMain->addAction(aPrint);
     adaptPositionColumns();
@@ -83,7 +74,7 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
         title = lang(QStringLiteral("frmOptions"), "WBIn");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang(Waybill, "DocWBIn");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
@@ -119,7 +110,8 @@ QList<GridColumn> TfmWaybill::ListColumns() const
     };
     // After the posting mark, which the base keeps narrow as the first column.
     columns.insert(1, {.name = QStringLiteral("colImg"), .fieldName = QStringLiteral("wtype"), .tag = 2,
-                       .width = ImageColumnWidth, .icon = [](const QVariant &) { return ProgramIcon(piWaybillIn); }});
+                       .width = JournalImageColumnWidth,
+                       .icon = [](const QVariant &) { return ProgramIcon(piWaybillIn); }});
     columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
     columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"),
                     .visible = false, .width = 110, .getText = sumInCurrency});
@@ -128,15 +120,14 @@ QList<GridColumn> TfmWaybill::ListColumns() const
 
 bool TfmWaybill::isSpreadService(int row) const
 {
-    const TField *spread = cdsDetail->findField(u"svctoprice");
-    return spread && row >= 0 && cdsDetail->valueAt(row, spread->index()).toInt() == 1;
+    return rowValue(*tsPositions->cdsDetail, row, u"svctoprice").toInt() == 1;
 }
 
 // The sums of a service spread into the goods prices are in those prices:
 // its row shows none of its own.
 void TfmWaybill::adaptPositionColumns()
 {
-    QList<GridColumn> columns = grdDet->gridColumns().declared();
+    QList<GridColumn> columns = tsPositions->grdDet->gridColumns().declared();
     const QStringList sums{"colSummDefWONDS", "colNDS", "colDetNDS", "colSummDef", "colSummCurr"};
     for (GridColumn &column : columns) {
         if (!sums.contains(column.name))
@@ -152,7 +143,7 @@ void TfmWaybill::adaptPositionColumns()
         return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
     };
     columns.prepend({.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
-                     .width = ImageColumnWidth, .icon = [](const QVariant &kind) {
+                     .width = JournalImageColumnWidth, .icon = [](const QVariant &kind) {
                          return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods);
                      }});
     columns.append({.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("sn"), .visible = false, .width = 110});
@@ -166,7 +157,7 @@ void TfmWaybill::adaptPositionColumns()
                         return when.isValid() ? QLocale().toString(when.date(), QLocale::ShortFormat) : QString();
                     }});
     columns.append(hidden("colArchived", "archived"));
-    grdDet->setColumns(columns);
+    tsPositions->grdDet->setColumns(columns);
 }
 
 // ---- totals -------------------------------------------------------------------------
@@ -174,17 +165,18 @@ void TfmWaybill::adaptPositionColumns()
 DocTotals TfmWaybill::GetSummAll()
 {
     DocTotals totals;
-    if (!cdsDetail->isActive())
+    const TDataSet &positions = *tsPositions->cdsDetail;
+    if (!positions.isActive())
         return totals;
-    for (int row = 0; row < cdsDetail->recordCount(); ++row) {
+    for (int row = 0; row < positions.recordCount(); ++row) {
         if (isSpreadService(row))
             continue;
-        const TotalsRow position{.amount = numberOf(*cdsDetail, row, u"amount"),
-                                 .norm = numberOf(*cdsDetail, row, u"norm"),
-                                 .price = numberOf(*cdsDetail, row, u"price"),
-                                 .nds = numberOf(*cdsDetail, row, u"nds"),
-                                 .postype = int(numberOf(*cdsDetail, row, u"postype").value_or(0))};
-        const DocTotals one = ::GetSummAll({position}, numberOf(*cdsDetail, row, u"onvalue").value_or(CurRate));
+        const TotalsRow position{.amount = numberAt(positions, row, u"amount"),
+                                 .norm = numberAt(positions, row, u"norm"),
+                                 .price = numberAt(positions, row, u"price"),
+                                 .nds = numberAt(positions, row, u"nds"),
+                                 .postype = int(numberAt(positions, row, u"postype").value_or(0))};
+        const DocTotals one = ::GetSummAll({position}, numberAt(positions, row, u"onvalue").value_or(CurrentRate()));
         totals.SummCurr += one.SummCurr;
         totals.SummAll += one.SummAll;
         totals.SummNDS += one.SummNDS;
@@ -335,15 +327,19 @@ void TfmWaybill::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(Waybill, "Num"));
     grdMain->setColumnCaption(QStringLiteral("colName"), lang(Common, "Supplier"));
     grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(Waybill, "SummCurr"));
-    grdDet->setColumnCaption(QStringLiteral("colPType"), QStringLiteral(" "));
-    grdDet->setColumnCaption(QStringLiteral("colSN"), lang(Waybill, "SN"));
-    grdDet->setColumnCaption(QStringLiteral("colSvcToPrice"), lang(Waybill, "SvcToPrice"));
-    grdDet->setColumnCaption(QStringLiteral("colProducer"), lang(Waybill, "Producer"));
-    grdDet->setColumnCaption(QStringLiteral("colGTD"), lang(Waybill, "GTD"));
-    grdDet->setColumnCaption(QStringLiteral("colCertNum"), lang(Waybill, "CertNum"));
-    grdDet->setColumnCaption(QStringLiteral("colCertDate"), lang(Waybill, "CertDate"));
-    grdDet->setColumnCaption(QStringLiteral("colArchived"), lang(Waybill, "Archived"));
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), lang(Common, "Supplier"), 0);
+    const std::pair<const char *, QString> positionCaptions[]{
+        {"colPType", QStringLiteral(" ")},
+        {"colSN", lang(Waybill, "SN")},
+        {"colSvcToPrice", lang(Waybill, "SvcToPrice")},
+        {"colProducer", lang(Waybill, "Producer")},
+        {"colGTD", lang(Waybill, "GTD")},
+        {"colCertNum", lang(Waybill, "CertNum")},
+        {"colCertDate", lang(Waybill, "CertDate")},
+        {"colArchived", lang(Waybill, "Archived")},
+    };
+    for (const auto &[column, caption] : positionCaptions)
+        tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang(Common, "Supplier"));
     aPosProps->setText(lang(Waybill, "PosProps"));
     aAddPayDoc->setText(lang(Waybill, "AddPayDoc"));
 }

@@ -20,8 +20,6 @@ public:
 
     QAction *aPosProps;
     QAction *aAddPayDoc;
-    // The positions of the last serial number find, kept while its text stays.
-    std::unique_ptr<TdnClientDataSet> cdsFind;
 
     void DoOpen(const QVariant &param) override;
     void DoDelete() override;
@@ -45,5 +43,7 @@ private:
     void aAddPayDocExecute();
     bool isSpreadService(int row) const;
 
+    // The positions of the last serial number find, kept while its text stays.
+    std::unique_ptr<TdnClientDataSet> cdsFind;
     QString m_lastSerialText;
 };

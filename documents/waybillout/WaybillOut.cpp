@@ -16,7 +16,10 @@
 #include "documents/rules/PosSums.h"
 #include "documents/rules/TaxEntries.h"
 #include "documents/rules/WarrantyWords.h"
+#include "documents/journal/JournalFormats.h"
+#include "documents/journal/JournalWidgets.h"
 #include "documents/journal/PaymentOpener.h"
+#include "documents/journal/RowValues.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
@@ -40,7 +43,6 @@ namespace {
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString InvoiceEditor = QStringLiteral("TfrmEditInvoice");
 const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
-constexpr int ImageColumnWidth = 22;
 constexpr int RsvColumnWidth = 25;
 constexpr int NameColumnMinWidth = 200;
 
@@ -69,21 +71,21 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     SortByNumberDigits();
     cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
-    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
-    cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
-    cdsDetail->addCalculatedField(QStringLiteral("warrantyexpired"), TFieldType::Integer);
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
+    tsPositions->cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
+    tsPositions->cdsDetail->addCalculatedField(QStringLiteral("warrantyexpired"), TFieldType::Integer);
     cdsEnts_->setObjectName(QStringLiteral("cdsEnts_"));
     cdsEnts_->setProviderName(QStringLiteral("pKAgent_EntsList"));
     cdsFind->setObjectName(QStringLiteral("cdsFind"));
-    m_basePositionColumns = grdDet->gridColumns().declared();
-    AddDetailsRows(*inspMain, {QStringLiteral("irAtt"), QStringLiteral("irEnt")});
+    m_basePositionColumns = tsPositions->grdDet->gridColumns().declared();
+    tsInfo->AddRows({QStringLiteral("irAtt"), QStringLiteral("irEnt")});
     createOwnActions();
-    connect(grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+    connect(tsPositions->grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang("frmOptions", "WBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
@@ -94,13 +96,14 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
 // scrolls then.
 void TfmWaybillOut::grdDetNeedAdjust()
 {
-    QHeaderView *header = grdDet->header();
-    header->resizeSection(grdDet->sectionOf(QStringLiteral("colPType")), ImageColumnWidth);
-    header->resizeSection(grdDet->sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
-    grdDet->FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
+    TdnDBGrid &positions = *tsPositions->grdDet;
+    QHeaderView *header = positions.header();
+    header->resizeSection(positions.sectionOf(QStringLiteral("colPType")), JournalImageColumnWidth);
+    header->resizeSection(positions.sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
+    positions.FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
     for (int visual = 0; visual < header->count(); ++visual) {
         const int section = header->logicalIndex(visual);
-        const QString name = grdDet->columnName(section);
+        const QString name = positions.columnName(section);
         if (!header->isSectionHidden(section) && name != u"colPType" && name != u"colRsv") {
             header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
             return;
@@ -139,13 +142,13 @@ void TfmWaybillOut::createOwnActions()
     pmMain->insertActions(first, {aAddPayDoc, aCreateInvoice, aAddTaxWB});
     pmMain->insertMenu(first, mnuPrint);
     pmMain->insertSeparator(first);
-    auto *detPrint = new QMenu(pmDet);
+    auto *detPrint = new QMenu(tsPositions->pmDet);
     detPrint->setObjectName(QStringLiteral("mnuDetPrint"));
     detPrint->setIcon(ProgramIcon(piPrint));
     detPrint->addAction(aPrintWarrantyDocCustom);
-    pmDet->addSeparator();
-    pmDet->addMenu(detPrint);
-    pmDet->addAction(aDetCreateInvoice);
+    tsPositions->pmDet->addSeparator();
+    tsPositions->pmDet->addMenu(detPrint);
+    tsPositions->pmDet->addAction(aDetCreateInvoice);
 
     connect(aPrintDef, &QAction::triggered, this, [this] { runReporting([this] { DoPrint(0); }); });
     for (const auto &[print, form] : printForms())
@@ -165,7 +168,7 @@ void TfmWaybillOut::DoOpen(const QVariant &param)
     const AccRulesCode rules = CountryRules() ? CountryRules()->GetAccRules() : arcGeneral;
     aPrintTorg12->setVisible(rules == arcRussia || rules == arcUkraine);
     aAddTaxWB->setVisible(rules == arcRussia || rules == arcUkraine);
-    grdDet->setColumns(positionColumns());
+    tsPositions->grdDet->setColumns(positionColumns());
     TfmBaseWBDoc::DoOpen(param);
 }
 
@@ -180,8 +183,8 @@ void TfmWaybillOut::GetTaxes()
         const int taxid = taxes->fieldByName(u"taxid")->asInteger();
         m_taxIds.append(taxid);
         m_taxNames.insert(taxid, taxes->fieldByName(u"name")->asString());
-        cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
-        cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
+        tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
+        tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
     }
 }
 
@@ -192,14 +195,14 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     };
     QList<GridColumn> columns{
         {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
-         .width = ImageColumnWidth,
+         .width = JournalImageColumnWidth,
          .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
         {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = RsvColumnWidth,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
     // A price given at a discount is told apart.
     const auto discounted = [this](int row) {
-        return rowValue(*cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
+        return rowValue(*tsPositions->cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
     };
     for (GridColumn column : m_basePositionColumns) {
         if (column.name == u"colPrice" || column.name == u"colPriceWONDS")
@@ -207,9 +210,9 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
         if (column.name == u"colWHouseName") {
             // A service has no warehouse: its norm stands there.
             column.getText = [this](const QVariant &warehouse, int row) {
-                if (rowValue(*cdsDetail, row, u"postype").toInt() != 1)
+                if (rowValue(*tsPositions->cdsDetail, row, u"postype").toInt() != 1)
                     return warehouse.toString();
-                const QVariant norm = rowValue(*cdsDetail, row, u"norm");
+                const QVariant norm = rowValue(*tsPositions->cdsDetail, row, u"norm");
                 return norm.isNull() ? QString() : QLocale().toString(norm.toDouble());
             };
         }
@@ -224,12 +227,12 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
                     .width = 100});
     columns.append({.name = QStringLiteral("colWarrantyPeriod"), .fieldName = QStringLiteral("wperiod"),
                     .visible = false, .getText = [this](const QVariant &period, int row) {
-                        return WarrantyPeriodText(period, rowValue(*cdsDetail, row, u"wperiodtype"));
+                        return WarrantyPeriodText(period, rowValue(*tsPositions->cdsDetail, row, u"wperiodtype"));
                     }});
     columns.append(hidden("colWarrantyPeriodType", "wperiodtype"));
     GridColumn status = hidden("colWarrantyStatus", "warrantystatus");
     status.rowTextColor = [this](int row) {
-        return rowValue(*cdsDetail, row, u"warrantyexpired").toInt() == 1 ? QColor(Qt::red) : QColor();
+        return rowValue(*tsPositions->cdsDetail, row, u"warrantyexpired").toInt() == 1 ? QColor(Qt::red) : QColor();
     };
     columns.append(status);
     columns.append(hidden("colCardNum", "cardnum"));
@@ -309,8 +312,8 @@ void TfmWaybillOut::RefreshInfo()
     }
     if (const QString received = currentValue(u"received").toString(); !received.isEmpty())
         attorney += waybillText("AttRcv") + QStringLiteral(": ") + received;
-    SetDetailsText(*inspMain, QStringLiteral("irAtt"), attorney, 1);
-    SetDetailsText(*inspMain, QStringLiteral("irEnt"), enterpriseName(currentValue(u"entid")), 1);
+    tsInfo->SetValue(QStringLiteral("irAtt"), attorney);
+    tsInfo->SetValue(QStringLiteral("irEnt"), enterpriseName(currentValue(u"entid")));
 }
 
 // ---- positions --------------------------------------------------------------------
@@ -352,7 +355,7 @@ TotalsRow TfmWaybillOut::TotalsRowAt(int row) const
 {
     TotalsRow totals = TfmBaseWBDoc::TotalsRowAt(row);
     for (const int taxid : m_taxIds)
-        totals.taxRates.append(detailNumber(row, DocPosTable::taxRateField(taxid)));
+        totals.taxRates.append(tsPositions->Number(row, DocPosTable::taxRateField(taxid)));
     return totals;
 }
 
@@ -416,13 +419,13 @@ void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
 // The positions chosen in the positions grid, in the grid's order.
 QList<int> TfmWaybillOut::selectedPositionIds() const
 {
-    QModelIndexList rows = grdDet->selectionModel()->selectedRows();
+    QModelIndexList rows = tsPositions->grdDet->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end());
     QList<int> ids;
     for (const QModelIndex &row : rows) {
         // A group's own row stands for no position.
-        if (const int dataSetRow = grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
-            ids.append(rowValue(*cdsDetail, dataSetRow, u"posid").toInt());
+        if (const int dataSetRow = tsPositions->grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
+            ids.append(rowValue(*tsPositions->cdsDetail, dataSetRow, u"posid").toInt());
     }
     return ids;
 }
@@ -440,10 +443,10 @@ void TfmWaybillOut::UpdateActionList()
     TfmBaseWBDoc::UpdateActionList();
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
     const bool selected = aPrint->isEnabled();
+    const bool positionsChosen = !tsPositions->grdDet->selectionModel()->selectedRows().isEmpty();
     EnableFormCommand(*aAddPayDoc, selected, PaymentEditor);
     EnableFormCommand(*aCreateInvoice, hasRows, InvoiceEditor);
-    EnableFormCommand(*aDetCreateInvoice, hasRows && !grdDet->selectionModel()->selectedRows().isEmpty(),
-                      InvoiceEditor);
+    EnableFormCommand(*aDetCreateInvoice, hasRows && positionsChosen, InvoiceEditor);
     EnableFormCommand(*aAddTaxWB, selected, TaxWaybillEditor);
     const bool canPrint = HasDocumentPrinter();
     const QString noPrinter = canPrint ? QString() : DocumentPrinterMissingText();
@@ -451,7 +454,7 @@ void TfmWaybillOut::UpdateActionList()
         print->setEnabled(selected && canPrint);
         print->setToolTip(noPrinter);
     }
-    aPrintWarrantyDocCustom->setEnabled(selected && canPrint && !grdDet->selectionModel()->selectedRows().isEmpty());
+    aPrintWarrantyDocCustom->setEnabled(selected && canPrint && positionsChosen);
     aPrintWarrantyDocCustom->setToolTip(noPrinter);
 }
 
@@ -472,7 +475,7 @@ void TfmWaybillOut::SetCaptions()
     aDetCreateInvoice->setText(waybillText("CreateInvoice"));
     aPrint->setText(lang("Common", "Print"));
     mnuPrint->setTitle(lang("Common", "Print"));
-    pmDet->findChild<QMenu *>(QStringLiteral("mnuDetPrint"))->setTitle(lang("Common", "Print"));
+    tsPositions->pmDet->findChild<QMenu *>(QStringLiteral("mnuDetPrint"))->setTitle(lang("Common", "Print"));
     aPrintDef->setText(waybillText("DocWBOut"));
     aPrintInvoice->setText(waybillText("DocInvoice"));
     aPrintTorg12->setText(waybillText("Torg12"));
@@ -498,11 +501,11 @@ void TfmWaybillOut::SetCaptions()
         {"colCardHolder", lang("fmDiscCards", "Holder")},
     };
     for (const auto &[column, caption] : detailCaptions)
-        grdDet->setColumnCaption(QLatin1StringView(column), caption);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), lang("Common", "Customer"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), waybillText("PersonnameOut"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irAtt"), waybillText("Att"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irEnt"), waybillText("Ent"), 0);
+        tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang("Common", "Customer"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), waybillText("PersonnameOut"));
+    tsInfo->SetCaption(QStringLiteral("irAtt"), waybillText("Att"));
+    tsInfo->SetCaption(QStringLiteral("irEnt"), waybillText("Ent"));
     FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
                   {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
                   {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},

@@ -18,8 +18,8 @@ public:
     explicit TfmWaybillOut(QWidget *parent = nullptr);
     ~TfmWaybillOut() override;
 
-    TdnClientDataSet *cdsEnts_;
-    TdnClientDataSet *cdsFind;
+    TdnClientDataSet *const cdsEnts_;
+    TdnClientDataSet *const cdsFind;
 
     QAction *aAddPayDoc;
     QAction *aCreateInvoice;

@@ -7,24 +7,18 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "documents/journal/JournalWidgets.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnDBLookupCombo.h"
-#include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
-#include "platform/data/TDataSource.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QTableWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -45,10 +39,10 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pWBRest_List"));
     SortByNumberDigits();
     // The positions of an opening balance are read as those of any incoming-type document.
-    cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetIn"));
     aPosProps = frameAction(this, "aPosProps");
     SetActionProgramImage(aPosProps, piProperties);
-    pmDet->insertAction(pmDet->actions().value(0), aPosProps);
+    tsPositions->pmDet->insertAction(tsPositions->pmDet->actions().value(0), aPosProps);
     pmMain->addAction(aPrint);
     adaptPositionColumns();
     hidePartner();
@@ -56,7 +50,7 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
         title = lang(QStringLiteral("frmOptions"), "WBRest");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang(Waybill, "DocWBRest");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
@@ -77,13 +71,9 @@ const DocKindInfo *TfmWBRest::Kind() const
 // page shows one.
 void TfmWBRest::hidePartner()
 {
-    for (QWidget *partner : std::initializer_list<QWidget *>{lKAgent, btnKagent, lcbKAgent})
-        partner->hide();
     // The status filter stays beside its label instead of taking the partner's room.
-    if (auto *row = qobject_cast<QHBoxLayout *>(panFilter->layout()))
-        row->addStretch(1);
-    for (const char *row : {"irKAgent", "irKAPhone", "irKAFullName", "irKAAdress", "irFax", "irEmail", "irWWW"})
-        inspMain->setRowHidden(DetailsTableRow(*inspMain, QLatin1StringView(row)), true);
+    panFilter->HidePartner(JournalFilterPanel::StatusPlace::BesidePeriod);
+    tsInfo->HideRows({"irKAgent", "irKAPhone", "irKAFullName", "irKAAdress", "irFax", "irEmail", "irWWW"});
 }
 
 QList<GridColumn> TfmWBRest::ListColumns() const
@@ -113,7 +103,7 @@ QList<GridColumn> TfmWBRest::ListColumns() const
 // The origin papers and the archived mark as columns to show; the serial numbers hidden.
 void TfmWBRest::adaptPositionColumns()
 {
-    QList<GridColumn> columns = grdDet->gridColumns().declared();
+    QList<GridColumn> columns = tsPositions->grdDet->gridColumns().declared();
     const auto hidden = [](const char *name, const char *field) {
         return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
     };
@@ -127,7 +117,7 @@ void TfmWBRest::adaptPositionColumns()
                         return when.isValid() ? QLocale().toString(when.date(), QLocale::ShortFormat) : QString();
                     }});
     columns.append(hidden("colArchived", "archived"));
-    grdDet->setColumns(columns);
+    tsPositions->grdDet->setColumns(columns);
 }
 
 // The warehouses open to the user are the server's to apply, from the session.
@@ -135,9 +125,9 @@ void TfmWBRest::cdsMainBeforeOpen()
 {
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(panFilter->ListChecked());
 }
 
 // Nothing is paid for an opening balance: no balance left to pay.
@@ -175,12 +165,8 @@ void TfmWBRest::SetCaptions()
     grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(Waybill, "SummCurr"));
     grdMain->setColumnCaption(QStringLiteral("colReason"), lang(Waybill, "Reason"));
     grdMain->setColumnCaption(QStringLiteral("colPersonName"), lang(Own, "Responsible"));
-    grdDet->setColumnCaption(QStringLiteral("colSN"), lang(Waybill, "SN"));
-    grdDet->setColumnCaption(QStringLiteral("colProducer"), lang(Waybill, "Producer"));
-    grdDet->setColumnCaption(QStringLiteral("colGTD"), lang(Waybill, "GTD"));
-    grdDet->setColumnCaption(QStringLiteral("colCertNum"), lang(Waybill, "CertNum"));
-    grdDet->setColumnCaption(QStringLiteral("colCertDate"), lang(Waybill, "CertDate"));
-    grdDet->setColumnCaption(QStringLiteral("colArchived"), lang(Waybill, "Archived"));
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), lang(Own, "Responsible"), 0);
+    for (const char *column : {"SN", "Producer", "GTD", "CertNum", "CertDate", "Archived"})
+        tsPositions->grdDet->setColumnCaption(QStringLiteral("col") + QLatin1StringView(column), lang(Waybill, column));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), lang(Own, "Responsible"));
     aPosProps->setText(lang(Waybill, "PosProps"));
 }

@@ -5,9 +5,7 @@
 #include "common/LangText.h"
 #include "core/rules/DocKinds.h"
 #include "core/data/ProviderCalls.h"
-#include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
-#include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/posting/WaybillJournalPosting.h"
@@ -15,14 +13,11 @@
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
-#include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnPageControl.h"
-#include "platform/data/TDataSource.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
@@ -30,8 +25,6 @@
 namespace {
 
 const QString OwnSection = QStringLiteral("fmWriteOff");
-// The warehouse list's view type when it picks.
-constexpr int WarehousePickView = 7;
 // The commission's rows of the details table, chairman first.
 const char *const CommissionRows[] = {"irKAFullName", "irKAAdress", "irKAPhone", "irFax"};
 
@@ -71,22 +64,19 @@ TfmWriteOff::TfmWriteOff(QWidget *parent) : TfmBaseWBDoc(parent)
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWayBillWO_List"));
     SortByNumberDigits();
-    cdsKAgent->setProviderName(QStringLiteral("pWHouse_List"));
-    lcbKAgent->setKeyField(QStringLiteral("wid"));
-    AddDetailsRows(*inspMain, {QStringLiteral("irLosses")});
-    // The commission reads from the chairman down.
-    moveDetailsRow(*inspMain, QStringLiteral("irKAAdress"), QStringLiteral("irKAFullName"));
-    moveDetailsRow(*inspMain, QStringLiteral("irLosses"), QStringLiteral("irStatus"));
-    inspMain->setRowHidden(DetailsTableRow(*inspMain, QStringLiteral("irEmail")), true);
-    inspMain->setRowHidden(DetailsTableRow(*inspMain, QStringLiteral("irWWW")), true);
     // The filter picks a warehouse here, not a partner.
-    disconnect(btnKagent, &QToolButton::clicked, nullptr, nullptr);
-    connect(btnKagent, &QToolButton::clicked, this, [this] { runReporting([this] { pickWarehouse(); }); });
+    panFilter->ListWarehouses();
+    panFilter->PickWarehouses();
+    tsInfo->AddRows({QStringLiteral("irLosses")});
+    // The commission reads from the chairman down.
+    moveDetailsRow(*tsInfo->inspMain, QStringLiteral("irKAAdress"), QStringLiteral("irKAFullName"));
+    moveDetailsRow(*tsInfo->inspMain, QStringLiteral("irLosses"), QStringLiteral("irStatus"));
+    tsInfo->HideRows({QStringLiteral("irEmail"), QStringLiteral("irWWW")});
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang(QStringLiteral("frmOptions"), "WriteOff");
         picture = ProgramIcon(piWriteOff).pixmap(16);
     };
-    grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
+    tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = waybillText("DocWriteOff");
         picture = ProgramIcon(piWriteOff).pixmap(16);
     };
@@ -110,13 +100,12 @@ const DocKindInfo *TfmWriteOff::Kind() const
 // the user may see the server knows from the session.
 void TfmWriteOff::cdsMainBeforeOpen()
 {
-    const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
-    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(ListChecked());
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("wid")).setValue(panFilter->ListPartner());
+    params.createParam(TFieldType::Integer, QStringLiteral("in_checked")).setValue(panFilter->ListChecked());
 }
 
 QList<GridColumn> TfmWriteOff::ListColumns() const
@@ -139,16 +128,8 @@ void TfmWriteOff::DoRefresh(int id, int param)
         TfmBaseWBDoc::DoRefresh(id, param);
         return;
     }
-    DSRefresh(cdsKAgent, QStringLiteral("wid"), id, false, true);
-    lcbKAgent->SetKeyValue(id);
+    panFilter->Picked(id);
     UpdateActionList();
-}
-
-void TfmWriteOff::pickWarehouse()
-{
-    if (!cdsKAgent->isActive())
-        cdsKAgent->open();
-    ShowModalRef(this, fkWarehouses, WarehousePickView, QStringLiteral("TfmWHouse"), OnDate, lcbKAgent->KeyValue(), 0);
 }
 
 // ---- the current document ---------------------------------------------------------
@@ -156,7 +137,7 @@ void TfmWriteOff::pickWarehouse()
 void TfmWriteOff::RefreshInfo()
 {
     const auto set = [this](const char *row, const QString &text) {
-        SetDetailsText(*inspMain, QLatin1StringView(row), text, 1);
+        tsInfo->SetValue(QLatin1StringView(row), text);
     };
     set("irKAgent", QString());
     set("irPerson", currentValue(u"whname").toString());
@@ -219,12 +200,12 @@ void TfmWriteOff::SetCaptions()
         {"irKAPhone", ownText("Person2")},     {"irFax", ownText("Person3")},
         {"irLosses", ownText("Losses")}};
     for (const auto &[row, caption] : rows)
-        SetDetailsText(*inspMain, QLatin1StringView(row), caption, 0);
+        tsInfo->SetCaption(QLatin1StringView(row), caption);
     pcMain->setTabText(pgInfo, ownText("DocWOInfo"));
     grdMain->setColumnCaption(QStringLiteral("colName"), waybillText("WHouse"));
     grdMain->setColumnCaption(QStringLiteral("colLosses"), ownText("Losses"));
-    lKAgent->setText(waybillText("WHouse"));
-    btnKagent->setToolTip(lang(QStringLiteral("fmMaterials"), "RefWHouse"));
+    panFilter->lKAgent->setText(waybillText("WHouse"));
+    panFilter->btnKagent->setToolTip(lang(QStringLiteral("fmMaterials"), "RefWHouse"));
     FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
                   {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
                   {waybillText("WHouse"), QStringLiteral("whname"), 3}};

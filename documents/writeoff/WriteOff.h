@@ -34,7 +34,4 @@ protected:
     void cdsMainBeforeOpen() override;
     // The losses mark, the warehouse and the commission.
     void RefreshInfo() override;
-
-private:
-    void pickWarehouse();
 };

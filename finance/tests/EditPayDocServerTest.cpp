@@ -309,7 +309,7 @@ TEST_F(PayDocTest, TheOutgoingJournalPaysItsWaybillAndThePaidFigureAndBalanceFol
     journal->setConnection(&own());
     journal->SetOnDate(WorkDay);
     journal->DoOpen(QVariant());
-    journal->prdMain->setPeriodType(ptMonth);
+    journal->panFilter->prdMain->setPeriodType(ptMonth);
     journal->show();
     journal->DoShow();
     journal->DoLocate(docidOf(Sale));

@@ -11,6 +11,8 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/ProgressScope.h"
 #include "documents/editors/EditorControls.h"
+#include "documents/journal/JournalWidgets.h"
+#include "documents/journal/RowValues.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridBandHeader.h"
@@ -91,8 +93,8 @@ TfmContr::TfmContr(QWidget *parent) : TfmBaseWBDoc(parent)
     KeyField = QStringLiteral("docid");
     grdMain->setKeyFieldName(KeyField);
     cdsMain->setProviderName(QStringLiteral("pContr_List"));
-    cdsRel->setProviderName(QStringLiteral("pContr_RelList"));
-    cdsDetail->setProviderName(QStringLiteral("pContrDet_Get"));
+    tsDocRel->cdsRel->setProviderName(QStringLiteral("pContr_RelList"));
+    tsPositions->cdsDetail->setProviderName(QStringLiteral("pContrDet_Get"));
     cdsMain->addCalculatedField(QStringLiteral("statusname"), TFieldType::String, 64);
     createOwnActions();
     hdrBands = addBandHeader(bandOfColumn);
@@ -162,34 +164,32 @@ void TfmContr::DoOpen(const QVariant &param)
 
 void TfmContr::fillStatusFilter()
 {
-    const QSignalBlocker quiet(cbChecked);
-    cbChecked->clear();
-    cbChecked->addItem(ProgramIcon(piDocuments), GetLangText(QStringLiteral("Common"), QStringLiteral("All")), 0);
-    cbChecked->addItem(statusName(csDraft), 2);
-    cbChecked->addItem(ProgramIcon(piPost), statusName(csInForce), 1);
-    cbChecked->addItem(statusName(csBroken), 3);
-    cbChecked->addItem(statusName(csFulfilled), 4);
-    cbChecked->setCurrentIndex(0);
+    QComboBox *status = panFilter->cbChecked;
+    const QSignalBlocker quiet(status);
+    status->clear();
+    status->addItem(ProgramIcon(piDocuments), GetLangText(QStringLiteral("Common"), QStringLiteral("All")), 0);
+    status->addItem(statusName(csDraft), 2);
+    status->addItem(ProgramIcon(piPost), statusName(csInForce), 1);
+    status->addItem(statusName(csBroken), 3);
+    status->addItem(statusName(csFulfilled), 4);
+    status->setCurrentIndex(0);
 }
 
 void TfmContr::cdsMainBeforeOpen()
 {
-    const bool filtered = panFilter->isVisibleTo(this);
     TParams &params = cdsMain->params();
     params.clear();
     params.createParam(TFieldType::Integer, QStringLiteral("doctype")).setValue(wtypeOf(Kind()->kind));
-    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(ListFromDate());
-    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(ListToDate());
-    params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(filtered ? lcbKAgent->KeyValue() : 0);
+    params.createParam(TFieldType::DateTime, QStringLiteral("fromdate")).setValue(panFilter->ListFromDate());
+    params.createParam(TFieldType::DateTime, QStringLiteral("todate")).setValue(panFilter->ListToDate());
+    params.createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(panFilter->ListPartner());
     params.createParam(TFieldType::Integer, QStringLiteral("checked"))
-        .setValue(statusOfFilterItem(cbChecked->currentData().toInt()));
+        .setValue(statusOfFilterItem(panFilter->cbChecked->currentData().toInt()));
 }
 
 void TfmContr::LoadPositions()
 {
-    cdsDetail->params().clear();
-    cdsDetail->params().createParam(TFieldType::Integer, QStringLiteral("docid")).setValue(CurrentDocID());
-    DSRefresh(cdsDetail, QStringLiteral("cdid"), 0, false, true);
+    tsPositions->Load(QStringLiteral("docid"), CurrentDocID(), QStringLiteral("cdid"));
 }
 
 const DocKindInfo *TfmContr::Kind() const
@@ -327,10 +327,8 @@ void TfmContr::SetCheck(int status)
 // A draft has no documents yet: a contract with linked documents stays in force.
 void TfmContr::aSet0Execute()
 {
-    cdsRel->params().clear();
-    cdsRel->params().createParam(TFieldType::Integer, QStringLiteral("docid")).setValue(CurrentDocID());
-    DSRefresh(cdsRel, QStringLiteral("docid"), 0, false, true);
-    if (cdsRel->isEmpty()) {
+    tsDocRel->Load(CurrentDocID());
+    if (tsDocRel->cdsRel->isEmpty()) {
         SetCheck(csDraft);
         return;
     }
@@ -463,9 +461,9 @@ void TfmContr::SetCaptions()
     for (const auto &[column, caption] : captions)
         grdMain->setColumnCaption(QString::fromLatin1(column), caption);
     hdrBands->setCaptions({waybillText("MainInfo"), QString(), shipped, rest});
-    grdDet->setColumnCaption(QStringLiteral("colDetShAmount"), shipped);
-    SetDetailsText(*inspMain, QStringLiteral("irPerson"), contr("Responsible"), 0);
-    SetDetailsText(*inspMain, QStringLiteral("irKAgent"), waybillText("KAgent"), 0);
+    tsPositions->grdDet->setColumnCaption(QStringLiteral("colDetShAmount"), shipped);
+    tsInfo->SetCaption(QStringLiteral("irPerson"), contr("Responsible"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), waybillText("KAgent"));
     if (FrameKind == fkSupplierContracts || FrameKind == fkCustomerContracts)
         emit WMSetParentCaption(contr(isSupplierJournal() ? "ContractsIn" : "ContractsOut"));
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 
 // A pick window that picks `answer` at once, as the shell's navigation window
 // answers the window that opened it, and keeps what it was asked.
@@ -47,3 +48,15 @@ public:
     int answer = 0;
     QStringList asked;
 };
+
+// Runs `work` with pick windows that pick `answer`, then gives the client
+// `shell` back; what the pick windows were asked, as PickingShell keeps it.
+inline QStringList answerPickers(int answer, ScriptedShell &shell, const std::function<void()> &work)
+{
+    PickingShell picking;
+    picking.answer = answer;
+    SetClientShell(&picking);
+    work();
+    SetClientShell(&shell);
+    return picking.asked;
+}

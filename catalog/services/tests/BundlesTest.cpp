@@ -44,7 +44,7 @@ TEST_F(BundlesJournal, OpensEmptyWithTheCounterAtNothingAndItsCommandsOff)
 {
     TfmBundles &shown = openJournal();
     EXPECT_EQ(shown.grdMain->model()->rowCount(), 0);
-    EXPECT_EQ(shown.stCount->text(), u"0");
+    EXPECT_EQ(shown.panFooter->stCount->text(), u"0");
     for (QAction *editing : {shown.aNew, shown.aProperties, shown.aDel, shown.aPatternInsert, shown.aCheck, shown.aPrint})
         EXPECT_FALSE(editing->isEnabled()) << editing->objectName().toStdString();
     EXPECT_TRUE(shown.aRefresh->isEnabled());

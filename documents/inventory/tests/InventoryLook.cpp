@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         TfmInventory journal;
         journal.SetOnDate(WorkDay);
         journal.DoOpen(QVariant());
-        journal.prdMain->setPeriodType(ptMonth);
+        journal.panFilter->prdMain->setPeriodType(ptMonth);
         journal.resize(1100, 700);
         journal.show();
         journal.DoShow();

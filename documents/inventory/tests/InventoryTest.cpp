@@ -245,7 +245,7 @@ protected:
         journal->setConnection(&own());
         journal->SetOnDate(WorkDay);
         journal->DoOpen(QVariant());
-        journal->prdMain->setPeriodType(ptMonth);
+        journal->panFilter->prdMain->setPeriodType(ptMonth);
         journal->resize(1000, 700);
         journal->show();
         journal->DoShow();
@@ -612,7 +612,7 @@ TEST_F(InventoryTest, TheJournalsFooterShowsTheBookAndRealTotalsOfThePositions)
     ASSERT_NO_FATAL_FAILURE(standOn(id));
     list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
     QCoreApplication::processEvents();
-    ASSERT_EQ(list.cdsDetail->recordCount(), 2);
+    ASSERT_EQ(list.tsPositions->cdsDetail->recordCount(), 2);
     double book = 0;
     double real = 0;
     for (const Stored &pos : storedPositions(id)) {
@@ -620,10 +620,10 @@ TEST_F(InventoryTest, TheJournalsFooterShowsTheBookAndRealTotalsOfThePositions)
         real += RoundToDigits(-2, pos.counted * pos.realPrice);
     }
     EXPECT_NE(real, 0);
-    EXPECT_EQ(list.stSummDefNDS->text(), formatNumber(book, CurrentDisplayFormats().PriceFormat));
-    EXPECT_EQ(list.stSummDef->text(), formatNumber(real, CurrentDisplayFormats().PriceFormat));
-    EXPECT_TRUE(list.stSummDef->isVisibleTo(&list));
-    EXPECT_TRUE(list.stSummDefNDS->isVisibleTo(&list));
+    EXPECT_EQ(list.tsPositions->stSummDefNDS->text(), formatNumber(book, CurrentDisplayFormats().PriceFormat));
+    EXPECT_EQ(list.tsPositions->stSummDef->text(), formatNumber(real, CurrentDisplayFormats().PriceFormat));
+    EXPECT_TRUE(list.tsPositions->stSummDef->isVisibleTo(&list));
+    EXPECT_TRUE(list.tsPositions->stSummDefNDS->isVisibleTo(&list));
 }
 
 // The find offers the number, the date and the warehouse, which an inventory

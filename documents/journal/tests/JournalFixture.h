@@ -67,7 +67,7 @@ protected:
         list->setConnection(&own());
         list->SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         list->DoOpen(QVariant());
-        list->prdMain->setPeriodType(ptMonth);
+        list->panFilter->prdMain->setPeriodType(ptMonth);
         list->resize(1000, 700);
         list->show();
         list->DoShow();
@@ -75,16 +75,16 @@ protected:
     }
     void setPeriod(const QDate &from, const QDate &to)
     {
-        list->prdMain->setPeriodType(ptCustom);
-        list->prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
-        list->prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
+        list->panFilter->prdMain->setPeriodType(ptCustom);
+        list->panFilter->prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
+        list->panFilter->prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
         list->DoRefresh(0, 0);
     }
     void setPartner(int kaid)
     {
-        if (!list->cdsKAgent->isActive())
-            list->cdsKAgent->open();
-        list->lcbKAgent->SetKeyValue(kaid);
+        if (!list->panFilter->cdsKAgent->isActive())
+            list->panFilter->cdsKAgent->open();
+        list->panFilter->lcbKAgent->SetKeyValue(kaid);
         list->DoRefresh(0, 0);
     }
 

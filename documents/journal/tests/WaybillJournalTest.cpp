@@ -6,19 +6,26 @@
 #include "documents/journal/tests/JournalFixture.h"
 
 #include "common/LangText.h"
+#include "core/session/FrameKinds.h"
 #include "documents/journal/LinkedDocs.h"
 #include "kit/grid/ExportToExcel.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/rpc/RpcError.h"
 #include "platform/sheet/SheetReader.h"
+#include "testsupport/client/PickingShell.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
 
 namespace journal {
 namespace {
@@ -36,22 +43,22 @@ TEST_F(JournalTest, TheFiltersNarrowTheListAndTheFooterCountsIt)
         QString total;
     };
     const Case cases[]{
-        {{2024, 3, 1}, {2024, 3, 31}, TfmBaseWBDoc::sfAll, 0, {Posted11, Unposted12}, "2", "360.00 UAH"},
-        {{2024, 4, 1}, {2024, 4, 30}, TfmBaseWBDoc::sfAll, 0, {Unposted13, Posted15}, "2", "80.00 UAH"},
-        {{2024, 3, 1}, {2024, 4, 30}, TfmBaseWBDoc::sfPosted, 0, {Posted11, Posted15}, "2", "270.00 UAH"},
-        {{2024, 3, 1}, {2024, 4, 30}, TfmBaseWBDoc::sfUnposted, Acme, {Unposted13}, "1", "50.00 UAH"},
-        {{2024, 3, 1}, {2024, 4, 30}, TfmBaseWBDoc::sfAll, Zenith, {Unposted12, Posted15}, "2", "150.00 UAH"},
-        {{2024, 3, 20}, {2024, 3, 20}, TfmBaseWBDoc::sfAll, 0, {Unposted12}, "1", "120.00 UAH"},
-        {{2024, 5, 1}, {2024, 5, 31}, TfmBaseWBDoc::sfAll, 0, {}, "0", "0.00 UAH"},
+        {{2024, 3, 1}, {2024, 3, 31}, JournalFilterPanel::sfAll, 0, {Posted11, Unposted12}, "2", "360.00 UAH"},
+        {{2024, 4, 1}, {2024, 4, 30}, JournalFilterPanel::sfAll, 0, {Unposted13, Posted15}, "2", "80.00 UAH"},
+        {{2024, 3, 1}, {2024, 4, 30}, JournalFilterPanel::sfPosted, 0, {Posted11, Posted15}, "2", "270.00 UAH"},
+        {{2024, 3, 1}, {2024, 4, 30}, JournalFilterPanel::sfUnposted, Acme, {Unposted13}, "1", "50.00 UAH"},
+        {{2024, 3, 1}, {2024, 4, 30}, JournalFilterPanel::sfAll, Zenith, {Unposted12, Posted15}, "2", "150.00 UAH"},
+        {{2024, 3, 20}, {2024, 3, 20}, JournalFilterPanel::sfAll, 0, {Unposted12}, "1", "120.00 UAH"},
+        {{2024, 5, 1}, {2024, 5, 31}, JournalFilterPanel::sfAll, 0, {}, "0", "0.00 UAH"},
     };
     TfmWaybillOut &journal = open();
     for (const Case &c : cases) {
-        journal.cbChecked->setCurrentIndex(c.status);
+        journal.panFilter->cbChecked->setCurrentIndex(c.status);
         setPartner(c.partner);
         setPeriod(c.from, c.to);
         EXPECT_EQ(listed(), c.listed) << c.from.toString().toStdString() << " status " << c.status;
-        EXPECT_EQ(journal.stCount->text(), c.count);
-        EXPECT_EQ(journal.stTotal->text(), c.total);
+        EXPECT_EQ(journal.panFooter->stCount->text(), c.count);
+        EXPECT_EQ(journal.panFooter->stTotal->text(), c.total);
     }
 }
 
@@ -59,10 +66,20 @@ TEST_F(JournalTest, AHiddenFilterPanelKeepsOnlyTheStatusFilter)
 {
     TfmWaybillOut &journal = open();
     setPartner(Acme);
-    journal.cbChecked->setCurrentIndex(TfmBaseWBDoc::sfPosted);
+    journal.panFilter->cbChecked->setCurrentIndex(JournalFilterPanel::sfPosted);
     journal.aShowFilter->trigger();
     ASSERT_FALSE(journal.panFilter->isVisible());
     EXPECT_EQ(listed(), (QList<int>{Posted11, Posted15})) << "every period and partner";
+}
+
+TEST_F(JournalTest, TheFilterButtonPicksAPartnerAndTheListNarrowsToIt)
+{
+    TfmWaybillOut &journal = open();
+    setPeriod({2024, 3, 1}, {2024, 4, 30});
+    const QStringList asked = answerPickers(Zenith, shell, [&journal] { journal.panFilter->btnKagent->click(); });
+    EXPECT_EQ(asked.value(0), QStringLiteral("%1 TfmKAgent").arg(fkPartners));
+    EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), Zenith);
+    EXPECT_EQ(listed(), (QList<int>{Unposted12, Posted15}));
 }
 
 TEST_F(JournalTest, SettledDocumentsShowOnlyWithTheSwitchAndTheBalanceIsWhatIsLeftToPay)
@@ -94,16 +111,19 @@ TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
         const char *column;
         QString text;
     };
+    const auto positionCell = [&journal](const Cell &cell) {
+        return cellOf(*journal.tsPositions->grdDet, *journal.tsPositions->cdsDetail, "posid", cell.posid, cell.column);
+    };
     journal.DoLocate(docidOf(Posted11));
     const Cell posted[]{
         {1101, "colPrice", "120.00"},    {1101, "colPriceWONDS", "100.00"}, {1101, "colDetNDS", "40.00"},
         {1101, "colSummDefWONDS", "200.00"}, {1101, "colSummDef", "240.00"},
     };
     for (const Cell &cell : posted)
-        EXPECT_EQ(cellOf(*journal.grdDet, *journal.cdsDetail, "posid", cell.posid, cell.column), cell.text) << cell.column;
-    EXPECT_EQ(journal.stSummDef->text(), "240.00");
-    EXPECT_EQ(journal.stSummDefNDS->text(), "40.00");
-    EXPECT_EQ(journal.stSummDefNoNDS->text(), "200.00");
+        EXPECT_EQ(positionCell(cell), cell.text) << cell.column;
+    EXPECT_EQ(journal.tsPositions->stSummDef->text(), "240.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "40.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "200.00");
 
     journal.DoLocate(docidOf(Unposted12));
     const Cell unposted[]{
@@ -113,16 +133,16 @@ TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
         {1203, "colMatName", "Repair"},
     };
     for (const Cell &cell : unposted)
-        EXPECT_EQ(cellOf(*journal.grdDet, *journal.cdsDetail, "posid", cell.posid, cell.column), cell.text) << cell.column;
-    EXPECT_EQ(journal.stSummDef->text(), "120.00");
-    EXPECT_EQ(journal.stSummDefNDS->text(), "10.00");
-    EXPECT_EQ(journal.stSummDefNoNDS->text(), "110.00");
-    const int amountRow = DetailsTableRow(*journal.inspMain, QStringLiteral("irAmount"));
-    EXPECT_TRUE(journal.inspMain->isRowHidden(amountRow)) << "pieces and hours";
+        EXPECT_EQ(positionCell(cell), cell.text) << cell.column;
+    EXPECT_EQ(journal.tsPositions->stSummDef->text(), "120.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "10.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "110.00");
+    const int amountRow = DetailsTableRow(*journal.tsInfo->inspMain, QStringLiteral("irAmount"));
+    EXPECT_TRUE(journal.tsInfo->inspMain->isRowHidden(amountRow)) << "pieces and hours";
 
     journal.DoLocate(docidOf(Posted11));
-    EXPECT_FALSE(journal.inspMain->isRowHidden(amountRow));
-    EXPECT_EQ(journal.inspMain->item(amountRow, 1)->text(), "2 pc");
+    EXPECT_FALSE(journal.tsInfo->inspMain->isRowHidden(amountRow));
+    EXPECT_EQ(journal.tsInfo->inspMain->item(amountRow, 1)->text(), "2 pc");
 }
 
 TEST_F(JournalTest, TheLinksPageShowsTheLinkedDocumentsAndGoesToTheirJournals)
@@ -147,18 +167,42 @@ TEST_F(JournalTest, TheLinksPageShowsTheLinkedDocumentsAndGoesToTheirJournals)
     };
     for (const Case &c : cases) {
         journal.DoLocate(docidOf(c.wbillid));
-        ASSERT_EQ(journal.cdsRel->recordCount(), 1) << c.wbillid;
-        EXPECT_EQ(cellOf(*journal.grdDocRel, *journal.cdsRel, "docid", c.linkedDocid, "colDRTypeName"), c.kindName);
-        EXPECT_EQ(cellOf(*journal.grdDocRel, *journal.cdsRel, "docid", c.linkedDocid, "colDRNum"), c.number);
+        ASSERT_EQ(journal.tsDocRel->cdsRel->recordCount(), 1) << c.wbillid;
+        EXPECT_EQ(cellOf(*journal.tsDocRel->grdDocRel, *journal.tsDocRel->cdsRel, "docid", c.linkedDocid,
+                         "colDRTypeName"),
+                  c.kindName);
+        EXPECT_EQ(cellOf(*journal.tsDocRel->grdDocRel, *journal.tsDocRel->cdsRel, "docid", c.linkedDocid, "colDRNum"),
+                  c.number);
         shell.locations.clear();
-        journal.aGotoDoc->trigger();
+        journal.tsDocRel->aGotoDoc->trigger();
         ASSERT_EQ(shell.locations.size(), 1);
         EXPECT_EQ(shell.locations[0], (ScriptedShell::Location{c.opened.viewType, c.opened.className, c.linkedDocid,
                                                                c.opened.param}));
     }
     journal.DoLocate(docidOf(Posted15));
-    EXPECT_EQ(journal.cdsRel->recordCount(), 0);
-    EXPECT_FALSE(journal.aGotoDoc->isEnabled());
+    EXPECT_EQ(journal.tsDocRel->cdsRel->recordCount(), 0);
+    EXPECT_FALSE(journal.tsDocRel->aGotoDoc->isEnabled());
+}
+
+// A page below the list is read when it is shown, for the document the list
+// stands on then; a page that stays hidden is not read at all.
+TEST_F(JournalTest, APageIsReadWhenShownForTheDocumentTheListStandsOn)
+{
+    TfmWaybillOut &journal = open();
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted13));
+    EXPECT_FALSE(journal.tsDocRel->cdsRel->isActive()) << "the links page was never shown";
+
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgLinks);
+    EXPECT_EQ(cellOf(*journal.tsDocRel->grdDocRel, *journal.tsDocRel->cdsRel, "docid", docidOf(Invoice14), "colDRNum"),
+              "TI-14");
+
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted12));
+    EXPECT_EQ(journal.tsPositions->cdsDetail->recordCount(), 3);
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgLinks);
+    ASSERT_EQ(journal.tsDocRel->cdsRel->recordCount(), 1);
+    EXPECT_EQ(journal.tsDocRel->cdsRel->fieldByName(u"docid")->asInteger(), docidOf(Order16));
 }
 
 TEST_F(JournalTest, LocatingWidensTheFiltersOnlyAsFarAsTheDocumentNeeds)
@@ -176,22 +220,22 @@ TEST_F(JournalTest, LocatingWidensTheFiltersOnlyAsFarAsTheDocumentNeeds)
     const QDate march(2024, 3, 1);
     const QDate marchEnd(2024, 3, 31);
     const Case cases[]{
-        {TfmBaseWBDoc::sfAll, 0, Unposted12, march, marchEnd, TfmBaseWBDoc::sfAll, 0},
-        {TfmBaseWBDoc::sfPosted, 0, Unposted13, {2024, 4, 2}, {2024, 4, 2}, TfmBaseWBDoc::sfUnposted, 0},
-        {TfmBaseWBDoc::sfAll, Zenith, Unposted13, {2024, 4, 2}, {2024, 4, 2}, TfmBaseWBDoc::sfAll, Acme},
-        {TfmBaseWBDoc::sfUnposted, 0, Posted11, march, marchEnd, TfmBaseWBDoc::sfPosted, 0},
+        {JournalFilterPanel::sfAll, 0, Unposted12, march, marchEnd, JournalFilterPanel::sfAll, 0},
+        {JournalFilterPanel::sfPosted, 0, Unposted13, {2024, 4, 2}, {2024, 4, 2}, JournalFilterPanel::sfUnposted, 0},
+        {JournalFilterPanel::sfAll, Zenith, Unposted13, {2024, 4, 2}, {2024, 4, 2}, JournalFilterPanel::sfAll, Acme},
+        {JournalFilterPanel::sfUnposted, 0, Posted11, march, marchEnd, JournalFilterPanel::sfPosted, 0},
     };
     for (const Case &c : cases) {
         TfmWaybillOut &journal = open();
         setPeriod(march, marchEnd);
-        journal.cbChecked->setCurrentIndex(c.status);
+        journal.panFilter->cbChecked->setCurrentIndex(c.status);
         setPartner(c.partner);
         journal.DoLocate(docidOf(c.wbillid));
         EXPECT_EQ(journal.currentValue(u"wbillid").toInt(), c.wbillid);
-        EXPECT_EQ(journal.prdMain->FromDate.date(), c.from) << c.wbillid;
-        EXPECT_EQ(journal.prdMain->ToDate.date(), c.to) << c.wbillid;
-        EXPECT_EQ(journal.cbChecked->currentIndex(), c.statusAfter) << c.wbillid;
-        EXPECT_EQ(journal.lcbKAgent->KeyValue(), c.partnerAfter) << c.wbillid;
+        EXPECT_EQ(journal.panFilter->prdMain->FromDate.date(), c.from) << c.wbillid;
+        EXPECT_EQ(journal.panFilter->prdMain->ToDate.date(), c.to) << c.wbillid;
+        EXPECT_EQ(journal.panFilter->cbChecked->currentIndex(), c.statusAfter) << c.wbillid;
+        EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), c.partnerAfter) << c.wbillid;
     }
 }
 
@@ -204,7 +248,7 @@ TEST_F(JournalTest, LocatingAnUnknownDocumentOrOneOfAnotherKindSaysSoAndLeavesTh
         journal.DoLocate(docid);
         EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DocNotFound"))});
         EXPECT_EQ(listed(), (QList<int>{Posted11, Unposted12}));
-        EXPECT_EQ(journal.prdMain->FromDate.date(), QDate(2024, 3, 1));
+        EXPECT_EQ(journal.panFilter->prdMain->FromDate.date(), QDate(2024, 3, 1));
     }
 }
 
@@ -314,23 +358,49 @@ TEST_F(JournalTest, WithoutTheEditorInThisBuildItsCommandsSayWhy)
     }
 }
 
+TEST_F(JournalTest, CopyingPutsTheChosenPositionsOnTheClipboardAsTheGridShowsThem)
+{
+    TfmWaybillOut &journal = open();
+    journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
+    journal.DoLocate(docidOf(Unposted12));
+    TdnDBGrid &positions = *journal.tsPositions->grdDet;
+    for (int row = 0; row < positions.model()->rowCount(); ++row) {
+        positions.selectionModel()->select(positions.model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    ASSERT_TRUE(journal.aCopy->isEnabled());
+    journal.aCopy->trigger();
+
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    qsizetype shown = 0;
+    for (const QString &column : positions.columnNames())
+        shown += positions.isColumnShown(column) ? 1 : 0;
+    for (const QString &line : lines)
+        EXPECT_EQ(line.split(u'\t').size(), shown) << line.toStdString();
+    const auto repair =
+        std::find_if(lines.begin(), lines.end(), [](const QString &line) { return line.contains("Repair"); });
+    ASSERT_NE(repair, lines.end());
+    EXPECT_TRUE(repair->split(u'\t').contains("30.00")) << "its sum with VAT, as the grid shows it";
+}
+
 TEST_F(JournalTest, ThePositionsExportWithTheColumnsTheyShow)
 {
     TfmWaybillOut &journal = open();
     journal.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
     journal.DoLocate(docidOf(Unposted12));
-    ASSERT_EQ(journal.cdsDetail->recordCount(), 3);
+    ASSERT_EQ(journal.tsPositions->cdsDetail->recordCount(), 3);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("positions.xlsx"));
     SetExportFileChooser([&path](QWidget *, const QString &) { return path; });
     const ModalAnswererScope none = ModalAnswererScope::noDialog();
-    journal.aDetExcel->trigger();
+    journal.tsPositions->aDetExcel->trigger();
     SetExportFileChooser({});
 
     QVariantList captions;
-    for (const QString &name : journal.grdDet->columnNames()) {
-        if (journal.grdDet->isColumnShown(name) && journal.grdDet->columnTag(name) == 1)
-            captions.append(journal.grdDet->columnCaption(name));
+    for (const QString &name : journal.tsPositions->grdDet->columnNames()) {
+        if (journal.tsPositions->grdDet->isColumnShown(name) && journal.tsPositions->grdDet->columnTag(name) == 1)
+            captions.append(journal.tsPositions->grdDet->columnCaption(name));
     }
     const sheet::Sheet written = sheet::readWorkbook(path).sheets.front();
     ASSERT_EQ(written.rows.size(), 4) << "a header and three positions";

@@ -64,7 +64,7 @@ protected:
         list->setConnection(&own());
         list->SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         list->DoOpen(QVariant());
-        list->prdMain->setPeriodType(ptMonth);
+        list->panFilter->prdMain->setPeriodType(ptMonth);
         list->resize(1000, 700);
         list->show();
         list->DoShow();
@@ -108,7 +108,8 @@ protected:
     }
     QString info(const char *row) const
     {
-        return list->inspMain->item(DetailsTableRow(*list->inspMain, QString::fromLatin1(row)), 1)->text();
+        const QTableWidget &details = *list->tsInfo->inspMain;
+        return details.item(DetailsTableRow(details, QString::fromLatin1(row)), 1)->text();
     }
     QString valueOf(const QString &sql) { return adminRows(*admin, sql).value(0).value(0); }
     QString remain(int wid)
@@ -137,8 +138,9 @@ TEST_F(MovementJournal, ListsEachMovementWithItsWarehousesAndShowsItsPersons)
     EXPECT_EQ(info("irPersonIn1"), QStringLiteral("Driver"));
     EXPECT_EQ(info("irPerson"), QStringLiteral("Porter"));
     EXPECT_EQ(info("irReason"), QStringLiteral("Restock"));
-    EXPECT_FALSE(list->inspMain->isRowHidden(DetailsTableRow(*list->inspMain, QStringLiteral("irWHouseIn1"))));
-    EXPECT_TRUE(list->inspMain->isRowHidden(DetailsTableRow(*list->inspMain, QStringLiteral("irKAPhone"))));
+    const QTableWidget &details = *list->tsInfo->inspMain;
+    EXPECT_FALSE(details.isRowHidden(DetailsTableRow(details, QStringLiteral("irWHouseIn1"))));
+    EXPECT_TRUE(details.isRowHidden(DetailsTableRow(details, QStringLiteral("irKAPhone"))));
 }
 
 // The journal goes into the main window's history under the warehouse
@@ -150,8 +152,8 @@ TEST_F(MovementJournal, TheHistoryEntryGoesBackToTheWarehouseSectionOnTheCurrent
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->CurrentID == Posted; }));
     EXPECT_EQ(HistoryEntryOf(*list, shell),
               (HistoryEntry{quint8(DocSection::Warehouse), QStringLiteral("TfmWaybillMov"), Posted}));
-    EXPECT_LE(list->cbChecked->width(), list->cbChecked->sizeHint().width());
-    EXPECT_GT(list->cbChecked->x(), list->width() / 2);
+    EXPECT_LE(list->panFilter->cbChecked->width(), list->panFilter->cbChecked->sizeHint().width());
+    EXPECT_GT(list->panFilter->cbChecked->x(), list->width() / 2);
 }
 
 // The submenu's print commands print the current movement each on its own form.
@@ -184,7 +186,7 @@ TEST_F(MovementJournal, TheStatusFilterListsPostedOrUnpostedMovementsOnly)
         {0, {Unposted, Taken, Posted}},
     };
     for (const auto &[status, expected] : cases) {
-        list->cbChecked->setCurrentIndex(status);
+        list->panFilter->cbChecked->setCurrentIndex(status);
         list->DoRefresh(0, 0);
         EXPECT_EQ(listed(), expected) << "status " << status;
     }

@@ -299,7 +299,7 @@ TEST_F(PostingTest, TheOutgoingJournalsCheckActionPostsAndUnpostsTheCurrentWaybi
     journal.setConnection(&own());
     journal.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
     journal.DoOpen(QVariant());
-    journal.prdMain->setPeriodType(ptMonth);
+    journal.panFilter->prdMain->setPeriodType(ptMonth);
     journal.resize(1000, 700);
     journal.show();
     journal.DoShow();

@@ -61,7 +61,7 @@ protected:
         journal->setConnection(&own());
         journal->SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         journal->DoOpen(QVariant());
-        journal->prdMain->setPeriodType(ptMonth);
+        journal->panFilter->prdMain->setPeriodType(ptMonth);
         journal->resize(1000, 700);
         journal->show();
         journal->DoShow();
@@ -101,7 +101,7 @@ protected:
 TEST_F(ReturnInJournalTest, PostingMovesTheBalanceOfTheReturnsOwnPartnerAndUnpostingTakesTheGoodsBack)
 {
     TfmWBReturnIn &list = open();
-    list.cbChecked->setCurrentIndex(TfmBaseWBDoc::sfUnposted);
+    list.panFilter->cbChecked->setCurrentIndex(JournalFilterPanel::sfUnposted);
     EXPECT_EQ(listed(), (QList<int>{60, 61, 63}));
     const double buyerBefore = balanceOf(Buyer);
     const double otherBefore = balanceOf(Other);
@@ -120,7 +120,7 @@ TEST_F(ReturnInJournalTest, PostingMovesTheBalanceOfTheReturnsOwnPartnerAndUnpos
     EXPECT_DOUBLE_EQ(balanceOf(Buyer) - buyerBefore, 10);
     EXPECT_DOUBLE_EQ(balanceOf(Other), otherBefore);
 
-    list.cbChecked->setCurrentIndex(TfmBaseWBDoc::sfAll);
+    list.panFilter->cbChecked->setCurrentIndex(JournalFilterPanel::sfAll);
     standOn(60);
     list.DoCheck(0);
     EXPECT_EQ(valueOf(QStringLiteral("select checked from waybilllist where wbillid = 60")).toInt(), 0);
@@ -137,10 +137,10 @@ TEST_F(ReturnInJournalTest, FindInStockGoesToTheBatchThatPostingMade)
     TfmWBReturnIn &list = open();
     standOn(62);
     list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);
-    ASSERT_EQ(list.cdsDetail->recordCount(), 1);
-    EXPECT_EQ(list.currentPosValue(u"posid").toInt(), 621);
+    ASSERT_EQ(list.tsPositions->cdsDetail->recordCount(), 1);
+    EXPECT_EQ(list.tsPositions->currentValue(u"posid").toInt(), 621);
     shell.locations.clear();
-    list.aFindAtWH->trigger();
+    list.tsPositions->aFindAtWH->trigger();
     EXPECT_EQ(shell.locations, (QList<ScriptedShell::Location>{{5, QStringLiteral("TfmWMat"), Nut, 622}}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(ReturnInJournalTest, FindingASerialNumberGoesThroughTheReturnsThatGiveItB
         for (const auto &[wbillid, posid] : c.found) {
             list.DoFind(QStringLiteral("serialno"), QString::fromUtf8(c.text), c.locateType, true);
             EXPECT_EQ(list.currentValue(u"wbillid").toInt(), wbillid) << c.text;
-            EXPECT_EQ(list.currentPosValue(u"posid").toInt(), posid) << c.text;
+            EXPECT_EQ(list.tsPositions->currentValue(u"posid").toInt(), posid) << c.text;
             EXPECT_EQ(list.pcMain->currentIndex(), TfmBaseWBDoc::pgPositions);
         }
         EXPECT_EQ(failed.count(), 0) << c.text;

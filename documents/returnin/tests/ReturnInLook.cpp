@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     list.resize(1100, 900);
     list.SetOnDate(workDay);
     list.DoOpen(QVariant());
-    list.prdMain->setPeriodType(ptMonth);
+    list.panFilter->prdMain->setPeriodType(ptMonth);
     list.show();
     list.DoShow();
     list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);

@@ -40,7 +40,7 @@ protected:
         journal->setConnection(&own());
         journal->SetOnDate(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
         journal->DoOpen(QVariant());
-        journal->prdMain->setPeriodType(ptMonth);
+        journal->panFilter->prdMain->setPeriodType(ptMonth);
         journal->resize(1000, 700);
         journal->show();
         journal->DoShow();

@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     list.resize(1100, 850);
     list.SetOnDate(workingDate);
     list.DoOpen(QVariant());
-    list.prdMain->setPeriodType(ptMonth);
+    list.panFilter->prdMain->setPeriodType(ptMonth);
     list.show();
     list.DoShow();
     list.pcMain->setCurrentIndex(TfmBaseWBDoc::pgPositions);

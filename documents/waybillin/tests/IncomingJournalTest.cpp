@@ -47,7 +47,7 @@ protected:
         frame->setConnection(connection ? connection : &own());
         frame->SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         frame->DoOpen(QVariant());
-        frame->prdMain->setPeriodType(ptMonth);
+        frame->panFilter->prdMain->setPeriodType(ptMonth);
         frame->resize(1000, 700);
         frame->show();
         frame->DoShow();
@@ -58,16 +58,16 @@ protected:
 
     static void setPeriodOf(TfmBaseWBDoc &frame, const QDate &from, const QDate &to)
     {
-        frame.prdMain->setPeriodType(ptCustom);
-        frame.prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
-        frame.prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
+        frame.panFilter->prdMain->setPeriodType(ptCustom);
+        frame.panFilter->prdMain->SetFromDate(QDateTime(from, QTime(0, 0)));
+        frame.panFilter->prdMain->SetToDate(QDateTime(to, QTime(0, 0)));
         frame.DoRefresh(0, 0);
     }
     static void setPartnerOf(TfmBaseWBDoc &frame, int kaid)
     {
-        if (!frame.cdsKAgent->isActive())
-            frame.cdsKAgent->open();
-        frame.lcbKAgent->SetKeyValue(kaid);
+        if (!frame.panFilter->cdsKAgent->isActive())
+            frame.panFilter->cdsKAgent->open();
+        frame.panFilter->lcbKAgent->SetKeyValue(kaid);
         frame.DoRefresh(0, 0);
     }
     // The documents listed, by key, in the list's order.
@@ -98,16 +98,16 @@ TEST_F(IncomingJournalTest, TheStatusAndPartnerFiltersNarrowTheList)
         QList<int> listed;
     };
     const Case cases[]{
-        {TfmBaseWBDoc::sfAll, 0, {Posted1, FarUnposted2, Services3, April6}},
-        {TfmBaseWBDoc::sfPosted, 0, {Posted1, April6}},
-        {TfmBaseWBDoc::sfUnposted, 0, {FarUnposted2, Services3}},
-        {TfmBaseWBDoc::sfAll, Zenith, {FarUnposted2, April6}},
-        {TfmBaseWBDoc::sfPosted, Acme, {Posted1}},
-        {TfmBaseWBDoc::sfUnposted, Zenith, {FarUnposted2}},
+        {JournalFilterPanel::sfAll, 0, {Posted1, FarUnposted2, Services3, April6}},
+        {JournalFilterPanel::sfPosted, 0, {Posted1, April6}},
+        {JournalFilterPanel::sfUnposted, 0, {FarUnposted2, Services3}},
+        {JournalFilterPanel::sfAll, Zenith, {FarUnposted2, April6}},
+        {JournalFilterPanel::sfPosted, Acme, {Posted1}},
+        {JournalFilterPanel::sfUnposted, Zenith, {FarUnposted2}},
     };
     TfmWaybill &journal = openIncoming();
     for (const Case &c : cases) {
-        journal.cbChecked->setCurrentIndex(c.status);
+        journal.panFilter->cbChecked->setCurrentIndex(c.status);
         setPartnerOf(journal, c.partner);
         setPeriodOf(journal, {2024, 3, 1}, {2024, 4, 30});
         EXPECT_EQ(sorted(rowsOf(journal)), c.listed) << "status " << c.status << " partner " << c.partner;
@@ -145,19 +145,20 @@ TEST_F(IncomingJournalTest, PositionTotalsCountAServiceByItsNormAndLeaveOutAServ
         {303, "colMatName", "Delivery"},
     };
     for (const Cell &cell : cells)
-        EXPECT_EQ(cellOf(*journal.grdDet, *journal.cdsDetail, "posid", cell.posid, cell.column), cell.text)
+        EXPECT_EQ(cellOf(*journal.tsPositions->grdDet, *journal.tsPositions->cdsDetail, "posid", cell.posid, cell.column),
+                  cell.text)
             << cell.posid << ' ' << cell.column;
-    EXPECT_EQ(journal.stSummDef->text(), "230.00");
-    EXPECT_EQ(journal.stSummDefNDS->text(), "33.33");
-    EXPECT_EQ(journal.stSummDefNoNDS->text(), "196.67");
-    EXPECT_EQ(journal.stSummCurr->text(), "230.00");
+    EXPECT_EQ(journal.tsPositions->stSummDef->text(), "230.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "33.33");
+    EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "196.67");
+    EXPECT_EQ(journal.tsPositions->stSummCurr->text(), "230.00");
 }
 
 TEST_F(IncomingJournalTest, TheSerialFindShowsEachMatchingWaybillInTurnWideningTheFiltersThenFails)
 {
     TfmWaybill &journal = openIncoming();
     setPeriodOf(journal, {2024, 3, 1}, {2024, 3, 31});
-    journal.cbChecked->setCurrentIndex(TfmBaseWBDoc::sfUnposted);
+    journal.panFilter->cbChecked->setCurrentIndex(JournalFilterPanel::sfUnposted);
     QSignalSpy failed(&journal, &TdnBaseFrame::WMSearchFailed);
     struct Step
     {
@@ -169,11 +170,11 @@ TEST_F(IncomingJournalTest, TheSerialFindShowsEachMatchingWaybillInTurnWideningT
     for (const Step &step : steps) {
         journal.DoFind(QStringLiteral("serialno"), QStringLiteral("aB-"), ltContains, true);
         EXPECT_EQ(journal.currentValue(u"wbillid").toInt(), step.wbillid);
-        EXPECT_EQ(journal.currentPosValue(u"posid").toInt(), step.posid);
+        EXPECT_EQ(journal.tsPositions->currentValue(u"posid").toInt(), step.posid);
         EXPECT_EQ(journal.pcMain->currentIndex(), TfmBaseWBDoc::pgPositions);
         EXPECT_EQ(failed.count(), 0);
     }
-    EXPECT_EQ(journal.prdMain->FromDate.date(), QDate(2024, 3, 1)) << "widened to show April 6 and March 1";
+    EXPECT_EQ(journal.panFilter->prdMain->FromDate.date(), QDate(2024, 3, 1)) << "widened to show April 6 and March 1";
     journal.DoFind(QStringLiteral("serialno"), QStringLiteral("aB-"), ltContains, true);
     EXPECT_EQ(failed.count(), 1);
     EXPECT_TRUE(journal.FindParams.NotFound);
@@ -362,7 +363,7 @@ TEST_F(IncomingJournalTest, TheRegisterAsAPickerListsOneKindAndPartnerAndAnswers
     reestr.SetParam(TdnFrameParam{.docKind = 1, .kaid = Acme});
     ASSERT_EQ(titles.count(), 1);
     EXPECT_EQ(titles[0][0].toString(), "Register of documents (Incoming waybills)");
-    EXPECT_EQ(reestr.lcbKAgent->KeyValue(), Acme);
+    EXPECT_EQ(reestr.panFilter->lcbKAgent->KeyValue(), Acme);
     setPeriodOf(reestr, {2024, 3, 1}, {2024, 3, 31});
     EXPECT_EQ(sorted(rowsOf(reestr)), (QList<int>{Posted1, Services3}));
 

@@ -22,7 +22,7 @@ void showFrame(TfmBaseWBDoc &frame)
     frame.resize(1100, 700);
     frame.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
     frame.DoOpen(QVariant());
-    frame.prdMain->setPeriodType(ptMonth);
+    frame.panFilter->prdMain->setPeriodType(ptMonth);
     frame.show();
     frame.DoShow();
 }

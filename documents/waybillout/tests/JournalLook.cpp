@@ -28,17 +28,18 @@ int main(int argc, char **argv)
     list.resize(page == u"columns" ? 2500 : 1100, 950);
     list.SetOnDate(QDateTime(QDate(2024, page == u"columns" ? 6 : 3, 15), QTime(9, 0)));
     list.DoOpen(QVariant());
-    list.prdMain->setPeriodType(ptMonth);
+    list.panFilter->prdMain->setPeriodType(ptMonth);
     list.show();
     list.DoShow();
     list.pcMain->setCurrentIndex(page == u"info"    ? TfmBaseWBDoc::pgInfo
                                  : page == u"links" ? TfmBaseWBDoc::pgLinks
                                                     : TfmBaseWBDoc::pgPositions);
     if (page == u"columns") {
-        for (const QString &column : list.grdDet->columnNames())
-            list.grdDet->setColumnShown(column, true);
+        for (const QString &column : list.tsPositions->grdDet->columnNames())
+            list.tsPositions->grdDet->setColumnShown(column, true);
         QTimer::singleShot(2000, &list, [&list] {
-            list.grdDet->horizontalScrollBar()->setValue(list.grdDet->horizontalScrollBar()->maximum());
+            QScrollBar *scroll = list.tsPositions->grdDet->horizontalScrollBar();
+            scroll->setValue(scroll->maximum());
         });
     }
     list.DoSetFocus();

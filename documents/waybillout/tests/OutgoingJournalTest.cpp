@@ -125,21 +125,22 @@ protected:
     // Chooses the position in row `row` of the positions grid.
     static void choosePosition(TfmWaybillOut &journal, int row)
     {
-        journal.grdDet->selectionModel()->select(journal.grdDet->model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        GridView &positions = *journal.tsPositions->grdDet;
+        positions.selectionModel()->select(positions.model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString positionCell(int posid, const char *column) const
     {
-        return cellOf(*list->grdDet, *list->cdsDetail, "posid", posid, column);
+        return cellOf(*list->tsPositions->grdDet, *list->tsPositions->cdsDetail, "posid", posid, column);
     }
     // The text colour of a position's cell.
     QColor positionColour(int posid, const char *column) const
     {
-        const auto *model = dynamic_cast<const DataSetRows *>(list->grdDet->model());
-        const TDataSet &rows = *list->cdsDetail;
+        const auto *model = dynamic_cast<const DataSetRows *>(list->tsPositions->grdDet->model());
+        const TDataSet &rows = *list->tsPositions->cdsDetail;
         for (int row = 0; row < rows.recordCount(); ++row) {
             if (rows.valueAt(row, rows.fieldByName(u"posid")->index()).toInt() == posid)
-                return model->indexOfDataSetRow(row, list->grdDet->sectionOf(QLatin1StringView(column)))
+                return model->indexOfDataSetRow(row, list->tsPositions->grdDet->sectionOf(QLatin1StringView(column)))
                     .data(Qt::ForegroundRole)
                     .value<QColor>();
         }
@@ -147,7 +148,7 @@ protected:
     }
     QString detailsValue(const char *row) const
     {
-        return list->inspMain->item(DetailsTableRow(*list->inspMain, QLatin1StringView(row)), 1)->text();
+        return list->tsInfo->inspMain->item(DetailsTableRow(*list->tsInfo->inspMain, QLatin1StringView(row)), 1)->text();
     }
     // The rows of a statement as the administrator reads them, cells as text.
     QList<QStringList> rowsOf(const QString &sql)
@@ -171,8 +172,8 @@ TEST_F(OutgoingJournalTest, EachExtraTaxHasARateAndASumColumnFilledFromThePositi
     TfmWaybillOut &journal = positionsOf(Taxed21);
     for (const auto &[column, caption] :
          {std::pair{"colTax1", "Levy, %"}, {"colTaxRate1", "Levy"}, {"colTax2", "Eco, %"}, {"colTaxRate2", "Eco"}}) {
-        EXPECT_EQ(journal.grdDet->columnCaption(QLatin1StringView(column)), caption);
-        EXPECT_FALSE(journal.grdDet->isColumnShown(QLatin1StringView(column))) << column;
+        EXPECT_EQ(journal.tsPositions->grdDet->columnCaption(QLatin1StringView(column)), caption);
+        EXPECT_FALSE(journal.tsPositions->grdDet->isColumnShown(QLatin1StringView(column))) << column;
     }
     struct Cell
     {
@@ -185,15 +186,15 @@ TEST_F(OutgoingJournalTest, EachExtraTaxHasARateAndASumColumnFilledFromThePositi
     };
     for (const Cell &cell : cells)
         EXPECT_EQ(positionCell(2101, cell.column), cell.text) << cell.column;
-    EXPECT_EQ(journal.stSummDef->text(), "290.00") << "VAT and both taxes on the net sum";
-    EXPECT_EQ(journal.stSummDefNDS->text(), "40.00");
-    EXPECT_EQ(journal.stSummDefNoNDS->text(), "200.00");
-    EXPECT_EQ(journal.stSummCurr->text(), "290.00");
+    EXPECT_EQ(journal.tsPositions->stSummDef->text(), "290.00") << "VAT and both taxes on the net sum";
+    EXPECT_EQ(journal.tsPositions->stSummDefNDS->text(), "40.00");
+    EXPECT_EQ(journal.tsPositions->stSummDefNoNDS->text(), "200.00");
+    EXPECT_EQ(journal.tsPositions->stSummCurr->text(), "290.00");
 
     journal.DoLocate(docidOf(OwnSerial22));
     EXPECT_EQ(positionCell(2201, "colTax1"), "") << "a position without taxes";
     EXPECT_EQ(positionCell(2201, "colTaxRate1"), "");
-    EXPECT_EQ(journal.stSummDef->text(), "30.00");
+    EXPECT_EQ(journal.tsPositions->stSummDef->text(), "30.00");
 }
 
 TEST_F(OutgoingJournalTest, ThePositionsShowWarrantySerialNumbersAndReservations)
@@ -203,7 +204,7 @@ TEST_F(OutgoingJournalTest, ThePositionsShowWarrantySerialNumbersAndReservations
     EXPECT_EQ(positionCell(2101, "colWarrantyStatus"), expired) << "twelve months from March 2024";
     EXPECT_EQ(positionCell(2101, "colWarrantyPeriod"),
               "12 " + GetLangText(QStringLiteral("Period"), QStringLiteral("Month_RM")).toLower());
-    EXPECT_EQ(journal.cdsDetail->fieldByName(u"rsv")->asInteger(), 0) << "shipped";
+    EXPECT_EQ(journal.tsPositions->cdsDetail->fieldByName(u"rsv")->asInteger(), 0) << "shipped";
     EXPECT_EQ(positionColour(2101, "colWarrantyStatus"), QColor(Qt::red));
     EXPECT_EQ(positionColour(2101, "colPrice"), QColor(Qt::blue)) << "sold at a discount";
     EXPECT_EQ(positionCell(2101, "colDiscount"), "10 %");
@@ -214,7 +215,7 @@ TEST_F(OutgoingJournalTest, ThePositionsShowWarrantySerialNumbersAndReservations
                   + QLocale().toString(QDate(2123, 3, 6), QLocale::ShortFormat))
         << "a period of another unit runs 99 years";
     EXPECT_EQ(positionCell(2201, "colSN"), "sn-abc-2");
-    EXPECT_EQ(journal.cdsDetail->fieldByName(u"rsv")->asInteger(), 1) << "reserved while not posted";
+    EXPECT_EQ(journal.tsPositions->cdsDetail->fieldByName(u"rsv")->asInteger(), 1) << "reserved while not posted";
     EXPECT_FALSE(positionColour(2201, "colWarrantyStatus").isValid());
     EXPECT_FALSE(positionColour(2201, "colPrice").isValid());
 }
@@ -284,7 +285,7 @@ TEST_F(OutgoingJournalTest, TheColumnOptionsOfEachGridNameWhatItLists)
 {
     TfmWaybillOut &journal = open();
     for (const auto &[grid, section, key] : {std::tuple{static_cast<GridView *>(journal.grdMain), "frmOptions", "WBOut"},
-                                            {journal.grdDet, "fmWaybill", "DocWBOut"}}) {
+                                            {journal.tsPositions->grdDet, "fmWaybill", "DocWBOut"}}) {
         QString title;
         QPixmap picture;
         grid->GetOptionsTitle(title, picture);
@@ -369,7 +370,7 @@ TEST_F(OutgoingJournalTest, TheWarrantyCardOfChosenPositionsPrintsThoseOnly)
     SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append(request); });
     const auto printer = qScopeGuard([] { SetDocumentPrinter(nullptr); });
     TfmWaybillOut &journal = positionsOf(Taxed21);
-    journal.grdDet->clearSelection();
+    journal.tsPositions->grdDet->clearSelection();
     journal.UpdateActionList();
     EXPECT_FALSE(journal.aPrintWarrantyDocCustom->isEnabled()) << "no position chosen";
     choosePosition(journal, 0);
@@ -417,7 +418,7 @@ TEST_F(OutgoingJournalTest, FindingASerialNumberGoesThroughTheWaybillsThatShippe
         for (const auto &[wbillid, posid] : c.found) {
             journal.DoFind(QStringLiteral("serialno"), QString::fromUtf8(c.text), c.locateType, true);
             EXPECT_EQ(journal.currentValue(u"wbillid").toInt(), wbillid) << c.text;
-            EXPECT_EQ(journal.currentPosValue(u"posid").toInt(), posid) << c.text;
+            EXPECT_EQ(journal.tsPositions->currentValue(u"posid").toInt(), posid) << c.text;
             EXPECT_EQ(journal.pcMain->currentIndex(), TfmBaseWBDoc::pgPositions);
         }
         EXPECT_EQ(failed.count(), 0) << c.text;

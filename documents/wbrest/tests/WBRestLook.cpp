@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         journal.resize(1100, 700);
         journal.SetOnDate(WorkDay);
         journal.DoOpen(QVariant());
-        journal.prdMain->setPeriodType(ptMonth);
+        journal.panFilter->prdMain->setPeriodType(ptMonth);
         journal.show();
         journal.DoShow();
         journal.pcMain->setCurrentIndex(shown == u"info" ? TfmBaseWBDoc::pgInfo : TfmBaseWBDoc::pgPositions);

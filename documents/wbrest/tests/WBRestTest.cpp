@@ -208,9 +208,9 @@ protected:
         journal->resize(1000, 700);
         journal->show();
         journal->DoShow();
-        journal->prdMain->setPeriodType(ptCustom);
-        journal->prdMain->SetFromDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-        journal->prdMain->SetToDate(QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+        journal->panFilter->prdMain->setPeriodType(ptCustom);
+        journal->panFilter->prdMain->SetFromDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+        journal->panFilter->prdMain->SetToDate(QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
         journal->DoRefresh(0, 0);
         return *journal;
     }
@@ -506,7 +506,7 @@ TEST_F(WBRestTest, TheJournalListsOpeningBalancesOnly)
         EXPECT_TRUE(keys.contains(rest)) << rest;
     for (const int other : {Sale, Inventory, EvenInventory})
         EXPECT_FALSE(keys.contains(other)) << other;
-    EXPECT_FALSE(journal->lcbKAgent->isVisible()) << "an opening balance has no partner";
+    EXPECT_FALSE(journal->panFilter->lcbKAgent->isVisible()) << "an opening balance has no partner";
     EXPECT_EQ(shownCell(SoldRest, "colNum"), QStringLiteral("R-4")) << "the number shows as it is";
     EXPECT_EQ(shownCell(StoredRest, "colSummInCurr"), QStringLiteral("23.00 UAH"));
 }

@@ -5,6 +5,7 @@
 
 #include "common/LangText.h"
 #include "core/rules/DocKinds.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ReportFiles.h"
 #include "documents/writeoff/WriteOff.h"
@@ -16,12 +17,14 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
 #include "testsupport/client/HistoryShell.h"
+#include "testsupport/client/PickingShell.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace writeoff {
 namespace {
@@ -46,9 +49,9 @@ protected:
         list->resize(1000, 700);
         list->show();
         list->DoShow();
-        list->prdMain->setPeriodType(ptCustom);
-        list->prdMain->SetFromDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-        list->prdMain->SetToDate(QDateTime(QDate(2024, 4, 30), QTime(0, 0)));
+        list->panFilter->prdMain->setPeriodType(ptCustom);
+        list->panFilter->prdMain->SetFromDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        list->panFilter->prdMain->SetToDate(QDateTime(QDate(2024, 4, 30), QTime(0, 0)));
         list->DoRefresh(0, 0);
         return *list;
     }
@@ -68,7 +71,7 @@ protected:
     }
     QString detailsValue(const char *row) const
     {
-        return list->inspMain->item(DetailsTableRow(*list->inspMain, QLatin1StringView(row)), 1)->text();
+        return list->tsInfo->inspMain->item(DetailsTableRow(*list->tsInfo->inspMain, QLatin1StringView(row)), 1)->text();
     }
     static QString text(const char *section, const char *key)
     {
@@ -87,18 +90,18 @@ TEST_F(WriteOffJournalTest, TheListIsFilteredByTheWarehouseTakenFromAndByStatus)
         QList<int> expected;
     };
     const Case cases[]{
-        {0, TfmBaseWBDoc::sfAll, {Posted51, Unposted52, Unposted53}},
-        {Main, TfmBaseWBDoc::sfAll, {Posted51, Unposted53}},
-        {Shop, TfmBaseWBDoc::sfAll, {Unposted52}},
-        {0, TfmBaseWBDoc::sfPosted, {Posted51}},
-        {Main, TfmBaseWBDoc::sfUnposted, {Unposted53}},
+        {0, JournalFilterPanel::sfAll, {Posted51, Unposted52, Unposted53}},
+        {Main, JournalFilterPanel::sfAll, {Posted51, Unposted53}},
+        {Shop, JournalFilterPanel::sfAll, {Unposted52}},
+        {0, JournalFilterPanel::sfPosted, {Posted51}},
+        {Main, JournalFilterPanel::sfUnposted, {Unposted53}},
     };
     TfmWriteOff &journal = open();
-    journal.cdsKAgent->open();
+    journal.panFilter->cdsKAgent->open();
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "warehouse " << c.wid << ", status " << c.status);
-        journal.lcbKAgent->SetKeyValue(c.wid);
-        journal.cbChecked->setCurrentIndex(c.status);
+        journal.panFilter->lcbKAgent->SetKeyValue(c.wid);
+        journal.panFilter->cbChecked->setCurrentIndex(c.status);
         journal.DoRefresh(0, 0);
         EXPECT_EQ(listed(), c.expected);
     }
@@ -118,8 +121,17 @@ TEST_F(WriteOffJournalTest, TheWarehousePickerAnswersIntoTheFilter)
 {
     TfmWriteOff &journal = open();
     journal.DoRefresh(Shop, TfmWriteOff::rmWarehousePick);
-    EXPECT_EQ(journal.lcbKAgent->KeyValue(), Shop);
-    EXPECT_EQ(journal.lcbKAgent->currentText(), "Shop");
+    EXPECT_EQ(journal.panFilter->lcbKAgent->KeyValue(), Shop);
+    EXPECT_EQ(journal.panFilter->lcbKAgent->currentText(), "Shop");
+    EXPECT_EQ(listed(), QList<int>{Unposted52});
+}
+
+TEST_F(WriteOffJournalTest, TheFilterButtonPicksAWarehouseAndTheListNarrowsToIt)
+{
+    TfmWriteOff &journal = open();
+    const QStringList asked = answerPickers(Shop, shell, [&journal] { journal.panFilter->btnKagent->click(); });
+    EXPECT_EQ(asked.value(0), QStringLiteral("%1 TfmWHouse").arg(fkWarehouses));
+    EXPECT_EQ(journal.panFilter->lcbKAgent->currentText(), "Shop");
     EXPECT_EQ(listed(), QList<int>{Unposted52});
 }
 
@@ -135,7 +147,8 @@ TEST_F(WriteOffJournalTest, TheInformationPageShowsTheLossesTheWarehouseAndTheCo
     EXPECT_EQ(detailsValue("irKAAdress"), "");
     EXPECT_EQ(detailsValue("irKAPhone"), "");
     EXPECT_EQ(detailsValue("irFax"), "Member Vale");
-    EXPECT_TRUE(journal.inspMain->isRowHidden(DetailsTableRow(*journal.inspMain, QStringLiteral("irEmail"))));
+    const QTableWidget &details = *journal.tsInfo->inspMain;
+    EXPECT_TRUE(details.isRowHidden(DetailsTableRow(details, QStringLiteral("irEmail"))));
 
     standOn(Unposted52);
     EXPECT_EQ(detailsValue("irLosses"), text("Common", "No"));
@@ -237,7 +250,7 @@ TEST_F(WriteOffJournalTest, TheCurrentWriteOffPrintsWithItsWarehouseAndCommissio
 TEST_F(WriteOffJournalTest, DeletingAsksWithTheNumberAndTakesTheCommissionAlong)
 {
     TfmWriteOff &journal = open();
-    journal.prdMain->SetToDate(QDateTime(QDate(2024, 6, 30), QTime(0, 0)));
+    journal.panFilter->prdMain->SetToDate(QDateTime(QDate(2024, 6, 30), QTime(0, 0)));
     journal.DoRefresh(0, 0);
     standOn(Unposted54);
     answerYes();

@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     list.resize(1100, 800);
     list.SetOnDate(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
     list.DoOpen(QVariant());
-    list.prdMain->setPeriodType(ptMonth);
+    list.panFilter->prdMain->setPeriodType(ptMonth);
     list.show();
     list.DoShow();
     list.pcMain->setCurrentIndex(app.arguments().value(1) == u"positions" ? TfmBaseWBDoc::pgPositions

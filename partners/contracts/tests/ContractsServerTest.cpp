@@ -486,10 +486,10 @@ TEST_F(ContractsTest, TheStatusFilterAsksForItsStatusAndTheListShowsAllDatesWith
     EXPECT_FALSE(listed(QStringLiteral("C-3"), u"docid").isNull());
     journal.aShowFilter->setChecked(true);
     journal.DoShowFilter();
-    journal.prdMain->setPeriodType(ptCustom);
-    journal.prdMain->SetFromDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-    journal.prdMain->SetToDate(QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
-    journal.cbChecked->setCurrentIndex(journal.cbChecked->findData(2));
+    journal.panFilter->prdMain->setPeriodType(ptCustom);
+    journal.panFilter->prdMain->SetFromDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    journal.panFilter->prdMain->SetToDate(QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    journal.panFilter->cbChecked->setCurrentIndex(journal.panFilter->cbChecked->findData(2));
     journal.DoRefresh(0, 0);
     QStringList nums;
     for (int row = 0; row < journal.cdsMain->recordCount(); ++row)
