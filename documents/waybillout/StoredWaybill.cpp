@@ -52,8 +52,7 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
         .attdate = stored->attdate,
         .reason = stored->reason,
         .entid = stored->entid,
-        // The shipped account or order is kept as the whole days of a date.
-        .shippedAccount = stored->todate ? int(QDate(1899, 12, 30).daysTo(stored->todate->date())) : 0,
+        .shippedAccount = stored->shipdocid.value_or(0),
         .notes = stored->notes,
         .currid = stored->currid,
         .onvalue = stored->onvalue,

@@ -18,12 +18,6 @@ constexpr int OrderNotPosted = 2;
 constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
 
-// The id of the shipped account or order travels as the whole days of a date.
-QDateTime sourceAsDate(int sourceId)
-{
-    return sourceId != 0 ? QDate(1899, 12, 30).addDays(sourceId).startOfDay() : QDateTime();
-}
-
 } // namespace
 
 WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues &values, DocModel &model,
@@ -143,7 +137,7 @@ void WaybillOutSave::takeWarrantyKeys()
 void WaybillOutSave::sendPlan()
 {
     WaybillHeader header = m_work.header;
-    header.todate = sourceAsDate(m_work.FInAccOut != 0 ? m_work.FInAccOut : m_work.OrderID);
+    header.shipdocid = positiveOrNone(m_work.FInAccOut != 0 ? m_work.FInAccOut : m_work.OrderID);
     SendWaybillHeader(connection(), header, isNew());
     if (isNew()) {
         for (const int source : {m_work.FInAccOut, m_work.OrderID}) {
