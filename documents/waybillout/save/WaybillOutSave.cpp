@@ -15,7 +15,6 @@ namespace {
 constexpr int IncomingPayment = 1;
 constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
-constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
 
 } // namespace
@@ -130,7 +129,7 @@ void WaybillOutSave::takeWarrantyKeys()
     }
     if (m_wdocid == 0) {
         m_wdocid = GetMaxID(connection(), QStringLiteral("warrantydocs"), QStringLiteral("wdocid"));
-        m_warrantyNum = QString::number(GetDocNum(connection(), WarrantyNumbering, 1));
+        m_warrantyNum = QString::number(GetDocNum(connection(), dnkWarranty, 1));
     }
 }
 

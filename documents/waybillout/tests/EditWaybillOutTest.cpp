@@ -12,6 +12,7 @@
 #include "catalog/stock/WMat.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -842,8 +843,7 @@ TEST_F(SavedWaybill, ApplyClosesAStoredWaybillOnlyWhenItIsPosted)
 // the next number is reserved for whatever payment comes next.
 TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymentNumber)
 {
-    constexpr int IncomingPaymentNumbering = 3;
-    Profile().docSettings(6).AutoNum = true;
+    Profile().docSettings(pdtPayDocIn).AutoNum = true;
     ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
     ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
     const int id = dialog->ID;
@@ -852,7 +852,7 @@ TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymen
     show();
     dialog->gbPayment->chbPay->setChecked(true);
     const QString shown = dialog->gbPayment->edPayNum->Text();
-    const int taken = GetDocNum(own(), IncomingPaymentNumbering, 0);
+    const int taken = GetDocNum(own(), dnkPayDocIn, 0);
     ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
 
     ASSERT_TRUE(dialog->isVisible());
@@ -861,13 +861,13 @@ TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymen
                         .arg(id)),
               shown);
     EXPECT_EQ(dialog->ReservedPayNum, taken + 1);
-    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken + 1);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), taken + 1);
     EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), shown) << "the stored payment keeps its number";
 
     // Closed without using it, the reserved number goes back.
     dialog->aCancel->trigger();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), taken);
 }
 
 TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
