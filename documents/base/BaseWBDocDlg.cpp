@@ -149,7 +149,7 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     connect(aSetRate, &QAction::triggered, this, &TfrmBaseWBDocDlg::aSetRateExecute);
     connect(aShowGridOptions, &QAction::triggered, this, [this] {
         dbgWaybillDet->ShowColOptions();
-        NeedRecalc = true;
+        m_state.setTotalsStale(true);
     });
     connect(aShowRealPrice, &QAction::toggled, dbgWaybillDet->viewport(), qOverload<>(&QWidget::update));
     connect(aFinance, &QAction::triggered, this, [this] { ShowFinance(this, 0, QDateTime::currentDateTime()); });
@@ -163,6 +163,15 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     connect(&Doc, &DocModel::positionPosted, this, &TfrmBaseWBDocDlg::mdDetAfterPost);
     connect(&Doc, &DocModel::positionDeleted, this, &TfrmBaseWBDocDlg::mdDetAfterDelete);
     connect(dbgWaybillDet, &GridView::needAdjust, this, &TfrmBaseWBDocDlg::RealignGrid);
+    // The state changes inside handlers and loads: the actions follow once
+    // the event loop is back, and only on the screen.
+    connect(
+        &m_state, &DocState::changed, this,
+        [this] {
+            if (isVisible())
+                requestActionUpdate();
+        },
+        Qt::QueuedConnection);
     auto *gridMenu = named(new QMenu(this), "pmGrid");
     gridMenu->addAction(aShowGridOptions);
     gridMenu->addAction(aShowRealPrice);
@@ -497,7 +506,7 @@ void TfrmBaseWBDocDlg::RunServiceEditor(int posId, double ndsRate, bool spreadsO
     editor.setConnection(&Connection());
     editor.SetParentName(ParentName);
     editor.SetOnDate(DocDateTime());
-    editor.Rate = Rate;
+    editor.Rate = m_state.rate();
     editor.SetCurrID(cbCurr->KeyValue());
     editor.SetPosTable(Doc);
     if (spreadsOverGoods)
@@ -528,7 +537,7 @@ void TfrmBaseWBDocDlg::showEvent(QShowEvent *event)
     }
     TBaseDlg::showEvent(event);
     // The rate set while loading is not the user's.
-    RateManual = false;
+    m_state.setRateManual(false);
     // The columns fit the width the grid has once shown.
     QTimer::singleShot(0, this, &TfrmBaseWBDocDlg::RealignGrid);
 }
@@ -546,16 +555,13 @@ void TfrmBaseWBDocDlg::GetSummAll()
 
 void TfrmBaseWBDocDlg::showTotals(const DocTotals &totals)
 {
-    CalcError = totals.CalcError;
-    if (CalcError)
+    if (totals.CalcError)
         logUnreadable(totals.unreadableRows);
-    SummCurr = totals.SummCurr;
-    SummAll = totals.SummAll;
+    m_state.takeTotals(totals);
     showTotal(lSummCurr, totals.SummCurr);
     showTotal(lSummDefNoNDS, totals.SummNoNDS);
     showTotal(lSummDefNDS, totals.SummNDS);
     showTotal(lSummDef, totals.SummAll);
-    NeedRecalc = false;
 }
 
 void TfrmBaseWBDocDlg::UpdatePos()
@@ -605,15 +611,12 @@ void TfrmBaseWBDocDlg::SetRate()
     QDate rateDate;
     int rateID = 0;
     const double rate = GetCurrencyRate(Connection(), currid, rateDate, rateID, edDate->date());
-    Rate = rate == NoRate ? 1 : rate;
-    RateDate = rateDate;
-    RateID = rateID;
+    m_state.takeCurrencyRate(rate == NoRate ? 1 : rate, rateID, rateDate);
     {
         const QSignalBlocker programWrites(edRate);
-        edRate->setValue(Rate);
+        edRate->setValue(m_state.rate());
     }
-    RateManual = false;
-    if (isVisible() && Profile().CheckCurrency && edDate->date() != RateDate && !isBaseCurrency(currid)
+    if (isVisible() && Profile().CheckCurrency && edDate->date() != m_state.rateDate() && !isBaseCurrency(currid)
         && !cbCurr->currentText().isEmpty())
         aSetRate->trigger();
     RateChanged();
@@ -621,7 +624,7 @@ void TfrmBaseWBDocDlg::SetRate()
 
 void TfrmBaseWBDocDlg::RateChanged()
 {
-    Doc.RateChanged(Rate);
+    Doc.RateChanged(m_state.rate());
     GetSummAll();
 }
 
@@ -648,10 +651,10 @@ void TfrmBaseWBDocDlg::aSetCurrentDateTimeExecute()
 void TfrmBaseWBDocDlg::aSetRateExecute()
 {
     try {
-        if (!EditCurrencyRate(Connection(), DocDateTime(), cbCurr->KeyValue(), edDate->date() == RateDate ? RateID : 0))
+        if (!EditCurrencyRate(Connection(), DocDateTime(), cbCurr->KeyValue(), edDate->date() == m_state.rateDate() ? m_state.rateId() : 0))
             return;
         SetRate();
-        NeedRecalc = true;
+        m_state.setTotalsStale(true);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -668,27 +671,27 @@ void TfrmBaseWBDocDlg::takeHeader()
 void TfrmBaseWBDocDlg::edDatePropertiesChange()
 {
     takeHeader();
-    Modified = true;
-    PosModified = true;
+    m_state.setHeaderChanged(true);
+    m_state.setPositionsChanged(true);
     // A stored document keeps its rate; a new one takes that of the new date
     // unless the user typed one.
-    if (!edRate->isHidden() && !RateManual && ID == 0)
+    if (!edRate->isHidden() && !m_state.rateManual() && ID == 0)
         SetRate();
-    NeedRecalc = true;
+    m_state.setTotalsStale(true);
 }
 
 void TfrmBaseWBDocDlg::edTimePropertiesChange()
 {
     takeHeader();
-    Modified = true;
+    m_state.setHeaderChanged(true);
 }
 
 void TfrmBaseWBDocDlg::cbCurrPropertiesChange()
 {
     takeHeader();
-    Modified = true;
+    m_state.setHeaderChanged(true);
     SetRate();
-    NeedRecalc = true;
+    m_state.setTotalsStale(true);
 }
 
 // Prices are converted only for a change the user makes in the shown dialog,
@@ -699,23 +702,23 @@ void TfrmBaseWBDocDlg::cbCurrPropertiesEditValueChanged()
     RealignGrid();
     setCurrencyCaptions();
     edRate->setEnabled(!isBaseCurrency(currid));
-    if (PrevCurrID != 0 && isVisible())
-        RecalcDoc(PrevCurrID, currid, edDate->date());
-    PrevCurrID = currid;
-    PosModified = true;
+    if (m_state.previousCurrency() != 0 && isVisible())
+        RecalcDoc(m_state.previousCurrency(), currid, edDate->date());
+    m_state.setPreviousCurrency(currid);
+    m_state.setPositionsChanged(true);
 }
 
 void TfrmBaseWBDocDlg::edRatePropertiesChange()
 {
-    Rate = parseEditNumber(edRate->text()).value_or(1);
-    RateManual = true;
+    m_state.setRate(parseEditNumber(edRate->text()).value_or(1));
+    m_state.setRateManual(true);
     RateChanged();
 }
 
 // Realigning once after a run of posts is enough.
 void TfrmBaseWBDocDlg::mdDetAfterPost()
 {
-    PosModified = true;
+    m_state.setPositionsChanged(true);
     if (!m_realignQueued) {
         m_realignQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -723,14 +726,14 @@ void TfrmBaseWBDocDlg::mdDetAfterPost()
             RealignGrid();
         });
     }
-    if (isVisible() && SelectAfterPost)
+    if (isVisible() && m_state.selectsAfterPost())
         SelectFocusedNode();
 }
 
 void TfrmBaseWBDocDlg::mdDetAfterDelete()
 {
-    PosModified = true;
-    NeedRecalc = true;
+    m_state.setPositionsChanged(true);
+    m_state.setTotalsStale(true);
 }
 
 int TfrmBaseWBDocDlg::documentCurrency() const
@@ -769,7 +772,7 @@ void TfrmBaseWBDocDlg::TakeStoredRate(int currid, double rate)
         const QSignalBlocker stored(edRate);
         edRate->setValue(rate);
     }
-    Rate = rate;
+    m_state.setRate(rate);
     RateChanged();
 }
 
@@ -860,9 +863,9 @@ void TfrmBaseWBDocDlg::PlacePositionBar(const QList<QToolButton *> &buttons, Tvt
 
 void TfrmBaseWBDocDlg::PositionsDeleted()
 {
-    PosModified = true;
+    m_state.setPositionsChanged(true);
     LocateAfterDel();
-    NeedRecalc = true;
+    m_state.setTotalsStale(true);
     SelectFocusedNode();
     RealignGrid();
     requestActionUpdate();
@@ -878,9 +881,9 @@ void TfrmBaseWBDocDlg::ShowForeignTotals()
 bool TfrmBaseWBDocDlg::PricesReadable()
 {
     GetSummAll();
-    if (CalcError)
+    if (m_state.calcError())
         ShowMessageDlg(lang(QStringLiteral("NullPricePresent")), mdkError, mdbOk);
-    return !CalcError;
+    return !m_state.calcError();
 }
 
 void TfrmBaseWBDocDlg::RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/base/DocState.h"
 #include "documents/model/DocModel.h"
 #include "kit/forms/BaseDlg.h"
 
@@ -41,12 +42,13 @@ class TvtWHouseSearchEdit;
 // connection (the one an opener may have given it) and makes the default
 // currency the document's. Setting edDate, cbCurr and edRate there runs the
 // handlers below, which is how a stored rate reaches every position; the
-// document fills Doc.mdDet, and at the end of loading puts Modified and
-// PosModified in the state its save expects. From
-// the first show on, header edits set Modified, posts and deletions of
-// positions (and of the batch tables) set PosModified, and whatever changes
-// the totals sets NeedRecalc, which the document's ActionListUpdate turns into
-// GetSummAll; only a rate change and a price conversion recompute at once.
+// document fills Doc.mdDet, and at the end of loading puts the state's header
+// and positions flags where its save expects them. From the first show on,
+// header edits mark the header changed, posts and deletions of positions (and
+// of the batch tables) the positions, and whatever changes the totals makes
+// them stale, which the document's ActionListUpdate turns into GetSummAll;
+// only a rate change and a price conversion recompute at once. Every change of
+// the state asks for an action update.
 //
 // OK and Apply save through the document's save plan (NewSave), which the
 // base runs after CheckInput in its own client transaction; the dialog takes
@@ -99,34 +101,19 @@ public:
     QAction *aMatInfo;
     QAction *aSvcInfo;
 
-    // A position's values could not be read at the last GetSummAll.
-    bool CalcError = false;
-    // Descendants show questions and errors only while it is on.
-    bool Interactive = true;
-    // The user typed the rate since it was last taken from the server.
-    bool RateManual = false;
-    // The totals are stale.
-    bool NeedRecalc = false;
-    // The positions must be rewritten by the save.
-    bool PosModified = false;
-    // After each post the focused row is selected alone.
-    bool SelectAfterPost = false;
-    double SummAll = 0;   // with VAT, base currency
-    double SummCurr = 0;  // document currency
-    int PrevCurrID = 0;   // the currency before the latest change; 0 before any
-    int RateID = 0;
-    QDate RateDate;
-    double Rate = 1;
+    // What changed, the totals and the rate; TBaseDlg's Modified is its
+    // header flag.
+    DocState &State() { return m_state; }
+    const DocState &State() const { return m_state; }
 
     // Reads the currencies on the first load; a descendant calls it first.
     void setid(int id) override;
     void SetCaptions() override;
 
-    // The totals of all positions into SummAll, SummCurr and the footer;
-    // clears NeedRecalc. Descendants with totals of their own leave SummAll
-    // and SummCurr holding them.
+    // The totals of all positions into the state and the footer. Descendants
+    // with totals of their own leave the state holding them.
     virtual void GetSummAll();
-    // SummAll, SummCurr and the footer from `totals`; clears NeedRecalc.
+    // The state's totals and the footer from `totals`.
     void showTotals(const DocTotals &totals);
     // The sums of the current position, posted.
     virtual void UpdatePos();
@@ -256,6 +243,7 @@ private:
     bool isBaseCurrency(int currid) const;
     void showTotal(TdnBevel *bevel, double value);
 
+    DocState m_state{Modified};
     TDataSource *dsCurr;
     bool m_layoutLoaded = false;
     bool m_realignQueued = false;

@@ -34,7 +34,7 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     gbPayment->btnFinPay->setIcon(ProgramIcon(piFinances));
     placePayment();
     gbPayment->setCurrencies(cbCurr->ListSource());
-    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), State().rate());
     gbPayment->PaymentLoaded();
     watchLookups();
     dbgWaybillDet->installEventFilter(this);
@@ -123,7 +123,7 @@ void TfrmBaseWBDocDlgWithPayment::SetOnDate(const QDateTime &date)
 void TfrmBaseWBDocDlgWithPayment::RateChanged()
 {
     TfrmBaseWBDocDlg::RateChanged();
-    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), State().rate());
 }
 
 bool TfrmBaseWBDocDlgWithPayment::eventFilter(QObject *watched, QEvent *event)
@@ -158,7 +158,7 @@ bool TfrmBaseWBDocDlgWithPayment::CheckByContr(const TvtContractSearchEdit &Cont
 
 ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, const QDateTime &date) const
 {
-    ContractedDocument document{.currid = currid, .date = date, .summCurr = SummCurr, .positions = {}};
+    ContractedDocument document{.currid = currid, .date = date, .summCurr = State().summCurr(), .positions = {}};
     const TMemoryDataSet &positions = Doc.mdDet;
     for (int row = 0; row < positions.recordCount(); ++row) {
         const TDataSet::RowReader reader(positions, row);
@@ -202,7 +202,7 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                          .reason = reason};
     if (pay.PayModified && pay.isTicked)
         pay.onvalue = payCurrency == cbCurr->KeyValue()
-            ? Rate
+            ? State().rate()
             : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
     return pay;
 }

@@ -255,12 +255,12 @@ void TfrmBaseWBDocOut::setid(int id)
         if (id > 0 && isStockKind(DocNumKind))
             loadStored(id);
     } catch (...) {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         throw;
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     HeaderModified = false;
-    PosModified = CopyMode && !Doc.mdDet.isEmpty();
+    State().setPositionsChanged(CopyMode && !Doc.mdDet.isEmpty());
 }
 
 void TfrmBaseWBDocOut::reserveNumber()
@@ -332,11 +332,11 @@ void TfrmBaseWBDocOut::showEvent(QShowEvent *event)
     m_copyReserved = false;
     callLater(this, [this] {
         runReporting(this, [this] {
-            const QScopedValueRollback quiet(Interactive, false);
+            const DocState::Quiet quiet(State());
             dbgWaybillDet->selectAll();
             setRsvRun();
             SelectFocusedNode();
-            PosModified = true;
+            State().setPositionsChanged(true);
         });
     });
 }
@@ -370,7 +370,7 @@ void TfrmBaseWBDocOut::SetCaptions()
 
 void TfrmBaseWBDocOut::GetSummAll()
 {
-    const bool posModified = PosModified;
+    const bool posModified = State().positionsChanged();
     QSet<int> batched;
     for (const BatchTurn &turn : BatchTurnTable::readAll(Doc.mdWMatTurn))
         batched.insert(turn.sourceid);
@@ -390,17 +390,17 @@ void TfrmBaseWBDocOut::GetSummAll()
             field->clear();
         Doc.mdDet.post();
     });
-    PosModified = posModified;
+    State().setPositionsChanged(posModified);
     TfrmBaseWBDocDlgWithPayment::GetSummAll();
 }
 
 void TfrmBaseWBDocOut::ActionListUpdate()
 {
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation follows the load and keeps the pay sum as loaded.
         if (m_recalcCount++ > 0 && !PaymentLocked)
-            gbPayment->OfferPaySumm(RoundToDigits(-2, SummAll));
+            gbPayment->OfferPaySumm(RoundToDigits(-2, State().summAll()));
     }
     gbPayment->setEnabled(!PaymentLocked);
     const bool hasPositions = !Doc.mdDet.isEmpty();
@@ -426,7 +426,7 @@ bool TfrmBaseWBDocOut::isUnbatchedWhilePosting(int row) const
 void TfrmBaseWBDocOut::DataModified()
 {
     HeaderModified = true;
-    Modified = true;
+    State().setHeaderChanged(true);
 }
 
 void TfrmBaseWBDocOut::SetAttNum(const QString &num)
@@ -465,7 +465,7 @@ void TfrmBaseWBDocOut::chbPayPropertiesChange()
 {
     if (!gbPayment->chbPay->isEnabled())
         return;
-    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summAll()));
     gbPayment->cbPayCurr->SetKeyValue(Profile().BaseCurrID);
 }
 
@@ -577,7 +577,7 @@ void TfrmBaseWBDocOut::WMStockPickList(TDataSet *rows, int frameKind)
 
 void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
 {
-    const QScopedValueRollback quiet(Interactive, false);
+    const DocState::Quiet quiet(State());
     for (rows.first(); !rows.eof(); rows.next()) {
         const auto field = [&rows](QStringView name) { return rows.fieldByName(name); };
         DocPos pos;
@@ -599,8 +599,8 @@ void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
         Doc.UpdatePos();
         DoSetRsv();
     }
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     RealignGrid();
     SelectFocusedNode();
     requestActionUpdate();
@@ -636,8 +636,8 @@ void TfrmBaseWBDocOut::RunPositionEditor(int posId)
     TfrmEditPositionMov editor(Doc, mdTmpIds, this);
     PreparePositionEditor(editor, posId);
     connect(&editor, &TfrmEditPositionMov::PositionWritten, this, [this] {
-        PosModified = true;
-        NeedRecalc = true;
+        State().setPositionsChanged(true);
+        State().setTotalsStale(true);
         WMRefresh(0, rcPositionWritten);
     });
     connect(&editor, &TfrmEditPositionMov::PositionApplied, this,
@@ -647,7 +647,7 @@ void TfrmBaseWBDocOut::RunPositionEditor(int posId)
             dbgWaybillDet->setEnabled(true);
             dbgWaybillDet->setFocus();
         }
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         requestActionUpdate();
     });
     editor.setid(posId);
@@ -719,7 +719,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
     if (!result.reserved) {
         DelRsv(pos.posid, false);
         Doc.mdDet.locate(QStringLiteral("posid"), {pos.posid});
-        if (isVisible() && Interactive && !refusal.isEmpty())
+        if (isVisible() && State().isInteractive() && !refusal.isEmpty())
             Prompts->showError(lang("RsvErrorPr1") + u' ' + pos.matname + QStringLiteral(". ") + refusal);
         return false;
     }
@@ -730,7 +730,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
 
 bool TfrmBaseWBDocOut::warnShortStock(const QString &matname, bool several)
 {
-    if (!isVisible() || !Interactive)
+    if (!isVisible() || !State().isInteractive())
         return true;
     if (!several) {
         Prompts->showError(lang("RsvErrorPr1") + u' ' + matname + QStringLiteral(". "));
@@ -756,11 +756,11 @@ void TfrmBaseWBDocOut::setRsvRun()
 {
     if (Doc.mdDet.isEmpty() || DocPosTable::read(Doc.mdDet).postype == ptService)
         return;
-    if (Interactive && !Prompts->askYesNo(lang("SetRsvConfirm")))
+    if (State().isInteractive() && !Prompts->askYesNo(lang("SetRsvConfirm")))
         return;
     const auto finish = qScopeGuard([this] {
-        NeedRecalc = true;
-        PosModified = true;
+        State().setTotalsStale(true);
+        State().setPositionsChanged(true);
         requestActionUpdate();
     });
     WalkPositions(Doc, lang("SetRsvPr"), selectedPosIds(), [this](const DocPos &pos, bool several) {
@@ -800,9 +800,9 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
     }
     const auto finish = qScopeGuard([this] {
         SelectFocusedNode();
-        NeedRecalc = true;
-        PosModified = true;
-        Modified = true;
+        State().setTotalsStale(true);
+        State().setPositionsChanged(true);
+        State().setHeaderChanged(true);
         requestActionUpdate();
     });
     const QString caption = deleteMode ? common("Deleting") : lang("DelRsvPr");
@@ -826,9 +826,9 @@ void TfrmBaseWBDocOut::AddMats(const QString &)
 void TfrmBaseWBDocOut::Saved()
 {
     ReservedNum = 0;
-    PosModified = false;
+    State().setPositionsChanged(false);
     HeaderModified = false;
-    Modified = false;
+    State().setHeaderChanged(false);
 }
 
 // ---- printing ---------------------------------------------------------------------------
@@ -860,7 +860,7 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
     if (key == u"sumall")
         return lSummDef->Caption();
     if (key == u"propis")
-        return MoneyToStr(SummAll);
+        return MoneyToStr(State().summAll());
     if (key == u"possum" && mdReport.isActive() && !mdReport.isEmpty()) {
         const auto value = [this](const char16_t *field) { return mdReport.fieldByName(field)->asFloat(); };
         const bool withVAT = profile.PrintType != 0;
@@ -908,13 +908,13 @@ void TfrmBaseWBDocOut::aPrintExecute()
         mdReport.post();
     });
     mdReport.first();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     report::Report report;
     report.setMainDataSet(&mdReport);
     report.bindDataSet(QStringLiteral("mdReport"), &mdReport);
     report.setValueCallback([this](const QString &name) { return frDocGetValue(name); });
     ShowRep(report, printTemplate(), true, true);
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     dbgWaybillDet->viewport()->update();
     requestActionUpdate();
 }

@@ -171,8 +171,8 @@ void TfrmEditWaybillMov::setid(int id)
         chbPosting->setEnabled(false);
     }
     HeaderModified = false;
-    PosModified = CopyMode && !Doc.mdDet.isEmpty();
-    Modified = false;
+    State().setPositionsChanged(CopyMode && !Doc.mdDet.isEmpty());
+    State().setHeaderChanged(false);
     requestActionUpdate();
 }
 
@@ -215,7 +215,7 @@ bool TfrmEditWaybillMov::sameWarehouses() const
 void TfrmEditWaybillMov::warehouseChosen(TdnDBLookupCombo *combo)
 {
     if (combo->KeyValue() > 0 && sameWarehouses()) {
-        if (Interactive)
+        if (State().isInteractive())
             ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
         const QScopedValueRollback quiet(m_loading, true);
         combo->SetKeyValue(0);
@@ -299,8 +299,8 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
             DefaultWID = positions.last().wid;
         }
         Doc.mdDet.first();
-        PosModified = true;
-        NeedRecalc = true;
+        State().setPositionsChanged(true);
+        State().setTotalsStale(true);
         RealignGrid();
     });
 }
@@ -402,7 +402,7 @@ void TfrmEditWaybillMov::ActionListUpdate()
                        && lcbWHouseIn->KeyValue() > 0 && lcbWHouseOut->KeyValue() != lcbWHouseIn->KeyValue()
                        && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (HeaderModified || Modified || PosModified));
+    aApply->setEnabled(ready && (HeaderModified || State().needsSaving()));
     EnableAdding(hasSource);
     aCDel->setEnabled(hasPositions);
     aCUpd->setEnabled(hasPositions);
@@ -425,7 +425,7 @@ MovementValues TfrmEditWaybillMov::Values() const
                        .notes = textOrNone(edNotes->text()),
                        .personid = positiveOrNone(chosen(*lcbPersonNameIn)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .destWid = lcbWHouseIn->KeyValue(),
             .middlePerson = chosen(*lcbMiddlePerson)};
@@ -471,7 +471,7 @@ void TfrmEditWaybillMov::ClearInputs()
 std::unique_ptr<DocumentSave> TfrmEditWaybillMov::NewSave()
 {
     m_saving = Values();
-    const bool rewrite = ID == 0 || PosModified;
+    const bool rewrite = ID == 0 || State().positionsChanged();
     return std::make_unique<MovementSave>(Connection(), m_saving, rewrite, Doc, mdTmpIds, Profile().MatPrecision);
 }
 

@@ -191,19 +191,19 @@ void TfrmEditWBReturnIn::buildPositionButtons()
 
 void TfrmEditWBReturnIn::connectHeader()
 {
-    const auto modified = [this] { Modified = true; };
+    const auto modified = [this] { State().setHeaderChanged(true); };
     const auto changesPositions = [this] {
-        Modified = true;
-        PosModified = true;
+        State().setHeaderChanged(true);
+        State().setPositionsChanged(true);
     };
     connect(edKAgent, &TvtKASearchEdit::OnChange, this,
             [this] { runReporting(this, [this] { edKAgentChange(); }); });
     connect(edNum1, &QLineEdit::textEdited, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     connect(chbPosting, &QCheckBox::toggled, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     connect(edTime, &QTimeEdit::timeChanged, this, modified);
@@ -216,8 +216,8 @@ void TfrmEditWBReturnIn::connectHeader()
     });
     connect(gbPayment->chbPay, &QCheckBox::toggled, this,
             [this] { runReporting(this, [this] { chbPayChange(); }); });
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
-    connect(&Doc, &DocModel::positionDeleted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
+    connect(&Doc, &DocModel::positionDeleted, this, [this] { State().setTotalsStale(true); });
 }
 
 void TfrmEditWBReturnIn::SetCaptions()
@@ -254,7 +254,7 @@ void TfrmEditWBReturnIn::SetCaptions()
         {"colAmount", lang("Amount")},
         {"colWHouseName", lang("WHouse")},
         {"colSummDef", lang("SummIn") + u' ' + Profile().BaseCurrShortName},
-        {"colSummCurr", lang("SummCurr")},
+        {"colSummCurr", lang("State().summCurr()")},
     };
     for (const auto &[column, caption] : captions)
         dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);
@@ -265,7 +265,7 @@ void TfrmEditWBReturnIn::SetCaptions()
 void TfrmEditWBReturnIn::setid(int id)
 {
     TfrmBaseWBDocDlgWithPayment::setid(id);
-    const QScopedValueRollback loading(Interactive, false);
+    const DocState::Quiet loading(State());
     ID = id;
     Doc.mdDet.emptyDataSet();
     cbCurr->SetKeyValue(Profile().BaseCurrID);
@@ -292,12 +292,12 @@ void TfrmEditWBReturnIn::setid(int id)
     loadPayment(id);
     // A user other than the administrator accepts the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
-    Modified = false;
-    PosModified = false;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(false);
     gbPayment->PaymentLoaded();
     // The post right is the returns journal's own, which the server checks too.
     TakePostingRight(chbPosting, JournalClass);
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -361,8 +361,8 @@ void TfrmEditWBReturnIn::loadPayment(int wbillid)
 // A partner change asks before it leaves a stored payment of the former one.
 void TfrmEditWBReturnIn::edKAgentChange()
 {
-    Modified = true;
-    PosModified = true;
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
     const int kaid = edKAgent->KAID();
     if (PayDocID <= 0 || kaid == LoadedKAID || !gbPayment->chbPay->isChecked())
         return;
@@ -395,7 +395,7 @@ void TfrmEditWBReturnIn::chbPayChange()
         } else {
             pay.edPayNum->setText(pay.PayNumText);
         }
-        pay.SetPaySumm(RoundToDigits(-2, SummAll));
+        pay.SetPaySumm(RoundToDigits(-2, State().summAll()));
     } else {
         if (settings.AutoNum && LoadedPayDocID == 0 && ReservedPayNum > 0) {
             GiveBackDocNum(Connection(), OutgoingPaymentNumbering, QString(), ReservedPayNum);
@@ -454,7 +454,7 @@ void TfrmEditWBReturnIn::aCDelExecute()
     const QString question = ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
-    SelectAfterPost = false;
+    State().setSelectAfterPost(false);
     for (const int id : ids) {
         if (Doc.mdDet.locate(QStringLiteral("posid"), {id}))
             Doc.mdDet.deleteRecord();
@@ -467,8 +467,8 @@ void TfrmEditWBReturnIn::positionWritten()
     UpdatePos();
     GetSummAll();
     SelectFocusedNode();
-    Modified = true;
-    PosModified = true;
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
     requestActionUpdate();
 }
 
@@ -526,12 +526,12 @@ void TfrmEditWBReturnIn::ActionListUpdate()
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     PaymentGroup &pay = *gbPayment;
     pay.UpdateLock(PayChecked);
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded pay sum alone;
         // a sum the user typed is kept by the payment group.
         if (!PayChecked && pay.chbPay->isChecked() && !PaySummFixed && m_recalcCount > 0)
-            pay.OfferPaySumm(RoundToDigits(-2, SummAll));
+            pay.OfferPaySumm(RoundToDigits(-2, State().summAll()));
         ++m_recalcCount;
     }
     const bool empty = positionsEmpty();
@@ -539,7 +539,7 @@ void TfrmEditWBReturnIn::ActionListUpdate()
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && hasPartner && !empty
                          && pay.IsReadyToSave();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || pay.PayModified));
+    aApply->setEnabled(canSave && (State().needsSaving() || pay.PayModified));
     aCIns->setEnabled(hasPartner);
     aAddMat->setEnabled(hasPartner);
     aSelectAll->setEnabled(!empty);
@@ -558,7 +558,7 @@ void TfrmEditWBReturnIn::ActionListUpdate()
 
 bool TfrmEditWBReturnIn::CheckModified()
 {
-    if (NotOwner || !(Modified || PosModified))
+    if (NotOwner || !State().needsSaving())
         return false;
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
@@ -592,7 +592,7 @@ bool TfrmEditWBReturnIn::CheckDatesOut()
         conflicts.append(QLocale().toString(sold, QLocale::ShortFormat));
         latest = std::max(latest, sold);
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     const QString question = lang("DocDate") + QStringLiteral(" (") + QLocale().toString(date, QLocale::ShortFormat)
                              + QStringLiteral(") ") + lang("Errkonf") + QStringLiteral(":\r\n")
                              + conflicts.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + lang("Errkonfq")
@@ -630,10 +630,10 @@ ReturnInValues TfrmEditWBReturnIn::saveValues() const
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .wasPosted = StoredPosted,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             .pay = paymentValues(LoadedPayDocID, PayDocID, PayDate,
                                  lang("ReturnInTitle") + u' ' + common("amountPrefix") + edNum1->text())};
 }
@@ -648,15 +648,15 @@ void TfrmEditWBReturnIn::Saved()
 {
     const ReturnInValues &saved = m_saving;
     ID = saved.header.wbillid;
-    Modified = saved.Modified;
-    PosModified = saved.PosModified;
+    State().setHeaderChanged(saved.Modified);
+    State().setPositionsChanged(saved.PosModified);
     StoredPosted = saved.wasPosted;
     gbPayment->PayModified = saved.pay.PayModified;
     LoadedPayDocID = saved.pay.PayDocID;
     PayDocID = saved.pay.CurPayDocID;
     PayDate = saved.pay.PayDate;
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummFixed = true;
     gbPayment->PaymentLoaded();
     try {
@@ -737,6 +737,6 @@ void TfrmEditWBReturnIn::aPrintExecute()
     WaybillInPrintSettings settings = WaybillInPrintSettings::FromSession();
     settings.templateName = ReturnTemplate;
     WaybillInPrint(Doc, header, settings).Print();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }

@@ -243,8 +243,8 @@ void TfrmEditWBReturnOut::setid(int id)
     }
     gbPayment->PaymentLoaded();
     HeaderModified = false;
-    Modified = false;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -357,7 +357,7 @@ void TfrmEditWBReturnOut::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summAll()));
     requestActionUpdate();
 }
 
@@ -378,7 +378,7 @@ void TfrmEditWBReturnOut::ActionListUpdate()
     const bool ready = !edNum1->text().trimmed().isEmpty() && !(isPosting() && HasUnbatched) &&
                        edDate->date().isValid() && KAID > 0 && hasPositions && paymentReady;
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (HeaderModified || PosModified || Modified || pay.PayModified));
+    aApply->setEnabled(ready && (HeaderModified || State().positionsChanged() || State().headerChanged() || pay.PayModified));
     EnableAdding(KAID > 0);
     aOrdersInfo->setEnabled(KAID > 0);
     aCUpd->setEnabled(aCDel->isEnabled() && selectedCount() == 1);
@@ -420,7 +420,7 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
     QWidget *focused = focusWidget();
     switch (refreshCode) {
     case rcPositionWritten:
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         SelectFocusedNode();
         DataModified();
         break;
@@ -542,7 +542,7 @@ ReturnOutValues TfrmEditWBReturnOut::saveValues() const
                        .personid = hasPerson ? std::optional(person) : std::nullopt,
                        .received = cbReceived->currentText(),
                        .checked = isPosting(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
                                  lang("ReturnOutTitle") + GetAmountPrefix(true) + edNum1->text())};
 }
@@ -553,7 +553,7 @@ std::unique_ptr<DocumentSave> TfrmEditWBReturnOut::NewSave()
 {
     m_saved = false;
     m_saving = saveValues();
-    return std::make_unique<ReturnOutSave>(Connection(), m_saving, ID == 0 || PosModified, Doc, mdTmpIds,
+    return std::make_unique<ReturnOutSave>(Connection(), m_saving, ID == 0 || State().positionsChanged(), Doc, mdTmpIds,
                                            Profile().MatPrecision);
 }
 
@@ -570,7 +570,7 @@ void TfrmEditWBReturnOut::Saved()
     gbPayment->PayModified = false;
     gbPayment->PaymentLoaded();
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     // The commit stands whatever happens after it: a failure is told, not thrown.
     try {
         DoRecalcKASaldo(Connection(), KAID, lang("RecalcBallance"), true, DocDateTime());

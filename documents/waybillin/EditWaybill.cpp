@@ -295,7 +295,7 @@ void TfrmEditWaybill::connectHeader()
     };
     const auto modified = [this] {
         if (!m_loading)
-            Modified = true;
+            State().setHeaderChanged(true);
     };
     connect(edKAgent, &TvtKASearchEdit::OnChange, this, reporting(&TfrmEditWaybill::edKAgentChange));
     connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybill::edContrChange));
@@ -307,7 +307,7 @@ void TfrmEditWaybill::connectHeader()
         const auto both = [this] {
             if (m_loading)
                 return;
-            Modified = true;
+            State().setHeaderChanged(true);
             gbPayment->PayModified = true;
         };
         if (source == edNum1)
@@ -323,7 +323,7 @@ void TfrmEditWaybill::connectHeader()
         aAddKA->trigger();
         ActiveLookup = nullptr;
     });
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
     for (QWidget *watched : std::initializer_list<QWidget *>{lcbPersonName, gbPayment->cbPayCurr})
         watched->installEventFilter(this);
 }
@@ -389,7 +389,7 @@ void TfrmEditWaybill::setid(int id)
     TfrmBaseWBDocDlgWithPayment::setid(id);
     {
         const QScopedValueRollback loading(m_loading, true);
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         ID = id;
         clearDocument();
         if (id != 0) {
@@ -410,12 +410,12 @@ void TfrmEditWaybill::setid(int id)
         TakePostingRight(chbPosting, JournalClass);
     }
     updatePayment();
-    Modified = false;
-    PosModified = CopyMode;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
     gbPayment->PaymentLoaded();
     PaySummFixed = false;
     m_recalcCount = 0;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -557,9 +557,9 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr, cbCurr})
         fixed->setEnabled(false);
     // A later date keeps the order's rate.
-    RateManual = true;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setRateManual(true);
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     requestActionUpdate();
     return 0;
 }
@@ -578,13 +578,13 @@ void TfrmEditWaybill::UpdatePos()
 void TfrmEditWaybill::RecalcSvc()
 {
     m_positions.RecalcSvc();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
 }
 
 void TfrmEditWaybill::MoveAllToWarehouse(int wid, const QString &name)
 {
     if (m_positions.MoveToWarehouse(wid, name))
-        PosModified = true;
+        State().setPositionsChanged(true);
 }
 
 void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
@@ -594,10 +594,10 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
-                                        .rate = Rate,
+                                        .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -635,7 +635,7 @@ void TfrmEditWaybill::ActionListUpdate()
 {
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded sum alone.
         if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummFixed && m_recalcCount > 0)
@@ -663,7 +663,7 @@ void TfrmEditWaybill::updateActionStates()
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && edKAgent->KAID() > 0
         && documentCurrency() > 0 && !empty && paymentReady();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified) && !fromOrder);
+    aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified) && !fromOrder);
     showMissing(edNum1, edNum1->text().isEmpty());
     showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
     btnAdd->setAutoFillBackground(empty);
@@ -705,13 +705,13 @@ void TfrmEditWaybill::updatePayment()
 void TfrmEditWaybill::offerPaySumm()
 {
     const int payCurrency = gbPayment->cbPayCurr->KeyValue();
-    double total = SummCurr;
+    double total = State().summCurr();
     if (payCurrency > 0 && payCurrency != documentCurrency()) {
         const double factor =
-            CurrToCurr(Connection(), documentCurrency(), payCurrency, edDate->date(), documentCurrency(), Rate);
+            CurrToCurr(Connection(), documentCurrency(), payCurrency, edDate->date(), documentCurrency(), State().rate());
         if (factor == NoRate)
             return;
-        total = SummCurr * factor;
+        total = State().summCurr() * factor;
     }
     gbPayment->SetPaySumm(RoundToDigits(-2, total));
 }
@@ -720,7 +720,7 @@ void TfrmEditWaybill::offerPaySumm()
 // one; the partner's supplier contract comes along.
 void TfrmEditWaybill::edKAgentChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     const int kaid = edKAgent->KAID();
     if (PayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
         const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
@@ -749,7 +749,7 @@ void TfrmEditWaybill::followPartnerContract()
 // A contract fixes the document's currency and the payment's.
 void TfrmEditWaybill::edContrChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     TakeContractCurrency(*edContr);
     cbCurr->setEnabled(edContr->GetID() <= 0 && OrderID == 0);
 }
@@ -763,14 +763,14 @@ void TfrmEditWaybill::chbCheckNDSChange()
 {
     DocNDS = chbCheckNDS->isChecked() ? Profile().NDS : 0;
     ChangeMats();
-    NeedRecalc = true;
-    Modified = true;
-    PosModified = true;
+    State().setTotalsStale(true);
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
 }
 
 void TfrmEditWaybill::lcbWHChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     if (!positionsEmpty())
         MoveAllToWarehouse(lcbWH->GetID(), lcbWH->Warehouse().values().name);
 }
@@ -850,7 +850,7 @@ void TfrmEditWaybill::WMPickList(const GoodsPickList &items, int frameKind)
         return;
     runReporting(this, [this, &items] {
         FillMatsFromRef(items);
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         requestActionUpdate();
     });
 }
@@ -886,7 +886,7 @@ void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.NDS = DocNDS;
     editor.NDSPayer = currentEntPaysVAT();
     editor.SetCurrID(documentCurrency());
-    editor.OnValue = Rate;
+    editor.OnValue = State().rate();
     editor.PosTable = &Doc;
     editor.SetByOrder(OrderID > 0);
     editor.BaseCurrName = Profile().BaseCurrShortName;
@@ -964,7 +964,7 @@ void TfrmEditWaybill::takePickParams()
                                   .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
-                                  .rate = Rate,
+                                  .rate = State().rate(),
                                   .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
 }
@@ -1080,23 +1080,23 @@ WaybillInValues TfrmEditWaybill::saveValues() const
                        .ondate = DocDateTime(),
                        .kaid = edKAgent->KAID(),
                        .currid = documentCurrency(),
-                       .onvalue = Rate > 0 ? std::optional(Rate) : std::nullopt,
+                       .onvalue = State().rate() > 0 ? std::optional(State().rate()) : std::nullopt,
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .received = QString(),
                        .checked = isPosting(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr,
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr(),
                        .nds = RoundToDigits(-2, DocNDS)},
             .OrderID = OrderID,
             .contrId = std::max(edContr->GetID(), 0),
             .ContrDocID = ContrDocID,
             .ReservedNum = ReservedNum,
             .ReservedPayNum = ReservedPayNum,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             // A payment dropped by a partner change is still the one the save deletes.
             .pay = paymentValues(PayDocID, PayDocID > 0 ? PayDocID : SavedPayDocID, PayDate,
                                  lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text())};
@@ -1108,14 +1108,14 @@ void TfrmEditWaybill::Saved()
     const WaybillInValues &saved = m_saving;
     ID = saved.header.wbillid;
     DefNum = saved.header.defnum;
-    Modified = saved.Modified;
-    PosModified = saved.PosModified;
+    State().setHeaderChanged(saved.Modified);
+    State().setPositionsChanged(saved.PosModified);
     ContrDocID = saved.ContrDocID;
     gbPayment->PayModified = saved.pay.PayModified;
     PayDocID = saved.pay.PayDocID;
     SavedPayDocID = saved.pay.PayDocID;
     PayDate = saved.pay.PayDate;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummFixed = true;
     gbPayment->PaymentLoaded();
     try {
@@ -1151,18 +1151,18 @@ void TfrmEditWaybill::aPrintExecute()
         WaybillInPrint(Doc, {.docnum = edNum1->text(),
                              .docdate = edDate->date(),
                              .ent = DocumentEntRequisites(Connection(), m_entid),
-                             .rate = Rate,
+                             .rate = State().rate(),
                              .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
                              .reason = edReason->text(),
                              .personname = lcbPersonName->currentText(),
                              .checkNDS = chbCheckNDS->isChecked(),
-                             .sumall = SummAll,
+                             .sumall = State().summAll(),
                              .sumnds = Doc.GetSummAll().SummNDS})
             .Print();
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 

@@ -329,7 +329,7 @@ void TfrmEditWaybillOut::openLists()
 
 void TfrmEditWaybillOut::connectHeader()
 {
-    const auto modified = [this] { Modified = true; };
+    const auto modified = [this] { State().setHeaderChanged(true); };
     // The reactions ask the server: an error is reported, never passed to the event loop.
     const auto reporting = [this](void (TfrmEditWaybillOut::*reaction)()) {
         return [this, reaction] { runReporting(this, [this, reaction] { (this->*reaction)(); }); };
@@ -338,7 +338,7 @@ void TfrmEditWaybillOut::connectHeader()
     connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edContrChange));
     connect(cbCurr, &TdnDBLookupCombo::OnChange, this, reporting(&TfrmEditWaybillOut::cbCurrChanged));
     connect(edNum1, &QLineEdit::textEdited, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     for (QLineEdit *edit : {edNotes, edReason})
@@ -346,8 +346,8 @@ void TfrmEditWaybillOut::connectHeader()
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
     for (QCheckBox *box : {chbPosting, chbRetNDS})
         connect(box, &QCheckBox::toggled, this, [this] {
-            Modified = true;
-            NeedRecalc = true;
+            State().setHeaderChanged(true);
+            State().setTotalsStale(true);
             dbgWaybillDet->viewport()->update();
         });
     connect(btnAtt, &QPushButton::clicked, aAtt, &QAction::trigger);
@@ -356,7 +356,7 @@ void TfrmEditWaybillOut::connectHeader()
         aPersons->trigger();
     });
     connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
     connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
         lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
                         + QStringLiteral(")</a>"));
@@ -459,7 +459,7 @@ void TfrmEditWaybillOut::setid(int id)
 {
     TfrmBaseWBDocDlgWithPayment::setid(id);
     Saving = false;
-    const QScopedValueRollback loading(Interactive, false);
+    const DocState::Quiet loading(State());
     clearDocument();
     ID = CopyMode ? 0 : id;
     if (cdsCurr->isActive())
@@ -495,8 +495,8 @@ void TfrmEditWaybillOut::setid(int id)
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
     // A user other than the administrator releases the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
-    Modified = false;
-    PosModified = CopyMode;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
     if (id > 0)
         preparePositions();
     gbPayment->PaymentLoaded();
@@ -504,7 +504,7 @@ void TfrmEditWaybillOut::setid(int id)
     // Posting is a right of the outgoing waybills' journal, which the server checks too.
     TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
     m_recalcCount = 0;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -661,8 +661,8 @@ void TfrmEditWaybillOut::preparePositions()
     if (CopyMode)
         reserveCopiedPositions();
     positions.first();
-    NeedRecalc = true;
-    PosModified = true;
+    State().setTotalsStale(true);
+    State().setPositionsChanged(true);
 }
 
 void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
@@ -694,8 +694,8 @@ void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     SelectFocusedNode();
     dbgWaybillDet->viewport()->update();
     requestActionUpdate();
@@ -810,7 +810,7 @@ bool TfrmEditWaybillOut::WarrantyExist() const
 
 bool TfrmEditWaybillOut::CheckModified()
 {
-    if (NotOwner || !(Modified || PosModified))
+    if (NotOwner || !State().needsSaving())
         return false;
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
@@ -845,12 +845,12 @@ void TfrmEditWaybillOut::ActionListUpdate()
 {
     lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded pay sum alone;
         // a sum the user typed is kept by the payment group.
         if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummEdited && m_recalcCount > 0)
-            gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
+            gbPayment->OfferPaySumm(RoundToDigits(-2, State().summCurr()));
         ++m_recalcCount;
     }
     ShowForeignTotals();
@@ -882,7 +882,7 @@ void TfrmEditWaybillOut::updateActionStates()
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
         && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified));
+    aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified));
     showMissing(edNum1, edNum1->text().isEmpty());
     showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
     btnPosAdd->setAutoFillBackground(empty);
@@ -905,7 +905,7 @@ void TfrmEditWaybillOut::updatePayment()
 // one; the partner's customer contract comes along.
 void TfrmEditWaybillOut::edKAgentChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     const int kaid = edKAgent->KAID();
     if (CurPayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
         const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
@@ -933,7 +933,7 @@ void TfrmEditWaybillOut::edKAgentChange()
 // A contract fixes the document's currency.
 void TfrmEditWaybillOut::edContrChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     TakeContractCurrency(*edContr);
     cbCurr->setEnabled(edContr->GetID() <= 0);
 }
@@ -951,7 +951,7 @@ void TfrmEditWaybillOut::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummCurr));
+    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summCurr()));
     if (!pay.chbPay->isChecked())
         PaySummEdited = false;
     updatePayment();
@@ -989,7 +989,7 @@ void TfrmEditWaybillOut::positionWritten()
     UpdatePos();
     GetSummAll();
     SelectFocusedNode();
-    Modified = true;
+    State().setHeaderChanged(true);
     requestActionUpdate();
 }
 
@@ -1024,7 +1024,7 @@ void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool ad
     editor.VATPayer = entPaysVAT();
     editor.SetCurrID(documentCurrency());
     editor.SetOnDate(DocDateTime());
-    editor.Rate = Rate;
+    editor.Rate = State().rate();
     editor.SetCurrName(cbCurr->currentText());
     editor.TargetOrderID = TargetOrderID;
     editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
@@ -1065,7 +1065,7 @@ DocContextRecord TfrmEditWaybillOut::pickContext() const
             .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
             .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
             .currid = documentCurrency(),
-            .rate = Rate,
+            .rate = State().rate(),
             .nds = defaultVATRate(),
             .entIsNdsPayer = entPaysVAT()};
 }
@@ -1116,13 +1116,13 @@ void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &
 {
     try {
         WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
-        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = Rate,
+        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = State().rate(),
                        .nds = defaultVATRate()});
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     RealignGrid();
     SelectFocusedNode();
     requestActionUpdate();
@@ -1169,7 +1169,7 @@ void TfrmEditWaybillOut::aCDelExecute()
         ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
-    SelectAfterPost = false;
+    State().setSelectAfterPost(false);
     try {
         for (const int id : ids)
             deletePosition(id);
@@ -1177,8 +1177,8 @@ void TfrmEditWaybillOut::aCDelExecute()
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     LocateAfterDel();
-    NeedRecalc = true;
-    SelectAfterPost = true;
+    State().setTotalsStale(true);
+    State().setSelectAfterPost(true);
     SelectFocusedNode();
     RealignGrid();
     requestActionUpdate();
@@ -1236,7 +1236,7 @@ void TfrmEditWaybillOut::aAttExecute()
     AttNum = attorney.num;
     AttDate = attorney.date;
     AttReceived = attorney.received;
-    Modified = true;
+    State().setHeaderChanged(true);
     SetAtt();
     focusNextChild();
 }
@@ -1294,14 +1294,14 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
             const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
             bool withVAT = true;
             const double price =
-                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), Rate, withVAT, 0);
+                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), State().rate(), withVAT, 0);
             return PriceWithVAT(price, withVAT, pos.nds);
         };
         const StockPositionsResult added =
             AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);
         if (!added.refusal.isEmpty())
             ShowMessageDlg(added.refusal, mdkError, mdbOk);
-        else if (!added.nothingFree.isEmpty() && Interactive)
+        else if (!added.nothingFree.isEmpty() && State().isInteractive())
             ShowMessageDlg(lang("NothingFreeToShip") + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);
     } catch (const std::exception &e) {
@@ -1309,7 +1309,7 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
     }
     Doc.mdDet.first();
     SelectFocusedNode();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -1341,10 +1341,10 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
         fixed->setEnabled(false);
     for (QWidget *fixed : std::initializer_list<QWidget *>{cbCurr, edRate})
         fixed->setEnabled(!header.currencyFixed);
-    RateManual = header.rateManual;
+    State().setRateManual(header.rateManual);
     ShippedPosExist = header.shippedPosExist;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     Doc.mdDet.first();
     SelectFocusedNode();
     requestActionUpdate();
@@ -1358,7 +1358,7 @@ void TfrmEditWaybillOut::aPrintExecute()
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -1375,7 +1375,7 @@ WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
             .personname = lcbPersonName->currentText(),
             .received = AttReceived,
             .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
-            .sumall = SummAll,
+            .sumall = State().summAll(),
             .sumnds = Doc.GetSummAll().SummNDS};
 }
 
@@ -1472,15 +1472,15 @@ std::unique_ptr<DocumentSave> TfrmEditWaybillOut::NewSave()
 void TfrmEditWaybillOut::Saved()
 {
     ID = m_saving.header.wbillid;
-    Modified = m_saving.Modified;
-    PosModified = m_saving.PosModified;
+    State().setHeaderChanged(m_saving.Modified);
+    State().setPositionsChanged(m_saving.PosModified);
     OldContrID = m_saving.OldContrID;
     gbPayment->PayModified = m_saving.pay.PayModified;
     PayDocID = m_saving.pay.PayDocID;
     CurPayDocID = m_saving.pay.CurPayDocID;
     PayDate = m_saving.pay.PayDate;
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummEdited = true;
     gbPayment->PaymentLoaded();
     refreshListsAfterSave();
@@ -1498,7 +1498,7 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
                        .entid = cdsEnt->isEmpty() ? std::nullopt
                                                   : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
                        .currid = documentCurrency(),
-                       .onvalue = Rate,
+                       .onvalue = State().rate(),
                        .attnum = AttNum,
                        .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
                        .reason = edReason->text(),
@@ -1506,16 +1506,16 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .received = AttReceived,
                        .checked = isPosting(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr},
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr()},
             .FInAccOut = FInAccOut,
             .OrderID = OrderID,
             .sourcePositions = sourcePositions(),
             .contrId = std::max(edContr->GetID(), 0),
             .OldContrID = OldContrID,
             .ReservedNum = ReservedNum,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             .pay = paymentValues(PayDocID, CurPayDocID, PayDate, title)};
 }
 

@@ -211,14 +211,14 @@ void TfrmEditWBRest::connectHeader()
 {
     const auto modified = [this] {
         if (!m_loading)
-            Modified = true;
+            State().setHeaderChanged(true);
     };
     // A changed person, reason or notes rewrites the positions too.
     const auto dataModified = [this] {
         if (m_loading)
             return;
-        Modified = true;
-        PosModified = true;
+        State().setHeaderChanged(true);
+        State().setPositionsChanged(true);
     };
     connect(edNum1, &QLineEdit::textChanged, this, modified);
     connect(chbPosting, &QCheckBox::toggled, this, modified);
@@ -237,14 +237,14 @@ void TfrmEditWBRest::connectHeader()
         aPersonsRef->trigger();
     });
     connect(&Doc, &DocModel::positionPosted, this, [this] {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         if (!m_loading)
-            PosModified = true;
+            State().setPositionsChanged(true);
     });
     connect(&Doc, &DocModel::positionDeleted, this, [this] {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         if (!m_loading)
-            PosModified = true;
+            State().setPositionsChanged(true);
     });
     lcbPersonName->installEventFilter(this);
 }
@@ -293,7 +293,7 @@ void TfrmEditWBRest::setid(int id)
     TfrmBaseWBDocDlg::setid(id);
     {
         const QScopedValueRollback loading(m_loading, true);
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         ID = id;
         clearDocument();
         if (id > 0) {
@@ -309,9 +309,9 @@ void TfrmEditWBRest::setid(int id)
         takeResponsible();
         TakePostingRight(chbPosting, JournalClass);
     }
-    Modified = false;
-    PosModified = CopyMode;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -415,8 +415,8 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
         positions.first();
     }
     InvID = invId;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     if (!positionsEmpty())
         SelectFocusedNode();
     requestActionUpdate();
@@ -444,7 +444,7 @@ void TfrmEditWBRest::aPrintExecute()
                    {.docnum = edNum1->text(),
                     .docdate = edDate->date(),
                     .ent = Profile().CurrentEntInfo,
-                    .rate = Rate,
+                    .rate = State().rate(),
                     .reason = edReason->text(),
                     .sumall = totals.SummAll,
                     .sumnds = totals.SummNDS},
@@ -465,10 +465,10 @@ void TfrmEditWBRest::FillMatsFromRef(const GoodsPickList &items)
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
                                         .currid = documentCurrency(),
                                         .currname = cbCurr->currentText(),
-                                        .rate = Rate,
+                                        .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     if (!positionsEmpty())
         SelectFocusedNode();
     requestActionUpdate();
@@ -529,7 +529,7 @@ void TfrmEditWBRest::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.NDSPayer = currentEntPaysVAT();
     editor.NDS = DocNDS;
     editor.SetCurrID(documentCurrency());
-    editor.OnValue = Rate;
+    editor.OnValue = State().rate();
     editor.PosTable = &Doc;
     editor.BaseCurrName = Profile().BaseCurrShortName;
     connect(&editor, &TfrmEditPosition::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
@@ -589,7 +589,7 @@ void TfrmEditWBRest::aAddMatListExecute()
                                   .ptypeid = GetDefPriceType(Connection()),
                                   .currencyShortName = cbCurr->currentText().left(10),
                                   .currid = documentCurrency(),
-                                  .rate = Rate,
+                                  .rate = State().rate(),
                                   .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
     ShowModalGoods(this, PickParams);
@@ -611,23 +611,23 @@ void TfrmEditWBRest::aPersonsRefExecute()
 // Moving the positions is asked; new positions go to the new warehouse anyway.
 void TfrmEditWBRest::lcbWHChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     if (m_positions.MoveToWarehouse(lcbWH->GetID(), lcbWH->Warehouse().values().name))
-        PosModified = true;
+        State().setPositionsChanged(true);
 }
 
 // ---- state -------------------------------------------------------------------------
 
 void TfrmEditWBRest::ActionListUpdate()
 {
-    if (NeedRecalc)
+    if (State().totalsStale())
         GetSummAll();
     ShowForeignTotals();
     const bool empty = positionsEmpty();
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && documentCurrency() > 0
                          && !empty;
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified));
+    aApply->setEnabled(canSave && State().needsSaving());
     aSelectAll->setEnabled(!empty);
     aCIns->setEnabled(true);
     aCDel->setEnabled(!empty);
@@ -668,18 +668,18 @@ WBRestValues TfrmEditWBRest::saveValues() const
                        .defnum = DefNum,
                        .ondate = DocDateTime(),
                        .currid = documentCurrency(),
-                       .onvalue = Rate,
+                       .onvalue = State().rate(),
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr,
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr(),
                        .nds = RoundToDigits(-2, DocNDS)},
             .InvID = InvID,
-            .Modified = Modified,
-            .PosModified = PosModified};
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged()};
 }
 
 std::unique_ptr<DocumentSave> TfrmEditWBRest::NewSave()
@@ -693,10 +693,10 @@ void TfrmEditWBRest::Saved()
     ID = m_saving.header.wbillid;
     DefNum = m_saving.header.defnum;
     InvID = m_saving.InvID;
-    Modified = m_saving.Modified;
-    PosModified = m_saving.PosModified;
+    State().setHeaderChanged(m_saving.Modified);
+    State().setPositionsChanged(m_saving.PosModified);
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     try {
         RefreshFun(QStringLiteral("TfmWMat"), 0);
     } catch (const std::exception &e) {

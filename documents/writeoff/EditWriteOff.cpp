@@ -169,7 +169,7 @@ void TfrmEditWriteOff::setid(int id)
         chbPosting->setToolTip(GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
     }
     HeaderModified = false;
-    Modified = false;
+    State().setHeaderChanged(false);
     ActionListUpdate();
 }
 
@@ -258,14 +258,14 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
         }
     }
     if (!Doc.mdDet.isEmpty()) {
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         aSetRsvAllExecute();
     }
     GetSummAll();
     m_tellUncovered = HasUnbatched;
     Doc.mdDet.first();
     SelectFocusedNode();
-    PosModified = true;
+    State().setPositionsChanged(true);
     InvID = invId;
     ActionListUpdate();
 }
@@ -298,7 +298,7 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
         });
         if (!added.refusal.isEmpty())
             ShowMessageDlg(added.refusal, mdkError, mdbOk);
-        else if (!added.nothingFree.isEmpty() && Interactive)
+        else if (!added.nothingFree.isEmpty() && State().isInteractive())
             ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("NothingFreeToShip"))
                                + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);
@@ -308,8 +308,8 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
     takeWarehouseOfPositions();
     Doc.mdDet.first();
     SelectFocusedNode();
-    NeedRecalc = true;
-    PosModified = true;
+    State().setTotalsStale(true);
+    State().setPositionsChanged(true);
     ActionListUpdate();
 }
 
@@ -340,7 +340,7 @@ void TfrmEditWriteOff::ActionListUpdate()
     const bool complete = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && hasWarehouse
                           && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(complete);
-    aApply->setEnabled(complete && (HeaderModified || PosModified));
+    aApply->setEnabled(complete && (HeaderModified || State().positionsChanged()));
     EnableAdding(hasWarehouse);
 }
 
@@ -425,7 +425,7 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
                        .reason = blankReason ? std::nullopt : std::optional(edReason->text()),
                        .notes = edNotes->text(),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .commission = persons,
             .InvID = InvID};
@@ -434,7 +434,7 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
 std::unique_ptr<DocumentSave> TfrmEditWriteOff::NewSave()
 {
     m_saving = saveValues();
-    return std::make_unique<WriteOffSave>(Connection(), m_saving, PosModified, Doc, mdTmpIds, Profile().MatPrecision);
+    return std::make_unique<WriteOffSave>(Connection(), m_saving, State().positionsChanged(), Doc, mdTmpIds, Profile().MatPrecision);
 }
 
 void TfrmEditWriteOff::Saved()
@@ -483,7 +483,7 @@ bool TfrmEditWriteOff::FormCloseQuery(int &modalResult)
         GiveBackReservedNum();
         return closes;
     }
-    if (closes || modalResult != mrYes || !stored || Modified)
+    if (closes || modalResult != mrYes || !stored || State().headerChanged())
         return closes;
     if (chbPosting->isChecked()) {
         modalResult = mrOk;

@@ -203,7 +203,7 @@ void TfrmEditContr::connectControls()
     disconnect(cbCurr, &TdnDBLookupCombo::OnChange, this, nullptr);
     const auto modified = [this] {
         if (!m_loading) {
-            Modified = true;
+            State().setHeaderChanged(true);
             requestActionUpdate();
         }
     };
@@ -229,12 +229,12 @@ void TfrmEditContr::connectControls()
         }
         modified();
         showSumMode();
-        NeedRecalc = true;
+        State().setTotalsStale(true);
     });
     connect(chbAllAmount, &QCheckBox::toggled, this, [this, modified] {
         modified();
         showSumMode();
-        NeedRecalc = true;
+        State().setTotalsStale(true);
     });
     const auto focusThenAct = [this](QWidget *control) {
         return [this, control] {
@@ -244,7 +244,7 @@ void TfrmEditContr::connectControls()
     };
     connect(btnAddFPath, &QToolButton::clicked, this, focusThenAct(edFPath));
     connect(btnPersonName, &QToolButton::clicked, this, focusThenAct(lcbPersonName));
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
 }
 
 void TfrmEditContr::SetParentName(const QString &name)
@@ -295,7 +295,7 @@ void TfrmEditContr::setid(int id)
     {
         const QScopedValueRollback loading(m_loading, true);
         ID = id;
-        Rate = 1;
+        State().setRate(1);
         clearContract();
         if (id != 0)
             loadContract(id);
@@ -307,9 +307,9 @@ void TfrmEditContr::setid(int id)
         SetCaptions();
         showSumMode();
     }
-    Modified = false;
-    PosModified = false;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(false);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -417,7 +417,7 @@ void TfrmEditContr::GetSummAll()
     }
     stMeasureName->setText(measure);
     if (!mode.summTyped)
-        edSumm->setValue(RoundToDigits(-2, SummCurr));
+        edSumm->setValue(RoundToDigits(-2, State().summCurr()));
     if (!mode.amountTyped)
         edAmount->setValue(RoundToDigits(Profile().MatPrecision, amount));
 }
@@ -436,7 +436,7 @@ void TfrmEditContr::ActionListUpdate()
     aPrintF->setEnabled(!edFPath->text().trimmed().isEmpty());
     const bool ready = !edNum1->text().trimmed().isEmpty() && edFindKA->KAID() > 0;
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (Modified || PosModified));
+    aApply->setEnabled(ready && State().needsSaving());
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
     showMissing(edFindKA->editor(), edFindKA->KAID() <= 0);
 }
@@ -461,7 +461,7 @@ void TfrmEditContr::chooseFile()
     if (chosen.isEmpty())
         return;
     edFPath->setText(QDir::toNativeSeparators(chosen));
-    Modified = true;
+    State().setHeaderChanged(true);
     requestActionUpdate();
 }
 
@@ -529,7 +529,7 @@ void TfrmEditContr::WMRefresh(int id, int refreshCode)
             break;
         case rcPartner:
             edFindKA->SetID(id);
-            Modified = true;
+            State().setHeaderChanged(true);
             break;
         case rcPerson:
             takePerson(id);
@@ -554,7 +554,7 @@ void TfrmEditContr::positionWritten()
 {
     GetSummAll();
     SelectFocusedNode();
-    Modified = true;
+    State().setHeaderChanged(true);
 }
 
 // ---- the lines ---------------------------------------------------------------------
@@ -613,8 +613,8 @@ void TfrmEditContr::cbCurrChanged()
         Doc.mdDet.fieldByName(u"currname")->setValue(name);
         Doc.mdDet.post();
     });
-    Modified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setTotalsStale(true);
 }
 
 // An external contract's goods carry no VAT.
@@ -625,15 +625,15 @@ void TfrmEditContr::chbExportChanged()
         Doc.mdDet.fieldByName(u"nds")->clear();
         Doc.UpdatePos();
     });
-    Modified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setTotalsStale(true);
 }
 
 void TfrmEditContr::edDateChanged()
 {
-    Modified = true;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
 }
 
 // ---- saving ------------------------------------------------------------------------
@@ -646,7 +646,7 @@ bool TfrmEditContr::CheckInput()
 std::unique_ptr<DocumentSave> TfrmEditContr::NewSave()
 {
     m_saving = {.docid = ID, .header = headerParams()};
-    if (PosModified)
+    if (State().positionsChanged())
         m_saving.lines = lines();
     return std::make_unique<ContractSave>(Connection(), m_saving);
 }

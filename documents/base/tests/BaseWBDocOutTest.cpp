@@ -219,7 +219,7 @@ TEST_P(SetRun, SplitsThePositionIntoOnePositionPerBatchTheFirstKeepingItsId)
     EXPECT_EQ(held(), expectedHeld) << "one visible reservation per batch taken";
     dialog->ActionListUpdate();
     EXPECT_FALSE(dialog->HasUnbatched);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,7 +346,7 @@ TEST_F(OutgoingBase, AStoredPositionShowsItsPriceAndSumWithVAT)
     const QString format = CurrentDisplayFormats().PriceFormat;
     EXPECT_EQ(shown("colPrice"), formatNumber(4, format));
     EXPECT_EQ(shown("colSummDef"), formatNumber(8, format));
-    EXPECT_FALSE(dialog->PosModified) << "loading changes no position";
+    EXPECT_FALSE(dialog->State().positionsChanged()) << "loading changes no position";
 }
 
 TEST_F(OutgoingBase, ACopyTakesNewIdsAndReservesItsPositionsAnewOnFirstShow)
@@ -380,7 +380,7 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_FALSE(messages.isEmpty()) << "the failure is told";
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(batchRows(), batchesBefore);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 
     save(false);
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
@@ -402,7 +402,7 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, after.at(0).posid, 2), nuts(FirstNuts, after.at(1).posid, 3)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().positionsChanged());
 }
 
 TEST_F(OutgoingBase, ThePayBoxTakesAPaymentNumberAndGivesItBackWhenUnticked)

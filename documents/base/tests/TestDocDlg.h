@@ -34,8 +34,8 @@ inline void loadTestDoc(TfrmBaseWBDocDlg &dialog, const StoredTestDoc &stored, i
     if (id != 0)
         dialog.edRate->setValue(stored.rate);
     dialog.GetSummAll();
-    dialog.Modified = false;
-    dialog.PosModified = false;
+    dialog.State().setHeaderChanged(false);
+    dialog.State().setPositionsChanged(false);
 }
 
 // The least document on the base: setid loads the positions it was given, then
@@ -71,7 +71,7 @@ protected:
     void ActionListUpdate() override
     {
         TfrmBaseWBDocDlg::ActionListUpdate();
-        if (NeedRecalc)
+        if (State().totalsStale())
             GetSummAll();
     }
 

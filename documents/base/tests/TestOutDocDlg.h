@@ -50,7 +50,7 @@ public:
             UpdatePos();
         }
         Doc.mdDet.first();
-        Modified = false;
+        State().setHeaderChanged(false);
     }
 
     // The movement's own print variables, after the base's.

@@ -132,7 +132,7 @@ TEST_F(EditWriteOffTest, ARefusedSaveLeavesTheDialogAsItWasAndTheRetryStoresEver
     EXPECT_EQ(editor.chbPosting->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
     editor.edNotes->setText(QStringLiteral("counted again"));
     editor.DataModified();
-    editor.PosModified = true;
+    editor.State().setPositionsChanged(true);
     const QStringList before = positions();
     const QStringList turnsBefore = turnsOf(Unposted53);
     editor.chbPosting->setEnabled(true);
@@ -141,7 +141,7 @@ TEST_F(EditWriteOffTest, ARefusedSaveLeavesTheDialogAsItWasAndTheRetryStoresEver
     confirm();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.ID, Unposted53);
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_EQ(positions(), before);
     EXPECT_EQ(turnsOf(Unposted53), turnsBefore);
     EXPECT_EQ(valueOf(QStringLiteral("select coalesce(notes, '') from waybilllist where wbillid = %1").arg(Unposted53)),
