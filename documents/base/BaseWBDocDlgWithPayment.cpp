@@ -203,7 +203,7 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
     if (pay.PayModified && pay.isTicked)
         pay.onvalue = payCurrency == cbCurr->KeyValue()
             ? State().rate()
-            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+            : GetCurrencyRateEx(Connection(), payCurrency, Header->DocDateTime().date());
     return pay;
 }
 
@@ -212,7 +212,7 @@ bool TfrmBaseWBDocDlgWithPayment::PaymentHasRate(const WaybillPayValues &pay) co
     if (!pay.PayModified || !pay.isTicked || pay.onvalue > 0)
         return true;
     ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PayNoRate"))
-                       .arg(QLocale().toString(DocDateTime().date(), QLocale::ShortFormat)),
+                       .arg(QLocale().toString(Header->DocDateTime().date(), QLocale::ShortFormat)),
                    mdkError, mdbOk);
     return false;
 }
@@ -234,7 +234,7 @@ void TfrmBaseWBDocDlgWithPayment::TakeContractCurrency(const TvtContractSearchEd
     if (contract.GetID() <= 0)
         return;
     const int currid = contract.Contract().values().currid;
-    if (currid > 0 && currid != documentCurrency())
+    if (currid > 0 && currid != Header->documentCurrency())
         cbCurr->SetKeyValue(currid);
     if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
         gbPayment->cbPayCurr->SetKeyValue(currid);

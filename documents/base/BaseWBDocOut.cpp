@@ -133,7 +133,7 @@ TfrmBaseWBDocOut::~TfrmBaseWBDocOut()
 // and the notes below it, the boxes last. The payment group keeps its place.
 void TfrmBaseWBDocOut::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     HeaderFields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
     HeaderFields->addWidget(lNum, 0, 0);
@@ -167,7 +167,7 @@ void TfrmBaseWBDocOut::buildActions()
     aRemoveRsvAll = newAction("aRemoveRsvAll", [this] { aRemoveRsvAllExecute(); });
     aCurAction = newAction("aCurAction", [this] { aCurActionExecute(); });
     aActivateFind = newAction("aActivateFind", [this] { edFind->setFocus(); });
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aCurAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -185,8 +185,9 @@ void TfrmBaseWBDocOut::buildActions()
         return line;
     };
     dbgWaybillDet->addActions({aCIns, aCDel, separator(), aSelectAll, separator(), aSetRsv, aSetRsvAll, aRemoveRsv,
-                               aRemoveRsvAll, separator(), aShowSN, separator(), aMatInfo, aSvcInfo, aShowRealPrice,
-                               separator(), aShowGridOptions, aCUpd});
+                               aRemoveRsvAll, separator(), aShowSN, separator(), aMatInfo, aSvcInfo,
+                               Positions->aShowRealPrice,
+                               separator(), Positions->aShowGridOptions, aCUpd});
 }
 
 void TfrmBaseWBDocOut::buildFind()
@@ -209,7 +210,7 @@ void TfrmBaseWBDocOut::findPosition(const QString &text)
     for (positions.first(); !positions.eof(); positions.next()) {
         const DocPos pos = DocPosTable::read(positions);
         if (pos.matname.startsWith(text, Qt::CaseInsensitive) || pos.artikul.startsWith(text, Qt::CaseInsensitive)) {
-            SelectFocusedNode();
+            Positions->SelectFocusedNode();
             return;
         }
     }
@@ -335,7 +336,7 @@ void TfrmBaseWBDocOut::showEvent(QShowEvent *event)
             const DocState::Quiet quiet(State());
             dbgWaybillDet->selectAll();
             setRsvRun();
-            SelectFocusedNode();
+            Positions->SelectFocusedNode();
             State().setPositionsChanged(true);
         });
     });
@@ -348,7 +349,7 @@ void TfrmBaseWBDocOut::SetCaptions()
     lReason->setText(lang("Reason") + u':');
     lNotes->setText(lang("Notes") + u':');
     chbPosting->setText(lang("Posting"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aSelectAll->setText(common("SelectAll"));
     aShowSN->setText(lang("SNs"));
     aSetRsv->setText(lang("SetRsv"));
@@ -490,7 +491,7 @@ void TfrmBaseWBDocOut::aBallanceExecute()
 
 bool TfrmBaseWBDocOut::CheckDatesIn()
 {
-    QDateTime date = DocDateTime();
+    QDateTime date = Header->DocDateTime();
     if (!CheckBatchDates(Connection(), Doc, *Prompts, date))
         return false;
     edDate->setDate(date.date());
@@ -548,7 +549,7 @@ void TfrmBaseWBDocOut::aAddMatListExecute() {}
 DocContextRecord TfrmBaseWBDocOut::PickContext() const
 {
     const bool paysVAT = Profile().CurrentEntInfo.VATPayer;
-    return {.onDate = DocDateTime(),
+    return {.onDate = Header->DocDateTime(),
             .ptypeid = GetDefPriceType(Connection()),
             .currencyShortName = Profile().BaseCurrRepShortName.left(PickCurrencyNameLength),
             .currid = Profile().BaseCurrID,
@@ -601,8 +602,8 @@ void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
     }
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
-    RealignGrid();
-    SelectFocusedNode();
+    Positions->RealignGrid();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -763,7 +764,7 @@ void TfrmBaseWBDocOut::setRsvRun()
         State().setPositionsChanged(true);
         requestActionUpdate();
     });
-    WalkPositions(Doc, lang("SetRsvPr"), selectedPosIds(), [this](const DocPos &pos, bool several) {
+    WalkPositions(Doc, lang("SetRsvPr"), Positions->selectedPosIds(), [this](const DocPos &pos, bool several) {
         if (pos.status.value_or(0) != 0 || pos.postype == ptService)
             return true;
         if (DoSetRsv())
@@ -790,7 +791,7 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
     m_deleteMode = false;
     if (Doc.mdDet.isEmpty() || DocPosTable::read(Doc.mdDet).postype == ptService)
         return;
-    const QList<int> posIds = selectedPosIds();
+    const QList<int> posIds = Positions->selectedPosIds();
     if (isVisible()) {
         QString question = lang("DelRsvConfirm");
         if (deleteMode)
@@ -799,7 +800,7 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
             return;
     }
     const auto finish = qScopeGuard([this] {
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
         State().setTotalsStale(true);
         State().setPositionsChanged(true);
         State().setHeaderChanged(true);
@@ -814,7 +815,7 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
         return true;
     });
     if (deleteMode)
-        LocateAfterDel();
+        Positions->LocateAfterDel();
 }
 
 void TfrmBaseWBDocOut::AddMats(const QString &)

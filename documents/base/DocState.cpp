@@ -30,6 +30,7 @@ void DocState::takeTotals(const DocTotals &totals)
 {
     m_totals = totals;
     m_totalsStale = false;
+    emit totalsTaken();
     emit changed();
 }
 

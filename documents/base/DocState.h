@@ -8,8 +8,8 @@
 // What a document dialog knows of its document besides the model: what
 // changed since the load or the last save, whether the totals are stale,
 // whether questions may be asked, the rate and the last totals. Whoever
-// changes the document says so here; the dialog's action update and its
-// sections follow `changed`.
+// changes the document says so here; the dialog's action update follows
+// `changed`, the footer `totalsTaken`.
 //
 // The header flag is the dialog's own Modified (TBaseDlg): the state writes
 // it, so that one flag answers whether the header needs saving.
@@ -78,6 +78,8 @@ public:
 
 signals:
     void changed();
+    // takeTotals ran: the totals may be new.
+    void totalsTaken();
 
 private:
     // Sets `flag` and tells of it when it changed.

@@ -120,7 +120,7 @@ void TfrmEditWaybillMov::buildHeader()
     }
     setTabOrder(previous, edReason);
     HeaderFields->setColumnStretch(3, 1);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillMov::connectControls()
@@ -301,7 +301,7 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
         Doc.mdDet.first();
         State().setPositionsChanged(true);
         State().setTotalsStale(true);
-        RealignGrid();
+        Positions->RealignGrid();
     });
 }
 
@@ -364,12 +364,12 @@ void TfrmEditWaybillMov::aCurActionExecute()
     QWidget *focused = focusWidget();
     for (TdnDBLookupCombo *combo : {lcbWHouseOut, lcbWHouseIn}) {
         if (holds(combo, focused))
-            ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), DocDateTime(),
+            ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), Header->DocDateTime(),
                          combo->KeyValue(), 0);
     }
     for (TdnDBLookupCombo *combo : personCombos()) {
         if (holds(combo, focused))
-            ShowModalRef(this, fkEmployees, PersonViewType, QStringLiteral("TfmKAgent"), DocDateTime(),
+            ShowModalRef(this, fkEmployees, PersonViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                          combo->KeyValue(), 0);
     }
 }
@@ -419,7 +419,7 @@ MovementValues TfrmEditWaybillMov::Values() const
                        .kind = DocKind::Movement,
                        .num = edNum1->text().trimmed(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = positiveOrNone(chosen(*lcbPersonNameOut)),
                        .reason = textOrNone(edReason->text()),
                        .notes = textOrNone(edNotes->text()),
@@ -433,7 +433,7 @@ MovementValues TfrmEditWaybillMov::Values() const
 
 bool TfrmEditWaybillMov::CheckInput()
 {
-    if (!aOK->isEnabled() || !CheckDocDate(DocDateTime()))
+    if (!aOK->isEnabled() || !CheckDocDate(Header->DocDateTime()))
         return false;
     if (sameWarehouses()) {
         ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);

@@ -114,7 +114,7 @@ void TfrmEditWBReturnIn::buildActions()
     aSelectAll = action("aSelectAll");
     aOrdersInfo = action("aOrdersInfo");
     aActivateFind = action("aActivateFind");
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aAddKA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -142,7 +142,7 @@ void TfrmEditWBReturnIn::buildActions()
     connect(aMatInfo, &QAction::triggered, this,
             [this] { ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods); });
     // The real prices and the header's currency do not change in a return.
-    aShowRealPrice->setEnabled(false);
+    Positions->aShowRealPrice->setEnabled(false);
     auto *menu = named(new QMenu(this), "pmMain");
     menu->addActions({aCIns, aCUpd, aCDel});
     menu->addSeparator();
@@ -154,7 +154,7 @@ void TfrmEditWBReturnIn::buildActions()
 // below; posting last.
 void TfrmEditWBReturnIn::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -178,7 +178,7 @@ void TfrmEditWBReturnIn::buildHeader()
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     SetActionProgramImage(aOrdersInfo, piCustomerOrder);
     panToolBar->layout()->addWidget(btnOrdersInfo);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWBReturnIn::buildPositionButtons()
@@ -186,7 +186,7 @@ void TfrmEditWBReturnIn::buildPositionButtons()
     btnAdd = newPosButton(gbPos, "btnAdd", aCIns);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 void TfrmEditWBReturnIn::connectHeader()
@@ -234,7 +234,7 @@ void TfrmEditWBReturnIn::SetCaptions()
     gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
     gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aAddKA->setToolTip(lang("KAAdd"));
     aPayMPersons->setToolTip(lang("aPersons"));
     btnPersonName->setToolTip(lang("aPersons"));
@@ -328,7 +328,7 @@ void TfrmEditWBReturnIn::loadPositions(int wbillid)
     AppendByFieldName(*stored, Doc.mdDet);
     Doc.forEachPosition([this] { Doc.UpdatePos(); });
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
 }
 
 void TfrmEditWBReturnIn::loadPayment(int wbillid)
@@ -448,7 +448,7 @@ void TfrmEditWBReturnIn::aCUpdExecute()
 
 void TfrmEditWBReturnIn::aCDelExecute()
 {
-    const QList<int> ids = selectedPosIds();
+    const QList<int> ids = Positions->selectedPosIds();
     if (ids.isEmpty())
         return;
     const QString question = ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
@@ -459,14 +459,14 @@ void TfrmEditWBReturnIn::aCDelExecute()
         if (Doc.mdDet.locate(QStringLiteral("posid"), {id}))
             Doc.mdDet.deleteRecord();
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
 void TfrmEditWBReturnIn::positionWritten()
 {
     UpdatePos();
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setHeaderChanged(true);
     State().setPositionsChanged(true);
     requestActionUpdate();
@@ -481,13 +481,14 @@ void TfrmEditWBReturnIn::aAddKAExecute()
     if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
         auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
         lookup->setFocus();
-        ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+        ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+                     lookup->KeyValue(), 0);
     } else if (ActiveLookup == pay.lcbPayType) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
         pay.lcbCashDesks->setFocus();
-        ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(), pay.lcbCashDesks->KeyValue(),
-                     0);
+        ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
+                     pay.lcbCashDesks->KeyValue(), 0);
     } else if (edKAgent->isAncestorOf(focusWidget())) {
         edKAgent->RefButtonClick();
     }
@@ -544,9 +545,9 @@ void TfrmEditWBReturnIn::ActionListUpdate()
     aAddMat->setEnabled(hasPartner);
     aSelectAll->setEnabled(!empty);
     aCDel->setEnabled(!empty);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
-    aMatInfo->setEnabled(!empty && selectedCount() == 1);
+    aMatInfo->setEnabled(!empty && Positions->selectedCount() == 1);
     aOrdersInfo->setEnabled(hasPartner);
     // The partner cannot change once goods of his are listed.
     edKAgent->setEnabled(empty);
@@ -577,7 +578,7 @@ bool TfrmEditWBReturnIn::CheckDatesOut()
     }
     if (sales.isEmpty())
         return true;
-    const QDateTime date = DocDateTime();
+    const QDateTime date = Header->DocDateTime();
     auto later = ProviderDataSet(Connection(), QStringLiteral("pRetIn_ShipDates"), {{QStringLiteral("ondate"), date}});
     later->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(sales.join(u','));
     later->open();
@@ -624,7 +625,7 @@ ReturnInValues TfrmEditWBReturnIn::saveValues() const
     return {.header = {.wbillid = ID,
                        .kind = DocKind::ReturnIn,
                        .num = edNum1->text(),
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),

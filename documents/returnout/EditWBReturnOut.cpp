@@ -142,7 +142,7 @@ void TfrmEditWBReturnOut::buildHeader()
     fields.addWidget(lcbPersonName, 4, 1, 1, 2);
     fields.addWidget(btnPersonName, 4, 3);
     fields.setColumnStretch(2, 1);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     setTabOrder(edNum1, edFindKA);
     setTabOrder(edFindKA, cbReceived);
     setTabOrder(cbReceived, chbAtt);
@@ -381,7 +381,7 @@ void TfrmEditWBReturnOut::ActionListUpdate()
     aApply->setEnabled(ready && (HeaderModified || State().positionsChanged() || State().headerChanged() || pay.PayModified));
     EnableAdding(KAID > 0);
     aOrdersInfo->setEnabled(KAID > 0);
-    aCUpd->setEnabled(aCDel->isEnabled() && selectedCount() == 1);
+    aCUpd->setEnabled(aCDel->isEnabled() && Positions->selectedCount() == 1);
     showMissing(edFindKA->editor(), KAID <= 0);
 }
 
@@ -403,10 +403,10 @@ void TfrmEditWBReturnOut::aCurActionExecute()
         edFindKA->RefButtonClick();
     } else if (holds(lcbPersonName, focused) || holds(pay.lcbPayMPerson, focused)) {
         auto *lookup = holds(lcbPersonName, focused) ? lcbPersonName : pay.lcbPayMPerson;
-        ShowModalRef(this, PersonsFrameKind, PickViewType, QStringLiteral("TfmKAgent"), DocDateTime(),
+        ShowModalRef(this, PersonsFrameKind, PickViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                      lookup->KeyValue(), 0);
     } else if (holds(pay.lcbCashDesks, focused)) {
-        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), DocDateTime(),
+        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                      pay.lcbCashDesks->KeyValue(), 0);
     } else if (holds(pay.lcbPayType, focused)) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
@@ -421,7 +421,7 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
     switch (refreshCode) {
     case rcPositionWritten:
         State().setTotalsStale(true);
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
         DataModified();
         break;
     case rcPartner:
@@ -533,7 +533,7 @@ ReturnOutValues TfrmEditWBReturnOut::saveValues() const
                        .kind = DocKind::ReturnOut,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = KAID,
                        .attnum = AttNum,
                        .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
@@ -573,7 +573,7 @@ void TfrmEditWBReturnOut::Saved()
     State().setTotalsStale(true);
     // The commit stands whatever happens after it: a failure is told, not thrown.
     try {
-        DoRecalcKASaldo(Connection(), KAID, lang("RecalcBallance"), true, DocDateTime());
+        DoRecalcKASaldo(Connection(), KAID, lang("RecalcBallance"), true, Header->DocDateTime());
         RefreshFun(QStringLiteral("TfmWMat"), 0);
         RefreshFun(QStringLiteral("TfmPayDoc"), 0);
     } catch (const std::exception &e) {

@@ -161,7 +161,7 @@ void TfrmEditWaybill::buildActions()
     aPersons = action("aPersons");
     aPayMPersons = action("aPayMPersons");
     aSetKurs = action("aSetKurs");
-    PreparePositionActions(aCIns, aCUpd, aCDel, false);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, false);
     SetActionProgramImage(aOrdersInfo, piGoods);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -192,7 +192,7 @@ void TfrmEditWaybill::buildActions()
     addMenu->addActions({aAddMat, aAddMatList, aAddSvc, aAddSvcList});
     menu->addActions({aCDel});
     menu->addSeparator();
-    menu->addActions({aSelectAll, aCUpd, aShowRealPrice});
+    menu->addActions({aSelectAll, aCUpd, Positions->aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
 }
 
@@ -200,7 +200,7 @@ void TfrmEditWaybill::buildActions()
 // and notes below; posting and VAT last. The payment stays on the right.
 void TfrmEditWaybill::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -226,7 +226,7 @@ void TfrmEditWaybill::buildHeader()
     marks->addWidget(chbCheckNDS);
     marks->addStretch();
     left->addLayout(marks);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     // The services' cards are not among this document's tools.
     btnSvcInfo->hide();
@@ -248,7 +248,7 @@ void TfrmEditWaybill::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 // The service spread mark and the user fields, all as loaded; the sum with
@@ -352,8 +352,8 @@ void TfrmEditWaybill::SetCaptions()
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
     aAddSvcList->setText(lang("AddSvcList"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
-    aShowRealPrice->setText(lang("ShowRealPrice"));
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->aShowRealPrice->setText(lang("ShowRealPrice"));
     aAddKA->setText(lang("KAAdd"));
     aSelectAll->setText(common("SelectAll"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
@@ -395,7 +395,7 @@ void TfrmEditWaybill::setid(int id)
         if (id != 0) {
             if (const std::optional<StoredWaybillHeader> header = ReadWaybillHeader(Connection(), id))
                 loadHeader(*header);
-            gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+            gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
             loadLinks(id);
             loadPositions(id, false);
         }
@@ -404,7 +404,7 @@ void TfrmEditWaybill::setid(int id)
         setWindowTitle(lang(id != 0 && !CopyMode ? "TitleEdit" : "TitleAdd"));
         if (CopyMode) {
             ID = 0;
-            RenumberCopiedPositions();
+            Positions->RenumberCopiedPositions();
         }
         TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
         TakePostingRight(chbPosting, JournalClass);
@@ -436,7 +436,7 @@ void TfrmEditWaybill::clearDocument()
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     Doc.mdDet.emptyDataSet();
-    SetRate();
+    Header->SetRate();
     edKAgent->SetID(0);
     edContr->SetID(0);
     for (QWidget *header : std::initializer_list<QWidget *>{edKAgent, edContr, cbCurr})
@@ -475,7 +475,7 @@ void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
         lcbPersonName->SetKeyValue(*header.personid);
     edReason->setText(header.reason);
     edNotes->setText(header.notes);
-    TakeStoredRate(header.currid, header.onvalue);
+    Header->TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     chbCheckNDS->setChecked(DocNDS != 0);
@@ -508,7 +508,7 @@ void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
     TMemoryDataSet &positions = Doc.mdDet;
     TField *price = positions.fieldByName(u"price");
     TField *fullprice = positions.fieldByName(u"fullprice");
-    PositionsLoaded([&] {
+    Positions->PositionsLoaded([&] {
         if (fromOrder || fullprice->isNull()) {
             positions.edit();
             fullprice->setValue(price->value());
@@ -545,10 +545,10 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
             LoadedKAID = order->kaid;
             edReason->setText(lang("BySupplierOrder") + u' ' + common("amountPrefix") + order->num);
             edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
-            TakeStoredRate(order->currid, order->onvalue);
+            Header->TakeStoredRate(order->currid, order->onvalue);
             if (!order->attnum.trimmed().isEmpty())
                 SelectWarehouseOf(lcbWH, order->attnum);
-            gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+            gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
         }
         if (const int contract = LinkedContractOf(Connection(), orderId, SupplierContract); contract > 0)
             edContr->SetID(contract);
@@ -592,7 +592,7 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
     const int wid = lcbWH->GetID();
     m_positions.FillMatsFromRef(items, {.wid = wid,
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
-                                        .currid = documentCurrency(),
+                                        .currid = Header->documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
@@ -611,7 +611,7 @@ bool TfrmEditWaybill::ChangeMats()
         try {
             positions.edit();
             positions.fieldByName(u"nds")->setAsFloat(DocNDS);
-            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
+            positions.fieldByName(u"currid")->setAsInteger(Header->documentCurrency());
             positions.post();
             Doc.UpdatePos();
         } catch (const std::exception &e) {
@@ -642,7 +642,7 @@ void TfrmEditWaybill::ActionListUpdate()
             offerPaySumm();
         ++m_recalcCount;
     }
-    ShowForeignTotals();
+    Totals->ShowForeignTotals(Header->documentCurrency());
     updatePayment();
     updateActionStates();
 }
@@ -652,16 +652,16 @@ void TfrmEditWaybill::updateActionStates()
     const bool empty = positionsEmpty();
     const bool fromOrder = OrderID != 0;
     aAddKA->setEnabled(true);
-    aSetRate->setEnabled(documentCurrency() > 0);
+    Header->aSetRate->setEnabled(Header->documentCurrency() > 0);
     aSelectAll->setEnabled(!empty);
     for (QAction *adding : {aCIns, aAddMat, aAddSvc, aAddMatList, aAddSvcList})
         adding->setEnabled(!fromOrder);
     aCDel->setEnabled(!empty && !fromOrder);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
     aPayMPersons->setEnabled(!PayChecked);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && edKAgent->KAID() > 0
-        && documentCurrency() > 0 && !empty && paymentReady();
+        && Header->documentCurrency() > 0 && !empty && paymentReady();
     aOK->setEnabled(canSave);
     aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified) && !fromOrder);
     showMissing(edNum1, edNum1->text().isEmpty());
@@ -706,9 +706,10 @@ void TfrmEditWaybill::offerPaySumm()
 {
     const int payCurrency = gbPayment->cbPayCurr->KeyValue();
     double total = State().summCurr();
-    if (payCurrency > 0 && payCurrency != documentCurrency()) {
+    if (payCurrency > 0 && payCurrency != Header->documentCurrency()) {
         const double factor =
-            CurrToCurr(Connection(), documentCurrency(), payCurrency, edDate->date(), documentCurrency(), State().rate());
+            CurrToCurr(Connection(), Header->documentCurrency(), payCurrency, edDate->date(),
+                       Header->documentCurrency(), State().rate());
         if (factor == NoRate)
             return;
         total = State().summCurr() * factor;
@@ -756,7 +757,7 @@ void TfrmEditWaybill::edContrChange()
 
 void TfrmEditWaybill::cbCurrChanged()
 {
-    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+    gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
 }
 
 void TfrmEditWaybill::chbCheckNDSChange()
@@ -867,13 +868,13 @@ void TfrmEditWaybill::positionWritten()
     if (!positionsEmpty() && Doc.mdDet.fieldByName(u"postype")->asInteger() == ptGoods)
         RecalcSvc();
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
 void TfrmEditWaybill::aCInsExecute()
 {
-    RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
+    Positions->RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 // What the goods position editor takes from the document, for a new
@@ -885,7 +886,7 @@ void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.SetWID(lcbWH->GetID());
     editor.NDS = DocNDS;
     editor.NDSPayer = currentEntPaysVAT();
-    editor.SetCurrID(documentCurrency());
+    editor.SetCurrID(Header->documentCurrency());
     editor.OnValue = State().rate();
     editor.PosTable = &Doc;
     editor.SetByOrder(OrderID > 0);
@@ -898,7 +899,7 @@ void TfrmEditWaybill::aAddMatExecute()
     try {
         TfrmEditPosition editor;
         prepareGoodsEditor(editor);
-        editor.SetOnDate(DocDateTime());
+        editor.SetOnDate(Header->DocDateTime());
         editor.setid(0);
         editor.SetCurrName(cbCurr->currentText());
         editor.setWindowTitle(lang("PosAdd"));
@@ -948,22 +949,22 @@ void TfrmEditWaybill::aCUpdExecute()
 void TfrmEditWaybill::aCDelExecute()
 {
     try {
-        if (!m_positions.DeletePositions(selectedPosIds()))
+        if (!m_positions.DeletePositions(Positions->selectedPosIds()))
             return;
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
 void TfrmEditWaybill::takePickParams()
 {
     const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
     PickParams = DocContextRecord{.kaid = 0,
-                                  .onDate = DocDateTime(),
+                                  .onDate = Header->DocDateTime(),
                                   .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
                                   .currencyShortName = cbCurr->currentText().left(10),
-                                  .currid = documentCurrency(),
+                                  .currid = Header->documentCurrency(),
                                   .rate = State().rate(),
                                   .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
@@ -995,7 +996,7 @@ void TfrmEditWaybill::aAddKAExecute()
     } else if (ActiveLookup == pay.lcbPayType) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
-        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), DocDateTime(),
+        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                      pay.lcbCashDesks->KeyValue(), 0);
     } else if (ActiveLookup == pay.lcbPayMPerson) {
         pickPerson(pay.lcbPayMPerson);
@@ -1077,9 +1078,9 @@ WaybillInValues TfrmEditWaybill::saveValues() const
                        .kind = DocKind::WaybillIn,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
-                       .currid = documentCurrency(),
+                       .currid = Header->documentCurrency(),
                        .onvalue = State().rate() > 0 ? std::optional(State().rate()) : std::nullopt,
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),
@@ -1171,10 +1172,10 @@ void TfrmEditWaybill::aPrintExecute()
 bool TfrmEditWaybill::CheckInput()
 {
     try {
-        if (!PricesReadable())
+        if (!Totals->PricesReadable())
             return false;
         const bool contracted = edContr->GetID() >= 1;
-        if (contracted && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+        if (contracted && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
         if (contracted && gbPayment->chbPay->isChecked()) {
             const TvtContract::Values &contract = edContr->Contract().values();
@@ -1186,7 +1187,7 @@ bool TfrmEditWaybill::CheckInput()
                 return false;
             }
         }
-        if (!CheckDocDate(DocDateTime()))
+        if (!CheckDocDate(Header->DocDateTime()))
             return false;
         return checkMoney();
     } catch (const std::exception &e) {
@@ -1207,7 +1208,7 @@ bool TfrmEditWaybill::checkMoney()
         askCheckMoneyMode();
     return CheckMoneyDlg(Connection(), pay.lcbPayType->KeyValue() == PaymentGroup::Cashless, pay.lcbAccount->KeyValue(),
                          pay.edPaySumm->Value(), pay.cbPayCurr->KeyValue(), pay.lcbCashDesks->KeyValue(),
-                         DocDateTime());
+                         Header->DocDateTime());
 }
 
 // The answer is the user's own preference, kept with his settings: it never

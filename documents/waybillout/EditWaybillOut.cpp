@@ -165,7 +165,7 @@ void TfrmEditWaybillOut::buildActions()
     aPayMPersons = action("aPayMPersons");
     aAddKA = action("aAddKA");
     aSetKurs = action("aSetKurs");
-    PreparePositionActions(aCIns, aCUpd, aCDel, false);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, false);
     aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -179,9 +179,9 @@ void TfrmEditWaybillOut::buildActions()
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
     connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
-    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
+    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(Positions->selectedPosIds(), true); });
     connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
-    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
+    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(Positions->selectedPosIds(), false); });
     connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
     connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
     connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
@@ -246,7 +246,7 @@ void TfrmEditWaybillOut::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()
@@ -254,7 +254,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
     btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
     btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
     btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
-    PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
+    Positions->PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
 }
 
 // The status shows the reserved picture; the warranty period its words; the
@@ -369,7 +369,7 @@ void TfrmEditWaybillOut::SetCaptions()
 {
     TfrmBaseWBDocDlgWithPayment::SetCaptions();
     lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aAddSvc->setText(lang("SvcV"));
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
@@ -477,7 +477,7 @@ void TfrmEditWaybillOut::setid(int id)
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     edReason->clear();
-    SetRate();
+    Header->SetRate();
     if (isStored())
         LoadBatchTurns(Connection(), Doc, id);
     edKAgent->SetID(0);
@@ -574,7 +574,7 @@ void TfrmEditWaybillOut::loadHeader(int wbillid)
     edKAgent->setEnabled(FInAccOut <= 0);
     edContr->setEnabled(FInAccOut <= 0);
     edNotes->setText(header->notes);
-    TakeStoredRate(header->currid, header->onvalue);
+    Header->TakeStoredRate(header->currid, header->onvalue);
     chbPosting->setChecked(header->checked);
 }
 
@@ -586,7 +586,7 @@ void TfrmEditWaybillOut::loadPositions(int wbillid)
     edContr->SetID(OldContrID);
     LoadExtraTaxes(Connection(), Doc, wbillid);
     mdTmpIds.setStoredTurns(StoredTurns(Doc));
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
 }
 
 void TfrmEditWaybillOut::loadPayment(int wbillid)
@@ -621,7 +621,7 @@ void TfrmEditWaybillOut::prepareNewPayment()
         pay.chbPay->setChecked(false);
     }
     pay.edPayNum->setText(QString());
-    pay.cbPayCurr->SetKeyValue(documentCurrency());
+    pay.cbPayCurr->SetKeyValue(Header->documentCurrency());
     pay.SetPaySumm(0);
     updatePayment();
 }
@@ -696,7 +696,7 @@ void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
     }
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     dbgWaybillDet->viewport()->update();
     requestActionUpdate();
 }
@@ -793,7 +793,7 @@ void TfrmEditWaybillOut::CheckSvcPresence()
         present = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptService;
     if (present != SvcPresent) {
         SvcPresent = present;
-        RealignGrid();
+        Positions->RealignGrid();
     }
 }
 
@@ -823,7 +823,7 @@ void TfrmEditWaybillOut::ChangeMatsCur()
     try {
         for (positions.first(); !positions.eof(); positions.next()) {
             positions.edit();
-            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
+            positions.fieldByName(u"currid")->setAsInteger(Header->documentCurrency());
             positions.post();
         }
     } catch (const std::exception &) {
@@ -853,17 +853,17 @@ void TfrmEditWaybillOut::ActionListUpdate()
             gbPayment->OfferPaySumm(RoundToDigits(-2, State().summCurr()));
         ++m_recalcCount;
     }
-    ShowForeignTotals();
+    Totals->ShowForeignTotals(Header->documentCurrency());
     updatePayment();
     updateActionStates();
 }
 
 void TfrmEditWaybillOut::updateActionStates()
 {
-    const int selected = selectedCount();
+    const int selected = Positions->selectedCount();
     const bool empty = positionsEmpty();
     aSetDiscount->setEnabled(selected > 0);
-    aSetKurs->setEnabled(documentCurrency() != DefCurrID);
+    aSetKurs->setEnabled(Header->documentCurrency() != DefCurrID);
     aSelectAll->setEnabled(!empty);
     aCIns->setEnabled(true);
     aAddMat->setEnabled(true);
@@ -880,7 +880,7 @@ void TfrmEditWaybillOut::updateActionStates()
     aPrint->setEnabled(!empty);
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
-        && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
+        && edKAgent->KAID() > 0 && Header->documentCurrency() > 0 && !empty && paymentReady();
     aOK->setEnabled(canSave);
     aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified));
     showMissing(edNum1, edNum1->text().isEmpty());
@@ -941,7 +941,7 @@ void TfrmEditWaybillOut::edContrChange()
 void TfrmEditWaybillOut::cbCurrChanged()
 {
     ChangeMatsCur();
-    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+    gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
 }
 
 // Ticking reserves the next incoming-payment number; unticking gives it back
@@ -988,14 +988,14 @@ void TfrmEditWaybillOut::positionWritten()
 {
     UpdatePos();
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setHeaderChanged(true);
     requestActionUpdate();
 }
 
 void TfrmEditWaybillOut::aCInsExecute()
 {
-    RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
+    Positions->RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
 }
 
 bool TfrmEditWaybillOut::entPaysVAT() const
@@ -1022,8 +1022,8 @@ void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool ad
     editor.PartnerType = PartnerKind(partner.ktype);
     editor.PartnerPriceType = partner.ptypeid;
     editor.VATPayer = entPaysVAT();
-    editor.SetCurrID(documentCurrency());
-    editor.SetOnDate(DocDateTime());
+    editor.SetCurrID(Header->documentCurrency());
+    editor.SetOnDate(Header->DocDateTime());
     editor.Rate = State().rate();
     editor.SetCurrName(cbCurr->currentText());
     editor.TargetOrderID = TargetOrderID;
@@ -1061,10 +1061,10 @@ DocContextRecord TfrmEditWaybillOut::pickContext() const
 {
     const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
     return {.kaid = edKAgent->KAID(),
-            .onDate = DocDateTime(),
+            .onDate = Header->DocDateTime(),
             .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
             .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
-            .currid = documentCurrency(),
+            .currid = Header->documentCurrency(),
             .rate = State().rate(),
             .nds = defaultVATRate(),
             .entIsNdsPayer = entPaysVAT()};
@@ -1116,15 +1116,15 @@ void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &
 {
     try {
         WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
-        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = State().rate(),
+        fill(sources, {.currid = Header->documentCurrency(), .currname = cbCurr->currentText(), .rate = State().rate(),
                        .nds = defaultVATRate()});
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
-    RealignGrid();
-    SelectFocusedNode();
+    Positions->RealignGrid();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -1162,7 +1162,7 @@ void TfrmEditWaybillOut::deletePosition(int posId)
 
 void TfrmEditWaybillOut::aCDelExecute()
 {
-    const QList<int> ids = selectedPosIds();
+    const QList<int> ids = Positions->selectedPosIds();
     if (ids.isEmpty())
         return;
     const QString question =
@@ -1176,11 +1176,11 @@ void TfrmEditWaybillOut::aCDelExecute()
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    LocateAfterDel();
+    Positions->LocateAfterDel();
     State().setTotalsStale(true);
     State().setSelectAfterPost(true);
-    SelectFocusedNode();
-    RealignGrid();
+    Positions->SelectFocusedNode();
+    Positions->RealignGrid();
     requestActionUpdate();
 }
 
@@ -1192,7 +1192,7 @@ void TfrmEditWaybillOut::aSetDiscountExecute()
     const double discount = BoundedDiscount(dialog.Discount());
     TMemoryDataSet &positions = Doc.mdDet;
     const TBookmark kept = positions.bookmark();
-    for (const int id : selectedPosIds()) {
+    for (const int id : Positions->selectedPosIds()) {
         if (!positions.locate(QStringLiteral("posid"), {id}))
             continue;
         const DocPos pos = DocPosTable::read(positions);
@@ -1294,7 +1294,8 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
             const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
             bool withVAT = true;
             const double price =
-                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), State().rate(), withVAT, 0);
+                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), State().rate(),
+                               withVAT, 0);
             return PriceWithVAT(price, withVAT, pos.nds);
         };
         const StockPositionsResult added =
@@ -1308,7 +1309,7 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setTotalsStale(true);
     requestActionUpdate();
 }
@@ -1335,7 +1336,7 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     if (header.entid)
         cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
     edDate->setDate(header.date.date());
-    TakeStoredRate(header.currid, header.rate);
+    Header->TakeStoredRate(header.currid, header.rate);
     edContr->SetID(header.contractId);
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
         fixed->setEnabled(false);
@@ -1346,7 +1347,7 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -1399,12 +1400,13 @@ void TfrmEditWaybillOut::aPersonsExecute()
         if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
             auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
             lookup->setFocus();
-            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+                         lookup->KeyValue(), 0);
         } else if (ActiveLookup == pay.lcbPayType) {
             ShowFinance(this, 1, QDateTime::currentDateTime());
         } else if (ActiveLookup == pay.lcbCashDesks) {
             pay.lcbCashDesks->setFocus();
-            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(),
+            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                          pay.lcbCashDesks->KeyValue(), 0);
         } else if (edKAgent->isAncestorOf(focusWidget())) {
             edKAgent->RefButtonClick();
@@ -1427,9 +1429,9 @@ bool TfrmEditWaybillOut::CheckInput()
                 return false;
             }
         }
-        if (edContr->GetID() > 0 && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+        if (edContr->GetID() > 0 && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
-        return payFitsContract() && CheckDocDate(DocDateTime()) && batchesArrivedBy();
+        return payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
         return false;
@@ -1453,10 +1455,10 @@ bool TfrmEditWaybillOut::payFitsContract()
 // Batches that arrived after the document date: the user may move the date to the latest arrival.
 bool TfrmEditWaybillOut::batchesArrivedBy()
 {
-    QDateTime date = DocDateTime();
+    QDateTime date = Header->DocDateTime();
     if (!Reservations.CheckDatesIn(date))
         return false;
-    if (date != DocDateTime()) {
+    if (date != Header->DocDateTime()) {
         edDate->setDate(date.date());
         edTime->setTime(date.time());
     }
@@ -1493,11 +1495,11 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
                        .kind = DocKind::WaybillOut,
                        .num = edNum1->text(),
                        .defnum = chbRetNDS->isChecked() ? 1 : 0,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
                        .entid = cdsEnt->isEmpty() ? std::nullopt
                                                   : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
-                       .currid = documentCurrency(),
+                       .currid = Header->documentCurrency(),
                        .onvalue = State().rate(),
                        .attnum = AttNum,
                        .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),

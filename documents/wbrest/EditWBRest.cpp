@@ -106,7 +106,7 @@ void TfrmEditWBRest::buildActions()
     aPersonsRef = action("aPersonsRef");
     aFindActivate = action("aFindActivate");
     aColParams = action("aColParams");
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aPersonsRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aFindActivate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -123,7 +123,7 @@ void TfrmEditWBRest::buildActions()
     connect(aPrint, &QAction::triggered, this, reporting(&TfrmEditWBRest::aPrintExecute));
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aFindActivate, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
-    connect(aColParams, &QAction::triggered, aShowGridOptions, &QAction::trigger);
+    connect(aColParams, &QAction::triggered, Positions->aShowGridOptions, &QAction::trigger);
     connect(aMatInfo, &QAction::triggered, this, [this] {
         ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
     });
@@ -134,7 +134,7 @@ void TfrmEditWBRest::buildActions()
     menu->addMenu(mnuAdd);
     menu->addActions({aCDel});
     menu->addSeparator();
-    menu->addActions({aSelectAll, aCUpd, aColParams, aShowRealPrice});
+    menu->addActions({aSelectAll, aCUpd, aColParams, Positions->aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
 }
 
@@ -142,7 +142,7 @@ void TfrmEditWBRest::buildActions()
 // below, posting last.
 void TfrmEditWBRest::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaxLength(15);
@@ -164,7 +164,7 @@ void TfrmEditWBRest::buildHeader()
     fields->setColumnStretch(2, 1);
     left->addLayout(fields);
     left->addWidget(chbPosting);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     // No partner, no services, no payments: only the goods' cards.
     for (TdnSpeedButton *button : {btnBallance, btnSvcInfo, btnFinance})
         button->hide();
@@ -182,7 +182,7 @@ void TfrmEditWBRest::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
     for (GridColumn &column : columns) {
         if (column.name == u"colPosType" || column.name == u"colStatus")
@@ -264,7 +264,7 @@ void TfrmEditWBRest::SetCaptions()
     aAddMat->setText(waybillText("MatName"));
     aAddMatList->setText(waybillText("AddMatList"));
     aColParams->setText(text("Common", "ColOptions") + QStringLiteral("..."));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aPersonsRef->setText(waybillText("aPersons"));
     btnPersonName->setToolTip(waybillText("aPersons"));
     chbPosting->setText(waybillText("Posting"));
@@ -304,7 +304,7 @@ void TfrmEditWBRest::setid(int id)
         setWindowTitle(GetLangText(ParentName, id > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
         if (CopyMode) {
             ID = 0;
-            RenumberCopiedPositions();
+            Positions->RenumberCopiedPositions();
         }
         takeResponsible();
         TakePostingRight(chbPosting, JournalClass);
@@ -327,7 +327,7 @@ void TfrmEditWBRest::clearDocument()
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     Doc.mdDet.emptyDataSet();
-    SetRate();
+    Header->SetRate();
     edReason->clear();
     edNotes->clear();
     chbPosting->setChecked(Profile().docSettings(OpeningBalanceSettings).Checked);
@@ -347,7 +347,7 @@ void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
     edNotes->setText(header.notes);
     if (header.personid)
         lcbPersonName->SetKeyValue(*header.personid);
-    TakeStoredRate(header.currid, header.onvalue);
+    Header->TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     SelectWarehouseOf(lcbWH, header.attnum);
@@ -357,7 +357,7 @@ void TfrmEditWBRest::loadPositions(int wbillid)
 {
     const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}});
     AppendByFieldName(*rows, Doc.mdDet);
-    PositionsLoaded();
+    Positions->PositionsLoaded();
 }
 
 // A user other than the administrator is the responsible person himself: a
@@ -418,7 +418,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -463,14 +463,14 @@ void TfrmEditWBRest::FillMatsFromRef(const GoodsPickList &items)
     const int wid = lcbWH->GetID();
     m_positions.FillMatsFromRef(items, {.wid = wid,
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
-                                        .currid = documentCurrency(),
+                                        .currid = Header->documentCurrency(),
                                         .currname = cbCurr->currentText(),
                                         .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
     State().setPositionsChanged(true);
     State().setTotalsStale(true);
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -508,7 +508,7 @@ void TfrmEditWBRest::positionWritten()
 {
     UpdatePos();
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -528,7 +528,7 @@ void TfrmEditWBRest::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.SetParentName(QStringLiteral("fmWaybill"));
     editor.NDSPayer = currentEntPaysVAT();
     editor.NDS = DocNDS;
-    editor.SetCurrID(documentCurrency());
+    editor.SetCurrID(Header->documentCurrency());
     editor.OnValue = State().rate();
     editor.PosTable = &Doc;
     editor.BaseCurrName = Profile().BaseCurrShortName;
@@ -539,7 +539,7 @@ void TfrmEditWBRest::aAddMatExecute()
 {
     try {
         TfrmEditPosition editor;
-        editor.SetOnDate(DocDateTime());
+        editor.SetOnDate(Header->DocDateTime());
         prepareGoodsEditor(editor);
         editor.SetWID(lcbWH->GetID());
         editor.setid(0);
@@ -550,7 +550,7 @@ void TfrmEditWBRest::aAddMatExecute()
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
 }
 
 void TfrmEditWBRest::aCUpdExecute()
@@ -574,21 +574,21 @@ void TfrmEditWBRest::aCUpdExecute()
 void TfrmEditWBRest::aCDelExecute()
 {
     try {
-        if (!m_positions.DeletePositions(selectedPosIds()))
+        if (!m_positions.DeletePositions(Positions->selectedPosIds()))
             return;
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
 void TfrmEditWBRest::aAddMatListExecute()
 {
     PickParams = DocContextRecord{.kaid = 0,
-                                  .onDate = DocDateTime(),
+                                  .onDate = Header->DocDateTime(),
                                   .ptypeid = GetDefPriceType(Connection()),
                                   .currencyShortName = cbCurr->currentText().left(10),
-                                  .currid = documentCurrency(),
+                                  .currid = Header->documentCurrency(),
                                   .rate = State().rate(),
                                   .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
@@ -622,17 +622,17 @@ void TfrmEditWBRest::ActionListUpdate()
 {
     if (State().totalsStale())
         GetSummAll();
-    ShowForeignTotals();
+    Totals->ShowForeignTotals(Header->documentCurrency());
     const bool empty = positionsEmpty();
-    const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && documentCurrency() > 0
-                         && !empty;
+    const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid()
+                         && Header->documentCurrency() > 0 && !empty;
     aOK->setEnabled(canSave);
     aApply->setEnabled(canSave && State().needsSaving());
     aSelectAll->setEnabled(!empty);
     aCIns->setEnabled(true);
     aCDel->setEnabled(!empty);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
-    aSetRate->setEnabled(documentCurrency() > 0);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
+    Header->aSetRate->setEnabled(Header->documentCurrency() > 0);
     aPrint->setEnabled(!empty);
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
 }
@@ -652,7 +652,7 @@ bool TfrmEditWBRest::eventFilter(QObject *watched, QEvent *event)
 bool TfrmEditWBRest::CheckInput()
 {
     try {
-        return PricesReadable() && CheckDocDate(DocDateTime());
+        return Totals->PricesReadable() && CheckDocDate(Header->DocDateTime());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
@@ -666,8 +666,8 @@ WBRestValues TfrmEditWBRest::saveValues() const
                        .kind = DocKind::OpeningBalance,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
-                       .currid = documentCurrency(),
+                       .ondate = Header->DocDateTime(),
+                       .currid = Header->documentCurrency(),
                        .onvalue = State().rate(),
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),

@@ -94,7 +94,7 @@ void TfrmEditWriteOff::buildHeader()
     HeaderFields->addLayout(warehouse, WarehouseRow, 1, 1, -1);
     chbLosses = named(new QCheckBox(gbHeader), "chbLosses");
     HeaderMarks->insertWidget(1, chbLosses);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     connect(lcbWHouseOut, &TdnDBLookupCombo::OnChange, this, &TfrmEditWriteOff::warehouseChanged);
     connect(btnWHouseOut, &QToolButton::clicked, this, [this] {
         lcbWHouseOut->setFocus();
@@ -251,7 +251,7 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
             pos.currid = counted->fieldByName(u"currid")->asInteger();
             pos.currname = counted->fieldByName(u"currname")->asString();
             pos.onvalue = counted->fieldByName(u"onvalue")->asFloat();
-            pos.ondate = DocDateTime();
+            pos.ondate = Header->DocDateTime();
             Doc.mdDet.append();
             DocPosTable::write(Doc.mdDet, pos);
             Doc.mdDet.post();
@@ -264,7 +264,7 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
     GetSummAll();
     m_tellUncovered = HasUnbatched;
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setPositionsChanged(true);
     InvID = invId;
     ActionListUpdate();
@@ -307,7 +307,7 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
     }
     takeWarehouseOfPositions();
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setTotalsStale(true);
     State().setPositionsChanged(true);
     ActionListUpdate();
@@ -362,13 +362,14 @@ void TfrmEditWriteOff::aCurActionExecute()
 
 void TfrmEditWriteOff::pickWarehouse()
 {
-    ShowModalRef(this, fkWarehouses, WarehousePickView, QStringLiteral("TfmWHouse"), DocDateTime(),
+    ShowModalRef(this, fkWarehouses, WarehousePickView, QStringLiteral("TfmWHouse"), Header->DocDateTime(),
                  lcbWHouseOut->KeyValue(), 0);
 }
 
 void TfrmEditWriteOff::pickPerson(TdnDBLookupCombo *combo)
 {
-    ShowModalRef(this, fkEmployees, PersonPickView, QStringLiteral("TfmKAgent"), DocDateTime(), combo->KeyValue(), 0);
+    ShowModalRef(this, fkEmployees, PersonPickView, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+        combo->KeyValue(), 0);
 }
 
 void TfrmEditWriteOff::aAddMatListExecute()
@@ -408,7 +409,7 @@ void TfrmEditWriteOff::WMDelete(int, int frameKind)
 bool TfrmEditWriteOff::CheckInput()
 {
     ActionListUpdate();
-    return aOK->isEnabled() && CheckDocDate(DocDateTime()) && CheckDatesIn();
+    return aOK->isEnabled() && CheckDocDate(Header->DocDateTime()) && CheckDatesIn();
 }
 
 WriteOffValues TfrmEditWriteOff::saveValues() const
@@ -421,7 +422,7 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
                        .kind = DocKind::WriteOff,
                        .num = edNum1->text(),
                        .defnum = chbLosses->isChecked() ? 1 : 0,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .reason = blankReason ? std::nullopt : std::optional(edReason->text()),
                        .notes = edNotes->text(),
                        .checked = chbPosting->isChecked(),
@@ -434,7 +435,8 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
 std::unique_ptr<DocumentSave> TfrmEditWriteOff::NewSave()
 {
     m_saving = saveValues();
-    return std::make_unique<WriteOffSave>(Connection(), m_saving, State().positionsChanged(), Doc, mdTmpIds, Profile().MatPrecision);
+    return std::make_unique<WriteOffSave>(Connection(), m_saving, State().positionsChanged(), Doc, mdTmpIds,
+        Profile().MatPrecision);
 }
 
 void TfrmEditWriteOff::Saved()

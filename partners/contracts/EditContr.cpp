@@ -162,7 +162,7 @@ void TfrmEditContr::buildHeader()
     fields.addLayout(summ, 4, 0, 1, 5);
     fields.setColumnStretch(3, 1);
     HeaderMarks->insertWidget(1, chbExport);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     setTabOrder(edNum1, edToDate);
     setTabOrder(edToDate, edFindKA);
     setTabOrder(edFindKA, lcbPersonName);
@@ -381,7 +381,7 @@ void TfrmEditContr::loadLines(int id)
     });
     Doc.mdDet.first();
     if (!Doc.mdDet.isEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
 }
 
 void TfrmEditContr::reserveNumber()
@@ -553,7 +553,7 @@ void TfrmEditContr::takePerson(int personid)
 void TfrmEditContr::positionWritten()
 {
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     State().setHeaderChanged(true);
 }
 
@@ -581,7 +581,7 @@ void TfrmEditContr::runLineEditor(int posid)
         TfrmEditPosition editor;
         prepareLineEditor(editor);
         if (posid == 0) {
-            editor.SetOnDate(DocDateTime());
+            editor.SetOnDate(Header->DocDateTime());
         } else {
             editor.SetOnDate(OnDate);
             editor.NDS = Doc.mdDet.fieldByName(u"nds")->asFloat();
@@ -681,7 +681,7 @@ ProviderParams TfrmEditContr::headerParams() const
     return {{QStringLiteral("doctype"), wtypeOf(isSupplierContract() ? DocKind::ContractIn : DocKind::ContractOut)},
             {QStringLiteral("pdocid"), QVariant()},
             {QStringLiteral("kaid"), edFindKA->KAID()},
-            {QStringLiteral("ondate"), DocDateTime()},
+            {QStringLiteral("ondate"), Header->DocDateTime()},
             {QStringLiteral("num"), edNum1->text().trimmed()},
             {QStringLiteral("checked"), chbPosting->isChecked() ? csInForce : csDraft},
             {QStringLiteral("deleted"), 0},

@@ -325,7 +325,7 @@ TEST_F(BaseDocDialog, RealPriceSwitchShowsEveryDecimal)
     stored.positions[0].price = 12.3456789;
     TfrmTestDocDlg &doc = open(7, stored);
     EXPECT_EQ(gridText(0, "colPriceInCurr"), formatNumber(12.35, CurrentDisplayFormats().PriceFormat));
-    doc.aShowRealPrice->trigger();
+    doc.Positions->aShowRealPrice->trigger();
     EXPECT_EQ(gridText(0, "colPriceInCurr"), formatNumber(12.345679, QStringLiteral(",0.######")));
     EXPECT_EQ(gridText(1, "colRecNo"), QStringLiteral("2"));
     EXPECT_EQ(gridText(1, "colSummDef"), formatNumber(30, CurrentDisplayFormats().PriceFormat));

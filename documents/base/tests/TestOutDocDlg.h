@@ -80,7 +80,7 @@ public:
 protected:
     std::unique_ptr<DocumentSave> NewSave() override
     {
-        m_saving = {.wbillid = ID, .kind = DocKind::Movement, .num = edNum1->text(), .ondate = DocDateTime()};
+        m_saving = {.wbillid = ID, .kind = DocKind::Movement, .num = edNum1->text(), .ondate = Header->DocDateTime()};
         return std::make_unique<BrokenOffSave>(Connection(), m_saving, Doc, mdTmpIds, BreaksSave);
     }
     void Saved() override

@@ -103,7 +103,7 @@ protected:
     {
         TdnDBGrid &grid = *dialog->dbgWaybillDet;
         grid.setCurrentIndex(grid.model()->index(row, 0));
-        dialog->SelectFocusedNode();
+        dialog->Positions->SelectFocusedNode();
         dialog->requestActionUpdate();
         QTest::qWait(250);
     }
