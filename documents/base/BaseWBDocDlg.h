@@ -136,6 +136,9 @@ public:
     // goods prices. Each written line comes as WMRefresh.
     void RunServiceEditor(int posId, double ndsRate, bool spreadsOverGoods = false);
 
+    // Whether the enterprise the user works for pays VAT.
+    bool currentEntPaysVAT() const;
+
     QWidget &Dialog() override { return *this; }
     TdnSocketConnection &Connection() const override { return TBaseDlg::Connection(); }
     DocModel &Document() override { return Doc; }
@@ -158,8 +161,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     bool positionsEmpty() const;
-    // Whether the enterprise the user works for pays VAT.
-    bool currentEntPaysVAT() const;
 
     // The next number of numbering `numberKind` into `number` for a new
     // document or a copy, when the profile's settings `settingsType` number

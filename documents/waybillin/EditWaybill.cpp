@@ -116,7 +116,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
       edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
       chbCheckNDS(named(new QCheckBox(gbHeader), "chbCheckNDS")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")), DetProvider(QStringLiteral("pWaybillDet_GetIn")),
-      m_persons(new TDataSource(this))
+      m_commands(new WaybillInPositionCommands(*this)), m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybill"));
     FormStorage.IniSection = objectName();
@@ -169,12 +169,16 @@ void TfrmEditWaybill::buildActions()
     const auto reporting = [this](void (TfrmEditWaybill::*handler)()) {
         return [this, handler] { runReporting(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybill::aCInsExecute);
-    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybill::aAddMatExecute);
-    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybill::aAddSvcExecute);
-    connect(aAddMatList, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddMatListExecute));
-    connect(aAddSvcList, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddSvcListExecute));
-    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybill::aCUpdExecute);
+    WaybillInPositionCommands *commands = m_commands;
+    const auto reportingCommand = [this, commands](void (WaybillInPositionCommands::*command)()) {
+        return [this, commands, command] { runReporting(this, [commands, command] { (commands->*command)(); }); };
+    };
+    connect(aCIns, &QAction::triggered, commands, &WaybillInPositionCommands::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, commands, &WaybillInPositionCommands::aAddMatExecute);
+    connect(aAddSvc, &QAction::triggered, commands, &WaybillInPositionCommands::aAddSvcExecute);
+    connect(aAddMatList, &QAction::triggered, this, reportingCommand(&WaybillInPositionCommands::aAddMatListExecute));
+    connect(aAddSvcList, &QAction::triggered, this, reportingCommand(&WaybillInPositionCommands::aAddSvcListExecute));
+    connect(aCUpd, &QAction::triggered, commands, &WaybillInPositionCommands::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybill::aCDelExecute);
     connect(aAddKA, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddKAExecute));
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
@@ -816,7 +820,7 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
     try {
         switch (refreshCode) {
         case rcPositionWritten:
-            positionWritten();
+            m_commands->positionWritten();
             break;
         case rcPerson: {
             TdnDBLookupCombo *combo = m_personPickFor ? m_personPickFor.data() : gbPayment->lcbPayMPerson;
@@ -862,89 +866,11 @@ void TfrmEditWaybill::WMLayoutChanged()
     edKAgent->UpdateLng();
 }
 
-void TfrmEditWaybill::positionWritten()
-{
-    UpdatePos();
-    if (!positionsEmpty() && Doc.mdDet.fieldByName(u"postype")->asInteger() == ptGoods)
-        RecalcSvc();
-    GetSummAll();
-    Positions->SelectFocusedNode();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybill::aCInsExecute()
-{
-    Positions->RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
-}
 
-// What the goods position editor takes from the document, for a new
-// position and for a stored one alike.
-void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
-{
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    editor.SetWID(lcbWH->GetID());
-    editor.NDS = DocNDS;
-    editor.NDSPayer = currentEntPaysVAT();
-    editor.SetCurrID(Header->documentCurrency());
-    editor.OnValue = State().rate();
-    editor.PosTable = &Doc;
-    editor.SetByOrder(OrderID > 0);
-    editor.BaseCurrName = Profile().BaseCurrShortName;
-    connect(&editor, &TfrmEditPosition::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
-}
 
-void TfrmEditWaybill::aAddMatExecute()
-{
-    try {
-        TfrmEditPosition editor;
-        prepareGoodsEditor(editor);
-        editor.SetOnDate(Header->DocDateTime());
-        editor.setid(0);
-        editor.SetCurrName(cbCurr->currentText());
-        editor.setWindowTitle(lang("PosAdd"));
-        RunModal(editor);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    if (!positionsEmpty())
-        dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybill::aAddSvcExecute()
-{
-    try {
-        RunServiceEditor(0, Profile().NDS, true);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybill::aCUpdExecute()
-{
-    if (positionsEmpty())
-        return;
-    try {
-        const DocPos pos = DocPosTable::read(Doc.mdDet);
-        if (pos.postype == ptService) {
-            RunServiceEditor(pos.posid, pos.nds, true);
-            return;
-        }
-        if (pos.postype != ptGoods)
-            return;
-        TfrmEditPosition editor;
-        prepareGoodsEditor(editor);
-        editor.SetOnDate(OnDate);
-        dbgWaybillDet->setFocus();
-        editor.setid(pos.posid);
-        editor.SetCurrName(cbCurr->currentText());
-        editor.setWindowTitle(lang("PosEdit"));
-        RunModal(editor);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
 void TfrmEditWaybill::aCDelExecute()
 {
@@ -957,30 +883,8 @@ void TfrmEditWaybill::aCDelExecute()
     Positions->PositionsDeleted();
 }
 
-void TfrmEditWaybill::takePickParams()
-{
-    const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
-    PickParams = DocContextRecord{.kaid = 0,
-                                  .onDate = Header->DocDateTime(),
-                                  .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
-                                  .currencyShortName = cbCurr->currentText().left(10),
-                                  .currid = Header->documentCurrency(),
-                                  .rate = State().rate(),
-                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
-                                  .entIsNdsPayer = false};
-}
 
-void TfrmEditWaybill::aAddMatListExecute()
-{
-    takePickParams();
-    ShowModalGoods(this, PickParams);
-}
 
-void TfrmEditWaybill::aAddSvcListExecute()
-{
-    takePickParams();
-    ShowModalServices(this, PickParams, OnDate);
-}
 
 // The reference list of the control in use; its answer comes as WMRefresh.
 void TfrmEditWaybill::aAddKAExecute()

@@ -108,6 +108,7 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
       mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
+      m_commands(new WaybillOutPositionCommands(*this)), m_payment(new WaybillOutPayment(*this)),
       m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
@@ -170,29 +171,32 @@ void TfrmEditWaybillOut::buildActions()
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
-    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
-    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
-    connect(aAddMatList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatListExecute);
-    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcExecute);
+    WaybillOutPositionCommands *commands = m_commands;
+    connect(aCIns, &QAction::triggered, commands, &WaybillOutPositionCommands::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddMatExecute);
+    connect(aAddMatList, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddMatListExecute);
+    connect(aAddSvc, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddSvcExecute);
     connect(aAddSvcList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcListExecute);
-    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
-    connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
-    connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aCUpd, &QAction::triggered, commands, &WaybillOutPositionCommands::aCUpdExecute);
+    connect(aCDel, &QAction::triggered, commands, &WaybillOutPositionCommands::aCDelExecute);
+    connect(aSetDiscount, &QAction::triggered, commands, &WaybillOutPositionCommands::aSetDiscountExecute);
     connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
-    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(Positions->selectedPosIds(), true); });
-    connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
-    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(Positions->selectedPosIds(), false); });
-    connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
+    connect(aSetRsv, &QAction::triggered, this, [this] { m_commands->reserveAction(Positions->selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this, [this] { m_commands->reserveAction(m_commands->allPosIds(), true); });
+    connect(aRemoveRsv, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(Positions->selectedPosIds(), false); });
+    connect(aRemoveRsvAll, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(m_commands->allPosIds(), false); });
     connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
     connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
-    connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
+    connect(aShowSN, &QAction::triggered, commands, &WaybillOutPositionCommands::aShowSNExecute);
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
     connect(aOrdersInfo, &QAction::triggered, this,
-            [this] { runReporting(this, [this] { aOrdersInfoExecute(); }); });
-    connect(aBallance, &QAction::triggered, this, &TfrmEditWaybillOut::aBallanceExecute);
-    connect(aMatInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aMatInfoExecute);
-    connect(aSvcInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aSvcInfoExecute);
+            [this] { runReporting(this, [this] { m_commands->aOrdersInfoExecute(); }); });
+    connect(aBallance, &QAction::triggered, commands, &WaybillOutPositionCommands::aBallanceExecute);
+    connect(aMatInfo, &QAction::triggered, commands, &WaybillOutPositionCommands::aMatInfoExecute);
+    connect(aSvcInfo, &QAction::triggered, commands, &WaybillOutPositionCommands::aSvcInfoExecute);
     connect(aPersons, &QAction::triggered, this, &TfrmEditWaybillOut::aPersonsExecute);
 
     auto *menu = named(new QMenu(this), "pmMain");
@@ -355,7 +359,7 @@ void TfrmEditWaybillOut::connectHeader()
         ActiveLookup = lcbPersonName;
         aPersons->trigger();
     });
-    connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this, [this] { runReporting(this, [this] { m_payment->chbPayChange(); }); });
     connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
     connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
         lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
@@ -491,7 +495,7 @@ void TfrmEditWaybillOut::setid(int id)
     if (isStored())
         loadPayment(id);
     else
-        prepareNewPayment();
+        m_payment->prepareNewPayment();
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
     // A user other than the administrator releases the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
@@ -593,7 +597,7 @@ void TfrmEditWaybillOut::loadPayment(int wbillid)
 {
     const std::optional<WaybillPayment> payment = ReadWaybillPayment(Connection(), wbillid);
     if (!payment) {
-        prepareNewPayment();
+        m_payment->prepareNewPayment();
         return;
     }
     PaymentGroup &pay = *gbPayment;
@@ -608,23 +612,10 @@ void TfrmEditWaybillOut::loadPayment(int wbillid)
         AccPayDocID = payment->paydocid;
     PayDate = payment->ondate;
     ShowStoredPayment(*payment);
-    updatePayment();
+    m_payment->updatePayment();
 }
 
-// The pay box of a new document is unticked without reserving or giving
-// back a payment number.
-void TfrmEditWaybillOut::prepareNewPayment()
-{
-    PaymentGroup &pay = *gbPayment;
-    {
-        const QSignalBlocker program(pay.chbPay);
-        pay.chbPay->setChecked(false);
-    }
-    pay.edPayNum->setText(QString());
-    pay.cbPayCurr->SetKeyValue(Header->documentCurrency());
-    pay.SetPaySumm(0);
-    updatePayment();
-}
+
 
 // The positions as loaded: the price before the discount, the reserved mark
 // of those with batches, their sums and their card uses. A copy's positions
@@ -640,7 +631,7 @@ void TfrmEditWaybillOut::preparePositions()
     TField *status = field(u"status");
     TField *realposid = field(u"realposid");
     TField *cardid = field(u"cardid");
-    m_batchSources = batchSources();
+    m_batchSources = m_commands->batchSources();
     positions.disableControls();
     for (positions.first(); !positions.eof(); positions.next()) {
         const bool batched = !CopyMode && m_batchSources.contains(posid->asInteger());
@@ -655,108 +646,28 @@ void TfrmEditWaybillOut::preparePositions()
         positions.post();
         Doc.UpdatePos();
         if (const int card = cardid->asInteger(); card > 0)
-            takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
+            m_commands->takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
     }
     positions.enableControls();
     if (CopyMode)
-        reserveCopiedPositions();
+        m_commands->reserveCopiedPositions();
     positions.first();
     State().setTotalsStale(true);
     State().setPositionsChanged(true);
 }
 
-void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
-{
-    if (std::none_of(mdDC.cbegin(), mdDC.cend(), [cardId](const CardUse &use) { return use.cardID == cardId; }))
-        GetNewDC(cardId);
-    mdDC.append({.cardID = cardId, .posID = posId, .total = total});
-}
 
-// Every goods position of a copy takes its batches afresh, as much as the
-// stock still has.
-void TfrmEditWaybillOut::reserveCopiedPositions()
-{
-    const QScopedValueRollback quiet(Reservations.Interactive, false);
-    for (const DocPos &pos : allPositions()) {
-        if (pos.postype == ptGoods)
-            Reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
-    }
-}
 
-// Reserves (or frees) the positions `posIds`; the dialog shows what changed.
-void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
-{
-    try {
-        if (reserving)
-            Reservations.aSetRsvExecute(posIds);
-        else
-            Reservations.aRemoveRsvExecute(posIds);
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-    State().setPositionsChanged(true);
-    State().setTotalsStale(true);
-    Positions->SelectFocusedNode();
-    dbgWaybillDet->viewport()->update();
-    requestActionUpdate();
-}
 
-QList<DocPos> TfrmEditWaybillOut::allPositions() const
-{
-    QList<DocPos> positions;
-    for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
-        const TDataSet::RowReader reader(Doc.mdDet, row);
-        positions << DocPosTable::read(Doc.mdDet);
-    }
-    return positions;
-}
 
-QList<int> TfrmEditWaybillOut::allPosIds() const
-{
-    QList<int> ids;
-    for (const DocPos &pos : allPositions())
-        ids << pos.posid;
-    return ids;
-}
 
-void TfrmEditWaybillOut::GetNewDC(int cardId)
-{
-    const auto card = OpenProvider(Connection(), QStringLiteral("pDiscCards_GetEx"), {{QStringLiteral("cardid"), cardId}});
-    if (!card->isEmpty())
-        mdDC.append({.cardID = cardId, .posID = 0, .total = card->fieldByName(u"total")->asFloat()});
-    const auto thresholds =
-        OpenProvider(Connection(), QStringLiteral("pDiscCards_AccumGet"), {{QStringLiteral("cardid"), cardId}});
-    for (thresholds->first(); !thresholds->eof(); thresholds->next())
-        mdDCT.append({.cardID = cardId, .threshold = thresholds->fieldByName(u"treshold")->asFloat(),
-                      .onvalue = thresholds->fieldByName(u"onvalue")->asFloat()});
-}
 
-void TfrmEditWaybillOut::WMDCRefresh(const DCTotalMessage &message)
-{
-    if (message.cardid > 0
-        && std::none_of(mdDC.cbegin(), mdDC.cend(), [&](const CardUse &use) { return use.cardID == message.cardid; }))
-        GetNewDC(message.cardid);
-    const auto own = std::find_if(mdDC.begin(), mdDC.end(), [&](const CardUse &use) { return use.posID == message.posid; });
-    if (own == mdDC.end())
-        mdDC.append({.cardID = message.cardid, .posID = message.posid, .total = message.total});
-    else
-        *own = {.cardID = message.cardid, .posID = message.posid, .total = message.total};
-}
 
 bool TfrmEditWaybillOut::isPosting() const
 {
     return chbPosting->isChecked();
 }
 
-QSet<int> TfrmEditWaybillOut::batchSources() const
-{
-    QSet<int> sources;
-    const TMemoryDataSet &turns = Doc.mdWMatTurn;
-    const int source = turns.fieldByName(u"sourceid")->index();
-    for (int row = 0; row < turns.recordCount(); ++row)
-        sources.insert(turns.valueAt(row, source).toInt());
-    return sources;
-}
 
 bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
 {
@@ -770,7 +681,7 @@ bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
 void TfrmEditWaybillOut::GetSummAll()
 {
     TfrmBaseWBDocDlgWithPayment::GetSummAll();
-    m_batchSources = batchSources();
+    m_batchSources = m_commands->batchSources();
     PosWithoutBatch = false;
     for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
         PosWithoutBatch = goodsRowWithoutBatch(row);
@@ -797,16 +708,6 @@ void TfrmEditWaybillOut::CheckSvcPresence()
     }
 }
 
-bool TfrmEditWaybillOut::WarrantyExist() const
-{
-    const TMemoryDataSet &positions = Doc.mdDet;
-    const int field = positions.fieldByName(u"warrantyperiod")->index();
-    for (int row = 0; row < positions.recordCount(); ++row) {
-        if (!positions.valueAt(row, field).isNull())
-            return true;
-    }
-    return false;
-}
 
 bool TfrmEditWaybillOut::CheckModified()
 {
@@ -815,24 +716,6 @@ bool TfrmEditWaybillOut::CheckModified()
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
-void TfrmEditWaybillOut::ChangeMatsCur()
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    const TBookmark kept = positions.bookmark();
-    positions.disableControls();
-    try {
-        for (positions.first(); !positions.eof(); positions.next()) {
-            positions.edit();
-            positions.fieldByName(u"currid")->setAsInteger(Header->documentCurrency());
-            positions.post();
-        }
-    } catch (const std::exception &) {
-        positions.cancel();
-    }
-    if (positions.bookmarkValid(kept))
-        positions.gotoBookmark(kept);
-    positions.enableControls();
-}
 
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 {
@@ -854,7 +737,7 @@ void TfrmEditWaybillOut::ActionListUpdate()
         ++m_recalcCount;
     }
     Totals->ShowForeignTotals(Header->documentCurrency());
-    updatePayment();
+    m_payment->updatePayment();
     updateActionStates();
 }
 
@@ -880,7 +763,7 @@ void TfrmEditWaybillOut::updateActionStates()
     aPrint->setEnabled(!empty);
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
-        && edKAgent->KAID() > 0 && Header->documentCurrency() > 0 && !empty && paymentReady();
+        && edKAgent->KAID() > 0 && Header->documentCurrency() > 0 && !empty && gbPayment->IsReadyToSave();
     aOK->setEnabled(canSave);
     aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified));
     showMissing(edNum1, edNum1->text().isEmpty());
@@ -889,17 +772,7 @@ void TfrmEditWaybillOut::updateActionStates()
     btnPosAdd->setStyleSheet(empty ? QStringLiteral("background-color: lime;") : QString());
 }
 
-// A ticked payment needs a sum above 0 and a number.
-bool TfrmEditWaybillOut::paymentReady() const
-{
-    return gbPayment->IsReadyToSave();
-}
 
-// A posted payment, or one of the shipped account, stays as it is.
-void TfrmEditWaybillOut::updatePayment()
-{
-    gbPayment->UpdateLock(PayChecked || AccPayDocID > 0 || FInAccOut > 0);
-}
 
 // A change of partner asks before it drops a stored payment of the former
 // one; the partner's customer contract comes along.
@@ -940,29 +813,17 @@ void TfrmEditWaybillOut::edContrChange()
 
 void TfrmEditWaybillOut::cbCurrChanged()
 {
-    ChangeMatsCur();
+    m_commands->ChangeMatsCur();
     gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
 }
 
-// Ticking reserves the next incoming-payment number; unticking gives it back
-// while nobody took a later one.
-void TfrmEditWaybillOut::chbPayChange()
-{
-    PaymentGroup &pay = *gbPayment;
-    if (!pay.chbPay->isEnabled())
-        return;
-    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summCurr()));
-    if (!pay.chbPay->isChecked())
-        PaySummEdited = false;
-    updatePayment();
-}
 
 void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
 {
     try {
         switch (refreshCode) {
         case rcPositionWritten:
-            positionWritten();
+            m_commands->positionWritten();
             break;
         case rcPartner:
             edKAgent->SetID(id);
@@ -984,78 +845,12 @@ void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
     }
 }
 
-void TfrmEditWaybillOut::positionWritten()
-{
-    UpdatePos();
-    GetSummAll();
-    Positions->SelectFocusedNode();
-    State().setHeaderChanged(true);
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aCInsExecute()
-{
-    Positions->RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
-}
 
-bool TfrmEditWaybillOut::entPaysVAT() const
-{
-    return !cdsEnt->isEmpty() && cdsEnt->fieldByName(u"ndspayer")->asInteger() == 1;
-}
 
-double TfrmEditWaybillOut::defaultVATRate() const
-{
-    return entPaysVAT() ? Profile().NDS : 0;
-}
 
-// What the goods position editor takes from the document, for a new
-// position and for a stored one alike.
-void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding)
-{
-    editor.OwnerKind = TfrmEditPositionAcc::okWaybillOut;
-    editor.CardUseTable = mdDC;
-    editor.CardThresholdTable = mdDCT;
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
-    editor.PartnerID = edKAgent->KAID();
-    editor.PartnerType = PartnerKind(partner.ktype);
-    editor.PartnerPriceType = partner.ptypeid;
-    editor.VATPayer = entPaysVAT();
-    editor.SetCurrID(Header->documentCurrency());
-    editor.SetOnDate(Header->DocDateTime());
-    editor.Rate = State().rate();
-    editor.SetCurrName(cbCurr->currentText());
-    editor.TargetOrderID = TargetOrderID;
-    editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
-    connect(&editor, &TfrmEditPositionAcc::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
-    connect(&editor, &TfrmEditPositionAcc::WMDCRefresh, this, &TfrmEditWaybillOut::WMDCRefresh);
-}
 
-void TfrmEditWaybillOut::aAddMatExecute()
-{
-    try {
-        TfrmEditPositionAcc editor(Doc, mdTmpIds);
-        prepareGoodsEditor(editor, true);
-        editor.VATRate = defaultVATRate();
-        editor.setid(0);
-        TargetOrderID = editor.TargetOrderID;
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    if (!positionsEmpty())
-        dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybillOut::aAddSvcExecute()
-{
-    try {
-        RunServiceEditor(0, Profile().NDS);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    dbgWaybillDet->setFocus();
-}
 
 DocContextRecord TfrmEditWaybillOut::pickContext() const
 {
@@ -1066,18 +861,10 @@ DocContextRecord TfrmEditWaybillOut::pickContext() const
             .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
             .currid = Header->documentCurrency(),
             .rate = State().rate(),
-            .nds = defaultVATRate(),
-            .entIsNdsPayer = entPaysVAT()};
+            .nds = m_commands->defaultVATRate(),
+            .entIsNdsPayer = m_commands->entPaysVAT()};
 }
 
-void TfrmEditWaybillOut::aAddMatListExecute()
-{
-    try {
-        ShowModalWH(this, 0, spmOutgoingWaybill, MaxDate(), 0, pickContext());
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
 // The services list takes the document's currency, rate, date, VAT rate and
 // price type; the partner and the VAT payer are not its business.
@@ -1097,7 +884,7 @@ void TfrmEditWaybillOut::aAddSvcListExecute()
 void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
 {
     if (rows && frameKind == fkStock)
-        fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
+        m_commands->fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
             sources.FillMatsFromWMat(*rows, false, target);
         });
 }
@@ -1105,106 +892,15 @@ void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
 void TfrmEditWaybillOut::WMPickList(const GoodsPickList &list, int frameKind)
 {
     if (frameKind == fkServices)
-        fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
+        m_commands->fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
             sources.FillMatsFromWMat(list, target);
         });
 }
 
-// The picked rows become positions in the document currency, each goods
-// position reserved on its batches without a question.
-void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill)
-{
-    try {
-        WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
-        fill(sources, {.currid = Header->documentCurrency(), .currname = cbCurr->currentText(), .rate = State().rate(),
-                       .nds = defaultVATRate()});
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    State().setPositionsChanged(true);
-    State().setTotalsStale(true);
-    Positions->RealignGrid();
-    Positions->SelectFocusedNode();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aCUpdExecute()
-{
-    if (positionsEmpty())
-        return;
-    try {
-        const DocPos pos = DocPosTable::read(Doc.mdDet);
-        if (pos.postype == ptService) {
-            RunServiceEditor(pos.posid, pos.nds);
-            return;
-        }
-        TfrmEditPositionAcc editor(Doc, mdTmpIds);
-        prepareGoodsEditor(editor, false);
-        editor.Locked = FInAccOut > 0 && OrderID == 0;
-        editor.FromOrder = OrderID > 0;
-        editor.FromAccount = FInAccOut > 0;
-        editor.chbRsv->setChecked(pos.status.value_or(0) == 1);
-        editor.setid(pos.posid);
-        TargetOrderID = editor.TargetOrderID;
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
-// A position goes with its batches and reservations; its stored batches
-// become free for the document's other positions.
-void TfrmEditWaybillOut::deletePosition(int posId)
-{
-    mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
-    if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
-        Reservations.DelPos();
-}
 
-void TfrmEditWaybillOut::aCDelExecute()
-{
-    const QList<int> ids = Positions->selectedPosIds();
-    if (ids.isEmpty())
-        return;
-    const QString question =
-        ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
-    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
-        return;
-    State().setSelectAfterPost(false);
-    try {
-        for (const int id : ids)
-            deletePosition(id);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    Positions->LocateAfterDel();
-    State().setTotalsStale(true);
-    State().setSelectAfterPost(true);
-    Positions->SelectFocusedNode();
-    Positions->RealignGrid();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aSetDiscountExecute()
-{
-    TfrmSetDiscount dialog;
-    if (RunModal(dialog) != mrOk)
-        return;
-    const double discount = BoundedDiscount(dialog.Discount());
-    TMemoryDataSet &positions = Doc.mdDet;
-    const TBookmark kept = positions.bookmark();
-    for (const int id : Positions->selectedPosIds()) {
-        if (!positions.locate(QStringLiteral("posid"), {id}))
-            continue;
-        const DocPos pos = DocPosTable::read(positions);
-        positions.edit();
-        positions.fieldByName(u"price")->setAsFloat(DiscountedPrice(pos.fullprice, discount));
-        positions.fieldByName(u"discount")->setAsFloat(discount);
-        positions.post();
-        UpdatePos();
-    }
-    if (positions.bookmarkValid(kept))
-        positions.gotoBookmark(kept);
-}
 
 // The next own enterprise; a new document numbers itself by it afresh.
 void TfrmEditWaybillOut::aChangeEntExecute()
@@ -1241,44 +937,10 @@ void TfrmEditWaybillOut::aAttExecute()
     focusNextChild();
 }
 
-void TfrmEditWaybillOut::aShowSNExecute()
-{
-    if (positionsEmpty())
-        return;
-    const int posid = Doc.mdDet.fieldByName(u"posid")->asInteger();
-    TfrmSerials dialog;
-    dialog.setSNEditable(false);
-    int num = 0;
-    const TMemoryDataSet &turns = Doc.mdWMatTurn;
-    for (int row = 0; row < turns.recordCount(); ++row) {
-        const TDataSet::RowReader reader(turns, row);
-        const BatchTurn turn = BatchTurnTable::read(turns);
-        if (turn.sourceid == posid && !turn.SN.isEmpty())
-            dialog.appendSerial(++num, turn.SN);
-    }
-    if (num > 0)
-        RunModal(dialog);
-}
 
-void TfrmEditWaybillOut::aBallanceExecute()
-{
-    ShowPartnerBalance(edKAgent->KAID());
-}
 
-void TfrmEditWaybillOut::aOrdersInfoExecute()
-{
-    ShowOrdersInfo(edKAgent->KAID(), -16, OnDate);
-}
 
-void TfrmEditWaybillOut::aMatInfoExecute()
-{
-    ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
-}
 
-void TfrmEditWaybillOut::aSvcInfoExecute()
-{
-    ShowPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
-}
 
 // A new waybill of the stock positions `ids`, priced by the default price
 // type as a new position would be.
@@ -1431,26 +1093,13 @@ bool TfrmEditWaybillOut::CheckInput()
         }
         if (edContr->GetID() > 0 && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
-        return payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
+        return m_payment->payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
         return false;
     }
 }
 
-// A payment received at once may not pass what the contract leaves unpaid.
-bool TfrmEditWaybillOut::payFitsContract()
-{
-    if (edContr->GetID() <= 0 || !gbPayment->chbPay->isChecked())
-        return true;
-    const TvtContract::Values &contract = edContr->Contract().values();
-    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
-    if (gbPayment->edPaySumm->Value() <= unpaid)
-        return true;
-    showError(GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
-                  .arg(contract.num, formatNumber(unpaid, QStringLiteral(",0.00"))));
-    return false;
-}
 
 // Batches that arrived after the document date: the user may move the date to the latest arrival.
 bool TfrmEditWaybillOut::batchesArrivedBy()
