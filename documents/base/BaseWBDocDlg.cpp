@@ -53,12 +53,8 @@ void logUnreadable(const QList<int> &rows)
 TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     : TBaseDlg(parent), Header(new DocHeaderSection(*this, panMain)),
       Positions(new DocPositionsSection(*this, panMain)), Totals(new DocTotalsSection(*this, panMain)),
-      gbHeader(Header->gbHeader), lOndate(Header->lOndate), edDate(Header->edDate), edTime(Header->edTime),
-      btnSetTime(Header->btnSetTime), lCurr(Header->lCurr), cbCurr(Header->cbCurr), lRate(Header->lRate),
+      gbHeader(Header->gbHeader), edDate(Header->edDate), edTime(Header->edTime), cbCurr(Header->cbCurr),
       edRate(Header->edRate), gbPos(Positions->gbPos), dbgWaybillDet(Positions->dbgWaybillDet),
-      lTotalCurr(Totals->lTotalCurr), lTotal(Totals->lTotal), lTotNDSOut(Totals->lTotNDSOut),
-      lTotNDS(Totals->lTotNDS), lTot(Totals->lTot), lSummCurr(Totals->lSummCurr),
-      lSummDefNoNDS(Totals->lSummDefNoNDS), lSummDefNDS(Totals->lSummDefNDS), lSummDef(Totals->lSummDef),
       cdsCurr(Header->cdsCurr), aFinance(NewFormAction(this, QStringLiteral("aFinance"), QString())),
       aPrint(NewFormAction(this, QStringLiteral("aPrint"), QString())),
       aBallance(NewFormAction(this, QStringLiteral("aBallance"), QString())),

@@ -22,7 +22,6 @@ class QLineEdit;
 class QTimeEdit;
 class QToolButton;
 class TDataSource;
-class TdnBevel;
 class TdnCalcEdit;
 class TdnClientDataSet;
 class TdnDBGrid;
@@ -74,25 +73,12 @@ public:
 
     // The sections' controls, by the names the documents and their users know.
     TdnGroupBox *const gbHeader;
-    QLabel *const lOndate;
     QDateEdit *const edDate;
     QTimeEdit *const edTime;
-    TdnSpeedButton *const btnSetTime;
-    QLabel *const lCurr;
     TdnDBLookupCombo *const cbCurr;
-    QLabel *const lRate;
     TdnCalcEdit *const edRate;
     TdnGroupBox *const gbPos;
     TdnDBGrid *const dbgWaybillDet;
-    QLabel *const lTotalCurr;
-    QLabel *const lTotal;
-    QLabel *const lTotNDSOut;
-    QLabel *const lTotNDS;
-    QLabel *const lTot;
-    TdnBevel *const lSummCurr;
-    TdnBevel *const lSummDefNoNDS;
-    TdnBevel *const lSummDefNDS;
-    TdnBevel *const lSummDef;
     TdnClientDataSet *const cdsCurr;
 
     TdnSpeedButton *btnBallance;

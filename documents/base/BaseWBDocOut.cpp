@@ -108,8 +108,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildActions();
     buildFind();
     // The totals are in the base currency only.
-    lTotalCurr->hide();
-    lSummCurr->hide();
+    Totals->lTotalCurr->hide();
+    Totals->lSummCurr->hide();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
@@ -356,10 +356,10 @@ void TfrmBaseWBDocOut::SetCaptions()
     aSetRsvAll->setText(lang("SetRsvAll"));
     aRemoveRsv->setText(lang("DelRsv"));
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotNDSOut->setText(lang("outNDS") + u':');
-    lTotNDS->setText(lang("NDS") + u':');
-    lTot->setText(lang("withNDS") + u':');
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotNDSOut->setText(lang("outNDS") + u':');
+    Totals->lTotNDS->setText(lang("NDS") + u':');
+    Totals->lTot->setText(lang("withNDS") + u':');
     if (mnuAdd) {
         aAddMat->setText(lang("MatName"));
         aAddMatList->setText(lang("AddMatList"));
@@ -857,9 +857,9 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
     if (key == u"printtype")
         return profile.PrintType;
     if (key == u"sumnds")
-        return lSummDefNDS->Caption();
+        return Totals->lSummDefNDS->Caption();
     if (key == u"sumall")
-        return lSummDef->Caption();
+        return Totals->lSummDef->Caption();
     if (key == u"propis")
         return MoneyToStr(State().summAll());
     if (key == u"possum" && mdReport.isActive() && !mdReport.isEmpty()) {

@@ -94,8 +94,8 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
     cbCurr->setEnabled(false);
     edRate->setEnabled(false);
     // Positions in several currencies have no one total in a currency of theirs.
-    lSummCurr->setVisible(false);
-    lTotalCurr->setVisible(false);
+    Totals->lSummCurr->setVisible(false);
+    Totals->lTotalCurr->setVisible(false);
     chbPosting->setChecked(true);
     SetCaptions();
 }
@@ -228,9 +228,9 @@ void TfrmEditWBReturnIn::SetCaptions()
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameIn")));
     lNotes->setText(withColon(lang("Notes")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
     gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
@@ -524,7 +524,7 @@ void TfrmEditWBReturnIn::WMRefresh(int id, int refreshCode)
 
 void TfrmEditWBReturnIn::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     PaymentGroup &pay = *gbPayment;
     pay.UpdateLock(PayChecked);
     if (State().totalsStale()) {

@@ -368,9 +368,9 @@ void TfrmEditWaybill::SetCaptions()
     lNum->setText(withColon(lang("Num")));
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameIn")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     chbPosting->setText(lang("Posting"));
     chbCheckNDS->setText(lang("GetNDS"));
     gbPayment->lCashDesks->setText(withColon(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("CashDesk"))));
@@ -637,8 +637,8 @@ bool TfrmEditWaybill::isPosting() const
 
 void TfrmEditWaybill::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
     if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded sum alone.

@@ -181,8 +181,10 @@ void TfrmEditWaybillOut::buildActions()
     connect(aCDel, &QAction::triggered, commands, &WaybillOutPositionCommands::aCDelExecute);
     connect(aSetDiscount, &QAction::triggered, commands, &WaybillOutPositionCommands::aSetDiscountExecute);
     connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
-    connect(aSetRsv, &QAction::triggered, this, [this] { m_commands->reserveAction(Positions->selectedPosIds(), true); });
-    connect(aSetRsvAll, &QAction::triggered, this, [this] { m_commands->reserveAction(m_commands->allPosIds(), true); });
+    connect(aSetRsv, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(Positions->selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(m_commands->allPosIds(), true); });
     connect(aRemoveRsv, &QAction::triggered, this,
             [this] { m_commands->reserveAction(Positions->selectedPosIds(), false); });
     connect(aRemoveRsvAll, &QAction::triggered, this,
@@ -398,9 +400,9 @@ void TfrmEditWaybillOut::SetCaptions()
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameOut")));
     lNotes->setText(withColon(lang("Notes")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     chbPosting->setText(lang("Posting"));
     chbRetNDS->setText(lang("RetNDS"));
     edKAgent->SetCaptions();
@@ -726,8 +728,8 @@ void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 
 void TfrmEditWaybillOut::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
     if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded pay sum alone;

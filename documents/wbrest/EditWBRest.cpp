@@ -226,7 +226,7 @@ void TfrmEditWBRest::connectHeader()
         connect(edit, &QLineEdit::textChanged, this, dataModified);
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, dataModified);
     connect(cbCurr, &TdnDBLookupCombo::OnChange, this, [this] {
-        lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+        Totals->lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     });
     connect(lcbWH, &TvtWHouseSearchEdit::OnChange, this, [this] {
         if (!m_loading)
@@ -276,11 +276,11 @@ void TfrmEditWBRest::SetCaptions()
     lReason->setText(labelText("Reason"));
     lNotes->setText(labelText("Notes"));
     lPersonname->setText(text("fmWBRest", "RespShort") + u':');
-    lTotal->setText(waybillText("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
-    lTotNDSOut->setText(labelText("outNDS"));
-    lTotNDS->setText(labelText("NDS"));
-    lTot->setText(labelText("withNDS"));
+    Totals->lTotal->setText(waybillText("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    Totals->lTotNDSOut->setText(labelText("outNDS"));
+    Totals->lTotNDS->setText(labelText("NDS"));
+    Totals->lTot->setText(labelText("withNDS"));
     aPrint->setToolTip(waybillText("PrintWB"));
     if (!ParentName.isEmpty())
         setWindowTitle(GetLangText(ParentName, ID > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));

@@ -100,8 +100,8 @@ TfrmEditContr::TfrmEditContr(QWidget *parent)
     RefreshClassName = QStringLiteral("TfmContr");
     Doc.addPositionField(QStringLiteral("shippedamount"), TFieldType::Float);
     // A contract is kept in its own currency: no rate, no payment.
-    for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, lRate, edRate, btnFinance, btnSvcInfo,
-                                                           btnMatInfo, lTotalCurr, lSummCurr})
+    for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, Header->lRate, edRate, btnFinance, btnSvcInfo,
+                                                           btnMatInfo, Totals->lTotalCurr, Totals->lSummCurr})
         unused->hide();
     resize(900, 640);
     buildActions();
@@ -259,7 +259,7 @@ void TfrmEditContr::SetCaptions()
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({waybillText("KAgent") + QStringLiteral(";name")});
     gbPos->setCaption(u' ' + contr("ContrGoods") + u' ');
-    lCurr->setText(waybillText("Curr") + u':');
+    Header->lCurr->setText(waybillText("Curr") + u':');
     lPersonname->setText(contr("Responsible") + u':');
     lToDate->setText(contr("ToDate") + u':');
     chbSumm->setText(contr("ContrSum"));
@@ -272,9 +272,9 @@ void TfrmEditContr::SetCaptions()
     aCIns->setToolTip(waybillText("NewPos"));
     aCUpd->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Properties")));
     aCUpd->setToolTip(waybillText("EditPos"));
-    lTot->setText(waybillText("withNDS") + u':');
-    lTotNDSOut->setText(waybillText("outNDS") + u':');
-    lTotNDS->setText(waybillText("NDS") + u':');
+    Totals->lTot->setText(waybillText("withNDS") + u':');
+    Totals->lTotNDSOut->setText(waybillText("outNDS") + u':');
+    Totals->lTotNDS->setText(waybillText("NDS") + u':');
     chbExport->setText(lang(isSupplierContract() ? "ByImport" : "ByExport"));
     const std::pair<const char *, QString> captions[] = {
         {"colRecNo", waybillText("NumEx")},         {"colMatName", waybillText("MatNameFull")},
@@ -427,7 +427,7 @@ void TfrmEditContr::GetSummAll()
 void TfrmEditContr::ActionListUpdate()
 {
     TfrmBaseWBDocOut::ActionListUpdate();
-    lTotal->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    Totals->lTotal->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     const bool hasLines = !Doc.mdDet.isEmpty();
     aCUpd->setEnabled(hasLines);
     aCDel->setEnabled(hasLines);

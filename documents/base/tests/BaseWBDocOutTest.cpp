@@ -218,7 +218,7 @@ TEST_P(SetRun, SplitsThePositionIntoOnePositionPerBatchTheFirstKeepingItsId)
         expectedHeld.append({turn.posid, turn.amount, true});
     EXPECT_EQ(held(), expectedHeld) << "one visible reservation per batch taken";
     dialog->ActionListUpdate();
-    EXPECT_FALSE(dialog->HasUnbatched);
+    EXPECT_FALSE(dialog->hasUnbatched());
     EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
@@ -246,7 +246,7 @@ TEST_F(OutgoingBase, APositionShortOfStockStaysWithoutBatchesAndIsNamed)
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_TRUE(prompts.shown.last().contains(u"Nut")) << prompts.shown.last().toStdString();
     dialog->ActionListUpdate();
-    EXPECT_TRUE(dialog->HasUnbatched);
+    EXPECT_TRUE(dialog->hasUnbatched());
 }
 
 struct GoOnCase

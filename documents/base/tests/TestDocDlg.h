@@ -62,7 +62,7 @@ public:
     QStringList footer() const
     {
         QStringList texts;
-        for (const TdnBevel *total : {lSummCurr, lSummDefNoNDS, lSummDefNDS, lSummDef})
+        for (const TdnBevel *total : {Totals->lSummCurr, Totals->lSummDefNoNDS, Totals->lSummDefNDS, Totals->lSummDef})
             texts.append(total->Caption());
         return texts;
     }

@@ -151,7 +151,7 @@ TEST_F(ReturnOutEditorTest, MoreThanTheSupplierDeliveredFindsNoBatchAndCanOnlyBe
     // Sunrise delivered 100 nuts and Moonlight 40: together they would do.
     addGoods(Nut, QStringLiteral("Nut"), 120);
     EXPECT_TRUE(batchRows().isEmpty());
-    EXPECT_TRUE(editor.HasUnbatched);
+    EXPECT_TRUE(editor.hasUnbatched());
     EXPECT_FALSE(editor.aOK->isEnabled());
     editor.chbPosting->setChecked(false);
     refresh();
@@ -273,7 +273,7 @@ TEST_F(ReturnOutEditorTest, TypingOffersApplyAndEscapeGivesTheReservedNumberBack
     EXPECT_FALSE(editor.isVisible());
 
     const QString number = open(0).edNum1->text();
-    ASSERT_GT(dialog->ReservedNum, 0) << "the returns are numbered";
+    ASSERT_GT(dialog->reservedNumber(), 0) << "the returns are numbered";
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     refresh();
     EXPECT_FALSE(dialog->isVisible());
@@ -355,7 +355,7 @@ TEST_F(ReturnOutEditorTest, ASupplierDeletedInAPickerIsLetGoAndAnotherPartnerIsN
         editor.WMDelete(c.deleted, TfrmEditWBReturnOut::rcPartner);
         editor.WMDelete(ClerkPerson, TfrmEditWBReturnOut::rcPerson);
 
-        EXPECT_EQ(editor.KAID, c.supplierAfter) << c.deleted;
+        EXPECT_EQ(editor.partnerId(), c.supplierAfter) << c.deleted;
         EXPECT_EQ(editor.lcbPersonName->KeyValue(), KeeperPerson) << "a list read again gives no control a value";
     }
 }

@@ -342,7 +342,7 @@ TEST_F(WaybillInEditor, APositionFromASupplierOrderComesInTheOrdersCurrencyWithI
     EXPECT_DOUBLE_EQ(pos.fullprice, 3) << "the order's price, before any spread service";
     show();
     EXPECT_DOUBLE_EQ(dialog->State().summAll(), 720) << "6 x 3 dollars at 40";
-    EXPECT_EQ(dialog->lSummDefNDS->Caption(), formatNumber(120, CurrentDisplayFormats().PriceFormat))
+    EXPECT_EQ(dialog->Totals->lSummDefNDS->Caption(), formatNumber(120, CurrentDisplayFormats().PriceFormat))
         << "a fifth of it counts as VAT";
 }
 

@@ -86,7 +86,7 @@ TEST_F(EditWriteOffTest, AnInventoryGivesItsShortagesWithBatchesAndIsWrittenOffO
     TfrmEditWriteOff &editor = fromInventory();
     EXPECT_EQ(positions(), (QStringList{"1 3", "3 3"}));
     EXPECT_EQ(editor.edReason->text(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DocInv")) + " №INV-60");
-    EXPECT_FALSE(editor.HasUnbatched);
+    EXPECT_FALSE(editor.hasUnbatched());
     editor.lcbChairman->SetKeyValue(Chair);
     editor.lcbPerson2->SetKeyValue(Member2);
     QTest::mouseClick(editor.chbLosses, Qt::LeftButton);
@@ -312,7 +312,7 @@ TEST_F(EditWriteOffTest, EscapeLeavesANewWriteOffUnsavedAndGivesItsNumberBack)
     TfrmEditWriteOff &editor = open(0);
     QApplication::setActiveWindow(&editor);
     QApplication::processEvents();
-    const int reserved = editor.ReservedNum;
+    const int reserved = editor.reservedNumber();
     ASSERT_GT(reserved, 0) << "numbered automatically";
     EXPECT_EQ(GetDocNum(own(), dnkWriteOff, 0), reserved);
     EXPECT_EQ(editor.focusWidget(), editor.edDate);
