@@ -5,6 +5,7 @@
 #include "common/ServerMethods.h"
 #include "common/Trace.h"
 #include "common/TxLngManager.h"
+#include "core/data/CallWait.h"
 #include "core/data/BusyCursor.h"
 #include "core/data/DeferredCall.h"
 #include "core/session/ListRefresh.h"
@@ -185,6 +186,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    const BlockingWaitScope blocking;
     FormDestroy();
 }
 

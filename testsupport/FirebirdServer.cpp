@@ -1,4 +1,5 @@
 #include "testsupport/FirebirdServer.h"
+#include "testsupport/ChildProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -70,6 +71,7 @@ FirebirdServer::FirebirdServer() : m_port(freePort()), m_password(madePassword()
     m_process.setProgram(ServerProgram);
     m_process.setProcessEnvironment(environment());
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithTest(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000))
         fail(QStringLiteral("cannot start %1: %2").arg(ServerProgram, m_process.errorString()));

@@ -1,5 +1,6 @@
 #include "testsupport/TestServer.h"
 
+#include "testsupport/ChildProcess.h"
 #include "testsupport/FirebirdServer.h"
 #include "testsupport/TestPasswords.h"
 
@@ -282,6 +283,7 @@ void TestServer::launch(int debugLevel, quint16 port)
     environment.insert(QStringLiteral("VT_USER_SETTINGS"), userSettingsPath());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTest(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000))
         fail(QStringLiteral("cannot start %1: %2").arg(serverProgram(), m_process.errorString()));

@@ -4,6 +4,7 @@ namespace {
 
 CallWaitWatcher *installed = nullptr;
 int waiting = 0;
+int blocking = 0;
 
 } // namespace
 
@@ -30,4 +31,19 @@ CallWaitScope::~CallWaitScope()
     --waiting;
     if (m_watcher)
         m_watcher->waitEnds();
+}
+
+BlockingWaitScope::BlockingWaitScope()
+{
+    ++blocking;
+}
+
+BlockingWaitScope::~BlockingWaitScope()
+{
+    --blocking;
+}
+
+bool WaitsBlock()
+{
+    return blocking > 0;
 }

@@ -36,3 +36,18 @@ private:
     CallWaitWatcher *const m_watcher;
     WaitHold m_hold;
 };
+
+// The calls made in its scope wait for their answers without running the
+// event loop: a window being destroyed must not be sent the events a loop
+// would deliver to its half-gone children.
+class BlockingWaitScope
+{
+public:
+    BlockingWaitScope();
+    ~BlockingWaitScope();
+    BlockingWaitScope(const BlockingWaitScope &) = delete;
+    BlockingWaitScope &operator=(const BlockingWaitScope &) = delete;
+};
+
+// Whether a BlockingWaitScope is open.
+bool WaitsBlock();

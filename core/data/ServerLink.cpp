@@ -351,7 +351,7 @@ void ServerLink::run(std::function<void(rpc::Client &client)> work)
 void ServerLink::waitFor(Job &job)
 {
     const CallWaitScope waiting;
-    {
+    if (!WaitsBlock()) {
         QEventLoop loop;
         job.loop = &loop;
         while (!job.isDone()) {

@@ -22,7 +22,8 @@ class Client;
 // for. The caller gets the outcome as a return value or as the job's exception
 // once the job is done, and waits meanwhile in a local event loop: windows
 // repaint, timers tick, and a call made from them queues behind the calls
-// before it and waits for its own answer (CallWaitScope). A request sent
+// before it and waits for its own answer (CallWaitScope); in a
+// BlockingWaitScope it waits without the loop. A request sent
 // without waiting for its answer is a job nobody waits for. Between jobs the
 // thread sends the keep-alive call, and reports a server that stopped
 // answering it by `lost`. A call that waits may be stopped (CallStop): the

@@ -91,9 +91,10 @@ create table contrdet (
 /* Every waybill-type document: wtype is its DocKind. summall is the total in
    the base currency, summincurr in the document's currency. checked: 0 not
    posted, 1 posted; orders 0 open, 1 executed, 2 shipped but not posted;
-   invoices 0 not, 1 partly, 2 fully shipped. todate holds the shipped invoice
-   or order of an outgoing waybill in its whole part (as the journals read it).
-   summall feeds the partner's balance, so a document without a sum counts 0. */
+   invoices 0 not, 1 partly, 2 fully shipped. shipdocid is the invoice or
+   order an outgoing waybill ships (null: none); todate is a date of the
+   document's own, an order's end date for one. summall feeds the partner's
+   balance, so a document without a sum counts 0. */
 create table waybilllist (
   wbillid d_id not null,
   docid d_id not null,
@@ -117,6 +118,7 @@ create table waybilllist (
   summincurr d_money,
   nds d_percent,
   todate timestamp,
+  shipdocid d_id,
   constraint pk_waybilllist primary key (wbillid),
   constraint uq_waybilllist_docid unique (docid),
   constraint fk_waybilllist_docs foreign key (docid) references docs (docid) on delete cascade,

@@ -27,16 +27,17 @@ create procedure sp_waybill_ins (auserid integer, wbillid integer, num varchar(2
                                  attdate timestamp, reason varchar(255), notes varchar(255), personid integer,
                                  currid integer, onvalue numeric(18,8), checked smallint, deleted smallint,
                                  summall numeric(18,4), summincurr numeric(18,4), nds numeric(9,4),
-                                 received varchar(64), todate timestamp, entid integer) as
+                                 received varchar(64), todate timestamp, entid integer, shipdocid integer) as
 begin
   execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'insert');
   if (checked = 1) then
     execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'post');
   insert into waybilllist (wbillid, num, defnum, ondate, kaid, wtype, attnum, attdate, reason, notes, personid,
-                           currid, onvalue, checked, deleted, summall, summincurr, nds, received, todate, entid)
+                           currid, onvalue, checked, deleted, summall, summincurr, nds, received, todate, entid,
+                           shipdocid)
   values (:wbillid, :num, :defnum, :ondate, :kaid, :wtype, :attnum, :attdate, :reason, :notes, :personid,
           :currid, :onvalue, coalesce(:checked, 0), coalesce(:deleted, 0), coalesce(:summall, 0), :summincurr,
-          :nds, :received, :todate, :entid);
+          :nds, :received, :todate, :entid, :shipdocid);
 end^
 
 /* The kind of a stored document stays. A header that is not stored is refused,
@@ -46,7 +47,7 @@ create procedure sp_waybill_updex (auserid integer, wbillid integer, num varchar
                                    reason varchar(255), notes varchar(255), personid integer, currid integer,
                                    onvalue numeric(18,8), checked smallint, deleted smallint,
                                    summall numeric(18,4), summincurr numeric(18,4), nds numeric(9,4),
-                                   received varchar(64), todate timestamp, entid integer) as
+                                   received varchar(64), todate timestamp, entid integer, shipdocid integer) as
 declare wasposted smallint;
 begin
   execute procedure sp_doc_right_check(:auserid, :wbillid, 'modify');
@@ -58,7 +59,7 @@ begin
       w.attdate = :attdate, w.reason = :reason, w.notes = :notes, w.personid = :personid, w.currid = :currid,
       w.onvalue = :onvalue, w.checked = coalesce(:checked, 0), w.deleted = coalesce(:deleted, 0),
       w.summall = coalesce(:summall, 0), w.summincurr = :summincurr, w.nds = :nds, w.received = :received,
-      w.todate = :todate, w.entid = :entid
+      w.todate = :todate, w.entid = :entid, w.shipdocid = :shipdocid
   where w.wbillid = :wbillid;
 end^
 

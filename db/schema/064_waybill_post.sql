@@ -178,9 +178,9 @@ begin
   suspend;
 end^
 
-/* The shipping state of the invoice that outgoing waybill awbillid ships (the
-   whole part of its todate): 0 nothing, 1 part, 2 all of its lines shipped by
-   posted waybills. For user auserid with the post right on the waybill's
+/* The shipping state of the invoice that outgoing waybill awbillid ships (its
+   shipdocid): 0 nothing, 1 part, 2 all of its lines shipped by posted
+   waybills. For user auserid with the post right on the waybill's
    journal. */
 create procedure sp_waybill_updaccpos (auserid integer, awbillid integer) as
 declare accid integer;
@@ -189,7 +189,7 @@ declare whole integer;
 declare begun integer;
 begin
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'post');
-  select datediff(day from timestamp '1899-12-30 00:00' to w.todate) from waybilllist w
+  select w.shipdocid from waybilllist w
   where w.wbillid = :awbillid
   into :accid;
   if (accid is null) then

@@ -24,21 +24,23 @@ returns (wbillid type of column waybilllist.wbillid, docid type of column waybil
          personid type of column waybilllist.personid, received type of column waybilllist.received,
          checked type of column waybilllist.checked, deleted type of column waybilllist.deleted,
          summall type of column waybilllist.summall, summincurr type of column waybilllist.summincurr,
-         nds type of column waybilllist.nds, todate type of column waybilllist.todate) as
+         nds type of column waybilllist.nds, todate type of column waybilllist.todate,
+         shipdocid type of column waybilllist.shipdocid) as
 begin
   if (awtype is null) then
     exit;
   execute procedure sp_right_check(:auserid, fn_doc_class(:awtype), 'view');
   for select w.wbillid, w.docid, w.wtype, w.num, w.defnum, w.ondate, w.kaid, w.entid, w.currid, w.onvalue,
              w.attnum, w.attdate, w.reason, w.notes, w.personid, w.received, w.checked, w.deleted, w.summall,
-             w.summincurr, w.nds, w.todate
+             w.summincurr, w.nds, w.todate, w.shipdocid
       from waybilllist w
       where w.wtype = :awtype and w.ondate between :afromdate and :atodate and w.deleted = 0
         and (:achecked = -1 or w.checked = :achecked)
       plan (w order ix_waybilllist_wtype_ondate_id index (ix_waybilllist_wtype_ondate_id))
       order by w.wtype, w.ondate, w.wbillid
       into :wbillid, :docid, :wtype, :num, :defnum, :ondate, :kaid, :entid, :currid, :onvalue, :attnum, :attdate,
-           :reason, :notes, :personid, :received, :checked, :deleted, :summall, :summincurr, :nds, :todate do
+           :reason, :notes, :personid, :received, :checked, :deleted, :summall, :summincurr, :nds, :todate,
+           :shipdocid do
     if (auserid = 0 or fn_doc_wh_open(:auserid, :wbillid) = 1) then
       suspend;
 end^

@@ -186,6 +186,18 @@ struct ViewCase
 // Four nails at 2.5 and four at 0.1 dollars, the dollar at 40: 26 for eight.
 const ViewCase ViewRows[] = {{Store, Nails, 8, 3, 3.25}, {Shop, Screws, 5, 0, 4}};
 
+// What the documents of stock_rows.sql ship and their own dates: the sales'
+// ids, kept in the days of their todate before, move into shipdocid, and the
+// order keeps its end date.
+struct ShippedCase
+{
+    int wbillid;
+    int shipdocid;  // 0 for none
+    const char *todate;
+};
+
+const ShippedCase Shipped[] = {{3, 5, "none"}, {4, 6, "none"}, {5, 0, "none"}, {6, 0, "2024-04-30"}};
+
 QString textOf(const QVariant &value)
 {
     return value.isNull() ? QStringLiteral("null") : value.toString().simplified();
@@ -404,8 +416,17 @@ protected:
         EXPECT_EQ(scalar(c, QStringLiteral("select fullname from users where userid = 7")).toString(), "Store clerk");
         EXPECT_EQ(scalar(c, QStringLiteral("select list(wid) from useraccesswh where userid = 7")).toString(), "11");
         EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from profiles where userid = 7")).toInt(), 1);
-        EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from waybilllist where wbillid between 1 and 4")).toInt(), 4);
+        EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from waybilllist where wbillid between 1 and 6")).toInt(), 6);
         EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from waybilldet")).toInt(), 5);
+        for (const ShippedCase &document : Shipped) {
+            const DataPacket row = select(
+                c, QStringLiteral("select coalesce(shipdocid, 0), coalesce(cast(cast(todate as date) as varchar(10)), "
+                                  "'none') from waybilllist where wbillid = %1")
+                       .arg(document.wbillid));
+            ASSERT_EQ(row.rows.size(), 1) << "document " << document.wbillid;
+            EXPECT_EQ(row.rows[0][0].toInt(), document.shipdocid) << "document " << document.wbillid;
+            EXPECT_EQ(row.rows[0][1].toString(), QString::fromLatin1(document.todate)) << "document " << document.wbillid;
+        }
     }
 
     static inline TestServer *server = nullptr;

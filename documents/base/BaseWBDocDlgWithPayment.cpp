@@ -6,6 +6,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/session/FrameKinds.h"
 #include "documents/base/PaymentGroup.h"
 #include "documents/model/DocPosTable.h"
 #include "kit/grid/dnDBGrid.h"
@@ -219,12 +220,10 @@ bool TfrmBaseWBDocDlgWithPayment::PaymentHasRate(const WaybillPayValues &pay) co
 
 void TfrmBaseWBDocDlgWithPayment::TakePaymentPick(int id, int refreshCode)
 {
-    constexpr int CashDeskPicked = 29;
-    constexpr int FinancePicked = 32;
-    if (refreshCode == CashDeskPicked) {
+    if (refreshCode == fkCashDesks) {
         DSRefresh(gbPayment->cdsCashDesks, QStringLiteral("cashid"), id);
         gbPayment->lcbCashDesks->SetKeyValue(id);
-    } else if (refreshCode == FinancePicked) {
+    } else if (refreshCode == fkFinances) {
         gbPayment->TakeFinancePick(id);
     }
 }

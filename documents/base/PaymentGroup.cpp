@@ -408,8 +408,7 @@ bool PaymentGroup::leavesForButtons(QObject *watched, QKeyEvent *event)
 
 void PaymentGroup::IncomingPayBoxChanged(TdnSocketConnection &connection, int payDocId, int &reservedNum, double summ)
 {
-    constexpr int IncomingPaymentSettings = 6;
-    const ProfileDocSettings &settings = Profile().docSettings(IncomingPaymentSettings);
+    const ProfileDocSettings &settings = Profile().docSettings(pdtPayDocIn);
     if (chbPay->isChecked()) {
         if (!settings.AutoNum || payDocId > 0) {
             edPayNum->setText(PayNumText);

@@ -43,8 +43,7 @@ std::optional<StoredWaybillHeader> ReadWaybillHeader(TdnSocketConnection &connec
     header.attdate = field(u"attdate")->isNull() ? QDate() : field(u"attdate")->asDateTime().date();
     header.reason = field(u"reason")->asString();
     header.entid = optionalId(*field(u"entid"));
-    if (!field(u"todate")->isNull())
-        header.todate = field(u"todate")->asDateTime();
+    header.shipdocid = optionalId(*field(u"shipdocid"));
     header.notes = field(u"notes")->asString();
     header.currid = field(u"currid")->asInteger();
     header.onvalue = field(u"onvalue")->isNull() ? 1 : field(u"onvalue")->asFloat();

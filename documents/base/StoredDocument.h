@@ -12,7 +12,7 @@ class TdnSocketConnection;
 // once. Server errors reach the caller.
 
 // The header of waybill `wbillid` (pWaybill_Get) as stored; each kind reads
-// its own meaning into defnum, attnum and todate.
+// its own meaning into defnum and attnum.
 struct StoredWaybillHeader
 {
     QString num;
@@ -25,7 +25,7 @@ struct StoredWaybillHeader
     QDate attdate;
     QString reason;
     std::optional<int> entid;
-    std::optional<QDateTime> todate;
+    std::optional<int> shipdocid;
     QString notes;
     int currid = 0;
     double onvalue = 1;

@@ -46,8 +46,6 @@
 
 namespace {
 
-// The incoming waybill's document settings hold the default amount and the zero-price switch.
-constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 255;
 
 // The producer edit, which reads its list on the first drop-down.
@@ -328,7 +326,7 @@ void TfrmEditPosition::setid(int id)
         const QSignalBlocker keepSerials(edSN);
         edSN->clear();
         Serials.clear();
-        edAmount->setValue(Profile().docSettings(WaybillInDocType).DefAmount);
+        edAmount->setValue(Profile().docSettings(pdtWaybillIn).DefAmount);
         edPrice->setValue(0);
     }
     setWindowTitle(waybillText(id == 0 ? "PosAdd" : "PosEdit"));
@@ -624,7 +622,7 @@ std::optional<IncomingInput> TfrmEditPosition::typedInput() const
                          numberIn(*edAmount).value_or(0),
                          numberIn(*edPrice).value_or(0),
                          NDS,
-                         Profile().docSettings(WaybillInDocType).AllowZero,
+                         Profile().docSettings(pdtWaybillIn).AllowZero,
                          edPrice->isEnabled()};
 }
 

@@ -40,8 +40,6 @@
 namespace {
 
 const QString ShowPriceInValue = QStringLiteral("aShowPriceIn.Checked");
-// The outgoing waybill's document settings hold the default amount and the zero-price switch.
-constexpr int WaybillOutDocType = 2;
 constexpr int DefaultWarrantyMonths = 12;
 constexpr int SummaryHeight = 93;
 // The views of the lists the pick action opens as pickers.
@@ -384,7 +382,7 @@ void TfrmEditPositionAcc::setNewPosition()
     {
         const QSignalBlocker keepAmount(edAmount);
         const QSignalBlocker keepPrice(edPrice);
-        edAmount->setValue(Profile().docSettings(WaybillOutDocType).DefAmount);
+        edAmount->setValue(Profile().docSettings(pdtWaybillOut).DefAmount);
         edPrice->setValue(0);
     }
     findPartnerCard();
@@ -775,12 +773,12 @@ bool TfrmEditPositionAcc::canConfirm() const
 {
     // A position from an order skips the stock checks, but never goes without goods or a price.
     if (FromOrder)
-        return MatID > 0 && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType);
+        return MatID > 0 && isPriceAllowed(numberIn(*edPrice), pdtWaybillOut);
     const double available = AccRestAmount > 0 ? AccRestAmount : LocalRest;
     const double amount = RoundToDigits(amountDigits(), typedAmount());
     const bool stockShort = chbRsv->isChecked() && amount > available;
     const bool discountValid = !chbDiscount->isChecked() || IsValidDiscount(typedDiscount());
-    return !stockShort && isPriceAllowed(numberIn(*edPrice), WaybillOutDocType) && discountValid && MatID > 0
+    return !stockShort && isPriceAllowed(numberIn(*edPrice), pdtWaybillOut) && discountValid && MatID > 0
            && amount > 0 && VATRate >= 0;
 }
 

@@ -39,8 +39,6 @@ namespace {
 // The pick windows of the services and of the employees.
 constexpr int ServicesViewType = 16;
 constexpr int EmployeesViewType = 8;
-// The outgoing waybill's document settings, whose zero-price switch counts here.
-constexpr int OutgoingWaybillDocType = 2;
 constexpr int NumberDecimals = 6;
 constexpr int RateDecimals = 2;
 constexpr int FigureWidth = 110;
@@ -462,7 +460,7 @@ void TfrmEditPositionSvc::loadLine()
 
 bool TfrmEditPositionSvc::canConfirm() const
 {
-    return isPriceAllowed(parseEditNumber(edPrice->text()), OutgoingWaybillDocType)
+    return isPriceAllowed(parseEditNumber(edPrice->text()), pdtWaybillOut)
            && IsValidDiscount(typedDiscount()) && typedValue(edAmount) > 0 && edSvc->GetID() > 0;
 }
 

@@ -59,10 +59,7 @@ const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
 constexpr int GoodsColumnWidth = 160;
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-constexpr int InventorySettings = 11;
-// The refresh codes of the pick windows and of the position editor.
-constexpr int WarehousePicked = 1;
-constexpr int PersonPicked = 8;
+// The refresh codes of the position editor.
 constexpr int PositionWritten = 9;
 constexpr int TotalsOnly = -1;
 
@@ -495,7 +492,7 @@ void TfrmEditInventory::setid(int id)
     edReason->clear();
     edNum1->clear();
     ID = id;
-    const ProfileDocSettings &settings = Profile().docSettings(InventorySettings);
+    const ProfileDocSettings &settings = Profile().docSettings(pdtInventory);
     chbPosting->setChecked(settings.Checked);
     ReservedNum = 0;
     if (id == 0 && settings.AutoNum) {
@@ -824,7 +821,7 @@ void TfrmEditInventory::WMRefresh(int id, int refreshCode)
     case TotalsOnly:
         GetSummAll();
         break;
-    case WarehousePicked:
+    case fkWarehouses:
         if (m_pickCombo != lcbWHouseOut)
             break;
         m_loaded = false;
@@ -833,7 +830,7 @@ void TfrmEditInventory::WMRefresh(int id, int refreshCode)
         m_loaded = true;
         lcbWHouseOut->SetKeyValue(id);
         break;
-    case PersonPicked:
+    case fkEmployees:
         for (TdnDBLookupCombo *combo : {lcbChairman, lcbPerson1, lcbPerson2, lcbPerson3}) {
             if (combo != m_pickCombo)
                 continue;

@@ -14,6 +14,7 @@
 #include "core/rules/Rounding.h"
 #include "core/session/ClientShell.h"
 #include "core/session/DisplayFormats.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
 #include "core/session/ProfileValues.h"
@@ -45,7 +46,6 @@ const char *const CommissionRows[]{"irKAFullName", "irKAPhone", "irFax", "irKAAd
 const QString Waybill = QStringLiteral("fmWaybill");
 const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("fmInventory");
-constexpr int WarehousePicked = 1;
 
 QString lang(const QString &section, const char *key)
 {
@@ -225,7 +225,7 @@ bool TfmInventory::HasMadeDoc(int wbillid, int wtype) const
 
 void TfmInventory::DoRefresh(int id, int param)
 {
-    if (param == WarehousePicked) {
+    if (param == fkWarehouses) {
         panFilter->Picked(id);
         UpdateActionList();
         return;

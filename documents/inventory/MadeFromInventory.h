@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -7,8 +9,8 @@ class TdnSocketConnection;
 
 // The documents made from a posted inventory, by their kind (wtype): the
 // write-off of its shortages and the opening balance of its surpluses.
-constexpr int MadeWriteOff = -5;
-constexpr int MadeOpeningBalance = 5;
+constexpr int MadeWriteOff = wtypeOf(DocKind::WriteOff);
+constexpr int MadeOpeningBalance = wtypeOf(DocKind::OpeningBalance);
 
 struct MadeFromInventory
 {

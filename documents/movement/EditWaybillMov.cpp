@@ -4,6 +4,7 @@
 #include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Rounding.h"
 #include "core/session/FrameKinds.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr int MovementNumbering = 2;
 constexpr int ReservationTurn = 2;
 constexpr int WarehouseViewType = 7;
 constexpr int PersonViewType = 8;
@@ -68,7 +68,7 @@ TfrmEditWaybillMov::TfrmEditWaybillMov(QWidget *parent)
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
     RefreshClassName = QStringLiteral("TfmWaybillMov");
-    DocNumKind = MovementNumbering;
+    DocNumKind = dnkWaybillMove;
     gbPayment->hide();
     setMinimumSize(700, 400);
     resize(900, 620);

@@ -82,7 +82,7 @@ PostedWaybill PostedWaybillOfRow(DocKind kind, const std::function<QVariant(QStr
             .kaid = value(u"kaid").toInt(),
             .ondate = value(u"ondate").toDateTime(),
             .num = value(u"num").toString(),
-            .shipsInvoice = kind == DocKind::WaybillOut && !value(u"todate").isNull()};
+            .shipsInvoice = kind == DocKind::WaybillOut && !value(u"shipdocid").isNull()};
 }
 
 WaybillPosting::WaybillPosting(TdnSocketConnection &connection, PostingPrompts &prompts)

@@ -39,7 +39,7 @@ struct PostedWaybill
     int kaid = 0;
     QDateTime ondate{};
     QString num{};
-    // An outgoing waybill that ships an invoice (its todate is set).
+    // An outgoing waybill that ships an invoice (its shipdocid is set).
     bool shipsInvoice = false;
 
     bool isPosted() const { return checked.toInt() != 0; }

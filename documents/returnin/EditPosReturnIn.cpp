@@ -40,10 +40,6 @@
 
 namespace {
 
-// The document settings of returns from customers hold the default amount,
-// those of incoming waybills the zero-price switch.
-constexpr int ReturnInDocType = 13;
-constexpr int WaybillInDocType = 1;
 constexpr int TextLimit = 64;
 
 } // namespace
@@ -65,7 +61,7 @@ TfrmEditPosReturnIn::TfrmEditPosReturnIn(DocModel &doc, QWidget *parent)
     resize(520, 400);
     SetCaptions();
     openWarehouses();
-    edAmount->setValue(Profile().docSettings(ReturnInDocType).DefAmount);
+    edAmount->setValue(Profile().docSettings(pdtReturnIn).DefAmount);
     CurrID = Profile().BaseCurrID;
     setWindowTitle(waybillText("PosAdd"));
 }
@@ -140,7 +136,7 @@ void TfrmEditPosReturnIn::setid(int posId)
             edFindMat->SetID(0);
         }
         SetPos({});
-        edAmount->setValue(Profile().docSettings(ReturnInDocType).DefAmount);
+        edAmount->setValue(Profile().docSettings(pdtReturnIn).DefAmount);
         edPrice->setValue(0);
     } else {
         loadRow(posId);
@@ -336,7 +332,7 @@ bool TfrmEditPosReturnIn::canConfirm() const
         return false;
     return edFindMat->GetID() > 0 && shipmentOf(Pos) && *amount > 0
            && RoundToDigits(amountDigits(), *amount) <= RoundToDigits(amountDigits(), AvailAmount)
-           && (*price > 0 || Profile().docSettings(WaybillInDocType).AllowZero);
+           && (*price > 0 || Profile().docSettings(pdtWaybillIn).AllowZero);
 }
 
 void TfrmEditPosReturnIn::ActionListUpdate()

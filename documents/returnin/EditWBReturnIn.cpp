@@ -45,10 +45,6 @@
 
 namespace {
 
-constexpr int ReturnNumbering = 12;
-constexpr int OutgoingPaymentNumbering = 4;
-constexpr int ReturnSettings = 13;
-constexpr int OutgoingPaymentSettings = 7;
 const QString JournalClass = QStringLiteral("TfmWBReturnIn");
 const QString ReturnTemplate = QStringLiteral("Return_In.frf");
 
@@ -281,9 +277,9 @@ void TfrmEditWBReturnIn::setid(int id)
     }
     LoadedKAID = 0;
     edReason->clear();
-    chbPosting->setChecked(Profile().docSettings(ReturnSettings).Checked);
+    chbPosting->setChecked(Profile().docSettings(pdtReturnIn).Checked);
     StoredPosted = false;
-    ReservedNum = ReserveNumber(edNum1, ReturnSettings, ReturnNumbering);
+    ReservedNum = ReserveNumber(edNum1, pdtReturnIn, dnkReturnIn);
     setWindowTitle(lang(id > 0 ? "ReturnInTitleEdit" : "ReturnInTitleAdd"));
     if (id > 0) {
         loadHeader(id);
@@ -387,10 +383,10 @@ void TfrmEditWBReturnIn::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    const ProfileDocSettings &settings = Profile().docSettings(OutgoingPaymentSettings);
+    const ProfileDocSettings &settings = Profile().docSettings(pdtPayDocOut);
     if (pay.chbPay->isChecked()) {
         if (settings.AutoNum && LoadedPayDocID == 0) {
-            ReservedPayNum = GetDocNum(Connection(), OutgoingPaymentNumbering, 1);
+            ReservedPayNum = GetDocNum(Connection(), dnkPayDocOut, 1);
             pay.edPayNum->setText(numberText(settings, ReservedPayNum));
         } else {
             pay.edPayNum->setText(pay.PayNumText);
@@ -398,7 +394,7 @@ void TfrmEditWBReturnIn::chbPayChange()
         pay.SetPaySumm(RoundToDigits(-2, State().summAll()));
     } else {
         if (settings.AutoNum && LoadedPayDocID == 0 && ReservedPayNum > 0) {
-            GiveBackDocNum(Connection(), OutgoingPaymentNumbering, QString(), ReservedPayNum);
+            GiveBackDocNum(Connection(), dnkPayDocOut, QString(), ReservedPayNum);
             ReservedPayNum = -1;
         }
         pay.edPayNum->setText(QString());
@@ -685,8 +681,8 @@ bool TfrmEditWBReturnIn::FormCloseQuery(int &modalResult)
         return true;
     try {
         // The stored payment holds the number shown; the next one is reserved in its place.
-        if (Profile().docSettings(OutgoingPaymentSettings).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
-            ReservedPayNum = GetDocNum(Connection(), OutgoingPaymentNumbering, 1);
+        if (Profile().docSettings(pdtPayDocOut).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
+            ReservedPayNum = GetDocNum(Connection(), dnkPayDocOut, 1);
         setid(ID);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -699,9 +695,9 @@ void TfrmEditWBReturnIn::giveNumbersBack()
 {
     try {
         if (ID == 0 && ReservedNum > 0)
-            GiveBackDocNum(Connection(), ReturnNumbering, QString(), ReservedNum);
+            GiveBackDocNum(Connection(), dnkReturnIn, QString(), ReservedNum);
         if (ReservedPayNum > 0 && LoadedPayDocID == 0)
-            GiveBackDocNum(Connection(), OutgoingPaymentNumbering, QString(), ReservedPayNum);
+            GiveBackDocNum(Connection(), dnkPayDocOut, QString(), ReservedPayNum);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -717,7 +713,7 @@ void TfrmEditWBReturnIn::ClearInputs()
     ID = 0;
     setid(0);
     edNotes->setText(notes);
-    (Profile().docSettings(ReturnSettings).AutoNum ? static_cast<QWidget *>(edKAgent) : edNum1)->setFocus();
+    (Profile().docSettings(pdtReturnIn).AutoNum ? static_cast<QWidget *>(edKAgent) : edNum1)->setFocus();
 }
 
 // ---- printing -------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 #include "common/MessageDlg.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Rounding.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -45,10 +47,6 @@
 
 namespace {
 
-// The document settings (ProfDocType) of incoming payments.
-constexpr int IncomingPaymentSettings = 6;
-constexpr int SupplierOrders = 16;
-constexpr int PersonsFrameKind = 8;
 constexpr int PickViewType = 8;
 constexpr int CashDesksViewType = 19;
 constexpr int ReceivedLength = 64;
@@ -170,7 +168,7 @@ void TfrmEditWBReturnOut::connectControls()
     connect(cbReceived, &QComboBox::editTextChanged, this, modified);
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
     connect(aOrdersInfo, &QAction::triggered, this,
-            [this] { runReporting(this, [this] { ShowOrdersInfo(KAID, SupplierOrders, OnDate); }); });
+            [this] { runReporting(this, [this] { ShowOrdersInfo(KAID, wtypeOf(DocKind::OrderIn), OnDate); }); });
     connect(btnPersonName, &QToolButton::clicked, this, [this] {
         lcbPersonName->setFocus();
         aCurAction->trigger();
@@ -403,7 +401,7 @@ void TfrmEditWBReturnOut::aCurActionExecute()
         edFindKA->RefButtonClick();
     } else if (holds(lcbPersonName, focused) || holds(pay.lcbPayMPerson, focused)) {
         auto *lookup = holds(lcbPersonName, focused) ? lcbPersonName : pay.lcbPayMPerson;
-        ShowModalRef(this, PersonsFrameKind, PickViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+        ShowModalRef(this, fkEmployees, PickViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                      lookup->KeyValue(), 0);
     } else if (holds(pay.lcbCashDesks, focused)) {
         ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
@@ -606,7 +604,7 @@ bool TfrmEditWBReturnOut::FormCloseQuery(int &modalResult)
         return true;
     try {
         // The stored payment holds the number shown; the next one is reserved in its place.
-        if (Profile().docSettings(IncomingPaymentSettings).AutoNum && AppliedPayDocID == 0 &&
+        if (Profile().docSettings(pdtPayDocIn).AutoNum && AppliedPayDocID == 0 &&
             gbPayment->chbPay->isChecked())
             AppliedPayNum = GetDocNum(Connection(), dnkPayDocIn, 1);
         AppliedPayDocID = CurPayDocID;

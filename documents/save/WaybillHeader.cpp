@@ -25,8 +25,8 @@ void SendWaybillHeader(TdnSocketConnection &connection, const WaybillHeader &hea
         {QStringLiteral("summincurr"), paramOrNull(header.summincurr)},
         {QStringLiteral("nds"), paramOrNull(header.nds)},
         {QStringLiteral("received"), paramOrNull(header.received)},
-        {QStringLiteral("todate"), paramOrNull(header.todate)},
         {QStringLiteral("entid"), paramOrNull(header.entid)},
+        {QStringLiteral("shipdocid"), paramOrNull(header.shipdocid)},
     };
     if (isNew) {
         params.append({QStringLiteral("wtype"), wtypeOf(header.kind)});

@@ -31,7 +31,7 @@ struct WaybillHeader
     double summall = 0;                   // stored in whole cents
     std::optional<double> summincurr{};
     std::optional<double> nds{};
-    QDateTime todate{};                   // none while invalid
+    std::optional<int> shipdocid{};       // the invoice or order an outgoing waybill ships
 
     bool operator==(const WaybillHeader &) const = default;
 };

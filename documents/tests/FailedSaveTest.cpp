@@ -36,6 +36,9 @@
 
 namespace {
 
+// The action update comes on a later turn of the event loop, seconds later on a loaded machine.
+constexpr int ActionUpdateWaitMs = 30000;
+
 enum : int {
     Main = 1,
     Shop = 2,
@@ -161,7 +164,7 @@ public:
     void save() override
     {
         dialog->requestActionUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aOK->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aOK->isEnabled(); }, ActionUpdateWaitMs));
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     }
 
@@ -391,7 +394,7 @@ public:
     void save() override
     {
         dialog->requestActionUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aOK->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aOK->isEnabled(); }, ActionUpdateWaitMs));
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     }
     QList<StoredRows> stored() const override { return waybillRows(QStringLiteral("RETRY-INV"), 2, 0); }
@@ -453,7 +456,7 @@ public:
     void save() override
     {
         form->requestActionUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->aSave->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->aSave->isEnabled(); }, ActionUpdateWaitMs));
         form->aSave->trigger();
     }
     QList<StoredRows> stored() const override

@@ -8,8 +8,6 @@
 
 namespace {
 
-// TxRepKind of the goods waybill form.
-constexpr int Torg12Form = 12;
 
 void printTorg12(const DocumentPrintRequest &request)
 {
@@ -25,5 +23,5 @@ void printTorg12(const DocumentPrintRequest &request)
 void RegisterTorg12Forms(FormRegistry &forms)
 {
     forms.add(FormInfo::of<TfrmTorg12>(QStringLiteral("TfrmTorg12")));
-    SetKindPrinter(Torg12Form, printTorg12);
+    SetKindPrinter(rkTorg12, printTorg12);
 }

@@ -4,6 +4,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtKAgent.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/InWords.h"
 #include "core/session/ClientData.h"
 #include "core/session/ClientSession.h"
@@ -44,7 +45,6 @@ const char *const Section = "frmTorg12";
 const QString TemplateName = QStringLiteral("Waybill_Torg12.frf");
 // The form code of the unified goods waybill, until other defaults are saved.
 const QString FormOKUD = QStringLiteral("0330212");
-constexpr int InvoiceKind = 2;
 constexpr int PartnersViewType = 8;
 // Russian: the form is a Russian one whatever the program's language.
 constexpr int RussianRepLang = 1;
@@ -474,7 +474,7 @@ void TfrmTorg12::readDefaults()
 // ships, 0 when there is none.
 int TfrmTorg12::invoiceAccount(int id)
 {
-    const int invoice = LinkedWaybillOf(Connection(), id, InvoiceKind);
+    const int invoice = LinkedWaybillOf(Connection(), id, wtypeOf(DocKind::AccountOut));
     if (invoice <= 0)
         return 0;
     const auto header = OpenProvider(Connection(), QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), invoice}});

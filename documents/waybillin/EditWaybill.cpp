@@ -11,6 +11,7 @@
 #include "common/Trace.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
@@ -18,6 +19,7 @@
 #include "core/session/ClientData.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/DisplayFormats.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/base/PaymentGroup.h"
@@ -63,16 +65,8 @@
 
 namespace {
 
-// Profile document types and numbering kinds of the two documents the dialog numbers.
-constexpr int IncomingWaybillSettings = 1;
-constexpr int OutgoingPaymentSettings = 7;
-constexpr int SupplierContract = 8;
-constexpr int SupplierOrder = 16;
-constexpr int PersonsFrameKind = 8;
 constexpr int PersonsViewType = 8;
 constexpr int CashDesksViewType = 19;
-constexpr int GoodsFrameKind = 4;
-constexpr int ServicesFrameKind = 26;
 // The posting right is the incoming waybills journal's, whoever opened the dialog.
 const QString JournalClass = QStringLiteral("TfmWaybill");
 const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
@@ -447,7 +441,7 @@ void TfrmEditWaybill::clearDocument()
         header->setEnabled(true);
     edReason->clear();
     edNotes->clear();
-    chbPosting->setChecked(Profile().docSettings(IncomingWaybillSettings).Checked);
+    chbPosting->setChecked(Profile().docSettings(pdtWaybillIn).Checked);
     PayDocID = 0;
     SavedPayDocID = 0;
     PayChecked = false;
@@ -455,7 +449,7 @@ void TfrmEditWaybill::clearDocument()
     OrderID = 0;
     LoadedKAID = 0;
     DefNum = 0;
-    ReservedNum = ReserveNumber(edNum1, IncomingWaybillSettings, dnkWaybillIn);
+    ReservedNum = ReserveNumber(edNum1, pdtWaybillIn, dnkWaybillIn);
     {
         const QSignalBlocker program(gbPayment->chbPay);
         gbPayment->chbPay->setChecked(false);
@@ -497,8 +491,8 @@ void TfrmEditWaybill::setPartnerQuietly(int kaid)
 // A copy is a new waybill of its own: it receives against no order.
 void TfrmEditWaybill::loadLinks(int wbillid)
 {
-    OrderID = CopyMode ? 0 : LinkedWaybillOf(Connection(), wbillid, SupplierOrder);
-    ContrDocID = LinkedContractOf(Connection(), wbillid, SupplierContract);
+    OrderID = CopyMode ? 0 : LinkedWaybillOf(Connection(), wbillid, wtypeOf(DocKind::OrderIn));
+    ContrDocID = LinkedContractOf(Connection(), wbillid, wtypeOf(DocKind::ContractIn));
     edContr->SetID(ContrDocID);
     edKAgent->setEnabled(OrderID == 0);
     cbCurr->setEnabled(OrderID == 0 && ContrDocID == 0);
@@ -554,7 +548,7 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
                 SelectWarehouseOf(lcbWH, order->attnum);
             gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
         }
-        if (const int contract = LinkedContractOf(Connection(), orderId, SupplierContract); contract > 0)
+        if (const int contract = LinkedContractOf(Connection(), orderId, wtypeOf(DocKind::ContractIn)); contract > 0)
             edContr->SetID(contract);
         loadPositions(orderId, true);
     }
@@ -748,7 +742,7 @@ void TfrmEditWaybill::edKAgentChange()
 
 void TfrmEditWaybill::followPartnerContract()
 {
-    edContr->SetID(PartnerContract(*edKAgent, SupplierContract));
+    edContr->SetID(PartnerContract(*edKAgent, wtypeOf(DocKind::ContractIn)));
 }
 
 // A contract fixes the document's currency and the payment's.
@@ -787,7 +781,7 @@ void TfrmEditWaybill::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    const ProfileDocSettings &settings = Profile().docSettings(OutgoingPaymentSettings);
+    const ProfileDocSettings &settings = Profile().docSettings(pdtPayDocOut);
     if (pay.chbPay->isChecked()) {
         if (settings.AutoNum && SavedPayDocID == 0) {
             ReservedPayNum = GetDocNum(Connection(), dnkPayDocOut, 1);
@@ -840,7 +834,7 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
 
 void TfrmEditWaybill::WMDelete(int, int frameKind)
 {
-    if (frameKind != PersonsFrameKind)
+    if (frameKind != fkEmployees)
         return;
     try {
         DSRefresh(cdsPersonName, QStringLiteral("kaid"));
@@ -851,7 +845,7 @@ void TfrmEditWaybill::WMDelete(int, int frameKind)
 
 void TfrmEditWaybill::WMPickList(const GoodsPickList &items, int frameKind)
 {
-    if (frameKind != GoodsFrameKind && frameKind != ServicesFrameKind)
+    if (frameKind != fkGoods && frameKind != fkServices)
         return;
     runReporting(this, [this, &items] {
         FillMatsFromRef(items);
@@ -912,7 +906,7 @@ void TfrmEditWaybill::aAddKAExecute()
 void TfrmEditWaybill::pickPerson(TdnDBLookupCombo *combo)
 {
     m_personPickFor = combo;
-    ShowModalRef(this, PersonsFrameKind, PersonsViewType, QStringLiteral("TfmKAgent"), OnDate, combo->KeyValue(), 0);
+    ShowModalRef(this, fkEmployees, PersonsViewType, QStringLiteral("TfmKAgent"), OnDate, combo->KeyValue(), 0);
 }
 
 void TfrmEditWaybill::aOrdersInfoExecute()
@@ -921,7 +915,7 @@ void TfrmEditWaybill::aOrdersInfoExecute()
         ShowMessageDlg(common("NotInBuild"), mdkInformation, mdbOk);
         return;
     }
-    ShowOrdersInfo(edKAgent->KAID(), SupplierOrder, OnDate);
+    ShowOrdersInfo(edKAgent->KAID(), wtypeOf(DocKind::OrderIn), OnDate);
 }
 
 bool TfrmEditWaybill::eventFilter(QObject *watched, QEvent *event)
@@ -949,7 +943,7 @@ void TfrmEditWaybill::ClearInputs()
     CopyMode = false;
     gbPayment->PayNumText.clear();
     setid(0);
-    if (Profile().docSettings(IncomingWaybillSettings).AutoNum)
+    if (Profile().docSettings(pdtWaybillIn).AutoNum)
         edKAgent->setFocus();
     else
         edNum1->setFocus();

@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/rules/Partners.h"
 #include "core/rules/Prices.h"
@@ -71,12 +72,6 @@ enum RefreshCode {
     rcFinance = 32,
 };
 
-constexpr int OutgoingWaybillNumbering = 1;
-constexpr int IncomingPaymentNumbering = 3;
-constexpr int OutgoingWaybillSettings = 2;
-constexpr int IncomingPaymentSettings = 6;
-constexpr int CustomerContract = -8;
-constexpr int CustomerOrders = -16;
 // The services list's picture of an outgoing waybill's add list.
 constexpr int ServicesPickImage = 1;
 // The pickers show at most so many characters of the currency's name.
@@ -487,7 +482,7 @@ void TfrmEditWaybillOut::setid(int id)
     if (isStored())
         LoadBatchTurns(Connection(), Doc, id);
     edKAgent->SetID(0);
-    chbPosting->setChecked(Profile().docSettings(OutgoingWaybillSettings).Checked);
+    chbPosting->setChecked(Profile().docSettings(pdtWaybillOut).Checked);
     reserveNumber();
     if (id > 0) {
         OrderID = ShippedOrderOf(Connection(), id);
@@ -541,7 +536,7 @@ void TfrmEditWaybillOut::clearDocument()
 void TfrmEditWaybillOut::reserveNumber()
 {
     edNum1->clear();
-    const ProfileDocSettings &settings = Profile().docSettings(OutgoingWaybillSettings);
+    const ProfileDocSettings &settings = Profile().docSettings(pdtWaybillOut);
     const bool opensItself = isStored() && FInAccOut < 1 && OrderID < 1;
     if (!settings.AutoNum || opensItself)
         return;
@@ -549,7 +544,7 @@ void TfrmEditWaybillOut::reserveNumber()
     QString suffix = settings.Suffix;
     NumGenName.clear();
     const int ent = cdsEnt->isEmpty() ? 0 : cdsEnt->fieldByName(u"kaid")->asInteger();
-    ReservedNum = GetDocNumEx(Connection(), OutgoingWaybillNumbering, 1, ent, NumGenName, suffix, prefix);
+    ReservedNum = GetDocNumEx(Connection(), dnkWaybillOut, 1, ent, NumGenName, suffix, prefix);
     edNum1->setText(prefix + QString::number(ReservedNum) + suffix);
 }
 
@@ -798,7 +793,7 @@ void TfrmEditWaybillOut::edKAgentChange()
     }
     if (edContr->hasFocus())
         return;
-    const int contract = PartnerContract(*edKAgent, CustomerContract);
+    const int contract = PartnerContract(*edKAgent, wtypeOf(DocKind::ContractOut));
     edContr->SetFilterKAID(kaid);
     edContr->SetID(contract);
     if (kaid > 0)
@@ -912,10 +907,10 @@ void TfrmEditWaybillOut::aChangeEntExecute()
     cdsEnt->next();
     if (cdsEnt->eof())
         cdsEnt->first();
-    if (isStored() || !Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+    if (isStored() || !Profile().docSettings(pdtWaybillOut).AutoNum)
         return;
     try {
-        GiveBackDocNum(Connection(), OutgoingWaybillNumbering, NumGenName, ReservedNum);
+        GiveBackDocNum(Connection(), dnkWaybillOut, NumGenName, ReservedNum);
         reserveNumber();
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -1198,7 +1193,7 @@ void TfrmEditWaybillOut::refreshListsAfterSave()
         if (FInAccOut > 0)
             RefreshFun(QStringLiteral("TfmAccOut"), 0);
         if (OrderID > 0)
-            RefreshFun(QStringLiteral("TfmOrders"), CustomerOrders);
+            RefreshFun(QStringLiteral("TfmOrders"), wtypeOf(DocKind::OrderOut));
         RefreshFun(QStringLiteral("TfmPayDoc"), 0);
         RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
         RefreshFun(QStringLiteral("TfmFinance"), 0);
@@ -1222,8 +1217,8 @@ bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
         return true;
     try {
         // The stored payment holds the number shown; the next one is reserved in its place.
-        if (Profile().docSettings(IncomingPaymentSettings).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
-            ReservedPayNum = GetDocNum(Connection(), IncomingPaymentNumbering, 1);
+        if (Profile().docSettings(pdtPayDocIn).AutoNum && !hadPayment && gbPayment->chbPay->isChecked())
+            ReservedPayNum = GetDocNum(Connection(), dnkPayDocIn, 1);
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -1237,7 +1232,7 @@ void TfrmEditWaybillOut::giveBackPayNum()
     if (ReservedPayNum <= 0)
         return;
     try {
-        if (GiveBackDocNum(Connection(), IncomingPaymentNumbering, QString(), ReservedPayNum))
+        if (GiveBackDocNum(Connection(), dnkPayDocIn, QString(), ReservedPayNum))
             ReservedPayNum = 0;
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! TfrmEditWaybillOut payment number given back: %1").arg(QString::fromUtf8(e.what())));
@@ -1250,7 +1245,7 @@ void TfrmEditWaybillOut::ClearInputs()
     MatsAdded = false;
     gbPayment->PayNumText.clear();
     setid(0);
-    if (Profile().docSettings(OutgoingWaybillSettings).AutoNum)
+    if (Profile().docSettings(pdtWaybillOut).AutoNum)
         edKAgent->setFocus();
     else
         edNum1->setFocus();

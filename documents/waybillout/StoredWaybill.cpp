@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/DocPosTable.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int CustomerOrder = -16;
-constexpr int CustomerContract = -8;
 
 std::unique_ptr<TdnClientDataSet> openOf(TdnSocketConnection &connection, const char *provider, int wbillid,
                                           ProviderParams more = {})
@@ -52,8 +51,7 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
         .attdate = stored->attdate,
         .reason = stored->reason,
         .entid = stored->entid,
-        // The shipped account or order is kept as the whole days of a date.
-        .shippedAccount = stored->todate ? int(QDate(1899, 12, 30).daysTo(stored->todate->date())) : 0,
+        .shippedAccount = stored->shipdocid.value_or(0),
         .notes = stored->notes,
         .currid = stored->currid,
         .onvalue = stored->onvalue,
@@ -62,12 +60,12 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
 
 int ShippedOrderOf(TdnSocketConnection &connection, int wbillid)
 {
-    return LinkedWaybillOf(connection, wbillid, CustomerOrder);
+    return LinkedWaybillOf(connection, wbillid, wtypeOf(DocKind::OrderOut));
 }
 
 int ContractOf(TdnSocketConnection &connection, int wbillid)
 {
-    return LinkedContractOf(connection, wbillid, CustomerContract);
+    return LinkedContractOf(connection, wbillid, wtypeOf(DocKind::ContractOut));
 }
 
 void LoadBatchTurns(TdnSocketConnection &connection, DocModel &doc, int wbillid)

@@ -30,7 +30,7 @@ struct WaybillOutHeader
     QDate attdate;
     QString reason;
     std::optional<int> entid;
-    int shippedAccount = 0;  // the whole part of todate
+    int shippedAccount = 0;  // the account or order it ships, 0 none
     QString notes;
     int currid = 0;
     double onvalue = 1;

@@ -10,6 +10,7 @@
 #include "core/rules/Partners.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ClientData.h"
+#include "core/session/FrameKinds.h"
 #include "core/session/LangSettings.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ModalOpeners.h"
@@ -50,11 +51,7 @@
 
 namespace {
 
-// The document settings (ProfDocType) of opening balances.
-constexpr int OpeningBalanceSettings = 8;
-constexpr int PersonsFrameKind = 8;
 constexpr int PersonsViewType = 8;
-constexpr int GoodsFrameKind = 4;
 constexpr int MinimumWidth = 700;
 constexpr int MinimumHeight = 370;
 // The post right is the opening balances journal's, whoever opened the dialog.
@@ -330,9 +327,9 @@ void TfrmEditWBRest::clearDocument()
     Header->SetRate();
     edReason->clear();
     edNotes->clear();
-    chbPosting->setChecked(Profile().docSettings(OpeningBalanceSettings).Checked);
+    chbPosting->setChecked(Profile().docSettings(pdtOpeningBalance).Checked);
     DefNum = 0;
-    ReservedNum = ReserveNumber(edNum1, OpeningBalanceSettings, dnkWaybillRest);
+    ReservedNum = ReserveNumber(edNum1, pdtOpeningBalance, dnkWaybillRest);
 }
 
 void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
@@ -495,7 +492,7 @@ void TfrmEditWBRest::WMRefresh(int id, int refreshCode)
 
 void TfrmEditWBRest::WMPickList(const GoodsPickList &items, int frameKind)
 {
-    if (frameKind == GoodsFrameKind)
+    if (frameKind == fkGoods)
         runReporting(this, [this, &items] { FillMatsFromRef(items); });
 }
 
@@ -604,7 +601,7 @@ void TfrmEditWBRest::aPersonsRefExecute()
         return;
     }
     lcbPersonName->setFocus();
-    ShowModalRef(this, PersonsFrameKind, PersonsViewType, QStringLiteral("TfmKAgent"), OnDate,
+    ShowModalRef(this, fkEmployees, PersonsViewType, QStringLiteral("TfmKAgent"), OnDate,
                  lcbPersonName->KeyValue(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "common/Trace.h"
+#include "core/data/CallWait.h"
 #include "core/diagnostics/ClientDiagnostics.h"
 #include "core/session/ClientSession.h"
 #include "core/session/KeyboardLanguage.h"
@@ -123,6 +124,7 @@ TfrmCCMain::TfrmCCMain(QWidget *parent, quint8 pickMode, const QString &section)
 
 TfrmCCMain::~TfrmCCMain()
 {
+    const BlockingWaitScope blocking;
     FormDestroy();
 }
 

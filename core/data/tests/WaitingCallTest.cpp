@@ -2,6 +2,7 @@
 // timers tick, calls made meanwhile queue behind it and get their own answers,
 // and a server lost during the call is reported as before.
 
+#include "core/data/CallWait.h"
 #include "core/data/ProviderCalls.h"
 #include "testsupport/SharedTestServer.h"
 #include "testsupport/client/ClientConnections.h"
@@ -67,6 +68,19 @@ TEST_F(WaitingCall, CallsMadeFromTimersDuringALongCallGoOutInOrderAndGetTheirOwn
     EXPECT_LT(idOf[1], idOf[2]) << "the first timer's call reached the server first";
     EXPECT_EQ(answerOf, (QMap<int, int>{{1, 101}, {2, 102}}));
     EXPECT_EQ(slowAnswer(*m_connection, 0, 9), 9) << "the connection goes on answering in step";
+}
+
+TEST_F(WaitingCall, ACallInABlockingScopeWaitsWithoutRunningTheEventLoop)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    {
+        const BlockingWaitScope blocking;
+        EXPECT_EQ(slowAnswer(*m_connection, 300, 7), 7);
+    }
+    EXPECT_FALSE(ran) << "a window being destroyed would have been sent events";
+    EXPECT_EQ(slowAnswer(*m_connection, 0, 8), 8) << "the connection goes on answering in step";
+    EXPECT_TRUE(ran);
 }
 
 TEST(WaitingCallOnALostServer, AServerKilledDuringACallRaisesTheTransportErrorAndTheLossFollows)

@@ -5,4 +5,4 @@
 -- one) and gives it its global document id.
 execute procedure sp_waybill_ins(:session_userid, :wbillid, :num, :defnum, :ondate, :kaid, :wtype, :attnum,
                                  :attdate, :reason, :notes, :personid, :currid, null, :checked, :deleted,
-                                 :summall, null, :nds, :received, :todate, null)
+                                 :summall, null, :nds, :received, :todate, null, :shipdocid)

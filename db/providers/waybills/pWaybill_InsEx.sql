@@ -3,4 +3,4 @@
 -- user's rights on its journal and gives it its global document id.
 execute procedure sp_waybill_ins(:session_userid, :wbillid, :num, :defnum, :ondate, :kaid, :wtype, :attnum,
                                  :attdate, :reason, :notes, :personid, :currid, :onvalue, :checked, :deleted,
-                                 :summall, :summincurr, :nds, :received, :todate, :entid)
+                                 :summall, :summincurr, :nds, :received, :todate, :entid, :shipdocid)

@@ -13,7 +13,7 @@
 -- up once per partner, person and currency rather than joined on every row.
 select j.wbillid, j.num, j.ondate, j.kaid, j.currid, j.attnum, j.attdate, j.reason, j.checked, j.summall,
        j.wtype, j.nds, j.personid, j.received, j.todate, j.defnum, coalesce(j.onvalue, 1) as currrate,
-       coalesce(wpd.summpay, 0) as summpay, j.notes, j.docid, j.summincurr, j.entid
+       coalesce(wpd.summpay, 0) as summpay, j.notes, j.docid, j.summincurr, j.entid, j.shipdocid
 from sp_doc_journal(:session_userid, :in_wtype, :in_fromdate, :in_todate, :in_checked) j
 left join waybillpaid wpd on wpd.wbillid = j.wbillid
 where (cast(:in_kaid as integer) = 0 or j.kaid = :in_kaid)

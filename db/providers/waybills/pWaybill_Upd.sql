@@ -4,4 +4,4 @@
 -- and the post right when it is or becomes posted (sp_waybill_updex).
 execute procedure sp_waybill_updex(:session_userid, :wbillid, :num, :defnum, :ondate, :kaid, :attnum, :attdate,
                                    :reason, :notes, :personid, :currid, null, :checked, :deleted, :summall, null,
-                                   :nds, :received, :todate, null)
+                                   :nds, :received, :todate, null, :shipdocid)

@@ -48,6 +48,11 @@ enum : int {
     Invoice = 1400,
     InvoiceSale = 1410,
     InvoiceReceipt = 1450,
+    // An invoice of two lines (17001, 17002) of which a sale ships the first,
+    // from the batch of receipt 1750.
+    PartInvoice = 1700,
+    PartInvoiceSale = 1710,
+    PartInvoiceReceipt = 1750,
     // A storekeeper who may post incoming waybills and has no right on
     // orders; a receipt made from a supplier order, and an order no waybill ships.
     Keeper = 43,
@@ -160,11 +165,21 @@ inline SeedBuilder postingSeed()
     seed.arrive(InvoiceReceipt);
     seed.waybill(Invoice, SeedBuilder::Invoice, QStringLiteral("2024-03-10 10:00"), Acme).with("checked", 0);
     seed.position(14001, Invoice, Nut, 2, 5);
-    // The whole days of todate name the invoice the sale ships.
-    sale(InvoiceSale, "2024-03-11 10:00", false).with("todate", QStringLiteral("1903-10-31 00:00"));
+    sale(InvoiceSale, "2024-03-11 10:00", false).with("shipdocid", Invoice);
     seed.position(14101, InvoiceSale, Nut, 2, 5);
     seed.reserve(14501, 14101, 2);
     seed.row(QStringLiteral("accoutposrel")).with({{"posid", 14101}, {"accposid", 14001}});
+
+    receipt(PartInvoiceReceipt, "2024-03-10 09:00", true);
+    seed.position(17501, PartInvoiceReceipt, Nut, 5, 2);
+    seed.arrive(PartInvoiceReceipt);
+    seed.waybill(PartInvoice, SeedBuilder::Invoice, QStringLiteral("2024-03-10 10:00"), Acme).with("checked", 0);
+    seed.position(17001, PartInvoice, Nut, 2, 5);
+    seed.position(17002, PartInvoice, Bolt, 1, 6);
+    sale(PartInvoiceSale, "2024-03-11 10:00", false).with("shipdocid", PartInvoice);
+    seed.position(17101, PartInvoiceSale, Nut, 2, 5);
+    seed.reserve(17501, 17101, 2);
+    seed.row(QStringLiteral("accoutposrel")).with({{"posid", 17101}, {"accposid", 17001}});
 
     for (const int order : {KeeperOrder, LoneOrder})
         seed.waybill(order, SeedBuilder::SupplierOrder, QStringLiteral("2024-02-21 09:00"), Supplier).with("checked", 2);

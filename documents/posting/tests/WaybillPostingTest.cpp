@@ -337,14 +337,34 @@ TEST_F(PostingTest, TheOutgoingJournalsCheckActionPostsAndUnpostsTheCurrentWaybi
     }
 }
 
-TEST_F(PostingTest, TheInvoiceASaleShipsIsShippedWhileTheSaleIsPosted)
+// A sale that ships an invoice names it in its shipdocid; the invoice's state
+// counts the lines that posted sales shipped: 1 some, 2 all of them.
+struct InvoiceShipping
 {
-    EXPECT_EQ(toggle(InvoiceSale, DocKind::WaybillOut), WaybillPosting::Outcome::Posted);
-    EXPECT_EQ(checked(Invoice), 2) << "shipped in full";
-    EXPECT_EQ(toggle(InvoiceSale, DocKind::WaybillOut), WaybillPosting::Outcome::Unposted);
-    EXPECT_EQ(checked(Invoice), 0) << "nothing shipped";
+    const char *name;
+    int sale;
+    int invoice;
+    int shippedState;
+};
+
+class InvoiceShipped : public PostingTest, public ::testing::WithParamInterface<InvoiceShipping>
+{
+};
+
+TEST_P(InvoiceShipped, WhileTheSaleThatShipsItIsPosted)
+{
+    const InvoiceShipping &c = GetParam();
+    EXPECT_EQ(toggle(c.sale, DocKind::WaybillOut), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(checked(c.invoice), c.shippedState);
+    EXPECT_EQ(toggle(c.sale, DocKind::WaybillOut), WaybillPosting::Outcome::Unposted);
+    EXPECT_EQ(checked(c.invoice), 0) << "nothing shipped";
     EXPECT_TRUE(prompts.told.isEmpty()) << prompts.told.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(PostingTest, InvoiceShipped,
+                         ::testing::Values(InvoiceShipping{"EveryLine", InvoiceSale, Invoice, 2},
+                                           InvoiceShipping{"OneOfTwoLines", PartInvoiceSale, PartInvoice, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Posting an outgoing waybill that is not covered by reservations (without
 // asking to post it), or that ships goods still expected from a supplier,

@@ -2,6 +2,7 @@
 // keeps of it (down to values below a cent), how far its amount may be
 // lowered, and what the documents that took goods from its batch write.
 
+#include "core/rules/DocKinds.h"
 #include "documents/rules/PositionCorrection.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"KeepingTheAmount", 10, 10, 0, true, 10}),
     [](const auto &info) { return std::string(info.param.name); });
 
-constexpr int Incoming = 1;
-
 // A batch of price 100 from which two movements, a write-off, a return to a
 // supplier and a return from a customer took goods, in the order the server
 // answers them (one document's rows together).
@@ -116,7 +115,7 @@ TEST_P(DocCountCases, CountDocumentsNotRows)
 INSTANTIATE_TEST_SUITE_P(Kinds, DocCountCases,
                          ::testing::Values(CountCase{rdMovement, 2}, CountCase{rdWriteOff, 1},
                                            CountCase{rdReturnToSupplier, 1}, CountCase{rdReturnFromCustomer, 1},
-                                           CountCase{Incoming, 0}));
+                                           CountCase{wtypeOf(DocKind::WaybillIn), 0}));
 
 TEST(PlanRepricing, EachDocumentChangesByItsOwnPositionsAndReturnsFromCustomersKeepTheirPrice)
 {

@@ -47,8 +47,6 @@ namespace {
 
 using namespace WaybillInSeed;
 
-constexpr int IncomingWaybillNumbering = 0;
-constexpr int OutgoingPaymentNumbering = 4;
 
 struct Row
 {
@@ -180,11 +178,11 @@ protected:
 
 TEST_F(WaybillInEditor, ANewWaybillReservesExactlyOneNumberAndTakesTheProfile)
 {
-    const int before = GetDocNum(own(), IncomingWaybillNumbering, 0);
+    const int before = GetDocNum(own(), dnkWaybillIn, 0);
     open(0);
 
     EXPECT_EQ(dialog->ReservedNum, before + 1);
-    EXPECT_EQ(GetDocNum(own(), IncomingWaybillNumbering, 0), before + 1);
+    EXPECT_EQ(GetDocNum(own(), dnkWaybillIn, 0), before + 1);
     EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("IN-%1").arg(before + 1));
     EXPECT_EQ(dialog->ID, 0);
     EXPECT_EQ(dialog->windowTitle(), lang("TitleAdd"));
@@ -207,15 +205,15 @@ TEST_F(WaybillInEditor, CancellingANewWaybillGivesItsNumbersBackAndAStoredOneRes
     const int reserved = dialog->ReservedNum;
     dialog->gbPayment->chbPay->setChecked(true);
     const int payNumber = dialog->ReservedPayNum;
-    ASSERT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber);
+    ASSERT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber);
     dialog->aCancel->trigger();
 
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(GetDocNum(own(), IncomingWaybillNumbering, 0), reserved - 1);
-    EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber - 1);
+    EXPECT_EQ(GetDocNum(own(), dnkWaybillIn, 0), reserved - 1);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber - 1);
 
     open(StoredReceipt);
-    EXPECT_EQ(GetDocNum(own(), IncomingWaybillNumbering, 0), reserved - 1);
+    EXPECT_EQ(GetDocNum(own(), dnkWaybillIn, 0), reserved - 1);
     EXPECT_EQ(dialog->ReservedNum, 0);
 }
 
@@ -284,7 +282,7 @@ TEST_F(WaybillInEditor, ThePositionsAreStripedInTheUsersColour)
 
 TEST_F(WaybillInEditor, ACopyIsANewWaybillWithANewNumberNoPaymentAndChangedPositions)
 {
-    const int before = GetDocNum(own(), IncomingWaybillNumbering, 0);
+    const int before = GetDocNum(own(), dnkWaybillIn, 0);
     open(StoredReceipt, true);
 
     EXPECT_EQ(dialog->ID, 0);
@@ -490,17 +488,17 @@ TEST_F(WaybillInEditor, ThePayBoxReservesAPaymentNumberAndGivesItBack)
 {
     open(0);
     show();
-    const int before = GetDocNum(own(), OutgoingPaymentNumbering, 0);
+    const int before = GetDocNum(own(), dnkPayDocOut, 0);
     dialog->gbPayment->chbPay->setChecked(true);
 
     EXPECT_EQ(dialog->ReservedPayNum, before + 1);
-    EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), before + 1);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), before + 1);
     EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), QStringLiteral("PO-%1").arg(before + 1));
     EXPECT_TRUE(dialog->gbPayment->PayModified);
 
     dialog->gbPayment->chbPay->setChecked(false);
 
-    EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), before);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), before);
     EXPECT_EQ(dialog->ReservedPayNum, -1);
     EXPECT_TRUE(dialog->gbPayment->edPayNum->Text().isEmpty());
     EXPECT_TRUE(dialog->gbPayment->edPaySumm->text().isEmpty());
@@ -637,11 +635,11 @@ TEST_F(WaybillInEditor, CancellingAStoredWaybillGivesBackThePaymentNumberItReser
     show();
     dialog->gbPayment->chbPay->setChecked(true);
     const int payNumber = dialog->ReservedPayNum;
-    ASSERT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber);
+    ASSERT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber);
     dialog->aCancel->trigger();
 
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(GetDocNum(own(), OutgoingPaymentNumbering, 0), payNumber - 1);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber - 1);
 }
 
 TEST_F(WaybillInEditor, AUserWithoutThePostRightFindsPostingOffAndCannotStoreAPostedWaybill)

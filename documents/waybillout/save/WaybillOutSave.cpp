@@ -15,14 +15,7 @@ namespace {
 constexpr int IncomingPayment = 1;
 constexpr int OrderPosted = 1;
 constexpr int OrderNotPosted = 2;
-constexpr int WarrantyNumbering = 15;
 constexpr int OrderedListLimit = 255;
-
-// The id of the shipped account or order travels as the whole days of a date.
-QDateTime sourceAsDate(int sourceId)
-{
-    return sourceId != 0 ? QDate(1899, 12, 30).addDays(sourceId).startOfDay() : QDateTime();
-}
 
 } // namespace
 
@@ -136,14 +129,14 @@ void WaybillOutSave::takeWarrantyKeys()
     }
     if (m_wdocid == 0) {
         m_wdocid = GetMaxID(connection(), QStringLiteral("warrantydocs"), QStringLiteral("wdocid"));
-        m_warrantyNum = QString::number(GetDocNum(connection(), WarrantyNumbering, 1));
+        m_warrantyNum = QString::number(GetDocNum(connection(), dnkWarranty, 1));
     }
 }
 
 void WaybillOutSave::sendPlan()
 {
     WaybillHeader header = m_work.header;
-    header.todate = sourceAsDate(m_work.FInAccOut != 0 ? m_work.FInAccOut : m_work.OrderID);
+    header.shipdocid = positiveOrNone(m_work.FInAccOut != 0 ? m_work.FInAccOut : m_work.OrderID);
     SendWaybillHeader(connection(), header, isNew());
     if (isNew()) {
         for (const int source : {m_work.FInAccOut, m_work.OrderID}) {

@@ -12,6 +12,7 @@
 #include "catalog/stock/WMat.h"
 #include "common/MessageDlg.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -20,6 +21,7 @@
 #include "documents/editors/EditPositionAcc.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/posting/JournalPostingPrompts.h"
 #include "documents/waybillout/EditWaybillOut.h"
 #include "documents/waybillout/StockPositions.h"
 #include "documents/rules/ServerReservationPort.h"
@@ -841,8 +843,7 @@ TEST_F(SavedWaybill, ApplyClosesAStoredWaybillOnlyWhenItIsPosted)
 // the next number is reserved for whatever payment comes next.
 TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymentNumber)
 {
-    constexpr int IncomingPaymentNumbering = 3;
-    Profile().docSettings(6).AutoNum = true;
+    Profile().docSettings(pdtPayDocIn).AutoNum = true;
     ASSERT_NO_FATAL_FAILURE(newFromStock(Other, QString::number(BoltBatch)));
     ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
     const int id = dialog->ID;
@@ -851,7 +852,7 @@ TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymen
     show();
     dialog->gbPayment->chbPay->setChecked(true);
     const QString shown = dialog->gbPayment->edPayNum->Text();
-    const int taken = GetDocNum(own(), IncomingPaymentNumbering, 0);
+    const int taken = GetDocNum(own(), dnkPayDocIn, 0);
     ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
 
     ASSERT_TRUE(dialog->isVisible());
@@ -860,13 +861,13 @@ TEST_F(SavedWaybill, ApplyThatMakesTheStoredWaybillsPaymentReservesTheNextPaymen
                         .arg(id)),
               shown);
     EXPECT_EQ(dialog->ReservedPayNum, taken + 1);
-    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken + 1);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), taken + 1);
     EXPECT_EQ(dialog->gbPayment->edPayNum->Text(), shown) << "the stored payment keeps its number";
 
     // Closed without using it, the reserved number goes back.
     dialog->aCancel->trigger();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(GetDocNum(own(), IncomingPaymentNumbering, 0), taken);
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), taken);
 }
 
 TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
@@ -998,12 +999,34 @@ struct SourceCase
     // What the source says of itself once its lines were shipped unposted.
     const char *sourceAfterSql;
     const char *sourceAfter;
+    // The source's state once the waybill is posted from its journal: an
+    // account shipped in full, an order executed.
+    int sourcePosted;
 };
 
 class ShippedSource : public SavedWaybill, public testing::WithParamInterface<SourceCase>
 {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(restartWith(sourceRows())); }
+
+    // Posts waybill `wbillid` as the row of the outgoing waybills' journal gives it.
+    WaybillPosting::Outcome postFromJournal(int wbillid)
+    {
+        const auto journal = OpenProvider(own(), QStringLiteral("pWaybill_List"),
+                                          {{QStringLiteral("in_wtype"), wtypeOf(DocKind::WaybillOut)},
+                                           {QStringLiteral("in_fromdate"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+                                           {QStringLiteral("in_todate"), QDateTime(QDate(2024, 12, 31), QTime(0, 0))},
+                                           {QStringLiteral("in_checked"), -1},
+                                           {QStringLiteral("in_kaid"), 0},
+                                           {QStringLiteral("in_entid"), 0},
+                                           {QStringLiteral("shownullbalance"), 1}});
+        EXPECT_TRUE(journal->locate(QStringLiteral("wbillid"), {wbillid}));
+        JournalPostingPrompts prompts(nullptr);
+        return WaybillPosting(own(), prompts)
+            .DoCheck(PostedWaybillOfRow(DocKind::WaybillOut,
+                                        [&journal](QStringView field) { return journal->fieldByName(field)->value(); }),
+                     false);
+    }
 };
 
 TEST_P(ShippedSource, AWaybillTakesTheLinesAndBatchesOfItsSourceAndIsStoredLinkedToIt)
@@ -1031,8 +1054,16 @@ TEST_P(ShippedSource, AWaybillTakesTheLinesAndBatchesOfItsSourceAndIsStoredLinke
     ASSERT_GT(id, 0);
     EXPECT_EQ(storedTurns(id), (QList<QStringList>{{"2", QString::number(c.batch), QString::number(int(c.amount))}}));
     EXPECT_EQ(value(QString::fromLatin1(c.sourceAfterSql).arg(c.source, 0, 10).arg(c.line, 0, 10)), QString::fromLatin1(c.sourceAfter));
+    EXPECT_EQ(value(QStringLiteral("select shipdocid || ' ' || coalesce(todate, 'none') from waybilllist "
+                                   "where wbillid = %1")
+                        .arg(id)),
+              QStringLiteral("%1 none").arg(c.source))
+        << "the shipped document is kept by its id, and no date is";
     open(id);
     EXPECT_EQ(c.order ? dialog->OrderID : dialog->FInAccOut, c.source) << "the stored waybill knows what it ships";
+
+    ASSERT_EQ(postFromJournal(id), WaybillPosting::Outcome::Posted);
+    EXPECT_EQ(count(QStringLiteral("select checked from waybilllist where wbillid = %1").arg(c.source)), c.sourcePosted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1040,9 +1071,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SourceCase{"Account", false, Account, AccountLine, Bolt, BoltBatch, 2, "ByAcc",
                                "select count(*) from wmatturn where turntype = 2 and amount > 0 and %1 > 0 "
                                "and sourceid = %2",
-                               "0"},
+                               "0", 2},
                     SourceCase{"Order", true, Order, OrderLine, Nut, OlderBatch, 3, "ByOrder",
-                               "select checked from waybilllist where wbillid = %1 and %2 > 0", "2"}),
+                               "select checked from waybilllist where wbillid = %1 and %2 > 0", "2", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SellingPriceCase

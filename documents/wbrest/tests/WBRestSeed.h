@@ -3,6 +3,7 @@
 // The goods, warehouses, people, opening balances and the inventory the
 // opening balance's tests and look program work on.
 
+#include "core/rules/DocKinds.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/seed/SeedBuilder.h"
 
@@ -19,8 +20,6 @@ constexpr int SecondStore = 2;
 constexpr int OwnEnterprise = 10;
 constexpr int Customer = 20;
 constexpr int Storekeeper = 30;
-constexpr int OpeningBalance = 5;
-constexpr int InventoryKind = 7;
 // A stored opening balance not posted: 4 nuts at 2 and 5 bolts at 3 into the
 // second store.
 constexpr int StoredRest = 3;
@@ -64,13 +63,13 @@ inline SeedBuilder restRows()
     seed.grant(Clerk, QStringLiteral("TfmWBRest"), SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
     seed.allowWarehouses(Clerk, {MainStore});
 
-    seed.waybill(StoredRest, OpeningBalance, "2024-03-10 09:30")
+    seed.waybill(StoredRest, wtypeOf(DocKind::OpeningBalance), "2024-03-10 09:30")
         .with({{"checked", 0}, {"num", "R-3"}, {"defnum", 103}, {"reason", "Start of work"}, {"notes", "Counted"},
                {"attnum", QString::number(SecondStore)}, {"nds", 20}, {"personid", Storekeeper}, {"summall", 23}, {"summincurr", 23}});
     seed.position(StoredNuts, StoredRest, Nut, 4, 2).with({{"wid", SecondStore}, {"nds", 20}, {"num", 1}});
     seed.position(StoredBolts, StoredRest, Bolt, 5, 3).with({{"wid", SecondStore}, {"nds", 20}, {"num", 2}});
 
-    seed.waybill(SoldRest, OpeningBalance, "2024-03-01 08:00")
+    seed.waybill(SoldRest, wtypeOf(DocKind::OpeningBalance), "2024-03-01 08:00")
         .with({{"checked", 1}, {"num", "R-4"}, {"defnum", 104}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
     seed.position(SoldBolts, SoldRest, Bolt, 10, 3).with({{"nds", 20}, {"num", 1}});
     seed.arrive(SoldRest);
@@ -78,16 +77,17 @@ inline SeedBuilder restRows()
     seed.position(SaleLine, Sale, Bolt, 4, 5).with({{"nds", 20}, {"num", 1}});
     seed.issue(SoldBolts, SaleLine, 4);
 
-    seed.waybill(UnusedRest, OpeningBalance, "2024-03-02 08:00")
+    seed.waybill(UnusedRest, wtypeOf(DocKind::OpeningBalance), "2024-03-02 08:00")
         .with({{"checked", 1}, {"num", "R-6"}, {"defnum", 106}, {"attnum", QString::number(MainStore)}, {"nds", 20}});
     seed.position(UnusedScrews, UnusedRest, Screw, 6, 1).with({{"nds", 20}, {"num", 1}});
     seed.arrive(UnusedRest);
 
-    seed.waybill(Inventory, InventoryKind, "2024-03-11 18:00").with({{"checked", 1}, {"num", "INV-7"}});
+    seed.waybill(Inventory, wtypeOf(DocKind::Inventory), "2024-03-11 18:00").with({{"checked", 1}, {"num", "INV-7"}});
     seed.position(701, Inventory, Nut, 10, 3).with({{"discount", 12.5}, {"nds", 3.25}, {"num", 1}});
     seed.position(702, Inventory, Bolt, 5, 3).with({{"discount", 4}, {"nds", 3}, {"num", 2}});
     seed.position(703, Inventory, Screw, 2, 1).with({{"discount", 2}, {"nds", 1}, {"num", 3}});
-    seed.waybill(EvenInventory, InventoryKind, "2024-03-11 19:00").with({{"checked", 1}, {"num", "INV-8"}});
+    seed.waybill(EvenInventory, wtypeOf(DocKind::Inventory), "2024-03-11 19:00")
+        .with({{"checked", 1}, {"num", "INV-8"}});
     seed.position(801, EvenInventory, Nut, 10, 3).with({{"discount", 10}, {"nds", 3}, {"num", 1}});
     return seed;
 }

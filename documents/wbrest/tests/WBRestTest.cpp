@@ -16,6 +16,7 @@
 #include "core/objects/vtFunctionBuffer.h"
 #include "core/objects/vtFunctionItem.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/LangSettings.h"
@@ -49,7 +50,6 @@ namespace {
 
 using namespace WBRestSeed;
 
-constexpr int OpeningBalanceNumbering = 7;
 
 QString lang(const char *section, const char *key)
 {
@@ -278,7 +278,7 @@ TEST_F(WBRestTest, ANewOpeningBalanceSavedPostedBringsItsGoodsIntoItsWarehouse)
                                                                      "where wbillid = %1")
                                                           .arg(saved)))
         EXPECT_DOUBLE_EQ(remainOf(batch[0].toInt()), batch[1].toDouble()) << "each position is a batch";
-    EXPECT_EQ(GetDocNum(own(), OpeningBalanceNumbering, 0), reserved) << "the number reserved is the one used";
+    EXPECT_EQ(GetDocNum(own(), dnkWaybillRest, 0), reserved) << "the number reserved is the one used";
 }
 
 TEST_F(WBRestTest, AStoredOpeningBalanceLoadsWholeAndSavedUnpostedLeavesNoStock)
@@ -432,7 +432,7 @@ TEST_F(WBRestTest, ApplyOnANewDocumentStoresItAndOpensTheNextWhileCancelGivesIts
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(GetDocNum(own(), OpeningBalanceNumbering, 0), first) << "the unused number went back";
+    EXPECT_EQ(GetDocNum(own(), dnkWaybillRest, 0), first) << "the unused number went back";
 }
 
 // Apply keeps a stored unposted document open, read again as stored; on a
@@ -662,7 +662,7 @@ TEST_F(WBRestTest, TheServerRefusesPostingUnpostingAndDeletingWithoutTheirRights
         SCOPED_TRACE(call.what);
         ProviderParams params{{QStringLiteral("wbillid"), call.wbillid}};
         if (QString::fromLatin1(call.provider) == u"pWaybill_Del")
-            params.append({QStringLiteral("wtype"), OpeningBalance});
+            params.append({QStringLiteral("wtype"), wtypeOf(DocKind::OpeningBalance)});
         EXPECT_THROW(RunInTransaction(own(), [&] { ExecuteProvider(own(), QString::fromLatin1(call.provider), params); }),
                      std::exception);
     }
