@@ -1,5 +1,10 @@
 #pragma once
 
+#include "documents/base/DocDialogHost.h"
+#include "documents/base/DocHeaderSection.h"
+#include "documents/base/DocPositionsSection.h"
+#include "documents/base/DocState.h"
+#include "documents/base/DocTotalsSection.h"
 #include "documents/model/DocModel.h"
 #include "kit/forms/BaseDlg.h"
 
@@ -12,49 +17,49 @@
 class DocumentSave;
 class QCheckBox;
 class QDateEdit;
-class QLayout;
 class QLabel;
 class QLineEdit;
 class QTimeEdit;
 class QToolButton;
-class QVBoxLayout;
 class TDataSource;
-class TdnBevel;
 class TdnCalcEdit;
 class TdnClientDataSet;
 class TdnDBGrid;
 class TdnDBLookupCombo;
 class TdnGroupBox;
 class TdnSpeedButton;
-class TvtGridSearchEdit;
 class TvtWHouseSearchEdit;
 
-// The base of every warehouse and sales document dialog: the header with the
-// date, time, currency and rate; the positions grid over the document model's
-// mdDet; the footer with the totals in the document currency and in the base
-// currency with the VAT split; the change flags; the conversion of all prices
-// when the currency changes; the grid's layout kept per user; and a switch
-// that shows prices with all their decimals.
+// The base of every warehouse and sales document dialog, in sections: the
+// header with the date, time, currency and rate and the conversion of all
+// prices when the currency changes (Header); the positions grid over the
+// document model's mdDet (Positions); the footer with the totals in the
+// document currency and in the base currency with the VAT split (Totals);
+// and the document's state, which says what changed.
 //
 // It loads nothing and runs the save. A document loads itself in setid,
 // calling the base's setid first, which reads the currencies through the dialog's own
 // connection (the one an opener may have given it) and makes the default
 // currency the document's. Setting edDate, cbCurr and edRate there runs the
-// handlers below, which is how a stored rate reaches every position; the
-// document fills Doc.mdDet, and at the end of loading puts Modified and
-// PosModified in the state its save expects. From
-// the first show on, header edits set Modified, posts and deletions of
-// positions (and of the batch tables) set PosModified, and whatever changes
-// the totals sets NeedRecalc, which the document's ActionListUpdate turns into
-// GetSummAll; only a rate change and a price conversion recompute at once.
+// header's handlers, which is how a stored rate reaches every position; the
+// document fills Doc.mdDet, and at the end of loading puts the state's header
+// and positions flags where its save expects them. From the first show on,
+// header edits mark the header changed, posts and deletions of positions (and
+// of the batch tables) the positions, and whatever changes the totals makes
+// them stale, which the document's ActionListUpdate turns into GetSummAll;
+// only a rate change and a price conversion recompute at once. Every change of
+// the state asks for an action update.
 //
 // OK and Apply save through the document's save plan (NewSave), which the
 // base runs after CheckInput in its own client transaction; the dialog takes
 // what was stored in Saved, once the plan committed. A failed save changes
 // nothing in the dialog. No document has a save flow of its own.
-class TfrmBaseWBDocDlg : public TBaseDlg
+class TfrmBaseWBDocDlg : public TBaseDlg, public DocDialogHost
 {
     Q_OBJECT
+    // First: the sections follow it from their start.
+    DocState m_state{Modified};
+
 public:
     explicit TfrmBaseWBDocDlg(QWidget *parent = nullptr);
     ~TfrmBaseWBDocDlg() override;
@@ -62,95 +67,50 @@ public:
     // The document's data, shared by reference with the position editors.
     DocModel Doc;
 
-    TdnGroupBox *gbHeader;
-    QLabel *lOndate;
-    QDateEdit *edDate;
-    QTimeEdit *edTime;
-    TdnSpeedButton *btnSetTime;
-    QLabel *lCurr;
-    TdnDBLookupCombo *cbCurr;
-    QLabel *lRate;
-    TdnCalcEdit *edRate;
-    TdnGroupBox *gbPos;
-    TdnDBGrid *dbgWaybillDet;
-    QLabel *lTotalCurr;
-    QLabel *lTotal;
-    QLabel *lTotNDSOut;
-    QLabel *lTotNDS;
-    QLabel *lTot;
-    TdnBevel *lSummCurr;
-    TdnBevel *lSummDefNoNDS;
-    TdnBevel *lSummDefNDS;
-    TdnBevel *lSummDef;
+    DocHeaderSection *const Header;
+    DocPositionsSection *const Positions;
+    DocTotalsSection *const Totals;
+
+    // The sections' controls, by the names the documents and their users know.
+    TdnGroupBox *const gbHeader;
+    QDateEdit *const edDate;
+    QTimeEdit *const edTime;
+    TdnDBLookupCombo *const cbCurr;
+    TdnCalcEdit *const edRate;
+    TdnGroupBox *const gbPos;
+    TdnDBGrid *const dbgWaybillDet;
+    TdnClientDataSet *const cdsCurr;
+
     TdnSpeedButton *btnBallance;
     TdnSpeedButton *btnPrint;
     TdnSpeedButton *btnMatInfo;
     TdnSpeedButton *btnSvcInfo;
     TdnSpeedButton *btnFinance;
-    TdnClientDataSet *cdsCurr;
 
-    QAction *aSetCurrentDateTime;
-    QAction *aSetRate;
-    QAction *aShowGridOptions;
-    QAction *aShowRealPrice;
     QAction *aFinance;
     QAction *aPrint;
     QAction *aBallance;
     QAction *aMatInfo;
     QAction *aSvcInfo;
 
-    // A position's values could not be read at the last GetSummAll.
-    bool CalcError = false;
-    // Descendants show questions and errors only while it is on.
-    bool Interactive = true;
-    // The user typed the rate since it was last taken from the server.
-    bool RateManual = false;
-    // The totals are stale.
-    bool NeedRecalc = false;
-    // The positions must be rewritten by the save.
-    bool PosModified = false;
-    // After each post the focused row is selected alone.
-    bool SelectAfterPost = false;
-    double SummAll = 0;   // with VAT, base currency
-    double SummCurr = 0;  // document currency
-    int PrevCurrID = 0;   // the currency before the latest change; 0 before any
-    int RateID = 0;
-    QDate RateDate;
-    double Rate = 1;
+    // What changed, the totals and the rate; TBaseDlg's Modified is its
+    // header flag.
+    DocState &State() override { return m_state; }
+    const DocState &State() const { return m_state; }
 
     // Reads the currencies on the first load; a descendant calls it first.
     void setid(int id) override;
     void SetCaptions() override;
 
-    // The totals of all positions into SummAll, SummCurr and the footer;
-    // clears NeedRecalc. Descendants with totals of their own leave SummAll
-    // and SummCurr holding them.
-    virtual void GetSummAll();
-    // SummAll, SummCurr and the footer from `totals`; clears NeedRecalc.
+    // The totals of all positions into the state and the footer. Descendants
+    // with totals of their own leave the state holding them.
+    void GetSummAll() override;
+    // The state's totals and the footer from `totals`.
     void showTotals(const DocTotals &totals);
     // The sums of the current position, posted.
-    virtual void UpdatePos();
-    // After the descendant deleted positions: the row after the one deleted
-    // (or before it, at the end) becomes current; with none or several
-    // selected, the first.
-    virtual void LocateAfterDel();
-
-    // Converts every price from one currency to the other, when the user
-    // agrees; with a rate missing it says so and converts nothing.
-    void RecalcDoc(int fromCurr, int toCurr, const QDate &date);
-    // The rate of the document currency on the document date (1 when there
-    // is none), then RateChanged.
-    void SetRate();
+    void UpdatePos() override;
     // Rate into every position, their sums, the totals.
-    virtual void RateChanged();
-    void RealignGrid();
-    void SelectFocusedNode();
-
-    // The document's date and time as the header shows them.
-    QDateTime DocDateTime() const;
-    // The grid rows the user selected, and the ids of their positions.
-    int selectedCount() const;
-    QList<int> selectedPosIds() const;
+    void RateChanged() override;
 
     // The partner's turnover, when the user may see balances.
     void ShowPartnerBalance(int kaid);
@@ -161,8 +121,15 @@ public:
     // rate `ndsRate`; `spreadsOverGoods` lets the service be added to the
     // goods prices. Each written line comes as WMRefresh.
     void RunServiceEditor(int posId, double ndsRate, bool spreadsOverGoods = false);
-    // Whether the price columns show every decimal.
-    bool showsRealPrice() const;
+
+    // Whether the enterprise the user works for pays VAT.
+    bool currentEntPaysVAT() const;
+
+    QWidget &Dialog() override { return *this; }
+    TdnSocketConnection &Connection() const override { return TBaseDlg::Connection(); }
+    DocModel &Document() override { return Doc; }
+    int DocumentId() const override { return ID; }
+    void UpdateActions() override { requestActionUpdate(); }
 
 protected:
     // The document's save plan, filled from the dialog; none for a dialog
@@ -178,33 +145,16 @@ protected:
     void WriteRecord(int id, bool isNew) final;
 
     void showEvent(QShowEvent *event) override;
-    // The footer read as one line of totals in the base currency under the
-    // captions of its columns: without VAT, VAT, with VAT.
-    void PlaceFooterCaptions();
-    // A column on the left of the header that starts with the date line; the
-    // descendant adds its own fields below it.
-    QVBoxLayout *NewHeaderColumn();
 
-    // The document currency the header shows.
-    int documentCurrency() const;
     bool positionsEmpty() const;
-    // Whether the enterprise the user works for pays VAT.
-    bool currentEntPaysVAT() const;
 
     // The next number of numbering `numberKind` into `number` for a new
     // document or a copy, when the profile's settings `settingsType` number
     // it; answers the number reserved, 0 when none was.
     int ReserveNumber(QLineEdit *number, int settingsType, int numberKind);
-    // The stored currency and rate, which reaches every position.
-    void TakeStoredRate(int currid, double rate);
     // The warehouse a document keeps as its id in text; text that is no
     // number chooses none.
     static void SelectWarehouseOf(TvtWHouseSearchEdit *warehouse, const QString &attnum);
-    // The positions just loaded into mdDet with their sums, each row first
-    // given what `prepareRow` adds; the first one current.
-    void PositionsLoaded(const std::function<void()> &prepareRow = {});
-    // The copied rows are new positions: nothing stored refers to them.
-    void RenumberCopiedPositions();
     // The persons `persons` lists, shown by name in `combo` through `source`.
     static void BindPersons(TdnDBLookupCombo *combo, TDataSource *source, TdnClientDataSet *persons);
     // A user other than the administrator is the document's person himself
@@ -215,48 +165,8 @@ protected:
     static std::optional<int> ShownKey(const TdnDBLookupCombo *combo);
     // `posting` may be ticked only with the post right of journal `journalClass`.
     void TakePostingRight(QCheckBox *posting, const QString &journalClass);
-    // The position buttons and the search edit in a bar above the grid.
-    void PlacePositionBar(const QList<QToolButton *> &buttons, TvtGridSearchEdit *find);
-    // After the descendant deleted positions: the row after them current and
-    // selected alone, the grid realigned, the totals stale.
-    void PositionsDeleted();
-    // The pictures and keys of the position actions `add`, `edit` (Ctrl+Enter
-    // when `editKey`) and `del`; a double click on a row edits it.
-    void PreparePositionActions(QAction *add, QAction *edit, QAction *del, bool editKey);
-    // Their captions; `deleteHint` is the fmWaybill text key of the delete hint.
-    void SetPositionActionCaptions(QAction *add, QAction *edit, QAction *del, const char *deleteHint);
-    // The adding the profile chose for the insert key: 0 goods, 1 a service,
-    // 2 goods from the list.
-    static void RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList);
-    // The totals in the document currency show only for a foreign one.
-    void ShowForeignTotals();
-    // The totals afresh; false, after telling the user, when a position's
-    // price could not be read.
-    bool PricesReadable();
-
-    void edDatePropertiesChange();
-    void edTimePropertiesChange();
-    void cbCurrPropertiesChange();
-    void cbCurrPropertiesEditValueChanged();
-    void edRatePropertiesChange();
-    void mdDetAfterPost();
-    void mdDetAfterDelete();
 
 private:
-    void buildHeader();
-    void buildPositions();
-    QLayout *newFooter();
+    void placeSections();
     void buildToolButtons();
-    void declareColumns();
-    void openCurrencies();
-    void setCurrencyCaptions();
-    void takeHeader();
-    void aSetRateExecute();
-    void aSetCurrentDateTimeExecute();
-    bool isBaseCurrency(int currid) const;
-    void showTotal(TdnBevel *bevel, double value);
-
-    TDataSource *dsCurr;
-    bool m_layoutLoaded = false;
-    bool m_realignQueued = false;
 };

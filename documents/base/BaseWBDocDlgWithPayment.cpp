@@ -35,7 +35,7 @@ TfrmBaseWBDocDlgWithPayment::TfrmBaseWBDocDlgWithPayment(QWidget *parent)
     gbPayment->btnFinPay->setIcon(ProgramIcon(piFinances));
     placePayment();
     gbPayment->setCurrencies(cbCurr->ListSource());
-    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), State().rate());
     gbPayment->PaymentLoaded();
     watchLookups();
     dbgWaybillDet->installEventFilter(this);
@@ -124,7 +124,7 @@ void TfrmBaseWBDocDlgWithPayment::SetOnDate(const QDateTime &date)
 void TfrmBaseWBDocDlgWithPayment::RateChanged()
 {
     TfrmBaseWBDocDlg::RateChanged();
-    gbPayment->SetDocumentRate(cbCurr->KeyValue(), Rate);
+    gbPayment->SetDocumentRate(cbCurr->KeyValue(), State().rate());
 }
 
 bool TfrmBaseWBDocDlgWithPayment::eventFilter(QObject *watched, QEvent *event)
@@ -159,7 +159,7 @@ bool TfrmBaseWBDocDlgWithPayment::CheckByContr(const TvtContractSearchEdit &Cont
 
 ContractedDocument TfrmBaseWBDocDlgWithPayment::contractedDocument(int currid, const QDateTime &date) const
 {
-    ContractedDocument document{.currid = currid, .date = date, .summCurr = SummCurr, .positions = {}};
+    ContractedDocument document{.currid = currid, .date = date, .summCurr = State().summCurr(), .positions = {}};
     const TMemoryDataSet &positions = Doc.mdDet;
     for (int row = 0; row < positions.recordCount(); ++row) {
         const TDataSet::RowReader reader(positions, row);
@@ -203,8 +203,8 @@ WaybillPayValues TfrmBaseWBDocDlgWithPayment::paymentValues(int payDocId, int cu
                          .reason = reason};
     if (pay.PayModified && pay.isTicked)
         pay.onvalue = payCurrency == cbCurr->KeyValue()
-            ? Rate
-            : GetCurrencyRateEx(Connection(), payCurrency, DocDateTime().date());
+            ? State().rate()
+            : GetCurrencyRateEx(Connection(), payCurrency, Header->DocDateTime().date());
     return pay;
 }
 
@@ -213,7 +213,7 @@ bool TfrmBaseWBDocDlgWithPayment::PaymentHasRate(const WaybillPayValues &pay) co
     if (!pay.PayModified || !pay.isTicked || pay.onvalue > 0)
         return true;
     ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PayNoRate"))
-                       .arg(QLocale().toString(DocDateTime().date(), QLocale::ShortFormat)),
+                       .arg(QLocale().toString(Header->DocDateTime().date(), QLocale::ShortFormat)),
                    mdkError, mdbOk);
     return false;
 }
@@ -233,7 +233,7 @@ void TfrmBaseWBDocDlgWithPayment::TakeContractCurrency(const TvtContractSearchEd
     if (contract.GetID() <= 0)
         return;
     const int currid = contract.Contract().values().currid;
-    if (currid > 0 && currid != documentCurrency())
+    if (currid > 0 && currid != Header->documentCurrency())
         cbCurr->SetKeyValue(currid);
     if (currid > 0 && currid != gbPayment->cbPayCurr->KeyValue())
         gbPayment->cbPayCurr->SetKeyValue(currid);

@@ -108,8 +108,8 @@ TfrmBaseWBDocOut::TfrmBaseWBDocOut(QWidget *parent)
     buildActions();
     buildFind();
     // The totals are in the base currency only.
-    lTotalCurr->hide();
-    lSummCurr->hide();
+    Totals->lTotalCurr->hide();
+    Totals->lSummCurr->hide();
     mdTmpIds.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
     dbgWaybillDet->setItemDelegate(
         new UnbatchedRowsDelegate([this](int row) { return isUnbatchedWhilePosting(row); }, dbgWaybillDet));
@@ -133,7 +133,7 @@ TfrmBaseWBDocOut::~TfrmBaseWBDocOut()
 // and the notes below it, the boxes last. The payment group keeps its place.
 void TfrmBaseWBDocOut::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     HeaderFields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
     HeaderFields->addWidget(lNum, 0, 0);
@@ -167,7 +167,7 @@ void TfrmBaseWBDocOut::buildActions()
     aRemoveRsvAll = newAction("aRemoveRsvAll", [this] { aRemoveRsvAllExecute(); });
     aCurAction = newAction("aCurAction", [this] { aCurActionExecute(); });
     aActivateFind = newAction("aActivateFind", [this] { edFind->setFocus(); });
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aCurAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -185,8 +185,9 @@ void TfrmBaseWBDocOut::buildActions()
         return line;
     };
     dbgWaybillDet->addActions({aCIns, aCDel, separator(), aSelectAll, separator(), aSetRsv, aSetRsvAll, aRemoveRsv,
-                               aRemoveRsvAll, separator(), aShowSN, separator(), aMatInfo, aSvcInfo, aShowRealPrice,
-                               separator(), aShowGridOptions, aCUpd});
+                               aRemoveRsvAll, separator(), aShowSN, separator(), aMatInfo, aSvcInfo,
+                               Positions->aShowRealPrice,
+                               separator(), Positions->aShowGridOptions, aCUpd});
 }
 
 void TfrmBaseWBDocOut::buildFind()
@@ -209,7 +210,7 @@ void TfrmBaseWBDocOut::findPosition(const QString &text)
     for (positions.first(); !positions.eof(); positions.next()) {
         const DocPos pos = DocPosTable::read(positions);
         if (pos.matname.startsWith(text, Qt::CaseInsensitive) || pos.artikul.startsWith(text, Qt::CaseInsensitive)) {
-            SelectFocusedNode();
+            Positions->SelectFocusedNode();
             return;
         }
     }
@@ -255,12 +256,12 @@ void TfrmBaseWBDocOut::setid(int id)
         if (id > 0 && isStockKind(DocNumKind))
             loadStored(id);
     } catch (...) {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         throw;
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     HeaderModified = false;
-    PosModified = CopyMode && !Doc.mdDet.isEmpty();
+    State().setPositionsChanged(CopyMode && !Doc.mdDet.isEmpty());
 }
 
 void TfrmBaseWBDocOut::reserveNumber()
@@ -332,11 +333,11 @@ void TfrmBaseWBDocOut::showEvent(QShowEvent *event)
     m_copyReserved = false;
     callLater(this, [this] {
         runReporting(this, [this] {
-            const QScopedValueRollback quiet(Interactive, false);
+            const DocState::Quiet quiet(State());
             dbgWaybillDet->selectAll();
             setRsvRun();
-            SelectFocusedNode();
-            PosModified = true;
+            Positions->SelectFocusedNode();
+            State().setPositionsChanged(true);
         });
     });
 }
@@ -348,17 +349,17 @@ void TfrmBaseWBDocOut::SetCaptions()
     lReason->setText(lang("Reason") + u':');
     lNotes->setText(lang("Notes") + u':');
     chbPosting->setText(lang("Posting"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aSelectAll->setText(common("SelectAll"));
     aShowSN->setText(lang("SNs"));
     aSetRsv->setText(lang("SetRsv"));
     aSetRsvAll->setText(lang("SetRsvAll"));
     aRemoveRsv->setText(lang("DelRsv"));
     aRemoveRsvAll->setText(lang("RemoveRsvAll"));
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotNDSOut->setText(lang("outNDS") + u':');
-    lTotNDS->setText(lang("NDS") + u':');
-    lTot->setText(lang("withNDS") + u':');
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotNDSOut->setText(lang("outNDS") + u':');
+    Totals->lTotNDS->setText(lang("NDS") + u':');
+    Totals->lTot->setText(lang("withNDS") + u':');
     if (mnuAdd) {
         aAddMat->setText(lang("MatName"));
         aAddMatList->setText(lang("AddMatList"));
@@ -370,7 +371,7 @@ void TfrmBaseWBDocOut::SetCaptions()
 
 void TfrmBaseWBDocOut::GetSummAll()
 {
-    const bool posModified = PosModified;
+    const bool posModified = State().positionsChanged();
     QSet<int> batched;
     for (const BatchTurn &turn : BatchTurnTable::readAll(Doc.mdWMatTurn))
         batched.insert(turn.sourceid);
@@ -390,17 +391,17 @@ void TfrmBaseWBDocOut::GetSummAll()
             field->clear();
         Doc.mdDet.post();
     });
-    PosModified = posModified;
+    State().setPositionsChanged(posModified);
     TfrmBaseWBDocDlgWithPayment::GetSummAll();
 }
 
 void TfrmBaseWBDocOut::ActionListUpdate()
 {
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation follows the load and keeps the pay sum as loaded.
         if (m_recalcCount++ > 0 && !PaymentLocked)
-            gbPayment->OfferPaySumm(RoundToDigits(-2, SummAll));
+            gbPayment->OfferPaySumm(RoundToDigits(-2, State().summAll()));
     }
     gbPayment->setEnabled(!PaymentLocked);
     const bool hasPositions = !Doc.mdDet.isEmpty();
@@ -426,7 +427,7 @@ bool TfrmBaseWBDocOut::isUnbatchedWhilePosting(int row) const
 void TfrmBaseWBDocOut::DataModified()
 {
     HeaderModified = true;
-    Modified = true;
+    State().setHeaderChanged(true);
 }
 
 void TfrmBaseWBDocOut::SetAttNum(const QString &num)
@@ -465,7 +466,7 @@ void TfrmBaseWBDocOut::chbPayPropertiesChange()
 {
     if (!gbPayment->chbPay->isEnabled())
         return;
-    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    gbPayment->IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summAll()));
     gbPayment->cbPayCurr->SetKeyValue(Profile().BaseCurrID);
 }
 
@@ -490,7 +491,7 @@ void TfrmBaseWBDocOut::aBallanceExecute()
 
 bool TfrmBaseWBDocOut::CheckDatesIn()
 {
-    QDateTime date = DocDateTime();
+    QDateTime date = Header->DocDateTime();
     if (!CheckBatchDates(Connection(), Doc, *Prompts, date))
         return false;
     edDate->setDate(date.date());
@@ -548,7 +549,7 @@ void TfrmBaseWBDocOut::aAddMatListExecute() {}
 DocContextRecord TfrmBaseWBDocOut::PickContext() const
 {
     const bool paysVAT = Profile().CurrentEntInfo.VATPayer;
-    return {.onDate = DocDateTime(),
+    return {.onDate = Header->DocDateTime(),
             .ptypeid = GetDefPriceType(Connection()),
             .currencyShortName = Profile().BaseCurrRepShortName.left(PickCurrencyNameLength),
             .currid = Profile().BaseCurrID,
@@ -577,7 +578,7 @@ void TfrmBaseWBDocOut::WMStockPickList(TDataSet *rows, int frameKind)
 
 void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
 {
-    const QScopedValueRollback quiet(Interactive, false);
+    const DocState::Quiet quiet(State());
     for (rows.first(); !rows.eof(); rows.next()) {
         const auto field = [&rows](QStringView name) { return rows.fieldByName(name); };
         DocPos pos;
@@ -599,10 +600,10 @@ void TfrmBaseWBDocOut::FillMatsFromWMat(TDataSet &rows)
         Doc.UpdatePos();
         DoSetRsv();
     }
-    PosModified = true;
-    NeedRecalc = true;
-    RealignGrid();
-    SelectFocusedNode();
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
+    Positions->RealignGrid();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -636,8 +637,8 @@ void TfrmBaseWBDocOut::RunPositionEditor(int posId)
     TfrmEditPositionMov editor(Doc, mdTmpIds, this);
     PreparePositionEditor(editor, posId);
     connect(&editor, &TfrmEditPositionMov::PositionWritten, this, [this] {
-        PosModified = true;
-        NeedRecalc = true;
+        State().setPositionsChanged(true);
+        State().setTotalsStale(true);
         WMRefresh(0, rcPositionWritten);
     });
     connect(&editor, &TfrmEditPositionMov::PositionApplied, this,
@@ -647,7 +648,7 @@ void TfrmBaseWBDocOut::RunPositionEditor(int posId)
             dbgWaybillDet->setEnabled(true);
             dbgWaybillDet->setFocus();
         }
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         requestActionUpdate();
     });
     editor.setid(posId);
@@ -719,7 +720,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
     if (!result.reserved) {
         DelRsv(pos.posid, false);
         Doc.mdDet.locate(QStringLiteral("posid"), {pos.posid});
-        if (isVisible() && Interactive && !refusal.isEmpty())
+        if (isVisible() && State().isInteractive() && !refusal.isEmpty())
             Prompts->showError(lang("RsvErrorPr1") + u' ' + pos.matname + QStringLiteral(". ") + refusal);
         return false;
     }
@@ -730,7 +731,7 @@ bool TfrmBaseWBDocOut::DoSetRsv()
 
 bool TfrmBaseWBDocOut::warnShortStock(const QString &matname, bool several)
 {
-    if (!isVisible() || !Interactive)
+    if (!isVisible() || !State().isInteractive())
         return true;
     if (!several) {
         Prompts->showError(lang("RsvErrorPr1") + u' ' + matname + QStringLiteral(". "));
@@ -756,14 +757,14 @@ void TfrmBaseWBDocOut::setRsvRun()
 {
     if (Doc.mdDet.isEmpty() || DocPosTable::read(Doc.mdDet).postype == ptService)
         return;
-    if (Interactive && !Prompts->askYesNo(lang("SetRsvConfirm")))
+    if (State().isInteractive() && !Prompts->askYesNo(lang("SetRsvConfirm")))
         return;
     const auto finish = qScopeGuard([this] {
-        NeedRecalc = true;
-        PosModified = true;
+        State().setTotalsStale(true);
+        State().setPositionsChanged(true);
         requestActionUpdate();
     });
-    WalkPositions(Doc, lang("SetRsvPr"), selectedPosIds(), [this](const DocPos &pos, bool several) {
+    WalkPositions(Doc, lang("SetRsvPr"), Positions->selectedPosIds(), [this](const DocPos &pos, bool several) {
         if (pos.status.value_or(0) != 0 || pos.postype == ptService)
             return true;
         if (DoSetRsv())
@@ -790,7 +791,7 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
     m_deleteMode = false;
     if (Doc.mdDet.isEmpty() || DocPosTable::read(Doc.mdDet).postype == ptService)
         return;
-    const QList<int> posIds = selectedPosIds();
+    const QList<int> posIds = Positions->selectedPosIds();
     if (isVisible()) {
         QString question = lang("DelRsvConfirm");
         if (deleteMode)
@@ -799,10 +800,10 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
             return;
     }
     const auto finish = qScopeGuard([this] {
-        SelectFocusedNode();
-        NeedRecalc = true;
-        PosModified = true;
-        Modified = true;
+        Positions->SelectFocusedNode();
+        State().setTotalsStale(true);
+        State().setPositionsChanged(true);
+        State().setHeaderChanged(true);
         requestActionUpdate();
     });
     const QString caption = deleteMode ? common("Deleting") : lang("DelRsvPr");
@@ -814,7 +815,7 @@ void TfrmBaseWBDocOut::removeRsvRun(bool deleteMode)
         return true;
     });
     if (deleteMode)
-        LocateAfterDel();
+        Positions->LocateAfterDel();
 }
 
 void TfrmBaseWBDocOut::AddMats(const QString &)
@@ -826,9 +827,9 @@ void TfrmBaseWBDocOut::AddMats(const QString &)
 void TfrmBaseWBDocOut::Saved()
 {
     ReservedNum = 0;
-    PosModified = false;
+    State().setPositionsChanged(false);
     HeaderModified = false;
-    Modified = false;
+    State().setHeaderChanged(false);
 }
 
 // ---- printing ---------------------------------------------------------------------------
@@ -856,11 +857,11 @@ std::optional<QVariant> TfrmBaseWBDocOut::frDocGetValue(const QString &name)
     if (key == u"printtype")
         return profile.PrintType;
     if (key == u"sumnds")
-        return lSummDefNDS->Caption();
+        return Totals->lSummDefNDS->Caption();
     if (key == u"sumall")
-        return lSummDef->Caption();
+        return Totals->lSummDef->Caption();
     if (key == u"propis")
-        return MoneyToStr(SummAll);
+        return MoneyToStr(State().summAll());
     if (key == u"possum" && mdReport.isActive() && !mdReport.isEmpty()) {
         const auto value = [this](const char16_t *field) { return mdReport.fieldByName(field)->asFloat(); };
         const bool withVAT = profile.PrintType != 0;
@@ -908,13 +909,13 @@ void TfrmBaseWBDocOut::aPrintExecute()
         mdReport.post();
     });
     mdReport.first();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     report::Report report;
     report.setMainDataSet(&mdReport);
     report.bindDataSet(QStringLiteral("mdReport"), &mdReport);
     report.setValueCallback([this](const QString &name) { return frDocGetValue(name); });
     ShowRep(report, printTemplate(), true, true);
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     dbgWaybillDet->viewport()->update();
     requestActionUpdate();
 }

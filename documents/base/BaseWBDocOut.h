@@ -101,30 +101,11 @@ public:
     // The questions and messages of the batch actions; tests answer them.
     DocPrompts *Prompts;
 
-    // The document numbering kind; set by the descendant's constructor.
-    int DocNumKind = -1;
-    // The document's partner (0 none): limits the batches of a return to a supplier.
-    int KAID = 0;
-    std::optional<int> PersonID;
-    // The warehouse a new position starts at.
-    int DefaultWID = 0;
-    // The accompanying document (SetAttNum, SetAttDate).
-    QString AttNum;
-    QDate AttDate;
-    // The number reserved when a new document or a copy opened; 0 none.
-    int ReservedNum = 0;
-    int ReservedPayNum = 0;
-    // The payment linked to the document (0 none); a posted one locks the pay box.
-    int PayDocID = 0;
-    bool PaymentLocked = false;
-    int DefNum = 0;
-    QString Received;
-    // Any header edit since the load or the last save.
-    bool HeaderModified = false;
-    // Some position has no batch (GetSummAll); a posted save needs none.
-    bool HasUnbatched = false;
-    // Set by a descendant's AddMats.
-    bool AddedFromList = false;
+    // The partner the document goes to or comes from (0 none), the number
+    // it reserved (0 none), and whether some position has no batch.
+    int partnerId() const { return KAID; }
+    int reservedNumber() const { return ReservedNum; }
+    bool hasUnbatched() const { return HasUnbatched; }
 
     // Loads waybill `id` (0 new; CopyMode: a copy as a new one, see above).
     void setid(int id) override;
@@ -173,6 +154,31 @@ public slots:
     void WMStockPickList(TDataSet *rows, int frameKind) override;
 
 protected:
+    // The document numbering kind; set by the descendant's constructor.
+    int DocNumKind = -1;
+    // The document's partner (0 none): limits the batches of a return to a supplier.
+    int KAID = 0;
+    std::optional<int> PersonID;
+    // The warehouse a new position starts at.
+    int DefaultWID = 0;
+    // The accompanying document (SetAttNum, SetAttDate).
+    QString AttNum;
+    QDate AttDate;
+    // The number reserved when a new document or a copy opened; 0 none.
+    int ReservedNum = 0;
+    int ReservedPayNum = 0;
+    // The payment linked to the document (0 none); a posted one locks the pay box.
+    int PayDocID = 0;
+    bool PaymentLocked = false;
+    int DefNum = 0;
+    QString Received;
+    // Any header edit since the load or the last save.
+    bool HeaderModified = false;
+    // Some position has no batch (GetSummAll); a posted save needs none.
+    bool HasUnbatched = false;
+    // Set by a descendant's AddMats.
+    bool AddedFromList = false;
+
     // The longest currency name the stock view takes from a document.
     static constexpr int PickCurrencyNameLength = 10;
     // Makes aAddMat, aAddMatList and mnuAdd; the add command then runs

@@ -8,7 +8,9 @@
 #include "documents/rules/PositionPrices.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtMatSearchEdit.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
+#include "kit/widgets/dnSpeedButton.h"
 #include "platform/data/TDataSource.h"
 
 #include <QToolButton>
@@ -78,6 +80,16 @@ QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action)
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
+    return button;
+}
+
+TdnSpeedButton *newGlyphButton(QWidget *parent, const char *name, QAction *action)
+{
+    auto *button = named(new TdnSpeedButton(parent), name);
+    button->setImages(ProgramImages());
+    button->setViewStyle(dnvsGlyphOnly);
+    button->setMinimumSize(24, 24);
+    button->setAction(action);
     return button;
 }
 

@@ -25,6 +25,7 @@ class TdnClientDataSet;
 class TdnDBLookupCombo;
 class TdnCalcEdit;
 class TdnSocketConnection;
+class TdnSpeedButton;
 class TvtMatSearchEdit;
 struct GoodsTax;
 struct MatPrices;
@@ -49,6 +50,8 @@ TdnDBLookupCombo *newLookup(QWidget *parent, const char *name, const char *key, 
                             TDataSource *list = nullptr);
 // A flat icon button of a document dialog's positions bar or tool bar running `action`.
 QToolButton *newPosButton(QWidget *parent, const char *name, QAction *action);
+// A picture-only speed button of a document dialog's header or tool bar running `action`.
+TdnSpeedButton *newGlyphButton(QWidget *parent, const char *name, QAction *action);
 // The "..." button beside an input that opens its reference list; it takes no focus.
 QToolButton *newReferenceButton(QWidget *parent, const char *name);
 // A document number as the profile's numbering shows it: prefix, number, suffix.

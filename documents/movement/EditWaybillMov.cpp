@@ -120,7 +120,7 @@ void TfrmEditWaybillMov::buildHeader()
     }
     setTabOrder(previous, edReason);
     HeaderFields->setColumnStretch(3, 1);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillMov::connectControls()
@@ -171,8 +171,8 @@ void TfrmEditWaybillMov::setid(int id)
         chbPosting->setEnabled(false);
     }
     HeaderModified = false;
-    PosModified = CopyMode && !Doc.mdDet.isEmpty();
-    Modified = false;
+    State().setPositionsChanged(CopyMode && !Doc.mdDet.isEmpty());
+    State().setHeaderChanged(false);
     requestActionUpdate();
 }
 
@@ -215,7 +215,7 @@ bool TfrmEditWaybillMov::sameWarehouses() const
 void TfrmEditWaybillMov::warehouseChosen(TdnDBLookupCombo *combo)
 {
     if (combo->KeyValue() > 0 && sameWarehouses()) {
-        if (Interactive)
+        if (State().isInteractive())
             ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
         const QScopedValueRollback quiet(m_loading, true);
         combo->SetKeyValue(0);
@@ -299,9 +299,9 @@ void TfrmEditWaybillMov::AddMats(const QString &ids)
             DefaultWID = positions.last().wid;
         }
         Doc.mdDet.first();
-        PosModified = true;
-        NeedRecalc = true;
-        RealignGrid();
+        State().setPositionsChanged(true);
+        State().setTotalsStale(true);
+        Positions->RealignGrid();
     });
 }
 
@@ -364,12 +364,12 @@ void TfrmEditWaybillMov::aCurActionExecute()
     QWidget *focused = focusWidget();
     for (TdnDBLookupCombo *combo : {lcbWHouseOut, lcbWHouseIn}) {
         if (holds(combo, focused))
-            ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), DocDateTime(),
+            ShowModalRef(this, fkWarehouses, WarehouseViewType, QStringLiteral("TfmWHouse"), Header->DocDateTime(),
                          combo->KeyValue(), 0);
     }
     for (TdnDBLookupCombo *combo : personCombos()) {
         if (holds(combo, focused))
-            ShowModalRef(this, fkEmployees, PersonViewType, QStringLiteral("TfmKAgent"), DocDateTime(),
+            ShowModalRef(this, fkEmployees, PersonViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                          combo->KeyValue(), 0);
     }
 }
@@ -402,7 +402,7 @@ void TfrmEditWaybillMov::ActionListUpdate()
                        && lcbWHouseIn->KeyValue() > 0 && lcbWHouseOut->KeyValue() != lcbWHouseIn->KeyValue()
                        && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (HeaderModified || Modified || PosModified));
+    aApply->setEnabled(ready && (HeaderModified || State().needsSaving()));
     EnableAdding(hasSource);
     aCDel->setEnabled(hasPositions);
     aCUpd->setEnabled(hasPositions);
@@ -419,13 +419,13 @@ MovementValues TfrmEditWaybillMov::Values() const
                        .kind = DocKind::Movement,
                        .num = edNum1->text().trimmed(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = positiveOrNone(chosen(*lcbPersonNameOut)),
                        .reason = textOrNone(edReason->text()),
                        .notes = textOrNone(edNotes->text()),
                        .personid = positiveOrNone(chosen(*lcbPersonNameIn)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .destWid = lcbWHouseIn->KeyValue(),
             .middlePerson = chosen(*lcbMiddlePerson)};
@@ -433,7 +433,7 @@ MovementValues TfrmEditWaybillMov::Values() const
 
 bool TfrmEditWaybillMov::CheckInput()
 {
-    if (!aOK->isEnabled() || !CheckDocDate(DocDateTime()))
+    if (!aOK->isEnabled() || !CheckDocDate(Header->DocDateTime()))
         return false;
     if (sameWarehouses()) {
         ShowMessageDlg(waybillText("SameWHErr"), mdkError, mdbOk);
@@ -471,7 +471,7 @@ void TfrmEditWaybillMov::ClearInputs()
 std::unique_ptr<DocumentSave> TfrmEditWaybillMov::NewSave()
 {
     m_saving = Values();
-    const bool rewrite = ID == 0 || PosModified;
+    const bool rewrite = ID == 0 || State().positionsChanged();
     return std::make_unique<MovementSave>(Connection(), m_saving, rewrite, Doc, mdTmpIds, Profile().MatPrecision);
 }
 

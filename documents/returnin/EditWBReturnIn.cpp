@@ -90,8 +90,8 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
     cbCurr->setEnabled(false);
     edRate->setEnabled(false);
     // Positions in several currencies have no one total in a currency of theirs.
-    lSummCurr->setVisible(false);
-    lTotalCurr->setVisible(false);
+    Totals->lSummCurr->setVisible(false);
+    Totals->lTotalCurr->setVisible(false);
     chbPosting->setChecked(true);
     SetCaptions();
 }
@@ -110,7 +110,7 @@ void TfrmEditWBReturnIn::buildActions()
     aSelectAll = action("aSelectAll");
     aOrdersInfo = action("aOrdersInfo");
     aActivateFind = action("aActivateFind");
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aAddKA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -138,7 +138,7 @@ void TfrmEditWBReturnIn::buildActions()
     connect(aMatInfo, &QAction::triggered, this,
             [this] { ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods); });
     // The real prices and the header's currency do not change in a return.
-    aShowRealPrice->setEnabled(false);
+    Positions->aShowRealPrice->setEnabled(false);
     auto *menu = named(new QMenu(this), "pmMain");
     menu->addActions({aCIns, aCUpd, aCDel});
     menu->addSeparator();
@@ -150,7 +150,7 @@ void TfrmEditWBReturnIn::buildActions()
 // below; posting last.
 void TfrmEditWBReturnIn::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -174,7 +174,7 @@ void TfrmEditWBReturnIn::buildHeader()
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     SetActionProgramImage(aOrdersInfo, piCustomerOrder);
     panToolBar->layout()->addWidget(btnOrdersInfo);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWBReturnIn::buildPositionButtons()
@@ -182,24 +182,24 @@ void TfrmEditWBReturnIn::buildPositionButtons()
     btnAdd = newPosButton(gbPos, "btnAdd", aCIns);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 void TfrmEditWBReturnIn::connectHeader()
 {
-    const auto modified = [this] { Modified = true; };
+    const auto modified = [this] { State().setHeaderChanged(true); };
     const auto changesPositions = [this] {
-        Modified = true;
-        PosModified = true;
+        State().setHeaderChanged(true);
+        State().setPositionsChanged(true);
     };
     connect(edKAgent, &TvtKASearchEdit::OnChange, this,
             [this] { runReporting(this, [this] { edKAgentChange(); }); });
     connect(edNum1, &QLineEdit::textEdited, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     connect(chbPosting, &QCheckBox::toggled, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     connect(edTime, &QTimeEdit::timeChanged, this, modified);
@@ -212,8 +212,8 @@ void TfrmEditWBReturnIn::connectHeader()
     });
     connect(gbPayment->chbPay, &QCheckBox::toggled, this,
             [this] { runReporting(this, [this] { chbPayChange(); }); });
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
-    connect(&Doc, &DocModel::positionDeleted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
+    connect(&Doc, &DocModel::positionDeleted, this, [this] { State().setTotalsStale(true); });
 }
 
 void TfrmEditWBReturnIn::SetCaptions()
@@ -224,13 +224,13 @@ void TfrmEditWBReturnIn::SetCaptions()
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameIn")));
     lNotes->setText(withColon(lang("Notes")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     gbHeader->setCaption(u' ' + lang("MainInfo") + u' ');
     gbPos->setCaption(u' ' + lang("Positions") + u' ');
     chbPosting->setText(lang("Posting"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aAddKA->setToolTip(lang("KAAdd"));
     aPayMPersons->setToolTip(lang("aPersons"));
     btnPersonName->setToolTip(lang("aPersons"));
@@ -250,7 +250,7 @@ void TfrmEditWBReturnIn::SetCaptions()
         {"colAmount", lang("Amount")},
         {"colWHouseName", lang("WHouse")},
         {"colSummDef", lang("SummIn") + u' ' + Profile().BaseCurrShortName},
-        {"colSummCurr", lang("SummCurr")},
+        {"colSummCurr", lang("State().summCurr()")},
     };
     for (const auto &[column, caption] : captions)
         dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);
@@ -261,7 +261,7 @@ void TfrmEditWBReturnIn::SetCaptions()
 void TfrmEditWBReturnIn::setid(int id)
 {
     TfrmBaseWBDocDlgWithPayment::setid(id);
-    const QScopedValueRollback loading(Interactive, false);
+    const DocState::Quiet loading(State());
     ID = id;
     Doc.mdDet.emptyDataSet();
     cbCurr->SetKeyValue(Profile().BaseCurrID);
@@ -288,12 +288,12 @@ void TfrmEditWBReturnIn::setid(int id)
     loadPayment(id);
     // A user other than the administrator accepts the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
-    Modified = false;
-    PosModified = false;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(false);
     gbPayment->PaymentLoaded();
     // The post right is the returns journal's own, which the server checks too.
     TakePostingRight(chbPosting, JournalClass);
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -324,7 +324,7 @@ void TfrmEditWBReturnIn::loadPositions(int wbillid)
     AppendByFieldName(*stored, Doc.mdDet);
     Doc.forEachPosition([this] { Doc.UpdatePos(); });
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
 }
 
 void TfrmEditWBReturnIn::loadPayment(int wbillid)
@@ -357,8 +357,8 @@ void TfrmEditWBReturnIn::loadPayment(int wbillid)
 // A partner change asks before it leaves a stored payment of the former one.
 void TfrmEditWBReturnIn::edKAgentChange()
 {
-    Modified = true;
-    PosModified = true;
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
     const int kaid = edKAgent->KAID();
     if (PayDocID <= 0 || kaid == LoadedKAID || !gbPayment->chbPay->isChecked())
         return;
@@ -391,7 +391,7 @@ void TfrmEditWBReturnIn::chbPayChange()
         } else {
             pay.edPayNum->setText(pay.PayNumText);
         }
-        pay.SetPaySumm(RoundToDigits(-2, SummAll));
+        pay.SetPaySumm(RoundToDigits(-2, State().summAll()));
     } else {
         if (settings.AutoNum && LoadedPayDocID == 0 && ReservedPayNum > 0) {
             GiveBackDocNum(Connection(), dnkPayDocOut, QString(), ReservedPayNum);
@@ -444,27 +444,27 @@ void TfrmEditWBReturnIn::aCUpdExecute()
 
 void TfrmEditWBReturnIn::aCDelExecute()
 {
-    const QList<int> ids = selectedPosIds();
+    const QList<int> ids = Positions->selectedPosIds();
     if (ids.isEmpty())
         return;
     const QString question = ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
-    SelectAfterPost = false;
+    State().setSelectAfterPost(false);
     for (const int id : ids) {
         if (Doc.mdDet.locate(QStringLiteral("posid"), {id}))
             Doc.mdDet.deleteRecord();
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
 void TfrmEditWBReturnIn::positionWritten()
 {
     UpdatePos();
     GetSummAll();
-    SelectFocusedNode();
-    Modified = true;
-    PosModified = true;
+    Positions->SelectFocusedNode();
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
     requestActionUpdate();
 }
 
@@ -477,13 +477,14 @@ void TfrmEditWBReturnIn::aAddKAExecute()
     if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
         auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
         lookup->setFocus();
-        ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+        ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+                     lookup->KeyValue(), 0);
     } else if (ActiveLookup == pay.lcbPayType) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
         pay.lcbCashDesks->setFocus();
-        ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(), pay.lcbCashDesks->KeyValue(),
-                     0);
+        ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
+                     pay.lcbCashDesks->KeyValue(), 0);
     } else if (edKAgent->isAncestorOf(focusWidget())) {
         edKAgent->RefButtonClick();
     }
@@ -519,15 +520,15 @@ void TfrmEditWBReturnIn::WMRefresh(int id, int refreshCode)
 
 void TfrmEditWBReturnIn::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
     PaymentGroup &pay = *gbPayment;
     pay.UpdateLock(PayChecked);
-    if (NeedRecalc) {
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded pay sum alone;
         // a sum the user typed is kept by the payment group.
         if (!PayChecked && pay.chbPay->isChecked() && !PaySummFixed && m_recalcCount > 0)
-            pay.OfferPaySumm(RoundToDigits(-2, SummAll));
+            pay.OfferPaySumm(RoundToDigits(-2, State().summAll()));
         ++m_recalcCount;
     }
     const bool empty = positionsEmpty();
@@ -535,14 +536,14 @@ void TfrmEditWBReturnIn::ActionListUpdate()
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && hasPartner && !empty
                          && pay.IsReadyToSave();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || pay.PayModified));
+    aApply->setEnabled(canSave && (State().needsSaving() || pay.PayModified));
     aCIns->setEnabled(hasPartner);
     aAddMat->setEnabled(hasPartner);
     aSelectAll->setEnabled(!empty);
     aCDel->setEnabled(!empty);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
-    aMatInfo->setEnabled(!empty && selectedCount() == 1);
+    aMatInfo->setEnabled(!empty && Positions->selectedCount() == 1);
     aOrdersInfo->setEnabled(hasPartner);
     // The partner cannot change once goods of his are listed.
     edKAgent->setEnabled(empty);
@@ -554,7 +555,7 @@ void TfrmEditWBReturnIn::ActionListUpdate()
 
 bool TfrmEditWBReturnIn::CheckModified()
 {
-    if (NotOwner || !(Modified || PosModified))
+    if (NotOwner || !State().needsSaving())
         return false;
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
@@ -573,7 +574,7 @@ bool TfrmEditWBReturnIn::CheckDatesOut()
     }
     if (sales.isEmpty())
         return true;
-    const QDateTime date = DocDateTime();
+    const QDateTime date = Header->DocDateTime();
     auto later = ProviderDataSet(Connection(), QStringLiteral("pRetIn_ShipDates"), {{QStringLiteral("ondate"), date}});
     later->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(sales.join(u','));
     later->open();
@@ -588,7 +589,7 @@ bool TfrmEditWBReturnIn::CheckDatesOut()
         conflicts.append(QLocale().toString(sold, QLocale::ShortFormat));
         latest = std::max(latest, sold);
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     const QString question = lang("DocDate") + QStringLiteral(" (") + QLocale().toString(date, QLocale::ShortFormat)
                              + QStringLiteral(") ") + lang("Errkonf") + QStringLiteral(":\r\n")
                              + conflicts.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + lang("Errkonfq")
@@ -620,16 +621,16 @@ ReturnInValues TfrmEditWBReturnIn::saveValues() const
     return {.header = {.wbillid = ID,
                        .kind = DocKind::ReturnIn,
                        .num = edNum1->text(),
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .wasPosted = StoredPosted,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             .pay = paymentValues(LoadedPayDocID, PayDocID, PayDate,
                                  lang("ReturnInTitle") + u' ' + common("amountPrefix") + edNum1->text())};
 }
@@ -644,15 +645,15 @@ void TfrmEditWBReturnIn::Saved()
 {
     const ReturnInValues &saved = m_saving;
     ID = saved.header.wbillid;
-    Modified = saved.Modified;
-    PosModified = saved.PosModified;
+    State().setHeaderChanged(saved.Modified);
+    State().setPositionsChanged(saved.PosModified);
     StoredPosted = saved.wasPosted;
     gbPayment->PayModified = saved.pay.PayModified;
     LoadedPayDocID = saved.pay.PayDocID;
     PayDocID = saved.pay.CurPayDocID;
     PayDate = saved.pay.PayDate;
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummFixed = true;
     gbPayment->PaymentLoaded();
     try {
@@ -733,6 +734,6 @@ void TfrmEditWBReturnIn::aPrintExecute()
     WaybillInPrintSettings settings = WaybillInPrintSettings::FromSession();
     settings.templateName = ReturnTemplate;
     WaybillInPrint(Doc, header, settings).Print();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }

@@ -140,7 +140,7 @@ void TfrmEditWBReturnOut::buildHeader()
     fields.addWidget(lcbPersonName, 4, 1, 1, 2);
     fields.addWidget(btnPersonName, 4, 3);
     fields.setColumnStretch(2, 1);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     setTabOrder(edNum1, edFindKA);
     setTabOrder(edFindKA, cbReceived);
     setTabOrder(cbReceived, chbAtt);
@@ -241,8 +241,8 @@ void TfrmEditWBReturnOut::setid(int id)
     }
     gbPayment->PaymentLoaded();
     HeaderModified = false;
-    Modified = false;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -355,7 +355,7 @@ void TfrmEditWBReturnOut::chbPayChange()
     PaymentGroup &pay = *gbPayment;
     if (!pay.chbPay->isEnabled())
         return;
-    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummAll));
+    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, State().summAll()));
     requestActionUpdate();
 }
 
@@ -376,10 +376,10 @@ void TfrmEditWBReturnOut::ActionListUpdate()
     const bool ready = !edNum1->text().trimmed().isEmpty() && !(isPosting() && HasUnbatched) &&
                        edDate->date().isValid() && KAID > 0 && hasPositions && paymentReady;
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (HeaderModified || PosModified || Modified || pay.PayModified));
+    aApply->setEnabled(ready && (HeaderModified || State().positionsChanged() || State().headerChanged() || pay.PayModified));
     EnableAdding(KAID > 0);
     aOrdersInfo->setEnabled(KAID > 0);
-    aCUpd->setEnabled(aCDel->isEnabled() && selectedCount() == 1);
+    aCUpd->setEnabled(aCDel->isEnabled() && Positions->selectedCount() == 1);
     showMissing(edFindKA->editor(), KAID <= 0);
 }
 
@@ -401,10 +401,10 @@ void TfrmEditWBReturnOut::aCurActionExecute()
         edFindKA->RefButtonClick();
     } else if (holds(lcbPersonName, focused) || holds(pay.lcbPayMPerson, focused)) {
         auto *lookup = holds(lcbPersonName, focused) ? lcbPersonName : pay.lcbPayMPerson;
-        ShowModalRef(this, fkEmployees, PickViewType, QStringLiteral("TfmKAgent"), DocDateTime(),
+        ShowModalRef(this, fkEmployees, PickViewType, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                      lookup->KeyValue(), 0);
     } else if (holds(pay.lcbCashDesks, focused)) {
-        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), DocDateTime(),
+        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                      pay.lcbCashDesks->KeyValue(), 0);
     } else if (holds(pay.lcbPayType, focused)) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
@@ -418,8 +418,8 @@ void TfrmEditWBReturnOut::WMRefresh(int id, int refreshCode)
     QWidget *focused = focusWidget();
     switch (refreshCode) {
     case rcPositionWritten:
-        NeedRecalc = true;
-        SelectFocusedNode();
+        State().setTotalsStale(true);
+        Positions->SelectFocusedNode();
         DataModified();
         break;
     case rcPartner:
@@ -531,7 +531,7 @@ ReturnOutValues TfrmEditWBReturnOut::saveValues() const
                        .kind = DocKind::ReturnOut,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = KAID,
                        .attnum = AttNum,
                        .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
@@ -540,7 +540,7 @@ ReturnOutValues TfrmEditWBReturnOut::saveValues() const
                        .personid = hasPerson ? std::optional(person) : std::nullopt,
                        .received = cbReceived->currentText(),
                        .checked = isPosting(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .pay = paymentValues(PayDocID, CurPayDocID, PayDate,
                                  lang("ReturnOutTitle") + GetAmountPrefix(true) + edNum1->text())};
 }
@@ -551,7 +551,7 @@ std::unique_ptr<DocumentSave> TfrmEditWBReturnOut::NewSave()
 {
     m_saved = false;
     m_saving = saveValues();
-    return std::make_unique<ReturnOutSave>(Connection(), m_saving, ID == 0 || PosModified, Doc, mdTmpIds,
+    return std::make_unique<ReturnOutSave>(Connection(), m_saving, ID == 0 || State().positionsChanged(), Doc, mdTmpIds,
                                            Profile().MatPrecision);
 }
 
@@ -568,10 +568,10 @@ void TfrmEditWBReturnOut::Saved()
     gbPayment->PayModified = false;
     gbPayment->PaymentLoaded();
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     // The commit stands whatever happens after it: a failure is told, not thrown.
     try {
-        DoRecalcKASaldo(Connection(), KAID, lang("RecalcBallance"), true, DocDateTime());
+        DoRecalcKASaldo(Connection(), KAID, lang("RecalcBallance"), true, Header->DocDateTime());
         RefreshFun(QStringLiteral("TfmWMat"), 0);
         RefreshFun(QStringLiteral("TfmPayDoc"), 0);
     } catch (const std::exception &e) {

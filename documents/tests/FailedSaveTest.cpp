@@ -157,7 +157,7 @@ public:
     QStringList state() const override
     {
         return QStringList{QStringLiteral("id %1").arg(dialog->ID),
-                           QStringLiteral("modified %1/%2").arg(dialog->Modified).arg(dialog->PosModified),
+                           QStringLiteral("modified %1/%2").arg(dialog->State().headerChanged()).arg(dialog->State().positionsChanged()),
                            QStringLiteral("open %1").arg(dialog->isVisible())}
                + rowsOf(dialog->Doc.mdDet) + rowsOf(dialog->Doc.mdWMatTurn) + rowsOf(dialog->Doc.mdWMatTurnOld);
     }
@@ -195,7 +195,7 @@ protected:
                                  .fullprice = price});
         det.post();
         dialog->UpdatePos();
-        dialog->NeedRecalc = true;
+        dialog->State().setTotalsStale(true);
     }
 
     std::unique_ptr<Dialog> dialog;

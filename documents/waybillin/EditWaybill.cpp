@@ -110,7 +110,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
       edNotes(named(new QLineEdit(gbHeader), "edNotes")), chbPosting(named(new QCheckBox(gbHeader), "chbPosting")),
       chbCheckNDS(named(new QCheckBox(gbHeader), "chbCheckNDS")), edFind(named(new TvtGridSearchEdit(gbPos), "edFind")),
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")), DetProvider(QStringLiteral("pWaybillDet_GetIn")),
-      m_persons(new TDataSource(this))
+      m_commands(new WaybillInPositionCommands(*this)), m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybill"));
     FormStorage.IniSection = objectName();
@@ -155,7 +155,7 @@ void TfrmEditWaybill::buildActions()
     aPersons = action("aPersons");
     aPayMPersons = action("aPayMPersons");
     aSetKurs = action("aSetKurs");
-    PreparePositionActions(aCIns, aCUpd, aCDel, false);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, false);
     SetActionProgramImage(aOrdersInfo, piGoods);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -163,12 +163,16 @@ void TfrmEditWaybill::buildActions()
     const auto reporting = [this](void (TfrmEditWaybill::*handler)()) {
         return [this, handler] { runReporting(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybill::aCInsExecute);
-    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybill::aAddMatExecute);
-    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybill::aAddSvcExecute);
-    connect(aAddMatList, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddMatListExecute));
-    connect(aAddSvcList, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddSvcListExecute));
-    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybill::aCUpdExecute);
+    WaybillInPositionCommands *commands = m_commands;
+    const auto reportingCommand = [this, commands](void (WaybillInPositionCommands::*command)()) {
+        return [this, commands, command] { runReporting(this, [commands, command] { (commands->*command)(); }); };
+    };
+    connect(aCIns, &QAction::triggered, commands, &WaybillInPositionCommands::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, commands, &WaybillInPositionCommands::aAddMatExecute);
+    connect(aAddSvc, &QAction::triggered, commands, &WaybillInPositionCommands::aAddSvcExecute);
+    connect(aAddMatList, &QAction::triggered, this, reportingCommand(&WaybillInPositionCommands::aAddMatListExecute));
+    connect(aAddSvcList, &QAction::triggered, this, reportingCommand(&WaybillInPositionCommands::aAddSvcListExecute));
+    connect(aCUpd, &QAction::triggered, commands, &WaybillInPositionCommands::aCUpdExecute);
     connect(aCDel, &QAction::triggered, this, &TfrmEditWaybill::aCDelExecute);
     connect(aAddKA, &QAction::triggered, this, reporting(&TfrmEditWaybill::aAddKAExecute));
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
@@ -186,7 +190,7 @@ void TfrmEditWaybill::buildActions()
     addMenu->addActions({aAddMat, aAddMatList, aAddSvc, aAddSvcList});
     menu->addActions({aCDel});
     menu->addSeparator();
-    menu->addActions({aSelectAll, aCUpd, aShowRealPrice});
+    menu->addActions({aSelectAll, aCUpd, Positions->aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
 }
 
@@ -194,7 +198,7 @@ void TfrmEditWaybill::buildActions()
 // and notes below; posting and VAT last. The payment stays on the right.
 void TfrmEditWaybill::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaximumWidth(140);
@@ -220,7 +224,7 @@ void TfrmEditWaybill::buildHeader()
     marks->addWidget(chbCheckNDS);
     marks->addStretch();
     left->addLayout(marks);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     btnOrdersInfo = newPosButton(panToolBar, "btnOrdersInfo", aOrdersInfo);
     // The services' cards are not among this document's tools.
     btnSvcInfo->hide();
@@ -242,7 +246,7 @@ void TfrmEditWaybill::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
 }
 
 // The service spread mark and the user fields, all as loaded; the sum with
@@ -289,7 +293,7 @@ void TfrmEditWaybill::connectHeader()
     };
     const auto modified = [this] {
         if (!m_loading)
-            Modified = true;
+            State().setHeaderChanged(true);
     };
     connect(edKAgent, &TvtKASearchEdit::OnChange, this, reporting(&TfrmEditWaybill::edKAgentChange));
     connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybill::edContrChange));
@@ -301,7 +305,7 @@ void TfrmEditWaybill::connectHeader()
         const auto both = [this] {
             if (m_loading)
                 return;
-            Modified = true;
+            State().setHeaderChanged(true);
             gbPayment->PayModified = true;
         };
         if (source == edNum1)
@@ -317,7 +321,7 @@ void TfrmEditWaybill::connectHeader()
         aAddKA->trigger();
         ActiveLookup = nullptr;
     });
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
     for (QWidget *watched : std::initializer_list<QWidget *>{lcbPersonName, gbPayment->cbPayCurr})
         watched->installEventFilter(this);
 }
@@ -346,8 +350,8 @@ void TfrmEditWaybill::SetCaptions()
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
     aAddSvcList->setText(lang("AddSvcList"));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
-    aShowRealPrice->setText(lang("ShowRealPrice"));
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->aShowRealPrice->setText(lang("ShowRealPrice"));
     aAddKA->setText(lang("KAAdd"));
     aSelectAll->setText(common("SelectAll"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
@@ -358,9 +362,9 @@ void TfrmEditWaybill::SetCaptions()
     lNum->setText(withColon(lang("Num")));
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameIn")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     chbPosting->setText(lang("Posting"));
     chbCheckNDS->setText(lang("GetNDS"));
     gbPayment->lCashDesks->setText(withColon(GetLangText(QStringLiteral("fmPayDoc"), QStringLiteral("CashDesk"))));
@@ -383,13 +387,13 @@ void TfrmEditWaybill::setid(int id)
     TfrmBaseWBDocDlgWithPayment::setid(id);
     {
         const QScopedValueRollback loading(m_loading, true);
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         ID = id;
         clearDocument();
         if (id != 0) {
             if (const std::optional<StoredWaybillHeader> header = ReadWaybillHeader(Connection(), id))
                 loadHeader(*header);
-            gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+            gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
             loadLinks(id);
             loadPositions(id, false);
         }
@@ -398,18 +402,18 @@ void TfrmEditWaybill::setid(int id)
         setWindowTitle(lang(id != 0 && !CopyMode ? "TitleEdit" : "TitleAdd"));
         if (CopyMode) {
             ID = 0;
-            RenumberCopiedPositions();
+            Positions->RenumberCopiedPositions();
         }
         TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
         TakePostingRight(chbPosting, JournalClass);
     }
     updatePayment();
-    Modified = false;
-    PosModified = CopyMode;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
     gbPayment->PaymentLoaded();
     PaySummFixed = false;
     m_recalcCount = 0;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -430,7 +434,7 @@ void TfrmEditWaybill::clearDocument()
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     Doc.mdDet.emptyDataSet();
-    SetRate();
+    Header->SetRate();
     edKAgent->SetID(0);
     edContr->SetID(0);
     for (QWidget *header : std::initializer_list<QWidget *>{edKAgent, edContr, cbCurr})
@@ -469,7 +473,7 @@ void TfrmEditWaybill::loadHeader(const StoredWaybillHeader &header)
         lcbPersonName->SetKeyValue(*header.personid);
     edReason->setText(header.reason);
     edNotes->setText(header.notes);
-    TakeStoredRate(header.currid, header.onvalue);
+    Header->TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     chbCheckNDS->setChecked(DocNDS != 0);
@@ -502,7 +506,7 @@ void TfrmEditWaybill::loadPositions(int wbillid, bool fromOrder)
     TMemoryDataSet &positions = Doc.mdDet;
     TField *price = positions.fieldByName(u"price");
     TField *fullprice = positions.fieldByName(u"fullprice");
-    PositionsLoaded([&] {
+    Positions->PositionsLoaded([&] {
         if (fromOrder || fullprice->isNull()) {
             positions.edit();
             fullprice->setValue(price->value());
@@ -539,10 +543,10 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
             LoadedKAID = order->kaid;
             edReason->setText(lang("BySupplierOrder") + u' ' + common("amountPrefix") + order->num);
             edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
-            TakeStoredRate(order->currid, order->onvalue);
+            Header->TakeStoredRate(order->currid, order->onvalue);
             if (!order->attnum.trimmed().isEmpty())
                 SelectWarehouseOf(lcbWH, order->attnum);
-            gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+            gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
         }
         if (const int contract = LinkedContractOf(Connection(), orderId, wtypeOf(DocKind::ContractIn)); contract > 0)
             edContr->SetID(contract);
@@ -551,9 +555,9 @@ int TfrmEditWaybill::CreateByOrder(int orderId)
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr, cbCurr})
         fixed->setEnabled(false);
     // A later date keeps the order's rate.
-    RateManual = true;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setRateManual(true);
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     requestActionUpdate();
     return 0;
 }
@@ -572,13 +576,13 @@ void TfrmEditWaybill::UpdatePos()
 void TfrmEditWaybill::RecalcSvc()
 {
     m_positions.RecalcSvc();
-    NeedRecalc = true;
+    State().setTotalsStale(true);
 }
 
 void TfrmEditWaybill::MoveAllToWarehouse(int wid, const QString &name)
 {
     if (m_positions.MoveToWarehouse(wid, name))
-        PosModified = true;
+        State().setPositionsChanged(true);
 }
 
 void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
@@ -586,12 +590,12 @@ void TfrmEditWaybill::FillMatsFromRef(const GoodsPickList &items)
     const int wid = lcbWH->GetID();
     m_positions.FillMatsFromRef(items, {.wid = wid,
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
-                                        .currid = documentCurrency(),
+                                        .currid = Header->documentCurrency(),
                                         .currname = cbCurr->currentText(),
-                                        .rate = Rate,
+                                        .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -605,7 +609,7 @@ bool TfrmEditWaybill::ChangeMats()
         try {
             positions.edit();
             positions.fieldByName(u"nds")->setAsFloat(DocNDS);
-            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
+            positions.fieldByName(u"currid")->setAsInteger(Header->documentCurrency());
             positions.post();
             Doc.UpdatePos();
         } catch (const std::exception &e) {
@@ -627,16 +631,16 @@ bool TfrmEditWaybill::isPosting() const
 
 void TfrmEditWaybill::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
-    if (NeedRecalc) {
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded sum alone.
         if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummFixed && m_recalcCount > 0)
             offerPaySumm();
         ++m_recalcCount;
     }
-    ShowForeignTotals();
+    Totals->ShowForeignTotals(Header->documentCurrency());
     updatePayment();
     updateActionStates();
 }
@@ -646,18 +650,18 @@ void TfrmEditWaybill::updateActionStates()
     const bool empty = positionsEmpty();
     const bool fromOrder = OrderID != 0;
     aAddKA->setEnabled(true);
-    aSetRate->setEnabled(documentCurrency() > 0);
+    Header->aSetRate->setEnabled(Header->documentCurrency() > 0);
     aSelectAll->setEnabled(!empty);
     for (QAction *adding : {aCIns, aAddMat, aAddSvc, aAddMatList, aAddSvcList})
         adding->setEnabled(!fromOrder);
     aCDel->setEnabled(!empty && !fromOrder);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
     aPayMPersons->setEnabled(!PayChecked);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && edKAgent->KAID() > 0
-        && documentCurrency() > 0 && !empty && paymentReady();
+        && Header->documentCurrency() > 0 && !empty && paymentReady();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified) && !fromOrder);
+    aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified) && !fromOrder);
     showMissing(edNum1, edNum1->text().isEmpty());
     showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
     btnAdd->setAutoFillBackground(empty);
@@ -699,13 +703,14 @@ void TfrmEditWaybill::updatePayment()
 void TfrmEditWaybill::offerPaySumm()
 {
     const int payCurrency = gbPayment->cbPayCurr->KeyValue();
-    double total = SummCurr;
-    if (payCurrency > 0 && payCurrency != documentCurrency()) {
+    double total = State().summCurr();
+    if (payCurrency > 0 && payCurrency != Header->documentCurrency()) {
         const double factor =
-            CurrToCurr(Connection(), documentCurrency(), payCurrency, edDate->date(), documentCurrency(), Rate);
+            CurrToCurr(Connection(), Header->documentCurrency(), payCurrency, edDate->date(),
+                       Header->documentCurrency(), State().rate());
         if (factor == NoRate)
             return;
-        total = SummCurr * factor;
+        total = State().summCurr() * factor;
     }
     gbPayment->SetPaySumm(RoundToDigits(-2, total));
 }
@@ -714,7 +719,7 @@ void TfrmEditWaybill::offerPaySumm()
 // one; the partner's supplier contract comes along.
 void TfrmEditWaybill::edKAgentChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     const int kaid = edKAgent->KAID();
     if (PayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
         const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
@@ -743,28 +748,28 @@ void TfrmEditWaybill::followPartnerContract()
 // A contract fixes the document's currency and the payment's.
 void TfrmEditWaybill::edContrChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     TakeContractCurrency(*edContr);
     cbCurr->setEnabled(edContr->GetID() <= 0 && OrderID == 0);
 }
 
 void TfrmEditWaybill::cbCurrChanged()
 {
-    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+    gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
 }
 
 void TfrmEditWaybill::chbCheckNDSChange()
 {
     DocNDS = chbCheckNDS->isChecked() ? Profile().NDS : 0;
     ChangeMats();
-    NeedRecalc = true;
-    Modified = true;
-    PosModified = true;
+    State().setTotalsStale(true);
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
 }
 
 void TfrmEditWaybill::lcbWHChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     if (!positionsEmpty())
         MoveAllToWarehouse(lcbWH->GetID(), lcbWH->Warehouse().values().name);
 }
@@ -809,7 +814,7 @@ void TfrmEditWaybill::WMRefresh(int id, int refreshCode)
     try {
         switch (refreshCode) {
         case rcPositionWritten:
-            positionWritten();
+            m_commands->positionWritten();
             break;
         case rcPerson: {
             TdnDBLookupCombo *combo = m_personPickFor ? m_personPickFor.data() : gbPayment->lcbPayMPerson;
@@ -844,7 +849,7 @@ void TfrmEditWaybill::WMPickList(const GoodsPickList &items, int frameKind)
         return;
     runReporting(this, [this, &items] {
         FillMatsFromRef(items);
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         requestActionUpdate();
     });
 }
@@ -855,125 +860,25 @@ void TfrmEditWaybill::WMLayoutChanged()
     edKAgent->UpdateLng();
 }
 
-void TfrmEditWaybill::positionWritten()
-{
-    UpdatePos();
-    if (!positionsEmpty() && Doc.mdDet.fieldByName(u"postype")->asInteger() == ptGoods)
-        RecalcSvc();
-    GetSummAll();
-    SelectFocusedNode();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybill::aCInsExecute()
-{
-    RunDefaultAdd(Profile().WBInDefAction, aAddMat, aAddSvc, aAddMatList);
-}
 
-// What the goods position editor takes from the document, for a new
-// position and for a stored one alike.
-void TfrmEditWaybill::prepareGoodsEditor(TfrmEditPosition &editor)
-{
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    editor.SetWID(lcbWH->GetID());
-    editor.NDS = DocNDS;
-    editor.NDSPayer = currentEntPaysVAT();
-    editor.SetCurrID(documentCurrency());
-    editor.OnValue = Rate;
-    editor.PosTable = &Doc;
-    editor.SetByOrder(OrderID > 0);
-    editor.BaseCurrName = Profile().BaseCurrShortName;
-    connect(&editor, &TfrmEditPosition::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
-}
 
-void TfrmEditWaybill::aAddMatExecute()
-{
-    try {
-        TfrmEditPosition editor;
-        prepareGoodsEditor(editor);
-        editor.SetOnDate(DocDateTime());
-        editor.setid(0);
-        editor.SetCurrName(cbCurr->currentText());
-        editor.setWindowTitle(lang("PosAdd"));
-        RunModal(editor);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    if (!positionsEmpty())
-        dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybill::aAddSvcExecute()
-{
-    try {
-        RunServiceEditor(0, Profile().NDS, true);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybill::aCUpdExecute()
-{
-    if (positionsEmpty())
-        return;
-    try {
-        const DocPos pos = DocPosTable::read(Doc.mdDet);
-        if (pos.postype == ptService) {
-            RunServiceEditor(pos.posid, pos.nds, true);
-            return;
-        }
-        if (pos.postype != ptGoods)
-            return;
-        TfrmEditPosition editor;
-        prepareGoodsEditor(editor);
-        editor.SetOnDate(OnDate);
-        dbgWaybillDet->setFocus();
-        editor.setid(pos.posid);
-        editor.SetCurrName(cbCurr->currentText());
-        editor.setWindowTitle(lang("PosEdit"));
-        RunModal(editor);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
 void TfrmEditWaybill::aCDelExecute()
 {
     try {
-        if (!m_positions.DeletePositions(selectedPosIds()))
+        if (!m_positions.DeletePositions(Positions->selectedPosIds()))
             return;
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
-void TfrmEditWaybill::takePickParams()
-{
-    const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
-    PickParams = DocContextRecord{.kaid = 0,
-                                  .onDate = DocDateTime(),
-                                  .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
-                                  .currencyShortName = cbCurr->currentText().left(10),
-                                  .currid = documentCurrency(),
-                                  .rate = Rate,
-                                  .nds = currentEntPaysVAT() ? DocNDS : 0,
-                                  .entIsNdsPayer = false};
-}
 
-void TfrmEditWaybill::aAddMatListExecute()
-{
-    takePickParams();
-    ShowModalGoods(this, PickParams);
-}
 
-void TfrmEditWaybill::aAddSvcListExecute()
-{
-    takePickParams();
-    ShowModalServices(this, PickParams, OnDate);
-}
 
 // The reference list of the control in use; its answer comes as WMRefresh.
 void TfrmEditWaybill::aAddKAExecute()
@@ -989,7 +894,7 @@ void TfrmEditWaybill::aAddKAExecute()
     } else if (ActiveLookup == pay.lcbPayType) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
-        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), DocDateTime(),
+        ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                      pay.lcbCashDesks->KeyValue(), 0);
     } else if (ActiveLookup == pay.lcbPayMPerson) {
         pickPerson(pay.lcbPayMPerson);
@@ -1071,26 +976,26 @@ WaybillInValues TfrmEditWaybill::saveValues() const
                        .kind = DocKind::WaybillIn,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
-                       .currid = documentCurrency(),
-                       .onvalue = Rate > 0 ? std::optional(Rate) : std::nullopt,
+                       .currid = Header->documentCurrency(),
+                       .onvalue = State().rate() > 0 ? std::optional(State().rate()) : std::nullopt,
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .received = QString(),
                        .checked = isPosting(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr,
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr(),
                        .nds = RoundToDigits(-2, DocNDS)},
             .OrderID = OrderID,
             .contrId = std::max(edContr->GetID(), 0),
             .ContrDocID = ContrDocID,
             .ReservedNum = ReservedNum,
             .ReservedPayNum = ReservedPayNum,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             // A payment dropped by a partner change is still the one the save deletes.
             .pay = paymentValues(PayDocID, PayDocID > 0 ? PayDocID : SavedPayDocID, PayDate,
                                  lang("TitleWaybill") + u' ' + common("amountPrefix") + edNum1->text())};
@@ -1102,14 +1007,14 @@ void TfrmEditWaybill::Saved()
     const WaybillInValues &saved = m_saving;
     ID = saved.header.wbillid;
     DefNum = saved.header.defnum;
-    Modified = saved.Modified;
-    PosModified = saved.PosModified;
+    State().setHeaderChanged(saved.Modified);
+    State().setPositionsChanged(saved.PosModified);
     ContrDocID = saved.ContrDocID;
     gbPayment->PayModified = saved.pay.PayModified;
     PayDocID = saved.pay.PayDocID;
     SavedPayDocID = saved.pay.PayDocID;
     PayDate = saved.pay.PayDate;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummFixed = true;
     gbPayment->PaymentLoaded();
     try {
@@ -1145,18 +1050,18 @@ void TfrmEditWaybill::aPrintExecute()
         WaybillInPrint(Doc, {.docnum = edNum1->text(),
                              .docdate = edDate->date(),
                              .ent = DocumentEntRequisites(Connection(), m_entid),
-                             .rate = Rate,
+                             .rate = State().rate(),
                              .kafullname = partner.fullname.isEmpty() ? partner.name : partner.fullname,
                              .reason = edReason->text(),
                              .personname = lcbPersonName->currentText(),
                              .checkNDS = chbCheckNDS->isChecked(),
-                             .sumall = SummAll,
+                             .sumall = State().summAll(),
                              .sumnds = Doc.GetSummAll().SummNDS})
             .Print();
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -1165,10 +1070,10 @@ void TfrmEditWaybill::aPrintExecute()
 bool TfrmEditWaybill::CheckInput()
 {
     try {
-        if (!PricesReadable())
+        if (!Totals->PricesReadable())
             return false;
         const bool contracted = edContr->GetID() >= 1;
-        if (contracted && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+        if (contracted && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
         if (contracted && gbPayment->chbPay->isChecked()) {
             const TvtContract::Values &contract = edContr->Contract().values();
@@ -1180,7 +1085,7 @@ bool TfrmEditWaybill::CheckInput()
                 return false;
             }
         }
-        if (!CheckDocDate(DocDateTime()))
+        if (!CheckDocDate(Header->DocDateTime()))
             return false;
         return checkMoney();
     } catch (const std::exception &e) {
@@ -1201,7 +1106,7 @@ bool TfrmEditWaybill::checkMoney()
         askCheckMoneyMode();
     return CheckMoneyDlg(Connection(), pay.lcbPayType->KeyValue() == PaymentGroup::Cashless, pay.lcbAccount->KeyValue(),
                          pay.edPaySumm->Value(), pay.cbPayCurr->KeyValue(), pay.lcbCashDesks->KeyValue(),
-                         DocDateTime());
+                         Header->DocDateTime());
 }
 
 // The answer is the user's own preference, kept with his settings: it never

@@ -3,6 +3,7 @@
 #include "core/session/GoodsPick.h"
 #include "core/session/ModalOpeners.h"
 #include "documents/base/BaseWBDocDlgWithPayment.h"
+#include "documents/waybillin/WaybillInPositionCommands.h"
 #include "documents/waybillin/positions/WaybillInPositions.h"
 #include "documents/base/DialogPrompts.h"
 #include "documents/waybillin/save/WaybillInSave.h"
@@ -183,18 +184,9 @@ private:
     void chbPayChange();
     void giveBackPayNumber();
 
-    void aCInsExecute();
-    void aAddMatExecute();
-    void aAddSvcExecute();
-    void aAddMatListExecute();
-    void aAddSvcListExecute();
-    void aCUpdExecute();
     void aCDelExecute();
     void aAddKAExecute();
     void aOrdersInfoExecute();
-    void prepareGoodsEditor(TfrmEditPosition &editor);
-    void positionWritten();
-    void takePickParams();
     void pickPerson(TdnDBLookupCombo *combo);
 
     WaybillInValues saveValues() const;
@@ -205,6 +197,7 @@ private:
     void askCheckMoneyMode();
     bool isPosting() const;
 
+    WaybillInPositionCommands *const m_commands;
     TDataSource *m_persons;
     // The combo a persons pick answers into.
     QPointer<TdnDBLookupCombo> m_personPickFor;

@@ -103,6 +103,7 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
       mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
+      m_commands(new WaybillOutPositionCommands(*this)), m_payment(new WaybillOutPayment(*this)),
       m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
@@ -160,34 +161,39 @@ void TfrmEditWaybillOut::buildActions()
     aPayMPersons = action("aPayMPersons");
     aAddKA = action("aAddKA");
     aSetKurs = action("aSetKurs");
-    PreparePositionActions(aCIns, aCUpd, aCDel, false);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, false);
     aChangeEnt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aActivateFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
-    connect(aCIns, &QAction::triggered, this, &TfrmEditWaybillOut::aCInsExecute);
-    connect(aAddMat, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatExecute);
-    connect(aAddMatList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddMatListExecute);
-    connect(aAddSvc, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcExecute);
+    WaybillOutPositionCommands *commands = m_commands;
+    connect(aCIns, &QAction::triggered, commands, &WaybillOutPositionCommands::aCInsExecute);
+    connect(aAddMat, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddMatExecute);
+    connect(aAddMatList, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddMatListExecute);
+    connect(aAddSvc, &QAction::triggered, commands, &WaybillOutPositionCommands::aAddSvcExecute);
     connect(aAddSvcList, &QAction::triggered, this, &TfrmEditWaybillOut::aAddSvcListExecute);
-    connect(aCUpd, &QAction::triggered, this, &TfrmEditWaybillOut::aCUpdExecute);
-    connect(aCDel, &QAction::triggered, this, &TfrmEditWaybillOut::aCDelExecute);
-    connect(aSetDiscount, &QAction::triggered, this, &TfrmEditWaybillOut::aSetDiscountExecute);
+    connect(aCUpd, &QAction::triggered, commands, &WaybillOutPositionCommands::aCUpdExecute);
+    connect(aCDel, &QAction::triggered, commands, &WaybillOutPositionCommands::aCDelExecute);
+    connect(aSetDiscount, &QAction::triggered, commands, &WaybillOutPositionCommands::aSetDiscountExecute);
     connect(aPrint, &QAction::triggered, this, &TfrmEditWaybillOut::aPrintExecute);
-    connect(aSetRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), true); });
-    connect(aSetRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), true); });
-    connect(aRemoveRsv, &QAction::triggered, this, [this] { reserveAction(selectedPosIds(), false); });
-    connect(aRemoveRsvAll, &QAction::triggered, this, [this] { reserveAction(allPosIds(), false); });
+    connect(aSetRsv, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(Positions->selectedPosIds(), true); });
+    connect(aSetRsvAll, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(m_commands->allPosIds(), true); });
+    connect(aRemoveRsv, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(Positions->selectedPosIds(), false); });
+    connect(aRemoveRsvAll, &QAction::triggered, this,
+            [this] { m_commands->reserveAction(m_commands->allPosIds(), false); });
     connect(aChangeEnt, &QAction::triggered, this, &TfrmEditWaybillOut::aChangeEntExecute);
     connect(aAtt, &QAction::triggered, this, &TfrmEditWaybillOut::aAttExecute);
-    connect(aShowSN, &QAction::triggered, this, &TfrmEditWaybillOut::aShowSNExecute);
+    connect(aShowSN, &QAction::triggered, commands, &WaybillOutPositionCommands::aShowSNExecute);
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aActivateFind, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
     connect(aOrdersInfo, &QAction::triggered, this,
-            [this] { runReporting(this, [this] { aOrdersInfoExecute(); }); });
-    connect(aBallance, &QAction::triggered, this, &TfrmEditWaybillOut::aBallanceExecute);
-    connect(aMatInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aMatInfoExecute);
-    connect(aSvcInfo, &QAction::triggered, this, &TfrmEditWaybillOut::aSvcInfoExecute);
+            [this] { runReporting(this, [this] { m_commands->aOrdersInfoExecute(); }); });
+    connect(aBallance, &QAction::triggered, commands, &WaybillOutPositionCommands::aBallanceExecute);
+    connect(aMatInfo, &QAction::triggered, commands, &WaybillOutPositionCommands::aMatInfoExecute);
+    connect(aSvcInfo, &QAction::triggered, commands, &WaybillOutPositionCommands::aSvcInfoExecute);
     connect(aPersons, &QAction::triggered, this, &TfrmEditWaybillOut::aPersonsExecute);
 
     auto *menu = named(new QMenu(this), "pmMain");
@@ -241,7 +247,7 @@ void TfrmEditWaybillOut::buildHeader()
     left->addLayout(marks);
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()
@@ -249,7 +255,7 @@ void TfrmEditWaybillOut::buildPositionButtons()
     btnPosAdd = newPosButton(gbPos, "btnPosAdd", aCIns);
     btnPosProps = newPosButton(gbPos, "btnPosProps", aCUpd);
     btnPosDel = newPosButton(gbPos, "btnPosDel", aCDel);
-    PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
+    Positions->PlacePositionBar({btnPosAdd, btnPosProps, btnPosDel}, edFind);
 }
 
 // The status shows the reserved picture; the warranty period its words; the
@@ -324,7 +330,7 @@ void TfrmEditWaybillOut::openLists()
 
 void TfrmEditWaybillOut::connectHeader()
 {
-    const auto modified = [this] { Modified = true; };
+    const auto modified = [this] { State().setHeaderChanged(true); };
     // The reactions ask the server: an error is reported, never passed to the event loop.
     const auto reporting = [this](void (TfrmEditWaybillOut::*reaction)()) {
         return [this, reaction] { runReporting(this, [this, reaction] { (this->*reaction)(); }); };
@@ -333,7 +339,7 @@ void TfrmEditWaybillOut::connectHeader()
     connect(edContr, &TvtContractSearchEdit::OnChange, this, reporting(&TfrmEditWaybillOut::edContrChange));
     connect(cbCurr, &TdnDBLookupCombo::OnChange, this, reporting(&TfrmEditWaybillOut::cbCurrChanged));
     connect(edNum1, &QLineEdit::textEdited, this, [this] {
-        Modified = true;
+        State().setHeaderChanged(true);
         gbPayment->PayModified = true;
     });
     for (QLineEdit *edit : {edNotes, edReason})
@@ -341,8 +347,8 @@ void TfrmEditWaybillOut::connectHeader()
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, modified);
     for (QCheckBox *box : {chbPosting, chbRetNDS})
         connect(box, &QCheckBox::toggled, this, [this] {
-            Modified = true;
-            NeedRecalc = true;
+            State().setHeaderChanged(true);
+            State().setTotalsStale(true);
             dbgWaybillDet->viewport()->update();
         });
     connect(btnAtt, &QPushButton::clicked, aAtt, &QAction::trigger);
@@ -350,8 +356,8 @@ void TfrmEditWaybillOut::connectHeader()
         ActiveLookup = lcbPersonName;
         aPersons->trigger();
     });
-    connect(gbPayment->chbPay, &QCheckBox::toggled, this, reporting(&TfrmEditWaybillOut::chbPayChange));
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(gbPayment->chbPay, &QCheckBox::toggled, this, [this] { runReporting(this, [this] { m_payment->chbPayChange(); }); });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
     connect(cdsEnt, &TDataSet::afterScroll, this, [this] {
         lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
                         + QStringLiteral(")</a>"));
@@ -364,7 +370,7 @@ void TfrmEditWaybillOut::SetCaptions()
 {
     TfrmBaseWBDocDlgWithPayment::SetCaptions();
     lEntEx->setToolTip(lang("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString() + u')');
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "PosDel");
     aAddSvc->setText(lang("SvcV"));
     aAddMat->setText(lang("MatName"));
     aAddMatList->setText(lang("AddMatList"));
@@ -389,9 +395,9 @@ void TfrmEditWaybillOut::SetCaptions()
     lReason->setText(withColon(lang("Reason")));
     lPersonname->setText(withColon(lang("PersonnameOut")));
     lNotes->setText(withColon(lang("Notes")));
-    lTot->setText(withColon(lang("withNDS")));
-    lTotNDSOut->setText(withColon(lang("outNDS")));
-    lTotNDS->setText(withColon(lang("NDS")));
+    Totals->lTot->setText(withColon(lang("withNDS")));
+    Totals->lTotNDSOut->setText(withColon(lang("outNDS")));
+    Totals->lTotNDS->setText(withColon(lang("NDS")));
     chbPosting->setText(lang("Posting"));
     chbRetNDS->setText(lang("RetNDS"));
     edKAgent->SetCaptions();
@@ -454,7 +460,7 @@ void TfrmEditWaybillOut::setid(int id)
 {
     TfrmBaseWBDocDlgWithPayment::setid(id);
     Saving = false;
-    const QScopedValueRollback loading(Interactive, false);
+    const DocState::Quiet loading(State());
     clearDocument();
     ID = CopyMode ? 0 : id;
     if (cdsCurr->isActive())
@@ -472,7 +478,7 @@ void TfrmEditWaybillOut::setid(int id)
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     edReason->clear();
-    SetRate();
+    Header->SetRate();
     if (isStored())
         LoadBatchTurns(Connection(), Doc, id);
     edKAgent->SetID(0);
@@ -486,12 +492,12 @@ void TfrmEditWaybillOut::setid(int id)
     if (isStored())
         loadPayment(id);
     else
-        prepareNewPayment();
+        m_payment->prepareNewPayment();
     setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
     // A user other than the administrator releases the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
-    Modified = false;
-    PosModified = CopyMode;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
     if (id > 0)
         preparePositions();
     gbPayment->PaymentLoaded();
@@ -499,7 +505,7 @@ void TfrmEditWaybillOut::setid(int id)
     // Posting is a right of the outgoing waybills' journal, which the server checks too.
     TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
     m_recalcCount = 0;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -569,7 +575,7 @@ void TfrmEditWaybillOut::loadHeader(int wbillid)
     edKAgent->setEnabled(FInAccOut <= 0);
     edContr->setEnabled(FInAccOut <= 0);
     edNotes->setText(header->notes);
-    TakeStoredRate(header->currid, header->onvalue);
+    Header->TakeStoredRate(header->currid, header->onvalue);
     chbPosting->setChecked(header->checked);
 }
 
@@ -581,14 +587,14 @@ void TfrmEditWaybillOut::loadPositions(int wbillid)
     edContr->SetID(OldContrID);
     LoadExtraTaxes(Connection(), Doc, wbillid);
     mdTmpIds.setStoredTurns(StoredTurns(Doc));
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
 }
 
 void TfrmEditWaybillOut::loadPayment(int wbillid)
 {
     const std::optional<WaybillPayment> payment = ReadWaybillPayment(Connection(), wbillid);
     if (!payment) {
-        prepareNewPayment();
+        m_payment->prepareNewPayment();
         return;
     }
     PaymentGroup &pay = *gbPayment;
@@ -603,23 +609,10 @@ void TfrmEditWaybillOut::loadPayment(int wbillid)
         AccPayDocID = payment->paydocid;
     PayDate = payment->ondate;
     ShowStoredPayment(*payment);
-    updatePayment();
+    m_payment->updatePayment();
 }
 
-// The pay box of a new document is unticked without reserving or giving
-// back a payment number.
-void TfrmEditWaybillOut::prepareNewPayment()
-{
-    PaymentGroup &pay = *gbPayment;
-    {
-        const QSignalBlocker program(pay.chbPay);
-        pay.chbPay->setChecked(false);
-    }
-    pay.edPayNum->setText(QString());
-    pay.cbPayCurr->SetKeyValue(documentCurrency());
-    pay.SetPaySumm(0);
-    updatePayment();
-}
+
 
 // The positions as loaded: the price before the discount, the reserved mark
 // of those with batches, their sums and their card uses. A copy's positions
@@ -635,7 +628,7 @@ void TfrmEditWaybillOut::preparePositions()
     TField *status = field(u"status");
     TField *realposid = field(u"realposid");
     TField *cardid = field(u"cardid");
-    m_batchSources = batchSources();
+    m_batchSources = m_commands->batchSources();
     positions.disableControls();
     for (positions.first(); !positions.eof(); positions.next()) {
         const bool batched = !CopyMode && m_batchSources.contains(posid->asInteger());
@@ -650,108 +643,28 @@ void TfrmEditWaybillOut::preparePositions()
         positions.post();
         Doc.UpdatePos();
         if (const int card = cardid->asInteger(); card > 0)
-            takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
+            m_commands->takeCardUse(card, posid->asInteger(), positions.fieldByName(u"total")->asFloat());
     }
     positions.enableControls();
     if (CopyMode)
-        reserveCopiedPositions();
+        m_commands->reserveCopiedPositions();
     positions.first();
-    NeedRecalc = true;
-    PosModified = true;
+    State().setTotalsStale(true);
+    State().setPositionsChanged(true);
 }
 
-void TfrmEditWaybillOut::takeCardUse(int cardId, int posId, double total)
-{
-    if (std::none_of(mdDC.cbegin(), mdDC.cend(), [cardId](const CardUse &use) { return use.cardID == cardId; }))
-        GetNewDC(cardId);
-    mdDC.append({.cardID = cardId, .posID = posId, .total = total});
-}
 
-// Every goods position of a copy takes its batches afresh, as much as the
-// stock still has.
-void TfrmEditWaybillOut::reserveCopiedPositions()
-{
-    const QScopedValueRollback quiet(Reservations.Interactive, false);
-    for (const DocPos &pos : allPositions()) {
-        if (pos.postype == ptGoods)
-            Reservations.reserveTelling({pos.posid, pos.matid, pos.wid, pos.amount, pos.matname}, false, true);
-    }
-}
 
-// Reserves (or frees) the positions `posIds`; the dialog shows what changed.
-void TfrmEditWaybillOut::reserveAction(const QList<int> &posIds, bool reserving)
-{
-    try {
-        if (reserving)
-            Reservations.aSetRsvExecute(posIds);
-        else
-            Reservations.aRemoveRsvExecute(posIds);
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-    PosModified = true;
-    NeedRecalc = true;
-    SelectFocusedNode();
-    dbgWaybillDet->viewport()->update();
-    requestActionUpdate();
-}
 
-QList<DocPos> TfrmEditWaybillOut::allPositions() const
-{
-    QList<DocPos> positions;
-    for (int row = 0; row < Doc.mdDet.recordCount(); ++row) {
-        const TDataSet::RowReader reader(Doc.mdDet, row);
-        positions << DocPosTable::read(Doc.mdDet);
-    }
-    return positions;
-}
 
-QList<int> TfrmEditWaybillOut::allPosIds() const
-{
-    QList<int> ids;
-    for (const DocPos &pos : allPositions())
-        ids << pos.posid;
-    return ids;
-}
 
-void TfrmEditWaybillOut::GetNewDC(int cardId)
-{
-    const auto card = OpenProvider(Connection(), QStringLiteral("pDiscCards_GetEx"), {{QStringLiteral("cardid"), cardId}});
-    if (!card->isEmpty())
-        mdDC.append({.cardID = cardId, .posID = 0, .total = card->fieldByName(u"total")->asFloat()});
-    const auto thresholds =
-        OpenProvider(Connection(), QStringLiteral("pDiscCards_AccumGet"), {{QStringLiteral("cardid"), cardId}});
-    for (thresholds->first(); !thresholds->eof(); thresholds->next())
-        mdDCT.append({.cardID = cardId, .threshold = thresholds->fieldByName(u"treshold")->asFloat(),
-                      .onvalue = thresholds->fieldByName(u"onvalue")->asFloat()});
-}
 
-void TfrmEditWaybillOut::WMDCRefresh(const DCTotalMessage &message)
-{
-    if (message.cardid > 0
-        && std::none_of(mdDC.cbegin(), mdDC.cend(), [&](const CardUse &use) { return use.cardID == message.cardid; }))
-        GetNewDC(message.cardid);
-    const auto own = std::find_if(mdDC.begin(), mdDC.end(), [&](const CardUse &use) { return use.posID == message.posid; });
-    if (own == mdDC.end())
-        mdDC.append({.cardID = message.cardid, .posID = message.posid, .total = message.total});
-    else
-        *own = {.cardID = message.cardid, .posID = message.posid, .total = message.total};
-}
 
 bool TfrmEditWaybillOut::isPosting() const
 {
     return chbPosting->isChecked();
 }
 
-QSet<int> TfrmEditWaybillOut::batchSources() const
-{
-    QSet<int> sources;
-    const TMemoryDataSet &turns = Doc.mdWMatTurn;
-    const int source = turns.fieldByName(u"sourceid")->index();
-    for (int row = 0; row < turns.recordCount(); ++row)
-        sources.insert(turns.valueAt(row, source).toInt());
-    return sources;
-}
 
 bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
 {
@@ -765,7 +678,7 @@ bool TfrmEditWaybillOut::goodsRowWithoutBatch(int row) const
 void TfrmEditWaybillOut::GetSummAll()
 {
     TfrmBaseWBDocDlgWithPayment::GetSummAll();
-    m_batchSources = batchSources();
+    m_batchSources = m_commands->batchSources();
     PosWithoutBatch = false;
     for (int row = 0; row < Doc.mdDet.recordCount() && !PosWithoutBatch; ++row)
         PosWithoutBatch = goodsRowWithoutBatch(row);
@@ -788,46 +701,18 @@ void TfrmEditWaybillOut::CheckSvcPresence()
         present = positions.valueAt(row, positions.fieldByName(u"postype")->index()).toInt() == ptService;
     if (present != SvcPresent) {
         SvcPresent = present;
-        RealignGrid();
+        Positions->RealignGrid();
     }
 }
 
-bool TfrmEditWaybillOut::WarrantyExist() const
-{
-    const TMemoryDataSet &positions = Doc.mdDet;
-    const int field = positions.fieldByName(u"warrantyperiod")->index();
-    for (int row = 0; row < positions.recordCount(); ++row) {
-        if (!positions.valueAt(row, field).isNull())
-            return true;
-    }
-    return false;
-}
 
 bool TfrmEditWaybillOut::CheckModified()
 {
-    if (NotOwner || !(Modified || PosModified))
+    if (NotOwner || !State().needsSaving())
         return false;
     return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
-void TfrmEditWaybillOut::ChangeMatsCur()
-{
-    TMemoryDataSet &positions = Doc.mdDet;
-    const TBookmark kept = positions.bookmark();
-    positions.disableControls();
-    try {
-        for (positions.first(); !positions.eof(); positions.next()) {
-            positions.edit();
-            positions.fieldByName(u"currid")->setAsInteger(documentCurrency());
-            positions.post();
-        }
-    } catch (const std::exception &) {
-        positions.cancel();
-    }
-    if (positions.bookmarkValid(kept))
-        positions.gotoBookmark(kept);
-    positions.enableControls();
-}
 
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 {
@@ -838,27 +723,27 @@ void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 
 void TfrmEditWaybillOut::ActionListUpdate()
 {
-    lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
-    if (NeedRecalc) {
+    Totals->lTotal->setText(lang("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(lang("TotalIn") + u' ' + cbCurr->currentText());
+    if (State().totalsStale()) {
         GetSummAll();
         // The first recalculation after loading leaves a loaded pay sum alone;
         // a sum the user typed is kept by the payment group.
         if (!PayChecked && gbPayment->chbPay->isChecked() && !PaySummEdited && m_recalcCount > 0)
-            gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
+            gbPayment->OfferPaySumm(RoundToDigits(-2, State().summCurr()));
         ++m_recalcCount;
     }
-    ShowForeignTotals();
-    updatePayment();
+    Totals->ShowForeignTotals(Header->documentCurrency());
+    m_payment->updatePayment();
     updateActionStates();
 }
 
 void TfrmEditWaybillOut::updateActionStates()
 {
-    const int selected = selectedCount();
+    const int selected = Positions->selectedCount();
     const bool empty = positionsEmpty();
     aSetDiscount->setEnabled(selected > 0);
-    aSetKurs->setEnabled(documentCurrency() != DefCurrID);
+    aSetKurs->setEnabled(Header->documentCurrency() != DefCurrID);
     aSelectAll->setEnabled(!empty);
     aCIns->setEnabled(true);
     aAddMat->setEnabled(true);
@@ -875,32 +760,22 @@ void TfrmEditWaybillOut::updateActionStates()
     aPrint->setEnabled(!empty);
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
-        && edKAgent->KAID() > 0 && documentCurrency() > 0 && !empty && paymentReady();
+        && edKAgent->KAID() > 0 && Header->documentCurrency() > 0 && !empty && gbPayment->IsReadyToSave();
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified || gbPayment->PayModified));
+    aApply->setEnabled(canSave && (State().needsSaving() || gbPayment->PayModified));
     showMissing(edNum1, edNum1->text().isEmpty());
     showMissing(edKAgent->editor(), edKAgent->KAID() <= 0);
     btnPosAdd->setAutoFillBackground(empty);
     btnPosAdd->setStyleSheet(empty ? QStringLiteral("background-color: lime;") : QString());
 }
 
-// A ticked payment needs a sum above 0 and a number.
-bool TfrmEditWaybillOut::paymentReady() const
-{
-    return gbPayment->IsReadyToSave();
-}
 
-// A posted payment, or one of the shipped account, stays as it is.
-void TfrmEditWaybillOut::updatePayment()
-{
-    gbPayment->UpdateLock(PayChecked || AccPayDocID > 0 || FInAccOut > 0);
-}
 
 // A change of partner asks before it drops a stored payment of the former
 // one; the partner's customer contract comes along.
 void TfrmEditWaybillOut::edKAgentChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     const int kaid = edKAgent->KAID();
     if (CurPayDocID > 0 && kaid != LoadedKAID && gbPayment->chbPay->isChecked()) {
         const QString question = lang("KAChangeError") + u' ' + gbPayment->edPayNum->Text() + u'?';
@@ -928,36 +803,24 @@ void TfrmEditWaybillOut::edKAgentChange()
 // A contract fixes the document's currency.
 void TfrmEditWaybillOut::edContrChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     TakeContractCurrency(*edContr);
     cbCurr->setEnabled(edContr->GetID() <= 0);
 }
 
 void TfrmEditWaybillOut::cbCurrChanged()
 {
-    ChangeMatsCur();
-    gbPayment->cbPayCurr->SetKeyValue(documentCurrency());
+    m_commands->ChangeMatsCur();
+    gbPayment->cbPayCurr->SetKeyValue(Header->documentCurrency());
 }
 
-// Ticking reserves the next incoming-payment number; unticking gives it back
-// while nobody took a later one.
-void TfrmEditWaybillOut::chbPayChange()
-{
-    PaymentGroup &pay = *gbPayment;
-    if (!pay.chbPay->isEnabled())
-        return;
-    pay.IncomingPayBoxChanged(Connection(), PayDocID, ReservedPayNum, RoundToDigits(-2, SummCurr));
-    if (!pay.chbPay->isChecked())
-        PaySummEdited = false;
-    updatePayment();
-}
 
 void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
 {
     try {
         switch (refreshCode) {
         case rcPositionWritten:
-            positionWritten();
+            m_commands->positionWritten();
             break;
         case rcPartner:
             edKAgent->SetID(id);
@@ -979,100 +842,26 @@ void TfrmEditWaybillOut::WMRefresh(int id, int refreshCode)
     }
 }
 
-void TfrmEditWaybillOut::positionWritten()
-{
-    UpdatePos();
-    GetSummAll();
-    SelectFocusedNode();
-    Modified = true;
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aCInsExecute()
-{
-    RunDefaultAdd(Profile().WBOutDefAction, aAddMat, aAddSvc, aAddMatList);
-}
 
-bool TfrmEditWaybillOut::entPaysVAT() const
-{
-    return !cdsEnt->isEmpty() && cdsEnt->fieldByName(u"ndspayer")->asInteger() == 1;
-}
 
-double TfrmEditWaybillOut::defaultVATRate() const
-{
-    return entPaysVAT() ? Profile().NDS : 0;
-}
 
-// What the goods position editor takes from the document, for a new
-// position and for a stored one alike.
-void TfrmEditWaybillOut::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding)
-{
-    editor.OwnerKind = TfrmEditPositionAcc::okWaybillOut;
-    editor.CardUseTable = mdDC;
-    editor.CardThresholdTable = mdDCT;
-    editor.setConnection(&Connection());
-    editor.SetParentName(ParentName);
-    const TvtKAgent::Values &partner = edKAgent->KAgent().values();
-    editor.PartnerID = edKAgent->KAID();
-    editor.PartnerType = PartnerKind(partner.ktype);
-    editor.PartnerPriceType = partner.ptypeid;
-    editor.VATPayer = entPaysVAT();
-    editor.SetCurrID(documentCurrency());
-    editor.SetOnDate(DocDateTime());
-    editor.Rate = Rate;
-    editor.SetCurrName(cbCurr->currentText());
-    editor.TargetOrderID = TargetOrderID;
-    editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
-    connect(&editor, &TfrmEditPositionAcc::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
-    connect(&editor, &TfrmEditPositionAcc::WMDCRefresh, this, &TfrmEditWaybillOut::WMDCRefresh);
-}
 
-void TfrmEditWaybillOut::aAddMatExecute()
-{
-    try {
-        TfrmEditPositionAcc editor(Doc, mdTmpIds);
-        prepareGoodsEditor(editor, true);
-        editor.VATRate = defaultVATRate();
-        editor.setid(0);
-        TargetOrderID = editor.TargetOrderID;
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    if (!positionsEmpty())
-        dbgWaybillDet->setFocus();
-}
 
-void TfrmEditWaybillOut::aAddSvcExecute()
-{
-    try {
-        RunServiceEditor(0, Profile().NDS);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    dbgWaybillDet->setFocus();
-}
 
 DocContextRecord TfrmEditWaybillOut::pickContext() const
 {
     const int partnerPriceType = edKAgent->KAID() > 0 ? edKAgent->KAgent().values().ptypeid : 0;
     return {.kaid = edKAgent->KAID(),
-            .onDate = DocDateTime(),
+            .onDate = Header->DocDateTime(),
             .ptypeid = partnerPriceType > 0 ? partnerPriceType : GetDefPriceType(Connection()),
             .currencyShortName = cbCurr->currentText().left(PickCurrencyNameLength),
-            .currid = documentCurrency(),
-            .rate = Rate,
-            .nds = defaultVATRate(),
-            .entIsNdsPayer = entPaysVAT()};
+            .currid = Header->documentCurrency(),
+            .rate = State().rate(),
+            .nds = m_commands->defaultVATRate(),
+            .entIsNdsPayer = m_commands->entPaysVAT()};
 }
 
-void TfrmEditWaybillOut::aAddMatListExecute()
-{
-    try {
-        ShowModalWH(this, 0, spmOutgoingWaybill, MaxDate(), 0, pickContext());
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
 // The services list takes the document's currency, rate, date, VAT rate and
 // price type; the partner and the VAT payer are not its business.
@@ -1092,7 +881,7 @@ void TfrmEditWaybillOut::aAddSvcListExecute()
 void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
 {
     if (rows && frameKind == fkStock)
-        fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
+        m_commands->fillPicked([rows](WaybillOutSources &sources, const PickTarget &target) {
             sources.FillMatsFromWMat(*rows, false, target);
         });
 }
@@ -1100,106 +889,15 @@ void TfrmEditWaybillOut::WMStockPickList(TDataSet *rows, int frameKind)
 void TfrmEditWaybillOut::WMPickList(const GoodsPickList &list, int frameKind)
 {
     if (frameKind == fkServices)
-        fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
+        m_commands->fillPicked([&list](WaybillOutSources &sources, const PickTarget &target) {
             sources.FillMatsFromWMat(list, target);
         });
 }
 
-// The picked rows become positions in the document currency, each goods
-// position reserved on its batches without a question.
-void TfrmEditWaybillOut::fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill)
-{
-    try {
-        WaybillOutSources sources(Doc, mdAcc, Reservations, Connection());
-        fill(sources, {.currid = documentCurrency(), .currname = cbCurr->currentText(), .rate = Rate,
-                       .nds = defaultVATRate()});
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    PosModified = true;
-    NeedRecalc = true;
-    RealignGrid();
-    SelectFocusedNode();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aCUpdExecute()
-{
-    if (positionsEmpty())
-        return;
-    try {
-        const DocPos pos = DocPosTable::read(Doc.mdDet);
-        if (pos.postype == ptService) {
-            RunServiceEditor(pos.posid, pos.nds);
-            return;
-        }
-        TfrmEditPositionAcc editor(Doc, mdTmpIds);
-        prepareGoodsEditor(editor, false);
-        editor.Locked = FInAccOut > 0 && OrderID == 0;
-        editor.FromOrder = OrderID > 0;
-        editor.FromAccount = FInAccOut > 0;
-        editor.chbRsv->setChecked(pos.status.value_or(0) == 1);
-        editor.setid(pos.posid);
-        TargetOrderID = editor.TargetOrderID;
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-}
 
-// A position goes with its batches and reservations; its stored batches
-// become free for the document's other positions.
-void TfrmEditWaybillOut::deletePosition(int posId)
-{
-    mdDC.removeIf([posId](const CardUse &use) { return use.posID == posId; });
-    if (Doc.mdDet.locate(QStringLiteral("posid"), {posId}))
-        Reservations.DelPos();
-}
 
-void TfrmEditWaybillOut::aCDelExecute()
-{
-    const QList<int> ids = selectedPosIds();
-    if (ids.isEmpty())
-        return;
-    const QString question =
-        ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
-    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
-        return;
-    SelectAfterPost = false;
-    try {
-        for (const int id : ids)
-            deletePosition(id);
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
-    LocateAfterDel();
-    NeedRecalc = true;
-    SelectAfterPost = true;
-    SelectFocusedNode();
-    RealignGrid();
-    requestActionUpdate();
-}
 
-void TfrmEditWaybillOut::aSetDiscountExecute()
-{
-    TfrmSetDiscount dialog;
-    if (RunModal(dialog) != mrOk)
-        return;
-    const double discount = BoundedDiscount(dialog.Discount());
-    TMemoryDataSet &positions = Doc.mdDet;
-    const TBookmark kept = positions.bookmark();
-    for (const int id : selectedPosIds()) {
-        if (!positions.locate(QStringLiteral("posid"), {id}))
-            continue;
-        const DocPos pos = DocPosTable::read(positions);
-        positions.edit();
-        positions.fieldByName(u"price")->setAsFloat(DiscountedPrice(pos.fullprice, discount));
-        positions.fieldByName(u"discount")->setAsFloat(discount);
-        positions.post();
-        UpdatePos();
-    }
-    if (positions.bookmarkValid(kept))
-        positions.gotoBookmark(kept);
-}
 
 // The next own enterprise; a new document numbers itself by it afresh.
 void TfrmEditWaybillOut::aChangeEntExecute()
@@ -1231,49 +929,15 @@ void TfrmEditWaybillOut::aAttExecute()
     AttNum = attorney.num;
     AttDate = attorney.date;
     AttReceived = attorney.received;
-    Modified = true;
+    State().setHeaderChanged(true);
     SetAtt();
     focusNextChild();
 }
 
-void TfrmEditWaybillOut::aShowSNExecute()
-{
-    if (positionsEmpty())
-        return;
-    const int posid = Doc.mdDet.fieldByName(u"posid")->asInteger();
-    TfrmSerials dialog;
-    dialog.setSNEditable(false);
-    int num = 0;
-    const TMemoryDataSet &turns = Doc.mdWMatTurn;
-    for (int row = 0; row < turns.recordCount(); ++row) {
-        const TDataSet::RowReader reader(turns, row);
-        const BatchTurn turn = BatchTurnTable::read(turns);
-        if (turn.sourceid == posid && !turn.SN.isEmpty())
-            dialog.appendSerial(++num, turn.SN);
-    }
-    if (num > 0)
-        RunModal(dialog);
-}
 
-void TfrmEditWaybillOut::aBallanceExecute()
-{
-    ShowPartnerBalance(edKAgent->KAID());
-}
 
-void TfrmEditWaybillOut::aOrdersInfoExecute()
-{
-    ShowOrdersInfo(edKAgent->KAID(), -16, OnDate);
-}
 
-void TfrmEditWaybillOut::aMatInfoExecute()
-{
-    ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
-}
 
-void TfrmEditWaybillOut::aSvcInfoExecute()
-{
-    ShowPositionCard(QStringLiteral("TfrmEditServices"), QStringLiteral("fmServices"), ptService);
-}
 
 // A new waybill of the stock positions `ids`, priced by the default price
 // type as a new position would be.
@@ -1289,22 +953,23 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
             const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
             bool withVAT = true;
             const double price =
-                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), Rate, withVAT, 0);
+                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), State().rate(),
+                               withVAT, 0);
             return PriceWithVAT(price, withVAT, pos.nds);
         };
         const StockPositionsResult added =
             AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);
         if (!added.refusal.isEmpty())
             ShowMessageDlg(added.refusal, mdkError, mdbOk);
-        else if (!added.nothingFree.isEmpty() && Interactive)
+        else if (!added.nothingFree.isEmpty() && State().isInteractive())
             ShowMessageDlg(lang("NothingFreeToShip") + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     Doc.mdDet.first();
-    SelectFocusedNode();
-    NeedRecalc = true;
+    Positions->SelectFocusedNode();
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -1330,18 +995,18 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
     if (header.entid)
         cdsEnt->locate(QStringLiteral("kaid"), {*header.entid});
     edDate->setDate(header.date.date());
-    TakeStoredRate(header.currid, header.rate);
+    Header->TakeStoredRate(header.currid, header.rate);
     edContr->SetID(header.contractId);
     for (QWidget *fixed : std::initializer_list<QWidget *>{edKAgent, edContr})
         fixed->setEnabled(false);
     for (QWidget *fixed : std::initializer_list<QWidget *>{cbCurr, edRate})
         fixed->setEnabled(!header.currencyFixed);
-    RateManual = header.rateManual;
+    State().setRateManual(header.rateManual);
     ShippedPosExist = header.shippedPosExist;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     Doc.mdDet.first();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -1353,7 +1018,7 @@ void TfrmEditWaybillOut::aPrintExecute()
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -1370,7 +1035,7 @@ WaybillOutPrintHeader TfrmEditWaybillOut::printHeader() const
             .personname = lcbPersonName->currentText(),
             .received = AttReceived,
             .att = AttNum.isEmpty() ? QString() : btnAtt->text(),
-            .sumall = SummAll,
+            .sumall = State().summAll(),
             .sumnds = Doc.GetSummAll().SummNDS};
 }
 
@@ -1394,12 +1059,13 @@ void TfrmEditWaybillOut::aPersonsExecute()
         if (ActiveLookup == pay.lcbPayMPerson || ActiveLookup == lcbPersonName) {
             auto *lookup = static_cast<TdnDBLookupCombo *>(ActiveLookup.data());
             lookup->setFocus();
-            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), DocDateTime(), lookup->KeyValue(), 0);
+            ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+                         lookup->KeyValue(), 0);
         } else if (ActiveLookup == pay.lcbPayType) {
             ShowFinance(this, 1, QDateTime::currentDateTime());
         } else if (ActiveLookup == pay.lcbCashDesks) {
             pay.lcbCashDesks->setFocus();
-            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), DocDateTime(),
+            ShowModalRef(this, rcCashDesk, 19, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                          pay.lcbCashDesks->KeyValue(), 0);
         } else if (edKAgent->isAncestorOf(focusWidget())) {
             edKAgent->RefButtonClick();
@@ -1422,36 +1088,23 @@ bool TfrmEditWaybillOut::CheckInput()
                 return false;
             }
         }
-        if (edContr->GetID() > 0 && !CheckByContr(*edContr, documentCurrency(), DocDateTime()))
+        if (edContr->GetID() > 0 && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
-        return payFitsContract() && CheckDocDate(DocDateTime()) && batchesArrivedBy();
+        return m_payment->payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
         return false;
     }
 }
 
-// A payment received at once may not pass what the contract leaves unpaid.
-bool TfrmEditWaybillOut::payFitsContract()
-{
-    if (edContr->GetID() <= 0 || !gbPayment->chbPay->isChecked())
-        return true;
-    const TvtContract::Values &contract = edContr->Contract().values();
-    const double unpaid = contract.summ.toDouble() - std::abs(contract.paidsumm.toDouble());
-    if (gbPayment->edPaySumm->Value() <= unpaid)
-        return true;
-    showError(GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr8"))
-                  .arg(contract.num, formatNumber(unpaid, QStringLiteral(",0.00"))));
-    return false;
-}
 
 // Batches that arrived after the document date: the user may move the date to the latest arrival.
 bool TfrmEditWaybillOut::batchesArrivedBy()
 {
-    QDateTime date = DocDateTime();
+    QDateTime date = Header->DocDateTime();
     if (!Reservations.CheckDatesIn(date))
         return false;
-    if (date != DocDateTime()) {
+    if (date != Header->DocDateTime()) {
         edDate->setDate(date.date());
         edTime->setTime(date.time());
     }
@@ -1467,15 +1120,15 @@ std::unique_ptr<DocumentSave> TfrmEditWaybillOut::NewSave()
 void TfrmEditWaybillOut::Saved()
 {
     ID = m_saving.header.wbillid;
-    Modified = m_saving.Modified;
-    PosModified = m_saving.PosModified;
+    State().setHeaderChanged(m_saving.Modified);
+    State().setPositionsChanged(m_saving.PosModified);
     OldContrID = m_saving.OldContrID;
     gbPayment->PayModified = m_saving.pay.PayModified;
     PayDocID = m_saving.pay.PayDocID;
     CurPayDocID = m_saving.pay.CurPayDocID;
     PayDate = m_saving.pay.PayDate;
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     PaySummEdited = true;
     gbPayment->PaymentLoaded();
     refreshListsAfterSave();
@@ -1488,12 +1141,12 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
                        .kind = DocKind::WaybillOut,
                        .num = edNum1->text(),
                        .defnum = chbRetNDS->isChecked() ? 1 : 0,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .kaid = edKAgent->KAID(),
                        .entid = cdsEnt->isEmpty() ? std::nullopt
                                                   : std::optional(cdsEnt->fieldByName(u"kaid")->asInteger()),
-                       .currid = documentCurrency(),
-                       .onvalue = Rate,
+                       .currid = Header->documentCurrency(),
+                       .onvalue = State().rate(),
                        .attnum = AttNum,
                        .attdate = AttDate.isValid() ? AttDate.startOfDay() : QDateTime(),
                        .reason = edReason->text(),
@@ -1501,16 +1154,16 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .received = AttReceived,
                        .checked = isPosting(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr},
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr()},
             .FInAccOut = FInAccOut,
             .OrderID = OrderID,
             .sourcePositions = sourcePositions(),
             .contrId = std::max(edContr->GetID(), 0),
             .OldContrID = OldContrID,
             .ReservedNum = ReservedNum,
-            .Modified = Modified,
-            .PosModified = PosModified,
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged(),
             .pay = paymentValues(PayDocID, CurPayDocID, PayDate, title)};
 }
 

@@ -11,6 +11,8 @@
 #include "documents/waybillout/save/WaybillOutSave.h"
 #include "documents/base/DialogPrompts.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
+#include "documents/waybillout/WaybillOutPayment.h"
+#include "documents/waybillout/WaybillOutPositionCommands.h"
 #include "documents/waybillout/stock/WaybillOutSources.h"
 #include "kit/forms/BatchDocumentDialog.h"
 
@@ -142,10 +144,9 @@ public:
     void GetSummAll() override;
     void UpdatePos() override;
     bool CheckModified() override;
-    void ChangeMatsCur();
-    // Whether some position has a warranty period.
-    bool WarrantyExist() const;
     void SetAtt();
+    // The document as the stock view and the services list price their picks for it.
+    DocContextRecord pickContext() const;
 
     // A new waybill shipping the goods lines `matIds` and the service lines
     // `svcIds` (comma lists) of account `accId`, or of customer order `orderId`.
@@ -193,17 +194,11 @@ private:
     void loadPositions(int wbillid);
     void loadPayment(int wbillid);
     void preparePositions();
-    void reserveCopiedPositions();
     void aPrintExecute();
     WaybillOutPrintHeader printHeader() const;
     EntRequisites documentEnt() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
-    void reserveAction(const QList<int> &posIds, bool reserving);
-    QList<DocPos> allPositions() const;
-    QList<int> allPosIds() const;
-    void prepareNewPayment();
 
-    bool payFitsContract();
     bool batchesArrivedBy();
     WaybillOutValues saveValues() const;
     QList<SourcePosition> sourcePositions() const;
@@ -211,49 +206,22 @@ private:
 
     bool isPosting() const;
     bool isStored() const { return ID > 0; }
-    // The positions that have batch rows.
-    QSet<int> batchSources() const;
     // A goods position without batch rows, as the totals last found them.
     bool goodsRowWithoutBatch(int row) const;
     void CheckSvcPresence();
     void updateActionStates();
-    void updatePayment();
-    bool paymentReady() const;
 
     void edKAgentChange();
     void edContrChange();
     void cbCurrChanged();
-    void chbPayChange();
-    void aCInsExecute();
-    void aAddMatExecute();
-    void aAddSvcExecute();
-    void aAddMatListExecute();
     void aAddSvcListExecute();
-    // The document as the stock view and the services list price their picks for it.
-    DocContextRecord pickContext() const;
-    void fillPicked(const std::function<void(WaybillOutSources &, const PickTarget &)> &fill);
-    void aCUpdExecute();
-    void aCDelExecute();
-    void aSetDiscountExecute();
     void aChangeEntExecute();
     void aAttExecute();
-    void aShowSNExecute();
-    void aBallanceExecute();
-    void aOrdersInfoExecute();
-    void aMatInfoExecute();
-    void aSvcInfoExecute();
     void aPersonsExecute();
-    void positionWritten();
-    void WMDCRefresh(const DCTotalMessage &message);
-    void GetNewDC(int cardId);
-    // Position `posId` adds `total` to card `cardId`, whose figures are read once.
-    void takeCardUse(int cardId, int posId, double total);
 
-    void prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding);
-    void deletePosition(int posId);
-    double defaultVATRate() const;
-    bool entPaysVAT() const;
 
+    WaybillOutPositionCommands *const m_commands;
+    WaybillOutPayment *const m_payment;
     TDataSource *m_persons;
     QList<std::pair<int, QString>> m_taxes;
     QSet<int> m_batchSources;

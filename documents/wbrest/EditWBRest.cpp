@@ -103,7 +103,7 @@ void TfrmEditWBRest::buildActions()
     aPersonsRef = action("aPersonsRef");
     aFindActivate = action("aFindActivate");
     aColParams = action("aColParams");
-    PreparePositionActions(aCIns, aCUpd, aCDel, true);
+    Positions->PreparePositionActions(aCIns, aCUpd, aCDel, true);
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aPersonsRef->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     aFindActivate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -120,7 +120,7 @@ void TfrmEditWBRest::buildActions()
     connect(aPrint, &QAction::triggered, this, reporting(&TfrmEditWBRest::aPrintExecute));
     connect(aSelectAll, &QAction::triggered, dbgWaybillDet, &QAbstractItemView::selectAll);
     connect(aFindActivate, &QAction::triggered, this, [this] { edFind->editor()->setFocus(); });
-    connect(aColParams, &QAction::triggered, aShowGridOptions, &QAction::trigger);
+    connect(aColParams, &QAction::triggered, Positions->aShowGridOptions, &QAction::trigger);
     connect(aMatInfo, &QAction::triggered, this, [this] {
         ShowPositionCard(QStringLiteral("TfrmEditMaterials"), QStringLiteral("fmMaterials"), ptGoods);
     });
@@ -131,7 +131,7 @@ void TfrmEditWBRest::buildActions()
     menu->addMenu(mnuAdd);
     menu->addActions({aCDel});
     menu->addSeparator();
-    menu->addActions({aSelectAll, aCUpd, aColParams, aShowRealPrice});
+    menu->addActions({aSelectAll, aCUpd, aColParams, Positions->aShowRealPrice});
     dbgWaybillDet->setPopupMenu(menu);
 }
 
@@ -139,7 +139,7 @@ void TfrmEditWBRest::buildActions()
 // below, posting last.
 void TfrmEditWBRest::buildHeader()
 {
-    QVBoxLayout *left = NewHeaderColumn();
+    QVBoxLayout *left = Header->NewHeaderColumn();
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     edNum1->setMaxLength(15);
@@ -161,7 +161,7 @@ void TfrmEditWBRest::buildHeader()
     fields->setColumnStretch(2, 1);
     left->addLayout(fields);
     left->addWidget(chbPosting);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     // No partner, no services, no payments: only the goods' cards.
     for (TdnSpeedButton *button : {btnBallance, btnSvcInfo, btnFinance})
         button->hide();
@@ -179,7 +179,7 @@ void TfrmEditWBRest::buildPositionBar()
     btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
     btnProps = newPosButton(gbPos, "btnProps", aCUpd);
     btnDel = newPosButton(gbPos, "btnDel", aCDel);
-    PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
+    Positions->PlacePositionBar({btnAdd, btnProps, btnDel}, edFind);
     QList<GridColumn> columns = dbgWaybillDet->gridColumns().declared();
     for (GridColumn &column : columns) {
         if (column.name == u"colPosType" || column.name == u"colStatus")
@@ -208,14 +208,14 @@ void TfrmEditWBRest::connectHeader()
 {
     const auto modified = [this] {
         if (!m_loading)
-            Modified = true;
+            State().setHeaderChanged(true);
     };
     // A changed person, reason or notes rewrites the positions too.
     const auto dataModified = [this] {
         if (m_loading)
             return;
-        Modified = true;
-        PosModified = true;
+        State().setHeaderChanged(true);
+        State().setPositionsChanged(true);
     };
     connect(edNum1, &QLineEdit::textChanged, this, modified);
     connect(chbPosting, &QCheckBox::toggled, this, modified);
@@ -223,7 +223,7 @@ void TfrmEditWBRest::connectHeader()
         connect(edit, &QLineEdit::textChanged, this, dataModified);
     connect(lcbPersonName, &TdnDBLookupCombo::OnChange, this, dataModified);
     connect(cbCurr, &TdnDBLookupCombo::OnChange, this, [this] {
-        lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+        Totals->lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     });
     connect(lcbWH, &TvtWHouseSearchEdit::OnChange, this, [this] {
         if (!m_loading)
@@ -234,14 +234,14 @@ void TfrmEditWBRest::connectHeader()
         aPersonsRef->trigger();
     });
     connect(&Doc, &DocModel::positionPosted, this, [this] {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         if (!m_loading)
-            PosModified = true;
+            State().setPositionsChanged(true);
     });
     connect(&Doc, &DocModel::positionDeleted, this, [this] {
-        NeedRecalc = true;
+        State().setTotalsStale(true);
         if (!m_loading)
-            PosModified = true;
+            State().setPositionsChanged(true);
     });
     lcbPersonName->installEventFilter(this);
 }
@@ -261,7 +261,7 @@ void TfrmEditWBRest::SetCaptions()
     aAddMat->setText(waybillText("MatName"));
     aAddMatList->setText(waybillText("AddMatList"));
     aColParams->setText(text("Common", "ColOptions") + QStringLiteral("..."));
-    SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
+    Positions->SetPositionActionCaptions(aCIns, aCUpd, aCDel, "DelPos");
     aPersonsRef->setText(waybillText("aPersons"));
     btnPersonName->setToolTip(waybillText("aPersons"));
     chbPosting->setText(waybillText("Posting"));
@@ -273,11 +273,11 @@ void TfrmEditWBRest::SetCaptions()
     lReason->setText(labelText("Reason"));
     lNotes->setText(labelText("Notes"));
     lPersonname->setText(text("fmWBRest", "RespShort") + u':');
-    lTotal->setText(waybillText("TotalIn") + u' ' + Profile().BaseCurrShortName);
-    lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
-    lTotNDSOut->setText(labelText("outNDS"));
-    lTotNDS->setText(labelText("NDS"));
-    lTot->setText(labelText("withNDS"));
+    Totals->lTotal->setText(waybillText("TotalIn") + u' ' + Profile().BaseCurrShortName);
+    Totals->lTotalCurr->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    Totals->lTotNDSOut->setText(labelText("outNDS"));
+    Totals->lTotNDS->setText(labelText("NDS"));
+    Totals->lTot->setText(labelText("withNDS"));
     aPrint->setToolTip(waybillText("PrintWB"));
     if (!ParentName.isEmpty())
         setWindowTitle(GetLangText(ParentName, ID > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
@@ -290,7 +290,7 @@ void TfrmEditWBRest::setid(int id)
     TfrmBaseWBDocDlg::setid(id);
     {
         const QScopedValueRollback loading(m_loading, true);
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         ID = id;
         clearDocument();
         if (id > 0) {
@@ -301,14 +301,14 @@ void TfrmEditWBRest::setid(int id)
         setWindowTitle(GetLangText(ParentName, id > 0 ? QStringLiteral("EditWB") : QStringLiteral("AddWB")));
         if (CopyMode) {
             ID = 0;
-            RenumberCopiedPositions();
+            Positions->RenumberCopiedPositions();
         }
         takeResponsible();
         TakePostingRight(chbPosting, JournalClass);
     }
-    Modified = false;
-    PosModified = CopyMode;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(CopyMode);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -324,7 +324,7 @@ void TfrmEditWBRest::clearDocument()
     edDate->setDate(OnDate.isValid() ? OnDate.date() : QDate::currentDate());
     edTime->setTime(QTime::currentTime());
     Doc.mdDet.emptyDataSet();
-    SetRate();
+    Header->SetRate();
     edReason->clear();
     edNotes->clear();
     chbPosting->setChecked(Profile().docSettings(pdtOpeningBalance).Checked);
@@ -344,7 +344,7 @@ void TfrmEditWBRest::loadHeader(const StoredWaybillHeader &header)
     edNotes->setText(header.notes);
     if (header.personid)
         lcbPersonName->SetKeyValue(*header.personid);
-    TakeStoredRate(header.currid, header.onvalue);
+    Header->TakeStoredRate(header.currid, header.onvalue);
     chbPosting->setChecked(header.checked);
     DocNDS = header.nds;
     SelectWarehouseOf(lcbWH, header.attnum);
@@ -354,7 +354,7 @@ void TfrmEditWBRest::loadPositions(int wbillid)
 {
     const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetIn"), {{QStringLiteral("wbillid"), wbillid}});
     AppendByFieldName(*rows, Doc.mdDet);
-    PositionsLoaded();
+    Positions->PositionsLoaded();
 }
 
 // A user other than the administrator is the responsible person himself: a
@@ -412,10 +412,10 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
         positions.first();
     }
     InvID = invId;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -441,7 +441,7 @@ void TfrmEditWBRest::aPrintExecute()
                    {.docnum = edNum1->text(),
                     .docdate = edDate->date(),
                     .ent = Profile().CurrentEntInfo,
-                    .rate = Rate,
+                    .rate = State().rate(),
                     .reason = edReason->text(),
                     .sumall = totals.SummAll,
                     .sumnds = totals.SummNDS},
@@ -460,14 +460,14 @@ void TfrmEditWBRest::FillMatsFromRef(const GoodsPickList &items)
     const int wid = lcbWH->GetID();
     m_positions.FillMatsFromRef(items, {.wid = wid,
                                         .whname = wid > 0 ? lcbWH->Warehouse().values().name : QString(),
-                                        .currid = documentCurrency(),
+                                        .currid = Header->documentCurrency(),
                                         .currname = cbCurr->currentText(),
-                                        .rate = Rate,
+                                        .rate = State().rate(),
                                         .nds = currentEntPaysVAT() ? DocNDS : 0});
-    PosModified = true;
-    NeedRecalc = true;
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -505,7 +505,7 @@ void TfrmEditWBRest::positionWritten()
 {
     UpdatePos();
     GetSummAll();
-    SelectFocusedNode();
+    Positions->SelectFocusedNode();
     requestActionUpdate();
 }
 
@@ -525,8 +525,8 @@ void TfrmEditWBRest::prepareGoodsEditor(TfrmEditPosition &editor)
     editor.SetParentName(QStringLiteral("fmWaybill"));
     editor.NDSPayer = currentEntPaysVAT();
     editor.NDS = DocNDS;
-    editor.SetCurrID(documentCurrency());
-    editor.OnValue = Rate;
+    editor.SetCurrID(Header->documentCurrency());
+    editor.OnValue = State().rate();
     editor.PosTable = &Doc;
     editor.BaseCurrName = Profile().BaseCurrShortName;
     connect(&editor, &TfrmEditPosition::PositionWritten, this, [this] { WMRefresh(0, rcPositionWritten); });
@@ -536,7 +536,7 @@ void TfrmEditWBRest::aAddMatExecute()
 {
     try {
         TfrmEditPosition editor;
-        editor.SetOnDate(DocDateTime());
+        editor.SetOnDate(Header->DocDateTime());
         prepareGoodsEditor(editor);
         editor.SetWID(lcbWH->GetID());
         editor.setid(0);
@@ -547,7 +547,7 @@ void TfrmEditWBRest::aAddMatExecute()
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
     if (!positionsEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
 }
 
 void TfrmEditWBRest::aCUpdExecute()
@@ -571,22 +571,22 @@ void TfrmEditWBRest::aCUpdExecute()
 void TfrmEditWBRest::aCDelExecute()
 {
     try {
-        if (!m_positions.DeletePositions(selectedPosIds()))
+        if (!m_positions.DeletePositions(Positions->selectedPosIds()))
             return;
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
-    PositionsDeleted();
+    Positions->PositionsDeleted();
 }
 
 void TfrmEditWBRest::aAddMatListExecute()
 {
     PickParams = DocContextRecord{.kaid = 0,
-                                  .onDate = DocDateTime(),
+                                  .onDate = Header->DocDateTime(),
                                   .ptypeid = GetDefPriceType(Connection()),
                                   .currencyShortName = cbCurr->currentText().left(10),
-                                  .currid = documentCurrency(),
-                                  .rate = Rate,
+                                  .currid = Header->documentCurrency(),
+                                  .rate = State().rate(),
                                   .nds = currentEntPaysVAT() ? DocNDS : 0,
                                   .entIsNdsPayer = false};
     ShowModalGoods(this, PickParams);
@@ -608,28 +608,28 @@ void TfrmEditWBRest::aPersonsRefExecute()
 // Moving the positions is asked; new positions go to the new warehouse anyway.
 void TfrmEditWBRest::lcbWHChange()
 {
-    Modified = true;
+    State().setHeaderChanged(true);
     if (m_positions.MoveToWarehouse(lcbWH->GetID(), lcbWH->Warehouse().values().name))
-        PosModified = true;
+        State().setPositionsChanged(true);
 }
 
 // ---- state -------------------------------------------------------------------------
 
 void TfrmEditWBRest::ActionListUpdate()
 {
-    if (NeedRecalc)
+    if (State().totalsStale())
         GetSummAll();
-    ShowForeignTotals();
+    Totals->ShowForeignTotals(Header->documentCurrency());
     const bool empty = positionsEmpty();
-    const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && documentCurrency() > 0
-                         && !empty;
+    const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid()
+                         && Header->documentCurrency() > 0 && !empty;
     aOK->setEnabled(canSave);
-    aApply->setEnabled(canSave && (Modified || PosModified));
+    aApply->setEnabled(canSave && State().needsSaving());
     aSelectAll->setEnabled(!empty);
     aCIns->setEnabled(true);
     aCDel->setEnabled(!empty);
-    aCUpd->setEnabled(!empty && selectedCount() == 1);
-    aSetRate->setEnabled(documentCurrency() > 0);
+    aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
+    Header->aSetRate->setEnabled(Header->documentCurrency() > 0);
     aPrint->setEnabled(!empty);
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
 }
@@ -649,7 +649,7 @@ bool TfrmEditWBRest::eventFilter(QObject *watched, QEvent *event)
 bool TfrmEditWBRest::CheckInput()
 {
     try {
-        return PricesReadable() && CheckDocDate(DocDateTime());
+        return Totals->PricesReadable() && CheckDocDate(Header->DocDateTime());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
         return false;
@@ -663,20 +663,20 @@ WBRestValues TfrmEditWBRest::saveValues() const
                        .kind = DocKind::OpeningBalance,
                        .num = edNum1->text(),
                        .defnum = DefNum,
-                       .ondate = DocDateTime(),
-                       .currid = documentCurrency(),
-                       .onvalue = Rate,
+                       .ondate = Header->DocDateTime(),
+                       .currid = Header->documentCurrency(),
+                       .onvalue = State().rate(),
                        .attnum = wid > 0 ? QString::number(wid) : QString(),
                        .reason = edReason->text(),
                        .notes = edNotes->text(),
                        .personid = positiveOrNone(ShownKey(lcbPersonName)),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll,
-                       .summincurr = SummCurr,
+                       .summall = State().summAll(),
+                       .summincurr = State().summCurr(),
                        .nds = RoundToDigits(-2, DocNDS)},
             .InvID = InvID,
-            .Modified = Modified,
-            .PosModified = PosModified};
+            .Modified = State().headerChanged(),
+            .PosModified = State().positionsChanged()};
 }
 
 std::unique_ptr<DocumentSave> TfrmEditWBRest::NewSave()
@@ -690,10 +690,10 @@ void TfrmEditWBRest::Saved()
     ID = m_saving.header.wbillid;
     DefNum = m_saving.header.defnum;
     InvID = m_saving.InvID;
-    Modified = m_saving.Modified;
-    PosModified = m_saving.PosModified;
+    State().setHeaderChanged(m_saving.Modified);
+    State().setPositionsChanged(m_saving.PosModified);
     m_saved = true;
-    NeedRecalc = true;
+    State().setTotalsStale(true);
     try {
         RefreshFun(QStringLiteral("TfmWMat"), 0);
     } catch (const std::exception &e) {

@@ -94,7 +94,7 @@ void TfrmEditWriteOff::buildHeader()
     HeaderFields->addLayout(warehouse, WarehouseRow, 1, 1, -1);
     chbLosses = named(new QCheckBox(gbHeader), "chbLosses");
     HeaderMarks->insertWidget(1, chbLosses);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     connect(lcbWHouseOut, &TdnDBLookupCombo::OnChange, this, &TfrmEditWriteOff::warehouseChanged);
     connect(btnWHouseOut, &QToolButton::clicked, this, [this] {
         lcbWHouseOut->setFocus();
@@ -169,7 +169,7 @@ void TfrmEditWriteOff::setid(int id)
         chbPosting->setToolTip(GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
     }
     HeaderModified = false;
-    Modified = false;
+    State().setHeaderChanged(false);
     ActionListUpdate();
 }
 
@@ -251,21 +251,21 @@ void TfrmEditWriteOff::GetFromInv(int invId, const QString &invNum)
             pos.currid = counted->fieldByName(u"currid")->asInteger();
             pos.currname = counted->fieldByName(u"currname")->asString();
             pos.onvalue = counted->fieldByName(u"onvalue")->asFloat();
-            pos.ondate = DocDateTime();
+            pos.ondate = Header->DocDateTime();
             Doc.mdDet.append();
             DocPosTable::write(Doc.mdDet, pos);
             Doc.mdDet.post();
         }
     }
     if (!Doc.mdDet.isEmpty()) {
-        const QScopedValueRollback quiet(Interactive, false);
+        const DocState::Quiet quiet(State());
         aSetRsvAllExecute();
     }
     GetSummAll();
     m_tellUncovered = HasUnbatched;
     Doc.mdDet.first();
-    SelectFocusedNode();
-    PosModified = true;
+    Positions->SelectFocusedNode();
+    State().setPositionsChanged(true);
     InvID = invId;
     ActionListUpdate();
 }
@@ -298,7 +298,7 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
         });
         if (!added.refusal.isEmpty())
             ShowMessageDlg(added.refusal, mdkError, mdbOk);
-        else if (!added.nothingFree.isEmpty() && Interactive)
+        else if (!added.nothingFree.isEmpty() && State().isInteractive())
             ShowMessageDlg(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("NothingFreeToShip"))
                                + QStringLiteral("\n") + added.nothingFree.join(u'\n'),
                            mdkWarning, mdbOk);
@@ -307,9 +307,9 @@ void TfrmEditWriteOff::AddMats(const QString &ids)
     }
     takeWarehouseOfPositions();
     Doc.mdDet.first();
-    SelectFocusedNode();
-    NeedRecalc = true;
-    PosModified = true;
+    Positions->SelectFocusedNode();
+    State().setTotalsStale(true);
+    State().setPositionsChanged(true);
     ActionListUpdate();
 }
 
@@ -340,7 +340,7 @@ void TfrmEditWriteOff::ActionListUpdate()
     const bool complete = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && hasWarehouse
                           && hasPositions && !(chbPosting->isChecked() && HasUnbatched);
     aOK->setEnabled(complete);
-    aApply->setEnabled(complete && (HeaderModified || PosModified));
+    aApply->setEnabled(complete && (HeaderModified || State().positionsChanged()));
     EnableAdding(hasWarehouse);
 }
 
@@ -362,13 +362,14 @@ void TfrmEditWriteOff::aCurActionExecute()
 
 void TfrmEditWriteOff::pickWarehouse()
 {
-    ShowModalRef(this, fkWarehouses, WarehousePickView, QStringLiteral("TfmWHouse"), DocDateTime(),
+    ShowModalRef(this, fkWarehouses, WarehousePickView, QStringLiteral("TfmWHouse"), Header->DocDateTime(),
                  lcbWHouseOut->KeyValue(), 0);
 }
 
 void TfrmEditWriteOff::pickPerson(TdnDBLookupCombo *combo)
 {
-    ShowModalRef(this, fkEmployees, PersonPickView, QStringLiteral("TfmKAgent"), DocDateTime(), combo->KeyValue(), 0);
+    ShowModalRef(this, fkEmployees, PersonPickView, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
+        combo->KeyValue(), 0);
 }
 
 void TfrmEditWriteOff::aAddMatListExecute()
@@ -408,7 +409,7 @@ void TfrmEditWriteOff::WMDelete(int, int frameKind)
 bool TfrmEditWriteOff::CheckInput()
 {
     ActionListUpdate();
-    return aOK->isEnabled() && CheckDocDate(DocDateTime()) && CheckDatesIn();
+    return aOK->isEnabled() && CheckDocDate(Header->DocDateTime()) && CheckDatesIn();
 }
 
 WriteOffValues TfrmEditWriteOff::saveValues() const
@@ -421,11 +422,11 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
                        .kind = DocKind::WriteOff,
                        .num = edNum1->text(),
                        .defnum = chbLosses->isChecked() ? 1 : 0,
-                       .ondate = DocDateTime(),
+                       .ondate = Header->DocDateTime(),
                        .reason = blankReason ? std::nullopt : std::optional(edReason->text()),
                        .notes = edNotes->text(),
                        .checked = chbPosting->isChecked(),
-                       .summall = SummAll},
+                       .summall = State().summAll()},
             .sourceWid = lcbWHouseOut->KeyValue(),
             .commission = persons,
             .InvID = InvID};
@@ -434,7 +435,8 @@ WriteOffValues TfrmEditWriteOff::saveValues() const
 std::unique_ptr<DocumentSave> TfrmEditWriteOff::NewSave()
 {
     m_saving = saveValues();
-    return std::make_unique<WriteOffSave>(Connection(), m_saving, PosModified, Doc, mdTmpIds, Profile().MatPrecision);
+    return std::make_unique<WriteOffSave>(Connection(), m_saving, State().positionsChanged(), Doc, mdTmpIds,
+        Profile().MatPrecision);
 }
 
 void TfrmEditWriteOff::Saved()
@@ -483,7 +485,7 @@ bool TfrmEditWriteOff::FormCloseQuery(int &modalResult)
         GiveBackReservedNum();
         return closes;
     }
-    if (closes || modalResult != mrYes || !stored || Modified)
+    if (closes || modalResult != mrYes || !stored || State().headerChanged())
         return closes;
     if (chbPosting->isChecked()) {
         modalResult = mrOk;

@@ -100,8 +100,8 @@ TfrmEditContr::TfrmEditContr(QWidget *parent)
     RefreshClassName = QStringLiteral("TfmContr");
     Doc.addPositionField(QStringLiteral("shippedamount"), TFieldType::Float);
     // A contract is kept in its own currency: no rate, no payment.
-    for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, lRate, edRate, btnFinance, btnSvcInfo,
-                                                           btnMatInfo, lTotalCurr, lSummCurr})
+    for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, Header->lRate, edRate, btnFinance, btnSvcInfo,
+                                                           btnMatInfo, Totals->lTotalCurr, Totals->lSummCurr})
         unused->hide();
     resize(900, 640);
     buildActions();
@@ -162,7 +162,7 @@ void TfrmEditContr::buildHeader()
     fields.addLayout(summ, 4, 0, 1, 5);
     fields.setColumnStretch(3, 1);
     HeaderMarks->insertWidget(1, chbExport);
-    PlaceFooterCaptions();
+    Totals->PlaceFooterCaptions();
     setTabOrder(edNum1, edToDate);
     setTabOrder(edToDate, edFindKA);
     setTabOrder(edFindKA, lcbPersonName);
@@ -203,7 +203,7 @@ void TfrmEditContr::connectControls()
     disconnect(cbCurr, &TdnDBLookupCombo::OnChange, this, nullptr);
     const auto modified = [this] {
         if (!m_loading) {
-            Modified = true;
+            State().setHeaderChanged(true);
             requestActionUpdate();
         }
     };
@@ -229,12 +229,12 @@ void TfrmEditContr::connectControls()
         }
         modified();
         showSumMode();
-        NeedRecalc = true;
+        State().setTotalsStale(true);
     });
     connect(chbAllAmount, &QCheckBox::toggled, this, [this, modified] {
         modified();
         showSumMode();
-        NeedRecalc = true;
+        State().setTotalsStale(true);
     });
     const auto focusThenAct = [this](QWidget *control) {
         return [this, control] {
@@ -244,7 +244,7 @@ void TfrmEditContr::connectControls()
     };
     connect(btnAddFPath, &QToolButton::clicked, this, focusThenAct(edFPath));
     connect(btnPersonName, &QToolButton::clicked, this, focusThenAct(lcbPersonName));
-    connect(&Doc, &DocModel::positionPosted, this, [this] { NeedRecalc = true; });
+    connect(&Doc, &DocModel::positionPosted, this, [this] { State().setTotalsStale(true); });
 }
 
 void TfrmEditContr::SetParentName(const QString &name)
@@ -259,7 +259,7 @@ void TfrmEditContr::SetCaptions()
     edFindKA->SetCaptions();
     edFindKA->setSearchNames({waybillText("KAgent") + QStringLiteral(";name")});
     gbPos->setCaption(u' ' + contr("ContrGoods") + u' ');
-    lCurr->setText(waybillText("Curr") + u':');
+    Header->lCurr->setText(waybillText("Curr") + u':');
     lPersonname->setText(contr("Responsible") + u':');
     lToDate->setText(contr("ToDate") + u':');
     chbSumm->setText(contr("ContrSum"));
@@ -272,9 +272,9 @@ void TfrmEditContr::SetCaptions()
     aCIns->setToolTip(waybillText("NewPos"));
     aCUpd->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Properties")));
     aCUpd->setToolTip(waybillText("EditPos"));
-    lTot->setText(waybillText("withNDS") + u':');
-    lTotNDSOut->setText(waybillText("outNDS") + u':');
-    lTotNDS->setText(waybillText("NDS") + u':');
+    Totals->lTot->setText(waybillText("withNDS") + u':');
+    Totals->lTotNDSOut->setText(waybillText("outNDS") + u':');
+    Totals->lTotNDS->setText(waybillText("NDS") + u':');
     chbExport->setText(lang(isSupplierContract() ? "ByImport" : "ByExport"));
     const std::pair<const char *, QString> captions[] = {
         {"colRecNo", waybillText("NumEx")},         {"colMatName", waybillText("MatNameFull")},
@@ -295,7 +295,7 @@ void TfrmEditContr::setid(int id)
     {
         const QScopedValueRollback loading(m_loading, true);
         ID = id;
-        Rate = 1;
+        State().setRate(1);
         clearContract();
         if (id != 0)
             loadContract(id);
@@ -307,9 +307,9 @@ void TfrmEditContr::setid(int id)
         SetCaptions();
         showSumMode();
     }
-    Modified = false;
-    PosModified = false;
-    NeedRecalc = true;
+    State().setHeaderChanged(false);
+    State().setPositionsChanged(false);
+    State().setTotalsStale(true);
     requestActionUpdate();
 }
 
@@ -381,7 +381,7 @@ void TfrmEditContr::loadLines(int id)
     });
     Doc.mdDet.first();
     if (!Doc.mdDet.isEmpty())
-        SelectFocusedNode();
+        Positions->SelectFocusedNode();
 }
 
 void TfrmEditContr::reserveNumber()
@@ -417,7 +417,7 @@ void TfrmEditContr::GetSummAll()
     }
     stMeasureName->setText(measure);
     if (!mode.summTyped)
-        edSumm->setValue(RoundToDigits(-2, SummCurr));
+        edSumm->setValue(RoundToDigits(-2, State().summCurr()));
     if (!mode.amountTyped)
         edAmount->setValue(RoundToDigits(Profile().MatPrecision, amount));
 }
@@ -427,7 +427,7 @@ void TfrmEditContr::GetSummAll()
 void TfrmEditContr::ActionListUpdate()
 {
     TfrmBaseWBDocOut::ActionListUpdate();
-    lTotal->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
+    Totals->lTotal->setText(waybillText("TotalIn") + u' ' + cbCurr->currentText() + u':');
     const bool hasLines = !Doc.mdDet.isEmpty();
     aCUpd->setEnabled(hasLines);
     aCDel->setEnabled(hasLines);
@@ -436,7 +436,7 @@ void TfrmEditContr::ActionListUpdate()
     aPrintF->setEnabled(!edFPath->text().trimmed().isEmpty());
     const bool ready = !edNum1->text().trimmed().isEmpty() && edFindKA->KAID() > 0;
     aOK->setEnabled(ready);
-    aApply->setEnabled(ready && (Modified || PosModified));
+    aApply->setEnabled(ready && State().needsSaving());
     showMissing(edNum1, edNum1->text().trimmed().isEmpty());
     showMissing(edFindKA->editor(), edFindKA->KAID() <= 0);
 }
@@ -461,7 +461,7 @@ void TfrmEditContr::chooseFile()
     if (chosen.isEmpty())
         return;
     edFPath->setText(QDir::toNativeSeparators(chosen));
-    Modified = true;
+    State().setHeaderChanged(true);
     requestActionUpdate();
 }
 
@@ -529,7 +529,7 @@ void TfrmEditContr::WMRefresh(int id, int refreshCode)
             break;
         case rcPartner:
             edFindKA->SetID(id);
-            Modified = true;
+            State().setHeaderChanged(true);
             break;
         case rcPerson:
             takePerson(id);
@@ -553,8 +553,8 @@ void TfrmEditContr::takePerson(int personid)
 void TfrmEditContr::positionWritten()
 {
     GetSummAll();
-    SelectFocusedNode();
-    Modified = true;
+    Positions->SelectFocusedNode();
+    State().setHeaderChanged(true);
 }
 
 // ---- the lines ---------------------------------------------------------------------
@@ -581,7 +581,7 @@ void TfrmEditContr::runLineEditor(int posid)
         TfrmEditPosition editor;
         prepareLineEditor(editor);
         if (posid == 0) {
-            editor.SetOnDate(DocDateTime());
+            editor.SetOnDate(Header->DocDateTime());
         } else {
             editor.SetOnDate(OnDate);
             editor.NDS = Doc.mdDet.fieldByName(u"nds")->asFloat();
@@ -613,8 +613,8 @@ void TfrmEditContr::cbCurrChanged()
         Doc.mdDet.fieldByName(u"currname")->setValue(name);
         Doc.mdDet.post();
     });
-    Modified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setTotalsStale(true);
 }
 
 // An external contract's goods carry no VAT.
@@ -625,15 +625,15 @@ void TfrmEditContr::chbExportChanged()
         Doc.mdDet.fieldByName(u"nds")->clear();
         Doc.UpdatePos();
     });
-    Modified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setTotalsStale(true);
 }
 
 void TfrmEditContr::edDateChanged()
 {
-    Modified = true;
-    PosModified = true;
-    NeedRecalc = true;
+    State().setHeaderChanged(true);
+    State().setPositionsChanged(true);
+    State().setTotalsStale(true);
 }
 
 // ---- saving ------------------------------------------------------------------------
@@ -646,7 +646,7 @@ bool TfrmEditContr::CheckInput()
 std::unique_ptr<DocumentSave> TfrmEditContr::NewSave()
 {
     m_saving = {.docid = ID, .header = headerParams()};
-    if (PosModified)
+    if (State().positionsChanged())
         m_saving.lines = lines();
     return std::make_unique<ContractSave>(Connection(), m_saving);
 }
@@ -681,7 +681,7 @@ ProviderParams TfrmEditContr::headerParams() const
     return {{QStringLiteral("doctype"), wtypeOf(isSupplierContract() ? DocKind::ContractIn : DocKind::ContractOut)},
             {QStringLiteral("pdocid"), QVariant()},
             {QStringLiteral("kaid"), edFindKA->KAID()},
-            {QStringLiteral("ondate"), DocDateTime()},
+            {QStringLiteral("ondate"), Header->DocDateTime()},
             {QStringLiteral("num"), edNum1->text().trimmed()},
             {QStringLiteral("checked"), chbPosting->isChecked() ? csInForce : csDraft},
             {QStringLiteral("deleted"), 0},

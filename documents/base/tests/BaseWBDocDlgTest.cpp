@@ -138,13 +138,13 @@ class ChangeFlags : public BaseDocDialog, public ::testing::WithParamInterface<F
 TEST_P(ChangeFlags, TellHeaderPositionsAndTotalsApart)
 {
     TfrmTestDocDlg &doc = open(7, twoPositions());
-    ASSERT_FALSE(doc.Modified);
-    ASSERT_FALSE(doc.PosModified);
-    ASSERT_FALSE(doc.NeedRecalc);
+    ASSERT_FALSE(doc.State().headerChanged());
+    ASSERT_FALSE(doc.State().positionsChanged());
+    ASSERT_FALSE(doc.State().totalsStale());
     GetParam().edit(doc);
-    EXPECT_EQ(doc.Modified, GetParam().modified);
-    EXPECT_EQ(doc.PosModified, GetParam().posModified);
-    EXPECT_EQ(doc.NeedRecalc, GetParam().needRecalc);
+    EXPECT_EQ(doc.State().headerChanged(), GetParam().modified);
+    EXPECT_EQ(doc.State().positionsChanged(), GetParam().posModified);
+    EXPECT_EQ(doc.State().totalsStale(), GetParam().needRecalc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,30 +177,30 @@ TEST_F(BaseDocDialog, FooterShowsTheRoundedTotalsOfThePositions)
     const QString format = CurrentDisplayFormats().PriceFormat;
     EXPECT_EQ(doc.footer(), QStringList({formatNumber(150, format), formatNumber(125, format), formatNumber(25, format),
                                          formatNumber(150, format)}));
-    EXPECT_DOUBLE_EQ(doc.SummAll, 150);
-    EXPECT_DOUBLE_EQ(doc.SummCurr, 150);
+    EXPECT_DOUBLE_EQ(doc.State().summAll(), 150);
+    EXPECT_DOUBLE_EQ(doc.State().summCurr(), 150);
 
     // A deleted position leaves the totals at the next update of the actions.
     doc.Doc.mdDet.first();
     doc.Doc.mdDet.deleteRecord();
     doc.requestActionUpdate();
-    EXPECT_TRUE(QTest::qWaitFor([&doc] { return !doc.NeedRecalc; }));
+    EXPECT_TRUE(QTest::qWaitFor([&doc] { return !doc.State().totalsStale(); }));
     EXPECT_EQ(doc.footer().last(), formatNumber(30, format));
 }
 
 TEST_F(BaseDocDialog, TypedRateRecomputesEveryPositionAndTheFooter)
 {
     TfrmTestDocDlg &doc = open(7, twoPositions(Dollar, 2));
-    EXPECT_DOUBLE_EQ(doc.SummAll, 300);
+    EXPECT_DOUBLE_EQ(doc.State().summAll(), 300);
     typeRate(QStringLiteral("3"));
-    EXPECT_TRUE(doc.RateManual);
-    EXPECT_DOUBLE_EQ(doc.Rate, 3);
+    EXPECT_TRUE(doc.State().rateManual());
+    EXPECT_DOUBLE_EQ(doc.State().rate(), 3);
     EXPECT_DOUBLE_EQ(cell(0, "onvalue"), 3);
     EXPECT_DOUBLE_EQ(cell(1, "onvalue"), 3);
     EXPECT_DOUBLE_EQ(cell(0, "sumwithnds"), 360);
     EXPECT_DOUBLE_EQ(cell(1, "sumcurr"), 30);
-    EXPECT_DOUBLE_EQ(doc.SummAll, 450);
-    EXPECT_DOUBLE_EQ(doc.SummCurr, 150);
+    EXPECT_DOUBLE_EQ(doc.State().summAll(), 450);
+    EXPECT_DOUBLE_EQ(doc.State().summCurr(), 150);
     EXPECT_EQ(doc.footer().last(), formatNumber(450, CurrentDisplayFormats().PriceFormat));
 }
 
@@ -231,13 +231,13 @@ TEST_P(CurrencyChange, AsksOnceAndConvertsEveryPrice)
     ASSERT_EQ(messageTexts(), QStringList({GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("RecalcDoc"))}));
     EXPECT_DOUBLE_EQ(cell(0, "price"), GetParam().firstPrice);
     EXPECT_DOUBLE_EQ(cell(1, "price"), GetParam().secondPrice);
-    EXPECT_DOUBLE_EQ(doc.Rate, 2);
+    EXPECT_DOUBLE_EQ(doc.State().rate(), 2);
     EXPECT_DOUBLE_EQ(cell(0, "sumwithnds"), GetParam().firstPrice * 2);
-    EXPECT_EQ(doc.PrevCurrID, Dollar);
+    EXPECT_EQ(doc.State().previousCurrency(), Dollar);
     EXPECT_EQ(doc.Doc.Header.currId, Dollar);
     EXPECT_DOUBLE_EQ(doc.Doc.Header.rate, 2);
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(doc.PosModified);
+    EXPECT_TRUE(doc.State().headerChanged());
+    EXPECT_TRUE(doc.State().positionsChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CurrencyChange,
@@ -256,7 +256,7 @@ TEST_F(BaseDocDialog, CurrencyWithoutRateConvertsNothingAndSaysSo)
         GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("NoRateToConvert")).section(u'%', 0, 0)));
     EXPECT_DOUBLE_EQ(cell(0, "price"), 120);
     EXPECT_DOUBLE_EQ(cell(1, "price"), 10);
-    EXPECT_DOUBLE_EQ(doc.Rate, 1);
+    EXPECT_DOUBLE_EQ(doc.State().rate(), 1);
 }
 
 TEST_F(BaseDocDialog, CurrencySetWhileLoadingConvertsNothing)
@@ -265,7 +265,7 @@ TEST_F(BaseDocDialog, CurrencySetWhileLoadingConvertsNothing)
     TfrmTestDocDlg &doc = open(7, twoPositions(Dollar, 2), false);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_DOUBLE_EQ(cell(0, "price"), 120);
-    EXPECT_DOUBLE_EQ(doc.SummAll, 300);
+    EXPECT_DOUBLE_EQ(doc.State().summAll(), 300);
 }
 
 TEST_F(BaseDocDialog, RateIsEditableOnlyForAForeignCurrency)
@@ -274,7 +274,7 @@ TEST_F(BaseDocDialog, RateIsEditableOnlyForAForeignCurrency)
     EXPECT_TRUE(doc.edRate->isEnabled());
     chooseCurrency(Hryvnia);
     EXPECT_FALSE(doc.edRate->isEnabled());
-    EXPECT_DOUBLE_EQ(doc.Rate, 1);
+    EXPECT_DOUBLE_EQ(doc.State().rate(), 1);
     chooseCurrency(Dollar);
     EXPECT_TRUE(doc.edRate->isEnabled());
 }
@@ -303,7 +303,7 @@ TEST_P(DateChange, FetchesTheRateOnlyForANewDocumentWithoutATypedRate)
         typeRate(GetParam().typedRate);
     doc.edDate->setDate(July);
     EXPECT_EQ(doc.Doc.Header.date.date(), July);
-    EXPECT_DOUBLE_EQ(doc.Rate, GetParam().rateAfterDateChange);
+    EXPECT_DOUBLE_EQ(doc.State().rate(), GetParam().rateAfterDateChange);
     EXPECT_DOUBLE_EQ(cell(0, "onvalue"), GetParam().rateAfterDateChange);
 }
 
@@ -315,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, DateChange,
 TEST_F(BaseDocDialog, NewDocumentTakesTheRateOfItsDate)
 {
     TfrmTestDocDlg &doc = open(0, {March, Dollar, 1, {}});
-    EXPECT_DOUBLE_EQ(doc.Rate, 2);
-    EXPECT_EQ(doc.RateDate, QDate(2024, 1, 1));
+    EXPECT_DOUBLE_EQ(doc.State().rate(), 2);
+    EXPECT_EQ(doc.State().rateDate(), QDate(2024, 1, 1));
 }
 
 TEST_F(BaseDocDialog, RealPriceSwitchShowsEveryDecimal)
@@ -325,7 +325,7 @@ TEST_F(BaseDocDialog, RealPriceSwitchShowsEveryDecimal)
     stored.positions[0].price = 12.3456789;
     TfrmTestDocDlg &doc = open(7, stored);
     EXPECT_EQ(gridText(0, "colPriceInCurr"), formatNumber(12.35, CurrentDisplayFormats().PriceFormat));
-    doc.aShowRealPrice->trigger();
+    doc.Positions->aShowRealPrice->trigger();
     EXPECT_EQ(gridText(0, "colPriceInCurr"), formatNumber(12.345679, QStringLiteral(",0.######")));
     EXPECT_EQ(gridText(1, "colRecNo"), QStringLiteral("2"));
     EXPECT_EQ(gridText(1, "colSummDef"), formatNumber(30, CurrentDisplayFormats().PriceFormat));

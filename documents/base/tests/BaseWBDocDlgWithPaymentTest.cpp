@@ -132,9 +132,9 @@ public:
     // actions' update recomputes them.
     void recalculate()
     {
-        dialog->NeedRecalc = true;
+        dialog->State().setTotalsStale(true);
         dialog->requestActionUpdate();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->NeedRecalc; }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->State().totalsStale(); }));
     }
 
     double paySumm() { return control<TdnCalcEdit>("edPaySumm")->Value(); }
@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PaymentDialog, TheContractCheckTakesTheTotalAsThePositionsStandNow)
 {
     TfrmTestPayDocDlg &doc = open(7, {March, Hryvnia, 1, {goods(Nut, QStringLiteral("Nut M8"), 40, 20)}});
-    ASSERT_DOUBLE_EQ(doc.SummCurr, 800);
+    ASSERT_DOUBLE_EQ(doc.State().summCurr(), 800);
     doc.Doc.mdDet.first();
     doc.Doc.mdDet.edit();
     doc.Doc.mdDet.fieldByName(u"price")->setAsFloat(30);
@@ -464,7 +464,7 @@ TEST_F(PaymentDialog, TheContractCheckTakesTheTotalAsThePositionsStandNow)
     EXPECT_FALSE(doc.CheckByContr(*contract, Hryvnia, MidMarch));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("fmContr"), QStringLiteral("CheckErr4")).arg(u"K-9"));
-    EXPECT_DOUBLE_EQ(doc.SummCurr, 1200);
+    EXPECT_DOUBLE_EQ(doc.State().summCurr(), 1200);
 }
 
 // The session's database holds the payment rows; its twin another company's

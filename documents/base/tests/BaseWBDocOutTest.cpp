@@ -218,8 +218,8 @@ TEST_P(SetRun, SplitsThePositionIntoOnePositionPerBatchTheFirstKeepingItsId)
         expectedHeld.append({turn.posid, turn.amount, true});
     EXPECT_EQ(held(), expectedHeld) << "one visible reservation per batch taken";
     dialog->ActionListUpdate();
-    EXPECT_FALSE(dialog->HasUnbatched);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_FALSE(dialog->hasUnbatched());
+    EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +246,7 @@ TEST_F(OutgoingBase, APositionShortOfStockStaysWithoutBatchesAndIsNamed)
     ASSERT_EQ(prompts.shown.size(), 2);
     EXPECT_TRUE(prompts.shown.last().contains(u"Nut")) << prompts.shown.last().toStdString();
     dialog->ActionListUpdate();
-    EXPECT_TRUE(dialog->HasUnbatched);
+    EXPECT_TRUE(dialog->hasUnbatched());
 }
 
 struct GoOnCase
@@ -346,7 +346,7 @@ TEST_F(OutgoingBase, AStoredPositionShowsItsPriceAndSumWithVAT)
     const QString format = CurrentDisplayFormats().PriceFormat;
     EXPECT_EQ(shown("colPrice"), formatNumber(4, format));
     EXPECT_EQ(shown("colSummDef"), formatNumber(8, format));
-    EXPECT_FALSE(dialog->PosModified) << "loading changes no position";
+    EXPECT_FALSE(dialog->State().positionsChanged()) << "loading changes no position";
 }
 
 TEST_F(OutgoingBase, ACopyTakesNewIdsAndReservesItsPositionsAnewOnFirstShow)
@@ -380,7 +380,7 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_FALSE(messages.isEmpty()) << "the failure is told";
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(batchRows(), batchesBefore);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 
     save(false);
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
@@ -402,7 +402,7 @@ TEST_F(OutgoingBase, AFailedSaveLeavesTheTablesAsTheyWereAndARetryStoresEveryRow
     EXPECT_EQ(storedTurns, QList<BatchTurn>({nuts(ThirdNuts, after.at(0).posid, 2), nuts(FirstNuts, after.at(1).posid, 3)}));
     EXPECT_EQ(takings(dialog->Doc.mdWMatTurnOld), batchRows());
     EXPECT_TRUE(held().isEmpty());
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().positionsChanged());
 }
 
 TEST_F(OutgoingBase, ThePayBoxTakesAPaymentNumberAndGivesItBackWhenUnticked)

@@ -34,8 +34,8 @@ inline void loadTestDoc(TfrmBaseWBDocDlg &dialog, const StoredTestDoc &stored, i
     if (id != 0)
         dialog.edRate->setValue(stored.rate);
     dialog.GetSummAll();
-    dialog.Modified = false;
-    dialog.PosModified = false;
+    dialog.State().setHeaderChanged(false);
+    dialog.State().setPositionsChanged(false);
 }
 
 // The least document on the base: setid loads the positions it was given, then
@@ -62,7 +62,7 @@ public:
     QStringList footer() const
     {
         QStringList texts;
-        for (const TdnBevel *total : {lSummCurr, lSummDefNoNDS, lSummDefNDS, lSummDef})
+        for (const TdnBevel *total : {Totals->lSummCurr, Totals->lSummDefNoNDS, Totals->lSummDefNDS, Totals->lSummDef})
             texts.append(total->Caption());
         return texts;
     }
@@ -71,7 +71,7 @@ protected:
     void ActionListUpdate() override
     {
         TfrmBaseWBDocDlg::ActionListUpdate();
-        if (NeedRecalc)
+        if (State().totalsStale())
             GetSummAll();
     }
 

@@ -50,7 +50,7 @@ public:
             UpdatePos();
         }
         Doc.mdDet.first();
-        Modified = false;
+        State().setHeaderChanged(false);
     }
 
     // The movement's own print variables, after the base's.
@@ -80,7 +80,7 @@ public:
 protected:
     std::unique_ptr<DocumentSave> NewSave() override
     {
-        m_saving = {.wbillid = ID, .kind = DocKind::Movement, .num = edNum1->text(), .ondate = DocDateTime()};
+        m_saving = {.wbillid = ID, .kind = DocKind::Movement, .num = edNum1->text(), .ondate = Header->DocDateTime()};
         return std::make_unique<BrokenOffSave>(Connection(), m_saving, Doc, mdTmpIds, BreaksSave);
     }
     void Saved() override

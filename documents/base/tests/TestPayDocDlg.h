@@ -32,11 +32,11 @@ protected:
     void ActionListUpdate() override
     {
         TfrmBaseWBDocDlgWithPayment::ActionListUpdate();
-        if (!NeedRecalc)
+        if (!State().totalsStale())
             return;
         GetSummAll();
         if (gbPayment->chbPay->isChecked())
-            gbPayment->OfferPaySumm(RoundToDigits(-2, SummCurr));
+            gbPayment->OfferPaySumm(RoundToDigits(-2, State().summCurr()));
     }
 
 private:

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     payment.chbPay->setChecked(true);
     payment.lcbPayType->SetKeyValue(cashless ? PaymentGroup::Cashless : PaymentGroup::Cash);
     payment.cbPayCurr->SetKeyValue(Dollar);
-    payment.OfferPaySumm(dialog.SummCurr);
+    payment.OfferPaySumm(dialog.State().summCurr());
     dialog.resize(1000, 560);
     dialog.show();
     return QApplication::exec();

@@ -345,7 +345,7 @@ TEST_F(MovementStock, ASaveTheDatabaseRefusesLeavesTheDialogAsBeforeAndTheRetryS
     EXPECT_EQ(editor.Values(), valuesBefore);
     EXPECT_EQ(posidsOf(editor.Doc.mdDet), positionsBefore);
     EXPECT_EQ(rowsOf(editor.Doc.mdWMatTurn), turnsBefore);
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_EQ(value(QStringLiteral("select count(*) from waybilllist where num = 'M-3'")), "0");
 
     for (TDataSet *table : {static_cast<TDataSet *>(&editor.Doc.mdDet), static_cast<TDataSet *>(&editor.Doc.mdWMatTurn)}) {

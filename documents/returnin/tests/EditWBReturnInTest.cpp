@@ -147,7 +147,7 @@ TEST_F(EditWBReturnInTest, TheTotalsCountEachPositionAtTheRateOfItsSale)
     addPosition(501, 1, 3, Dollar, 40);
     addPosition(302, 1);
     refreshActions();
-    EXPECT_DOUBLE_EQ(editor.SummAll, 125);
+    EXPECT_DOUBLE_EQ(editor.State().summAll(), 125);
 }
 
 // Refused by the database, the save leaves the dialog open as it was; mended
@@ -162,7 +162,7 @@ TEST_F(EditWBReturnInTest, AFailedSaveKeepsTheDialogAsItWasAndTheRetryStoresTheR
     ASSERT_NO_FATAL_FAILURE(confirm());
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.ID, 0);
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_EQ(editor.Doc.mdDet.fieldByName(u"posid")->asInteger(), positionId);
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_EQ(returnsNumbered(QStringLiteral("R-E1")), 0);
@@ -234,7 +234,7 @@ TEST_F(EditWBReturnInTest, AStoredReturnIsLoadedWithTheSaleOfItsPosition)
     EXPECT_EQ(ReturnPositions::shipmentOf(editor.Doc.mdDet), (TPos{101, 304}));
     refreshActions();
     EXPECT_FALSE(editor.edKAgent->isEnabled());
-    EXPECT_DOUBLE_EQ(editor.SummAll, 10);
+    EXPECT_DOUBLE_EQ(editor.State().summAll(), 10);
     EXPECT_FALSE(editor.aApply->isEnabled());
 }
 

@@ -74,7 +74,7 @@ protected:
         DocPosTable::write(positions, pos);
         positions.post();
         dialog->DoSetRsv();
-        dialog->NeedRecalc = true;
+        dialog->State().setTotalsStale(true);
         refresh();
     }
     // A new unposted return of `bolts` bolts to Sunrise, numbered `num`, which
@@ -151,7 +151,7 @@ TEST_F(ReturnOutEditorTest, MoreThanTheSupplierDeliveredFindsNoBatchAndCanOnlyBe
     // Sunrise delivered 100 nuts and Moonlight 40: together they would do.
     addGoods(Nut, QStringLiteral("Nut"), 120);
     EXPECT_TRUE(batchRows().isEmpty());
-    EXPECT_TRUE(editor.HasUnbatched);
+    EXPECT_TRUE(editor.hasUnbatched());
     EXPECT_FALSE(editor.aOK->isEnabled());
     editor.chbPosting->setChecked(false);
     refresh();
@@ -182,7 +182,7 @@ TEST_F(ReturnOutEditorTest, AFailedSaveLeavesTheDialogAsItWasAndTheRetryStoresEv
     EXPECT_EQ(editor.ID, 0);
     EXPECT_EQ(editor.Doc.mdDet.fieldByName(u"posid")->asInteger(), temporaryId);
     EXPECT_EQ(batchRows().first().sourceid, temporaryId);
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_EQ(stored("count(*)", QStringLiteral("RT-3")), QStringLiteral("0"));
 
     editor.Doc.mdWMatTurn.first();
@@ -220,13 +220,13 @@ TEST_F(ReturnOutEditorTest, AStoredReturnKeepsTheSortNumberItWasFirstGiven)
 TEST_F(ReturnOutEditorTest, TheMoneyTheSupplierPaysBackIsAnIncomingPaymentThatGoesWhenUnticked)
 {
     TfrmEditWBReturnOut &editor = openPaid(QStringLiteral("RT-4"), QStringLiteral("PAY-4"), 2);
-    EXPECT_DOUBLE_EQ(editor.gbPayment->edPaySumm->Value(), editor.SummAll) << "the return's total is offered";
+    EXPECT_DOUBLE_EQ(editor.gbPayment->edPaySumm->Value(), editor.State().summAll()) << "the return's total is offered";
     ASSERT_TRUE(confirm());
     const QString wbillid = stored("wbillid", QStringLiteral("RT-4"));
     const QString payment = QStringLiteral("select p.doctype, p.kaid, cast(p.total as numeric(18,2)), p.docnum "
                                            "from paydoc p join waybillpay l on l.paydocid = p.paydocid "
                                            "where l.wbillid = %1").arg(wbillid);
-    const QString total = QString::number(editor.SummAll, 'f', 2);
+    const QString total = QString::number(editor.State().summAll(), 'f', 2);
     EXPECT_EQ(rowsOf(payment), (QList<QStringList>{{"1", QString::number(Sunrise), total, "PAY-4"}}));
 
     TfrmEditWBReturnOut &again = open(wbillid.toInt());
@@ -273,7 +273,7 @@ TEST_F(ReturnOutEditorTest, TypingOffersApplyAndEscapeGivesTheReservedNumberBack
     EXPECT_FALSE(editor.isVisible());
 
     const QString number = open(0).edNum1->text();
-    ASSERT_GT(dialog->ReservedNum, 0) << "the returns are numbered";
+    ASSERT_GT(dialog->reservedNumber(), 0) << "the returns are numbered";
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     refresh();
     EXPECT_FALSE(dialog->isVisible());
@@ -333,7 +333,7 @@ TEST_F(ReturnOutEditorTest, GoodsPickedInTheStockViewTakeOnlyTheSuppliersBatches
     const DocPos nut = DocPosTable::read(editor.Doc.mdDet);
     EXPECT_EQ(nut.status, std::optional<int>(1));
     EXPECT_DOUBLE_EQ(nut.price, 2) << "at the batch's price";
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_FALSE(editor.edFindKA->isEnabled());
 }
 
@@ -355,7 +355,7 @@ TEST_F(ReturnOutEditorTest, ASupplierDeletedInAPickerIsLetGoAndAnotherPartnerIsN
         editor.WMDelete(c.deleted, TfrmEditWBReturnOut::rcPartner);
         editor.WMDelete(ClerkPerson, TfrmEditWBReturnOut::rcPerson);
 
-        EXPECT_EQ(editor.KAID, c.supplierAfter) << c.deleted;
+        EXPECT_EQ(editor.partnerId(), c.supplierAfter) << c.deleted;
         EXPECT_EQ(editor.lcbPersonName->KeyValue(), KeeperPerson) << "a list read again gives no control a value";
     }
 }

@@ -135,7 +135,7 @@ protected:
         det.append();
         DocPosTable::write(det, {.posid = dialog->Doc.NextPosID(), .matid = matid, .wid = MainStore, .amount = amount,
                                  .price = price, .nds = dialog->DocNDS, .currid = dialog->cbCurr->KeyValue(),
-                                 .onvalue = dialog->Rate, .postype = ptGoods, .fullprice = price});
+                                 .onvalue = dialog->State().rate(), .postype = ptGoods, .fullprice = price});
         det.post();
         dialog->UpdatePos();
     }
@@ -194,8 +194,8 @@ TEST_F(WaybillInEditor, ANewWaybillReservesExactlyOneNumberAndTakesTheProfile)
     EXPECT_EQ(dialog->OrderID, 0);
     EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked());
     EXPECT_EQ(dialog->ReservedPayNum, -1);
-    EXPECT_FALSE(dialog->Modified);
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().headerChanged());
+    EXPECT_FALSE(dialog->State().positionsChanged());
 }
 
 TEST_F(WaybillInEditor, CancellingANewWaybillGivesItsNumbersBackAndAStoredOneReservesNone)
@@ -256,8 +256,8 @@ TEST_F(WaybillInEditor, AStoredWaybillLoadsItsHeaderWarehouseLinksPositionsAndPa
     EXPECT_EQ(pay.cbPayCurr->KeyValue(), Profile().BaseCurrID);
     EXPECT_DOUBLE_EQ(pay.edPaySumm->Value(), 26);
 
-    EXPECT_FALSE(dialog->Modified);
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().headerChanged());
+    EXPECT_FALSE(dialog->State().positionsChanged());
     EXPECT_FALSE(pay.PayModified);
     show();
     EXPECT_TRUE(dialog->aOK->isEnabled());
@@ -295,7 +295,7 @@ TEST_F(WaybillInEditor, ACopyIsANewWaybillWithANewNumberNoPaymentAndChangedPosit
     EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked()) << "the payment is not copied";
     EXPECT_EQ(dialog->PayDocID, 0);
     EXPECT_EQ(dialog->SavedPayDocID, 0);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
     const QList<Row> copied = rows();
     ASSERT_EQ(copied.size(), 3);
     for (const Row &row : copied)
@@ -339,8 +339,8 @@ TEST_F(WaybillInEditor, APositionFromASupplierOrderComesInTheOrdersCurrencyWithI
     EXPECT_DOUBLE_EQ(pos.nds, 20);
     EXPECT_DOUBLE_EQ(pos.fullprice, 3) << "the order's price, before any spread service";
     show();
-    EXPECT_DOUBLE_EQ(dialog->SummAll, 720) << "6 x 3 dollars at 40";
-    EXPECT_EQ(dialog->lSummDefNDS->Caption(), formatNumber(120, CurrentDisplayFormats().PriceFormat))
+    EXPECT_DOUBLE_EQ(dialog->State().summAll(), 720) << "6 x 3 dollars at 40";
+    EXPECT_EQ(dialog->Totals->lSummDefNDS->Caption(), formatNumber(120, CurrentDisplayFormats().PriceFormat))
         << "a fifth of it counts as VAT";
 }
 
@@ -477,8 +477,8 @@ TEST_F(WaybillInEditor, UncheckingTheVATBoxTakesTheVATOutOfEveryPosition)
     EXPECT_DOUBLE_EQ(totals.SummNDS, 0);
     EXPECT_DOUBLE_EQ(totals.SummNoNDS, totals.SummAll);
     EXPECT_DOUBLE_EQ(totals.SummAll, 30);
-    EXPECT_TRUE(dialog->Modified);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().headerChanged());
+    EXPECT_TRUE(dialog->State().positionsChanged());
 
     dialog->chbCheckNDS->setChecked(true);
     EXPECT_EQ(vatRates(), (QList<double>{20, 20}));

@@ -105,7 +105,7 @@ protected:
     {
         TdnDBGrid &grid = *dialog->dbgWaybillDet;
         grid.setCurrentIndex(grid.model()->index(row, 0));
-        dialog->SelectFocusedNode();
+        dialog->Positions->SelectFocusedNode();
         dialog->requestActionUpdate();
         QTest::qWait(250);
     }
@@ -185,8 +185,8 @@ TEST_F(WaybillEditor, ANewWaybillTakesTheNextNumberTheSettingsAndTheWorkingDate)
     EXPECT_EQ(dialog->windowTitle(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("TitleAddOut")));
     EXPECT_TRUE(dialog->Doc.mdDet.isEmpty());
     EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked());
-    EXPECT_FALSE(dialog->Modified);
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().headerChanged());
+    EXPECT_FALSE(dialog->State().positionsChanged());
     show();
     dialog->requestActionUpdate();
     EXPECT_FALSE(dialog->aOK->isEnabled()) << "no partner and no positions yet";
@@ -241,13 +241,13 @@ TEST_F(WaybillEditor, AStoredWaybillLoadsItsHeaderPositionsBatchesTaxesAndPaymen
     EXPECT_EQ(dialog->PayDocID, SalePayment);
     EXPECT_FALSE(dialog->PayChecked);
     EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 50);
-    EXPECT_FALSE(dialog->Modified);
-    EXPECT_TRUE(dialog->PosModified) << "a stored waybill always rewrites its positions";
+    EXPECT_FALSE(dialog->State().headerChanged());
+    EXPECT_TRUE(dialog->State().positionsChanged()) << "a stored waybill always rewrites its positions";
 
     dialog->GetSummAll();
     // 12.00 of nuts + 0.50 of tax + 20.00 of delivery.
-    EXPECT_DOUBLE_EQ(dialog->SummCurr, 32.5);
-    EXPECT_DOUBLE_EQ(dialog->SummAll, 32.5);
+    EXPECT_DOUBLE_EQ(dialog->State().summCurr(), 32.5);
+    EXPECT_DOUBLE_EQ(dialog->State().summAll(), 32.5);
     EXPECT_FALSE(dialog->PosWithoutBatch);
     EXPECT_TRUE(dialog->SvcPresent);
 }
@@ -262,7 +262,7 @@ TEST_F(WaybillEditor, ACopyIsANewWaybillWithANewNumberNewPositionsAndItsOwnReser
     EXPECT_EQ(dialog->edDate->date(), WorkDay.date()) << "the template's date is not taken";
     EXPECT_FALSE(dialog->gbPayment->chbPay->isChecked()) << "the payment is not copied";
     EXPECT_EQ(dialog->CurPayDocID, 0);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
     const QList<Row> copied = rows();
     ASSERT_EQ(copied.size(), 2);
     for (const Row &row : copied)
@@ -287,7 +287,7 @@ TEST_F(WaybillEditor, ChoosingAPartnerBringsItsCustomerContractAndItsPersons)
 
     EXPECT_GT(dialog->edContr->GetID(), 0);
     EXPECT_EQ(dialog->KAPersons, QStringList{QStringLiteral("Ann")});
-    EXPECT_TRUE(dialog->Modified);
+    EXPECT_TRUE(dialog->State().headerChanged());
     EXPECT_FALSE(dialog->cbCurr->isEnabled()) << "the contract fixes the currency";
 
     dialog->edKAgent->SetID(Other);
@@ -352,7 +352,7 @@ TEST_F(WaybillEditor, PositionsAreAddedChangedAndDeletedThroughTheEditorsWithThe
     ASSERT_EQ(rows(), (QList<Row>{{-1, Bolt, ptGoods, 2}}));
     EXPECT_DOUBLE_EQ(heldOf(-1), 2);
     EXPECT_EQ(batches().size(), 1);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 
     focusRow(0);
     SetModalAnswerer(goodsEditorTaking(0, 4));
@@ -530,7 +530,7 @@ TEST_F(WaybillEditor, TheGoodsListCommandOpensTheStockViewAndTheGoodsPickedThere
     }
     std::sort(goods.begin(), goods.end());
     EXPECT_EQ(goods, (QList<int>{Nut, Bolt}));
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
 // The services list opens for the document: priced in its currency on the
@@ -575,7 +575,7 @@ TEST_F(WaybillEditor, TheServicesListCommandOpensTheServicesListForTheDocumentIn
     EXPECT_EQ(handed->kaid, 0);
     ASSERT_EQ(rows(), (QList<Row>{{-1, Delivery, ptService, 1}}));
     EXPECT_DOUBLE_EQ(position(-1).price, 0.238095) << "10 in the base currency at 42";
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
 TEST_F(WaybillEditor, ServicesPickedInTheServicesListBecomePositionsInTheDocumentCurrency)
@@ -593,7 +593,7 @@ TEST_F(WaybillEditor, ServicesPickedInTheServicesListBecomePositionsInTheDocumen
     EXPECT_DOUBLE_EQ(delivery.price, 10.5);
     EXPECT_DOUBLE_EQ(delivery.fullprice, 10.5);
     EXPECT_EQ(delivery.wid, 0);
-    EXPECT_DOUBLE_EQ(delivery.onvalue, dialog->Rate);
+    EXPECT_DOUBLE_EQ(delivery.onvalue, dialog->State().rate());
     EXPECT_DOUBLE_EQ(delivery.sumcurr, 21);
     EXPECT_TRUE(dialog->mdTmpIds.rows().isEmpty()) << "a service reserves nothing";
 }
@@ -620,14 +620,14 @@ TEST_F(WaybillEditor, TheTotalsCountExtraTaxesAndARowWithoutVATAsItsOwnSumsDo)
     dialog->GetSummAll();
 
     // 120 with 20 % VAT: net 100.00, tax 5.00; the row without VAT counts 0 %.
-    EXPECT_DOUBLE_EQ(dialog->SummCurr, 225);
-    EXPECT_DOUBLE_EQ(dialog->SummAll, 225);
+    EXPECT_DOUBLE_EQ(dialog->State().summCurr(), 225);
+    EXPECT_DOUBLE_EQ(dialog->State().summAll(), 225);
     double rowsWithVAT = 0;
     for (int row = 0; row < dialog->Doc.mdDet.recordCount(); ++row) {
         const TDataSet::RowReader reader(dialog->Doc.mdDet, row);
         rowsWithVAT += dialog->Doc.mdDet.fieldByName(u"sumwithnds")->asFloat();
     }
-    EXPECT_DOUBLE_EQ(rowsWithVAT, dialog->SummAll);
+    EXPECT_DOUBLE_EQ(rowsWithVAT, dialog->State().summAll());
     EXPECT_TRUE(dialog->PosWithoutBatch) << "goods rows without a batch are told by the data";
 }
 
@@ -642,7 +642,7 @@ TEST_F(WaybillEditor, ATypedPaySumIsKeptWhenTheTotalsAreRecalculated)
     dialog->gbPayment->edPaySumm->setFocus();
     dialog->gbPayment->edPaySumm->selectAll();
     QTest::keyClicks(dialog->gbPayment->edPaySumm, QLocale().toString(1.5));
-    dialog->NeedRecalc = true;
+    dialog->State().setTotalsStale(true);
     dialog->requestActionUpdate();
     QTest::qWait(250);
     EXPECT_DOUBLE_EQ(dialog->gbPayment->edPaySumm->Value(), 1.5);
@@ -741,7 +741,7 @@ protected:
         turns.edit();
         turns.fieldByName(u"amount")->setAsFloat(amount);
         turns.post();
-        dialog->NeedRecalc = true;
+        dialog->State().setTotalsStale(true);
     }
 };
 
@@ -790,7 +790,7 @@ TEST_F(SavedWaybill, ASaveTheDatabaseRefusesLeavesTheDialogAsItWasAndApplyThenSt
     EXPECT_TRUE(questions.at(0).startsWith(words.left(words.indexOf(u'%')) + QString::number(BoltBatch) + u' '))
         << questions.at(0).toStdString();
     EXPECT_EQ(dialog->ID, 0);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
     EXPECT_EQ(rows(), (QList<Row>{{-BoltBatch, Bolt, ptGoods, 6}}));
     EXPECT_EQ(batches().at(0).sourceid, -BoltBatch);
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 0);
@@ -895,7 +895,7 @@ TEST_F(SavedWaybill, TheReservationActionsFreeAndTakeTheBatchesOfThePositions)
     EXPECT_DOUBLE_EQ(heldOf(-BoltBatch), 5);
     EXPECT_DOUBLE_EQ(heldOf(-OlderBatch), 4);
     EXPECT_EQ(batches().size(), 2);
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
 }
 
 TEST_F(SavedWaybill, ThePrintShowsTheWaybillAsTheDialogHoldsIt)

@@ -185,7 +185,7 @@ protected:
         det.append();
         DocPosTable::write(det, {.posid = dialog->Doc.NextPosID(), .matid = matid, .wid = wid, .amount = amount,
                                  .price = price, .nds = dialog->DocNDS, .currid = dialog->cbCurr->KeyValue(),
-                                 .onvalue = dialog->Rate, .postype = ptGoods, .fullprice = price});
+                                 .onvalue = dialog->State().rate(), .postype = ptGoods, .fullprice = price});
         det.post();
         dialog->UpdatePos();
     }
@@ -374,7 +374,7 @@ TEST_F(WBRestTest, AFailedSaveLeavesTheDialogAsBeforeAndARetryStoresEverythingOn
 
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->ID, 0) << "the id drawn for the failed save is not kept";
-    EXPECT_TRUE(dialog->PosModified);
+    EXPECT_TRUE(dialog->State().positionsChanged());
     EXPECT_EQ(dialogLines(), lines);
     EXPECT_LT(DocPosTable::read(dialog->Doc.mdDet).posid, 0) << "the positions keep their unsaved ids";
     EXPECT_EQ(count(QStringLiteral("from waybilllist where num = '%1'").arg(number)), 0);
@@ -456,8 +456,8 @@ TEST_F(WBRestTest, ApplyOnAStoredDocumentReloadsAnUnpostedOneAndClosesAPostedOne
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->ID, made);
     EXPECT_EQ(dialog->edNotes->text(), QStringLiteral("Once"));
-    EXPECT_FALSE(dialog->Modified);
-    EXPECT_FALSE(dialog->PosModified);
+    EXPECT_FALSE(dialog->State().headerChanged());
+    EXPECT_FALSE(dialog->State().positionsChanged());
     EXPECT_GT(DocPosTable::read(dialog->Doc.mdDet).posid, 0) << "the positions as stored";
 
     dialog->chbPosting->setChecked(true);

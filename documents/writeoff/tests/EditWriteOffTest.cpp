@@ -86,7 +86,7 @@ TEST_F(EditWriteOffTest, AnInventoryGivesItsShortagesWithBatchesAndIsWrittenOffO
     TfrmEditWriteOff &editor = fromInventory();
     EXPECT_EQ(positions(), (QStringList{"1 3", "3 3"}));
     EXPECT_EQ(editor.edReason->text(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DocInv")) + " №INV-60");
-    EXPECT_FALSE(editor.HasUnbatched);
+    EXPECT_FALSE(editor.hasUnbatched());
     editor.lcbChairman->SetKeyValue(Chair);
     editor.lcbPerson2->SetKeyValue(Member2);
     QTest::mouseClick(editor.chbLosses, Qt::LeftButton);
@@ -132,7 +132,7 @@ TEST_F(EditWriteOffTest, ARefusedSaveLeavesTheDialogAsItWasAndTheRetryStoresEver
     EXPECT_EQ(editor.chbPosting->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("noRights")));
     editor.edNotes->setText(QStringLiteral("counted again"));
     editor.DataModified();
-    editor.PosModified = true;
+    editor.State().setPositionsChanged(true);
     const QStringList before = positions();
     const QStringList turnsBefore = turnsOf(Unposted53);
     editor.chbPosting->setEnabled(true);
@@ -141,7 +141,7 @@ TEST_F(EditWriteOffTest, ARefusedSaveLeavesTheDialogAsItWasAndTheRetryStoresEver
     confirm();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.ID, Unposted53);
-    EXPECT_TRUE(editor.PosModified);
+    EXPECT_TRUE(editor.State().positionsChanged());
     EXPECT_EQ(positions(), before);
     EXPECT_EQ(turnsOf(Unposted53), turnsBefore);
     EXPECT_EQ(valueOf(QStringLiteral("select coalesce(notes, '') from waybilllist where wbillid = %1").arg(Unposted53)),
@@ -312,7 +312,7 @@ TEST_F(EditWriteOffTest, EscapeLeavesANewWriteOffUnsavedAndGivesItsNumberBack)
     TfrmEditWriteOff &editor = open(0);
     QApplication::setActiveWindow(&editor);
     QApplication::processEvents();
-    const int reserved = editor.ReservedNum;
+    const int reserved = editor.reservedNumber();
     ASSERT_GT(reserved, 0) << "numbered automatically";
     EXPECT_EQ(GetDocNum(own(), dnkWriteOff, 0), reserved);
     EXPECT_EQ(editor.focusWidget(), editor.edDate);

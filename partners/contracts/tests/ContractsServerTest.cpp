@@ -368,7 +368,7 @@ TEST_F(ContractsTest, AStoredContractSavedShowsTheFiguresOfItsShipmentAndPayment
     EXPECT_DOUBLE_EQ(editor.edAmount->Value(), 10);
     EXPECT_TRUE(editor.chbPosting->isChecked());
     editor.edNotes->setText(QStringLiteral("checked"));
-    editor.Modified = true;
+    editor.State().setHeaderChanged(true);
     settle();
     editor.aOK->trigger();
     QTest::qWait(100);
