@@ -250,7 +250,7 @@ void TfrmEditWBReturnIn::SetCaptions()
         {"colAmount", lang("Amount")},
         {"colWHouseName", lang("WHouse")},
         {"colSummDef", lang("SummIn") + u' ' + Profile().BaseCurrShortName},
-        {"colSummCurr", lang("State().summCurr()")},
+        {"colSummCurr", lang("SummCurr")},
     };
     for (const auto &[column, caption] : captions)
         dbgWaybillDet->setColumnCaption(QString::fromLatin1(column), caption);

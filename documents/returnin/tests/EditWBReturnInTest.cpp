@@ -150,6 +150,16 @@ TEST_F(EditWBReturnInTest, TheTotalsCountEachPositionAtTheRateOfItsSale)
     EXPECT_DOUBLE_EQ(editor.State().summAll(), 125);
 }
 
+// Every column of the positions grid shows its caption from the language file.
+TEST_F(EditWBReturnInTest, EveryPositionColumnHasItsCaption)
+{
+    const QAbstractItemModel &columns = *open(0).dbgWaybillDet->model();
+    for (int section = 0; section < columns.columnCount(); ++section) {
+        const QString caption = columns.headerData(section, Qt::Horizontal).toString();
+        EXPECT_FALSE(caption.contains(u"missing!")) << caption.toStdString();
+    }
+}
+
 // Refused by the database, the save leaves the dialog open as it was; mended
 // and confirmed again, the return is stored once and the dialog closes.
 TEST_F(EditWBReturnInTest, AFailedSaveKeepsTheDialogAsItWasAndTheRetryStoresTheReturnOnce)

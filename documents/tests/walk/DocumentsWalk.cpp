@@ -55,7 +55,7 @@ void DocumentsWalk::receipt()
         user.chooseListed(dialog, QStringLiteral("lcbWH"), walk::MainWarehouseName);
         const auto goods = [this, &dialog, &user](const QString &name, const QString &amount, const QString &price) {
             m_windows.addGoods(dialog, QStringLiteral("frmEditPosition"), [&](QDialog &editor) {
-                user.pick(editor, QStringLiteral("edMat"), name);
+                user.pick(editor, QStringLiteral("edFindMat"), name);
                 user.type(editor, QStringLiteral("edAmount"), amount);
                 user.type(editor, QStringLiteral("edPrice"), price);
             });
@@ -247,7 +247,7 @@ void DocumentsWalk::contract()
         user.pick(dialog, QStringLiteral("edFindKA"), walk::SupplierName);
         m_windows.addPosition([&] { user.click(dialog, QStringLiteral("btnAdd")); }, QStringLiteral("frmEditPosition"),
                               [&](QDialog &editor) {
-                                  user.pick(editor, QStringLiteral("edMat"), walk::BoltName);
+                                  user.pick(editor, QStringLiteral("edFindMat"), walk::BoltName);
                                   user.type(editor, QStringLiteral("edAmount"), QStringLiteral("500"));
                                   user.type(editor, QStringLiteral("edPrice"), QStringLiteral("1.9"));
                               });
