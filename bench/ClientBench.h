@@ -3,14 +3,17 @@
 // What the benches of client windows share: the administrator logged in
 // through a data module, and their main() around the measuring run.
 
+#include "bench/BenchDatabase.h"
 #include "bench/ClientSessionBench.h"
 #include "core/session/ClientData.h"
+#include "core/session/ClientSession.h"
 #include "core/session/SessionProfile.h"
 #include "platform/data/LocalTimeZone.h"
 #include "testsupport/TestServer.h"
 #include "testsupport/client/AdminLogin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +30,27 @@ inline bool logInWithProfile(TdmData &data, const TestServer &server)
     InitProfile(data.SConnection());
     return true;
 }
+
+// A server on a database that `fill` made, and the administrator logged in
+// to it through a data module with his profile loaded.
+class BenchClient
+{
+public:
+    explicit BenchClient(const std::function<void(const QString &path)> &fill)
+    {
+        prepareDatabase(m_server.databasePath(), fill);
+        m_server.start(0);
+        if (!logInWithProfile(m_data, m_server))
+            throw std::runtime_error("login failed");
+    }
+
+    TdmData &data() { return m_data; }
+
+private:
+    TestServer m_server;
+    ClientSession m_session;
+    TdmData m_data{m_session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client"))};
+};
 
 // One line of a bench's figures: what was measured, its median, its target.
 inline void printFigure(const QString &what, double ms, double target)

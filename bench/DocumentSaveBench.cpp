@@ -298,15 +298,8 @@ private:
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     DocumentSaves saves(data.SConnection());
     const std::map<QString, double> medians = saves.measure(runs);
     std::printf("new documents of %d lines saved among %d goods, median of %d runs:\n", LineCount, GoodsCount, runs);

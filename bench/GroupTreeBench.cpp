@@ -173,15 +173,7 @@ void report(const char *what, const TreeFigures &figures)
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    const BenchClient client(fillDatabase);
     RegisterCatalogForms(Forms());
     const TreeFigures goods = measureTree(runs, [] { return std::make_unique<TfmMatGroup>(); });
     const TreeFigures services = measureTree(runs, [] { return std::make_unique<TfmSvcGroup>(); });

@@ -62,13 +62,8 @@ void fillDatabase(const QString &path)
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server))
-        throw std::runtime_error("login failed");
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     Profile().docSettings(1).Prefix = QStringLiteral("IN-");
     RegisterWaybillInJournal(Forms());
     TfmWaybill journal;

@@ -118,15 +118,7 @@ double openPickerMs(int &rows)
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    const BenchClient client(fillDatabase);
     int rows = 0;
     openPickerMs(rows);
     std::vector<double> times;

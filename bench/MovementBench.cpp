@@ -154,13 +154,8 @@ int runBench(int runs)
         std::fprintf(stderr, "%s\n", qPrintable(request.text));
         return CautiousAnswer(request.buttons);
     });
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server))
-        throw std::runtime_error("login failed");
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     const double journal = journalMs(data.SConnection(), runs);
     const SaveFigures save = saveMs(data.SConnection(), runs);
 

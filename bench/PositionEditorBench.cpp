@@ -107,15 +107,8 @@ int openEditor(DocModel &doc, ReservationLedger &ledger)
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     // The editor finds its goods by barcode, not through the stock pick a new line may start with.
     Profile().WBOutAutoWH = false;
     DocModel doc;

@@ -138,15 +138,8 @@ double providerMs(int runs, TdnSocketConnection &connection)
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     RegisterCatalogForms(Forms());
     shownList(0, false);
 

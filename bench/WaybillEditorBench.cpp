@@ -89,15 +89,7 @@ int openWaybill()
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    const BenchClient client(fillDatabase);
     if (openWaybill() != LineCount)
         throw std::runtime_error("the waybill did not load all its lines");
     const double median = medianMs(runs, [] { openWaybill(); });

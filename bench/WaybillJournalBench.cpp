@@ -102,13 +102,8 @@ int readRows(TdnSocketConnection &connection, const QDate &from, const QDate &to
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server))
-        throw std::runtime_error("login failed");
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     RegisterWaybillOutJournal(Forms());
     TfmWaybillOut journal;
     journal.setConnection(&data.SConnection());

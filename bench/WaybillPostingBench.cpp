@@ -123,13 +123,8 @@ Figures measure(TdnSocketConnection &connection, int wbillid, DocKind kind, int 
 
 int runBench(int runs)
 {
-    TestServer server;
-    prepareDatabase(server.databasePath(), fillDatabase);
-    server.start(0);
-    ClientSession session;
-    TdmData data(session, QDir(TestServer::stageDir()).filePath(QStringLiteral("client")));
-    if (!logInWithProfile(data, server))
-        throw std::runtime_error("login failed");
+    BenchClient client(fillDatabase);
+    TdmData &data = client.data();
     const Figures receipt = measure(data.SConnection(), Receipt, DocKind::WaybillIn, Supplier, runs);
     const Figures sale = measure(data.SConnection(), Sale, DocKind::WaybillOut, Customer, runs);
 
