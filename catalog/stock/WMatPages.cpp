@@ -316,7 +316,14 @@ void TfmWMat::buildPickPage()
 
 void TfmWMat::connectPages()
 {
-    connect(pcMain, &QTabWidget::currentChanged, this, [this] { runReporting([this] { RefreshDetail(); }); });
+    // A page turned to right after a new row is chosen shows that row's figures,
+    // and what is picked there stays picked when the row's countdown ends.
+    connect(pcMain, &QTabWidget::currentChanged, this, [this] {
+        runReporting([this] {
+            srcMain->ReportPendingChange();
+            RefreshDetail();
+        });
+    });
     connect(aShowNullPos, &QAction::triggered, this, [this] {
         runReporting([this] { DSRefresh(cdsPrice.get(), QStringLiteral("POSID"), 0, true, true); });
     });

@@ -28,6 +28,12 @@ void TdnDataSource::SetChangeDelay(int milliseconds)
         m_timer->start();
 }
 
+void TdnDataSource::ReportPendingChange()
+{
+    if (m_timer->isActive())
+        fire();
+}
+
 bool TdnDataSource::hasDelayedHandler() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&TdnDataSource::OnDelayedDataChange));

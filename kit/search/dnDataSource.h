@@ -20,6 +20,9 @@ public:
     // running countdown running, with the new delay.
     int ChangeDelay() const;
     void SetChangeDelay(int milliseconds);
+    // A change still counting down is reported now, before what must follow
+    // the current row (a detail page the user turns to) reads it.
+    void ReportPendingChange();
 
 signals:
     void OnDelayedDataChange();

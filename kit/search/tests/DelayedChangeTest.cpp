@@ -152,6 +152,19 @@ TEST_F(DelayedDataSource, ChangingTheDelayDuringTheCountdownKeepsItRunning)
     EXPECT_EQ(delayed.count(), 0);
 }
 
+TEST_F(DelayedDataSource, APendingChangeAskedForIsReportedAtOnceAndOnlyThen)
+{
+    source.SetChangeDelay(QuietTime);
+    QSignalSpy delayed(&source, &TdnDataSource::OnDelayedDataChange);
+    source.ReportPendingChange();
+    EXPECT_EQ(delayed.count(), 0) << "nothing was pending";
+    rows.next();
+    source.ReportPendingChange();
+    EXPECT_EQ(delayed.count(), 1);
+    QTest::qWait(QuietTime + 200);
+    EXPECT_EQ(delayed.count(), 1) << "the countdown reported it once";
+}
+
 TEST_F(DelayedDataSource, WithoutAHandlerNoCountdownStarts)
 {
     rows.next();
