@@ -8,4 +8,6 @@ VT_BUILD_TYPE=Tests
 VT_BUILD_DIR="${VT_BUILD_DIR:-$ROOT/build-tests}"
 export VT_BUILD_TYPE VT_BUILD_DIR
 "$ROOT/scripts/setup.sh"
-ctest --test-dir "$VT_BUILD_DIR" -j "$(nproc)" --output-on-failure
+# The tests wait on their servers and databases as much as they compute: two
+# more than the cores keep the cores busy.
+ctest --test-dir "$VT_BUILD_DIR" -j "$(( $(nproc) + 2 ))" --output-on-failure
