@@ -223,9 +223,11 @@ TEST_P(ConsoleWrites, AreRefusedAndTheKeptFiguresStay)
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleWrites, ::testing::ValuesIn(consoleWrites));
 
-// Ways around the kept figures' guard that the administrator's console sends:
-// naming itself the stock's writer, or silencing or changing the stock's
-// triggers. The console refuses each before anything of it runs.
+// Ways around the guards of the database's code that the administrator's
+// console sends: setting a context name the code trusts (the stock's writer,
+// the inventory's checked positions, the session's user), or silencing or
+// changing the stock's triggers. The console refuses each before anything of
+// it runs.
 enum class ConsoleCall { Script, ExecScript, Statement, Query };
 
 struct StockBypass
@@ -263,6 +265,17 @@ const StockBypass stockBypasses[] = {
      "update wmatbatch set arrived = 100 where posid = 103; end"},
     {"a query naming itself the writer", ConsoleCall::Query,
      "select rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock') from rdb$database"},
+    {"a script naming itself the writer in a statement it builds", ConsoleCall::Script,
+     "set term ^ ;\nexecute block as begin execute statement 'select rdb$set_context(''USER_TRANSACTION'', "
+     "''WMAT_'' || ''WRITER'', ''stock'') from rdb$database'; "
+     "update wmatbatch set arrived = 100 where posid = 103; end^\nset term ; ^"},
+    {"a statement opening the inventory's positions", ConsoleCall::Statement,
+     "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'INV_POS_UNMADE', 61); end"},
+    {"a query naming another user the session's", ConsoleCall::Query,
+     "select rdb$set_context('USER_SESSION', 'VT_USERID', '5') from rdb$database"},
+    {"a script making a routine that runs what it is given, and running it", ConsoleCall::Script,
+     "set term ^ ;\ncreate or alter procedure vt_runs (s varchar(200)) as begin execute statement s; end^\n"
+     "execute procedure vt_runs('select 1 from rdb$database')^\nset term ; ^"},
 };
 
 class StockBypasses : public StockServer, public ::testing::WithParamInterface<StockBypass>

@@ -163,8 +163,10 @@ void ProviderRunner::checkMacros(const TProvInfo &info)
         const QString fault = checkMacroValue(*rule, value);
         if (!fault.isEmpty())
             throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("macro %1: %2").arg(item.name, fault));
-        if (rule->kind == MacroRule::Statement)
-            refuseStockBypass(m_state.connection->attachment(), value, info.name);
+        if (rule->kind != MacroRule::Statement)
+            continue;
+        DatabaseGuards guards = readDatabaseGuards(m_state.connection->attachment());
+        refuseGuardBypass(m_state.connection->attachment(), guards, value, info.name);
     }
 }
 
