@@ -8,6 +8,7 @@
 #include "platform/rpc/RpcError.h"
 #include "platform/rpc/RpcServer.h"
 #include "testsupport/SharedTestServer.h"
+#include "testsupport/WireCalls.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -114,11 +115,7 @@ protected:
 
     static std::unique_ptr<rpc::Client> logIn(const QString &login, const QString &password)
     {
-        auto client = std::make_unique<rpc::Client>();
-        client->connectToHost(QStringLiteral("127.0.0.1"), server->port());
-        client->call(QStringLiteral("SetClientInfo"), {QString(), QStringLiteral("prices-test"), QVariant()});
-        EXPECT_GE(client->call(QStringLiteral("CheckLogin"), {login, password, -1, 0}).result.toInt(), 0);
-        return client;
+        return wire::logIn(*server, login, password, -1, QStringLiteral("prices-test"));
     }
 
     // The rows of the provider for the round's values; none when it is refused.
