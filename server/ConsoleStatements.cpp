@@ -131,6 +131,37 @@ bool setsContextOfUnreadName(const QString &statement)
     return unread;
 }
 
+// Whether every "execute statement" of the code runs one plain literal; the
+// texts those literals hold are added to `executed`. A text joined or taken
+// from a variable is built at run time and could hold anything.
+bool plainExecutedStatements(const QString &statement, QStringList &executed)
+{
+    static const QRegularExpression literalText(QStringLiteral("\\s*\\(?\\s*'((?:[^']|'')*)'\\s*(\\|\\|)?"));
+    bool plain = true;
+    QString previous;
+    forEachCodeWord(statement, [&](const QString &word, qsizetype end) {
+        const QString lowered = word.toLower();
+        if (previous == u"execute" && lowered == u"statement") {
+            const QRegularExpressionMatch text = literalText.match(
+                statement, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!text.hasMatch() || text.hasCaptured(2))
+                plain = false;
+            else
+                executed.append(text.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+        }
+        previous = lowered;
+    });
+    return plain;
+}
+
+// A routine whose code sets a context of an unread name, or runs a statement
+// built at run time, may set any.
+bool setsAnyContextItself(const QString &source)
+{
+    QStringList executed;
+    return setsContextOfUnreadName(source) || !plainExecutedStatements(source, executed);
+}
+
 // The names of code, in order, as the engine sees them.
 QStringList codeNames(const QString &statement)
 {
@@ -145,6 +176,29 @@ QSet<QString> namesOf(const QString &source)
 {
     const QStringList names = codeNames(source);
     return QSet<QString>(names.begin(), names.end());
+}
+
+// The routines of `routines` that do something themselves, and those that
+// name one that does, however indirectly.
+QSet<QString> routinesThat(const QList<RoutineSource> &routines, const std::function<bool(const QString &)> &does)
+{
+    QSet<QString> doers;
+    QList<std::pair<QString, QSet<QString>>> undecided;
+    for (const RoutineSource &routine : routines) {
+        if (does(routine.source))
+            doers.insert(routine.name);
+        else
+            undecided.append({routine.name, namesOf(routine.source)});
+    }
+    // Each pass marks the routines that call one marked before; none marked ends it.
+    for (qsizetype before = -1; before != doers.size();) {
+        before = doers.size();
+        for (const auto &[name, called] : std::as_const(undecided)) {
+            if (called.intersects(doers))
+                doers.insert(name);
+        }
+    }
+    return doers;
 }
 
 } // namespace
@@ -193,23 +247,64 @@ bool callsSequence(const QString &statement)
 
 QSet<QString> sequenceMovers(const QList<RoutineSource> &routines)
 {
-    QSet<QString> movers;
-    QList<std::pair<QString, QSet<QString>>> undecided;
-    for (const RoutineSource &routine : routines) {
-        if (movesSequenceItself(routine.source))
-            movers.insert(routine.name);
-        else
-            undecided.append({routine.name, namesOf(routine.source)});
-    }
-    // Each pass marks the routines that call one marked before; none marked ends it.
-    for (qsizetype before = -1; before != movers.size();) {
-        before = movers.size();
-        for (const auto &[name, called] : std::as_const(undecided)) {
-            if (called.intersects(movers))
-                movers.insert(name);
+    return routinesThat(routines, movesSequenceItself);
+}
+
+QSet<QString> contextSetters(const QList<RoutineSource> &routines)
+{
+    return routinesThat(routines, setsAnyContextItself);
+}
+
+bool maySetAnyContext(const RoutineSource &routine, const QSet<QString> &setters)
+{
+    return setsAnyContextItself(routine.source) || namesOf(routine.source).intersects(setters);
+}
+
+std::optional<RoutineSource> routineDefinition(const QString &statement)
+{
+    static const QList<QStringList> starts = [] {
+        QList<QStringList> list;
+        for (const QStringList &verb : {QStringList{"CREATE"}, QStringList{"CREATE", "OR", "ALTER"},
+                                        QStringList{"RECREATE"}, QStringList{"ALTER"}}) {
+            for (const QStringList &kind : {QStringList{"PROCEDURE"}, QStringList{"FUNCTION"}, QStringList{"PACKAGE"},
+                                            QStringList{"PACKAGE", "BODY"}})
+                list.append(verb + kind);
         }
+        return list;
+    }();
+    const QStringList names = codeNames(statement);
+    for (const QStringList &start : starts) {
+        if (names.size() > start.size() && names.mid(0, start.size()) == start && names.at(start.size()) != u"BODY")
+            return RoutineSource{names.at(start.size()), statement};
     }
-    return movers;
+    return std::nullopt;
+}
+
+QSet<QString> trustedContextNames(const QStringList &sources)
+{
+    static const QRegularExpression read(
+        QStringLiteral("rdb\\$get_context\\s*\\(\\s*'(?:USER_SESSION|USER_TRANSACTION)'\\s*,\\s*'([^']+)'\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> names;
+    for (const QString &source : sources) {
+        for (const QRegularExpressionMatch &match : read.globalMatch(source))
+            names.insert(match.captured(1));
+    }
+    return names;
+}
+
+bool mayOpenAGuard(const QString &statement, const QSet<QString> &trustedNames)
+{
+    const bool namesOne = std::any_of(trustedNames.cbegin(), trustedNames.cend(), [&](const QString &name) {
+        return statement.contains(name, Qt::CaseInsensitive);
+    });
+    if (namesOne || setsContextOfUnreadName(statement))
+        return true;
+    QStringList executed;
+    if (!plainExecutedStatements(statement, executed) && !routineDefinition(statement))
+        return true;
+    return std::any_of(executed.cbegin(), executed.cend(),
+                       [&](const QString &inner) { return mayOpenAGuard(inner, trustedNames); });
 }
 
 QString firstNameAmong(const QString &statement, const QSet<QString> &names)
@@ -219,11 +314,6 @@ QString firstNameAmong(const QString &statement, const QSet<QString> &names)
             return name;
     }
     return {};
-}
-
-bool mayActAsStockWriter(const QString &statement)
-{
-    return statement.contains(u"WMAT_WRITER", Qt::CaseInsensitive) || setsContextOfUnreadName(statement);
 }
 
 bool isTriggerDefinition(const QString &statement)

@@ -44,11 +44,32 @@ QSet<QString> sequenceMovers(const QList<RoutineSource> &routines);
 // when none is; literals and comments never count.
 QString firstNameAmong(const QString &statement, const QSet<QString> &names);
 
-// Whether the statement could make itself the writer of the kept stock
-// figures, which only the stock's own code may be: it names WMAT_WRITER
-// anywhere (code, literal or comment, any case), or sets a context variable
-// whose namespace and name are not both plain literals.
-bool mayActAsStockWriter(const QString &statement);
+// The context names that the code of `sources` trusts: those it reads with
+// rdb$get_context from the USER_SESSION or USER_TRANSACTION namespace, by a
+// literal name, as written.
+QSet<QString> trustedContextNames(const QStringList &sources);
+
+// The names of the routines that may set a context of any name when run: they
+// set one whose namespace or name is not a plain literal, run a statement
+// built at run time, or name a routine that may, however indirectly.
+QSet<QString> contextSetters(const QList<RoutineSource> &routines);
+
+// Whether the routine may set a context of any name when run, itself or
+// through one of `setters`.
+bool maySetAnyContext(const RoutineSource &routine, const QSet<QString> &setters);
+
+// The procedure, function or package that the statement makes or changes
+// ("create", "create or alter", "recreate" or "alter"), its name as the engine
+// sees it and the statement as its source; nothing for any other statement.
+std::optional<RoutineSource> routineDefinition(const QString &statement);
+
+// Whether the statement could open a guard of the database's code by setting
+// one of the context names it trusts: it names one of `trustedNames` anywhere
+// (code, literal or comment, any case), sets a context whose namespace or name
+// is not a plain literal, or, unless it defines a routine (whose runs are
+// refused by its name instead), runs a statement built at run time; a
+// statement it runs from a plain literal is checked as it would be.
+bool mayOpenAGuard(const QString &statement, const QSet<QString> &trustedNames);
 
 // Whether the statement makes, changes or drops a trigger: "create",
 // "create or alter", "recreate", "alter" or "drop" followed by "trigger".

@@ -84,6 +84,19 @@ ProviderParts parseParts(const QString &value)
     return {words[0], words[1], words[2]};
 }
 
+PurchaseColumns parsePurchase(const QString &value)
+{
+    const QStringList words = value.split(u' ', Qt::SkipEmptyParts);
+    const qsizetype when = words.indexOf(u"when");
+    const PurchaseColumns purchase{words.mid(0, when), when < 0 ? QString() : words.value(when + 1)};
+    const bool flagFits = when < 0 || (when == words.size() - 2 && isIdentifier(purchase.flag));
+    if (purchase.columns.isEmpty() || !std::all_of(purchase.columns.cbegin(), purchase.columns.cend(), isIdentifier)
+        || !flagFits)
+        throw ProviderFormatError(QStringLiteral("bad purchase columns \"%1\": expected the columns, followed by "
+                                                 "\"when\" and the flag column if any").arg(value.trimmed()));
+    return purchase;
+}
+
 bool isIntegerList(const QString &value)
 {
     static const QRegularExpression list(QStringLiteral("^\\s*-?\\d{1,18}\\s*(,\\s*-?\\d{1,18}\\s*)*$"));
@@ -152,6 +165,8 @@ ProviderHeader parseProviderHeader(const QString &text)
             header.lookups.append(parseLookup(content.mid(7)));
         } else if (content.startsWith(u"parts:")) {
             header.parts = parseParts(content.mid(6));
+        } else if (content.startsWith(u"purchase:")) {
+            header.purchase.append(parsePurchase(content.mid(9)));
         }
     }
     if (!hasRight)

@@ -56,6 +56,16 @@ struct ProviderParts
     QString boundsProvider;
 };
 
+// Columns that hold purchase prices, which the server withholds from users
+// without the right to see them: in every row, or, with a flag column, in the
+// rows whose flag is 1. The flag comes before the columns it marks. A header
+// may declare several, each with its own flag.
+struct PurchaseColumns
+{
+    QStringList columns;
+    QString flag;
+};
+
 // The comment lines that lead every provider text:
 //   -- right: TfmWaybillOut modify      (or: login, admin, lookup)
 //   -- macro m: condition               (or: ints, words a b c, statement)
@@ -72,6 +82,8 @@ struct ProviderParts
 //                                          renamed to kaname; read once per kaid)
 //   -- parts: frommatid tomatid pMaterials_IdRange
 //                                       (see ProviderParts)
+//   -- purchase: price avgprice when bought
+//                                       (see PurchaseColumns)
 struct ProviderHeader
 {
     ProviderRight right;
@@ -82,6 +94,7 @@ struct ProviderHeader
     QStringList reservedColumns;
     QList<ProviderLookup> lookups;
     std::optional<ProviderParts> parts;
+    QList<PurchaseColumns> purchase;
 
     const MacroRule *macro(QStringView name) const;
     bool isPasswordParam(QStringView name) const;

@@ -37,6 +37,7 @@ create exception e_turn_goods 'Position @1 of goods @2 cannot take from batch @3
 create exception e_turn_kind 'Position @1 of document @2 (kind @3) cannot cause turns of kind @4';
 create exception e_turn_total 'Position @1 of document @2: its turns of kind @3 come to @4, its amount is @5';
 create exception e_turn_reserve 'Position @1 of document @2 reserves @3, more than its amount @4';
+create exception e_turn_price 'Position @1 of document @2 brings goods in at a negative price @3';
 create exception e_turn_not_taken 'Position @1 of document @2 is not taken from stock in full: @3 of @4';
 create exception e_turn_arrival_kind 'Turns of kind @1 are not arrivals';
 create exception e_turn_issue_kind 'Turns of kind @1 are not issues or reservations';
@@ -279,7 +280,8 @@ declare reshaped smallint;
 begin
   reshaped = iif(old.matid <> new.matid or old.wid is distinct from new.wid
                  or old.wbillid is distinct from new.wbillid, 1, 0);
-  if (reshaped = 0 and old.amount = new.amount and old.ondate is not distinct from new.ondate) then
+  if (reshaped = 0 and old.amount = new.amount and old.ondate is not distinct from new.ondate
+      and old.price is not distinct from new.price) then
     exit;
   -- a position taken off its document (a deleted movement's, kept for the recycle bin) causes nothing
   if (new.wbillid is null and old.wbillid is not null) then
@@ -333,12 +335,14 @@ end^
      write-off or return to a supplier, for their whole amount;
    - reservations (2, -16): unposted positions of those, invoice lines (2) and
      customer order lines (2, -16), up to their amount.
-   Nothing else: a position without a document causes no turn. reshaped: the
+   Nothing else: a position without a document causes no turn. Goods arrive
+   at no negative price. reshaped: the
    position's goods, warehouse or document changed, so the turns on it and the
    batches it takes from are checked against it. */
 create procedure sp_wmat_check_position (aposid integer, reshaped smallint) as
 declare wbillid integer;
 declare amount numeric(18,4);
+declare price numeric(18,6);
 declare matid integer;
 declare wtype smallint;
 declare posted boolean;
@@ -356,10 +360,10 @@ declare n_reserved integer;
 declare n_ordered integer;
 declare batchwid integer;
 begin
-  select d.wbillid, d.amount, d.matid, w.wtype, w.checked = 1
+  select d.wbillid, d.amount, d.price, d.matid, w.wtype, w.checked = 1
   from waybilldet d left join waybilllist w on w.wbillid = d.wbillid
   where d.posid = :aposid
-  into :wbillid, :amount, :matid, :wtype, :posted;
+  into :wbillid, :amount, :price, :matid, :wtype, :posted;
   if (row_count = 0) then
     exit;
   -- a position without a document is of no kind and posts nothing
@@ -390,6 +394,8 @@ begin
   if (n_ordered > 0 and wtype <> -16) then
     exception e_turn_kind using (aposid, wbillid, wtype, -16);
 
+  if (arrivalpos and posted and price < 0) then
+    exception e_turn_price using (aposid, wbillid, price);
   if (arrivalpos and posted and arrived <> amount) then
     exception e_turn_total using (aposid, wbillid, 1, arrived, amount);
   if (n_expected > 0 and expected <> amount) then

@@ -11,6 +11,7 @@
 
 #include <QThread>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -222,9 +223,11 @@ TEST_P(ConsoleWrites, AreRefusedAndTheKeptFiguresStay)
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleWrites, ::testing::ValuesIn(consoleWrites));
 
-// Ways around the kept figures' guard that the administrator's console sends:
-// naming itself the stock's writer, or silencing or changing the stock's
-// triggers. The console refuses each before anything of it runs.
+// Ways around the guards of the database's code that the administrator's
+// console sends: setting a context name the code trusts (the stock's writer,
+// the inventory's checked positions, the session's user), or silencing or
+// changing the stock's triggers. The console refuses each before anything of
+// it runs.
 enum class ConsoleCall { Script, ExecScript, Statement, Query };
 
 struct StockBypass
@@ -262,6 +265,17 @@ const StockBypass stockBypasses[] = {
      "update wmatbatch set arrived = 100 where posid = 103; end"},
     {"a query naming itself the writer", ConsoleCall::Query,
      "select rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock') from rdb$database"},
+    {"a script naming itself the writer in a statement it builds", ConsoleCall::Script,
+     "set term ^ ;\nexecute block as begin execute statement 'select rdb$set_context(''USER_TRANSACTION'', "
+     "''WMAT_'' || ''WRITER'', ''stock'') from rdb$database'; "
+     "update wmatbatch set arrived = 100 where posid = 103; end^\nset term ; ^"},
+    {"a statement opening the inventory's positions", ConsoleCall::Statement,
+     "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'INV_POS_UNMADE', 61); end"},
+    {"a query naming another user the session's", ConsoleCall::Query,
+     "select rdb$set_context('USER_SESSION', 'VT_USERID', '5') from rdb$database"},
+    {"a script making a routine that runs what it is given, and running it", ConsoleCall::Script,
+     "set term ^ ;\ncreate or alter procedure vt_runs (s varchar(200)) as begin execute statement s; end^\n"
+     "execute procedure vt_runs('select 1 from rdb$database')^\nset term ; ^"},
 };
 
 class StockBypasses : public StockServer, public ::testing::WithParamInterface<StockBypass>
@@ -505,3 +519,132 @@ TEST_F(StockServer, TheIncomingPositionsListGoodsThenTheSpreadService)
     EXPECT_EQ(number(rows.rows[1][fullprice]), 6.0);
     EXPECT_TRUE(m_session.records(QStringLiteral("pWaybillDet_GetIn"), paramsOf({{QStringLiteral("wbillid"), 3}})).rows.isEmpty());
 }
+
+// Reservations that are no real claim on stock: each is refused, and batch
+// 101, the only one of nuts, still lends another session what it holds free
+// and no more.
+struct UnrealReservation
+{
+    const char *what;
+    int visible;
+    double amount;
+};
+
+void PrintTo(const UnrealReservation &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const UnrealReservation unrealReservations[] = {
+    {"not a number seen by all", 1, std::numeric_limits<double>::quiet_NaN()},
+    {"not a number seen by its own session", 0, std::numeric_limits<double>::quiet_NaN()},
+    {"minus infinity", 1, -std::numeric_limits<double>::infinity()},
+    {"infinity seen by its own session", 0, std::numeric_limits<double>::infinity()},
+    {"a negative amount seen by all", 1, -5},
+};
+
+class UnrealReservations : public StockServer, public ::testing::WithParamInterface<UnrealReservation>
+{
+protected:
+    void TearDown() override { m_session.call(QStringLiteral("Rsv_Delete"), {-1}); }
+
+    // Whether the session got a reservation of `amount` on batch 101.
+    static bool reserves(Session &session, int visible, double amount)
+    {
+        try {
+            const int id = session.call(QStringLiteral("Rsv_Add"), {101, Nut, 1, visible, amount}).toInt();
+            if (id > 0)
+                session.call(QStringLiteral("Rsv_Delete"), {id});
+            return id > 0;
+        } catch (const rpc::RemoteError &) {
+            return false;
+        }
+    }
+};
+
+TEST_P(UnrealReservations, AreRefusedAndTheFreeStockStaysAsItWas)
+{
+    const UnrealReservation &c = GetParam();
+    const auto [remain, reserved] = restOf(Nut);
+    const double free = remain - reserved;
+    ASSERT_GT(free, 0);
+    Session asker(server->port());
+    int id = -1;
+    try {
+        id = asker.call(QStringLiteral("Rsv_Add"), {101, Nut, 1, c.visible, c.amount}).toInt();
+    } catch (const rpc::RemoteError &) {
+    }
+    EXPECT_EQ(id, -1);
+    EXPECT_FALSE(reserves(m_session, 1, free + 1));
+    EXPECT_TRUE(reserves(m_session, 1, free));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnrealReservations, ::testing::ValuesIn(unrealReservations));
+
+// The price of a posted incoming position, written through the providers: a
+// negative one is refused at the commit, a zero one is taken.
+struct IncomingPrice
+{
+    const char *what;
+    bool posting;
+    double price;
+    bool refused;
+};
+
+void PrintTo(const IncomingPrice &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const IncomingPrice incomingPrices[] = {
+    {"a posted position's price made negative", false, -0.5, true},
+    {"a posted position's price made zero", false, 0, false},
+    {"a waybill posted with a negative price", true, -1, true},
+};
+
+class IncomingPrices : public StockServer, public ::testing::WithParamInterface<IncomingPrice>
+{
+protected:
+    // Position `posid` written again as it stands but for its price.
+    static void reprice(Session &s, int posid, double price)
+    {
+        static const QStringList names{QStringLiteral("wbillid"), QStringLiteral("matid"), QStringLiteral("wid"),
+                                       QStringLiteral("amount"),  QStringLiteral("onvalue"), QStringLiteral("discount"),
+                                       QStringLiteral("nds"),     QStringLiteral("currid"), QStringLiteral("ondate"),
+                                       QStringLiteral("ptypeid"), QStringLiteral("num"),    QStringLiteral("total")};
+        const DataPacket row = s.select(QStringLiteral("select %1 from waybilldet where posid = %2")
+                                            .arg(names.join(QStringLiteral(", ")))
+                                            .arg(posid));
+        TParams params = paramsOf({{QStringLiteral("posid"), posid}, {QStringLiteral("price"), price},
+                                   {QStringLiteral("baseprice"), price}});
+        for (qsizetype i = 0; i < names.size(); ++i)
+            params.createParam(TFieldType::Unknown, names.at(i)).setValue(row.rows[0][i]);
+        s.execute(QStringLiteral("pWaybillDet_UpdExIn"), params);
+    }
+
+    double priceOf(int posid)
+    {
+        return number(m_session.select(QStringLiteral("select price from waybilldet where posid = %1").arg(posid))
+                          .rows[0][0]);
+    }
+};
+
+TEST_P(IncomingPrices, AreTakenOnlyWhenNotNegative)
+{
+    const IncomingPrice &c = GetParam();
+    const int posid = c.posting ? 4001 : 101;
+    const double before = priceOf(posid);
+    const QString answer = m_session.inTransaction([&](Session &s) {
+        reprice(s, posid, c.price);
+        if (!c.posting)
+            return;
+        s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 40"));
+        s.execute(QStringLiteral("pWMatTurn_Ins"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+    });
+    EXPECT_EQ(answer.contains(QStringLiteral("negative price")), c.refused) << answer.toStdString();
+    EXPECT_EQ(priceOf(posid), c.refused ? before : c.price);
+    if (!c.refused)
+        m_session.inTransaction([&](Session &s) { reprice(s, posid, before); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncomingPrices, ::testing::ValuesIn(incomingPrices));

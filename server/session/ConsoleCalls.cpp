@@ -162,11 +162,34 @@ QSet<QString> stockNames(fb::Attachment &database)
 
 } // namespace
 
-void refuseStockBypass(fb::Attachment &database, const QString &statement, const QString &method)
+DatabaseGuards readDatabaseGuards(fb::Attachment &database)
 {
-    if (mayActAsStockWriter(statement))
+    fb::Transaction transaction(database, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
+    const QList<RoutineSource> routines = routineSources(transaction);
+    QStringList sources;
+    for (const RoutineSource &routine : routines)
+        sources.append(routine.source);
+    static const QString triggers = QStringLiteral(
+        "select rdb$trigger_source from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
+    for (const DataRow &row : fb::Statement(transaction, triggers).execute({}).rows)
+        sources.append(row.value(0).toString());
+    return {trustedContextNames(sources), contextSetters(routines)};
+}
+
+void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
+                       const QString &method)
+{
+    if (mayOpenAGuard(statement, guards.trustedContextNames))
         throw RemoteError(ErrorCategory::AccessDenied,
-                          QStringLiteral("%1: the console does not write the kept stock figures").arg(method));
+                          QStringLiteral("%1: the console does not set the context names the database's code "
+                                         "trusts").arg(method));
+    if (const QString setter = firstNameAmong(statement, guards.contextSetters); !setter.isEmpty())
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("%1: the console does not run %2, which may set any context name")
+                              .arg(method, setter));
+    if (const std::optional<RoutineSource> routine = routineDefinition(statement);
+        routine && maySetAnyContext(*routine, guards.contextSetters))
+        guards.contextSetters.insert(routine->name);
     if (!isTriggerDefinition(statement))
         return;
     const QString name = firstNameAmong(statement, stockNames(database));
@@ -223,7 +246,9 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
         throw RemoteError(ErrorCategory::AccessDenied,
                           QStringLiteral("sql_Select: the console does not move sequences"));
     requireDatabase(QStringLiteral("sql_Select"));
-    refuseStockBypass(m_state.connection->attachment(), *query, QStringLiteral("sql_Select"));
+    fb::Attachment &own = m_state.connection->attachment();
+    DatabaseGuards guards = readDatabaseGuards(own);
+    refuseGuardBypass(own, guards, *query, QStringLiteral("sql_Select"));
     const SrvAdminSettings settings = currentAdminSettings();
     try {
         noteStatement(QStringLiteral("query"), *query);
@@ -264,8 +289,10 @@ QString ConsoleCalls::sql_Script(const QString &text)
     const QStringList statements = consoleStatements(text);
     QString running;
     try {
+        fb::Attachment &own = m_state.connection->attachment();
+        DatabaseGuards guards = readDatabaseGuards(own);
         for (const QString &statement : statements)
-            refuseStockBypass(m_state.connection->attachment(), statement, QStringLiteral("sql_Script"));
+            refuseGuardBypass(own, guards, statement, QStringLiteral("sql_Script"));
         for (const QString &statement : statements)
             noteStatement(QStringLiteral("script"), statement);
         fb::Transaction transaction(m_state.connection->attachment());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -9,11 +10,26 @@ class Attachment;
 class SessionMethods;
 class SessionState;
 
+// What of the database's own code a console statement must leave alone: the
+// context names its triggers and routines trust, and the routines that may
+// set a context of any name.
+struct DatabaseGuards
+{
+    QSet<QString> trustedContextNames;
+    QSet<QString> contextSetters;
+};
+DatabaseGuards readDatabaseGuards(fb::Attachment &database);
+
 // Refuses (access denied, after `method`) an administrator's statement that
-// could write the kept stock figures past the stock's own code: one that
-// could make itself the stock's writer, or that makes, changes or drops a
-// trigger of the stock or of its tables. `database` tells the stock's triggers.
-void refuseStockBypass(fb::Attachment &database, const QString &statement, const QString &method);
+// could open a guard of the database's code: one that could set a context
+// name the code trusts (the kept stock figures' writer, the inventory's
+// checked positions, the session's user), that runs a routine which may set
+// any, or that makes, changes or drops a trigger of the stock or of its
+// tables. `database` tells the stock's triggers. A routine the statement
+// defines that may set any context name joins `guards`, so that the
+// statements after it in a script may not run it either.
+void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
+                       const QString &method);
 
 // The administrator's SQL console on the session's database. A text that is
 // one query runs read-only, on an attachment of its own, reading at most the

@@ -11,6 +11,8 @@
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 using rpc::ArgKind;
@@ -60,6 +62,13 @@ private:
     std::optional<fb::Statement> m_statement;
     TParams m_values;
 };
+
+// A reservation claims a finite amount; a negative one gives back to its own
+// session's view only, so one that every session sees must claim.
+bool isRealClaim(const ReservationRequest &request)
+{
+    return std::isfinite(request.amount) && (request.visible != 1 || request.amount >= 0);
+}
 
 qint64 greatestStoredKey(fb::Attachment &attachment, const IdCounterSource &source)
 {
@@ -135,6 +144,9 @@ QVariantList LockCalls::Rsv_AddScopedList(int scope, const QList<ReservationRequ
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("Rsv_Add"), 10);
     m_state.ClearLastError();
+    if (const auto unreal = std::find_if_not(requests.cbegin(), requests.cend(), isRealClaim); unreal != requests.cend())
+        throw rpc::RemoteError(rpc::ErrorCategory::BadArguments,
+                               QStringLiteral("Rsv_Add: %1 is no amount to reserve").arg(unreal->amount));
     QList<int> ids;
     StoredStockReader stored(m_state);
     const TableResult result = m_state.srvDB.reservations().AddReservations(

@@ -9,6 +9,7 @@
 #include "server/SrvLog.h"
 #include "server/session/ConsoleCalls.h"
 #include "server/session/LookupColumnsSink.h"
+#include "server/session/PurchasePricesSink.h"
 #include "server/session/ReadBeside.h"
 #include "server/session/ReservedStockSink.h"
 #include "server/session/SecretColumnsSink.h"
@@ -162,8 +163,10 @@ void ProviderRunner::checkMacros(const TProvInfo &info)
         const QString fault = checkMacroValue(*rule, value);
         if (!fault.isEmpty())
             throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("macro %1: %2").arg(item.name, fault));
-        if (rule->kind == MacroRule::Statement)
-            refuseStockBypass(m_state.connection->attachment(), value, info.name);
+        if (rule->kind != MacroRule::Statement)
+            continue;
+        DatabaseGuards guards = readDatabaseGuards(m_state.connection->attachment());
+        refuseGuardBypass(m_state.connection->attachment(), guards, value, info.name);
     }
 }
 
@@ -178,25 +181,26 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
     const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
-    runPrepared(info.header, statement, values, reservationsFor(info.header), sink, maxRows);
+    runPrepared(info.header, statement, values, {reservationsFor(info.header), withholdsPurchasePrices(info.header)},
+                sink, maxRows);
 }
 
 void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPacketEncoder &encoder)
 {
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
-    const HeldStock held = reservationsFor(info.header);
+    const SessionView view{reservationsFor(info.header), withholdsPurchasePrices(info.header)};
     const QList<TParams> ranges = rangesBeside(info.header, values);
     if (ranges.isEmpty()) {
         const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
-        runPrepared(info.header, statement, values, held, encoder, -1);
+        runPrepared(info.header, statement, values, view, encoder, -1);
         return;
     }
     std::vector<rpc::DataPacketEncoder> rows(std::size_t(ranges.size()));
     const QString sql = info.query.SQLText();
     const auto readerOn = [&](fb::Transaction &transaction) -> RangeReader {
         auto own = std::make_shared<fb::Statement>(transaction, sql);
-        return [&, own](int range) { runPrepared(info.header, *own, ranges.at(range), held, rows[range], -1); };
+        return [&, own](int range) { runPrepared(info.header, *own, ranges.at(range), view, rows[range], -1); };
     };
     qsizetype rowCount = 0;
     const auto whenRead = [&](int range) {
@@ -225,17 +229,26 @@ HeldStock ProviderRunner::reservationsFor(const ProviderHeader &header) const
     return header.reservedColumns.isEmpty() ? HeldStock() : countedReservations();
 }
 
+bool ProviderRunner::withholdsPurchasePrices(const ProviderHeader &header)
+{
+    return !header.purchase.isEmpty() && !m_state.isAdmin()
+           && !hasRight({ProviderRight::Function, QStringLiteral("f_ShowPrices"), AccessRight::View});
+}
+
 // The sinks the header asks for lie between the statement and `sink`. Only
 // what the rows of a provider with parts need is safe on any thread.
 void ProviderRunner::runPrepared(const ProviderHeader &header, fb::Statement &statement, const TParams &values,
-                                 const HeldStock &held, RowSink &sink, int maxRows)
+                                 const SessionView &view, RowSink &sink, int maxRows)
 {
     RowSink *target = &sink;
+    std::optional<PurchasePricesSink> pricesWithheld;
+    if (view.withholdsPurchasePrices)
+        target = &pricesWithheld.emplace(*target, header.purchase);
     std::optional<ReservedStockSink> reservationsCounted;
     // With no reservation that counts, the rows pass as they are.
-    if (!held.isEmpty()) {
+    if (!view.held.isEmpty()) {
         const QStringList &columns = header.reservedColumns;
-        reservationsCounted.emplace(*target, held, columns.size() == 2 ? columns.first() : QString(),
+        reservationsCounted.emplace(*target, view.held, columns.size() == 2 ? columns.first() : QString(),
                                     columns.last());
         target = &*reservationsCounted;
     }

@@ -50,10 +50,19 @@ public:
     TParams describeParams(const TProvInfo &info);
 
 private:
+    // What the session's rows show besides the database's: the reservations
+    // that count for it, and whether its user sees purchase prices.
+    struct SessionView
+    {
+        HeldStock held;
+        bool withholdsPurchasePrices = false;
+    };
+
     fb::Statement prepare(TProvInfo &info);
     HeldStock reservationsFor(const ProviderHeader &header) const;
+    bool withholdsPurchasePrices(const ProviderHeader &header);
     void runPrepared(const ProviderHeader &header, fb::Statement &statement, const TParams &values,
-                     const HeldStock &held, RowSink &sink, int maxRows);
+                     const SessionView &view, RowSink &sink, int maxRows);
     QList<TParams> rangesBeside(const ProviderHeader &header, const TParams &values);
     std::optional<std::pair<qint64, qint64>> idBounds(const QString &boundsProvider);
     LookupColumnsSink::Lookup prepareLookup(const ProviderLookup &declared, std::unique_ptr<LookupStatement> &prepared);

@@ -244,8 +244,10 @@ QString UpgradeCalls::db_ExecScript(const QString &sql)
     m_state.ClearLastError();
     QString errText;
     try {
+        fb::Attachment &own = m_state.connection->attachment();
+        DatabaseGuards guards = readDatabaseGuards(own);
         for (const ServerScriptStatement &statement : splitServerScript(sql))
-            refuseStockBypass(m_state.connection->attachment(), statement.sql, QStringLiteral("db_ExecScript"));
+            refuseGuardBypass(own, guards, statement.sql, QStringLiteral("db_ExecScript"));
         if (ExecScript(m_state.connection->attachment(), m_state.dbPath, sql, errText))
             m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("db_ExecScript"));
         else

@@ -130,39 +130,101 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"select \"Quoted \"\"Name\"\"\" from t", ""},
                       NameCase{"select \"Say \"\"Hi\"\"\" from t", "Say \"Hi\""}));
 
-struct StockWriterCase
+struct GuardCase
 {
     const char *statement;
     bool refused;
 };
 
-class StockWriter : public ::testing::TestWithParam<StockWriterCase>
+class GuardOpener : public ::testing::TestWithParam<GuardCase>
 {
 };
 
-TEST_P(StockWriter, IsRefusedWhereverTheStatementCouldNameIt)
+TEST_P(GuardOpener, IsRefusedWhereverTheStatementCouldSetATrustedName)
 {
-    EXPECT_EQ(mayActAsStockWriter(QString::fromUtf8(GetParam().statement)), GetParam().refused);
+    static const QSet<QString> trusted{QStringLiteral("WMAT_WRITER"), QStringLiteral("INV_POS_UNMADE"),
+                                       QStringLiteral("VT_USERID")};
+    EXPECT_EQ(mayOpenAGuard(QString::fromUtf8(GetParam().statement), trusted), GetParam().refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Statements, StockWriter,
+    Statements, GuardOpener,
     ::testing::Values(
-        StockWriterCase{"execute block as declare d integer; begin "
-                        "d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); end",
-                        true},
-        StockWriterCase{"select rdb$set_context('USER_SESSION', 'wmat_writer', 'stock') from rdb$database", true},
-        StockWriterCase{"execute procedure p('WMAT_WRITER')", true},
-        StockWriterCase{"select RDB$SET_CONTEXT('USER_TRANSACTION', 'WMAT_' || 'WRITER', 'stock') from rdb$database",
-                        true},
-        StockWriterCase{"select rdb$set_context(ns, 'X', 1) from t", true},
-        StockWriterCase{"select rdb$set_context('USER_TRANSACTION', :name, 'stock') from rdb$database", true},
-        StockWriterCase{"select rdb$set_context /* hidden */ ('USER_TRANSACTION', 'X', 'stock') from rdb$database",
-                        true},
-        StockWriterCase{"select rdb$set_context('USER_SESSION', 'VT_FILTER', '0') from rdb$database", false},
-        StockWriterCase{"select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database", false},
-        StockWriterCase{"select 'rdb$set_context(x' from rdb$database", false},
-        StockWriterCase{"update wmatbatch set arrived = 100 where posid = 103", false}));
+        GuardCase{"execute block as declare d integer; begin "
+                  "d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 'stock'); end",
+                  true},
+        GuardCase{"select rdb$set_context('USER_SESSION', 'wmat_writer', 'stock') from rdb$database", true},
+        GuardCase{"execute procedure p('WMAT_WRITER')", true},
+        GuardCase{"select RDB$SET_CONTEXT('USER_TRANSACTION', 'WMAT_' || 'WRITER', 'stock') from rdb$database", true},
+        GuardCase{"select rdb$set_context(ns, 'X', 1) from t", true},
+        GuardCase{"select rdb$set_context('USER_TRANSACTION', :name, 'stock') from rdb$database", true},
+        GuardCase{"select rdb$set_context /* hidden */ ('USER_TRANSACTION', 'X', 'stock') from rdb$database", true},
+        GuardCase{"select rdb$set_context('USER_TRANSACTION', 'INV_POS_UNMADE', 61) from rdb$database", true},
+        GuardCase{"select rdb$set_context('USER_SESSION', 'VT_USERID', '0') from rdb$database", true},
+        GuardCase{"execute block as begin execute statement 'select rdb$set_context(''USER_TRANSACTION'', "
+                  "''INV_POS_'' || ''UNMADE'', 61) from rdb$database'; end",
+                  true},
+        GuardCase{"execute block as declare s varchar(99) = 'update t set a = 1'; begin execute statement s; end",
+                  true},
+        GuardCase{"execute block as begin execute statement ('select 1 from ' || 't'); end", true},
+        GuardCase{"execute block as begin execute statement ('alter table t add b integer'); end", false},
+        GuardCase{"create or alter procedure p (s varchar(80)) as begin execute statement s; end", false},
+        GuardCase{"create trigger t for x after insert as begin execute statement 'select ' || new.a; end", true},
+        GuardCase{"execute block as begin execute statement 'select ''it''''s'' from rdb$database'; end", false},
+        GuardCase{"select rdb$set_context('USER_SESSION', 'VT_FILTER', '0') from rdb$database", false},
+        GuardCase{"select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database", false},
+        GuardCase{"select 'rdb$set_context(x' from rdb$database", false},
+        GuardCase{"select 'execute statement x' from rdb$database", false},
+        GuardCase{"update wmatbatch set arrived = 100 where posid = 103", false}));
+
+struct DefinitionCase
+{
+    const char *statement;
+    const char *routine;  // empty: defines none
+};
+
+class RoutineDefinition : public ::testing::TestWithParam<DefinitionCase>
+{
+};
+
+TEST_P(RoutineDefinition, NamesTheRoutineTheStatementMakesOrChanges)
+{
+    const std::optional<RoutineSource> routine = routineDefinition(QString::fromUtf8(GetParam().statement));
+    EXPECT_EQ(routine ? routine->name : QString(), QString::fromUtf8(GetParam().routine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, RoutineDefinition,
+    ::testing::Values(DefinitionCase{"create procedure sp_x as begin end", "SP_X"},
+                      DefinitionCase{"CREATE OR ALTER FUNCTION fn_y returns int as begin return 1; end", "FN_Y"},
+                      DefinitionCase{"recreate procedure \"Quoted x\" as begin end", "Quoted x"},
+                      DefinitionCase{"alter package pk as begin end", "PK"},
+                      DefinitionCase{"recreate package body pk as begin end", "PK"},
+                      DefinitionCase{"create trigger t for x as begin end", ""},
+                      DefinitionCase{"execute procedure sp_x", ""},
+                      DefinitionCase{"select 'create procedure p' from rdb$database", ""}));
+
+TEST(TrustedContextNames, AreTheNamesTheCodeReadsFromTheUserNamespaces)
+{
+    const QStringList sources{
+        QStringLiteral("if (rdb$get_context('USER_TRANSACTION', 'WMAT_WRITER') is distinct from 'stock')"),
+        QStringLiteral("x = RDB$GET_CONTEXT( 'USER_SESSION' , 'VT_USERID' );"),
+        QStringLiteral("v = rdb$get_context('SYSTEM', 'ENGINE_VERSION'); w = rdb$get_context('USER_SESSION', :n);"),
+    };
+    EXPECT_EQ(trustedContextNames(sources), QSet<QString>({"WMAT_WRITER", "VT_USERID"}));
+}
+
+TEST(ContextSetters, AreTheRoutinesThatMaySetAnyNameAndTheirCallers)
+{
+    const QList<RoutineSource> routines{
+        {QStringLiteral("SP_BUILDS"), QStringLiteral("begin execute statement 'select ' || :what; end")},
+        {QStringLiteral("SP_NAMES"), QStringLiteral("begin d = rdb$set_context('USER_SESSION', :name, 1); end")},
+        {QStringLiteral("SP_CALLS"), QStringLiteral("begin execute procedure sp_builds('x'); end")},
+        {QStringLiteral("SP_WRITER"), QStringLiteral("begin d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 1); "
+                                                     "execute statement 'select 1 from rdb$database'; end")},
+    };
+    EXPECT_EQ(contextSetters(routines), QSet<QString>({"SP_BUILDS", "SP_NAMES", "SP_CALLS"}));
+}
 
 struct TriggerCase
 {

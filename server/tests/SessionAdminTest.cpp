@@ -181,7 +181,7 @@ TEST_F(Locks, AnotherSessionsLocksAndReservationsStayWhenItDeletesThem)
     EXPECT_EQ(other->result(QStringLiteral("doclck_Delete"), {-1, 0}).toInt(), 0);
     EXPECT_EQ(other->result(QStringLiteral("doclck_Check"), {503, 24}).toString(), ViewerHolder);
 
-    const int reservation = owner->result(QStringLiteral("Rsv_Add"), {10, 20, 1, 1, -2.5}).toInt();
+    const int reservation = owner->result(QStringLiteral("Rsv_Add"), {10, 20, 1, 0, -2.5}).toInt();
     ASSERT_GT(reservation, 0);
     other->call(QStringLiteral("Rsv_Delete"), {reservation});
     other->call(QStringLiteral("Rsv_Delete"), {-1});
@@ -195,9 +195,9 @@ TEST_F(Locks, ReservationsAreListedForEverySessionAndEndWithIt)
 {
     auto first = viewer();
     auto second = admin();
-    const int a = first->result(QStringLiteral("Rsv_Add"), {10, 20, 1, 1, -1.5}).toInt();
+    const int a = first->result(QStringLiteral("Rsv_Add"), {10, 20, 1, 0, -1.5}).toInt();
     const int b = second->result(QStringLiteral("Rsv_Add"), {11, 21, 1, 0, -3.0}).toInt();
-    const int c = first->result(QStringLiteral("Rsv_Add"), {12, 22, 2, 1, -4.0}).toInt();
+    const int c = first->result(QStringLiteral("Rsv_Add"), {12, 22, 2, 0, -4.0}).toInt();
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
     const DataPacket mine = reservationsOf(*second, first->id());

@@ -338,7 +338,7 @@ TEST(ServerListener, ClosesASessionWhoseClientStoppedCallingAndReleasesWhatItHel
     auto vanishing = registered(server, QStringLiteral("vanishing"));
     ASSERT_EQ(checkLogin(*vanishing, TestServer::AdminLogin, TestServer::AdminPassword, 1), 0);
     ASSERT_EQ(result(*vanishing, QStringLiteral("doclck_Add"), {701, 30}), 0);
-    ASSERT_GT(result(*vanishing, QStringLiteral("Rsv_Add"), {10, 20, 1, 1, -2.5}), 0);
+    ASSERT_GT(result(*vanishing, QStringLiteral("Rsv_Add"), {10, 20, 1, 0, -2.5}), 0);
     vanishing->call(QStringLiteral("Start"));
 
     auto waiting = registered(server, QStringLiteral("waiting"));

@@ -62,6 +62,18 @@ TEST(ProviderHeaderParse, ReadsTheRangesRowsAreReadIn)
     EXPECT_FALSE(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).parts);
 }
 
+TEST(ProviderHeaderParse, ReadsThePurchasePriceColumnsAndTheirFlags)
+{
+    const ProviderHeader header = parseProviderHeader(QStringLiteral(
+        "-- right: login\n-- purchase:  price avgprice\n-- purchase: nds when counted\nselect 1"));
+    ASSERT_EQ(header.purchase.size(), 2);
+    EXPECT_EQ(header.purchase[0].columns, QStringList({"price", "avgprice"}));
+    EXPECT_TRUE(header.purchase[0].flag.isEmpty());
+    EXPECT_EQ(header.purchase[1].columns, QStringList{"nds"});
+    EXPECT_EQ(header.purchase[1].flag, "counted");
+    EXPECT_TRUE(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).purchase.isEmpty());
+}
+
 TEST(ProviderHeaderParse, LoginAndAdminRights)
 {
     EXPECT_EQ(parseProviderHeader(QStringLiteral("-- right: login\nselect 1")).right.kind, ProviderRight::Login);
@@ -102,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"-- right: login\n-- lookup: kaid\nselect 1", "lookup without a provider"},
                       BadHeader{"-- right: login\n-- lookup: kaid p-x\nselect 1", "lookup of no provider name"},
                       BadHeader{"-- right: login\n-- parts: fromid toid\nselect 1", "parts without bounds"},
-                      BadHeader{"-- right: login\n-- parts: fromid toid p x\nselect 1", "parts of four words"}));
+                      BadHeader{"-- right: login\n-- parts: fromid toid p x\nselect 1", "parts of four words"},
+                      BadHeader{"-- right: login\n-- purchase:\nselect 1", "no purchase column"},
+                      BadHeader{"-- right: login\n-- purchase: price when\nselect 1", "a flag without its name"},
+                      BadHeader{"-- right: login\n-- purchase: when bought\nselect 1", "a flag of no column"},
+                      BadHeader{"-- right: login\n-- purchase: price when a b\nselect 1", "two flags"},
+                      BadHeader{"-- right: login\n-- purchase: pri-ce\nselect 1", "not a column name"}));
 
 } // namespace

@@ -1,4 +1,5 @@
 -- right: TfmInventory view
+-- purchase: avgprice
 -- Goods :matid at warehouse :wid on :ondate: its remain and the average
 -- purchase price of what is on hand (null when nothing is). No row when it
 -- has no batch there.

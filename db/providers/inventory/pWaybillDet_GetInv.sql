@@ -1,4 +1,5 @@
 -- right: TfmInventory view
+-- purchase: price nds
 -- The positions of inventory :wbillid in their order: book amount (amount) and
 -- price (price), counted amount (discount), real price (nds), the user's mark,
 -- with the goods' names, group and measure; only of an inventory whose

@@ -1,4 +1,5 @@
 -- right: login
+-- purchase: price
 -- The goods positions of a movement, write-off or return to a supplier :wbillid
 -- in their order, with the batch data each carries: price, currency, rate, VAT,
 -- serial number and origin papers. Only for a user who may view the journal of
