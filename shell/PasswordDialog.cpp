@@ -1,9 +1,11 @@
 #include "shell/PasswordDialog.h"
 
 #include "common/LangText.h"
+#include "kit/forms/PlainEnter.h"
 
 #include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,16 @@ void PasswordDialog::ActionListUpdate()
 {
     TfrmBaseIntfDlg::ActionListUpdate();
     aOK->setEnabled(m_purpose == LogInAgain || (!edPass->text().isEmpty() && edPass->text() == edConfirm->text()));
+}
+
+void PasswordDialog::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit *lastBox = m_purpose == NewPassword ? edConfirm : edPass;
+    if (IsPlainEnter(*event) && lastBox->hasFocus() && aOK->isEnabled()) {
+        aOK->trigger();
+        return;
+    }
+    TfrmBaseIntfDlg::keyPressEvent(event);
 }
 
 // OK follows the boxes at once, not after the throttled update.

@@ -33,6 +33,8 @@ public:
 
 protected:
     void ActionListUpdate() override;
+    // Enter in the last box answers OK, whatever NextCtrlOnEnter says.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void passwordsChanged();

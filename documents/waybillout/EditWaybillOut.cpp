@@ -113,6 +113,7 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
     buildActions();
     buildHeader();
     buildPositionButtons();
+    orderTabs();
     declareOwnColumns();
     declareTaxColumns();
     dbgWaybillDet->setItemDelegate(
@@ -248,6 +249,25 @@ void TfrmEditWaybillOut::buildHeader()
     header->insertLayout(0, left, 1);
     panToolBar->layout()->addWidget(lEntEx);
     Totals->PlaceFooterCaptions();
+}
+
+// The controls were made base first, the date line and the payment ahead
+// of the number: Tab follows the header as it reads, then the goods.
+void TfrmEditWaybillOut::orderTabs()
+{
+    const QList<QWidget *> chain{edNum1,  edKAgent, edContr, edReason, lcbPersonName, edNotes, chbPosting,
+                                 chbRetNDS, btnAtt, edDate,  edTime,   cbCurr,        edRate,  dbgWaybillDet};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+// A number handed out by itself needs no typing: the customer comes first.
+void TfrmEditWaybillOut::focusFirstHeaderField()
+{
+    if (Profile().docSettings(pdtWaybillOut).AutoNum)
+        edKAgent->setFocus();
+    else
+        edNum1->setFocus();
 }
 
 void TfrmEditWaybillOut::buildPositionButtons()
@@ -717,6 +737,10 @@ bool TfrmEditWaybillOut::CheckModified()
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 {
     TfrmBaseWBDocDlgWithPayment::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        focusFirstHeaderField();
+    }
     if (ShippedPosExist && FInAccOut > 0)
         ShowMessageDlg(lang("ShippedPosExist"), mdkConfirmation, mdbOk, QStringLiteral("ShowShippedPosMess"));
 }
@@ -1245,8 +1269,5 @@ void TfrmEditWaybillOut::ClearInputs()
     MatsAdded = false;
     gbPayment->PayNumText.clear();
     setid(0);
-    if (Profile().docSettings(pdtWaybillOut).AutoNum)
-        edKAgent->setFocus();
-    else
-        edNum1->setFocus();
+    focusFirstHeaderField();
 }

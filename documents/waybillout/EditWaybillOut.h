@@ -181,6 +181,8 @@ private:
     void giveBackPayNum();
     void GetTaxes();
     void buildHeader();
+    void orderTabs();
+    void focusFirstHeaderField();
     void buildPositionButtons();
     void buildActions();
     void declareTaxColumns();
@@ -227,6 +229,7 @@ private:
     QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;
+    bool m_shown = false;
     // The last save attempt stored the waybill.
     bool m_saved = false;
     // What the running save reads and, once committed, gives back.

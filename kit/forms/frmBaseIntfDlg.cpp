@@ -4,6 +4,7 @@
 #include "common/MessageDlg.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/FormColors.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/widgets/FormTools.h"
 
 #include <QAction>
@@ -18,13 +19,6 @@
 namespace {
 
 const QSize DialogButtonSize(98, 25);
-
-// Enter or Return, also from the keypad, without Ctrl, Shift or Alt.
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -110,7 +104,7 @@ void TfrmBaseIntfDlg::showEvent(QShowEvent *event)
 
 void TfrmBaseIntfDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (isPlainEnter(*event) && NextCtrlOnEnter()) {
+    if (IsPlainEnter(*event) && NextCtrlOnEnter()) {
         moveFocus(true);
         return;
     }

@@ -101,6 +101,10 @@ TfrmBaseWizard::TfrmBaseWizard(QWidget *parent)
     bar->addLayout(buttons);
     setTabOrder(btnPrior, btnNext);
     setTabOrder(btnNext, btnCancel);
+    // Enter goes on; on a focused Back or Cancel it would undo what was typed.
+    btnNext->setDefault(true);
+    btnPrior->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
 
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, 0);

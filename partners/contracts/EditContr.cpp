@@ -99,9 +99,11 @@ TfrmEditContr::TfrmEditContr(QWidget *parent)
     SaveQueryOnCancel = false;
     RefreshClassName = QStringLiteral("TfmContr");
     Doc.addPositionField(QStringLiteral("shippedamount"), TFieldType::Float);
-    // A contract is kept in its own currency: no rate, no payment.
+    // A contract is kept in its own currency: no rate, no payment; and it
+    // keeps no reason.
     for (QWidget *unused : std::initializer_list<QWidget *>{gbPayment, Header->lRate, edRate, btnFinance, btnSvcInfo,
-                                                           btnMatInfo, Totals->lTotalCurr, Totals->lSummCurr})
+                                                           btnMatInfo, Totals->lTotalCurr, Totals->lSummCurr, lReason,
+                                                           edReason})
         unused->hide();
     resize(900, 640);
     buildActions();

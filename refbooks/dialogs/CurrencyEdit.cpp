@@ -58,7 +58,7 @@ TfrmCurrencyEdit::TfrmCurrencyEdit(QWidget *parent)
     lShortName = addRow(QStringLiteral("lShortName"), QStringLiteral("ShortName"), edShortName);
     lRepShortName = addRow(QStringLiteral("lRepShortName"), QStringLiteral("RepShortName"), edRepShortName);
     lRepFracName = addRow(QStringLiteral("lRepFracName"), QStringLiteral("RepFracName"), edRepFracName);
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     edDate->setObjectName(QStringLiteral("edDate"));
     edDate->setCalendarPopup(true);
     lDate = addRow(QStringLiteral("lDate"), QStringLiteral("Date"), edDate);

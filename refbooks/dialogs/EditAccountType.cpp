@@ -14,6 +14,6 @@ TfrmEditAccountType::TfrmEditAccountType(QWidget *parent)
                     true, parent)
 {
     setObjectName(QStringLiteral("frmEditAccountType"));
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     resize(380, 150);
 }

@@ -70,7 +70,7 @@ TfrmEditBank::TfrmEditBank(QWidget *parent)
     addRow(QStringLiteral("lAddress"), QStringLiteral("Address"), edAddress);
     addRow(QStringLiteral("lWWW"), QStringLiteral("WWW"), edWWW);
     addRow(QStringLiteral("lCorAcc"), QStringLiteral("CorAcc"), edCorAcc);
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
 
     mdContact->setObjectName(QStringLiteral("mdContact"));
     mdContact->addField(QStringLiteral("name"), TFieldType::String, 128);

@@ -24,7 +24,7 @@ TfrmEditCashDesk::TfrmEditCashDesk(QWidget *parent)
                     true, parent)
 {
     setObjectName(QStringLiteral("frmEditCashDesk"));
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     connect(this, &TBaseDlg::RecordSaved, this,
             [](int id) { clientShell().ExecRefresh(QStringLiteral("TfmFinance"), id, CashDeskNodeRefresh); });
     resize(380, 150);

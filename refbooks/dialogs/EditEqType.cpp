@@ -18,6 +18,6 @@ TfrmEditEqType::TfrmEditEqType(QWidget *parent)
                     true, parent)
 {
     setObjectName(QStringLiteral("frmEditEqType"));
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     resize(380, 150);
 }

@@ -28,7 +28,7 @@ TfrmEditMeasure::TfrmEditMeasure(QWidget *parent)
     edCode->setMaxLength(14);
     addRow(QStringLiteral("lShortName"), QStringLiteral("ShortName"), edShortName);
     addRow(QStringLiteral("lCode"), QStringLiteral("Code"), edCode);
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     watch(edShortName);
     watch(edCode);
     resize(380, 200);

@@ -76,7 +76,7 @@ TfrmEditPriceTypes::TfrmEditPriceTypes(QWidget *parent)
     grid->addWidget(lDiscText, 1, 2, Qt::AlignRight);
     grid->addWidget(lcbPriceTypes, 1, 3);
     grid->setColumnStretch(3, 1);
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     form->addRow(gbType);
     rbtExtra->setChecked(true);
     for (QRadioButton *button : {rbtExtra, rbtDisc}) {

@@ -46,7 +46,7 @@ TfrmEditWHouse::TfrmEditWHouse(QWidget *parent)
     setObjectName(QStringLiteral("frmEditWHouse"));
     addRow(QStringLiteral("lAdr"), QStringLiteral("Adr"), edAdr);
     addRow(QStringLiteral("lNotes"), QStringLiteral("Notes"), edNotes);
-    form->addRow(QString(), chbDefault);
+    addDefaultRow();
     for (QPlainTextEdit *memo : {edAdr, edNotes})
         connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
             if (memo->hasFocus())

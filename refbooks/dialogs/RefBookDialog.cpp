@@ -138,7 +138,14 @@ QLabel *RefBookDialog::addRow(const QString &labelName, const QString &key, QWid
     label->setBuddy(input);
     m_labels.append({label, key});
     form->addRow(label, input);
+    m_lastRowInput = input;
     return label;
+}
+
+void RefBookDialog::addDefaultRow()
+{
+    form->addRow(QString(), chbDefault);
+    setTabOrder(m_lastRowInput, chbDefault);
 }
 
 void RefBookDialog::watch(QLineEdit *edit)

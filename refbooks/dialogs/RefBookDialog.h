@@ -90,6 +90,9 @@ protected:
     QString labelText(const QString &key) const;
     // Adds a labelled input; `key` names the label's text.
     QLabel *addRow(const QString &labelName, const QString &key, QWidget *input);
+    // Places the default box under the rows added so far, Tab reaching it
+    // after them.
+    void addDefaultRow();
     // Calls DataModified whenever the user changes `edit`.
     void watch(QLineEdit *edit);
 
@@ -107,5 +110,6 @@ private:
     void updateTitle();
 
     QList<std::pair<QLabel *, QString>> m_labels;
+    QWidget *m_lastRowInput = nullptr;
     RecordState m_state = RecordState::New;
 };

@@ -254,4 +254,36 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewCountryByKeyboard,
                                            KeyboardCase{"EscapeCancels", true, Qt::Key_Escape, false}),
                          [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
 
+class TabOrderOfABook : public RefBookDialogOnServer, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Tab walks a new record's fields from the top down; the default box, made
+// before the book's own fields, takes part where it may be ticked.
+TEST_P(TabOrderOfABook, WalksTheFieldsFromTheTopDown)
+{
+    showList(QLatin1StringView(GetParam()));
+    runDialog(list().aNew, [](RefBookDialog &dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.chbDefault->setEnabled(true);
+        dialog.edName->setFocus();
+        QList<QWidget *> walked;
+        for (QWidget *focused = dialog.edName; dialog.panMain->isAncestorOf(focused) && !walked.contains(focused);
+             focused = QApplication::focusWidget()) {
+            walked.append(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(walked.contains(dialog.chbDefault));
+        const auto placeOf = [&dialog](const QWidget *field) { return QRect(field->mapTo(&dialog, QPoint()), field->size()); };
+        // A field of the same row may stand a pixel higher; none stands wholly above the one before it.
+        for (qsizetype i = 1; i < walked.size(); ++i)
+            EXPECT_GE(placeOf(walked[i]).bottom(), placeOf(walked[i - 1]).top())
+                << walked[i - 1]->objectName().toStdString() << " before " << walked[i]->objectName().toStdString();
+        dialog.reject();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, TabOrderOfABook,
+                         ::testing::Values("TfmWhouse", "TfmMeasures", "TfmBank", "TfmCurrency", "TfmPriceTypes"));
+
 } // namespace

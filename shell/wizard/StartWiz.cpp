@@ -16,6 +16,7 @@
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ProgressScope.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/widgets/FormTools.h"
 #include "shell/wizard/DataMove.h"
@@ -1121,13 +1122,35 @@ void TfrmStartWiz::keepAdministratorPassword(const QString &sourcePassword)
 
 void TfrmStartWiz::keyPressEvent(QKeyEvent *event)
 {
-    const bool plainEnter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-                            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plainEnter && NextCtrlOnEnter()) {
-        focusNextChild();
+    if (!IsPlainEnter(*event)) {
+        TfrmBaseWizard::keyPressEvent(event);
         return;
     }
-    TfrmBaseWizard::keyPressEvent(event);
+    // Enter walks the page's fields; past its last one it goes on as Next does.
+    if (QWidget *next = NextCtrlOnEnter() ? nextFieldOfPage() : nullptr)
+        next->setFocus(Qt::TabFocusReason);
+    else if (aNext->isEnabled())
+        aNext->trigger();
+}
+
+// The field after the focused one on the current page; none past the last.
+QWidget *TfrmStartWiz::nextFieldOfPage() const
+{
+    const QWidget *page = pcMain->currentWidget();
+    QWidget *focused = focusWidget();
+    if (!focused || !page->isAncestorOf(focused))
+        return nullptr;
+    for (QWidget *control = focused->nextInFocusChain(); control != this && control != focused;
+         control = control->nextInFocusChain()) {
+        // Tab passes over the unchecked choices of a group; so does Enter.
+        const auto *radio = qobject_cast<const QRadioButton *>(control);
+        if (radio && radio->autoExclusive() && !radio->isChecked())
+            continue;
+        if (page->isAncestorOf(control) && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled()
+            && control->isVisibleTo(page))
+            return control;
+    }
+    return nullptr;
 }
 
 void TfrmStartWiz::moveFailed(const QString &error)

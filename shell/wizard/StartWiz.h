@@ -197,10 +197,12 @@ protected:
     void ActionListUpdate() override;
     void aPriorExecute() override;
     void aNextExecute() override;
-    // Enter moves to the next field while the NextCtrlOnEnter option is on.
+    // Enter moves to the next field of the page while the NextCtrlOnEnter
+    // option is on, and past the last one (or with the option off) goes on.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QWidget *nextFieldOfPage() const;
     QWidget *newPage(const char *name);
     void buildMainPage();
     void buildDatabasePages();

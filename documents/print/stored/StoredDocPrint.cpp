@@ -289,6 +289,7 @@ std::unique_ptr<WaybillOutPrint> ReadStoredWaybillOutPrint(TdnSocketConnection &
                                  .docdate = stored->ondate.date(),
                                  .ent = DocumentEntRequisites(connection, stored->entid),
                                  .kafullname = partner.name,
+                                 .kaaddr = addressOf(*loadPartner(connection, stored->kaid)),
                                  .kaphone = partner.phone,
                                  .reason = stored->reason,
                                  .personname = personName(connection, stored->personid),

@@ -11,6 +11,7 @@
 #include "documents/print/tests/PrintedPages.h"
 
 #include <QScopeGuard>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,5 +289,51 @@ TEST_P(PrintedWaybill, ShowsNetPricesSumsAndTaxesOnThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrintedWaybill, ::testing::ValuesIn(ReportLanguages));
+
+// The words that stand before the tax number and the bank code, by report language.
+const std::map<std::string, std::pair<QString, QString>> RequisiteWords{
+    {"ENG", {QStringLiteral("Tax ID"), QStringLiteral("bank code")}},
+    {"RUS", {QStringLiteral("ИНН"), QStringLiteral("БИК")}},
+    {"UKR", {QStringLiteral("ІПН"), QStringLiteral("МФО")}},
+    {"ESP", {QStringLiteral("NIF"), QStringLiteral("código del banco")}}};
+
+class PrintedRequisites : public PrintedPages
+{
+protected:
+    QString printed(const EntRequisites &ent)
+    {
+        DocModel doc;
+        append(doc, position(QStringLiteral("Hex nut M8"), 1, 10));
+        WaybillOutPrintHeader h = header();
+        h.ent = ent;
+        EXPECT_TRUE(WaybillOutPrint(doc, h, TaxList, settings(0, 1)).Print());
+        return printedText().simplified();
+    }
+    const std::pair<QString, QString> &words() const { return RequisiteWords.at(GetParam().folder); }
+};
+
+TEST_P(PrintedRequisites, OfTheSupplierPrintWholeAndOnlyWhenKnown)
+{
+    EntRequisites ent;
+    ent.ShortName = QStringLiteral("Romashka Ltd");
+    ent.Address = QStringLiteral("01001, Ukraine, Kyiv region, Kyiv, Khreshchatyk street 1, office 27, entrance from the yard");
+    ent.Phone = QStringLiteral("044 123 45 67");
+    const QString bare = printed(ent);
+    for (const QString &shown : {QStringLiteral("entrance from the yard"), QStringLiteral("044 123 45 67")})
+        EXPECT_TRUE(bare.contains(shown)) << GetParam().folder << " lacks " << shown.toStdString() << "\n" << bare.toStdString();
+    EXPECT_FALSE(bare.contains(words().first)) << bare.toStdString();
+    EXPECT_FALSE(bare.contains(words().second)) << bare.toStdString();
+
+    ent.TaxNumber = QStringLiteral("1234567890");
+    ent.AccountNumber = QStringLiteral("26001234567");
+    ent.BankName = QStringLiteral("First Bank");
+    ent.BankCode = QStringLiteral("300001");
+    const QString full = printed(ent);
+    for (const QString &shown : {words().first + QStringLiteral(" 1234567890"), QStringLiteral("26001234567"),
+                                 QStringLiteral("First Bank"), words().second + QStringLiteral(" 300001")})
+        EXPECT_TRUE(full.contains(shown)) << GetParam().folder << " lacks " << shown.toStdString() << "\n" << full.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrintedRequisites, ::testing::ValuesIn(ReportLanguages));
 
 } // namespace

@@ -192,6 +192,40 @@ TEST_F(WaybillEditor, ANewWaybillTakesTheNextNumberTheSettingsAndTheWorkingDate)
     EXPECT_FALSE(dialog->aOK->isEnabled()) << "no partner and no positions yet";
 }
 
+// A sale starts with whom it is for; Tab then walks the header as it reads,
+// the date line last, before the goods.
+TEST_F(WaybillEditor, ANewWaybillOpensOnTheCustomerAndTabWalksTheHeaderBeforeTheGoods)
+{
+    open(0);
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_TRUE(dialog->edKAgent->isAncestorOf(QApplication::focusWidget()));
+    const QList<QWidget *> header{dialog->edNum1,     dialog->edKAgent,  dialog->edContr, dialog->edReason,
+                                  dialog->lcbPersonName, dialog->edNotes, dialog->chbPosting, dialog->chbRetNDS,
+                                  dialog->btnAtt,     dialog->edDate,    dialog->edTime,  dialog->cbCurr,
+                                  dialog->dbgWaybillDet};
+    const auto nameOf = [&header](QWidget *focused) {
+        for (QWidget *control : header) {
+            if (control == focused || control->isAncestorOf(focused))
+                return control->objectName();
+        }
+        return focused->objectName();
+    };
+    dialog->edNum1->setFocus();
+    QStringList walked{nameOf(QApplication::focusWidget())};
+    while (walked.last() != dialog->dbgWaybillDet->objectName() && walked.size() < 2 * header.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (const QString name = nameOf(QApplication::focusWidget()); name != walked.last())
+            walked.append(name);
+    }
+    QStringList expected;
+    for (QWidget *control : header) {
+        if (control->isVisible())
+            expected.append(control->objectName());
+    }
+    EXPECT_EQ(walked, expected);
+}
+
 TEST_F(WaybillEditor, ANewWaybillOfAnotherEnterpriseKeepsItsNumberWithoutAGap)
 {
     open(0);
@@ -666,13 +700,12 @@ TEST_F(WaybillEditor, EnterInTheGridGoesOnToThePaymentOrToConfirm)
     EXPECT_TRUE(dialog->isVisible()) << "Enter in the grid never closes the dialog";
 }
 
-TEST_F(WaybillEditor, TheDialogOpensOnItsDateAndEscapeClosesItAfterAskingToSave)
+TEST_F(WaybillEditor, TheDialogOpensOnItsCustomerAndEscapeClosesItAfterAskingToSave)
 {
     open(StoredSale);
     show();
     QTest::qWait(50);
-    EXPECT_TRUE(dialog->edDate->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == dialog->edDate);
+    EXPECT_TRUE(dialog->edKAgent->isAncestorOf(QApplication::focusWidget()));
     answer = mrNo;
     questions.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -275,6 +275,14 @@ TEST_F(ContractsTest, ANewCustomerContractTakesTheNextNumberAYearOfValidityAndTh
     editor.aCancel->trigger();
 }
 
+TEST_F(ContractsTest, TheEditorOffersNoReasonSinceAContractKeepsNone)
+{
+    TfrmEditContr &editor = open(0);
+    EXPECT_FALSE(editor.edReason->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.lReason->isVisibleTo(&editor));
+    editor.aCancel->trigger();
+}
+
 TEST_F(ContractsTest, CancelGivesTheNumberBackOnlyWhileItIsTheLastOneHandedOut)
 {
     const int before = lastCustomerNumber();

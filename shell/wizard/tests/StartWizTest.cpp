@@ -19,6 +19,7 @@
 #include "shell/wizard/StartWiz.h"
 #include "shell/wizard/tests/WizardFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -269,6 +270,27 @@ TEST_F(StartWizTest, TheFirstStartShowsOnlyTheEnterprisePages)
     EXPECT_EQ(page(), QStringLiteral("tsEnt"));
     press("btnPrior");
     EXPECT_EQ(page(), QStringLiteral("tsMain"));
+}
+
+// Enter walks the fields of a page and, past its last one, goes on as Next does.
+TEST_F(StartWizTest, EnterWalksThePageAndThenGoesOn)
+{
+    start(5);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
+    QTRY_VERIFY_WITH_TIMEOUT(wizard->btnNext->isEnabled(), 2000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(page(), QStringLiteral("tsEnt"));
+    QWidget *const entPage = wizard->pcMain->currentWidget();
+    auto *name = wizard->findChild<QLineEdit *>(QStringLiteral("edEntName"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Home Firm"));
+    QTRY_VERIFY_WITH_TIMEOUT(wizard->btnNext->isEnabled(), 2000);
+    const QList<QWidget *> fields = entPage->findChildren<QWidget *>();
+    for (qsizetype presses = 0; page() == QStringLiteral("tsEnt") && presses <= fields.size(); ++presses) {
+        ASSERT_TRUE(entPage->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_NE(page(), QStringLiteral("tsEnt"));
 }
 
 TEST_F(StartWizTest, TheFirstStartSavesTheEnterpriseInTheCurrentDatabase)

@@ -178,9 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Delivery", "Main Office Trading"}},
         StoredCase{"outgoing waybill",
                    {.repKind = 0, .id = Outgoing11},
-                   {"OUT-11", "05.03.2024", "Acme", "044 555 01 02", "Hex nut M8", "Bolt M8x40", "240.00", "255.00", "42.50",
-                    "Ivanov", "Petrov", "A-15", "Main Office Trading"},
-                   {}},
+                   {"OUT-11", "05.03.2024", "Acme", "Kyiv, 1 Main St", "044 555 01 02", "Hex nut M8", "Bolt M8x40",
+                    "240.00", "255.00", "42.50", "Ivanov", "Petrov", "A-15", "Main Office Trading"},
+                   // The enterprise has no tax number and no account: no empty lines for them.
+                   {"Tax ID", "bank code"}},
         StoredCase{"some positions of the outgoing waybill",
                    {.repKind = 0, .id = Outgoing11, .posIds = {1101}},
                    {"OUT-11", "Hex nut M8", "240.00", "40.00"},

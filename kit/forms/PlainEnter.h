@@ -1,0 +1,6 @@
+#pragma once
+
+class QKeyEvent;
+
+// Enter or Return, also from the keypad, without Ctrl, Shift or Alt.
+bool IsPlainEnter(const QKeyEvent &event);
