@@ -455,8 +455,8 @@ end^
 
 /* A return from a customer: once posted, every return position has brought
    its goods back under an arrival position of the same document, goods and
-   amount; unposted, it holds its return positions alone, as whichever window
-   unposted it left it. */
+   amount; unposted, it holds its return positions alone, whichever window
+   unposted it. */
 create procedure sp_wmat_check_return_doc (awbillid integer) as
 declare posted boolean;
 declare posid integer;
