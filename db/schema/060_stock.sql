@@ -132,35 +132,37 @@ create global temporary table wmat_returns (
   constraint pk_wmat_returns primary key (pposid, outposid)
 ) on commit delete rows;
 
-/* What the positions of returns to suppliers take from batches: the return's
-   position, document and number, the batch and its document, and whether the
-   batch came from the return's partner. */
-create view v_supplier_return_takes (posid, wbillid, num, batch, batchwbillid, fromsupplier) as
-select t.sourceid, r.wbillid, coalesce(r.num, r.wbillid), t.posid, b.wbillid, iif(i.kaid = r.kaid, 1, 0)
-from wmatturn t
-join waybilldet s on s.posid = t.sourceid
-join waybilllist r on r.wbillid = s.wbillid
-join waybilldet b on b.posid = t.posid
-left join waybilllist i on i.wbillid = b.wbillid
-where r.wtype = -6 and t.posid <> t.sourceid;
-
 set term ^ ;
 
 /* Refuses when a return to a supplier takes from a batch that another
    supplier delivered (or none, as an opening balance): what position aposid
    takes, or what is taken from the batches of document abatchwbillid. Checked
-   whenever either side's partner or the return's turns change. */
+   whenever either side's partner or the return's turns change. The tables are
+   read here, not through a view: the stock commit runs this, and a view in use
+   by it could not be made again by an upgrade. */
 create procedure sp_supplier_return_check (aposid integer, abatchwbillid integer) as
 declare batch integer;
 declare num varchar(20);
 begin
   if (aposid is not null) then
-    select first 1 v.batch, v.num from v_supplier_return_takes v
-    where v.posid = :aposid and v.fromsupplier = 0
+    select first 1 t.posid, coalesce(r.num, r.wbillid)
+    from wmatturn t
+    join waybilldet s on s.posid = t.sourceid
+    join waybilllist r on r.wbillid = s.wbillid
+    join waybilldet b on b.posid = t.posid
+    left join waybilllist i on i.wbillid = b.wbillid
+    where t.sourceid = :aposid and t.posid <> t.sourceid and r.wtype = -6
+      and (r.kaid is null or i.kaid is distinct from r.kaid)
     into :batch, :num;
   if (batch is null and abatchwbillid is not null) then
-    select first 1 v.batch, v.num from v_supplier_return_takes v
-    where v.batchwbillid = :abatchwbillid and v.fromsupplier = 0
+    select first 1 t.posid, coalesce(r.num, r.wbillid)
+    from waybilldet b
+    join wmatturn t on t.posid = b.posid
+    join waybilldet s on s.posid = t.sourceid
+    join waybilllist r on r.wbillid = s.wbillid
+    join waybilllist i on i.wbillid = b.wbillid
+    where b.wbillid = :abatchwbillid and t.posid <> t.sourceid and r.wtype = -6
+      and (r.kaid is null or i.kaid is distinct from r.kaid)
     into :batch, :num;
   if (batch is not null) then
     exception e_batch_other_supplier using (batch, num);
