@@ -157,9 +157,14 @@ begin
       exception e_turn_warehouse using (asourceid, coalesce(sourcewid, '-'), aposid, coalesce(batchwid, '-'));
     execute procedure sp_warehouse_check(:auserid, :batchwid);
   end
+  -- refused before the turn is written, so that the refusal names the batch asked for
+  if (exists (select 1 from waybilllist r where r.wbillid = :wbillid and r.wtype = -6
+                and not exists (select 1 from waybilldet b join waybilllist s on s.wbillid = b.wbillid
+                                where b.posid = :aposid and s.kaid = r.kaid))) then
+    exception e_batch_other_supplier using (aposid, (select coalesce(r.num, r.wbillid) from waybilllist r
+                                                     where r.wbillid = :wbillid));
   insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
   values (:aposid, :asourceid, :amatid, :awid, :aturntype, :aondate, :aamount);
-  execute procedure sp_supplier_return_check(:asourceid, null);
 end^
 
 /* Every batch with goods in it at warehouse awid on aondate (expected goods are
