@@ -184,6 +184,9 @@ create table waybilldet (
   constraint ck_waybilldet_amount check (amount >= 0)
 );
 
+/* Which warehouses a document's goods lie in, read for every call that changes it. */
+create index ix_waybilldet_doc_wh on waybilldet (wbillid, wid);
+
 /* Positions of services. Their ids share one id space with goods positions:
    journals list both kinds keyed by posid. */
 create table waybillsvc (

@@ -49,6 +49,8 @@ create exception e_return_too_much 'Returns of sale position @1 from batch @2 co
 create exception e_return_sale 'Return position @1 does not return sale position @2 of its own partner';
 create exception e_return_arrival 'Arrival position @1 does not bring back return position @2';
 create exception e_return_before_sale 'Return @1 is dated @2, before the sale @3 of @4 that it gives back';
+create exception e_batch_other_supplier 'Batch @1 did not come from the supplier of return @2';
+create exception e_return_unposted_arrival 'Return @1 is not posted, yet its position @2 still brings goods back';
 
 create table wmatturn (
   turnid d_id not null,
@@ -132,6 +134,40 @@ create global temporary table wmat_returns (
 ) on commit delete rows;
 
 set term ^ ;
+
+/* Refuses when a return to a supplier takes from a batch that another
+   supplier delivered (or none, as an opening balance): what position aposid
+   takes, or what is taken from the batches of document abatchwbillid. Checked
+   whenever either side's partner or the return's turns change. The tables are
+   read here, not through a view: the stock commit runs this, and a view in use
+   by it could not be made again by an upgrade. */
+create procedure sp_supplier_return_check (aposid integer, abatchwbillid integer) as
+declare batch integer;
+declare num varchar(20);
+begin
+  if (aposid is not null) then
+    select first 1 t.posid, coalesce(r.num, r.wbillid)
+    from wmatturn t
+    join waybilldet s on s.posid = t.sourceid
+    join waybilllist r on r.wbillid = s.wbillid
+    join waybilldet b on b.posid = t.posid
+    left join waybilllist i on i.wbillid = b.wbillid
+    where t.sourceid = :aposid and t.posid <> t.sourceid and r.wtype = -6
+      and (r.kaid is null or i.kaid is distinct from r.kaid)
+    into :batch, :num;
+  if (batch is null and abatchwbillid is not null) then
+    select first 1 t.posid, coalesce(r.num, r.wbillid)
+    from waybilldet b
+    join wmatturn t on t.posid = b.posid
+    join waybilldet s on s.posid = t.sourceid
+    join waybilllist r on r.wbillid = s.wbillid
+    join waybilllist i on i.wbillid = b.wbillid
+    where b.wbillid = :abatchwbillid and t.posid <> t.sourceid and r.wtype = -6
+      and (r.kaid is null or i.kaid is distinct from r.kaid)
+    into :batch, :num;
+  if (batch is not null) then
+    exception e_batch_other_supplier using (batch, num);
+end^
 
 create trigger trg_wmatturn_id for wmatturn active before insert position 0 as
 begin
@@ -270,6 +306,9 @@ begin
       and old.kaid is not distinct from new.kaid) then
     exit;
   update or insert into wmat_checkdoc (wbillid) values (new.wbillid) matching (wbillid);
+  -- goods once given back to their supplier keep that supplier
+  if (updating and new.wtype = 1 and old.kaid is distinct from new.kaid) then
+    execute procedure sp_supplier_return_check(null, new.wbillid);
   if (updating and old.ondate <> new.ondate) then
     for select d.posid from waybilldet d where d.wbillid = new.wbillid into :posid do
       update wmatturn t set t.ondate = t.ondate where t.sourceid = :posid;
@@ -404,6 +443,8 @@ begin
     exception e_turn_total using (aposid, wbillid, -1, issued, amount);
   if (reserved + ordered > amount) then
     exception e_turn_reserve using (aposid, wbillid, reserved + ordered, amount);
+  if (wtype = -6) then
+    execute procedure sp_supplier_return_check(:aposid, null);
 
   -- the turns on a position taken off its document go by the batch check
   if (reshaped = 1 and wbillid is not null) then
@@ -422,7 +463,8 @@ end^
 
 /* A return from a customer: once posted, every return position has brought
    its goods back under an arrival position of the same document, goods and
-   amount. */
+   amount; unposted, it holds its return positions alone, whichever window
+   unposted it. */
 create procedure sp_wmat_check_return_doc (awbillid integer) as
 declare posted boolean;
 declare posid integer;
@@ -436,6 +478,16 @@ begin
   select w.checked = 1 from waybilllist w where w.wbillid = :awbillid and w.wtype = 6 into :posted;
   if (posted is null) then
     exit;
+  if (not posted) then
+  begin
+    select first 1 d.posid from waybilldet d
+    where d.wbillid = :awbillid
+      and not exists (select 1 from retrel r where r.posid = d.posid and r.dposid is null)
+    into :dposid;
+    if (dposid is not null) then
+      exception e_return_unposted_arrival using ((select coalesce(w.num, w.wbillid) from waybilllist w
+                                                  where w.wbillid = :awbillid), dposid);
+  end
   for select d.posid, d.amount, d.matid, r.dposid, a.wbillid, a.amount, a.matid
       from waybilldet d
       join retrel r on r.posid = d.posid

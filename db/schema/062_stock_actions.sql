@@ -9,7 +9,7 @@ create exception e_right_refused 'No @1 right on @2';
 create exception e_warehouse_refused 'Warehouse @1 is not open to this user';
 create exception e_doc_missing 'There is no document @1';
 create exception e_not_doc_owner 'Document @1 is not yours to change';
-create exception e_batch_other_supplier 'Batch @1 did not come from the supplier of return @2';
+create exception e_turn_warehouse 'Position @1 at warehouse @2 cannot take from batch @3 at warehouse @4';
 
 set term ^ ;
 
@@ -23,26 +23,37 @@ begin
                 16, 'TfmOrders', -16, 'TfmOrders');
 end^
 
-/* 1 when every warehouse of document awbillid is open to user auserid (0: the
-   administrator, to whom all are), else 0: those its goods lie in and those
-   its movement row names (the source and destination of a movement, the
+/* A warehouse of document awbillid that is not open to user auserid, or null
+   when all are (to the administrator, 0, all are): those its goods lie in and
+   those its movement row names (the source and destination of a movement, the
    warehouse of a write-off or inventory, which may have no goods yet). */
-create function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
+create function fn_doc_closed_wh (auserid integer, awbillid integer) returns integer as
+declare wid integer;
 begin
   if (auserid = 0) then
-    return 1;
-  if (exists (select 1 from waybilldet g
-              where g.wbillid = :awbillid and g.wid is not null
-                and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = g.wid))
-      or exists (select 1 from waybillmove m
-                 where m.wbillid = :awbillid
-                   and ((m.sourcewid is not null
-                         and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = m.sourcewid))
-                        or (m.destwid is not null
-                            and not exists (select 1 from useraccesswh a
-                                            where a.userid = :auserid and a.wid = m.destwid))))) then
-    return 0;
-  return 1;
+    return null;
+  -- each closed warehouse looked up in the document, not each of its positions
+  for select h.wid from warehouse h
+      where not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = h.wid)
+      into :wid do
+    if (exists (select 1 from waybilldet g where g.wbillid = :awbillid and g.wid = :wid)) then
+      return wid;
+  wid = null;
+  select iif(m.sourcewid is not null
+             and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = m.sourcewid),
+             m.sourcewid,
+             iif(m.destwid is not null
+                 and not exists (select 1 from useraccesswh a where a.userid = :auserid and a.wid = m.destwid),
+                 m.destwid, null))
+  from waybillmove m where m.wbillid = :awbillid
+  into :wid;
+  return wid;
+end^
+
+/* 1 when every warehouse of document awbillid is open to user auserid, else 0. */
+create function fn_doc_wh_open (auserid integer, awbillid integer) returns smallint as
+begin
+  return iif(fn_doc_closed_wh(auserid, awbillid) is null, 1, 0);
 end^
 
 /* Whether user auserid holds right aright (view, insert, modify, delete or
@@ -72,16 +83,14 @@ begin
     exception e_warehouse_refused using (awid);
 end^
 
-/* The same right on the journal of document awbillid. A stored incoming
-   waybill, return from a customer or return to a supplier is changed only by
-   the user whose person received or released its goods (or the
-   administrator), and a movement is seen and worked on only by a user to whom
-   both its warehouses are open. */
+/* The same right on the journal of document awbillid, and every warehouse
+   of the document open to the user, whatever rows the call writes. A stored
+   incoming waybill, return from a customer or return to a supplier is changed
+   only by the user whose person received or released its goods (or the
+   administrator). */
 create procedure sp_doc_right_check (auserid integer, awbillid integer, aright varchar(8)) as
 declare wtype smallint;
 declare personid integer;
-declare sourcewid integer;
-declare destwid integer;
 begin
   select w.wtype, w.personid from waybilllist w where w.wbillid = :awbillid into :wtype, :personid;
   if (row_count = 0) then
@@ -90,12 +99,7 @@ begin
   if (wtype in (1, 6, -6) and aright = 'modify' and auserid <> 0
       and not exists (select 1 from kagent k where k.kaid = :personid and k.userid = :auserid)) then
     exception e_not_doc_owner using (awbillid);
-  if (wtype = 4 and auserid <> 0) then
-  begin
-    select m.sourcewid, m.destwid from waybillmove m where m.wbillid = :awbillid into :sourcewid, :destwid;
-    execute procedure sp_warehouse_check(:auserid, :sourcewid);
-    execute procedure sp_warehouse_check(:auserid, :destwid);
-  end
+  execute procedure sp_warehouse_check(:auserid, fn_doc_closed_wh(:auserid, :awbillid));
 end^
 
 create procedure sp_waybillmove_ins (auserid integer, wbillid integer, sourcewid integer, destwid integer,
@@ -130,28 +134,35 @@ begin
 end^
 
 /* A stock turn written for position asourceid of an outgoing-type document or
-   of a supplier order: the batch's warehouse must be open to the user, and a
-   return to a supplier gives back only goods that this supplier delivered. */
+   of a supplier order: the batch lies at the position's own warehouse (a
+   movement's batch at the movement's destination), which must be open to the
+   user, and a return to a supplier gives back only goods that this supplier
+   delivered. */
 create procedure sp_wmatturn_out_ins (auserid integer, aposid integer, asourceid integer, amatid integer,
                                       awid integer, aturntype smallint, aondate timestamp,
                                       aamount numeric(18,4)) as
 declare wbillid integer;
+declare sourcewid integer;
 declare batchwid integer;
-declare wtype smallint;
-declare kaid integer;
-declare num varchar(20);
 begin
-  select d.wbillid from waybilldet d where d.posid = :asourceid into :wbillid;
+  select d.wbillid, d.wid from waybilldet d where d.posid = :asourceid into :wbillid, :sourcewid;
   execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
   if (aturntype = -1) then
     execute procedure sp_doc_right_check(:auserid, :wbillid, 'post');
-  select d.wid from waybilldet d where d.posid = :aposid into :batchwid;
-  execute procedure sp_warehouse_check(:auserid, :batchwid);
-  select w.wtype, w.kaid, coalesce(w.num, w.wbillid) from waybilllist w where w.wbillid = :wbillid
-  into :wtype, :kaid, :num;
-  if (wtype = -6 and not exists (select 1 from waybilldet b join waybilllist s on s.wbillid = b.wbillid
-                                 where b.posid = :aposid and s.kaid = :kaid)) then
-    exception e_batch_other_supplier using (aposid, num);
+  -- an unknown batch is the foreign key's to refuse
+  if (exists (select 1 from waybilldet b where b.posid = :aposid)) then
+  begin
+    batchwid = fn_wmat_batch_wid(aposid);
+    if (batchwid is distinct from sourcewid) then
+      exception e_turn_warehouse using (asourceid, coalesce(sourcewid, '-'), aposid, coalesce(batchwid, '-'));
+    execute procedure sp_warehouse_check(:auserid, :batchwid);
+  end
+  -- refused before the turn is written, so that the refusal names the batch asked for
+  if (exists (select 1 from waybilllist r where r.wbillid = :wbillid and r.wtype = -6
+                and not exists (select 1 from waybilldet b join waybilllist s on s.wbillid = b.wbillid
+                                where b.posid = :aposid and s.kaid = r.kaid))) then
+    exception e_batch_other_supplier using (aposid, (select coalesce(r.num, r.wbillid) from waybilllist r
+                                                     where r.wbillid = :wbillid));
   insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount)
   values (:aposid, :asourceid, :amatid, :awid, :aturntype, :aondate, :aamount);
 end^

@@ -8,6 +8,8 @@
 
 create exception e_paydoc_missing 'There is no payment document @1';
 create exception e_not_an_order 'Document @1 is not an order';
+create exception e_link_kind 'Document @1 cannot refer to document @2';
+create exception e_link_made_already 'Document @1 refers to a document of kind @2 already';
 
 set term ^ ;
 
@@ -120,18 +122,36 @@ begin
     where t.posid = :aposid and t.sourceid = :asourceid and t.turntype in (2, -16) and t.amount + :aamount <= 0;
 end^
 
-/* Document awbillid refers to the waybill-type document arwbillid (the account
-   or order it ships). */
+/* Document awbillid refers to the waybill-type document arwbillid: an outgoing
+   waybill to the invoice or customer order it ships, an incoming waybill to the
+   supplier order it was made from; to at most one document of each kind. Other
+   links (an inventory's, a contract's) have procedures of their own, which keep
+   their own rules. */
 create procedure sp_docsrel_wb_ins (auserid integer, awbillid integer, arwbillid integer) as
+declare wtype smallint;
+declare docid integer;
+declare rwtype smallint;
+declare rdocid integer;
 begin
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'insert');
-  insert into docsrel (docid, rdocid)
-  select w.docid, r.docid from waybilllist w, waybilllist r where w.wbillid = :awbillid and r.wbillid = :arwbillid;
+  select w.wtype, w.docid from waybilllist w where w.wbillid = :awbillid into :wtype, :docid;
+  select r.wtype, r.docid from waybilllist r where r.wbillid = :arwbillid into :rwtype, :rdocid;
+  if (rdocid is null) then
+    exception e_doc_missing using (arwbillid);
+  if (not ((wtype = -1 and rwtype in (2, -16)) or (wtype = 1 and rwtype = 16))) then
+    exception e_link_kind using (awbillid, arwbillid);
+  if (exists (select 1 from docsrel l join docs d on d.docid = l.rdocid
+              where l.docid = :docid and d.doctype = :rwtype)) then
+    exception e_link_made_already using (awbillid, rwtype);
+  insert into docsrel (docid, rdocid) values (:docid, :rdocid);
 end^
 
+/* Document awbillid is shipped under the contract whose document is acontrid. */
 create procedure sp_docsrel_contr_ins (auserid integer, acontrid integer, awbillid integer) as
 begin
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'insert');
+  if (not exists (select 1 from contracts c where c.docid = :acontrid)) then
+    exception e_link_kind using (awbillid, acontrid);
   insert into docsrel (docid, rdocid)
   select w.docid, :acontrid from waybilllist w where w.wbillid = :awbillid;
 end^

@@ -94,22 +94,21 @@ begin
 end^
 
 /* Marks document awbillid posted (achecked 1) or not (0) for user auserid, who
-   needs the post right on its journal. The document's row stays locked until
+   needs the post right on its journal and its warehouses. The document's row stays locked until
    the transaction ends, so that two sessions never switch it together; a
    document already in that state is refused, and so is unposting one whose
    goods were taken or returned. */
 create procedure sp_waybill_check_set (auserid integer, awbillid integer, achecked smallint) as
-declare wtype smallint;
 declare checked smallint;
 declare num varchar(20);
 declare dependents integer;
 begin
-  select w.wtype, w.checked, coalesce(w.num, w.wbillid) from waybilllist w where w.wbillid = :awbillid
+  select w.checked, coalesce(w.num, w.wbillid) from waybilllist w where w.wbillid = :awbillid
   with lock
-  into :wtype, :checked, :num;
+  into :checked, :num;
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
-  execute procedure sp_right_check(:auserid, fn_doc_class(:wtype), 'post');
+  execute procedure sp_doc_right_check(:auserid, :awbillid, 'post');
   if (checked = achecked and achecked = 1) then
     exception e_doc_posted_already using (num);
   if (checked = achecked) then

@@ -62,9 +62,10 @@ SeedBuilder knownRows()
     seed.row(QStringLiteral("services")).with({{"svcid", 1}, {"name", "Delivery"}, {"mid", 1}});
     seed.row(QStringLiteral("waybillsvc"))
         .with({{"posid", 4002}, {"wbillid", 40}, {"svcid", 1}, {"amount", 1}, {"price", 6}, {"svctoprice", 1}});
-    // A clerk who may write incoming waybills but not post them.
+    // A clerk of the main warehouse who may write incoming waybills but not post them.
     seed.grant(TestServer::ViewerId, QStringLiteral("TfmWaybill"),
                SeedBuilder::View | SeedBuilder::Insert | SeedBuilder::Modify);
+    seed.allowWarehouses(TestServer::ViewerId, {1});
     return seed;
 }
 

@@ -97,10 +97,15 @@ void ReturnInSave::sendSaleLinks()
 }
 
 // Posted, the positions as just written come back into stock; unposted, the
-// return has no stock turns.
+// return has no stock turns, and a stored posted one whose positions stay
+// loses its arrival positions as its journal's unposting takes them.
 void ReturnInSave::sendStock()
 {
     const WaybillHeader &header = m_work.header;
+    if (!header.checked && m_values.wasPosted && !rewritesPositions()) {
+        ReturnArrivals::SendUnposting(connection(), header.wbillid);
+        return;
+    }
     if (!header.checked) {
         SendProvider(connection(), QStringLiteral("pWMatTurn_Del"), {{QStringLiteral("wbillid"), header.wbillid}});
         return;

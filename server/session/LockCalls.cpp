@@ -11,6 +11,8 @@
 #include "server/session/SessionState.h"
 #include "server/tables/TxSrvDB.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -34,7 +36,8 @@ QList<ReservationRequest> requestsOf(const rpc::Call &call, int index)
 
 // What the database holds free of batches, read in one transaction of its
 // own opened at the first read: the running figures as committed, what
-// other sessions stored included.
+// other sessions stored included. A batch at a warehouse not open to the
+// session's user holds nothing free for him.
 class StoredStockReader
 {
 public:
@@ -47,20 +50,33 @@ public:
             return 0;
         if (!m_statement) {
             m_transaction.emplace(m_state.connection->attachment());
-            m_statement.emplace(*m_transaction, QStringLiteral("select b.arrived + b.expected - b.issued - b.reserved "
-                                                               "from wmatbatch b where b.posid = :posid"));
+            m_statement.emplace(*m_transaction,
+                                QStringLiteral("select b.arrived + b.expected - b.issued - b.reserved, "
+                                               "iif(:userid = 0 or exists (select 1 from useraccesswh p "
+                                               "where p.userid = :userid and p.wid = b.wid), 1, 0) "
+                                               "from wmatbatch b where b.posid = :posid"));
+            m_values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(m_state.userId);
             m_values.createParam(TFieldType::Integer, QStringLiteral("posid"));
         }
         m_values.paramByName(u"posid").setValue(posId);
         const DataPacket rows = m_statement->execute(m_values, 1);
-        return rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toDouble();
+        if (rows.rows.isEmpty())
+            return 0;
+        if (rows.rows.first().value(1).toInt() == 0) {
+            m_closedBatches.insert(posId);
+            return 0;
+        }
+        return rows.rows.first().value(0).toDouble();
     }
+
+    bool isClosed(int posId) const { return m_closedBatches.contains(posId); }
 
 private:
     SessionState &m_state;
     std::optional<fb::Transaction> m_transaction;
     std::optional<fb::Statement> m_statement;
     TParams m_values;
+    QSet<int> m_closedBatches;
 };
 
 // A reservation claims a finite amount; a negative one gives back to its own
@@ -155,6 +171,11 @@ QVariantList LockCalls::Rsv_AddScopedList(int scope, const QList<ReservationRequ
         m_state.LogError(QStringLiteral("Rsv_Add: the session holds %1 reservations already")
                              .arg(ReservationTable::MaxReservationsPerSession),
                          true);
+        return {};
+    }
+    if (result == TableResult::Short && stored.isClosed(requests.at(refused).posId)) {
+        const QString closedText = QStringLiteral("Rsv_Add: batch %1 lies in a warehouse not open to this user");
+        m_state.LogError(closedText.arg(requests.at(refused).posId), false);
         return {};
     }
     if (result == TableResult::Short) {

@@ -156,6 +156,31 @@ TEST_F(ReturnInSaveTest, AReturnEditedAgainIsStoredOnceWithItsChanges)
               *values.header.reason);
 }
 
+// Unposted by its editor, a posted return keeps no arrival position, as when
+// its journal unposts it; posted again, it brings each position back once.
+TEST_F(ReturnInSaveTest, AReturnUnpostedAndPostedAgainByItsEditorBringsItsGoodsBackOnce)
+{
+    add({305, 1});
+    ReturnInValues values = newReturn(QStringLiteral("R-5"), true);
+    save(values);
+    const int wbillid = values.header.wbillid;
+    const QString positions = QStringLiteral("select count(*), sum(amount) from waybilldet where wbillid = %1").arg(wbillid);
+    const QString named = QStringLiteral("select count(*) from retrel r join waybilldet d on d.posid = r.posid "
+                                         "where d.wbillid = %1 and r.dposid is not null").arg(wbillid);
+
+    values.header.checked = false;
+    values.Modified = true;
+    save(values);
+    EXPECT_EQ(adminRows(*admin, positions), (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("1.0000")}}));
+    EXPECT_EQ(countOf(named), 0);
+
+    values.header.checked = true;
+    values.Modified = true;
+    save(values);
+    EXPECT_EQ(adminRows(*admin, positions), (QList<QStringList>{{QStringLiteral("2"), QStringLiteral("2.0000")}}));
+    EXPECT_EQ(arrivalsOf(wbillid), QStringList{stored(1, 1, ReturnDate)});
+}
+
 // Each position counts at the rate of its sale, and so does its arrival in stock.
 TEST_F(ReturnInSaveTest, PositionsOfSalesInOtherCurrenciesKeepTheirRates)
 {

@@ -105,6 +105,7 @@ inline SeedBuilder torg12Seed()
 
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.grant(Clerk, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
+    seed.allowWarehouses(Clerk, {1});
     seed.user(Stranger, QStringLiteral("stranger"))
         .with(QStringLiteral("pass"), TestServer::passwordHash(StrangerPassword));
     return seed;

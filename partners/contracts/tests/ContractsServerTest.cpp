@@ -91,6 +91,7 @@ SeedBuilder contractRows()
     seed.contract("C-5", SeedBuilder::CustomerContract, "2024-03-04 09:00", Buyer).with("checked", 1);
     seed.user(Seller, QStringLiteral("seller")).with(QStringLiteral("pass"), TestServer::passwordHash(SellerPassword));
     seed.grant(Seller, QStringLiteral("TfmWaybillOut"), SeedBuilder::View);
+    seed.allowWarehouses(Seller, {1});
     seed.user(Lawyer, QStringLiteral("lawyer")).with(QStringLiteral("pass"), TestServer::passwordHash(LawyerPassword));
     seed.grant(Lawyer, QStringLiteral("TfmContr"), SeedBuilder::View);
     return seed;
