@@ -266,7 +266,34 @@ int LockCalls::GetMaxIDs(const QString &tableName, const QString &keyName, int c
         return -1;
     }
     taken += count;
+    if (!m_state.isAdmin() && !tellDatabaseTheBlock(source->counter, id, count))
+        return -1;
     return id;
+}
+
+bool LockCalls::tellDatabaseTheBlock(const QString &counter, int first, int count)
+{
+    try {
+        fb::Transaction transaction(m_state.connection->attachment());
+        // A database not yet upgraded to hold the blocks checks no keys.
+        const DataPacket table =
+            fb::Statement(transaction, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'KEYBLOCKS'"))
+                .execute({}, 1);
+        if (!table.rows.isEmpty()) {
+            TParams block;
+            block.createParam(TFieldType::String, QStringLiteral("counter")).setValue(counter);
+            block.createParam(TFieldType::Integer, QStringLiteral("firstid")).setValue(first);
+            block.createParam(TFieldType::Integer, QStringLiteral("lastid")).setValue(first + (count - 1));
+            fb::Statement(transaction, QStringLiteral("insert into keyblocks (counter, firstid, lastid) "
+                                                      "values (:counter, :firstid, :lastid)"))
+                .execute(block);
+        }
+        transaction.commit();
+        return true;
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("getmaxid: ") + exceptionText(e), true);
+        return false;
+    }
 }
 
 bool LockCalls::mayTakeKeys(const IdCounterSource &source, const QString &tableName, const QString &keyName)

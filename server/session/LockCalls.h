@@ -53,6 +53,10 @@ private:
     // Whether `count` more keys stay within the session's share of the
     // counter, of which it has `taken`; a refusal is recorded.
     bool withinSessionShare(const IdCounterSource &source, qint64 taken, int count);
+    // Writes the block of keys given to a user's session where its database
+    // checks the keys of new rows (keyblocks, of the session's attachment
+    // alone); a failure is recorded.
+    bool tellDatabaseTheBlock(const QString &counter, int first, int count);
 
     SessionState &m_state;
     // The keys the session took, per database and counter.

@@ -98,6 +98,19 @@ protected:
         });
     }
 
+    // A new outgoing waybill under key `wbillid`, as any client may send it.
+    static std::optional<rpc::RemoteError> insertWaybill(rpc::Client &c, int wbillid)
+    {
+        TParams header;
+        header.createParam(TFieldType::Integer, QStringLiteral("wbillid")).setValue(wbillid);
+        header.createParam(TFieldType::String, QStringLiteral("num")).setValue(QStringLiteral("K%1").arg(wbillid));
+        header.createParam(TFieldType::DateTime, QStringLiteral("ondate")).setValue(QDateTime(QDate(2024, 5, 1), QTime()));
+        header.createParam(TFieldType::Integer, QStringLiteral("wtype")).setValue(-1);
+        header.createParam(TFieldType::Integer, QStringLiteral("checked")).setValue(0);
+        return refusal(c, QStringLiteral("AS_Execute"),
+                       {QStringLiteral("pWaybill_Ins"), QString(), QVariant::fromValue(header), QVariant()});
+    }
+
     static QString holderOf(rpc::Client &c, int id, int docType)
     {
         return call(c, QStringLiteral("doclck_Check"), {id, docType}).toString();
@@ -195,6 +208,29 @@ TEST_F(SharedTables, NoSessionUsesUpTheKeysOfTheOthers)
     EXPECT_GT(takeKeys(*admin(), 1), 0);
     EXPECT_GT(takeKeys(*logInAs(ClerkLogin, ClerkPassword), 1), 0) << "the clerk's next session";
     EXPECT_GT(takeKeys(*admin(twinDatabase), 1), 0);
+}
+
+TEST_F(SharedTables, ANewRowTakesOnlyAKeyGivenToItsOwnSession)
+{
+    auto given = logInAs(ClerkLogin, ClerkPassword);
+    auto other = logInAs(ClerkLogin, ClerkPassword);
+    const int own = takeKeys(*given, 1);
+    const int others = takeKeys(*other, 1);
+    ASSERT_GT(own, 0);
+    ASSERT_GT(others, own);
+
+    const int aheadOfTheCounter = others + 1000;
+    for (const int key : {own, aheadOfTheCounter}) {
+        const std::optional<rpc::RemoteError> refused = insertWaybill(*other, key);
+        ASSERT_TRUE(refused) << key;
+        EXPECT_TRUE(refused->message().contains(QStringLiteral("was not given to this session")))
+            << refused->message().toStdString();
+    }
+    for (const auto &[c, key] : {std::pair{given.get(), own}, std::pair{other.get(), others}}) {
+        const std::optional<rpc::RemoteError> refused = insertWaybill(*c, key);
+        EXPECT_FALSE(refused) << refused->message().toStdString();
+    }
+    EXPECT_FALSE(insertWaybill(*admin(), aheadOfTheCounter)) << "the administrator's own tools write any key";
 }
 
 } // namespace
