@@ -309,7 +309,10 @@ bool LockCalls::mayTakeKeys(const IdCounterSource &source, const QString &tableN
         m_state.LogError(QStringLiteral("getmaxid: ") + exceptionText(e), true);
         return false;
     }
-    m_state.LogError(QStringLiteral("getmaxid: a user who may insert nothing takes no keys of %1").arg(source.counter),
+    const QString list = key ? key->className : QString();
+    m_state.LogError(QStringLiteral("getmaxid: no insert right on %1 nor any other: a user who may insert nothing "
+                                    "takes no keys of %2")
+                         .arg(list, source.counter),
                      true);
     return false;
 }
