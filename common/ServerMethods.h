@@ -51,9 +51,10 @@ inline constexpr QLatin1StringView doclck_Delete{"doclck_Delete"};
 inline constexpr QLatin1StringView doclck_Check{"doclck_Check"};
 inline constexpr QLatin1StringView GetMaxID{"GetMaxID"};
 // A number of keys in one step: the first of them, the others following it;
-// at most MaxIDsPerCall, so that no one call uses up a table's keys.
+// at most MaxIDsPerCall, the lines of the largest document one save writes
+// (an inventory of every goods item), so that no one call uses up a table's keys.
 inline constexpr QLatin1StringView GetMaxIDs{"GetMaxIDs"};
-inline constexpr int MaxIDsPerCall = 1000000;
+inline constexpr int MaxIDsPerCall = 100000;
 
 // The database registry and the maintenance schedules.
 inline constexpr QLatin1StringView GetDBParams{"GetDBParams"};

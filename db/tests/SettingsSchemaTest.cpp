@@ -4,6 +4,7 @@
 
 #include "TemplateDatabase.h"
 
+#include "db/tables/TableKeys.h"
 #include "platform/fb/FbError.h"
 
 #include <functional>
@@ -39,11 +40,18 @@ protected:
 
     int count(const QString &sql, const TParams &values = {}) { return value(sql, values).toInt(); }
 
-    // Makes the attachment act for that application user, as the server does after login.
+    // Makes the attachment act for that application user, as the server does
+    // after login, with every key given to it as the server gives a block.
     void actAs(int userId)
     {
         exec(QStringLiteral("select rdb$set_context('USER_SESSION', 'VT_USERID', :id) from rdb$database"),
              params({{"id", QString::number(userId)}}));
+        for (const TableKey &key : TableKeys()) {
+            const QString counter = key.counter.isEmpty() ? key.table + u'.' + key.key : key.counter;
+            exec(QStringLiteral("update or insert into keyblocks (counter, firstid, lastid) "
+                                "values (:counter, 1, 2147483647) matching (counter, firstid)"),
+                 params({{"counter", counter}}));
+        }
     }
 };
 

@@ -420,7 +420,15 @@ TEST_P(ServerRightsTest, PaymentsAreWrittenOnlyWithTheRightAndByTheirPerson)
     const RefusalCase &c = GetParam();
     auto user = c.userid == Cashier ? logIn(*server, QStringLiteral("cashier"), CashierPassword)
                                     : logIn(*server, QStringLiteral("clerk"), ClerkPassword);
-    const int id = c.paydocid > 0 ? c.paydocid : GetMaxID(*admin, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
+    // A user who may insert nothing is given no key: he tries one of the administrator's.
+    const auto newId = [&] {
+        try {
+            return GetMaxID(*user, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
+        } catch (const std::exception &) {
+            return GetMaxID(*admin, QStringLiteral("paydoc"), QStringLiteral("paydocid"));
+        }
+    };
+    const int id = c.paydocid > 0 ? c.paydocid : newId();
     const ProviderParams row{{QStringLiteral("paydocid"), id},
                              {QStringLiteral("withnds"), 0},
                              {QStringLiteral("doctype"), -1},

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <algorithm>
+#include <optional>
 
 using rpc::ArgKind;
 using rpc::ErrorCategory;
@@ -51,6 +53,14 @@ void refuseCommandText(const QString &commandText)
 {
     if (!commandText.isEmpty())
         throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("command texts are not accepted"));
+}
+
+// A console statement may write anything: it takes the database lock as a
+// change does. Every other list only reads.
+bool runsAnyStatement(const ProviderHeader &header)
+{
+    return std::any_of(header.macros.begin(), header.macros.end(),
+                       [](const MacroRule &rule) { return rule.kind == MacroRule::Statement; });
 }
 
 void setMacroValues(TParams &target, const TParams &given)
@@ -142,8 +152,8 @@ void DataCalls::Start()
         throw RemoteError(ErrorCategory::Database, QStringLiteral("TvtSrv.Start: no database connected"));
     connection.startTransaction();
     m_state.clientTransaction = true;
-    // A failed wait is recorded: the transaction can then only be rolled back.
-    m_state.transactionLock.emplace(m_state.lockDB(DbLockTable::Hold::Transaction));
+    // The database lock waits for the transaction's first call that takes it:
+    // a transaction that only reads holds nobody up.
     m_state.transactionWatch.started();
 }
 
@@ -218,9 +228,7 @@ QVariant DataCalls::AS_GetRecords(const QString &providerName, int count, int &r
     elapsed.start();
     m_state.Trace(QStringLiteral("+"),
                   QStringLiteral("AS_GetRecords(%1) starting with").arg(providerName) + m_state.TrStateText(), 5);
-    const DbLockGuard lock = m_state.lockDB();
-    if (!lock.isHeld())
-        throw RemoteError(ErrorCategory::Server, m_state.lastError);
+    m_state.noteDatabaseUse();
     if (!m_state.providersLoaded)
         m_state.loadProviders();
     const bool isBuiltIn = SystemProviders::isBuiltIn(providerName);
@@ -258,6 +266,12 @@ QVariant DataCalls::providerRecords(const QString &providerName, int count, cons
     m_state.InternalTrStart(QStringLiteral("AS_GetRecords(%1); cmd: ").arg(providerName));
     if (!info)
         info = cache.add_provider(providerName, m_state.provTree, m_state.provText);
+    std::optional<DbLockGuard> lock;
+    if (runsAnyStatement(info->header)) {
+        lock.emplace(m_state.lockDB());
+        if (!lock->isHeld())
+            throw RemoteError(ErrorCategory::Server, m_state.lastError);
+    }
     // Written to the wire form as the rows are fetched: no variant per cell.
     rpc::DataPacketEncoder encoder;
     encoder.sendRowsAhead(m_rowsAhead);
@@ -427,9 +441,6 @@ void DataCalls::AS_SetMacros(const QString &providerName, const TParams &macros)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("AS_SetMacros"), 15);
     m_state.ClearLastError();
-    const DbLockGuard lock = m_state.lockDB();
-    if (!lock.isHeld())
-        return;
     try {
         if (ProvExecLogging())
             m_state.Trace(QStringLiteral("++"), providerName + QStringLiteral(" (start setting macros)"), 0);

@@ -4,6 +4,7 @@
 #include "platform/fb/FbStatement.h"
 #include "platform/fb/FbTransaction.h"
 #include "platform/rpc/RpcError.h"
+#include "db/tables/TableKeys.h"
 #include "server/IdCounterSource.h"
 #include "server/ServerFolders.h"
 #include "server/SrvErrorText.h"
@@ -93,6 +94,21 @@ qint64 greatestStoredKey(fb::Attachment &attachment, const IdCounterSource &sour
     return rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toLongLong();
 }
 
+// Whether user `userId` may insert or change anything at all. Which journal a
+// document key serves is known only when its rows are written, so the right
+// of any function counts.
+bool mayWriteRows(fb::Attachment &attachment, int userId)
+{
+    fb::Transaction transaction(attachment);
+    TParams values;
+    values.createParam(TFieldType::Integer, QStringLiteral("userid")).setValue(userId);
+    const DataPacket rows = fb::Statement(transaction, QStringLiteral("select first 1 1 from useraccess ua "
+                                                                      "where ua.userid = :userid "
+                                                                      "and (ua.caninsert = 1 or ua.canmodify = 1)"))
+                                .execute(values, 1);
+    return !rows.rows.isEmpty();
+}
+
 } // namespace
 
 void LockCalls::registerMethods(SessionMethods &methods)
@@ -140,8 +156,7 @@ void LockCalls::releaseSessionRows()
 {
     m_state.reportBusy(m_state.srvDB.reservations().DeleteReservation(-1, m_state.sessionId),
                        QStringLiteral("RemoteDataModuleDestroy: mtxReserved "));
-    m_state.reportBusy(m_state.srvDB.docLocks().DeleteDocLock(m_state.sessionId, -1, 0),
-                       QStringLiteral("RemoteDataModuleDestroy: mtxDocLocked "));
+    m_state.releaseDocumentLocks(QStringLiteral("RemoteDataModuleDestroy: mtxDocLocked "));
 }
 
 int LockCalls::Rsv_Add(int posId, int matId, int wid, int visible, double amount)
@@ -213,7 +228,8 @@ int LockCalls::doclck_Add(int id, int docType, QString &heldBy)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("doclck_Add"), 10);
     m_state.ClearLastError();
-    const TableResult result = m_state.srvDB.docLocks().AddDocLock(m_state.sessionId, id, docType, holderText(), heldBy);
+    const TableResult result = m_state.srvDB.docLocks().AddDocLock(m_state.sessionId, m_state.connectedDatabaseKey(),
+                                                                   id, docType, holderText(), heldBy);
     if (m_state.reportBusy(result, QStringLiteral("DocLck_Add: mtxDocLocked ")))
         return LockTableBusy;
     return result == TableResult::Held ? DocumentHeld : DocLockTaken;
@@ -223,7 +239,8 @@ int LockCalls::doclck_Delete(int id, int docType)
 {
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("doclck_Delete"), 10);
     m_state.ClearLastError();
-    const TableResult result = m_state.srvDB.docLocks().DeleteDocLock(m_state.sessionId, id, docType);
+    const TableResult result =
+        m_state.srvDB.docLocks().DeleteDocLock(m_state.sessionId, m_state.connectedDatabaseKey(), id, docType);
     return m_state.reportBusy(result, QStringLiteral("DocLck_Delete: mtxDocLocked ")) ? LockTableBusy : DocLockTaken;
 }
 
@@ -232,7 +249,7 @@ QString LockCalls::doclck_Check(int id, int docType)
     m_state.Trace(QStringLiteral("---trace---"), QStringLiteral("doclck_Check"), 10);
     m_state.ClearLastError();
     QString holder;
-    const TableResult result = m_state.srvDB.docLocks().CheckDocLock(id, docType, holder);
+    const TableResult result = m_state.srvDB.docLocks().CheckDocLock(m_state.connectedDatabaseKey(), id, docType, holder);
     return m_state.reportBusy(result, QStringLiteral("DocLck_Check - ")) ? QStringLiteral("?") : holder;
 }
 
@@ -259,8 +276,11 @@ int LockCalls::GetMaxIDs(const QString &tableName, const QString &keyName, int c
         m_state.LogError(QStringLiteral("getmaxid: no database connected"), true);
         return -1;
     }
+    const QString database = m_state.connectedDatabaseKey();
+    qint64 &taken = m_keysTaken[{database, source->counter}];
+    if (!mayTakeKeys(*source, tableName, keyName) || !withinSessionShare(*source, taken, count))
+        return -1;
     IdCounterTable &counters = m_state.srvDB.idCounters();
-    const QString database = databaseKey(m_state.connection->database());
     int id = -1;
     TableResult result = counters.takeNextId(database, source->counter, id, count);
     if (result == TableResult::NotFound) {
@@ -278,5 +298,63 @@ int LockCalls::GetMaxIDs(const QString &tableName, const QString &keyName, int c
         m_state.LogError(QStringLiteral("getmaxid: the keys of %1 are used up").arg(source->counter), true);
         return -1;
     }
+    taken += count;
+    if (!m_state.isAdmin() && !tellDatabaseTheBlock(source->counter, id, count))
+        return -1;
     return id;
+}
+
+bool LockCalls::tellDatabaseTheBlock(const QString &counter, int first, int count)
+{
+    try {
+        fb::Transaction transaction(m_state.connection->attachment());
+        // A database not yet upgraded to hold the blocks checks no keys.
+        const DataPacket table =
+            fb::Statement(transaction, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'KEYBLOCKS'"))
+                .execute({}, 1);
+        if (!table.rows.isEmpty()) {
+            TParams block;
+            block.createParam(TFieldType::String, QStringLiteral("counter")).setValue(counter);
+            block.createParam(TFieldType::Integer, QStringLiteral("firstid")).setValue(first);
+            block.createParam(TFieldType::Integer, QStringLiteral("lastid")).setValue(first + (count - 1));
+            fb::Statement(transaction, QStringLiteral("insert into keyblocks (counter, firstid, lastid) "
+                                                      "values (:counter, :firstid, :lastid)"))
+                .execute(block);
+        }
+        transaction.commit();
+        return true;
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("getmaxid: ") + exceptionText(e), true);
+        return false;
+    }
+}
+
+bool LockCalls::mayTakeKeys(const IdCounterSource &source, const QString &tableName, const QString &keyName)
+{
+    // The user's own settings are anyone's to write.
+    const std::optional<TableKey> key = FindTableKey(tableName, keyName);
+    if (m_state.isAdmin() || (key && key->role == TableKey::Role::User))
+        return true;
+    try {
+        if (mayWriteRows(m_state.connection->attachment(), m_state.userId))
+            return true;
+    } catch (const std::exception &e) {
+        m_state.LogError(QStringLiteral("getmaxid: ") + exceptionText(e), true);
+        return false;
+    }
+    const QString list = key ? key->className : QString();
+    m_state.LogError(QStringLiteral("getmaxid: no insert right on %1 nor any other: a user who may insert nothing "
+                                    "takes no keys of %2")
+                         .arg(list, source.counter),
+                     true);
+    return false;
+}
+
+bool LockCalls::withinSessionShare(const IdCounterSource &source, qint64 taken, int count)
+{
+    if (taken + count <= MaxKeysPerSession)
+        return true;
+    m_state.LogError(QStringLiteral("getmaxid: the session has taken %1 keys of %2 already").arg(taken).arg(source.counter),
+                     true);
+    return false;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "common/ServerMethods.h"
 #include "server/tables/ReservationTable.h"
 
+#include <QHash>
 #include <QString>
+#include <utility>
 
 class SessionMethods;
 class SessionState;
+struct IdCounterSource;
 
 // The session's reservations, document locks and ids, kept in the
 // server-wide tables for every session to see.
@@ -17,6 +21,10 @@ public:
 
     // What a session holds in the server-wide tables ends with it.
     void releaseSessionRows();
+
+    // The most keys of one counter that one session takes: twenty of the
+    // largest blocks, so that no session uses up the keys of the others.
+    static constexpr qint64 MaxKeysPerSession = 20 * qint64(ServerMethods::MaxIDsPerCall);
 
 private:
     int Rsv_Add(int posId, int matId, int wid, int visible, double amount);
@@ -40,6 +48,17 @@ private:
 
     // "<login> (<full name>)": how others see who holds a document.
     QString holderText() const;
+    // Keys go to whoever may write rows; a refusal is recorded.
+    bool mayTakeKeys(const IdCounterSource &source, const QString &tableName, const QString &keyName);
+    // Whether `count` more keys stay within the session's share of the
+    // counter, of which it has `taken`; a refusal is recorded.
+    bool withinSessionShare(const IdCounterSource &source, qint64 taken, int count);
+    // Writes the block of keys given to a user's session where its database
+    // checks the keys of new rows (keyblocks, of the session's attachment
+    // alone); a failure is recorded.
+    bool tellDatabaseTheBlock(const QString &counter, int first, int count);
 
     SessionState &m_state;
+    // The keys the session took, per database and counter.
+    QHash<std::pair<QString, QString>, qint64> m_keysTaken;
 };

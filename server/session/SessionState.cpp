@@ -61,9 +61,19 @@ bool SessionState::isLoopbackClient() const
     return QHostAddress(clientIp).isLoopback();
 }
 
+QString SessionState::connectedDatabaseKey() const
+{
+    return connection->connected() ? databaseKey(connection->database()) : QString();
+}
+
 ReservationOwner SessionState::reservationOwner(int scope) const
 {
-    return {sessionId, scope, connection->connected() ? databaseKey(connection->database()) : QString()};
+    return {sessionId, scope, connectedDatabaseKey()};
+}
+
+void SessionState::releaseDocumentLocks(const QString &caller)
+{
+    reportBusy(srvDB.docLocks().DeleteDocLock(sessionId, QString(), -1, 0), caller);
 }
 
 void SessionState::endLogin()
@@ -82,6 +92,7 @@ void SessionState::endLogin()
 
 void SessionState::leaveDatabase()
 {
+    releaseDocumentLocks(QStringLiteral("leaving the database: mtxDocLocked "));
     if (connection->connected())
         connection->disconnect();
     endClientTransaction();
@@ -243,9 +254,26 @@ bool SessionState::reportBusy(TableResult result, const QString &name)
     return true;
 }
 
-DbLockGuard SessionState::lockDB(DbLockTable::Hold hold)
+void SessionState::noteDatabaseUse()
 {
     m_usedDatabase = true;
+}
+
+DbLockGuard SessionState::lockDB()
+{
+    noteDatabaseUse();
+    if (clientTransaction && !transactionLock) {
+        // A failed wait is recorded: the transaction can then only be rolled
+        // back, and this call fails with the guard that was not taken.
+        transactionLock.emplace(takeDbLock(DbLockTable::Hold::Transaction));
+        if (!transactionLock->isHeld())
+            return std::move(*transactionLock);
+    }
+    return takeDbLock(DbLockTable::Hold::Call);
+}
+
+DbLockGuard SessionState::takeDbLock(DbLockTable::Hold hold)
+{
     DbLockGuard lock(srvDB.dbLocks(), dbId, sessionId, hold);
     if (!lock.isHeld())
         LogError(QStringLiteral("TvtSrv.lockDB: timeout"), true);

@@ -75,7 +75,8 @@ public:
     bool passwordChangeOnly = false;
 
     // The client's transaction runs from Start to Commit or Rollback, holding
-    // the database lock it took; an internal one lasts a single call.
+    // the database lock from its first call that takes it; an internal one
+    // lasts a single call.
     bool clientTransaction = false;
     bool clientTransactionFailed = false;
     std::optional<DbLockGuard> transactionLock;
@@ -102,8 +103,14 @@ public:
 
     bool isLoggedIn() const { return userId >= 0 && !passwordChangeOnly; }
     bool isAdmin() const { return isLoggedIn() && userId == 0; }
+    // The databaseKey of the connected database, empty without one: what the
+    // shared tables keep apart by.
+    QString connectedDatabaseKey() const;
     // Whom the session's temporary reservations made in `scope` belong to.
     ReservationOwner reservationOwner(int scope) const;
+    // The session's document locks go, in whichever database; a failed wait
+    // for the table is recorded under `caller`.
+    void releaseDocumentLocks(const QString &caller);
     Access access() const;
     // The client's address is this computer's own.
     bool isLoopbackClient() const;
@@ -134,9 +141,13 @@ public:
     // "timed out!"; true when the wait failed.
     bool reportBusy(TableResult result, const QString &name);
 
-    // The lock of the session's database for the caller's scope; one not taken
-    // in time is recorded as the last error.
-    DbLockGuard lockDB(DbLockTable::Hold hold = DbLockTable::Hold::Call);
+    // A call that reads or changes the database keeps the client's transaction awake.
+    void noteDatabaseUse();
+    // The lock of the session's database for the caller's scope, a call that
+    // may change the database; one not taken in time is recorded as the last
+    // error. The first such call of a client transaction takes it for the
+    // whole transaction.
+    DbLockGuard lockDB();
 
     void loadProviders();
     void getProvList();
@@ -157,6 +168,7 @@ public:
     [[noreturn]] void answerProviderFailure(const std::exception &error);
 
 private:
+    DbLockGuard takeDbLock(DbLockTable::Hold hold);
     void expireClientTransaction(ClientTransactionWatch::Bound bound, std::chrono::milliseconds limit);
 
     bool m_usedDatabase = false;

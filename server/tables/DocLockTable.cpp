@@ -1,39 +1,40 @@
 #include "server/tables/DocLockTable.h"
 
-TableResult DocLockTable::AddDocLock(int session, int id, int docType, const QString &holderText, QString &heldBy)
+TableResult DocLockTable::AddDocLock(int session, const QString &database, int id, int docType,
+                                     const QString &holderText, QString &heldBy)
 {
     TxMutexLocker lock(mtxDocLocked);
     if (!lock.acquired())
         return waitResult(lock);
     for (const DocLock &held : m_docLocks) {
-        if (held.id == id && held.docType == docType) {
+        if (held.isOf(database, id, docType)) {
             heldBy = held.holderText;
             return TableResult::Held;
         }
     }
-    m_docLocks.append({id, session, docType, holderText});
+    m_docLocks.append({database, id, session, docType, holderText});
     return TableResult::Done;
 }
 
-TableResult DocLockTable::DeleteDocLock(int session, int id, int docType)
+TableResult DocLockTable::DeleteDocLock(int session, const QString &database, int id, int docType)
 {
     TxMutexLocker lock(mtxDocLocked);
     if (!lock.acquired())
         return waitResult(lock);
     m_docLocks.removeIf([&](const DocLock &held) {
-        return held.session == session && (id == -1 || (held.id == id && held.docType == docType));
+        return held.session == session && (id == -1 || held.isOf(database, id, docType));
     });
     return TableResult::Done;
 }
 
-TableResult DocLockTable::CheckDocLock(int id, int docType, QString &holderText)
+TableResult DocLockTable::CheckDocLock(const QString &database, int id, int docType, QString &holderText)
 {
     TxMutexLocker lock(mtxDocLocked);
     if (!lock.acquired())
         return waitResult(lock);
     holderText.clear();
     for (const DocLock &held : m_docLocks) {
-        if (held.id == id && held.docType == docType) {
+        if (held.isOf(database, id, docType)) {
             holderText = held.holderText;
             break;
         }

@@ -39,9 +39,9 @@ protected:
     {
         return wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, -1, QStringLiteral("holder"));
     }
-    static std::unique_ptr<rpc::Client> viewer()
+    static std::unique_ptr<rpc::Client> other()
     {
-        return wire::logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword, -1, QStringLiteral("other"));
+        return wire::logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword, -1, QStringLiteral("other"));
     }
 
     static void insertItem(rpc::Client &c, int id)
@@ -82,7 +82,7 @@ TEST_F(ClientTransactionLimit, AnIdleTransactionIsRolledBackAndItsClientTold)
     insertItem(*holder, 9101);
     ASSERT_TRUE(eventually([&] { return rollbacksLogged() > before; }));
 
-    EXPECT_FALSE(readItems(*viewer())) << "the lock is free for the others";
+    EXPECT_FALSE(tryInsertItem(*other(), 9103)) << "the lock is free for the others";
     const std::optional<rpc::RemoteError> told = readItems(*holder);
     ASSERT_TRUE(told);
     EXPECT_TRUE(told->message().contains(QStringLiteral("no call came for 2 seconds"))) << told->message().toStdString();
@@ -111,7 +111,7 @@ TEST_F(ClientTransactionLimit, ATransactionKeptAwakeEndsAtItsLife)
     ASSERT_TRUE(told);
     EXPECT_GT(reads * CallPauseMs, IdleMs) << "reading kept it awake past its idle time";
     EXPECT_TRUE(told->message().contains(QStringLiteral("open longer than 6 seconds"))) << told->message().toStdString();
-    EXPECT_FALSE(readItems(*viewer())) << "the lock is free for the others";
+    EXPECT_FALSE(tryInsertItem(*other(), 9202)) << "the lock is free for the others";
     EXPECT_FALSE(hasItem(9201));
     EXPECT_FALSE(wire::refusal(*holder, QStringLiteral("Rollback"))) << "a rollback is what happened";
     EXPECT_FALSE(readItems(*holder)) << "and ends the notice";

@@ -216,7 +216,8 @@ TEST_F(Locks, ReservationsAreListedForEverySessionAndEndWithIt)
 
 TEST_F(Locks, IdsAreUniqueAcrossSessionsAndAboveTheStoredKeys)
 {
-    auto first = viewer();
+    // Keys go only to users who may write rows.
+    auto first = admin();
     auto second = admin();
     // The template holds the users 0 and 5.
     EXPECT_EQ(first->result(QStringLiteral("GetMaxID"), {QStringLiteral("users"), QStringLiteral("userid")}).toInt(), 6);
@@ -226,7 +227,7 @@ TEST_F(Locks, IdsAreUniqueAcrossSessionsAndAboveTheStoredKeys)
 
 TEST_F(Locks, GoodsAndServicePositionsTakeIdsFromOneSpace)
 {
-    auto s = viewer();
+    auto s = admin();
     const int goods = s->result(QStringLiteral("GetMaxID"), {QStringLiteral("waybilldet"), QStringLiteral("posid")}).toInt();
     const int service = s->result(QStringLiteral("GetMaxID"), {QStringLiteral("waybillsvc"), QStringLiteral("posid")}).toInt();
     EXPECT_GT(goods, 0);

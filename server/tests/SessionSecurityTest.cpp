@@ -423,8 +423,8 @@ TEST_F(SessionSecurity, WhatAClientSaysOfItselfCannotForgeLogLines)
         EXPECT_FALSE(line.startsWith(QStringLiteral("2030-01-01"))) << line.toStdString();
 }
 
-// Sessions log in before any transaction starts: a transaction holds its
-// database until it ends, and a login connects to it.
+// Sessions log in before any transaction starts: a transaction that changed
+// its database holds it from other changes until it ends; a reader never waits.
 class DatabaseLock : public SessionSecurity
 {
 };
@@ -432,13 +432,17 @@ class DatabaseLock : public SessionSecurity
 TEST_F(DatabaseLock, ATransactionKeepsItsLockThroughItsOwnCalls)
 {
     auto writer = admin();
-    auto reader = admin();
+    auto other = admin();
     writer->call(QStringLiteral("Start"));
     writer->execute(QStringLiteral("pTestItems_Ins"), item(7101, QStringLiteral("written in a transaction")));
-    std::future<bool> readerSees = std::async(std::launch::async, [&] { return hasItem(*reader, 7101); });
+    EXPECT_FALSE(hasItem(*other, 7101)) << "a reader sees what is committed, at once";
+    std::future<bool> otherSees = std::async(std::launch::async, [&] {
+        other->execute(QStringLiteral("pTestItems_Ins"), item(7102, QStringLiteral("written after it")));
+        return hasItem(*other, 7101);
+    });
     QThread::msleep(500);
     writer->call(QStringLiteral("Commit"));
-    EXPECT_TRUE(readerSees.get()) << "the reader waited for the commit";
+    EXPECT_TRUE(otherSees.get()) << "the other writer waited for the commit";
 }
 
 TEST_F(DatabaseLock, RepeatingStartDoesNotKeepTheDatabaseFromOthers)
@@ -454,8 +458,9 @@ TEST_F(DatabaseLock, RepeatingStartDoesNotKeepTheDatabaseFromOthers)
         }
     });
     QThread::msleep(1000);
-    EXPECT_EQ(other->readRefusal(QStringLiteral("pTestItems_List")), std::nullopt)
-        << "the lock of a transaction that made no call goes after the lock time-out";
+    EXPECT_EQ(other->executeRefusal(QStringLiteral("pTestItems_Ins"), item(7111, QStringLiteral("beside a start"))),
+              std::nullopt)
+        << "a transaction that made no call holds the database from no one";
     repeating.get();
     holder->call(QStringLiteral("Rollback"));
 }

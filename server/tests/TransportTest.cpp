@@ -340,6 +340,12 @@ TEST(ServerListener, ClosesASessionWhoseClientStoppedCallingAndReleasesWhatItHel
     ASSERT_EQ(result(*vanishing, QStringLiteral("doclck_Add"), {701, 30}), 0);
     ASSERT_GT(result(*vanishing, QStringLiteral("Rsv_Add"), {10, 20, 1, 0, -2.5}), 0);
     vanishing->call(QStringLiteral("Start"));
+    // A change inside the transaction takes the database lock for it.
+    TParams item;
+    item.createParam(TFieldType::Integer, QStringLiteral("id")).setValue(701);
+    item.createParam(TFieldType::String, QStringLiteral("name")).setValue(QStringLiteral("vanishing"));
+    vanishing->call(QStringLiteral("AS_Execute"),
+                    {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()});
 
     auto waiting = registered(server, QStringLiteral("waiting"));
     EXPECT_EQ(checkLogin(*waiting, TestServer::ViewerLogin, TestServer::ViewerPassword), -3)
@@ -355,6 +361,10 @@ TEST(ServerListener, ClosesASessionWhoseClientStoppedCallingAndReleasesWhatItHel
 
     auto admin = registered(server, QStringLiteral("admin"));
     ASSERT_EQ(checkLogin(*admin, TestServer::AdminLogin, TestServer::AdminPassword), 0);
+    item.paramByName(u"id").setValue(702);
+    EXPECT_NO_THROW(admin->call(QStringLiteral("AS_Execute"),
+                                {QStringLiteral("pTestItems_Ins"), QString(), QVariant::fromValue(item), QVariant()}))
+        << "the database lock was kept";
     const DataPacket reservations =
         admin->call(QStringLiteral("AS_GetRecords"),
                     {QStringLiteral("pSysRsv_List"), -1, 0, QString(), QVariant::fromValue(TParams()), QVariant()})
