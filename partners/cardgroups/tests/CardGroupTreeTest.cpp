@@ -8,7 +8,10 @@
 #include "partners/Register.h"
 #include "partners/cardgroups/fDCG.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -153,6 +156,42 @@ TEST_P(CardGroupTree, PropertiesOpenTheSelectedGroupInTheDialog)
     EXPECT_EQ(seen.at(2), QString::number(kind().child));
     EXPECT_EQ(seen.at(3), QStringLiteral("tsGroup"));
     EXPECT_EQ(GroupTreeFrame::groupOf(shown.tvMain->currentItem()), kind().child) << "located after the save";
+}
+
+// The program's own card dialog, opened by the tree, takes a typed name as
+// enough for a group and stores it under the selected one; in the navigation
+// window and in the picker alike.
+TEST_P(CardGroupTree, TheProgramsCardDialogMakesAGroupOnceNamed)
+{
+    for (const bool picker : {false, true}) {
+        const QString name = picker ? QStringLiteral("Picked made") : QStringLiteral("Listed made");
+        GroupTreeFrame &shown = open(picker, &Forms());
+        select(kind().child);
+        bool okAfterName = false;
+        {
+            const ModalAnswererScope answer([&](QDialog &dialog) {
+                auto *groupName = dialog.findChild<QLineEdit *>(QStringLiteral("edGrpName"));
+                auto *ok = dialog.findChild<QAction *>(QStringLiteral("aOK"));
+                ASSERT_NE(groupName, nullptr);
+                ASSERT_NE(ok, nullptr);
+                groupName->setFocus();
+                QTest::keyClicks(groupName, name);
+                okAfterName = ok->isEnabled();
+                if (okAfterName)
+                    ok->trigger();
+                else
+                    dialog.done(mrCancel);
+            });
+            shown.aNew->trigger();
+        }
+        EXPECT_TRUE(okAfterName) << (picker ? "picker" : "list");
+        const auto made = OpenProvider(*admin, kind().pathProvider);
+        bool stored = false;
+        for (made->first(); !made->eof(); made->next())
+            stored = stored || made->fieldByName(u"name")->asString() == name;
+        EXPECT_TRUE(stored) << name.toStdString();
+    }
+    run(QStringLiteral("delete from disccardgrp where name in ('Listed made', 'Picked made')"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Partners, GroupTree, ::testing::Values(CardGroups),
