@@ -9,6 +9,7 @@
 #include "kit/forms/vtFrameList.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "testsupport/widgets/StandInListFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,21 +165,6 @@ TEST_F(GoodsList, GoodsSavedInTheShownGroupStayInItAndAreFocused)
     EXPECT_TRUE(treeItems.isEmpty());
 }
 
-// The frame of another section of the navigation window, which the goods list
-// makes way for.
-class OtherSectionFrame : public QWidget, public IListFrame
-{
-public:
-    QWidget *widget() override { return this; }
-    QString ClassName() const override { return QStringLiteral("TfmOtherSection"); }
-    int Tag() const override { return 0; }
-    void setActivated(bool) override {}
-    void UpdateActionList() override {}
-    void SetCaptions() override {}
-    void SetOnDate(const QDateTime &) override {}
-    void DoClose() override {}
-};
-
 // Back from another section, the list reads the goods and the group saved
 // meanwhile, and a group's node shows that group's goods.
 TEST_F(GoodsList, ShownAgainAfterAnotherSectionItReadsWhatWasSavedMeanwhile)
@@ -186,7 +172,7 @@ TEST_F(GoodsList, ShownAgainAfterAnotherSectionItReadsWhatWasSavedMeanwhile)
     constexpr int MadeGroup = 900;
     constexpr int MadeGoods = 901;
     TfmMaterials &list = openOn(Tools, 1);
-    OtherSectionFrame other;
+    StandInListFrame other(QStringLiteral("TfmOtherSection"));
     TvtFrameList frames(nullptr, Forms());
     frames.AddFrame(&list, true);
     frames.AddFrame(&other, false);
