@@ -555,8 +555,10 @@ void TfmWMat::DoRefresh(int id, int kind)
 
 void TfmWMat::DoFunctionNode(int, bool made)
 {
-    if (!made)
-        DoRefresh(0, RefreshRoot);
+    if (made)
+        return;
+    DoRefresh(0, RefreshRoot);
+    DoActivate();
 }
 
 void TfmWMat::DoLevelNode(int id, GeneratedNode node, bool made)
@@ -571,8 +573,11 @@ void TfmWMat::DoLevelNode(int id, GeneratedNode node, bool made)
 
 void TfmWMat::RefreshView(int matID)
 {
-    if (!Activated)
+    // A hidden frame reads again once it is the current one.
+    if (!Activated) {
+        NeedRefresh = true;
         return;
+    }
     const int stayOn = matID != 0 ? matID : CurrentMatID();
     try {
         openView(stayOn);

@@ -159,7 +159,8 @@ public:
     void DoOpen(const QVariant &param) override;
     void DoShow() override;
     void DoRefresh(int id, int kind) override;
-    // Shown again for its node: the whole stock, as the tree's mode says.
+    // Shown again for its node: the whole stock of every warehouse, as the
+    // tree's mode says, read now that the frame is the current one again.
     void DoFunctionNode(int nodeId, bool made) override;
     // Shown again for a warehouse: its whole stock; for a group: the group.
     void DoLevelNode(int id, GeneratedNode node, bool made) override;

@@ -316,6 +316,16 @@ double GetLastOutPrice(TdnSocketConnection &connection, int matID, int kaID, dou
     }
 }
 
+std::optional<double> GoodsVATRate(TdnSocketConnection &connection, int matID)
+{
+    constexpr double NotSubjectToVAT = -1;
+    const auto rule = OpenProvider(connection, QStringLiteral("pMaterials_GetNDS"), {{QStringLiteral("matid"), matID}});
+    const TField *nds = rule->fieldByName(u"nds");
+    if (rule->isEmpty() || nds->isNull())
+        return std::nullopt;
+    return nds->asFloat() == NotSubjectToVAT ? 0 : nds->asFloat();
+}
+
 double GetDiscount(TdnSocketConnection &connection, int matID, int kaID)
 {
     if (matID == 0)

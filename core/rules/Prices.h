@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class TDataSet;
 class TdnSocketConnection;
@@ -55,6 +56,10 @@ double GetLastOutPrice(TdnSocketConnection &connection, int matID, int kaID, dou
 double GetDiscount(TdnSocketConnection &connection, int matID, int kaID);
 // The default price type; 0 when there is none. Throws on server errors.
 int GetDefPriceType(TdnSocketConnection &connection);
+// The VAT rate that the goods' own rule, or that of the nearest group above
+// them with one, charges: 0 for goods not subject to VAT, none without a rule.
+// Throws on server errors.
+std::optional<double> GoodsVATRate(TdnSocketConnection &connection, int matID);
 
 // Incoming prices (base currency) and stock of a goods item over all warehouses.
 struct MatPrices

@@ -1,8 +1,9 @@
 #include "documents/rules/PositionPrices.h"
 
+#include "core/rules/CardDiscounts.h"
+
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -153,27 +154,14 @@ double GetDCSum(const QList<CardUse> &uses, int cardID, int posID)
     return RoundToDigits(-4, sum);
 }
 
-double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover)
-{
-    std::optional<CardThreshold> lowest;
-    std::optional<CardThreshold> reached;
-    for (const CardThreshold &row : thresholds) {
-        if (!lowest || row.threshold < lowest->threshold)
-            lowest = row;
-        if (row.threshold <= turnover && (!reached || row.threshold >= reached->threshold))
-            reached = row;
-    }
-    if (reached)
-        return reached->onvalue;
-    return lowest ? lowest->onvalue : 0;
-}
-
 double CardDiscount(const DiscCard &card, bool checkThresholds, const QList<CardThreshold> &thresholds, double dcSum)
 {
     if (card.cardID <= 0 || !checkThresholds)
         return card.onvalue;
-    QList<CardThreshold> own;
-    std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(own),
-                 [&card](const CardThreshold &row) { return row.cardID == card.cardID; });
-    return own.isEmpty() ? card.onvalue : GetNewDiscValue(own, dcSum + card.total);
+    QList<AccumThreshold> own;
+    for (const CardThreshold &row : thresholds) {
+        if (row.cardID == card.cardID)
+            own.append({.threshold = row.threshold, .percent = row.onvalue});
+    }
+    return GetNewDiscValue(own, dcSum + card.total, card.onvalue);
 }

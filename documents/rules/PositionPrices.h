@@ -184,13 +184,8 @@ struct CardThreshold
 // the card except those of position `posID` and of no position (0).
 double GetDCSum(const QList<CardUse> &uses, int cardID, int posID);
 
-// The percent that `turnover` reaches over accumulation thresholds (of one
-// card or group): that of the highest threshold at or below it; below all of
-// them, that of the lowest; 0 without thresholds.
-double GetNewDiscValue(const QList<CardThreshold> &thresholds, double turnover);
-
 // The discount of a chosen card: its own discount, or, when accumulation
-// thresholds are checked and the card has thresholds, the percent that the
-// card's total with `dcSum` reaches over them. Only the card's own thresholds
-// count, whatever other cards `thresholds` holds.
+// thresholds are checked, the percent that the card's total with `dcSum`
+// reaches over them (GetNewDiscValue: below the first, still its own). Only
+// the card's own thresholds count, whatever other cards `thresholds` holds.
 double CardDiscount(const DiscCard &card, bool checkThresholds, const QList<CardThreshold> &thresholds, double dcSum);

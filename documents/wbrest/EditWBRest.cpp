@@ -383,6 +383,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
         const auto rows = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), invId}});
         const int amountDigits = Profile().MatPrecision;
         const int baseCurrency = Profile().BaseCurrID;
+        const bool paysVAT = currentEntPaysVAT();
         TMemoryDataSet &positions = Doc.mdDet;
         const ControlsDisabled held(positions);
         for (rows->first(); !rows->eof(); rows->next()) {
@@ -397,7 +398,7 @@ void TfrmEditWBRest::GetFromInventory(int invId, const QString &invNum)
                              .wid = value(u"wid")->asInteger(),
                              .amount = surplus,
                              .price = value(u"nds")->asFloat(),
-                             .nds = Profile().NDS,
+                             .nds = paysVAT ? GoodsVATRate(Connection(), value(u"matid")->asInteger()).value_or(DocNDS) : 0,
                              .currid = baseCurrency,
                              .matname = value(u"matname")->asString(),
                              .msrname = value(u"msrname")->asString(),

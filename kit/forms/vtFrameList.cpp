@@ -41,14 +41,7 @@ void TvtFrameList::ShowFrame(const QString &className, int tag)
     // activated and named, so that it goes on taking its refreshes.
     if (!className.isEmpty() && !frameOf(className, tag))
         return;
-    if (m_current) {
-        m_current->widget()->hide();
-        m_current->setActivated(false);
-    }
-    SelectFrame(className, tag);
-    m_currentClassName = className;
-    if (m_current)
-        m_current->widget()->show();
+    switchTo(className, tag);
 }
 
 void TvtFrameList::ShowFrameByName(const QString &className)
@@ -57,9 +50,17 @@ void TvtFrameList::ShowFrameByName(const QString &className)
         return;
     if (!className.isEmpty() && !frameOf(className, 0))
         return;
-    if (m_current)
+    switchTo(className, 0);
+}
+
+// A frame out of sight reads nothing; the one shown reads its refreshes.
+void TvtFrameList::switchTo(const QString &className, int tag)
+{
+    if (m_current) {
         m_current->widget()->hide();
-    SelectFrame(className, 0);
+        m_current->setActivated(false);
+    }
+    SelectFrame(className, tag);
     m_currentClassName = className;
     if (m_current) {
         m_current->setActivated(true);

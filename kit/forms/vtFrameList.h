@@ -50,9 +50,11 @@ public:
     // already is left to the caller.
     void AddFrame(IListFrame *frame, bool show);
     bool FrameExists(const QString &className, int tag) const;
-    // Shows the frame of the class and tag; a request for a frame that is not
+    // Shows the frame of the class and tag, activated, and hides and
+    // deactivates the one shown before; a request for a frame that is not
     // held leaves the current frame where it is, shown.
     void ShowFrame(const QString &className, int tag);
+    // As ShowFrame, by class name alone.
     void ShowFrameByName(const QString &className);
     void SetCaptions();
     void SetOnDate(const QDateTime &date);
@@ -71,6 +73,7 @@ private:
     IListFrame *frameOf(const QString &className, int tag) const;
     // Makes the frame of the class and tag current (an empty name: none).
     void SelectFrame(const QString &className, int tag);
+    void switchTo(const QString &className, int tag);
 
     const FormRegistry &m_forms;
     QList<IListFrame *> m_frames;

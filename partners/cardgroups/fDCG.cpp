@@ -3,6 +3,8 @@
 #include "common/LangText.h"
 #include "core/session/FrameKinds.h"
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/FormRegistry.h"
+#include "kit/forms/GroupModeDialog.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/ProgramImages.h"
 
@@ -33,13 +35,15 @@ GroupItemsList cardsOfGroup()
                         ItemTextColumn(QStringLiteral("colName"), QStringLiteral("NAME"))}};
 }
 
-// The dialog's group page in front, its card's group fixed.
+// The dialog in group mode, which checks and saves the group page, that page
+// in front; its card's group fixed.
 GroupDialog cardDialog()
 {
     return {.className = CardDialog,
             .parentName = Section,
             .newGroupUnderSelected = false,
             .beforeLoad = [](TBaseDlg &dialog) {
+                FormInterface<IGroupModeDialog>(dialog).setGroupMode(true);
                 ShowNamedPage(dialog, QStringLiteral("tsGroup"));
                 DisableNamed(dialog, {QStringLiteral("lcbParent"), QStringLiteral("aDCG")});
             }};

@@ -10,16 +10,6 @@ constexpr int SaleKind = -1;
 
 } // namespace
 
-double GetNewDiscValue(const QList<AccumThreshold> &thresholds, double turnover, double ownPercent)
-{
-    std::optional<AccumThreshold> reached;
-    for (const AccumThreshold &row : thresholds) {
-        if (row.threshold <= turnover && (!reached || row.threshold > reached->threshold))
-            reached = row;
-    }
-    return reached ? reached->percent : ownPercent;
-}
-
 double StartPercent(const QList<AccumThreshold> &thresholds)
 {
     for (const AccumThreshold &row : thresholds) {

@@ -6,8 +6,10 @@
 
 #include "catalog/lists/ListInParts.h"
 #include "core/session/ProfileValues.h"
+#include "kit/forms/vtFrameList.h"
 #include "kit/widgets/dnPageControl.h"
 #include "platform/data/TMemoryDataSet.h"
+#include "testsupport/widgets/StandInListFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +163,39 @@ TEST_F(GoodsList, GoodsSavedInTheShownGroupStayInItAndAreFocused)
     EXPECT_EQ(list.GrpID, Tools);
     EXPECT_EQ(focusedId(list), Pliers);
     EXPECT_TRUE(treeItems.isEmpty());
+}
+
+// Back from another section, the list reads the goods and the group saved
+// meanwhile, and a group's node shows that group's goods.
+TEST_F(GoodsList, ShownAgainAfterAnotherSectionItReadsWhatWasSavedMeanwhile)
+{
+    constexpr int MadeGroup = 900;
+    constexpr int MadeGoods = 901;
+    TfmMaterials &list = openOn(Tools, 1);
+    StandInListFrame other(QStringLiteral("TfmOtherSection"));
+    TvtFrameList frames(nullptr, Forms());
+    frames.AddFrame(&list, true);
+    frames.AddFrame(&other, false);
+    frames.ShowFrame(other.ClassName(), 0);
+    run(QStringLiteral("insert into matgroup (grpid, pid, name) values (%1, %2, 'Made')").arg(MadeGroup).arg(Tools));
+    run(QStringLiteral("insert into materials (matid, name, mid, grpid) "
+                       "values (%1, 'Made goods', (select min(mid) from measures), %2)")
+            .arg(MadeGoods)
+            .arg(MadeGroup));
+
+    frames.ShowFrame(list.ClassName(), list.Tag());
+    list.DoFunctionNode(0, false);
+    list.LoadAllRows();
+    EXPECT_TRUE(shownIds(list).contains(MadeGoods)) << "every goods item";
+    list.DoLevelNode(MadeGroup, GeneratedNode::Group, false);
+    EXPECT_EQ(shownIds(list), QList<int>{MadeGoods});
+    list.DoLevelNode(Garden, GeneratedNode::Group, false);
+    EXPECT_EQ(shownIds(list), (QList<int>{Rake, Spade}));
+
+    // The frames belong to the test.
+    frames.Clear();
+    run(QStringLiteral("delete from materials where matid = %1").arg(MadeGoods));
+    run(QStringLiteral("delete from matgroup where grpid = %1").arg(MadeGroup));
 }
 
 TEST_F(GoodsList, ArchivedGoodsShowOnlyWhenAskedFor)

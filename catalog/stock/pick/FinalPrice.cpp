@@ -1,9 +1,6 @@
 #include "catalog/stock/pick/FinalPrice.h"
 
-#include "core/data/ProviderCalls.h"
-#include "core/data/dnClientDataSet.h"
 #include "core/session/ProfileValues.h"
-#include "platform/data/TField.h"
 
 namespace {
 
@@ -53,11 +50,7 @@ MatPrices ServerPriceLookups::incomingPrices(int matID)
 
 std::optional<double> ServerPriceLookups::vatRate(int matID)
 {
-    const auto rule = OpenProvider(m_connection, QStringLiteral("pMaterials_GetNDS"), {{QStringLiteral("matid"), matID}});
-    const TField *nds = rule->fieldByName(u"nds");
-    if (rule->isEmpty() || nds->isNull())
-        return std::nullopt;
-    return nds->asFloat();
+    return GoodsVATRate(m_connection, matID);
 }
 
 double ServerPriceLookups::lastOutPrice(int matID, int kaID, double rate, const QDate &date)

@@ -220,6 +220,32 @@ TEST_F(StockView, ReadsAgainForTheChosenSupplierAndTheRoot)
     EXPECT_EQ(cell(Nut, "colRemain"), amount(13)) << "the root of the tree: every warehouse";
 }
 
+// The navigation window hides the view for another section's frame and shows
+// it again for the stock root: the whole stock then, with what changed while
+// it was hidden, and F5 reads again.
+TEST_F(StockView, ShownAgainForTheRootItReadsEveryWarehouseAndWhatChangedMeanwhile)
+{
+    logInAsAdmin();
+    TfmWMat &shown = open({.groupID = 0, .byWHouse = true});
+    shown.SetWarehouseID(ColdStore);
+    shown.DoLevelNode(-ColdStore, GeneratedNode::Warehouse, false);
+    ASSERT_EQ(cell(Nut, "colRemain"), amount(7));
+
+    shown.hide();
+    shown.setActivated(false);
+    reserve(own(), 101, Nut, MainWarehouse, false, 1.5);
+    shown.DoRefresh(0, 0);
+    shown.show();
+    shown.DoFunctionNode(0, false);
+    EXPECT_EQ(shown.FrameWID, 0);
+    EXPECT_EQ(cell(Nut, "colRemain"), amount(13)) << "every warehouse";
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(2.5)) << "the reservation made while hidden";
+
+    reserve(own(), 101, Nut, MainWarehouse, false, 0.5);
+    shown.DoRefresh(0, 0);
+    EXPECT_EQ(cell(Nut, "colReserved"), amount(3));
+}
+
 TEST_F(StockView, PositionNumbersShowByGroup)
 {
     logInAsAdmin();

@@ -424,12 +424,16 @@ TEST_F(PositionEditor, TheGoodsWindowsStayShutWithoutGoods)
     EXPECT_FALSE(editor->aRemainsAtWH->isEnabled());
 }
 
+const QList<CardThreshold> CardsFromZero{{OtherCard, 500, 9},   {BuyersCard, 0, 3}, {BuyersCard, 1000, 5},
+                                         {BuyersCard, 5000, 7}, {OtherCard, 0, 8}};
+
 struct CardCase
 {
     const char *name;
     bool checkTotals;
     QList<CardUse> uses;
     double discount;
+    QList<CardThreshold> thresholds = CardsFromZero;
 };
 
 void PrintTo(const CardCase &c, std::ostream *os)
@@ -450,9 +454,7 @@ TEST_P(PartnerCard, TheBuyersCardGivesTheLinesDiscount)
     open(0, [&](TfrmEditPositionAcc &dialog) {
         dialog.PartnerID = Buyer;
         dialog.CardUseTable = c.uses;
-        dialog.CardThresholdTable = QList<CardThreshold>{{OtherCard, 500, 9},   {BuyersCard, 0, 3},
-                                                         {BuyersCard, 1000, 5}, {BuyersCard, 5000, 7},
-                                                         {OtherCard, 0, 8}};
+        dialog.CardThresholdTable = c.thresholds;
     });
     std::optional<DCTotalMessage> told;
     QObject::connect(editor.get(), &TfrmEditPositionAcc::WMDCRefresh,
@@ -487,7 +489,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CardCase{"the uses of no line and of another card do not count",
                                true,
                                {{BuyersCard, 0, 5000}, {OtherCard, -3, 5000}},
-                               3}));
+                               3},
+                      CardCase{"below the card's first threshold: the card's own 2 %",
+                               true,
+                               {{BuyersCard, -3, 800}},
+                               2,
+                               {{BuyersCard, 1000, 5}, {OtherCard, 0, 8}}}));
 
 TEST_F(PositionEditor, APartnerWithoutACardGetsThePartnerDiscountByHand)
 {

@@ -378,25 +378,13 @@ INSTANTIATE_TEST_SUITE_P(Turnover, CardThresholds,
 
 TEST(CardDiscountTest, OnlyTheCardsOwnThresholdsCount)
 {
-    // Card 5 starts at 100; the other card's rows sort before it.
+    // Card 5 starts at 100, below which it keeps its own 4 %; the other
+    // card's rows, reached already, sort before it.
     const QList<CardThreshold> thresholds{{OtherCard, 0, 10}, {OtherCard, 50, 12}, {Card, 1000, 6}, {Card, 100, 2}};
     const DiscCard card{.cardID = Card, .onvalue = 4, .total = 30};
-    EXPECT_EQ(CardDiscount(card, true, thresholds, 20), 2);
+    EXPECT_EQ(CardDiscount(card, true, thresholds, 20), 4);
+    EXPECT_EQ(CardDiscount(card, true, thresholds, 70), 2);
     EXPECT_EQ(CardDiscount(card, true, thresholds, 970), 6);
-}
-
-TEST(GetNewDiscValueTest, TheHighestThresholdReachedGivesThePercent)
-{
-    const QList<CardThreshold> card{{Card, 0, 3}, {Card, 1000, 5}, {Card, 5000, 7}};
-    const struct
-    {
-        double turnover;
-        double percent;
-    } cases[] = {{999.99, 3}, {1000, 5}, {4999, 5}, {5000, 7}, {1000000, 7}};
-    for (const auto &c : cases)
-        EXPECT_EQ(GetNewDiscValue(card, c.turnover), c.percent) << c.turnover;
-    EXPECT_EQ(GetNewDiscValue({{Card, 100, 2}, {Card, 1000, 5}}, 50), 2);
-    EXPECT_EQ(GetNewDiscValue({}, 50), 0);
 }
 
 TEST(CardDiscountTest, TheCardsOwnDiscountWithoutThresholdChecks)

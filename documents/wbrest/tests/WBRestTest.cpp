@@ -344,6 +344,36 @@ TEST_F(WBRestTest, TheSurplusOfAnInventoryIsTakenAtTheCountedPriceAndLinkedOnce)
     EXPECT_EQ(count(QStringLiteral("from waybilllist where wtype = 5")), before);
 }
 
+// The surplus is charged the VAT the goods' rule gives, the document's rate
+// for goods without one, and none at all in an enterprise that pays no VAT.
+TEST_F(WBRestTest, TheSurplusOfAnInventoryBearsTheVATOfTheGoodsAndTheEnterprise)
+{
+    const struct
+    {
+        const char *name;
+        bool payer;
+        const char *goodsRate;
+        double nds;
+    } cases[] = {{"payer, goods without a rule", true, "null", 20},
+                 {"payer, goods at their own rate", true, "7", 7},
+                 {"payer, goods not subject to VAT", true, "-1", 0},
+                 {"no payer, goods at their own rate", false, "7", 0},
+                 {"no payer, goods without a rule", false, "null", 0}};
+    for (const auto &c : cases) {
+        adminExecute(*admin, QStringLiteral("update materials set nds = %1 where matid = %2").arg(QLatin1StringView(c.goodsRate)).arg(Nut));
+        adminExecute(*admin,
+                     QStringLiteral("update kagent set ndspayer = %1 where kaid = %2").arg(c.payer ? 1 : 0).arg(OwnEnterprise));
+        dataModule->CurrentEnt().Load(OwnEnterprise);
+        open(0);
+        dialog->GetFromInventory(Inventory, QStringLiteral("INV-7"));
+        ASSERT_EQ(dialogLines(), (QList<Line>{{Nut, MainStore, 2.5, 3.25}})) << c.name;
+        EXPECT_DOUBLE_EQ(DocPosTable::read(dialog->Doc.mdDet).nds, c.nds) << c.name;
+    }
+    adminExecute(*admin, QStringLiteral("update materials set nds = null where matid = %1").arg(Nut));
+    adminExecute(*admin, QStringLiteral("update kagent set ndspayer = 1 where kaid = %1").arg(OwnEnterprise));
+    dataModule->CurrentEnt().Load(OwnEnterprise);
+}
+
 TEST_F(WBRestTest, AnInventoryWithoutSurplusGivesNoPositionsAndConfirmStaysOff)
 {
     open(0);

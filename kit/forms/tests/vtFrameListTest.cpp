@@ -97,6 +97,7 @@ TEST_F(FrameList, ShowingAFrameMakesItTheOnlyEnabledAndShownOne)
     EXPECT_FALSE(isShown(measures));
     EXPECT_FALSE(measures->isEnabled());
     EXPECT_FALSE(measures->Activated);
+    EXPECT_TRUE(banks->Activated) << "the frame shown takes its refreshes";
     EXPECT_EQ(log, (QStringList{QStringLiteral("TfmMeasures/0 update disabled"),
                                 QStringLiteral("TfmBank/0 update enabled")}));
     EXPECT_EQ(changes.count(), 1);
@@ -114,9 +115,12 @@ TEST_F(FrameList, FramesTheRegistryNamesTaglessAreFoundByClassNameAlone)
     list.ShowFrame(QStringLiteral("TfmMaterials"), 5);
     EXPECT_EQ(list.Current(), goods);
     list.ShowFrame(QStringLiteral("TfmMeasures"), 0);
+    TestFrame *measures = static_cast<TestFrame *>(list.GetFrame(0));
+    ASSERT_TRUE(measures->Activated);
     list.ShowFrameByName(QStringLiteral("TfmMaterials"));
     EXPECT_EQ(list.Current(), goods);
     EXPECT_TRUE(goods->Activated) << "shown by name";
+    EXPECT_FALSE(measures->Activated) << "the frame hidden by name";
     EXPECT_TRUE(isShown(goods));
 }
 

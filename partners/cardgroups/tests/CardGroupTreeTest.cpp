@@ -5,10 +5,14 @@
 #include "catalog/groups/tests/GroupTreeBehaviour.h"
 
 #include "kit/forms/BaseDlg.h"
+#include "kit/forms/GroupModeDialog.h"
 #include "partners/Register.h"
 #include "partners/cardgroups/fDCG.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -30,7 +34,7 @@ const GroupKind CardGroups{
 // Stands for the card dialog, which another part of the program builds: its
 // card and group pages, its card's group box and group pick command, and what
 // the tree set before it loaded.
-class StandInCardDialog : public TBaseDlg
+class StandInCardDialog : public TBaseDlg, public IGroupModeDialog
 {
 public:
     StandInCardDialog()
@@ -49,6 +53,8 @@ public:
         m_pages = pages;
     }
 
+    void setGroupMode(bool group) override { groupMode = group; }
+
     void setid(int id) override
     {
         ID = id;
@@ -59,6 +65,7 @@ public:
     QWidget *lcbParent;
     QAction *aDCG;
     QString pageAtLoad;
+    bool groupMode = false;
 
 private:
     QTabWidget *m_pages;
@@ -89,6 +96,7 @@ protected:
                     QString::number(card.GrpID),
                     QString::number(card.ID),
                     card.pageAtLoad,
+                    card.groupMode ? QStringLiteral("group mode") : QStringLiteral("card mode"),
                     card.lcbParent->isEnabled() ? QStringLiteral("parent free") : QStringLiteral("parent fixed"),
                     card.aDCG->isEnabled() ? QStringLiteral("pick free") : QStringLiteral("pick fixed")};
             if (saved != 0)
@@ -123,7 +131,8 @@ TEST_P(CardGroupTree, NewOpensTheCardDialogOnItsGroupPageWithItsCardsGroupFixed)
         shown.aNew->trigger();
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("fmDiscCards"), QStringLiteral("0"), QStringLiteral("0"),
-                                 QStringLiteral("tsGroup"), QStringLiteral("parent fixed"), QStringLiteral("pick fixed")}));
+                                 QStringLiteral("tsGroup"), QStringLiteral("group mode"), QStringLiteral("parent fixed"),
+                                 QStringLiteral("pick fixed")}));
 }
 
 TEST_P(CardGroupTree, ANewGroupReportedByTheDialogIsReadUnderItsParentAndSelected)
@@ -152,7 +161,44 @@ TEST_P(CardGroupTree, PropertiesOpenTheSelectedGroupInTheDialog)
     }
     EXPECT_EQ(seen.at(2), QString::number(kind().child));
     EXPECT_EQ(seen.at(3), QStringLiteral("tsGroup"));
+    EXPECT_EQ(seen.at(4), QStringLiteral("group mode"));
     EXPECT_EQ(GroupTreeFrame::groupOf(shown.tvMain->currentItem()), kind().child) << "located after the save";
+}
+
+// The program's own card dialog, opened by the tree, takes a typed name as
+// enough for a group and stores it under the selected one; in the navigation
+// window and in the picker alike.
+TEST_P(CardGroupTree, TheProgramsCardDialogMakesAGroupOnceNamed)
+{
+    for (const bool picker : {false, true}) {
+        const QString name = picker ? QStringLiteral("Picked made") : QStringLiteral("Listed made");
+        GroupTreeFrame &shown = open(picker, &Forms());
+        shown.SetCurrentID(kind().child);
+        bool okAfterName = false;
+        {
+            const ModalAnswererScope answer([&](QDialog &dialog) {
+                auto *groupName = dialog.findChild<QLineEdit *>(QStringLiteral("edGrpName"));
+                auto *ok = dialog.findChild<QAction *>(QStringLiteral("aOK"));
+                ASSERT_NE(groupName, nullptr);
+                ASSERT_NE(ok, nullptr);
+                groupName->setFocus();
+                QTest::keyClicks(groupName, name);
+                okAfterName = ok->isEnabled();
+                if (okAfterName)
+                    ok->trigger();
+                else
+                    dialog.done(mrCancel);
+            });
+            shown.aNew->trigger();
+        }
+        EXPECT_TRUE(okAfterName) << (picker ? "picker" : "list");
+        const auto made = OpenProvider(*admin, kind().pathProvider);
+        bool stored = false;
+        for (made->first(); !made->eof(); made->next())
+            stored = stored || made->fieldByName(u"name")->asString() == name;
+        EXPECT_TRUE(stored) << name.toStdString();
+    }
+    run(QStringLiteral("delete from disccardgrp where name in ('Listed made', 'Picked made')"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Partners, GroupTree, ::testing::Values(CardGroups),

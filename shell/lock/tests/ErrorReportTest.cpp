@@ -6,6 +6,7 @@
 #include "shell/NavigationWindow.h"
 #include "shell/lock/ErrorReport.h"
 #include "testsupport/client/WebTestSettings.h"
+#include "testsupport/widgets/StandInListFrame.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -139,31 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"TheFirstSecond", 3072, 0, "3 Kb sent (3 Kb/s)"}),
     [](const ::testing::TestParamInfo<ProgressCase> &info) { return std::string(info.param.name); });
 
-// A list frame standing for one the navigation window shows.
-class ShownFrame : public QWidget, public IListFrame
-{
-public:
-    ShownFrame(QString className, QWidget *host) : QWidget(host), m_className(std::move(className)) {}
-    QWidget *widget() override { return this; }
-    QString ClassName() const override { return m_className; }
-    int Tag() const override { return 0; }
-    void setActivated(bool) override {}
-    void UpdateActionList() override {}
-    void SetCaptions() override {}
-    void SetOnDate(const QDateTime &) override {}
-    void DoClose() override {}
-
-private:
-    QString m_className;
-};
-
 class TestNavigationWindow : public NavigationWindow
 {
     Q_OBJECT
 public:
     explicit TestNavigationWindow(const QString &frameClass) : m_frames(new TvtFrameList(this))
     {
-        m_frames->AddFrame(new ShownFrame(frameClass, this), true);
+        m_frames->AddFrame(new StandInListFrame(frameClass, this), true);
     }
     quint8 ViewType() const override { return 6; }
     void SetViewType(quint8) override {}
