@@ -3,7 +3,8 @@
 // or the counts given as arguments): the stock of all goods at one warehouse
 // today and a year back, and of one goods item at all warehouses; then, through
 // a running server, posting a saved 1,000-line waybill and saving one posted.
-// Exits with 1 when a figure misses its target.
+// Exits with 1 when a figure misses its target, or when saving on a larger
+// database takes more than twice as long as on the first.
 //
 // Each goods item gets a batch at each warehouse every so often (20 turns per
 // batch: its arrival and 19 sales of one unit, one sales document per warehouse
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -335,7 +337,7 @@ bool print(qint64 turns, const Figures &f)
     met = report("one goods item at all warehouses today", f.oneGoodsToday, 5, "< 5 ms") && met;
     std::printf("  %-40s %9.2f ms\n", "one goods item, a year back", f.oneGoodsYearBack);
     met = report("posting a saved 1,000-line waybill", f.posting, 1000, "< 1 s, through the server") && met;
-    std::printf("  %-40s %9.2f ms   (through the server)\n", "saving a 1,000-line waybill posted", f.saving);
+    met = report("saving a 1,000-line waybill posted", f.saving, 1000, "< 1 s, through the server") && met;
     std::fflush(stdout);
     return met;
 }
@@ -354,8 +356,18 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {1000000, 10000000};
     bool met = true;
-    for (const qint64 turns : sizes)
-        met = print(turns, measure(turns)) && met;
+    std::optional<double> firstSaving;
+    for (const qint64 turns : sizes) {
+        const Figures f = measure(turns);
+        met = print(turns, f) && met;
+        if (!firstSaving)
+            firstSaving = f.saving;
+        else if (f.saving > 2 * *firstSaving) {
+            std::printf("  saving grew with the turns: %.2f ms against %.2f ms on the first database   MISSED\n",
+                        f.saving, *firstSaving);
+            met = false;
+        }
+    }
     if (!met)
         std::printf("\nA figure missed its target.\n");
     return met ? 0 : 1;

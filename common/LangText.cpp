@@ -42,3 +42,8 @@ QString GetLangText(const QString &section, const QString &key, quint8 flags)
         text.append(u' ');
     return text;
 }
+
+QString FinalDeleteQuestion(const QString &question)
+{
+    return question + u'\n' + GetLangText(QStringLiteral("Common"), QStringLiteral("DelIsFinal"));
+}

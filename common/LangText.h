@@ -14,5 +14,10 @@ TxLngManager *LangManager();
 // a blank before the text, bit 0 one after it.
 QString GetLangText(const QString &section, const QString &key, quint8 flags = 0);
 
+// The question asked before a deletion that is stored at once and that no
+// recycle bin keeps: `question`, then the language's warning that it cannot
+// be undone.
+QString FinalDeleteQuestion(const QString &question);
+
 // The code of the interface language ("ENG"), which providers take as shortname.
 QString InterfaceLanguageCode();

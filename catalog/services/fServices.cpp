@@ -499,7 +499,7 @@ void TfmServices::DoDelete()
         return;
     const QString question = count == 1 ? commonText(QStringLiteral("DelConfirm"))
                                         : commonText(QStringLiteral("DelConfirmEx")).arg(count);
-    if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(FinalDeleteQuestion(question), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     {
         ProgressScope progress(commonText(QStringLiteral("Deleting")), count);

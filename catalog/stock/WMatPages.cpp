@@ -187,7 +187,8 @@ void TfmWMat::buildPricePage()
          .getText = dateOf(QLocale::ShortFormat)},
         {.name = QStringLiteral("colTime"), .fieldName = QStringLiteral("ondatetime"), .width = 60},
         {.name = QStringLiteral("colWHName"), .fieldName = QStringLiteral("NAME"), .width = 120},
-        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("free"), .width = 80, .getText = amount},
+        // what the batch holds, its reserved part among it
+        {.name = QStringLiteral("colAmount"), .fieldName = QStringLiteral("REMAIN"), .width = 80, .getText = amount},
         {.name = QStringLiteral("colReserved"), .fieldName = QStringLiteral("reserved"), .width = 80,
          .getText = amount},
         {.name = QStringLiteral("colSN"), .fieldName = QStringLiteral("SN"), .width = 100},

@@ -60,7 +60,7 @@ TEST_P(CountryById, HasItsCodesNameLanguageAndRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CountryById,
-                         ::testing::Values(CountryCase{0, "US", "USA", "U.S.A.", 0, arcUSA},
+                         ::testing::Values(CountryCase{0, "US", "USA", "United States", 0, arcUSA},
                                            CountryCase{1, "RU", "RUS", "Russia", 1, arcRussia},
                                            CountryCase{2, "UA", "UKR", "Ukraine", 1, arcUkraine},
                                            CountryCase{3, "ES", "ESP", "Spain", 0, arcSpain},

@@ -106,8 +106,13 @@ QString MoneyToStr(double sum)
         return QStringLiteral("no MoneyToStr for lang: ") + langCodeOf(CurrentLangSelection().LangIndex);
     const Money money = moneyOf(sum);
     const ProfileValues &profile = Profile();
-    return signedMoneyWords(money) + profile.BaseCurrRepShortName + u' ' + money.cents + u' '
-           + profile.BaseCurrRepFracName;
+    QString unitName = profile.BaseCurrRepShortName;
+    QString fractionName = profile.BaseCurrRepFracName;
+    if (language == rlEnglish) {
+        unitName = NounAfterCountENG(money.units, unitName);
+        fractionName = NounAfterCountENG(money.cents.toLongLong(), fractionName);
+    }
+    return signedMoneyWords(money) + unitName + u' ' + money.cents + u' ' + fractionName;
 }
 
 QString MoneyToStrShort(double sum)

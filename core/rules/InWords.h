@@ -19,6 +19,10 @@ QString NumInWords(qint64 value, int gender, quint8 flag);
 
 // "twenty-one ", "one thousand five ", "two billion ".
 QString NumInWordsENG(qint64 value);
+// `noun` as English writes it after a count: a word takes its plural for any
+// count but one or minus one ("dollars", "pennies"); an abbreviation or a
+// word in capitals ("USD", "ct.") stays as it is.
+QString NounAfterCountENG(qint64 count, const QString &noun);
 // "veintiuno", "un millón", "mil millones"; beforeNoun gives the shortened
 // forms that precede a noun ("veintiún", "treinta y un"). No trailing blank.
 QString NumInWordsESP(qint64 value, bool beforeNoun = false);

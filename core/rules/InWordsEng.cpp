@@ -1,5 +1,6 @@
 #include "core/rules/InWords.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -57,4 +58,18 @@ QString NumInWordsENG(qint64 value)
         }
     }
     return text + groupInWords(unsigned(rest));
+}
+
+QString NounAfterCountENG(qint64 count, const QString &noun)
+{
+    const bool isWord = !noun.isEmpty() && std::all_of(noun.begin(), noun.end(), [](QChar c) { return c.isLetter(); })
+                        && noun != noun.toUpper();
+    if (count == 1 || count == -1 || !isWord || noun.endsWith(u's'))
+        return noun;
+    const QChar beforeY = noun.size() > 1 ? noun.at(noun.size() - 2) : QChar();
+    if (noun.endsWith(u'y') && !QStringLiteral("aeiou").contains(beforeY))
+        return noun.chopped(1) + QStringLiteral("ies");
+    if (noun.endsWith(u'x') || noun.endsWith(QStringLiteral("ch")) || noun.endsWith(QStringLiteral("sh")))
+        return noun + QStringLiteral("es");
+    return noun + u's';
 }

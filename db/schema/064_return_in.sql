@@ -85,15 +85,19 @@ begin
   execute procedure sp_wmat_return_arrivals(:awbillid);
 end^
 
-/* Everything shipped to partner akaid from afromdate to atodate: one row per
-   posted outgoing waybill position and batch it was issued from (sourceid the
-   position, posid the batch), with the amount issued from that batch, the
-   outgoing document and the document that brought the batch in. The rows are
+/* Everything shipped to partner akaid from afromdate to atodate that may
+   still come back: one row per posted outgoing waybill position and batch it
+   was issued from (sourceid the position, posid the batch), with the amount
+   issued from that batch less what the stored returns other than areturnid
+   (the return being edited) name of it, the outgoing document and the
+   document that brought the batch in; shipments returned in full are left
+   out. The rows are
    read in goods and batch order, so that the names of a goods item and the
    figures of a batch are looked up once for all their rows, not row by row.
    The batch's price is a purchase price: withheld from users who may not see
    prices. */
-create procedure sp_ret_out_party (auserid integer, akaid integer, afromdate timestamp, atodate timestamp)
+create procedure sp_ret_out_party (auserid integer, akaid integer, afromdate timestamp, atodate timestamp,
+                                   areturnid integer)
 returns (matimg integer, matid integer, matname type of column materials.name,
          amount type of column wmatturn.amount, msrname type of column measures.shortname,
          widout integer, whnameout type of column warehouse.name, docnumout type of column waybilllist.num,
@@ -114,6 +118,7 @@ declare batchrate type of column waybilldet.onvalue;
 declare indoccurr integer;
 declare indocrate type of column waybilldet.onvalue;
 declare anyserials boolean;
+declare returned type of column wmatturn.amount;
 begin
   matimg = 1;
   seesprices = fn_user_sees_prices(:auserid);
@@ -129,6 +134,12 @@ begin
       into :matid, :amount, :widout, :docnumout, :ondateout, :priceout, :currid, :rateout, :ndsout,
            :discountout, :sourceid, :posid, :wtypeout, :wbidout do
   begin
+    select coalesce(sum(rd.amount), 0) from retrel r join waybilldet rd on rd.posid = r.posid
+    where r.outposid = :sourceid and r.pposid = :posid and rd.wbillid is distinct from :areturnid
+    into :returned;
+    amount = amount - returned;
+    if (amount <= 0) then
+      continue;
     if (matid is distinct from namedmat) then
     begin
       select m.name, ms.shortname from materials m left join measures ms on ms.mid = m.mid

@@ -29,7 +29,9 @@ set term ^ ;
 
 /* Rebuilds the partner's running balance from fromdate on. The partner row is
    locked first, so that two sessions changing one partner's documents take
-   turns and the second sees what the first committed. */
+   turns and the second sees what the first committed. Rows and documents are
+   read from a bound date on, through their partner and date indexes, so that
+   a change of today does not read the partner's whole history. */
 create procedure sp_ka_recalc (kaid integer, fromdate timestamp) as
 declare startsaldo numeric(18,4);
 declare startdate timestamp;
@@ -37,6 +39,7 @@ declare locked integer;
 declare saldo numeric(18,4);
 declare ondate timestamp;
 declare summ numeric(18,4);
+declare readfrom timestamp;
 begin
   if (kaid is null) then
     exit;
@@ -45,9 +48,10 @@ begin
   if (locked is null) then
     exit;
   -- A change at or before the start balance rebuilds the whole history.
-  if (startdate is not null and fromdate <= startdate) then
-    fromdate = null;
-  delete from kagentsaldo k where k.kaid = :kaid and (:fromdate is null or k.ondate >= :fromdate);
+  if (fromdate is null or (startdate is not null and fromdate <= startdate)) then
+    fromdate = timestamp '0001-01-01 00:00';
+  readfrom = iif(startdate is not null and startdate > fromdate, startdate, fromdate);
+  delete from kagentsaldo k where k.kaid = :kaid and k.ondate >= :fromdate;
   saldo = null;
   select first 1 k.saldo from kagentsaldo k where k.kaid = :kaid order by k.ondate desc into :saldo;
   if (saldo is null) then
@@ -60,8 +64,7 @@ begin
     end
   end
   for select t.ondate, sum(t.summ) from v_ka_turns t
-      where t.kaid = :kaid and (:fromdate is null or t.ondate >= :fromdate)
-        and (:startdate is null or t.ondate >= :startdate)
+      where t.kaid = :kaid and t.ondate >= :readfrom
       group by t.ondate
       order by t.ondate
       into :ondate, :summ do

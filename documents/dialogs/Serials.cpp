@@ -125,12 +125,16 @@ int TfrmSerials::filledCount() const
 void TfrmSerials::showLimit()
 {
     m_serialsShown = serials();
-    FreeSlots = ::FreeSlots(m_serialsShown, mdSN->recordCount());
-    if (filledCount() == 0) {
+    const int rows = mdSN->recordCount();
+    FreeSlots = ::FreeSlots(m_serialsShown, rows);
+    const int filled = filledCount();
+    if (filled == 0) {
         lblLimit->clear();
         return;
     }
-    lblLimit->setText(waybillText("SNLimitPrefix") + u' ' + QString::number(FreeSlots) + u' ' + waybillText("SNLimitSuffix"));
+    // The text may hold more numbers than the position has units left to number.
+    const int room = std::min(FreeSlots, rows - filled);
+    lblLimit->setText(waybillText("SNLimitPrefix") + u' ' + QString::number(room) + u' ' + waybillText("SNLimitSuffix"));
     QFont font = lblLimit->font();
     font.setBold(FreeSlots == 0);
     lblLimit->setFont(font);

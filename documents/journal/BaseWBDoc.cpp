@@ -546,7 +546,8 @@ void TfmBaseWBDoc::DoDelete()
         ShowMessageDlg(lang(Common, "CantDelete"), mdkError, mdbOk);
         return;
     }
-    if (!HasCurrentDocument() || ShowMessageDlg(DeleteQuestion(), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (!HasCurrentDocument()
+        || ShowMessageDlg(FinalDeleteQuestion(DeleteQuestion()), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     try {
         deleteCurrent();

@@ -263,6 +263,7 @@ void TfrmEditPosReturnIn::aAddMatExecute()
     picker.setConnection(&Connection());
     picker.SetParentName(objectName());
     picker.SetOnDate(OnDate);
+    picker.setReturnID(WBillID);
     std::optional<TPos> chosen;
     connect(&picker, &TfrmKAOutParty::ShipmentChosen, this, [&chosen](TPos pos) { chosen = pos; });
     picker.setid(PartnerID);

@@ -307,7 +307,10 @@ void TfrmKAOutParty::setid(int kaid)
     });
     const std::unique_ptr<TdnClientDataSet> shipments = ProviderDataSet(
         Connection(), QStringLiteral("pRetOutPartyByKA"),
-        {{QStringLiteral("kaid"), kaid}, {QStringLiteral("fromdate"), fromBound()}, {QStringLiteral("todate"), toBound()}});
+        {{QStringLiteral("kaid"), kaid},
+         {QStringLiteral("fromdate"), fromBound()},
+         {QStringLiteral("todate"), toBound()},
+         {QStringLiteral("wbillid"), m_returnID}});
     shipments->Macros().createParam(TFieldType::String, QStringLiteral("m")).setValue(goodsCondition());
     shipments->SendMacros();
     // The rows go straight from the answer into the list, not through the dataset first.

@@ -14,14 +14,15 @@ class TdnClientDataSet;
 class TdnDBLookupCombo;
 class TdnDBGrid;
 
-// The list of everything shipped to one partner, one row per outgoing
-// position and batch it was issued from, narrowed to a period of shipment
-// dates and to one goods item; the user chooses the shipment that goods come
-// back from, and can print the outgoing document of a row.
+// The list of everything shipped to one partner that may still come back,
+// one row per outgoing position and batch it was issued from with the amount
+// not returned yet, narrowed to a period of shipment dates and to one goods
+// item; the user chooses the shipment that goods come back from, and can
+// print the outgoing document of a row.
 //
 // The opener creates it, calls SetParentName, SetOnDate (the period ends on
-// that date), connects ShipmentChosen, then setid with the partner's id and
-// runs it modally. Confirm on a row answers its shipment once through
+// that date), setReturnID for a stored return, connects ShipmentChosen, then
+// setid with the partner's id and runs it modally. Confirm on a row answers its shipment once through
 // ShipmentChosen; any other close answers nothing.
 class TfrmKAOutParty : public TBaseDlg
 {
@@ -33,7 +34,11 @@ public:
     explicit TfrmKAOutParty(QWidget *parent = nullptr);
     ~TfrmKAOutParty() override;
 
-    // Loads the shipments to partner `kaid` that the filters keep.
+    // The stored return being edited, whose own positions do not count as
+    // returned; 0 for a new return. Set before setid.
+    void setReturnID(int wbillid) { m_returnID = wbillid; }
+    // Loads the shipments to partner `kaid` that the filters keep and that
+    // may still come back.
     void setid(int kaid) override;
     void SetOnDate(const QDateTime &date) override;
     void SetCaptions() override;
@@ -90,6 +95,7 @@ private:
     // Over the rows while there are none.
     QLabel *lEmpty;
     int m_partnerID = 0;
+    int m_returnID = 0;
     QString m_partnerName;
     // False while a load runs and before the first one: filter changes wait.
     bool m_loaded = false;

@@ -1233,8 +1233,10 @@ bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
     const bool hadPayment = PayDocID > 0;
     m_saved = false;
     const bool closes = TfrmBaseWBDocDlgWithPayment::FormCloseQuery(modalResult);
-    if (modalResult != mrOk && modalResult != mrYes)
+    if (modalResult != mrOk && modalResult != mrYes) {
+        giveBackNumber();
         giveBackPayNum();
+    }
     if (closes || modalResult != mrYes || !wasStored || !m_saved)
         return closes;
     if (isPosting())
@@ -1247,6 +1249,20 @@ bool TfrmEditWaybillOut::FormCloseQuery(int &modalResult)
         showError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+// A new waybill closed unsaved leaves its number to the next one; the server
+// refuses when a later number was taken or a stored document carries it.
+void TfrmEditWaybillOut::giveBackNumber()
+{
+    if (ReservedNum <= 0 || isStored())
+        return;
+    try {
+        if (GiveBackDocNum(Connection(), dnkWaybillOut, NumGenName, ReservedNum))
+            ReservedNum = 0;
+    } catch (const std::exception &e) {
+        WriteToLog(QStringLiteral("! TfrmEditWaybillOut number given back: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 // A payment number reserved and never used goes back when nobody took a later

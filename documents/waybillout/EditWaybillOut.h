@@ -178,6 +178,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void giveBackNumber();
     void giveBackPayNum();
     void GetTaxes();
     void buildHeader();

@@ -232,7 +232,7 @@ void TfmDiscCards::DoDelete()
     const QList<Card> cards = SelectedCards();
     const int count = int(cards.size());
     if (count > 0
-        && askedYes(count == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(count))) {
+        && askedYes(FinalDeleteQuestion(count == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(count)))) {
         ProgressScope progress(common("Deleting"), count);
         for (const Card &card : cards) {
             progress.step(card.num);

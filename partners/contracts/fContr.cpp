@@ -376,8 +376,8 @@ void TfmContr::DoDelete()
 {
     if (!cdsMain->isActive() || cdsMain->isEmpty() || !isContractEditable(currentStatus()))
         return;
-    if (ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirm")), mdkConfirmation,
-                       mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(FinalDeleteQuestion(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirm"))),
+                       mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     try {
         RunInTransaction(Connection(), [this] {

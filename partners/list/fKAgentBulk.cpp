@@ -70,7 +70,8 @@ void TfmKAgent::DoDelete()
     const int count = int(partners.size());
     if (count == 0)
         return;
-    if (!askedYes(count == 1 ? common(QStringLiteral("DelConfirm")) : common(QStringLiteral("DelConfirmEx")).arg(count)))
+    if (!askedYes(FinalDeleteQuestion(count == 1 ? common(QStringLiteral("DelConfirm"))
+                                                 : common(QStringLiteral("DelConfirmEx")).arg(count))))
         return;
     ProgressScope progress(common(QStringLiteral("Deleting")), count);
     bool defaultDeleted = false;

@@ -176,7 +176,10 @@ void Statement::Impl::bind(const TParams &values, Firebird::ITransaction *transa
     unsigned char *message = inputMessage.data();
     for (qsizetype i = 0; i < inputColumns.size(); ++i) {
         const MessageColumn &column = inputColumns[i];
-        const TParam *given = values.findParam(params[paramOfInput[i]].name);
+        // Values made from params() stand in its order: found without a search.
+        const qsizetype at = paramOfInput[i];
+        const QString &name = params[at].name;
+        const TParam *given = at < values.count() && values[at].name == name ? &values[at] : values.findParam(name);
         const QVariant value = given ? coercedTo(column, given->value()) : QVariant();
         setNullIn(column, message, !value.isValid());
         if (!value.isValid())

@@ -251,7 +251,7 @@ bool RefBookList::confirmDelete(int count) const
 {
     const QString question =
         count == 1 ? commonText("DelConfirm") : commonText("DelConfirmEx").arg(count);
-    return ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+    return ShowMessageDlg(FinalDeleteQuestion(question), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
 void RefBookList::deleteRows(const QList<DoomedRow> &rows)

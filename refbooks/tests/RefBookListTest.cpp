@@ -4,6 +4,7 @@
 
 #include "RefBookFixture.h"
 
+#include "common/LangText.h"
 #include "refbooks/dialogs/EditMeasure.h"
 
 #include <QSignalSpy>
@@ -305,7 +306,8 @@ TEST_F(RefBookListOnServer, DecliningDeletesNothingButStillTellsTheHost)
     EXPECT_TRUE(shownKeys().contains(2));
     EXPECT_TRUE(shownKeys().contains(3));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(2));
+    EXPECT_EQ(messages.first().text,
+              FinalDeleteQuestion(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(2)));
 }
 
 TEST_F(RefBookListOnServer, TheFixedChargeTypeCannotBeDeletedAndIsSkippedAmongOthers)

@@ -8,6 +8,7 @@
 #include "server/SecretBox.h"
 #include "server/SrvLog.h"
 #include "server/session/ConsoleCalls.h"
+#include "server/session/ForwardingRowSink.h"
 #include "server/session/LookupColumnsSink.h"
 #include "server/session/PurchasePricesSink.h"
 #include "server/session/ReadBeside.h"
@@ -48,6 +49,19 @@ QVariant passwordValue(const TParam &given)
         throw RemoteError(ErrorCategory::BadArguments, refusal);
     return hashPassword(text);
 }
+
+// Takes whatever a statement answers and keeps none of it.
+class DiscardedRows final : public CellSink
+{
+public:
+    void begin(const FieldDefs &) override {}
+    void beginRow() override {}
+    void endRow() override {}
+    void end(qsizetype) override {}
+
+protected:
+    void take(const Cell &) override {}
+};
 
 // An empty list of integers lists nothing: "in (null)" matches no row, where
 // "in ()" would not even prepare.
@@ -355,16 +369,29 @@ void ProviderRunner::runEachRow(TProvInfo &info, const TParams &params, const Da
         if (!given.findParam(field.name))
             given.createParam(field.type, field.name);
     }
-    // Where each column of the rows goes among the given values.
-    QList<TParam *> targets;
-    targets.reserve(rows.fields.size());
-    for (const FieldDef &field : rows.fields)
-        targets.append(given.findParam(field.name));
+    // Bound once: a row changes only the values its columns give, each as bindValues would bind it.
+    TParams values = bindValues(info.header, statement.params(), given);
+    struct ColumnTarget
+    {
+        qsizetype column;
+        TParam *given;
+        TParam *bound;
+    };
+    QList<ColumnTarget> targets;
+    for (qsizetype column = 0; column < rows.fields.size(); ++column) {
+        const QString &name = rows.fields.at(column).name;
+        TParam *bound = values.findParam(name);
+        if (bound && !name.startsWith(SessionParamPrefix, Qt::CaseInsensitive))
+            targets.append({column, given.findParam(name), bound});
+    }
     // A provider that answers rows does its work as they are read: each is read, none kept.
+    DiscardedRows discarded;
     for (const DataRow &row : rows.rows) {
-        for (qsizetype column = 0; column < targets.size(); ++column)
-            targets.at(column)->setValue(row.value(column));
-        statement.execute(bindValues(info.header, statement.params(), given), -1);
+        for (const ColumnTarget &target : std::as_const(targets)) {
+            target.given->setValue(row.value(target.column));
+            target.bound->setValue(boundValue(info.header, *target.given));
+        }
+        statement.execute(values, discarded, -1);
     }
 }
 
@@ -409,15 +436,19 @@ TParams ProviderRunner::bindValues(const ProviderHeader &header, const TParams &
                 throw RemoteError(ErrorCategory::Server, QStringLiteral("unknown session parameter %1").arg(p.name));
             value.setValue(m_state.userId);
         } else if (const TParam *g = given.findParam(p.name)) {
-            if (header.isPasswordParam(p.name))
-                value.setValue(passwordValue(*g));
-            else if (header.isSecret(p.name))
-                value.setValue(sealedValue(*g));
-            else
-                value.setValue(g->value());
+            value.setValue(boundValue(header, *g));
         }
     }
     return values;
+}
+
+QVariant ProviderRunner::boundValue(const ProviderHeader &header, const TParam &given) const
+{
+    if (header.isPasswordParam(given.name))
+        return passwordValue(given);
+    if (header.isSecret(given.name))
+        return sealedValue(given);
+    return given.value();
 }
 
 TParams ProviderRunner::describeParams(const TProvInfo &info)

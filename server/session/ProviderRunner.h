@@ -70,6 +70,8 @@ private:
     static QString refusalText(const ProviderRight &right);
     void checkMacros(const TProvInfo &info);
     TParams bindValues(const ProviderHeader &header, const TParams &statementParams, const TParams &given) const;
+    // The value a given parameter binds: a password as its hash, a secret sealed, anything else as it is.
+    QVariant boundValue(const ProviderHeader &header, const TParam &given) const;
     const SecretBox &secretBox() const;
     QVariant sealedValue(const TParam &given) const;
     std::optional<QString> revealedSecret(const QString &sealed) const;

@@ -11,13 +11,16 @@ namespace {
 
 // Lists read in index order visit their pages at random: the engine's cache
 // holds the whole file with room to grow, at least the engine's default and
-// at most 512 MiB of 8 KiB pages, so that a server of several large
-// databases stays within memory.
+// at most just under 512 MiB of 8 KiB pages, so that a server of several
+// large databases stays within memory. From 65536 pages on (its
+// FileSystemCacheThreshold) the engine reads and writes past the system's
+// file cache: every page a commit writes, or a statement lacks, would go to
+// the disk, and a save would slow down as the database grows.
 int cachePagesFor(const QString &path)
 {
     constexpr qint64 PageBytes = 8192;
     constexpr qint64 EngineDefault = 2048;
-    constexpr qint64 Largest = 65536;
+    constexpr qint64 Largest = 65535;
     const qint64 filePages = QFileInfo(path).size() / PageBytes;
     return int(std::clamp(filePages + filePages / 4, EngineDefault, Largest));
 }

@@ -184,7 +184,7 @@ TEST_F(ServerProgram, NormalStartLogsTheBannerTheLevelAndTheStartedLine)
     EXPECT_TRUE(log.contains(Banner));
     EXPECT_TRUE(log.contains(QStringLiteral("* Debug Level: 7")));
     EXPECT_TRUE(log.contains(QStringLiteral("* Velto Server Version %1.0 [").arg(QStringLiteral(VT_VERSION))));
-    EXPECT_TRUE(log.contains(QStringLiteral("] {U.S.A.}.  Started"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("] {United States}.  Started"))) << log.toStdString();
     EXPECT_LT(log.indexOf(QStringLiteral("+ providers init")), log.indexOf(QStringLiteral("+ dmData")));
     EXPECT_LT(log.indexOf(QStringLiteral("+ dmData")), log.indexOf(QStringLiteral("Started")));
 }

@@ -6,6 +6,7 @@
 #include "common/TxLngManager.h"
 #include "core/session/LangSettings.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/TypeAheadSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,7 @@ void TfrmInitialSettings::buildLayout()
     tvMain->setRootIsDecorated(false);
     tvMain->setFixedWidth(170);
     cbCountryID->setMaxVisibleItems(DroppedDownRows);
+    new TypeAheadSearch(cbCountryID);
     cbCountryID->setMinimumWidth(240);
     lblCountryID->setWordWrap(true);
     chbARdef->setChecked(true);

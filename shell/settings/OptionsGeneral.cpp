@@ -3,6 +3,7 @@
 #include "common/CountryRules.h"
 #include "common/LangText.h"
 #include "common/TxLngManager.h"
+#include "kit/widgets/TypeAheadSearch.h"
 #include "shell/settings/OptionsState.h"
 
 #include <QCheckBox>
@@ -63,6 +64,7 @@ TOptCommon::TOptCommon(QWidget *parent)
     chbDelToBin->setEnabled(false);
     for (QComboBox *box : {cbLang, cbRepLang, cbCountryOfOp})
         box->setMinimumWidth(200);
+    new TypeAheadSearch(cbCountryOfOp);
     connect(cbCountryOfOp, &QComboBox::activated, this, &TOptCommon::enableLanguages);
 }
 

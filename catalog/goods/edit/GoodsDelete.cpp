@@ -21,7 +21,7 @@ bool deleteConfirmed(int count)
 {
     const QString text = count == 1 ? commonText(QStringLiteral("DelConfirm"))
                                     : commonText(QStringLiteral("DelConfirmEx")).arg(count);
-    return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
+    return ShowMessageDlg(FinalDeleteQuestion(text), mdkConfirmation, mdbYes | mdbNo) == mrYes;
 }
 
 // True, with the user told why, when other records name the goods.

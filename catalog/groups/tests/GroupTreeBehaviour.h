@@ -311,7 +311,7 @@ TEST_P(GroupTree, DeletingAGroupThatHoldsSomethingIsRefusedAndKeepsIt)
         messages.clear();
         answer = mrYes;
         shown.aDel->trigger();
-        EXPECT_EQ(messages, (QStringList{QStringLiteral("Delete the selected record?"),
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("Delete the selected record?\nIt cannot be undone."),
                                          QStringLiteral("The record could not be deleted.")}))
             << group;
         EXPECT_TRUE(groupExists(group)) << group;
@@ -340,7 +340,7 @@ TEST_P(GroupTree, DeletingAnEmptyGroupTakesItOutOfTheTreeAndTheDatabase)
     QSignalSpy binNotices(&shown, &TdnBaseFrame::WMRefreshBin);
     answer = mrYes;
     shown.aDel->trigger();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Delete the selected record?")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Delete the selected record?\nIt cannot be undone.")});
     EXPECT_FALSE(groupExists(Doomed));
     EXPECT_EQ(nodeOf(Doomed), nullptr);
     EXPECT_EQ(binNotices.count(), 1);

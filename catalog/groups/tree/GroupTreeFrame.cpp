@@ -373,7 +373,7 @@ void GroupTreeFrame::DoDelete()
     QTreeWidgetItem *node = tvMain->currentItem();
     if (!node)
         return;
-    if (ShowMessageDlg(commonText("DelConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes) {
+    if (ShowMessageDlg(FinalDeleteQuestion(commonText("DelConfirm")), mdkConfirmation, mdbYes | mdbNo) != mrYes) {
         if (m_binNoticeOnCancel)
             TdnBaseFrame::DoDelete();
         return;

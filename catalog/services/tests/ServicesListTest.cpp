@@ -4,6 +4,7 @@
 
 #include "catalog/services/tests/ServicesFixture.h"
 
+#include "common/LangText.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "shell/navtree/TreeEditing.h"
@@ -214,7 +215,8 @@ TEST_F(ServicesListTest, DeletingRefusesAServiceADocumentSellsAndGoesOnWithTheNe
     EXPECT_TRUE(exists(Towing)) << "an outgoing waybill sells it";
     EXPECT_FALSE(exists(Wrapping));
     ASSERT_EQ(messages.size(), 2) << messageTexts().join(u'|').toStdString();
-    EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(2));
+    EXPECT_EQ(messages[0].text,
+              FinalDeleteQuestion(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(2)));
     EXPECT_TRUE(messages[1].text.startsWith(
         GetLangText(QStringLiteral("Common"), QStringLiteral("NoDeleteEx")).arg(QStringLiteral("Towing"))));
     EXPECT_EQ(list.ShownIds(), (QList<int>{Ironing, Towing}));
@@ -227,7 +229,8 @@ TEST_F(ServicesListTest, DeclinedDeleteKeepsEverything)
     answerQuestions(mrNo);
     list.aDel->trigger();
     EXPECT_TRUE(exists(Ironing));
-    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirm"))});
+    EXPECT_EQ(messageTexts(),
+              QStringList{FinalDeleteQuestion(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirm")))});
 }
 
 TEST_F(ServicesListTest, PropertiesNeedExactlyOneSelectedRow)

@@ -166,7 +166,7 @@ TEST_F(StockView, EveryFigureCountsAReservationOfItsOwnDatabaseOnce)
     ASSERT_TRUE(shown.cdsPrice->locate(QStringLiteral("POSID"), {101}));
     const int batch = shown.cdsPrice->recNo() - 1;
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(3));
-    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(3)) << "6 left, 3 of them reserved";
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(6)) << "6 left, 3 of them reserved";
 }
 
 struct NodeCase
@@ -428,7 +428,7 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
     ASSERT_TRUE(shown.cdsPrice->isActive());
     ASSERT_TRUE(shown.cdsPrice->locate(QStringLiteral("POSID"), {101}));
     const int batch = shown.cdsPrice->recNo() - 1;
-    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(5)) << "6 left, 1 of them reserved";
+    EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colAmount"), amount(6)) << "6 left, 1 of them reserved";
     EXPECT_EQ(cellOf(*shown.grdPrice, batch, "colReserved"), amount(1));
     EXPECT_TRUE(shown.aGotoDoc->isEnabled());
     shown.aGotoDoc->trigger();

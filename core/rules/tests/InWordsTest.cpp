@@ -332,6 +332,31 @@ INSTANTIATE_TEST_SUITE_P(
         MoneyCase{2, -0.5, "Мінус нуль грн. 50 коп."}, MoneyCase{2, -2.05, "Мінус дві грн. 05 коп."},
         MoneyCase{3, -0.5, "menos cero EUR 50 céntimos"}, MoneyCase{3, -21, "menos veintiún EUR 00 céntimos"}));
 
+// The currency's report names typed as English words follow the count;
+// abbreviations stay as they are.
+TEST_F(WordsInLanguage, EnglishCurrencyWordsAgreeWithTheirCount)
+{
+    const struct
+    {
+        const char *unit;
+        const char *fraction;
+        double sum;
+        const char *words;
+    } cases[] = {
+        {"dollar", "cent", 108, "one hundred eight dollars 00 cents"},
+        {"dollar", "cent", 1.01, "one dollar 01 cent"},
+        {"dollar", "cent", -1.5, "minus one dollar 50 cents"},
+        {"pound", "penny", 2.02, "two pounds 02 pennies"},
+        {"USD", "cents", 108, "one hundred eight USD 00 cents"},
+        {"Dollar", "ct.", 2, "two Dollars 00 ct."},
+    };
+    reportIn(0);
+    for (const auto &c : cases) {
+        currencyNames(c.unit, c.fraction);
+        EXPECT_EQ(MoneyToStr(c.sum), QString::fromUtf8(c.words));
+    }
+}
+
 TEST_F(WordsInLanguage, MoneyToStrNamesAnUnknownLanguage)
 {
     reportIn(-1, 1);

@@ -75,12 +75,37 @@ protected:
 
 TEST_F(SerialsDialog, ShowsTheRoomLeftForTenNumbersOfNineCharacters)
 {
-    open(numbersOf(10, 9));
+    QStringList serials = numbersOf(10, 9);
+    for (int unit = 0; unit < 20; ++unit)
+        serials.append(QString());
+    open(serials);
     EXPECT_EQ(dialog->FreeSlots, 15);
     EXPECT_TRUE(dialog->lblLimit->text().contains(QStringLiteral(" 15 "))) << dialog->lblLimit->text().toStdString();
     EXPECT_FALSE(dialog->lblLimit->font().bold());
     EXPECT_EQ(dialog->windowTitle(), GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("SNs")));
     EXPECT_EQ(dialog->dbgSN->currentIndex().column(), dialog->dbgSN->sectionOf(QStringLiteral("colSN")));
+}
+
+// Two numbers of 8 characters leave text for 26 more, but the position has
+// only the units still without a number.
+TEST_F(SerialsDialog, TheRoomShownIsNoMoreThanTheUnitsLeftToNumber)
+{
+    const struct
+    {
+        QStringList serials;
+        int room;
+    } cases[] = {
+        {{QStringLiteral("SN-00001"), QStringLiteral("SN-00002"), QString(), QString(), QString()}, 3},
+        {{QStringLiteral("SN-00001"), QStringLiteral("SN-00002")}, 0},
+    };
+    for (const auto &c : cases) {
+        dialog = std::make_unique<TfrmSerials>();
+        open(c.serials);
+        EXPECT_EQ(dialog->FreeSlots, 26);
+        EXPECT_TRUE(dialog->lblLimit->text().contains(QStringLiteral(" %1 ").arg(c.room)))
+            << dialog->lblLimit->text().toStdString();
+        EXPECT_FALSE(dialog->lblLimit->font().bold()) << "the text has room";
+    }
 }
 
 TEST_F(SerialsDialog, WithNoNumberTypedEveryRowIsFreeAndNoLimitShown)

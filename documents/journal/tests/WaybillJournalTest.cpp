@@ -336,7 +336,8 @@ TEST_F(JournalTest, TheJournalTellsWhyADocumentOthersDependOnStays)
     answerYes();
     journal.aDel->trigger();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DelWayBillOut")) + " WB-13?");
+    EXPECT_EQ(messages[0].text,
+              FinalDeleteQuestion(GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("DelWayBillOut")) + " WB-13?"));
     EXPECT_TRUE(messages[1].text.startsWith(GetLangText(QStringLiteral("Common"), QStringLiteral("NoDelete"))));
     EXPECT_TRUE(messages[1].text.contains("Document WB-13 cannot be deleted: other documents depend on it (1)."))
         << messages[1].text.toStdString();

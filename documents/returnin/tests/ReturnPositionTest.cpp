@@ -38,6 +38,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace ShippedGoodsSeed;
 
@@ -48,7 +49,7 @@ constexpr int AmountDigits = -4;
 constexpr double AmountStep = 0.0001;
 const QDateTime EndOfMarch(QDate(2024, 3, 31), QTime(12, 0));
 
-// A row of the picker: the goods, the shipment, the amount shipped.
+// A row of the picker: the goods, the shipment, the amount that may still come back.
 struct Listed
 {
     QString matname;
@@ -88,7 +89,8 @@ QList<Listed> listedIn(const TfrmKAOutParty &picker)
 
 const Listed ShippedBolts{QStringLiteral("Bolt"), {BoltBatch, SoldBolts}, 3};
 const Listed NutsOfFirstBatch{QStringLiteral("Nut"), {NutBatch, SoldNuts}, 4};
-const Listed NutsOfLaterBatch{QStringLiteral("Nut"), {LaterNutBatch, SoldNuts}, 2};
+// 2 shipped, 1 of them named by the stored return R-7.
+const Listed NutsOfLaterBatch{QStringLiteral("Nut"), {LaterNutBatch, SoldNuts}, 1};
 
 void typeDate(OptionalDateEdit *edit, const QDate &date)
 {
@@ -145,11 +147,12 @@ protected:
         AdminSessionTest::TearDown();
     }
 
-    TfrmKAOutParty &openPicker()
+    TfrmKAOutParty &openPicker(int returnID = 0)
     {
         picker = std::make_unique<TfrmKAOutParty>();
         picker->SetParentName(QStringLiteral("frmEditPosReturnIn"));
         picker->SetOnDate(EndOfMarch);
+        picker->setReturnID(returnID);
         picker->edFromDate->setDate({});
         picker->setid(Buyer);
         picker->show();
@@ -301,8 +304,9 @@ TEST_F(ShippedGoodsPicker, ListsTheBatchPricesOnlyToUsersWhoMaySeePrices)
 }
 
 // Every figure of every row is what the stored sale, batch and names hold,
-// read straight from the tables, also once part of a sale came back and a
-// sold position carries serial numbers (the first one stored is shown).
+// read straight from the tables, the amount less what the stored returns name,
+// also once part of a sale came back and a sold position carries serial
+// numbers (the first one stored is shown).
 TEST_F(ShippedGoodsPicker, ListsEveryFigureAsTheStoredShipmentsHoldItAfterPartialReturns)
 {
     const auto cleaned = qScopeGuard([this] {
@@ -314,7 +318,10 @@ TEST_F(ShippedGoodsPicker, ListsEveryFigureAsTheStoredShipmentsHoldItAfterPartia
     adminExecute(own(), QStringLiteral("insert into serials (sid, posid, serialno) values (9001, %1, 'SN-A')").arg(SoldNuts));
     auto raw = ProviderDataSet(own(), QStringLiteral("pSQL"));
     raw->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(QStringLiteral(R"(
-        select 1 as matimg, m.matid, m.name as matname, t.amount, ms.shortname as msrname, d.wid as widout,
+        select 1 as matimg, m.matid, m.name as matname,
+               t.amount - coalesce((select sum(rd.amount) from retrel r join waybilldet rd on rd.posid = r.posid
+                                    where r.outposid = d.posid and r.pposid = t.posid), 0) as amount,
+               ms.shortname as msrname, d.wid as widout,
                wh.name as whnameout, w.num as docnumout, w.ondate as ondateout, d.price as priceout,
                coalesce(d.currid, w.currid) as currid, co.shortname as currnameout,
                coalesce(d.onvalue, w.onvalue, 1) as rateout, d.nds as ndsout, d.discount as discountout,
@@ -355,12 +362,35 @@ TEST_F(ShippedGoodsPicker, ListsEveryFigureAsTheStoredShipmentsHoldItAfterPartia
                 EXPECT_DOUBLE_EQ(shown->asFloat(), stored->asFloat());
         }
     }
-    EXPECT_EQ(listedIn(*picker), QList<Listed>({ShippedBolts, NutsOfFirstBatch, NutsOfLaterBatch}))
-        << "a return takes nothing off what was shipped";
+    EXPECT_EQ(listedIn(*picker),
+              QList<Listed>({{ShippedBolts.matname, ShippedBolts.pos, 2}, NutsOfFirstBatch, NutsOfLaterBatch}))
+        << "1 of the 3 bolts came back";
     QStringList serials;
     for (listed.first(); !listed.eof(); listed.next())
         serials << listed.fieldByName(u"sn")->asString();
     EXPECT_EQ(serials, QStringList({QString(), QStringLiteral("SN-A"), QStringLiteral("SN-A")}));
+}
+
+// A shipment returned in full is gone from the list; the positions of the
+// return being edited are not counted, as the user is changing them.
+TEST_F(ShippedGoodsPicker, ListsOnlyWhatMayStillComeBackBesidesTheReturnBeingEdited)
+{
+    const auto cleaned = qScopeGuard([this] { dropReturns({8}); });
+    storeReturn(8, 801, Bolt, ShippedBolts.pos, 3);
+    const Listed laterNutsBesidesR7{NutsOfLaterBatch.matname, NutsOfLaterBatch.pos, 2};
+    const struct
+    {
+        int returnID;
+        QList<Listed> listed;
+    } cases[] = {
+        {0, {NutsOfFirstBatch, NutsOfLaterBatch}},
+        {8, {ShippedBolts, NutsOfFirstBatch, NutsOfLaterBatch}},
+        {StoredReturn, {NutsOfFirstBatch, laterNutsBesidesR7}},
+    };
+    for (const auto &c : cases) {
+        openPicker(c.returnID);
+        EXPECT_EQ(listedIn(*picker), c.listed) << "editing return " << c.returnID;
+    }
 }
 
 struct FilterCase
@@ -636,8 +666,18 @@ TEST_F(ReturnPositionEditor, ReturnsOfOneSaleComeToWhatWasSoldAndNoMore)
     ASSERT_TRUE(confirmEnabled()) << "the rest";
     storeReturn(9, 901, Bolt, ShippedBolts.pos, 1);
 
-    EXPECT_EQ(offered(), 0);
-    EXPECT_TRUE(editor->Pos.isEmpty()) << "a sale returned in full is no longer offered";
+    QList<Listed> listed;
+    SetModalAnswerer([&listed](QDialog &dialog) {
+        if (const auto *shown = qobject_cast<TfrmKAOutParty *>(&dialog))
+            listed = listedIn(*shown);
+    });
+    doc.mdDet.emptyDataSet();
+    openEditor(0);
+    ASSERT_FALSE(listed.isEmpty()) << "the nuts may still come back";
+    EXPECT_TRUE(std::none_of(listed.begin(), listed.end(), [](const Listed &row) { return row.pos == ShippedBolts.pos; }))
+        << "a sale returned in full is no longer offered";
+    EXPECT_EQ(editor->AvailAmount, 0);
+    EXPECT_TRUE(editor->Pos.isEmpty());
     typeInto(editor->edAmount, 1);
     EXPECT_FALSE(confirmEnabled());
     try {

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -239,6 +240,29 @@ TEST_F(WaybillEditor, ANewWaybillOfAnotherEnterpriseKeepsItsNumberWithoutAGap)
     EXPECT_EQ(GetDocNum(own(), 1, 0), dialog->ReservedNum);
     dialog->aChangeEnt->trigger();
     EXPECT_EQ(dialog->cdsEnt->fieldByName(u"kaid")->asInteger(), OwnEnterprise) << "after the last, the first";
+}
+
+// A new waybill closed unsaved, by Cancel or by Escape, leaves its number to
+// the next one: no gap opens however often the user changes his mind.
+TEST_F(WaybillEditor, ANewWaybillClosedUnsavedGivesItsNumberBack)
+{
+    const std::function<void(TfrmEditWaybillOut &)> closings[] = {
+        [](TfrmEditWaybillOut &editor) { editor.aCancel->trigger(); },
+        [](TfrmEditWaybillOut &editor) { QTest::keyClick(editor.focusWidget(), Qt::Key_Escape); },
+    };
+    const int before = GetDocNum(own(), dnkWaybillOut, 0);
+    for (const auto &close : closings) {
+        open(0);
+        show();
+        QApplication::setActiveWindow(dialog.get());
+        QApplication::processEvents();
+        ASSERT_EQ(dialog->ReservedNum, before + 1);
+        close(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(GetDocNum(own(), dnkWaybillOut, 0), before);
+    }
+    open(0);
+    EXPECT_EQ(dialog->edNum1->text(), QStringLiteral("OUT-%1").arg(before + 1));
 }
 
 TEST_F(WaybillEditor, AStoredWaybillLoadsItsHeaderPositionsBatchesTaxesAndPayment)

@@ -257,7 +257,7 @@ TEST_F(WriteOffJournalTest, DeletingAsksWithTheNumberAndTakesTheCommissionAlong)
     messages.clear();
     journal.aDel->trigger();
     ASSERT_EQ(messages.size(), 1) << "the question only";
-    EXPECT_EQ(messages.first().text, text("fmWriteOff", "DelWriteOff") + " WO-54?");
+    EXPECT_EQ(messages.first().text, FinalDeleteQuestion(text("fmWriteOff", "DelWriteOff") + " WO-54?"));
     EXPECT_FALSE(listed().contains(Unposted54));
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from waybilllist where wbillid = %1").arg(Unposted54)), "0");
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from wocommission where wbillid = %1").arg(Unposted54)), "0");

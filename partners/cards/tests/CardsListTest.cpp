@@ -147,7 +147,8 @@ TEST_P(DeletingCards, DeletesEachCardInATransactionOfItsOwn)
     answer({mrYes, c.answerAfterRefusal});
     list->aDel->trigger();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0].text, GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(3));
+    EXPECT_EQ(messages[0].text,
+              FinalDeleteQuestion(GetLangText(QStringLiteral("Common"), QStringLiteral("DelConfirmEx")).arg(3)));
     EXPECT_EQ(messages[1].text, GetLangText(QStringLiteral("Common"), QStringLiteral("NoDeleteEx")).arg(numbersOf(c.group).value(0)));
     EXPECT_EQ(numbersOf(c.group), c.left);
 }

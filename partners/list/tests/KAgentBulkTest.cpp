@@ -86,7 +86,7 @@ TEST_F(BulkOperations, DeletingSeveralPartnersSkipsTheOneDocumentsNameWithItsOwn
     EXPECT_TRUE(exists(Used));
     EXPECT_FALSE(exists(Plain2)) << "the rows after a refused one are still deleted";
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Delete the 3 selected records?"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Delete the 3 selected records?\nIt cannot be undone."));
     EXPECT_EQ(messages[1].text, QStringLiteral("The partner cannot be deleted: documents refer to it."));
     EXPECT_FALSE(names().contains(QStringLiteral("First plain")));
 }

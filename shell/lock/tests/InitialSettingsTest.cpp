@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -107,6 +108,24 @@ TEST_F(FirstRun, AnInterfaceLanguagePickedIsStoredWithTheCountry)
     EXPECT_EQ(stored(SettingsScope::User, "AccRules").toInt(), int(arcSpain));
     EXPECT_EQ(stored(SettingsScope::User, "Lang").toString(), QStringLiteral("UKR"));
     EXPECT_EQ(stored(SettingsScope::User, "RepLang").toString(), QStringLiteral("ENG")) << "Spain's own language";
+}
+
+// A user who types the name his country goes by finds it in the list.
+TEST_F(FirstRun, TypingACountrysNameInTheListChoosesIt)
+{
+    const struct
+    {
+        const char *typed;
+        int countryId;
+    } cases[] = {{"United States", Usa}, {"Ukraine", Ukraine}, {"Spain", Spain}};
+    for (const auto &c : cases) {
+        TfrmInitialSettings settings;
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        settings.cbCountryID->setFocus();
+        QTest::keyClicks(settings.cbCountryID, QString::fromLatin1(c.typed));
+        EXPECT_EQ(settings.cbCountryID->currentData().toInt(), c.countryId) << c.typed;
+    }
 }
 
 struct CountryCase

@@ -142,7 +142,7 @@ TEST_F(GoodsDelete, FreeGoodsGoWithTheirPicturesWebValuesAndCatalogueGroupsButNo
     const GoodsDeleteResult result = DeleteGoods(*admin, {goodsRow(Free, QStringLiteral("Nail"))});
     EXPECT_TRUE(result.confirmed);
     EXPECT_EQ(result.deleted, QList<int>{Free});
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?")});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?\nIt cannot be undone.")});
     EXPECT_FALSE(exists(Free));
     EXPECT_EQ(count(QStringLiteral("select count(*) from matprices where matid = %1").arg(Free)), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from matchange where matid = %1").arg(Free)), 0);
@@ -162,7 +162,7 @@ TEST_F(GoodsDelete, AmongSeveralTheNamedAreSkippedAfterOneQuestion)
         *admin, {goodsRow(InWaybill, QStringLiteral("Nut")), goodsRow(AlsoFree, QStringLiteral("Pin"))});
     EXPECT_EQ(result.deleted, QList<int>{AlsoFree});
     EXPECT_EQ(messageTexts(),
-              (QStringList{QStringLiteral("Delete the 2 selected records?"),
+              (QStringList{QStringLiteral("Delete the 2 selected records?\nIt cannot be undone."),
                            QStringLiteral("The record cannot be deleted.\n\"Nut\" is used in documents or other "
                                           "records (1).")}));
     EXPECT_TRUE(exists(InWaybill));

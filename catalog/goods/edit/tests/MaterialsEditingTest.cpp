@@ -161,7 +161,7 @@ TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
     selectIds({Bolt});
     answerQuestions({mrYes});
     shown.aDel->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?")});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?\nIt cannot be undone.")});
     EXPECT_EQ(shownIds(), QList<int>{Washer});
     EXPECT_EQ(count(QStringLiteral("select count(*) from materials where matid = %1").arg(Bolt)), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ctint where ctnodeid = 61")), 1);
