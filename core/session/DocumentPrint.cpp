@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/session/ClientSession.h"
 
 #include <QHash>
 #include <cmath>
@@ -24,6 +25,17 @@ const QDate PrintedEpoch(1899, 12, 30);
 constexpr double MillisecondsPerDay = 86400000.0;
 
 } // namespace
+
+DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &, const DocumentPrintRequest &)> print)
+{
+    return [print = std::move(print)](const DocumentPrintRequest &request) {
+        try {
+            print(ClientSession::current().connection(), request);
+        } catch (const std::exception &e) {
+            ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+        }
+    };
+}
 
 void SetDocumentPrinter(DocumentPrinter printer)
 {

@@ -47,6 +47,12 @@ struct DocumentPrintRequest
 
 using DocumentPrinter = std::function<void(const DocumentPrintRequest &request)>;
 
+class TdnSocketConnection;
+
+// A printer that prints on the connection of the current session; what the
+// print throws is shown to the user.
+DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &connection, const DocumentPrintRequest &request)> print);
+
 // Installs the printer; nullptr removes it.
 void SetDocumentPrinter(DocumentPrinter printer);
 // Installs the printer of the printed forms of kind `repKind` alone, which
