@@ -9,9 +9,18 @@
 
 namespace {
 
-DocumentPrinter &installedPrinter()
+struct InstalledPrinter
 {
-    static DocumentPrinter printer;
+    DocumentPrinter print;
+    // The printed forms it prints; empty: every one.
+    QList<int> kinds;
+
+    bool prints(int repKind) const { return print && (kinds.isEmpty() || kinds.contains(repKind)); }
+};
+
+InstalledPrinter &installedPrinter()
+{
+    static InstalledPrinter printer;
     return printer;
 }
 
@@ -37,9 +46,9 @@ DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &, const
     };
 }
 
-void SetDocumentPrinter(DocumentPrinter printer)
+void SetDocumentPrinter(DocumentPrinter printer, QList<int> kinds)
 {
-    installedPrinter() = std::move(printer);
+    installedPrinter() = {std::move(printer), std::move(kinds)};
 }
 
 void SetKindPrinter(int repKind, DocumentPrinter printer)
@@ -52,12 +61,12 @@ void SetKindPrinter(int repKind, DocumentPrinter printer)
 
 bool HasKindPrinter(int repKind)
 {
-    return kindPrinters().contains(repKind) || HasDocumentPrinter();
+    return kindPrinters().contains(repKind) || installedPrinter().prints(repKind);
 }
 
 bool HasDocumentPrinter()
 {
-    return static_cast<bool>(installedPrinter());
+    return static_cast<bool>(installedPrinter().print);
 }
 
 QString DocumentPrinterMissingText()
@@ -71,8 +80,8 @@ void PrintDocument(const DocumentPrintRequest &request)
         (*kind)(request);
         return;
     }
-    if (const DocumentPrinter &printer = installedPrinter()) {
-        printer(request);
+    if (installedPrinter().prints(request.repKind)) {
+        installedPrinter().print(request);
         return;
     }
     ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);

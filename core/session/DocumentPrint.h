@@ -53,8 +53,9 @@ class TdnSocketConnection;
 // print throws is shown to the user.
 DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &connection, const DocumentPrintRequest &request)> print);
 
-// Installs the printer; nullptr removes it.
-void SetDocumentPrinter(DocumentPrinter printer);
+// Installs the printer of the printed forms `kinds`, or of every kind when
+// none is named; nullptr removes it.
+void SetDocumentPrinter(DocumentPrinter printer, QList<int> kinds = {});
 // Installs the printer of the printed forms of kind `repKind` alone, which
 // goes before the installed printer; nullptr removes it.
 void SetKindPrinter(int repKind, DocumentPrinter printer);
@@ -64,8 +65,8 @@ bool HasKindPrinter(int repKind);
 bool HasDocumentPrinter();
 QString DocumentPrinterMissingText();
 
-// Hands the document to the printer; without one the user is told that
-// documents cannot be printed here.
+// Hands the document to the printer of its kind; without one the user is
+// told that documents of that kind cannot be printed here.
 void PrintDocument(const DocumentPrintRequest &request);
 void PrintDocument(int repKind, int wbillid);
 

@@ -20,6 +20,7 @@
 #include "documents/waybillout/StoredWaybill.h"
 #include "documents/writeoff/EditWriteOff.h"
 
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -183,45 +184,44 @@ void printInEditor(TdnSocketConnection &connection, DocKind kind, int wbillid)
                   QString::fromLatin1(DocKindOf(kind).journalClass), QDateTime::currentDateTime());
 }
 
+using StoredPrint = std::function<void(TdnSocketConnection &connection, const DocumentPrintRequest &request)>;
+
+// The prints of stored documents by their printed form.
+const QHash<int, StoredPrint> &storedPrints()
+{
+    static const QHash<int, StoredPrint> prints{
+        {rkWaybillOut, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, request.posIds);
+         }},
+        {rkWaybillIn, [](auto &connection, const auto &request) { PrintStoredWaybillIn(connection, request.id); }},
+        {rkOpeningBalance, [](auto &connection, const auto &request) { PrintStoredWBRest(connection, request.id); }},
+        {rkWriteOff, [](auto &connection, const auto &request) {
+             printInEditor<TfrmEditWriteOff>(connection, DocKind::WriteOff, request.id);
+         }},
+        {rkTaxedInvoice, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
+         }},
+        {rkReturnOut, [](auto &connection, const auto &request) {
+             printInEditor<TfrmEditWBReturnOut>(connection, DocKind::ReturnOut, request.id);
+         }},
+        {rkReturnIn, [](auto &connection, const auto &request) { PrintStoredReturnIn(connection, request.id); }},
+        {rkInventory, [](auto &connection, const auto &request) { PrintStoredInventory(connection, request.id); }},
+        {rkOrderForm, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
+         }},
+        {rkWorkAct, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
+         }},
+        {rkWarrantyCard, [](auto &connection, const auto &request) {
+             PrintStoredWarrantyDoc(connection, request.id, request.posIds);
+         }},
+    };
+    return prints;
+}
+
 void printByKind(TdnSocketConnection &connection, const DocumentPrintRequest &request)
 {
-    switch (request.repKind) {
-    case rkWaybillOut:
-        PrintStoredWaybillOut(connection, request.id, request.posIds);
-        break;
-    case rkWaybillIn:
-        PrintStoredWaybillIn(connection, request.id);
-        break;
-    case rkReturnIn:
-        PrintStoredReturnIn(connection, request.id);
-        break;
-    case rkOpeningBalance:
-        PrintStoredWBRest(connection, request.id);
-        break;
-    case rkWriteOff:
-        printInEditor<TfrmEditWriteOff>(connection, DocKind::WriteOff, request.id);
-        break;
-    case rkTaxedInvoice:
-        PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
-        break;
-    case rkReturnOut:
-        printInEditor<TfrmEditWBReturnOut>(connection, DocKind::ReturnOut, request.id);
-        break;
-    case rkInventory:
-        PrintStoredInventory(connection, request.id);
-        break;
-    case rkOrderForm:
-        PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
-        break;
-    case rkWorkAct:
-        PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
-        break;
-    case rkWarrantyCard:
-        PrintStoredWarrantyDoc(connection, request.id, request.posIds);
-        break;
-    default:
-        ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
-    }
+    storedPrints().value(request.repKind)(connection, request);
 }
 
 } // namespace
@@ -357,5 +357,5 @@ bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const 
 
 void InstallDocumentPrinter()
 {
-    SetDocumentPrinter(PrinterOnSession(printByKind));
+    SetDocumentPrinter(PrinterOnSession(printByKind), storedPrints().keys());
 }
