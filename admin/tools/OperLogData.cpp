@@ -1,5 +1,7 @@
 #include "admin/tools/OperLogData.h"
 
+#include "core/rules/DocKinds.h"
+
 #include <QLocale>
 
 namespace {
@@ -106,4 +108,11 @@ OperLogDecoded DecodeOperLogData(OperLogLayout layout, const QString &dataList, 
         break;
     }
     return decoded;
+}
+
+std::optional<int> LoggedDocumentPrintKind(const QString &className, const QString &opcode)
+{
+    if (opcode.trimmed() == u"D")
+        return std::nullopt;
+    return JournalPrintKind(className.trimmed());
 }

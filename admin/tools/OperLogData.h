@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // How the before and after data of an operation-log row are laid out: the
 // values the table's trigger wrote, joined by ";", in places that depend on
@@ -13,6 +14,11 @@ enum class OperLogLayout { Goods, ShortNameAndName, PriceType, Document, TaxWayb
 OperLogLayout OperLogLayoutOfClass(const QString &className);
 // The layout by the row's table id (the record history).
 OperLogLayout OperLogLayoutOfTable(int tabid);
+
+// The printed form (TxRepKind) of the document of a log row, by the class name
+// of its list frame and its operation code; nothing for a row of a deleted
+// document ("D") or of a record that is no printed document.
+std::optional<int> LoggedDocumentPrintKind(const QString &className, const QString &opcode);
 
 // The values of a data list in their places: an empty value keeps its place,
 // so that no later value moves under another label.

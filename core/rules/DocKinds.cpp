@@ -94,3 +94,16 @@ std::optional<int> WaybillPrintKind(int wtype)
         return std::nullopt;
     return int(*info->print);
 }
+
+std::optional<int> JournalPrintKind(QStringView journalClass)
+{
+    const DocKindInfo *listed = nullptr;
+    for (const DocKindInfo &info : Kinds) {
+        if (QLatin1StringView(info.journalClass) != journalClass)
+            continue;
+        if (listed)
+            return std::nullopt;
+        listed = &info;
+    }
+    return listed ? WaybillPrintKind(wtypeOf(listed->kind)) : std::nullopt;
+}

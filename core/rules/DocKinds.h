@@ -89,3 +89,7 @@ QString DocKindName(int wtype);
 // The printed form of a document of the waybill list (TxRepKind), printed by
 // its wbillid; nothing for a kind kept elsewhere or without a printed form.
 std::optional<int> WaybillPrintKind(int wtype);
+// The printed form of the documents that journal `journalClass` lists, by
+// their wbillid: nothing for a journal of no kind of the waybill list or of
+// several kinds, or for a kind without a printed form.
+std::optional<int> JournalPrintKind(QStringView journalClass);

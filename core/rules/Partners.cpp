@@ -262,6 +262,11 @@ void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate)
     dialog->showModal();
 }
 
+QString FinancesListClass()
+{
+    return QStringLiteral("TfmFinance");
+}
+
 void ShowFinance(IPickCaller *owner, int id, const QDateTime &date)
 {
     TDEBUG_SCOPE(partnerTrace, PartnerUnit, "PartnerFun.ShowFinance");

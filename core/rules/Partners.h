@@ -95,3 +95,6 @@ bool OrdersInfoAvailable();
 void ShowOrdersInfo(int kaID, int docType, const QDateTime &onDate);
 // Opens the finances as a picker standing on record `id`.
 void ShowFinance(IPickCaller *owner, int id, const QDateTime &date);
+// The list frame class ShowFinance opens; its commands are off while the
+// build has no such list.
+QString FinancesListClass();

@@ -2,15 +2,25 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "core/session/ClientSession.h"
 
 #include <QHash>
 #include <cmath>
 
 namespace {
 
-DocumentPrinter &installedPrinter()
+struct InstalledPrinter
 {
-    static DocumentPrinter printer;
+    DocumentPrinter print;
+    // The printed forms it prints; empty: every one.
+    QList<int> kinds;
+
+    bool prints(int repKind) const { return print && (kinds.isEmpty() || kinds.contains(repKind)); }
+};
+
+InstalledPrinter &installedPrinter()
+{
+    static InstalledPrinter printer;
     return printer;
 }
 
@@ -25,9 +35,20 @@ constexpr double MillisecondsPerDay = 86400000.0;
 
 } // namespace
 
-void SetDocumentPrinter(DocumentPrinter printer)
+DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &, const DocumentPrintRequest &)> print)
 {
-    installedPrinter() = std::move(printer);
+    return [print = std::move(print)](const DocumentPrintRequest &request) {
+        try {
+            print(ClientSession::current().connection(), request);
+        } catch (const std::exception &e) {
+            ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
+        }
+    };
+}
+
+void SetDocumentPrinter(DocumentPrinter printer, QList<int> kinds)
+{
+    installedPrinter() = {std::move(printer), std::move(kinds)};
 }
 
 void SetKindPrinter(int repKind, DocumentPrinter printer)
@@ -40,12 +61,12 @@ void SetKindPrinter(int repKind, DocumentPrinter printer)
 
 bool HasKindPrinter(int repKind)
 {
-    return kindPrinters().contains(repKind) || HasDocumentPrinter();
+    return kindPrinters().contains(repKind) || installedPrinter().prints(repKind);
 }
 
 bool HasDocumentPrinter()
 {
-    return static_cast<bool>(installedPrinter());
+    return static_cast<bool>(installedPrinter().print);
 }
 
 QString DocumentPrinterMissingText()
@@ -59,8 +80,8 @@ void PrintDocument(const DocumentPrintRequest &request)
         (*kind)(request);
         return;
     }
-    if (const DocumentPrinter &printer = installedPrinter()) {
-        printer(request);
+    if (installedPrinter().prints(request.repKind)) {
+        installedPrinter().print(request);
         return;
     }
     ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);

@@ -47,8 +47,15 @@ struct DocumentPrintRequest
 
 using DocumentPrinter = std::function<void(const DocumentPrintRequest &request)>;
 
-// Installs the printer; nullptr removes it.
-void SetDocumentPrinter(DocumentPrinter printer);
+class TdnSocketConnection;
+
+// A printer that prints on the connection of the current session; what the
+// print throws is shown to the user.
+DocumentPrinter PrinterOnSession(std::function<void(TdnSocketConnection &connection, const DocumentPrintRequest &request)> print);
+
+// Installs the printer of the printed forms `kinds`, or of every kind when
+// none is named; nullptr removes it.
+void SetDocumentPrinter(DocumentPrinter printer, QList<int> kinds = {});
 // Installs the printer of the printed forms of kind `repKind` alone, which
 // goes before the installed printer; nullptr removes it.
 void SetKindPrinter(int repKind, DocumentPrinter printer);
@@ -58,8 +65,8 @@ bool HasKindPrinter(int repKind);
 bool HasDocumentPrinter();
 QString DocumentPrinterMissingText();
 
-// Hands the document to the printer; without one the user is told that
-// documents cannot be printed here.
+// Hands the document to the printer of its kind; without one the user is
+// told that documents of that kind cannot be printed here.
 void PrintDocument(const DocumentPrintRequest &request);
 void PrintDocument(int repKind, int wbillid);
 

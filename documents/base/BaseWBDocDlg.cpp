@@ -72,6 +72,7 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
     buildToolButtons();
     placeSections();
     connect(aFinance, &QAction::triggered, this, [this] { ShowFinance(this, 0, QDateTime::currentDateTime()); });
+    EnableFormCommand(*aFinance, true, FinancesListClass());
     connect(Header, &DocHeaderSection::currencyChanged, Positions, &DocPositionsSection::RealignGrid);
     connect(Header, &DocHeaderSection::currencyShown, Positions, &DocPositionsSection::ShowCurrencyCaptions);
     // The state changes inside handlers and loads: the actions follow once
@@ -147,7 +148,7 @@ void TfrmBaseWBDocDlg::SetCaptions()
     btnPrint->setToolTip(lang(QStringLiteral("PrintWB")));
     aSvcInfo->setText(lang(QStringLiteral("SvcInfo")));
     btnSvcInfo->setToolTip(lang(QStringLiteral("SvcInfo")));
-    btnFinance->setToolTip(GetLangText(QStringLiteral("fmFinance"), QStringLiteral("Finance")));
+    aFinance->setText(GetLangText(QStringLiteral("fmFinance"), QStringLiteral("Finance")));
     Positions->SetCaptions();
     Header->SetCaptions();
 }

@@ -18,6 +18,7 @@
 #include "documents/model/DocModel.h"
 #include "documents/rules/PositionPrices.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/search/OptionalDateEdit.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/vtMatSearchEdit.h"
@@ -47,6 +48,8 @@
 namespace {
 
 constexpr int TextLimit = 255;
+// The dialog that puts goods on a supplier order (aOrder).
+const QString OrderDialog = QStringLiteral("TfrmEditOrderTmp");
 
 // The producer edit, which reads its list on the first drop-down.
 class ProducerCombo : public QComboBox
@@ -172,10 +175,9 @@ void TfrmEditPosition::buildAddProps()
 void TfrmEditPosition::buildActions()
 {
     aMC->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    aOrder = newAction("aOrder", [this] {
-        ShowModalByClass(*this, dialogClassOf(QStringLiteral("TfrmEditOrderTmp")), {}, 0, 0, 0);
-    });
+    aOrder = newAction("aOrder", [this] { ShowModalByClass(*this, dialogClassOf(OrderDialog), {}, 0, 0, 0); });
     aOrder->setShortcut(QKeySequence(Qt::Key_F5));
+    EnableFormCommand(*aOrder, true, OrderDialog);
     btnOrder->setDefaultAction(aOrder);
 }
 
@@ -217,7 +219,6 @@ void TfrmEditPosition::SetCaptions()
         label->setText(labelText(key));
     edFindMat->setToolTip(waybillText("MatAdd"));
     aOrder->setText(text("fmOrders", "ToOrder"));
-    btnOrder->setToolTip(btnOrder->text());
     edMatRB->setTitle(text("Common", "FindParams"));
     fillSearchFields();
     aSN->setToolTip(waybillText("SNs"));

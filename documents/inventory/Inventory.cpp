@@ -244,16 +244,8 @@ void TfmInventory::RefreshInfo()
 
 void TfmInventory::GetCommission()
 {
-    QStringList names(4);
-    if (const int id = currentValue(u"wbillid").toInt(); id > 0) {
-        const auto commission =
-            OpenProvider(Connection(), QStringLiteral("pWOCom_Get"), {{QStringLiteral("wbillid"), id}});
-        for (commission->first(); !commission->eof(); commission->next()) {
-            const int role = commission->fieldByName(u"num")->asInteger();
-            if (role >= 0 && role < 4)
-                names[role] = commission->fieldByName(u"name")->asString();
-        }
-    }
+    const int id = currentValue(u"wbillid").toInt();
+    const QStringList names = id > 0 ? StoredCommission(Connection(), id) : QStringList(4);
     for (int role = 0; role < 4; ++role)
         tsInfo->SetValue(QLatin1StringView(CommissionRows[role]), names[role]);
 }
@@ -297,23 +289,8 @@ void TfmInventory::DoCheck(int param)
 // The count sheet of the current inventory, as its dialog prints it.
 void TfmInventory::DoPrint(int)
 {
-    const int id = currentValue(u"wbillid").toInt();
-    if (id == 0)
-        return;
-    const auto positions = OpenProvider(Connection(), QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), id}});
-    const auto commission = OpenProvider(Connection(), QStringLiteral("pWOCom_Get"), {{QStringLiteral("wbillid"), id}});
-    QStringList names(4);
-    for (commission->first(); !commission->eof(); commission->next()) {
-        const int role = commission->fieldByName(u"num")->asInteger();
-        if (role >= 0 && role < 4)
-            names[role] = commission->fieldByName(u"name")->asString();
-    }
-    PrintInventorySheet({.num = currentValue(u"num").toString(),
-                         .date = QLocale().toString(currentValue(u"ondate").toDate(), QLocale::ShortFormat),
-                         .reason = currentValue(u"reason").toString(),
-                         .warehouse = currentValue(u"whname").toString(),
-                         .commission = names},
-                        *positions);
+    if (const int id = currentValue(u"wbillid").toInt(); id != 0)
+        PrintStoredInventory(Connection(), id);
 }
 
 // ---- documents made from an inventory ---------------------------------------------------

@@ -3,12 +3,17 @@
 #include "documents/inventory/InventoryFigures.h"
 #include "documents/print/EntVariables.h"
 
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "core/rules/DocKinds.h"
+#include "core/rules/StockRests.h"
 #include "core/session/ReportFiles.h"
 #include "core/session/SessionProfile.h"
 #include "platform/data/TMemoryDataSet.h"
 #include "platform/report/Report.h"
 
 #include <QColor>
+#include <QLocale>
 
 namespace {
 
@@ -21,7 +26,40 @@ double number(const TDataSet &rows, QStringView field)
     return rows.fieldByName(field)->asFloat();
 }
 
+QString warehouseName(TdnSocketConnection &connection, int wbillid)
+{
+    const auto move = OpenProvider(connection, QStringLiteral("pWayBillMove_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    return move->isEmpty() ? QString() : WHName(connection, move->fieldByName(u"sourcewid")->asInteger());
+}
+
 } // namespace
+
+QStringList StoredCommission(TdnSocketConnection &connection, int wbillid)
+{
+    QStringList names(4);
+    const auto commission = OpenProvider(connection, QStringLiteral("pWOCom_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    for (commission->first(); !commission->eof(); commission->next()) {
+        const int role = commission->fieldByName(u"num")->asInteger();
+        if (role >= 0 && role < names.size())
+            names[role] = commission->fieldByName(u"name")->asString();
+    }
+    return names;
+}
+
+bool PrintStoredInventory(TdnSocketConnection &connection, int wbillid)
+{
+    const auto header = OpenProvider(connection, QStringLiteral("pWaybill_Get"), {{QStringLiteral("wbillid"), wbillid}});
+    if (header->isEmpty() || header->fieldByName(u"wtype")->asInteger() != wtypeOf(DocKind::Inventory))
+        return false;
+    const auto positions = OpenProvider(connection, QStringLiteral("pWaybillDet_GetInv"), {{QStringLiteral("wbillid"), wbillid}});
+    return PrintInventorySheet({.num = header->fieldByName(u"num")->asString(),
+                                .date = QLocale().toString(header->fieldByName(u"ondate")->asDateTime().date(),
+                                                           QLocale::ShortFormat),
+                                .reason = header->fieldByName(u"reason")->asString(),
+                                .warehouse = warehouseName(connection, wbillid),
+                                .commission = StoredCommission(connection, wbillid)},
+                               *positions);
+}
 
 bool PrintInventorySheet(const InventorySheet &sheet, const TDataSet &positions)
 {

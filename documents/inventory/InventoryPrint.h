@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class TDataSet;
+class TdnSocketConnection;
 
 // The count sheet's header as the inventory's dialog shows it, saved or not.
 struct InventorySheet
@@ -20,3 +21,12 @@ struct InventorySheet
 // copied: the print changes nothing of it). False when the template is
 // missing, which the user is told.
 bool PrintInventorySheet(const InventorySheet &sheet, const TDataSet &positions);
+
+// The names of the chairman and the three members of the commission of stored
+// document `wbillid`, by their places; empty where none is named.
+QStringList StoredCommission(TdnSocketConnection &connection, int wbillid);
+
+// Previews the count sheet of stored inventory `wbillid` as it is stored. False
+// when there is no inventory of that id that the user may view, or it has no
+// positions.
+bool PrintStoredInventory(TdnSocketConnection &connection, int wbillid);

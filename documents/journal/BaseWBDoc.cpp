@@ -12,6 +12,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/editors/EditPosition.h"
+#include "documents/journal/EditorPrint.h"
 #include "documents/journal/JournalFormats.h"
 #include "documents/journal/JournalWidgets.h"
 #include "documents/journal/LinkedDocs.h"
@@ -594,13 +595,7 @@ void TfmBaseWBDoc::PrintInEditor()
 {
     if (currentValue(u"wbillid").isNull() || !DlgClass)
         return;
-    const std::unique_ptr<TBaseDlg> editor = DlgClass();
-    editor->setConnection(&Connection());
-    editor->SetParentName(objectName());
-    editor->SetOnDate(OnDate);
-    editor->setid(currentValue(u"wbillid").toInt());
-    if (QAction *print = editor->findChild<QAction *>(QStringLiteral("aPrint")))
-        print->trigger();
+    ::PrintInEditor(DlgClass, Connection(), currentValue(u"wbillid").toInt(), objectName(), OnDate);
 }
 
 void TfmBaseWBDoc::DoColParams()

@@ -1,7 +1,5 @@
 #include "documents/movement/Register.h"
 
-#include "common/MessageDlg.h"
-#include "core/session/ClientSession.h"
 #include "core/session/DocumentPrint.h"
 #include "documents/movement/EditWaybillMov.h"
 #include "documents/movement/MovementPrint.h"
@@ -12,19 +10,14 @@
 namespace {
 
 // The movement on the layout of sub-mode p1; other sub-modes print nothing.
-void printMovement(const DocumentPrintRequest &request)
+void printMovement(TdnSocketConnection &connection, const DocumentPrintRequest &request)
 {
     const int layout = int(request.p1);
     if (layout < int(MovementLayout::Movement) || layout > int(MovementLayout::Torg13))
         return;
-    try {
-        TdnSocketConnection &connection = ClientSession::current().connection();
-        PrintStoredMovement(connection, request.id, MovementLayout(layout), [&connection] {
-            return ChooseMovementPriceType(connection, QDateTime::currentDateTime());
-        });
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
+    PrintStoredMovement(connection, request.id, MovementLayout(layout), [&connection] {
+        return ChooseMovementPriceType(connection, QDateTime::currentDateTime());
+    });
 }
 
 } // namespace
@@ -34,5 +27,5 @@ void RegisterMovementForms(FormRegistry &forms)
     forms.add(KindJournalForm<TfmWaybillMov>(DocKind::Movement, QStringLiteral("fmWaybill"), QStringLiteral("TitleWaybillMov")));
     forms.add(KindEditorForm<TfrmEditWaybillMov>(DocKind::Movement));
     forms.add(FormInfo::of<TfrmWBMovSetPT>(QStringLiteral("TfrmWBMovSetPT")));
-    SetKindPrinter(rkMovement, printMovement);
+    SetKindPrinter(rkMovement, PrinterOnSession(printMovement));
 }

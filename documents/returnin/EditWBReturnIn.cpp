@@ -16,6 +16,7 @@
 #include "documents/model/DocPosTable.h"
 #include "documents/print/WaybillInPrint.h"
 #include "documents/returnin/EditPosReturnIn.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -236,7 +237,6 @@ void TfrmEditWBReturnIn::SetCaptions()
     btnPersonName->setToolTip(lang("aPersons"));
     aSelectAll->setText(common("SelectAll"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedIn")));
-    aOrdersInfo->setToolTip(aOrdersInfo->text());
     aPrint->setToolTip(lang("PrintWB"));
     aBallance->setToolTip(lang("KABallance"));
     aMatInfo->setToolTip(lang("MatInfo"));
@@ -479,7 +479,7 @@ void TfrmEditWBReturnIn::aAddKAExecute()
         lookup->setFocus();
         ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                      lookup->KeyValue(), 0);
-    } else if (ActiveLookup == pay.lcbPayType) {
+    } else if (ActiveLookup == pay.lcbPayType && IsInBuild(FinancesListClass())) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
         pay.lcbCashDesks->setFocus();
@@ -544,7 +544,7 @@ void TfrmEditWBReturnIn::ActionListUpdate()
     aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
     aMatInfo->setEnabled(!empty && Positions->selectedCount() == 1);
-    aOrdersInfo->setEnabled(hasPartner);
+    EnableBuiltCommand(*aOrdersInfo, hasPartner, OrdersInfoAvailable());
     // The partner cannot change once goods of his are listed.
     edKAgent->setEnabled(empty);
     showMissing(edNum1, edNum1->text().isEmpty());

@@ -19,6 +19,7 @@
 #include "documents/dialogs/EditAtt.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/save/WaybillSaveSteps.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -185,7 +186,6 @@ void TfrmEditWBReturnOut::SetCaptions()
     lPersonname->setText(lang("PersonnameOut") + u':');
     btnPersonName->setToolTip(lang("aPersons"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
-    btnOrdersInfo->setToolTip(aOrdersInfo->text());
     alignSupplierCaption();
 }
 
@@ -378,7 +378,7 @@ void TfrmEditWBReturnOut::ActionListUpdate()
     aOK->setEnabled(ready);
     aApply->setEnabled(ready && (HeaderModified || State().positionsChanged() || State().headerChanged() || pay.PayModified));
     EnableAdding(KAID > 0);
-    aOrdersInfo->setEnabled(KAID > 0);
+    EnableBuiltCommand(*aOrdersInfo, KAID > 0, OrdersInfoAvailable());
     aCUpd->setEnabled(aCDel->isEnabled() && Positions->selectedCount() == 1);
     showMissing(edFindKA->editor(), KAID <= 0);
 }
@@ -406,7 +406,7 @@ void TfrmEditWBReturnOut::aCurActionExecute()
     } else if (holds(pay.lcbCashDesks, focused)) {
         ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
                      pay.lcbCashDesks->KeyValue(), 0);
-    } else if (holds(pay.lcbPayType, focused)) {
+    } else if (holds(pay.lcbPayType, focused) && IsInBuild(FinancesListClass())) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     }
 }

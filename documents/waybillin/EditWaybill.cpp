@@ -355,7 +355,6 @@ void TfrmEditWaybill::SetCaptions()
     aAddKA->setText(lang("KAAdd"));
     aSelectAll->setText(common("SelectAll"));
     aOrdersInfo->setText(GetLangText(QStringLiteral("fmOrders"), QStringLiteral("OrderedOut")));
-    aOrdersInfo->setToolTip(aOrdersInfo->text());
     if (auto *addMenu = findChild<QMenu *>(QStringLiteral("itmAdd")))
         addMenu->setTitle(common("Add"));
     lNotes->setText(withColon(lang("Notes")));
@@ -657,6 +656,7 @@ void TfrmEditWaybill::updateActionStates()
     aCDel->setEnabled(!empty && !fromOrder);
     aCUpd->setEnabled(!empty && Positions->selectedCount() == 1);
     aPrint->setEnabled(!empty);
+    EnableBuiltCommand(*aOrdersInfo, true, OrdersInfoAvailable());
     aPayMPersons->setEnabled(!PayChecked);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && edDate->date().isValid() && edKAgent->KAID() > 0
         && Header->documentCurrency() > 0 && !empty && paymentReady();
@@ -891,7 +891,7 @@ void TfrmEditWaybill::aAddKAExecute()
         lcbWH->RefButtonClick();
     } else if (ActiveLookup == lcbPersonName || holds(lcbPersonName, focused)) {
         pickPerson(lcbPersonName);
-    } else if (ActiveLookup == pay.lcbPayType) {
+    } else if (ActiveLookup == pay.lcbPayType && IsInBuild(FinancesListClass())) {
         ShowFinance(this, 1, QDateTime::currentDateTime());
     } else if (ActiveLookup == pay.lcbCashDesks) {
         ShowModalRef(this, rcCashDesk, CashDesksViewType, QStringLiteral("TfmCashDesks"), Header->DocDateTime(),
@@ -911,10 +911,6 @@ void TfrmEditWaybill::pickPerson(TdnDBLookupCombo *combo)
 
 void TfrmEditWaybill::aOrdersInfoExecute()
 {
-    if (!OrdersInfoAvailable()) {
-        ShowMessageDlg(common("NotInBuild"), mdkInformation, mdbOk);
-        return;
-    }
     ShowOrdersInfo(edKAgent->KAID(), wtypeOf(DocKind::OrderIn), OnDate);
 }
 

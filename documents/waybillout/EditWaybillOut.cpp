@@ -782,6 +782,7 @@ void TfrmEditWaybillOut::updateActionStates()
     for (QAction *whole : {aSetRsvAll, aRemoveRsvAll})
         whole->setEnabled(!empty);
     aPrint->setEnabled(!empty);
+    EnableBuiltCommand(*aOrdersInfo, true, OrdersInfoAvailable());
     aChangeEnt->setEnabled(cdsEnt->recordCount() > 1);
     const bool canSave = !edNum1->text().trimmed().isEmpty() && (!isPosting() || !PosWithoutBatch)
         && edKAgent->KAID() > 0 && Header->documentCurrency() > 0 && !empty && gbPayment->IsReadyToSave();
@@ -1085,7 +1086,7 @@ void TfrmEditWaybillOut::aPersonsExecute()
             lookup->setFocus();
             ShowModalRef(this, rcPerson, rcPerson, QStringLiteral("TfmKAgent"), Header->DocDateTime(),
                          lookup->KeyValue(), 0);
-        } else if (ActiveLookup == pay.lcbPayType) {
+        } else if (ActiveLookup == pay.lcbPayType && IsInBuild(FinancesListClass())) {
             ShowFinance(this, 1, QDateTime::currentDateTime());
         } else if (ActiveLookup == pay.lcbCashDesks) {
             pay.lcbCashDesks->setFocus();

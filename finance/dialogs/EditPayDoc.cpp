@@ -388,6 +388,8 @@ void TfrmEditPayDoc::connectControls()
     connect(aPayMPersons, &QAction::triggered, this, guarded(&TfrmEditPayDoc::aPayMPersonsExecute));
     connect(aWBDocs, &QAction::triggered, this, guarded(&TfrmEditPayDoc::aWBDocsExecute));
     connect(aFinance, &QAction::triggered, this, guarded(&TfrmEditPayDoc::aFinanceExecute));
+    EnableFormCommand(*aFinance, true, FinancesListClass());
+    btnFinance->setEnabled(aFinance->isEnabled());
     connect(aKABalance, &QAction::triggered, this, guarded(&TfrmEditPayDoc::aKABalanceExecute));
     // A reference button names its combo as the target of the reference list.
     const QList<std::pair<QToolButton *, QWidget *>> references{{btnPayMPerson, lcbPayMPerson},
@@ -491,8 +493,8 @@ void TfrmEditPayDoc::SetCaptions()
     lOnDate->setText(lang("OnDate") + u':');
     btnTime->setToolTip(text("fmWaybill", "EditTime"));
     lPayType->setText(lang("PayType") + u':');
-    btnFinance->setToolTip(text("fmFinance", "Finance"));
     aFinance->setText(text("fmFinance", "Finance"));
+    btnFinance->setToolTip(aFinance->toolTip());
     lCashDesk->setText(lang("CashDesk") + u':');
     btnCashDesks->setToolTip(lang("CashDesksRef"));
     lAccount->setText(lang("Account") + u':');
@@ -971,7 +973,7 @@ void TfrmEditPayDoc::aPayMPersonsExecute()
         edContr->ClickRef();
     else if (holds(lcbPayMPerson))
         ShowModalRef(this, pkPerson, 8, QStringLiteral("TfmKAgent"), OnDate, lcbPayMPerson->KeyValue(), 0);
-    else if (holds(lcbPayType))
+    else if (holds(lcbPayType) && IsInBuild(FinancesListClass()))
         ShowFinance(this, 1, QDateTime::currentDateTime());
     else if (holds(lcbChargeType))
         ShowModalRef(this, pkChargeType, 15, QStringLiteral("TfmChargeType"), OnDate, lcbChargeType->KeyValue(), 0);

@@ -91,9 +91,18 @@ FormRegistry &Forms()
     return forms;
 }
 
+bool IsInBuild(const QString &className, const FormRegistry &forms)
+{
+    return forms.find(className) != nullptr;
+}
+
 void EnableFormCommand(QAction &action, bool enabled, const QString &className, const FormRegistry &forms)
 {
-    const bool inBuild = forms.find(className) != nullptr;
+    EnableBuiltCommand(action, enabled, IsInBuild(className, forms));
+}
+
+void EnableBuiltCommand(QAction &action, bool enabled, bool inBuild)
+{
     action.setEnabled(enabled && inBuild);
     action.setToolTip(inBuild ? QString() : GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
 }

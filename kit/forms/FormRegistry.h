@@ -214,3 +214,7 @@ Interface &FormInterface(QWidget &form)
 // Enables `action` while `enabled`, when the form class `className` is in this
 // build; a command whose form is not stays off and says why in its tooltip.
 void EnableFormCommand(QAction &action, bool enabled, const QString &className, const FormRegistry &forms = Forms());
+// Whether the form class `className` is in this build.
+bool IsInBuild(const QString &className, const FormRegistry &forms = Forms());
+// The same for a command whose window is in this build when `inBuild`.
+void EnableBuiltCommand(QAction &action, bool enabled, bool inBuild);

@@ -4,9 +4,13 @@
 #include "admin/tools/dialogs/OperHistory.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "common/LangText.h"
+#include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
+#include "kit/forms/PrintCommand.h"
 #include "kit/widgets/ModalRunner.h"
+#include "kit/widgets/ProgramImages.h"
 
 #include <QAction>
 #include <QHash>
@@ -24,6 +28,17 @@ QLabel *newLabel(QWidget *parent, const char *name)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+QToolButton *newToolButton(QWidget *toolBar, const char *name, QAction *action)
+{
+    auto *button = new QToolButton(toolBar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    if (toolBar->layout())
+        toolBar->layout()->addWidget(button);
+    return button;
 }
 
 QTextEdit *newDataBox(QWidget *parent, const char *name)
@@ -86,18 +101,20 @@ TfrmOperProps::TfrmOperProps(QWidget *parent)
       lDataAfter(newLabel(panMain, "lDataAfter")),
       reAfter(newDataBox(panMain, "reAfter")),
       aDocHistory(new QAction(this)),
-      btnDocHistory(new QToolButton(panToolBar))
+      btnDocHistory(newToolButton(panToolBar, "btnDocHistory", aDocHistory)),
+      aPrint(new QAction(this)),
+      btnPrint(newToolButton(panToolBar, "btnPrint", aPrint))
 {
     setObjectName(QStringLiteral("frmOperProps"));
     aDocHistory->setObjectName(QStringLiteral("aDocHistory"));
     aDocHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     addAction(aDocHistory);
-    btnDocHistory->setObjectName(QStringLiteral("btnDocHistory"));
-    btnDocHistory->setDefaultAction(aDocHistory);
-    btnDocHistory->setAutoRaise(true);
-    if (panToolBar->layout())
-        panToolBar->layout()->addWidget(btnDocHistory);
     connect(aDocHistory, &QAction::triggered, this, [this] { aDocHistoryExecute(); });
+    aPrint->setObjectName(QStringLiteral("aPrint"));
+    aPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    SetActionProgramImage(aPrint, piPrint);
+    addAction(aPrint);
+    connect(aPrint, &QAction::triggered, this, [this] { aPrintExecute(); });
     btnCancel->hide();
     btnApply->hide();
     auto *grid = new QGridLayout(panMain);
@@ -127,6 +144,8 @@ void TfrmOperProps::SetCaptions()
     TBaseDlg::SetCaptions();
     aDocHistory->setText(AdminText(section(), "DocHistory"));
     aDocHistory->setToolTip(aDocHistory->text());
+    aPrint->setText(GetLangText(QStringLiteral("fmWMat"), QStringLiteral("DocPreview")));
+    updatePrint();
     const QList<std::pair<QLabel *, const char *>> labels{
         {lUser, "User"}, {lOperDate, "OperDate"}, {lOperTime, "OperTime"}, {lOperType, "OperType"},
         {lFunction, "Function"}, {lDataBefore, "DataBefore"}, {lDataAfter, "DataAfter"}};
@@ -168,6 +187,18 @@ void TfrmOperProps::setid(int id)
     m_dataBefore = row->fieldByName(u"databefore")->asString();
     m_dataAfter = row->fieldByName(u"dataafter")->asString();
     m_className = row->fieldByName(u"classname")->asString().trimmed();
+    updatePrint();
+}
+
+void TfrmOperProps::updatePrint()
+{
+    EnablePrintCommand(*aPrint, m_recordId != 0, LoggedDocumentPrintKind(m_className, m_opcode), aPrint->text());
+}
+
+void TfrmOperProps::aPrintExecute()
+{
+    if (const std::optional<int> kind = LoggedDocumentPrintKind(m_className, m_opcode); kind && m_recordId != 0)
+        PrintDocument(*kind, m_recordId);
 }
 
 void TfrmOperProps::showEvent(QShowEvent *event)

@@ -32,11 +32,15 @@ public:
     QTextEdit *reAfter;
     QAction *aDocHistory;
     QToolButton *btnDocHistory;
+    QAction *aPrint;
+    QToolButton *btnPrint;
 
     void setid(int id) override;
     void SetCaptions() override;
 
     void aDocHistoryExecute();
+    // Prints the document of the row, unless it was deleted.
+    void aPrintExecute();
 
     QString OpCode() const { return m_opcode; }
 
@@ -50,6 +54,7 @@ private:
     QString userNameOf(const QString &sysName);
     void FormShow();
     void showData(QTextEdit &box, const QString &dataList);
+    void updatePrint();
 
     QString m_opcode;
     int m_tabid = 0;

@@ -3,6 +3,7 @@
 #include "admin/tools/AdminTexts.h"
 #include "admin/tools/GridSelection.h"
 #include "admin/tools/OpCodeIcons.h"
+#include "admin/tools/OperLogData.h"
 #include "common/MessageDlg.h"
 #include "common/RegistryValues.h"
 #include "core/data/ProviderCalls.h"
@@ -12,6 +13,7 @@
 #include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/PrintCommand.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/vtPeriod.h"
 
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -74,6 +77,8 @@ TfmOperLog::TfmOperLog(QWidget *parent)
     FirstColumn = QStringLiteral("colOpCode");
     FirstColumnWidth = OpCodeColumnWidth;
     connect(aClear, &QAction::triggered, this, [this] { runReporting([this] { aClearExecute(); }); });
+    // Whether the row prints depends on the row, not only on how many are selected.
+    connect(grdMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActionList(); });
 }
 
 TfmOperLog::~TfmOperLog() = default;
@@ -275,31 +280,32 @@ void TfmOperLog::UpdateActionList()
         action->setEnabled(false);
     aDel->setEnabled(selected > 0);
     aProperties->setEnabled(selected == 1);
-    aPrint->setEnabled(selected == 1 && HasDocumentPrinter());
-    aPrint->setToolTip(HasDocumentPrinter() ? aPrint->text() : DocumentPrinterMissingText());
+    EnablePrintCommand(*aPrint, selected == 1, selectedPrintKind(), aPrint->text());
     // Only the administrator may clear the log; the server holds to it as well.
     aClear->setEnabled(Profile().UserID == 0);
     FittedListFrame::UpdateActionList();
 }
 
-// The printed form of a logged document by the class that logged it; a row
-// of a deleted document prints nothing.
-void TfmOperLog::DoPrint(int)
+// The printed form of the selected row's document; nothing unless one row is
+// selected.
+std::optional<int> TfmOperLog::selectedPrintKind() const
 {
-    static const QHash<QString, int> printedForms{{QStringLiteral("TfmWaybillOut"), 0},
-                                                 {QStringLiteral("TfmWaybill"), 1},
-                                                 {QStringLiteral("TfmWaybillMov"), 2},
-                                                 {QStringLiteral("TfmAccOut"), 3},
-                                                 {QStringLiteral("TfmTaxWB"), 4}};
     const QList<int> rows = SelectedDataSetRows(*grdMain);
     if (rows.size() != 1)
-        return;
-    const auto value = [this, row = rows.first()](const char *field) {
-        return cdsMain->valueAt(row, cdsMain->fieldByName(QString::fromLatin1(field))->index());
+        return std::nullopt;
+    const auto value = [this, row = rows.first()](QStringView field) {
+        return cdsMain->valueAt(row, cdsMain->fieldByName(field)->index()).toString();
     };
-    const auto form = printedForms.constFind(value("classname").toString());
-    if (value("opcode").toString().trimmed() != u"D" && form != printedForms.constEnd())
-        PrintDocument(*form, value("id").toInt());
+    return LoggedDocumentPrintKind(value(u"classname"), value(u"opcode"));
+}
+
+void TfmOperLog::DoPrint(int)
+{
+    const std::optional<int> kind = selectedPrintKind();
+    if (!kind)
+        return;
+    const int row = SelectedDataSetRows(*grdMain).first();
+    PrintDocument(*kind, cdsMain->valueAt(row, cdsMain->fieldByName(u"id")->index()).toInt());
 }
 
 void TfmOperLog::DoDelete()

@@ -3,6 +3,7 @@
 #include "admin/tools/frames/FittedListFrame.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -53,6 +54,7 @@ private:
     QString stateText(int row) const;
     int selectedRowCount() const;
     QList<int> selectedOpIds() const;
+    std::optional<int> selectedPrintKind() const;
     bool deleteRow(int opid, const QString &functionName, const QString &when, bool several);
 
     bool m_loaded = false;

@@ -11,6 +11,8 @@
 #include "admin/tools/frames/fDB.h"
 #include "admin/tools/frames/fOperLog.h"
 #include "core/session/DocumentPrint.h"
+#include "documents/print/stored/StoredDocPrint.h"
+#include "documents/print/tests/PrintedPages.h"
 #include "admin/tools/frames/fRecycleBin.h"
 #include "admin/tools/frames/fSQLEditor.h"
 #include "testsupport/client/ClientConnections.h"
@@ -44,6 +46,12 @@
 namespace {
 
 constexpr int MeasuresFunction = 9103;
+// The documents the log's rows print.
+constexpr int PrintedWaybill = 77;
+constexpr int PrintedWriteOff = 78;
+constexpr int PrintedGoods = 70;
+constexpr int PrintedSupplier = 71;
+constexpr int WriteOffKind = -5;
 const QDateTime LogDay(QDate(2020, 1, 10), QTime(9, 30));
 const QDateTime DeleteDay(QDate(2020, 3, 10), QTime(9, 30));
 const QDateTime PrintDay(QDate(2020, 4, 10), QTime(9, 30));
@@ -87,21 +95,35 @@ SeedBuilder toolsRows()
             .with({{"opid", opid}, {"opcode", "I"}, {"ondate", DeleteDay.addSecs(opid - 9000)}, {"username", "USER0"},
                    {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
                    {"classname", "TfmMeasures"}, {"id", 51}, {"tabid", 1}});
-    // Rows of documents to print from: a waybill, the same waybill deleted, and
-    // a record that is no document.
-    const std::tuple<int, const char *, const char *> printRows[] = {
-        {9010, "I", "TfmWaybill"}, {9011, "D", "TfmWaybill"}, {9012, "U", "TfmMeasures"}};
-    for (const auto &[opid, opcode, className] : printRows)
+    // Rows of documents to print from: a waybill, the same waybill deleted, a
+    // record that is no document, and a write-off.
+    const std::tuple<int, const char *, const char *, int> printRows[] = {{9010, "I", "TfmWaybill", PrintedWaybill},
+                                                                          {9011, "D", "TfmWaybill", PrintedWaybill},
+                                                                          {9012, "U", "TfmMeasures", PrintedWaybill},
+                                                                          {9013, "U", "TfmWriteOff", PrintedWriteOff}};
+    for (const auto &[opid, opcode, className, id] : printRows)
         seed.row(QStringLiteral("operlog"))
             .with({{"opid", opid}, {"opcode", opcode}, {"ondate", PrintDay.addSecs(opid - 9000)}, {"username", "USER0"},
                    {"funid", MeasuresFunction}, {"docnum", QStringLiteral("doc %1").arg(opid)}, {"dataafter", "x;y"},
-                   {"classname", className}, {"id", 77}, {"tabid", 1}});
+                   {"classname", className}, {"id", id}, {"tabid", 1}});
     for (const int mid : {61, 62}) {
         seed.measure(mid, QStringLiteral("binned %1").arg(mid), QStringLiteral("b%1").arg(mid)).with("deleted", 1);
         seed.row(QStringLiteral("recyclebin"))
             .with({{"id", mid}, {"delid", mid}, {"tabid", 1}, {"funid", MeasuresFunction}, {"userid", 0},
                    {"textstr", QStringLiteral("binned %1").arg(mid)}});
     }
+    // The goods of the printed documents are in a binned measure: it is the first.
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.goods(PrintedGoods, QStringLiteral("Printed nut"));
+    seed.supplier(PrintedSupplier, QStringLiteral("Print Supplies"));
+    seed.waybill(PrintedWaybill, SeedBuilder::Incoming, QStringLiteral("2020-04-01 09:00"), PrintedSupplier)
+        .with("num", QStringLiteral("IN-77"));
+    seed.position(7701, PrintedWaybill, PrintedGoods, 10, 2).with("num", 1);
+    seed.arrive(PrintedWaybill);
+    seed.waybill(PrintedWriteOff, WriteOffKind, QStringLiteral("2020-04-02 09:00")).with("num", QStringLiteral("WO-78"));
+    seed.movementWarehouses(PrintedWriteOff, 1, 0).with("destwid", QVariant());
+    seed.position(7801, PrintedWriteOff, PrintedGoods, 3, 2).with("num", 1);
+    seed.issue(7701, 7801, 3);
     for (int id = 7001; id <= 7003; ++id)
         seed.row(QStringLiteral("vt_test_items")).with({{"id", id}, {"name", QStringLiteral("item %1").arg(id)}});
     return seed;
@@ -345,17 +367,54 @@ TEST_F(AdminToolsWindows, TheLogPrintsTheDocumentOfARowThroughTheDocumentPrinter
     EXPECT_FALSE(unprinted.aPrint->isEnabled()) << "no document printer in this build";
     EXPECT_EQ(unprinted.aPrint->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")));
 
-    QList<std::pair<int, int>> printed;
-    SetDocumentPrinter([&printed](const DocumentPrintRequest &request) { printed.append({request.repKind, request.id}); });
+    const EnglishPdfPrints prints;
+    InstallDocumentPrinter();
     const auto removePrinter = qScopeGuard([] { SetDocumentPrinter(nullptr); });
     auto &log = show<TfmOperLog>(printDay);
-    ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")), (QList<QString>{"doc 9010", "doc 9011", "doc 9012"}));
-    for (const int row : {0, 1, 2}) {
+    ASSERT_EQ(columnTexts(*log.grdMain, QStringLiteral("colDocNum")),
+              (QList<QString>{"doc 9010", "doc 9011", "doc 9012", "doc 9013"}));
+    // Neither a deleted document nor a measure prints.
+    const std::pair<int, const char *> rows[] = {{0, "IN-77"}, {1, nullptr}, {2, nullptr}, {3, "WO-78"}};
+    for (const auto &[row, printed] : rows) {
         clickRow(*log.grdMain, row);
-        ASSERT_TRUE(log.aPrint->isEnabled()) << row;
+        ASSERT_EQ(log.aPrint->isEnabled(), printed != nullptr) << row;
+        if (!printed)
+            continue;
         log.aPrint->trigger();
+        const QString text = prints.takeText();
+        EXPECT_TRUE(text.contains(QLatin1StringView(printed))) << printed << " not in " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Printed nut"))) << text.toStdString();
     }
-    EXPECT_EQ(printed, (QList<std::pair<int, int>>{{1, 77}})) << "neither a deleted document nor a measure prints";
+    EXPECT_TRUE(messages.isEmpty()) << messages.first().text.toStdString();
+}
+
+// The record view prints the document of its row with Ctrl+P, as the log does.
+TEST_F(AdminToolsWindows, TheRecordViewPrintsItsDocument)
+{
+    TfrmOperProps unprinted;
+    unprinted.setid(9013);
+    EXPECT_FALSE(unprinted.aPrint->isEnabled()) << "no document printer in this build";
+    EXPECT_EQ(unprinted.aPrint->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NoDocPrinter")));
+
+    const EnglishPdfPrints prints;
+    InstallDocumentPrinter();
+    const auto removePrinter = qScopeGuard([] { SetDocumentPrinter(nullptr); });
+    for (const int deletedOrNoDocument : {9011, 9012}) {
+        TfrmOperProps view;
+        view.setid(deletedOrNoDocument);
+        EXPECT_FALSE(view.aPrint->isEnabled()) << deletedOrNoDocument;
+    }
+    TfrmOperProps view;
+    view.SetParentName(QStringLiteral("fmOperLog"));
+    view.setid(9013);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.aPrint->isEnabled());
+    QTest::keyClick(&view, Qt::Key_P, Qt::ControlModifier);
+    const QString text = prints.takeText();
+    for (const char *shown : {"WO-78", "Printed nut"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(shown))) << shown << " not in " << text.toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.first().text.toStdString();
 }
 
 TEST_F(AdminToolsWindows, TheLogKeepsItsFunctionFilterForTheNextRun)

@@ -5,17 +5,22 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/objects/vtKAgent.h"
-#include "core/session/ClientSession.h"
+#include "core/rules/DocKinds.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "documents/dialogs/EditAtt.h"
+#include "documents/inventory/InventoryPrint.h"
+#include "documents/journal/EditorPrint.h"
 #include "documents/model/DocModel.h"
 #include "documents/print/WarrantyDocPrint.h"
 #include "documents/print/WaybillInPrint.h"
 #include "documents/print/WaybillOutPrint.h"
+#include "documents/returnout/EditWBReturnOut.h"
 #include "documents/waybillout/StoredWaybill.h"
+#include "documents/writeoff/EditWriteOff.h"
 
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -171,41 +176,52 @@ QString warrantyCardNumber(TdnSocketConnection &connection, int wbillid)
     return card->isEmpty() ? QString() : card->fieldByName(u"num")->asString();
 }
 
-void printByKind(const DocumentPrintRequest &request)
+// The outgoing stock documents print as their dialogs print them.
+template<typename Editor>
+void printInEditor(TdnSocketConnection &connection, DocKind kind, int wbillid)
 {
-    TdnSocketConnection &connection = ClientSession::current().connection();
-    try {
-        switch (request.repKind) {
-        case rkWaybillOut:
-            PrintStoredWaybillOut(connection, request.id, request.posIds);
-            break;
-        case rkWaybillIn:
-            PrintStoredWaybillIn(connection, request.id);
-            break;
-        case rkReturnIn:
-            PrintStoredReturnIn(connection, request.id);
-            break;
-        case rkOpeningBalance:
-            PrintStoredWBRest(connection, request.id);
-            break;
-        case rkTaxedInvoice:
-            PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
-            break;
-        case rkOrderForm:
-            PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
-            break;
-        case rkWorkAct:
-            PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
-            break;
-        case rkWarrantyCard:
-            PrintStoredWarrantyDoc(connection, request.id, request.posIds);
-            break;
-        default:
-            ShowMessageDlg(DocumentPrinterMissingText(), mdkInformation, mdbOk);
-        }
-    } catch (const std::exception &e) {
-        ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
-    }
+    PrintInEditor([] { return std::make_unique<Editor>(); }, connection, wbillid,
+                  QString::fromLatin1(DocKindOf(kind).journalClass), QDateTime::currentDateTime());
+}
+
+using StoredPrint = std::function<void(TdnSocketConnection &connection, const DocumentPrintRequest &request)>;
+
+// The prints of stored documents by their printed form.
+const QHash<int, StoredPrint> &storedPrints()
+{
+    static const QHash<int, StoredPrint> prints{
+        {rkWaybillOut, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, request.posIds);
+         }},
+        {rkWaybillIn, [](auto &connection, const auto &request) { PrintStoredWaybillIn(connection, request.id); }},
+        {rkOpeningBalance, [](auto &connection, const auto &request) { PrintStoredWBRest(connection, request.id); }},
+        {rkWriteOff, [](auto &connection, const auto &request) {
+             printInEditor<TfrmEditWriteOff>(connection, DocKind::WriteOff, request.id);
+         }},
+        {rkTaxedInvoice, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, request.posIds, true, WaybillOutForm::Invoice);
+         }},
+        {rkReturnOut, [](auto &connection, const auto &request) {
+             printInEditor<TfrmEditWBReturnOut>(connection, DocKind::ReturnOut, request.id);
+         }},
+        {rkReturnIn, [](auto &connection, const auto &request) { PrintStoredReturnIn(connection, request.id); }},
+        {rkInventory, [](auto &connection, const auto &request) { PrintStoredInventory(connection, request.id); }},
+        {rkOrderForm, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::Order);
+         }},
+        {rkWorkAct, [](auto &connection, const auto &request) {
+             PrintStoredWaybillOut(connection, request.id, {}, true, WaybillOutForm::WorkAct);
+         }},
+        {rkWarrantyCard, [](auto &connection, const auto &request) {
+             PrintStoredWarrantyDoc(connection, request.id, request.posIds);
+         }},
+    };
+    return prints;
+}
+
+void printByKind(TdnSocketConnection &connection, const DocumentPrintRequest &request)
+{
+    storedPrints().value(request.repKind)(connection, request);
 }
 
 } // namespace
@@ -342,5 +358,5 @@ bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const 
 
 void InstallDocumentPrinter()
 {
-    SetDocumentPrinter(printByKind);
+    SetDocumentPrinter(PrinterOnSession(printByKind), storedPrints().keys());
 }

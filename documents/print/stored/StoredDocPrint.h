@@ -36,6 +36,8 @@ bool PrintStoredWarrantyDoc(TdnSocketConnection &connection, int wbillid, const 
 // Makes these the document printer of the program (SetDocumentPrinter) on the
 // session's connection: kind 0 the outgoing waybill, 1 the incoming one, 6
 // the opening balance, 8, 13 and 14 the outgoing waybill's invoice, order
-// and work act forms, 10 the return from a customer, 15 the warranty card.
-// A document of another kind is not printed yet, and the user is told so.
+// and work act forms, 10 the return from a customer, 15 the warranty card;
+// 7 the write-off and 9 the return to a supplier as their dialogs print
+// them, 11 the inventory's count sheet. A command that prints a document of
+// another kind is off and says why.
 void InstallDocumentPrinter();

@@ -35,6 +35,13 @@ enum : int {
     Excise = 7,
     CityBank = 5,
     Payment5 = 5,
+    // The stock documents printed as their dialogs print them.
+    WriteOff14 = 14,
+    ReturnOut15 = 15,
+    Inventory16 = 16,
+    WriteOffKind = -5,
+    InventoryKind = 7,
+    MainWarehouse = 1,
 };
 
 SeedBuilder storedWaybills()
@@ -107,6 +114,25 @@ SeedBuilder storedWaybills()
     seed.row(QStringLiteral("invoiceparams"))
         .with({{"wbillid", Outgoing13}, {"shipentid", Receiver}, {"shipentaddrid", 4}, {"shipkaid", Supplier},
                {"shipkaaddrid", 3}, {"kaaddrid", 2}});
+
+    seed.waybill(WriteOff14, WriteOffKind, QStringLiteral("2024-03-09 10:00"))
+        .with({{"num", QStringLiteral("WO-14")}, {"reason", QStringLiteral("Rusted through")}});
+    seed.movementWarehouses(WriteOff14, MainWarehouse, 0).with("destwid", QVariant());
+    seed.position(1401, WriteOff14, Nut, 1, 12).with("num", 1);
+    seed.issue(101, 1401, 1);
+    seed.row(QStringLiteral("wocommission")).with({{"wbillid", WriteOff14}, {"num", 0}, {"kaid", Storekeeper}});
+
+    seed.waybill(ReturnOut15, SeedBuilder::ReturnToSupplier, QStringLiteral("2024-03-10 10:00"), Supplier)
+        .with({{"num", QStringLiteral("RO-15")}, {"personid", Storekeeper}});
+    seed.position(1501, ReturnOut15, Bolt, 1, 3).with("num", 1);
+    seed.issue(102, 1501, 1);
+
+    // 7 nuts in the books at 12, 6 counted.
+    seed.waybill(Inventory16, InventoryKind, QStringLiteral("2024-03-11 10:00"))
+        .with({{"num", QStringLiteral("INV-16")}, {"reason", QStringLiteral("Quarter count")}});
+    seed.movementWarehouses(Inventory16, MainWarehouse, 0).with("destwid", QVariant());
+    seed.position(1601, Inventory16, Nut, 7, 12).with({{"num", 1}, {"discount", 6}, {"nds", 12}});
+    seed.row(QStringLiteral("wocommission")).with({{"wbillid", Inventory16}, {"num", 0}, {"kaid", Storekeeper}});
     return seed;
 }
 
@@ -224,7 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"warranty card of chosen positions",
                    {.repKind = 15, .id = Outgoing12, .posIds = {PlainBolt, UnloadingWork}},
                    {"Warranty card No. OUT-12", "Bolt M8x40", "Unloading"},
-                   {"Hex nut M8", "WC-12"}}),
+                   {"Hex nut M8", "WC-12"}},
+        StoredCase{"writeoff as its dialog prints it",
+                   {.repKind = 7, .id = WriteOff14},
+                   {"WO-14", "Hex nut M8", "12.00", "Ivanov"},
+                   {"Bolt M8x40"}},
+        StoredCase{"return to a supplier as its dialog prints it",
+                   {.repKind = 9, .id = ReturnOut15},
+                   {"RO-15", "Northern Supplies Ltd", "Bolt M8x40", "3.00"},
+                   {"Hex nut M8"}},
+        StoredCase{"count sheet of an inventory",
+                   {.repKind = 11, .id = Inventory16},
+                   {"INV-16", "Quarter count", "Hex nut M8", "84.00", "72.00", "Ivanov"},
+                   {"Bolt M8x40"}}),
     [](const ::testing::TestParamInfo<StoredCase> &info) {
         QString name = QString::fromLatin1(info.param.what);
         name.replace(u' ', u'_');
