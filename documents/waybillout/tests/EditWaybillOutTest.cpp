@@ -255,7 +255,7 @@ TEST_F(WaybillEditor, ANewWaybillClosedUnsavedGivesItsNumberBack)
         open(0);
         show();
         QApplication::setActiveWindow(dialog.get());
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         ASSERT_EQ(dialog->ReservedNum, before + 1);
         close(*dialog);
         EXPECT_FALSE(dialog->isVisible());
