@@ -30,6 +30,8 @@ const FormInfo &FormRegistry::info(const QString &className) const
 {
     if (const FormInfo *found = find(className))
         return *found;
+    if (m_missObserver)
+        m_missObserver(className);
     throw std::out_of_range(QStringLiteral("no form class %1").arg(className).toStdString());
 }
 
@@ -38,6 +40,11 @@ QStringList FormRegistry::classNames() const
     QStringList names = m_forms.keys();
     names.sort();
     return names;
+}
+
+void FormRegistry::setMissObserver(std::function<void(const QString &className)> observer)
+{
+    m_missObserver = std::move(observer);
 }
 
 const FrameTraits *FormRegistry::frameTraits(const QString &className) const

@@ -156,6 +156,10 @@ public:
     // Throws std::out_of_range for a class that is not registered.
     const FormInfo &info(const QString &className) const;
     QStringList classNames() const;
+    // Tells `observer` of every class asked of info or create that is not
+    // registered, before the call throws; nullptr stops it. A test walking the
+    // commands learns so of one that reaches a form this build lacks.
+    void setMissObserver(std::function<void(const QString &className)> observer);
 
     // The traits of the list frame class `className`; nothing for a class that
     // is not registered or is no list frame.
@@ -190,6 +194,7 @@ public:
 
 private:
     QHash<QString, FormInfo> m_forms;
+    std::function<void(const QString &className)> m_missObserver;
 };
 
 // The program's registry.

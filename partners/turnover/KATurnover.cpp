@@ -9,6 +9,7 @@
 #include "core/session/DisplayFormats.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/ProfileValues.h"
+#include "kit/forms/PrintCommand.h"
 #include "kit/grid/GridBandHeader.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
@@ -267,7 +268,7 @@ void TfrmKATurnover::SetCaptions()
     hdrBands->setCaptions({text("Doc"), text("Sum")});
     aPrint->setText(commonText("Print"));
     aPrintMain->setText(text("KATurnover"));
-    aPrintMain->setToolTip(text("KATurnover"));
+    EnablePrintCommand(*aPrintMain, true, rkPartnerBalances, text("KATurnover"));
     aPrintDoc->setText(text("Doc"));
     aPrintDoc->setToolTip(HasDocumentPrinter() ? GetLangText(QStringLiteral("fmWMat"), QStringLiteral("DocPreview"))
                                                : DocumentPrinterMissingText());
