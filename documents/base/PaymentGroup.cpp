@@ -5,9 +5,11 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Currencies.h"
 #include "core/rules/DocNumbering.h"
+#include "core/rules/Partners.h"
 #include "core/session/ProfileValues.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/rules/CurrencyConversion.h"
+#include "kit/forms/FormRegistry.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"
@@ -170,7 +172,8 @@ void PaymentGroup::SetCaptions()
     btnPayMPerson->setToolTip(text("fmWaybill", "aPersons"));
     lCashDesks->setText(text("fmPayDoc", "CashDesk") + u':');
     lAcc->setText(text("fmPayDoc", "Account") + u':');
-    btnFinPay->setToolTip(text("fmFinance", "Finance"));
+    btnFinPay->setToolTip(IsInBuild(FinancesListClass()) ? text("fmFinance", "Finance")
+                                                         : text("Common", "NotInBuild"));
     edPayNum->SetCaptions();
     alignLabels();
 }
@@ -249,9 +252,9 @@ void PaymentGroup::SelectPay(bool enabled)
 {
     for (QWidget *input : std::initializer_list<QWidget *>{lcbPayType, edPaySumm, cbPayCurr, lPayType, lPaySumm,
                                                            lPayCurr, lPayMPerson, lCashDesks, lAcc, lcbPayMPerson,
-                                                           btnPayMPerson, lcbAccount, lcbCashDesks, btnCashDesks,
-                                                           btnFinPay})
+                                                           btnPayMPerson, lcbAccount, lcbCashDesks, btnCashDesks})
         input->setEnabled(enabled);
+    btnFinPay->setEnabled(enabled && IsInBuild(FinancesListClass()));
 }
 
 void PaymentGroup::chbPayClick()

@@ -9,12 +9,18 @@
 #include "apps/Velto_Dorna/ProgramForms.h"
 #include "core/session/DocumentPrint.h"
 #include "documents/print/stored/StoredDocPrint.h"
+#include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "shell/NavigationWindow.h"
 #include "shell/SectionRights.h"
 #include "shell/navigation/Register.h"
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/widgets/ModalAnswererScope.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,14 +161,9 @@ protected:
         RegisterProgramForms(Forms());
         InstallNavigationWindow();
         InstallDocumentPrinter();
-        walkShell.onMessage = [this](const MessageDlgRequest &request) { return walker.answerMessage(request); };
         // The lock screen opens again to the administrator's password.
         walkShell.unlockPasswords = {TestServer::AdminPassword};
         SetClientShell(&walkShell);
-        walker.pressShortcutsOf(UnbuiltCommands);
-        for (const quint8 section : Sections)
-            walker.walkSection(section);
-        walker.walkUnreachedDialogs();
     }
     void TearDown() override
     {
@@ -174,11 +175,17 @@ protected:
     }
 
     WalkShell walkShell;
-    CommandWalker walker;
 };
 
 TEST_F(CommandWalk, EveryCommandReachesOnlyWhatThisBuildHasAndEveryUnbuiltOneIsOffAndSilent)
 {
+    CommandWalker walker;
+    walkShell.onMessage = [&walker](const MessageDlgRequest &request) { return walker.answerMessage(request); };
+    walker.pressShortcutsOf(UnbuiltCommands);
+    for (const quint8 section : Sections)
+        walker.walkSection(section);
+    walker.walkUnreachedDialogs();
+
     EXPECT_TRUE(walker.findings().isEmpty()) << walker.findings().join(u'\n').toStdString();
 
     for (const QString &className : Forms().classNames()) {
@@ -203,6 +210,49 @@ TEST_F(CommandWalk, EveryCommandReachesOnlyWhatThisBuildHasAndEveryUnbuiltOneIsO
             ADD_FAILURE() << command << " was never met";
         else
             expectOffAndSilent(seen.key(), *seen, lacks);
+    }
+}
+
+// The document dialogs whose payment box offers the finances list on its pay
+// type, by its button and by Ctrl+Ins.
+const char *const PayingDialogs[]{"TfrmEditWaybill", "TfrmEditWaybillOut", "TfrmEditWBReturnIn",
+                                  "TfrmEditWBReturnOut"};
+
+TEST_F(CommandWalk, ThePayTypeOffersNoFinancesListWhileThisBuildLacksIt)
+{
+    QStringList shown;
+    walkShell.onMessage = [&shown](const MessageDlgRequest &request) {
+        shown.append(request.text);
+        return CautiousAnswer(request.buttons);
+    };
+    for (const char *className : PayingDialogs) {
+        SCOPED_TRACE(className);
+        shown.clear();
+        bool documentShown = false;
+        ModalAnswererScope document([&](QDialog &dialog) {
+            if (documentShown) {
+                shown.append(QStringLiteral("the window ") + QLatin1StringView(dialog.metaObject()->className()));
+                return;
+            }
+            documentShown = true;
+            auto *pay = dialog.findChild<QCheckBox *>(QStringLiteral("chbPay"));
+            auto *finances = dialog.findChild<QToolButton *>(QStringLiteral("btnFinPay"));
+            auto *payType = dialog.findChild<QWidget *>(QStringLiteral("lcbPayType"));
+            ASSERT_TRUE(pay && finances && payType);
+            pay->setChecked(true);
+            EXPECT_TRUE(payType->isEnabled());
+            EXPECT_FALSE(finances->isEnabled());
+            EXPECT_EQ(finances->toolTip(), toolTipOf(Lacks::Window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            payType->setFocus();
+            QTest::keyClick(payType, Qt::Key_Insert, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        });
+        DialogRequest request;
+        request.dialogClass = dialogClassOf(QString::fromLatin1(className));
+        request.onDate = QDateTime::currentDateTime();
+        OpenEditDialog(request);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
     }
 }
 

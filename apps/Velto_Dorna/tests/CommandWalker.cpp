@@ -90,6 +90,17 @@ QList<QWidget *> buttonsOf(QWidget &window)
     return buttons;
 }
 
+// The name of a control inside the nearest named control holding it: the
+// reference buttons of the search edits share one name.
+QString qualifiedName(const QWidget &control, const QWidget &window)
+{
+    for (const QWidget *holder = control.parentWidget(); holder && holder != &window; holder = holder->parentWidget()) {
+        if (!holder->objectName().isEmpty())
+            return holder->objectName() + u'.' + control.objectName();
+    }
+    return control.objectName();
+}
+
 bool isInside(const QObject *object, const QObject *ancestor)
 {
     for (; object; object = object->parent()) {
@@ -264,7 +275,8 @@ void CommandWalker::walkCommands(QWidget &window, const QString &form, const QLi
         if (!button || !window.isVisible() || !button->isEnabled() || !button->isVisibleTo(&window)
             || button->objectName().isEmpty() || !pressesByItself(*button))
             continue;
-        tryCommand(form + u'/' + button->objectName(), button->objectName(), [button] {
+        const QString name = qualifiedName(*button, window);
+        tryCommand(form + u'/' + name, name, [button] {
             if (auto *plain = qobject_cast<QAbstractButton *>(button.data()))
                 plain->click();
             else if (auto *speed = qobject_cast<TdnSpeedButton *>(button.data()))

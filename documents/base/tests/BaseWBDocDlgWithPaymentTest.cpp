@@ -9,6 +9,7 @@
 
 #include "common/LangText.h"
 #include "core/objects/vtKAgent.h"
+#include "core/rules/Partners.h"
 #include "core/session/LoginSession.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
@@ -16,6 +17,7 @@
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "testsupport/client/AdminSessionFixture.h"
 #include "testsupport/client/ClientConnections.h"
+#include "testsupport/widgets/StandInFormScope.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -86,6 +88,9 @@ protected:
         dialog.reset();
         AdminSessionTest::TearDown();
     }
+
+    // A build with the finances list, which the pay type's button opens.
+    StandInFormScope finances{FinancesListClass()};
 
     TfrmTestPayDocDlg &open(int id, StoredTestDoc stored)
     {

@@ -8,12 +8,14 @@
 
 #include "common/LangText.h"
 #include "common/TxLngManager.h"
+#include "core/rules/Partners.h"
 #include "core/session/LoginSession.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtPayDocSearchEdit.h"
 #include "kit/search/vtTextEdit.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/widgets/StandInFormScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
+        finances.emplace(FinancesListClass());
         host = std::make_unique<PaymentHost>(own());
         group = host->group;
         group->SetDocumentRate(Dollar, 2);
@@ -42,6 +46,7 @@ protected:
     void TearDown() override
     {
         host.reset();
+        finances.reset();
         AdminSessionTest::TearDown();
     }
 
@@ -60,6 +65,8 @@ protected:
         group->edPaySumm->setValue(summ);
     }
 
+    // A build with the finances list, which the pay type's button opens.
+    std::optional<StandInFormScope> finances;
     std::unique_ptr<PaymentHost> host;
     PaymentGroup *group = nullptr;
 };
@@ -122,6 +129,18 @@ TEST_F(PaymentGroupTest, PayingAtOnceEnablesTheInputs)
             EXPECT_EQ(input->isEnabled(), paying) << input->objectName().toStdString();
         EXPECT_TRUE(group->chbPay->isEnabled());
     }
+}
+
+TEST_F(PaymentGroupTest, WithoutTheFinancesListThePayTypeButtonStaysOffAndSaysWhy)
+{
+    host.reset();
+    finances.reset();
+    host = std::make_unique<PaymentHost>(own());
+    group = host->group;
+    group->chbPay->setChecked(true);
+    EXPECT_TRUE(group->lcbPayType->isEnabled());
+    EXPECT_FALSE(group->btnFinPay->isEnabled());
+    EXPECT_EQ(group->btnFinPay->toolTip(), GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild")));
 }
 
 TEST_F(PaymentGroupTest, TheSumConvertsAtTheDocumentRateAndBack)
