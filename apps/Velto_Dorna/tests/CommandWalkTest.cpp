@@ -11,10 +11,10 @@
 #include "documents/print/stored/StoredDocPrint.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
-#include "shell/NavigationWindow.h"
 #include "shell/SectionRights.h"
 #include "shell/navigation/Register.h"
 #include "testsupport/client/AdminSessionFixture.h"
+#include "testsupport/client/NavigationPickingShell.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 
 #include <QCheckBox>
@@ -138,16 +138,6 @@ QString toolTipOf(Lacks lacks)
                                   : DocumentPrinterMissingText();
 }
 
-// The program's pickers, every other question answered by the walk.
-class WalkShell : public ScriptedShell
-{
-public:
-    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
-    {
-        return CreateCCPicker(frameKind, section);
-    }
-};
-
 class CommandWalk : public AdminSessionTest
 {
 protected:
@@ -174,7 +164,7 @@ protected:
         AdminSessionTest::TearDown();
     }
 
-    WalkShell walkShell;
+    NavigationPickingShell walkShell;
 };
 
 TEST_F(CommandWalk, EveryCommandReachesOnlyWhatThisBuildHasAndEveryUnbuiltOneIsOffAndSilent)

@@ -21,8 +21,8 @@ class TfrmCCMain;
 // and closing each dialog once tried. What a command reaches that this build
 // lacks is a finding: a form class the registry does not hold, a printer of
 // the document's kind, a picker whose list is not built, the notice that a
-// window is not in this build, a fault told by the program-wide handler, an exception
-// escaping a command.
+// window is not in this build; and so is a fault of the program that the
+// program-wide handler tells, or an exception escaping a command.
 class CommandWalker
 {
 public:

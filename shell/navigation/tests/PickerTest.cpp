@@ -3,6 +3,7 @@
 #include "core/session/ModalOpeners.h"
 #include "testsupport/widgets/ModalAnswererScope.h"
 #include "shell/NavigationWindow.h"
+#include "testsupport/client/NavigationPickingShell.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -34,16 +35,6 @@ public:
     }
 };
 
-// The program's shell makes pickers through the navigation window's class.
-class PickingShell : public ScriptedShell
-{
-public:
-    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
-    {
-        return CreateCCPicker(frameKind, section);
-    }
-};
-
 class Picker : public NavigationWindowTest
 {
 protected:
@@ -64,7 +55,7 @@ protected:
 
     static RecordingFrame *frameOf(TfrmCCMain &picker) { return static_cast<RecordingFrame *>(picker.CurrentFrame()); }
 
-    PickingShell pickingShell;
+    NavigationPickingShell pickingShell;
     Opener opener;
 };
 

@@ -18,6 +18,7 @@
 #include "shell/wizard/Register.h"
 #include "shell/wizard/StartWiz.h"
 #include "shell/wizard/tests/WizardFixture.h"
+#include "testsupport/client/NavigationPickingShell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -361,16 +362,6 @@ TEST_F(StartWizTest, AMoveWithTheSourcesPasswordEndsOnTheLastPage)
     EXPECT_EQ(rowsOf(*moved, QStringLiteral("select count(*) from kagent where kaid in (20, 21)"))[0][0].toInt(), 2);
 }
 
-// The program's shell makes the pickers through the navigation window.
-class PickingShell : public ScriptedShell
-{
-public:
-    std::unique_ptr<IPickWindow> createPicker(int frameKind, const QString &section) override
-    {
-        return CreateCCPicker(frameKind, section);
-    }
-};
-
 // The first start of a session logged in as the administrator: the bank
 // picker works on the session's database, where the enterprise goes.
 class StartWizBankTest : public StartWizTest
@@ -410,7 +401,7 @@ protected:
         ASSERT_EQ(page(), QStringLiteral("tsRekv"));
     }
 
-    PickingShell pickingShell;
+    NavigationPickingShell pickingShell;
     std::unique_ptr<TdmData> dataModule;
 };
 
