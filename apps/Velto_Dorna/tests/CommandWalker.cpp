@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
-#include <algorithm>
 
 namespace {
 
@@ -287,9 +286,10 @@ void CommandWalker::walkCommands(QWidget &window, const QString &form, const QLi
 
 void CommandWalker::note(const QString &form, QAction &action)
 {
-    const QString key = form + u'/' + nameOf(action, action.text());
-    if (!m_seen.contains(key))
-        m_seen.insert(key, SeenCommand{.enabled = action.isEnabled(), .toolTip = action.toolTip(), .shortcut = action.shortcut()});
+    SeenCommand &seen = m_seen[form + u'/' + nameOf(action, action.text())];
+    seen.enabled = seen.enabled || action.isEnabled();
+    seen.toolTip = action.toolTip();
+    seen.shortcut = action.shortcut();
 }
 
 void CommandWalker::pressShortcut(QWidget &window, const QString &form, QAction &action)

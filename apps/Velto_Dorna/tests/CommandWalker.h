@@ -30,7 +30,9 @@ public:
     // dialog's class, after its opener's: "TfrmEditWaybill>TfrmEditPosition").
     struct SeenCommand
     {
+        // Enabled at any time the walk met it.
         bool enabled = false;
+        // As the walk met it last.
         QString toolTip;
         QKeySequence shortcut;
         bool shortcutPressed = false;
