@@ -170,10 +170,14 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database)
     for (const RoutineSource &routine : routines)
         sources.append(routine.source);
     static const QString triggers = QStringLiteral(
-        "select rdb$trigger_source from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
-    for (const DataRow &row : fb::Statement(transaction, triggers).execute({}).rows)
-        sources.append(row.value(0).toString());
-    return {trustedContextNames(sources), contextSetters(routines)};
+        "select trim(rdb$trigger_name), rdb$trigger_source from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
+    QList<RoutineSource> code = routines;
+    for (const DataRow &row : fb::Statement(transaction, triggers).execute({}).rows) {
+        code.append({row.value(0).toString(), row.value(1).toString()});
+        sources.append(row.value(1).toString());
+    }
+    const QSet<QString> trusted = trustedContextNames(sources);
+    return {trusted, contextSetters(routines), guardedCode(code, trusted)};
 }
 
 void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
@@ -187,6 +191,10 @@ void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const Q
         throw RemoteError(ErrorCategory::AccessDenied,
                           QStringLiteral("%1: the console does not run %2, which may set any context name")
                               .arg(method, setter));
+    if (const QString changed = codeChangedBy(statement); guards.guardedCode.contains(changed))
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("%1: the console does not change %2, which guards the database or runs "
+                                         "while a guard is open").arg(method, changed));
     if (const std::optional<RoutineSource> routine = routineDefinition(statement);
         routine && maySetAnyContext(*routine, guards.contextSetters))
         guards.contextSetters.insert(routine->name);

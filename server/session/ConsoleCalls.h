@@ -11,12 +11,13 @@ class SessionMethods;
 class SessionState;
 
 // What of the database's own code a console statement must leave alone: the
-// context names its triggers and routines trust, and the routines that may
-// set a context of any name.
+// context names its triggers and routines trust, the routines that may set a
+// context of any name, and the code that guards or runs while a guard is open.
 struct DatabaseGuards
 {
     QSet<QString> trustedContextNames;
     QSet<QString> contextSetters;
+    QSet<QString> guardedCode;
 };
 DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 
@@ -24,8 +25,9 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 // could open a guard of the database's code: one that could set a context
 // name the code trusts (the kept stock figures' writer, the inventory's
 // checked positions, the session's user), that runs a routine which may set
-// any, or that makes, changes or drops a trigger of the stock or of its
-// tables. `database` tells the stock's triggers. A routine the statement
+// any, that makes, changes or drops a trigger of the stock or of its tables,
+// or that changes or drops the code that guards (or runs while a guard is
+// open). `database` tells the stock's triggers. A routine the statement
 // defines that may set any context name joins `guards`, so that the
 // statements after it in a script may not run it either.
 void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
