@@ -379,14 +379,6 @@ QString firstNameAmong(const QString &statement, const QSet<QString> &names)
 
 bool isTriggerDefinition(const QString &statement)
 {
-    static const QList<QStringList> definitions{
-        {QStringLiteral("create"), QStringLiteral("trigger")},
-        {QStringLiteral("create"), QStringLiteral("or"), QStringLiteral("alter"), QStringLiteral("trigger")},
-        {QStringLiteral("recreate"), QStringLiteral("trigger")},
-        {QStringLiteral("alter"), QStringLiteral("trigger")},
-        {QStringLiteral("drop"), QStringLiteral("trigger")},
-    };
-    const QStringList words = codeWords(statement);
-    return std::any_of(definitions.cbegin(), definitions.cend(),
-                       [&](const QStringList &start) { return words.mid(0, start.size()) == start; });
+    const std::optional<ChangedCode> code = changedCode(statement);
+    return code && code->kind == CodeKind::Trigger;
 }

@@ -11,13 +11,12 @@ class SessionMethods;
 class SessionState;
 
 // What of the database's own code a console statement must leave alone: the
-// context names its triggers and routines trust, the routines that may set a
-// context of any name, and the code that guards or runs while a guard is open.
+// context names its triggers and routines trust, and the routines that may
+// set a context of any name.
 struct DatabaseGuards
 {
     QSet<QString> trustedContextNames;
     QSet<QString> contextSetters;
-    QSet<QString> guardedCode;
 };
 DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 
@@ -27,9 +26,9 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 // checked positions, the session's user), that runs a routine which may set
 // any, that makes, changes or drops a trigger of the stock or of its tables,
 // or that changes or drops the code that guards (or runs while a guard is
-// open). `database` tells the stock's triggers. A routine the statement
-// defines that may set any context name joins `guards`, so that the
-// statements after it in a script may not run it either.
+// open). `database` tells the stock's triggers and that code. A routine the
+// statement defines that may set any context name joins `guards`, so that
+// the statements after it in a script may not run it either.
 void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
                        const QString &method);
 
