@@ -201,6 +201,49 @@ QSet<QString> routinesThat(const QList<RoutineSource> &routines, const std::func
     return doers;
 }
 
+enum class CodeVerb { Make, Drop };
+enum class CodeKind { Routine, Trigger };
+
+struct ChangedCode
+{
+    CodeVerb verb;
+    CodeKind kind;
+    QString name;
+};
+
+// The routine, package or trigger that the statement makes, changes or drops.
+std::optional<ChangedCode> changedCode(const QString &statement)
+{
+    struct Start
+    {
+        QStringList words;
+        CodeVerb verb;
+        CodeKind kind;
+    };
+    static const QList<Start> starts = [] {
+        QList<Start> list;
+        const QList<std::pair<QStringList, CodeVerb>> verbs{
+            {{"CREATE"}, CodeVerb::Make}, {{"CREATE", "OR", "ALTER"}, CodeVerb::Make},
+            {{"RECREATE"}, CodeVerb::Make}, {{"ALTER"}, CodeVerb::Make}, {{"DROP"}, CodeVerb::Drop}};
+        // "package body" before "package", so that a body is not taken for a package named BODY
+        const QList<std::pair<QStringList, CodeKind>> kinds{
+            {{"PROCEDURE"}, CodeKind::Routine}, {{"FUNCTION"}, CodeKind::Routine},
+            {{"PACKAGE", "BODY"}, CodeKind::Routine}, {{"PACKAGE"}, CodeKind::Routine},
+            {{"TRIGGER"}, CodeKind::Trigger}};
+        for (const auto &[verb, verbKind] : verbs) {
+            for (const auto &[kind, codeKind] : kinds)
+                list.append({verb + kind, verbKind, codeKind});
+        }
+        return list;
+    }();
+    const QStringList names = codeNames(statement);
+    for (const Start &start : starts) {
+        if (names.size() > start.words.size() && names.mid(0, start.words.size()) == start.words)
+            return ChangedCode{start.verb, start.kind, names.at(start.words.size())};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QStringList consoleStatements(const QString &text)
@@ -262,22 +305,40 @@ bool maySetAnyContext(const RoutineSource &routine, const QSet<QString> &setters
 
 std::optional<RoutineSource> routineDefinition(const QString &statement)
 {
-    static const QList<QStringList> starts = [] {
-        QList<QStringList> list;
-        for (const QStringList &verb : {QStringList{"CREATE"}, QStringList{"CREATE", "OR", "ALTER"},
-                                        QStringList{"RECREATE"}, QStringList{"ALTER"}}) {
-            for (const QStringList &kind : {QStringList{"PROCEDURE"}, QStringList{"FUNCTION"}, QStringList{"PACKAGE"},
-                                            QStringList{"PACKAGE", "BODY"}})
-                list.append(verb + kind);
-        }
-        return list;
-    }();
-    const QStringList names = codeNames(statement);
-    for (const QStringList &start : starts) {
-        if (names.size() > start.size() && names.mid(0, start.size()) == start && names.at(start.size()) != u"BODY")
-            return RoutineSource{names.at(start.size()), statement};
+    const std::optional<ChangedCode> code = changedCode(statement);
+    if (!code || code->verb == CodeVerb::Drop || code->kind == CodeKind::Trigger)
+        return std::nullopt;
+    return RoutineSource{code->name, statement};
+}
+
+QString codeChangedBy(const QString &statement)
+{
+    const std::optional<ChangedCode> code = changedCode(statement);
+    return code ? code->name : QString();
+}
+
+QSet<QString> guardedCode(const QList<RoutineSource> &code, const QSet<QString> &trustedNames)
+{
+    QSet<QString> guarded;
+    QSet<QString> called;
+    const auto guard = [&](const RoutineSource &item) {
+        guarded.insert(item.name);
+        called.unite(namesOf(item.source));
+    };
+    for (const RoutineSource &item : code) {
+        if (std::any_of(trustedNames.cbegin(), trustedNames.cend(),
+                        [&](const QString &name) { return item.source.contains(name, Qt::CaseInsensitive); }))
+            guard(item);
     }
-    return std::nullopt;
+    // Each pass takes in what the code guarded so far calls; nothing new ends it.
+    for (qsizetype before = -1; before != guarded.size();) {
+        before = guarded.size();
+        for (const RoutineSource &item : code) {
+            if (!guarded.contains(item.name) && called.contains(item.name))
+                guard(item);
+        }
+    }
+    return guarded;
 }
 
 QSet<QString> trustedContextNames(const QStringList &sources)
@@ -318,14 +379,6 @@ QString firstNameAmong(const QString &statement, const QSet<QString> &names)
 
 bool isTriggerDefinition(const QString &statement)
 {
-    static const QList<QStringList> definitions{
-        {QStringLiteral("create"), QStringLiteral("trigger")},
-        {QStringLiteral("create"), QStringLiteral("or"), QStringLiteral("alter"), QStringLiteral("trigger")},
-        {QStringLiteral("recreate"), QStringLiteral("trigger")},
-        {QStringLiteral("alter"), QStringLiteral("trigger")},
-        {QStringLiteral("drop"), QStringLiteral("trigger")},
-    };
-    const QStringList words = codeWords(statement);
-    return std::any_of(definitions.cbegin(), definitions.cend(),
-                       [&](const QStringList &start) { return words.mid(0, start.size()) == start; });
+    const std::optional<ChangedCode> code = changedCode(statement);
+    return code && code->kind == CodeKind::Trigger;
 }

@@ -27,7 +27,7 @@ constexpr qsizetype MaxConsoleTextLength = 1024 * 1024;
 // quoted names and comments that merely hold those words do not count.
 bool callsSequence(const QString &statement);
 
-// A stored routine (or package) and the text of its body.
+// A stored routine (or package, or trigger) and the text of its body.
 struct RoutineSource
 {
     QString name;
@@ -62,6 +62,16 @@ bool maySetAnyContext(const RoutineSource &routine, const QSet<QString> &setters
 // ("create", "create or alter", "recreate" or "alter"), its name as the engine
 // sees it and the statement as its source; nothing for any other statement.
 std::optional<RoutineSource> routineDefinition(const QString &statement);
+
+// The procedure, function, package or trigger that the statement makes,
+// changes or drops, its name as the engine sees it; empty for any other
+// statement.
+QString codeChangedBy(const QString &statement);
+
+// The code that guards the database or runs while a guard is open: every
+// routine or trigger of `code` whose source names one of `trustedNames` (any
+// case), and all that such code calls, however indirectly.
+QSet<QString> guardedCode(const QList<RoutineSource> &code, const QSet<QString> &trustedNames);
 
 // Whether the statement could open a guard of the database's code by setting
 // one of the context names it trusts: it names one of `trustedNames` anywhere

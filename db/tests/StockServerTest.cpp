@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleWrites, ::testing::ValuesIn(consoleWrites
 // Ways around the guards of the database's code that the administrator's
 // console sends: setting a context name the code trusts (the stock's writer,
 // the inventory's checked positions, the session's user), or silencing or
-// changing the stock's triggers. The console refuses each before anything of
-// it runs.
+// changing the stock's triggers or the code that guards or runs while a guard
+// is open. The console refuses each before anything of it runs.
 enum class ConsoleCall { Script, ExecScript, Statement, Query };
 
 struct StockBypass
@@ -274,6 +274,20 @@ const StockBypass stockBypasses[] = {
      "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'INV_POS_UNMADE', 61); end"},
     {"a query naming another user the session's", ConsoleCall::Query,
      "select rdb$set_context('USER_SESSION', 'VT_USERID', '5') from rdb$database"},
+    {"a script rewriting the procedure that notes a turn", ConsoleCall::Script,
+     "set term ^ ;\ncreate or alter procedure sp_wmat_note_turn (posid integer, sourceid integer, matid integer, "
+     "wid integer, turntype smallint, amount numeric(18,4), ondate timestamp, sign smallint) as "
+     "begin update wmatbatch set arrived = 100 where posid = 103; end^\n"
+     "update wmatturn set amount = amount where posid = 101 and sourceid = 301^\nset term ; ^"},
+    {"a server script rewriting the procedure that settles a batch", ConsoleCall::ExecScript,
+     "create or alter procedure sp_wmat_settle_batch (aposid integer) as "
+     "begin update wmatbatch set arrived = 100 where posid = 103^ end;"},
+    {"a script switching the inventory's freeze off", ConsoleCall::Script,
+     "alter trigger trg_waybilldet_inv_made inactive;"},
+    {"a statement dropping the inventory's freeze", ConsoleCall::Statement, "drop trigger trg_waybilldet_inv_made"},
+    {"a script rewriting what the inventory's freeze asks", ConsoleCall::Script,
+     "set term ^ ;\ncreate or alter function fn_inv_docs_made (awbillid integer) returns boolean as "
+     "begin return false; end^\nset term ; ^"},
     {"a script making a routine that runs what it is given, and running it", ConsoleCall::Script,
      "set term ^ ;\ncreate or alter procedure vt_runs (s varchar(200)) as begin execute statement s; end^\n"
      "execute procedure vt_runs('select 1 from rdb$database')^\nset term ; ^"},
@@ -299,14 +313,17 @@ protected:
         return {};
     }
 
-    // Batch 103's kept figures and every trigger with its state.
+    // Batch 103's kept figures, every trigger with its state and every routine.
     QString stockState()
     {
         QStringList state;
         for (const QString &sql :
              {QStringLiteral("select arrived, issued from wmatbatch where posid = 103"),
               QStringLiteral("select trim(rdb$trigger_name), rdb$trigger_inactive, rdb$trigger_source from rdb$triggers "
-                             "where coalesce(rdb$system_flag, 0) = 0 order by 1")}) {
+                             "where coalesce(rdb$system_flag, 0) = 0 order by 1"),
+              QStringLiteral("select trim(rdb$procedure_name), rdb$procedure_source from rdb$procedures "
+                             "union all select trim(rdb$function_name), rdb$function_source from rdb$functions "
+                             "order by 1")}) {
             for (const DataRow &row : m_session.select(sql).rows) {
                 for (const QVariant &cell : row)
                     state.append(cell.toString());

@@ -134,6 +134,25 @@ QList<RoutineSource> routineSources(fb::Transaction &transaction)
     return routines;
 }
 
+// Every trigger the database's code has, with its source.
+QList<RoutineSource> triggerSources(fb::Transaction &transaction)
+{
+    static const QString sql = QStringLiteral(
+        "select trim(rdb$trigger_name), rdb$trigger_source from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
+    QList<RoutineSource> triggers;
+    for (const DataRow &row : fb::Statement(transaction, sql).execute({}).rows)
+        triggers.append({row.value(0).toString(), row.value(1).toString()});
+    return triggers;
+}
+
+// The code that guards the database or runs while a guard is open, as the
+// engine names it.
+QSet<QString> guardedCodeOf(fb::Attachment &database, const QSet<QString> &trustedNames)
+{
+    fb::Transaction transaction(database, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
+    return guardedCode(routineSources(transaction) + triggerSources(transaction), trustedNames);
+}
+
 // Reads the routines on each call, so that a schema changed by an upgrade is
 // seen at once.
 void refuseSequenceMovers(fb::Transaction &transaction, const QString &query)
@@ -167,12 +186,8 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database)
     fb::Transaction transaction(database, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
     const QList<RoutineSource> routines = routineSources(transaction);
     QStringList sources;
-    for (const RoutineSource &routine : routines)
-        sources.append(routine.source);
-    static const QString triggers = QStringLiteral(
-        "select rdb$trigger_source from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
-    for (const DataRow &row : fb::Statement(transaction, triggers).execute({}).rows)
-        sources.append(row.value(0).toString());
+    for (const RoutineSource &code : routines + triggerSources(transaction))
+        sources.append(code.source);
     return {trustedContextNames(sources), contextSetters(routines)};
 }
 
@@ -187,6 +202,11 @@ void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const Q
         throw RemoteError(ErrorCategory::AccessDenied,
                           QStringLiteral("%1: the console does not run %2, which may set any context name")
                               .arg(method, setter));
+    if (const QString changed = codeChangedBy(statement);
+        !changed.isEmpty() && guardedCodeOf(database, guards.trustedContextNames).contains(changed))
+        throw RemoteError(ErrorCategory::AccessDenied,
+                          QStringLiteral("%1: the console does not change %2, which guards the database or runs "
+                                         "while a guard is open").arg(method, changed));
     if (const std::optional<RoutineSource> routine = routineDefinition(statement);
         routine && maySetAnyContext(*routine, guards.contextSetters))
         guards.contextSetters.insert(routine->name);

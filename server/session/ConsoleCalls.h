@@ -24,10 +24,11 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 // could open a guard of the database's code: one that could set a context
 // name the code trusts (the kept stock figures' writer, the inventory's
 // checked positions, the session's user), that runs a routine which may set
-// any, or that makes, changes or drops a trigger of the stock or of its
-// tables. `database` tells the stock's triggers. A routine the statement
-// defines that may set any context name joins `guards`, so that the
-// statements after it in a script may not run it either.
+// any, that makes, changes or drops a trigger of the stock or of its tables,
+// or that changes or drops the code that guards (or runs while a guard is
+// open). `database` tells the stock's triggers and that code. A routine the
+// statement defines that may set any context name joins `guards`, so that
+// the statements after it in a script may not run it either.
 void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
                        const QString &method);
 

@@ -204,6 +204,48 @@ INSTANTIATE_TEST_SUITE_P(
                       DefinitionCase{"execute procedure sp_x", ""},
                       DefinitionCase{"select 'create procedure p' from rdb$database", ""}));
 
+class CodeChangedBy : public ::testing::TestWithParam<DefinitionCase>
+{
+};
+
+TEST_P(CodeChangedBy, NamesTheRoutineOrTriggerTheStatementMakesChangesOrDrops)
+{
+    EXPECT_EQ(codeChangedBy(QString::fromUtf8(GetParam().statement)), QString::fromUtf8(GetParam().routine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, CodeChangedBy,
+    ::testing::Values(DefinitionCase{"create or alter procedure sp_x (a integer) as begin end", "SP_X"},
+                      DefinitionCase{"alter function fn_y returns int as begin return 1; end", "FN_Y"},
+                      DefinitionCase{"drop procedure \"Quoted x\"", "Quoted x"},
+                      DefinitionCase{"DROP /* gone */ FUNCTION fn_y", "FN_Y"},
+                      DefinitionCase{"drop package body pk", "PK"},
+                      DefinitionCase{"recreate package pk as begin end", "PK"},
+                      DefinitionCase{"alter trigger trg_x inactive", "TRG_X"},
+                      DefinitionCase{"drop trigger trg_x", "TRG_X"},
+                      DefinitionCase{"create trigger trg_x for t after insert as begin end", "TRG_X"},
+                      DefinitionCase{"drop table sp_x", ""},
+                      DefinitionCase{"execute procedure sp_x", ""},
+                      DefinitionCase{"select 'drop procedure sp_x' from rdb$database", ""}));
+
+TEST(GuardedCode, IsTheCodeNamingATrustedNameAndAllItCalls)
+{
+    const QList<RoutineSource> code{
+        {QStringLiteral("TRG_FREEZE"),
+         QStringLiteral("begin if (new.id = rdb$get_context('USER_TRANSACTION', 'INV_POS_UNMADE')) then exit; "
+                        "if (fn_made(new.id)) then exception e_made; end")},
+        {QStringLiteral("FN_MADE"), QStringLiteral("begin return exists (select 1 from docs where id = fn_doc(:id)); end")},
+        {QStringLiteral("FN_DOC"), QStringLiteral("begin return id; end")},
+        {QStringLiteral("TRG_NOTE"), QStringLiteral("begin d = rdb$set_context('USER_TRANSACTION', 'wmat_writer', 'stock'); "
+                                                    "execute procedure sp_note(new.id); end")},
+        {QStringLiteral("SP_NOTE"), QStringLiteral("begin insert into touched values (:id); end")},
+        {QStringLiteral("SP_CALLER"), QStringLiteral("begin execute procedure sp_note(1); end")},
+        {QStringLiteral("SP_OTHER"), QStringLiteral("begin select 'FN_DOC' from rdb$database into :x; end")},
+    };
+    EXPECT_EQ(guardedCode(code, {QStringLiteral("INV_POS_UNMADE"), QStringLiteral("WMAT_WRITER")}),
+              QSet<QString>({"TRG_FREEZE", "FN_MADE", "FN_DOC", "TRG_NOTE", "SP_NOTE"}));
+}
+
 TEST(TrustedContextNames, AreTheNamesTheCodeReadsFromTheUserNamespaces)
 {
     const QStringList sources{
