@@ -208,6 +208,7 @@ TfrmEditMaterials::TfrmEditMaterials(QWidget *parent)
       mdPrices(named(new TMemoryDataSet(this), "mdPrices"))
 {
     setObjectName(QStringLiteral("frmEditMaterials"));
+    AsksToSaveChanges = true;
     ParentName = DefaultSection;
     MatPriceRules::CreateTable(*mdPrices);
 

@@ -111,6 +111,7 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
       m_measures(new TDataSource(this)), m_currencies(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditServices"));
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("services");
     KeyField = QStringLiteral("svcid");
     InsertProvider = QStringLiteral("pSvc_Ins");

@@ -86,6 +86,11 @@ bool TfrmBaseIntfDlg::FormCloseQuery(int &)
     return true;
 }
 
+bool TfrmBaseIntfDlg::MayCloseUnsaved(int &)
+{
+    return true;
+}
+
 void TfrmBaseIntfDlg::addBodyWidget(QWidget *widget, int stretch)
 {
     m_layout->insertWidget(m_layout->indexOf(panButtons), widget, stretch);
@@ -137,7 +142,9 @@ bool TfrmBaseIntfDlg::refusedToNotOwner()
 
 void TfrmBaseIntfDlg::closeWith(int modalResult)
 {
-    // A close query may turn the result into another.
+    // Either query may turn the result into another.
+    if (modalResult == mrCancel && !MayCloseUnsaved(modalResult))
+        return;
     if (FormCloseQuery(modalResult))
         done(modalResult);
 }

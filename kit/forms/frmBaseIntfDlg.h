@@ -14,7 +14,8 @@ class QVBoxLayout;
 // Confirm closes with mrOk and Apply with mrYes (which a descendant's
 // FormCloseQuery turns into a save that keeps the dialog open); Cancel, Esc
 // and the window's close button close with mrCancel. Every way out passes
-// FormCloseQuery, which may keep the dialog open.
+// FormCloseQuery, which may keep the dialog open; a close with mrCancel
+// passes MayCloseUnsaved before it.
 //
 // Keys: with the NextCtrlOnEnter option on, Enter in a control moves the focus
 // to the next one and never closes the dialog; with it off, Enter presses the
@@ -49,6 +50,9 @@ protected:
     // Asked before the dialog closes with `modalResult`; false keeps it open.
     // It may change the result it closes with. Here every close may go on.
     virtual bool FormCloseQuery(int &modalResult);
+    // Asked first when the dialog closes without saving (mrCancel); false
+    // keeps it open, and it may turn the close into a confirm. Here it may.
+    virtual bool MayCloseUnsaved(int &modalResult);
 
     // Adds a part of the dialog above the button bar, in order from the top.
     void addBodyWidget(QWidget *widget, int stretch = 0);
