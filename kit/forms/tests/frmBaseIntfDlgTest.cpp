@@ -54,6 +54,8 @@ public:
     int updatesRun = 0;
 
     using TfrmBaseSkin::actionUpdates;
+    using TfrmBaseIntfDlg::MissingField;
+    using TfrmBaseIntfDlg::ShowOKBlock;
 
 protected:
     bool FormCloseQuery(int &modalResult) override
@@ -308,8 +310,8 @@ TEST_F(DialogBase, ABlockOfConfirmIsToldBesideTheButtonAndAtItsField)
         OKBlock block;
         QString told;
     } steps[]{
-        {TfrmBaseIntfDlg::MissingField(dialog.edSecond), fill.arg(QStringLiteral("Second"))},
-        {TfrmBaseIntfDlg::MissingField(dialog.edFirst, QStringLiteral("First")), fill.arg(QStringLiteral("First"))},
+        {KeyDialog::MissingField(dialog.edSecond), fill.arg(QStringLiteral("Second"))},
+        {KeyDialog::MissingField(dialog.edFirst, QStringLiteral("First")), fill.arg(QStringLiteral("First"))},
         {OKBlock{}, QString()},
     };
     for (const auto &step : steps) {
