@@ -18,6 +18,7 @@ TfrmUserGroupsEdit::TfrmUserGroupsEdit(QWidget *parent)
     : TBaseDlg(parent), lName(new QLabel(panMain)), edName(new QLineEdit(panMain))
 {
     setObjectName(QStringLiteral("frmUserGroupsEdit"));
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("usergroups");
     KeyField = QStringLiteral("grpid");
     InsertProvider = QStringLiteral("pUserGroups_Ins");

@@ -208,6 +208,7 @@ TfrmEditMaterials::TfrmEditMaterials(QWidget *parent)
       mdPrices(named(new TMemoryDataSet(this), "mdPrices"))
 {
     setObjectName(QStringLiteral("frmEditMaterials"));
+    AsksToSaveChanges = true;
     ParentName = DefaultSection;
     MatPriceRules::CreateTable(*mdPrices);
 
@@ -1382,13 +1383,20 @@ void TfrmEditMaterials::ActionListUpdate()
         const bool complete = (!edName->text().trimmed().isEmpty() && !edArtikul->text().trimmed().isEmpty()
                                && !measure.isEmpty() && !lcbParent->text().trimmed().isEmpty())
                               || IsMultiEdit();
-        ok = (complete && !lcbCurrency->currentText().isEmpty() && (Modified || !modifiable)) || !modifiable;
+        const bool hasCurrency = !lcbCurrency->currentText().isEmpty();
+        ok = (complete && hasCurrency && (Modified || !modifiable)) || !modifiable;
+        // The currency sits on the prices page: the reason names the page too.
+        ShowOKBlock(modifiable && !hasCurrency
+                        ? MissingField(lcbCurrency, GetLangText(DefaultSection, QStringLiteral("PageCena")) + QStringLiteral(": ")
+                                                        + GetLangText(DefaultSection, QStringLiteral("Currency")))
+                        : OKBlock{});
         showMissing(edName, edName->text().trimmed().isEmpty());
         showMissing(edArtikul, edArtikul->text().trimmed().isEmpty());
         showMissing(lcbMeasure, measure.isEmpty());
         showMissing(lcbParent, lcbParent->text().trimmed().isEmpty());
     } else {
         ok = (!edName->text().trimmed().isEmpty() && Modified) || !modifiable;
+        ShowOKBlock({});
         showMissing(edName, edName->text().trimmed().isEmpty());
     }
     aOK->setEnabled(ok);

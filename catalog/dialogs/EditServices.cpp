@@ -111,6 +111,7 @@ TfrmEditServices::TfrmEditServices(QWidget *parent)
       m_measures(new TDataSource(this)), m_currencies(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditServices"));
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("services");
     KeyField = QStringLiteral("svcid");
     InsertProvider = QStringLiteral("pSvc_Ins");
@@ -542,13 +543,28 @@ void TfrmEditServices::ActionListUpdate()
     if (!CanModify) {
         aOK->setEnabled(true);
         aApply->setEnabled(false);
+        ShowOKBlock({});
         return;
     }
-    const bool serviceComplete = isGroup()
-                                 || (!edGroup->text().isEmpty() && !edArtikul->text().trimmed().isEmpty()
-                                     && lcbCurrency->KeyValue() != 0);
-    aOK->setEnabled(Modified && !edName->text().trimmed().isEmpty() && serviceComplete);
+    const OKBlock missing = missingInput();
+    aOK->setEnabled(Modified && missing.reason.isEmpty());
     aApply->setEnabled(aOK->isEnabled() && Modified);
+    ShowOKBlock(missing);
+}
+
+OKBlock TfrmEditServices::missingInput() const
+{
+    if (edName->text().trimmed().isEmpty())
+        return MissingField(edName);
+    if (isGroup())
+        return {};
+    if (edGroup->text().isEmpty())
+        return MissingField(edGroup);
+    if (edArtikul->text().trimmed().isEmpty())
+        return MissingField(edArtikul);
+    if (lcbCurrency->KeyValue() == 0)
+        return MissingField(lcbCurrency, GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("Currency")));
+    return {};
 }
 
 void TfrmEditServices::SetCanModify(bool value)

@@ -99,6 +99,8 @@ private:
     int groupOf(int id) const;
     void DataModified();
     void ActionListUpdate() override;
+    // The first input a service or group cannot be saved without, if any.
+    OKBlock missingInput() const;
     void cbTypeChange();
     void dependChange();
     void normedChange();

@@ -9,6 +9,7 @@
 #include "testsupport/client/UserInput.h"
 
 #include "catalog/dialogs/EditServices.h"
+#include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/ClientShell.h"
 #include "core/data/dnClientDataSet.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -378,3 +380,32 @@ TEST_F(ServiceCard, TheRateButtonSetsTheRateOfTheCardsDateInTheCurrencyCard)
 }
 
 } // namespace
+
+// Confirm off says which input is missing, beside the button and at the
+// input, which is marked; once all is there nothing is said.
+TEST_F(ServiceCard, ConfirmOffNamesTheMissingInputAtIt)
+{
+    const struct
+    {
+        int groupId;
+        const char *artikul;
+        const char *missing;  // the label of the input named, none when complete
+    } cases[]{{0, "LD-1", "lGroup"}, {Delivery, "", "lArtikul"}, {Delivery, "LD-1", nullptr}};
+    for (const auto &c : cases) {
+        TfrmEditServices &dialog = open(0, c.groupId);
+        typeInto(dialog.edName, QStringLiteral("Loading"));
+        typeInto(dialog.edArtikul, QString::fromLatin1(c.artikul));
+        EXPECT_EQ(dialog.aOK->isEnabled(), c.missing == nullptr) << c.artikul;
+        if (!c.missing) {
+            EXPECT_TRUE(dialog.lOKReason->text().isEmpty()) << dialog.lOKReason->text().toStdString();
+            continue;
+        }
+        QString caption = dialog.findChild<QLabel *>(QLatin1StringView(c.missing))->text();
+        caption.remove(u':');
+        const QString reason = GetLangText(QStringLiteral("Common"), QStringLiteral("OKOffFill")).arg(caption.trimmed());
+        EXPECT_EQ(dialog.lOKReason->text(), reason);
+        QWidget *input = c.groupId == 0 ? static_cast<QWidget *>(dialog.edGroup) : dialog.edArtikul;
+        EXPECT_EQ(input->toolTip(), reason);
+        EXPECT_FALSE(input->styleSheet().isEmpty()) << "marked";
+    }
+}

@@ -14,6 +14,7 @@
 #include "documents/model/DocPosTable.h"
 #include "documents/save/DocumentSave.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/InputValues.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/search/vtWHouseSearchEdit.h"
@@ -63,7 +64,7 @@ TfrmBaseWBDocDlg::TfrmBaseWBDocDlg(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmBaseWBDocDlg"));
     WritesOwnTransaction = true;
-    SaveQueryOnCancel = true;
+    AsksToSaveChanges = true;
     SetActionProgramImage(aPrint, piPrint);
     SetActionProgramImage(aBallance, piDynamic);
     SetActionProgramImage(aMatInfo, piGoods);
@@ -243,6 +244,11 @@ void TfrmBaseWBDocDlg::RateChanged()
 {
     Doc.RateChanged(m_state.rate());
     GetSummAll();
+}
+
+QVariantList TfrmBaseWBDocDlg::EditedContent() const
+{
+    return TBaseDlg::EditedContent() + RowValues(Doc.mdDet);
 }
 
 bool TfrmBaseWBDocDlg::positionsEmpty() const

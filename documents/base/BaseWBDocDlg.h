@@ -145,6 +145,8 @@ protected:
     void WriteRecord(int id, bool isNew) final;
 
     void showEvent(QShowEvent *event) override;
+    // The header's inputs and the positions.
+    QVariantList EditedContent() const override;
 
     bool positionsEmpty() const;
 

@@ -1,5 +1,6 @@
 #include "documents/editors/BasePositionEditor.h"
 
+#include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "core/rules/Rounding.h"
 #include "core/session/ProfileValues.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -315,6 +317,19 @@ std::optional<double> BasePositionEditor::typedDiscount() const
 double BasePositionEditor::typedAmount() const
 {
     return numberIn(*edAmount).value_or(0);
+}
+
+OKBlock BasePositionEditor::amountBlock(std::optional<double> limit, const QString &limitKey) const
+{
+    const double amount = RoundToDigits(amountDigits(), typedAmount());
+    const QString common = QStringLiteral("Common");
+    if (amount <= 0)
+        return {edAmount, GetLangText(common, QStringLiteral("OKOffAmount"))};
+    if (limit && amount > RoundToDigits(amountDigits(), *limit)) {
+        const double most = RoundToDigits(amountDigits(), *limit);
+        return {edAmount, GetLangText(common, limitKey).arg(QLocale().toString(most, 'f', QLocale::FloatingPointShortest))};
+    }
+    return {};
 }
 
 bool BasePositionEditor::isPriceAllowed(std::optional<double> price, int docType)

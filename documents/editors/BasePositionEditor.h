@@ -161,6 +161,10 @@ protected:
     // settings of `docType` allow a zero price.
     static bool isPriceAllowed(std::optional<double> price, int docType);
     int amountDigits() const { return m_amountDigits; }
+    // What keeps confirm off over the amount typed: none above zero, or more
+    // than `limit` when one counts, told by the text `limitKey` of Common
+    // (OKOffStock, OKOffReturn) with the limit.
+    OKBlock amountBlock(std::optional<double> limit = std::nullopt, const QString &limitKey = QString()) const;
     bool isBaseCurrency() const;
     // "VAT 20%:" in the base currency, else "VAT:".
     void showVatCaption(double rate);

@@ -812,6 +812,9 @@ void TfrmEditPositionAcc::ActionListUpdate()
     cbWPeriodType->setEnabled(chbWarranty->isChecked());
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
+    ShowOKBlock(FromOrder ? OKBlock{}
+                          : amountBlock(chbRsv->isChecked() ? std::optional(available) : std::nullopt,
+                                        QStringLiteral("OKOffStock")));
 }
 
 bool TfrmEditPositionAcc::writeReserved()

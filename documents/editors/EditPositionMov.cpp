@@ -269,6 +269,7 @@ void TfrmEditPositionMov::ActionListUpdate()
     setColor(*stRemain, tooMuch ? Qt::red : Qt::darkRed);
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
+    ShowOKBlock(amountBlock(chbRsv->isChecked() ? std::optional(FreeTotal) : std::nullopt, QStringLiteral("OKOffStock")));
 }
 
 bool TfrmEditPositionMov::writePosition()

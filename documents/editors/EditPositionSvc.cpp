@@ -515,6 +515,7 @@ void TfrmEditPositionSvc::ActionListUpdate()
     aSetKurs->setEnabled(!isBaseCurrency());
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
+    ShowOKBlock(amountBlock());
 }
 
 void TfrmEditPositionSvc::showEvent(QShowEvent *event)

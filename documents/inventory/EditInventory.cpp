@@ -19,6 +19,7 @@
 #include "core/session/ProgressScope.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/InputValues.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridRoles.h"
@@ -150,6 +151,7 @@ TfrmEditInventory::TfrmEditInventory(QWidget *parent)
       cdsPerson3(listOf(this, "cdsPerson3", "p_Persons_List")), mdDet(std::make_unique<TMemoryDataSet>())
 {
     setObjectName(QStringLiteral("frmEditInventory"));
+    AsksToSaveChanges = true;
     WritesOwnTransaction = true;
     RefreshClassName = QStringLiteral("TfmInventory");
     FormStorage.Active = true;
@@ -1002,6 +1004,11 @@ QList<GoodsRow> TfrmEditInventory::positionRows() const
                      .checked = value(checked).toInt()});
     }
     return rows;
+}
+
+QVariantList TfrmEditInventory::EditedContent() const
+{
+    return TBaseDlg::EditedContent() + RowValues(*mdDet);
 }
 
 bool TfrmEditInventory::FormCloseQuery(int &modalResult)

@@ -113,6 +113,7 @@ protected:
     // The inventory's save plan, run in its own transaction.
     void WriteRecord(int id, bool isNew) override;
     void ClearInputs() override;
+    QVariantList EditedContent() const override;
     bool FormCloseQuery(int &modalResult) override;
     void ActionListUpdate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -341,6 +341,7 @@ void TfrmEditPosReturnIn::ActionListUpdate()
     GoodsPositionEditor::ActionListUpdate();
     aOK->setEnabled(canConfirm());
     aApply->setEnabled(aOK->isEnabled() && Modified);
+    ShowOKBlock(edFindMat->GetID() > 0 ? amountBlock(AvailAmount, QStringLiteral("OKOffReturn")) : OKBlock{});
     aPartysSelect->setEnabled(!mdPosition.isEmpty());
     for (QToolButton *button : {btnInfo, btnMove, btnRsv, btnMC})
         button->setEnabled(edFindMat->GetID() > 0);

@@ -73,7 +73,6 @@ TfrmEditWBReturnIn::TfrmEditWBReturnIn(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")), m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWBReturnIn"));
-    SaveQueryOnCancel = true;
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
     // Each position keeps the currency and rate of the sale it gives back.
@@ -552,13 +551,6 @@ void TfrmEditWBReturnIn::ActionListUpdate()
 }
 
 // ---- saving ---------------------------------------------------------------------------
-
-bool TfrmEditWBReturnIn::CheckModified()
-{
-    if (NotOwner || !State().needsSaving())
-        return false;
-    return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
-}
 
 // The sales the positions give back that took place after the return's date
 // and time: the user may move the return to the latest of them.

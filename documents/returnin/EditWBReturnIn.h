@@ -89,7 +89,6 @@ public:
     void setid(int id) override;
     void SetCaptions() override;
     void WMRefresh(int id, int refreshCode) override;
-    bool CheckModified() override;
 
     // Whether every position is dated no earlier than the sale it gives back;
     // when not, the user may move the return to the latest of those sales.

@@ -92,7 +92,6 @@ TfrmEditWBReturnOut::TfrmEditWBReturnOut(QWidget *parent)
     FormStorage.Active = true;
     DocNumKind = dnkReturnOut;
     RefreshClassName = JournalClass;
-    SaveQueryOnCancel = false;
     BuildAddMenu();
     aOrdersInfo = NewFormAction(this, QStringLiteral("aOrdersInfo"), QString());
     aOrdersInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));

@@ -115,8 +115,7 @@ TfrmEditWaybill::TfrmEditWaybill(QWidget *parent)
     setObjectName(QStringLiteral("frmEditWaybill"));
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
-    // Cancel closes at once; a new waybill's numbers go back (FormCloseQuery).
-    SaveQueryOnCancel = false;
+    // A close without saving gives a new waybill's numbers back (FormCloseQuery).
     WaybillInPositions::AddFields(Doc);
     buildActions();
     buildHeader();

@@ -726,13 +726,6 @@ void TfrmEditWaybillOut::CheckSvcPresence()
 }
 
 
-bool TfrmEditWaybillOut::CheckModified()
-{
-    if (NotOwner || !State().needsSaving())
-        return false;
-    return ShowMessageDlg(common("DataChangedSave"), mdkConfirmation, mdbYes | mdbNo) == mrYes;
-}
-
 
 void TfrmEditWaybillOut::showEvent(QShowEvent *event)
 {

@@ -143,7 +143,6 @@ public:
     void GetKAPersons(int kaid);
     void GetSummAll() override;
     void UpdatePos() override;
-    bool CheckModified() override;
     void SetAtt();
     // The document as the stock view and the services list price their picks for it.
     DocContextRecord pickContext() const;

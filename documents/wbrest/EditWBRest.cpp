@@ -73,7 +73,6 @@ TfrmEditWBRest::TfrmEditWBRest(QWidget *parent)
     setObjectName(QStringLiteral("frmEditWBRest"));
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
-    SaveQueryOnCancel = false;
     setMinimumSize(MinimumWidth, MinimumHeight);
     WaybillInPositions::AddFields(Doc);
     buildActions();

@@ -69,7 +69,6 @@ TfrmEditWriteOff::TfrmEditWriteOff(QWidget *parent)
     KeyTable = QStringLiteral("waybilllist");
     KeyField = QStringLiteral("wbillid");
     RefreshClassName = QStringLiteral("TfmWriteOff");
-    SaveQueryOnCancel = true;
     cdsWhouse->setObjectName(QStringLiteral("cdsWhouse"));
     cdsWhouse->setProviderName(QStringLiteral("pWHouse_List"));
     cdsPersons->setObjectName(QStringLiteral("cdsPersons"));

@@ -119,6 +119,7 @@ TfrmEditPayDoc::TfrmEditPayDoc(QWidget *parent)
       m_persons(sourceOf(cdsPayMPersons)), m_chargeTypes(sourceOf(cdsChargeType))
 {
     setObjectName(QStringLiteral("frmEditPayDoc"));
+    AsksToSaveChanges = true;
     FormStorage.Active = true;
     KeyTable = QStringLiteral("paydoc");
     KeyField = QStringLiteral("paydocid");

@@ -7,6 +7,7 @@
 #include "core/session/ClientSession.h"
 #include "core/session/ListRefresh.h"
 #include "core/session/ReportFiles.h"
+#include "kit/forms/InputValues.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ScreenLock.h"
 
@@ -95,12 +96,9 @@ void TBaseDlg::SetCanModify(bool value)
                                    .toStdString());
 }
 
-bool TBaseDlg::CheckModified()
+bool TBaseDlg::HasChanges() const
 {
-    return !NotOwner && Modified
-           && ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave")), mdkConfirmation,
-                             mdbYes | mdbNo)
-                  == mrYes;
+    return m_loadedContent && *m_loadedContent != EditedContent();
 }
 
 void TBaseDlg::SetCaptions()
@@ -148,13 +146,38 @@ void TBaseDlg::WriteRecord(int id, bool isNew)
 
 void TBaseDlg::ClearInputs() {}
 
+QVariantList TBaseDlg::EditedContent() const
+{
+    return InputValues(*this);
+}
+
+void TBaseDlg::TakeLoadedContent()
+{
+    m_loadedContent = EditedContent();
+}
+
 bool TBaseDlg::FormCloseQuery(int &modalResult)
 {
-    if (modalResult == mrCancel && SaveQueryOnCancel && ID != 0 && CheckModified())
-        modalResult = mrOk;
     if (modalResult != mrOk && modalResult != mrYes)
         return true;
     return SaveRecord(modalResult);
+}
+
+bool TBaseDlg::MayCloseUnsaved(int &modalResult)
+{
+    if (!AsksToSaveChanges || NotOwner || !HasChanges())
+        return true;
+    switch (ShowMessageDlg(GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave")), mdkConfirmation,
+                           mdbYes | mdbNo | mdbCancel)) {
+    case mrYes:
+        // Saving what cannot be confirmed keeps the dialog open.
+        modalResult = mrOk;
+        return aOK->isEnabled();
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TBaseDlg::done(int modalResult)
@@ -173,6 +196,15 @@ void TBaseDlg::showEvent(QShowEvent *event)
     TfrmBaseIntfDlg::showEvent(event);
 }
 
+bool TBaseDlg::event(QEvent *event)
+{
+    const bool handled = TfrmBaseIntfDlg::event(event);
+    // After every showEvent down the hierarchy: what they set counts as loaded.
+    if (event->type() == QEvent::Show && !m_loadedContent)
+        TakeLoadedContent();
+    return handled;
+}
+
 bool TBaseDlg::SaveRecord(int modalResult)
 {
     if (!CheckInput())
@@ -188,6 +220,7 @@ bool TBaseDlg::SaveRecord(int modalResult)
         ID = 0;
     }
     Modified = false;
+    TakeLoadedContent();
     return modalResult != mrYes;
 }
 

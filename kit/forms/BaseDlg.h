@@ -6,6 +6,7 @@
 #include "kit/forms/frmBaseIntfDlg.h"
 
 #include <QDateTime>
+#include <QVariantList>
 #include <optional>
 
 class QToolButton;
@@ -20,7 +21,11 @@ class TdnSocketConnection;
 // runs it modally and frees it. The dialog loads the record in setid.
 //
 // Saving is the base's: confirm (mrOk) and Apply (mrYes) save, Cancel does
-// not. A save checks the input (CheckInput), then in one client transaction
+// not. A dialog that keeps a record (AsksToSaveChanges) asks on Cancel, Esc
+// or the close button whether to save what changed since the load or the last
+// save: Yes saves and closes once the input is right, No closes without
+// saving, Cancel stays. What changed is what EditedContent holds now against
+// what it held then, not whether an input was touched. A save checks the input (CheckInput), then in one client transaction
 // takes a new id for a new record (TakeNewID) and writes the record through
 // the insert or the update provider the dialog declares (WriteRecord). The new
 // id becomes the dialog's ID only when the commit succeeded: after a failure
@@ -79,9 +84,8 @@ public:
     // show a record without letting the user change it refuses false
     // (std::logic_error).
     virtual void SetCanModify(bool value);
-    // True when the user, asked, wants to save what changed; never asks when
-    // nothing changed or the user does not own the record.
-    virtual bool CheckModified();
+    // Whether what the dialog shows differs from what was loaded or last saved.
+    bool HasChanges() const;
     void SetCaptions() override;
     virtual void DoHelp();
     virtual void DoCustom();
@@ -107,9 +111,9 @@ protected:
     QString InsertProvider;
     QString UpdateProvider;
     QString RefreshClassName;
-    // Cancel on an existing record that changed asks whether to save
-    // (CheckModified), and a yes confirms: the document dialogs set it.
-    bool SaveQueryOnCancel = false;
+    // The dialog keeps a record: closing it without saving asks first when
+    // something changed. Dialogs that only show or pick leave it off.
+    bool AsksToSaveChanges = false;
     // WriteRecord runs and commits a transaction of its own and takes the new
     // id itself, leaving it in ID only once committed: the save does not wrap
     // it in a second one.
@@ -126,13 +130,23 @@ protected:
     virtual void WriteRecord(int id, bool isNew);
     // Empties the input after Apply saved a new record.
     virtual void ClearInputs();
+    // What the user edits in the dialog, compared with itself to tell a change:
+    // here the values of its inputs; a dialog that keeps rows off the inputs
+    // (positions, persons) adds them.
+    virtual QVariantList EditedContent() const;
+    // What EditedContent holds now is what was loaded or saved. The base takes
+    // it when the dialog has shown and after each save.
+    void TakeLoadedContent();
     // Tells the opener (RecordSaved) and the open lists of RefreshClassName
     // that the record is saved; a failure is told, and the dialog goes on.
     virtual void tellSaved();
 
     bool FormCloseQuery(int &modalResult) override;
+    // Asks, when the dialog keeps a record that changed, whether to save it.
+    bool MayCloseUnsaved(int &modalResult) override;
     void done(int modalResult) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // True when saved; the dialog may close unless it was Apply.
@@ -142,4 +156,5 @@ private:
 
     TdnSocketConnection *m_connection = nullptr;
     bool m_placementRestored = false;
+    std::optional<QVariantList> m_loadedContent;
 };

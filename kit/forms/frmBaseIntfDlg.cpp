@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
@@ -36,6 +37,7 @@ TfrmBaseIntfDlg::TfrmBaseIntfDlg(QWidget *parent)
       btnOK(NewActionButton(panButtons, QStringLiteral("btnOK"), *aOK, DialogButtonSize)),
       btnCancel(NewActionButton(panButtons, QStringLiteral("btnCancel"), *aCancel, DialogButtonSize)),
       btnApply(NewActionButton(panButtons, QStringLiteral("btnApply"), *aApply, DialogButtonSize)),
+      lOKReason(new QLabel(panButtons)),
       m_layout(new QVBoxLayout(this))
 {
     aApply->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -47,7 +49,10 @@ TfrmBaseIntfDlg::TfrmBaseIntfDlg(QWidget *parent)
     panButtons->setFixedHeight(30);
     auto *bar = new QHBoxLayout(panButtons);
     bar->setContentsMargins(4, 2, 4, 3);
-    bar->addStretch();
+    lOKReason->setObjectName(QStringLiteral("lOKReason"));
+    lOKReason->setStyleSheet(QStringLiteral("color: #a00000;"));
+    lOKReason->setMinimumWidth(0);
+    bar->addWidget(lOKReason, 1);
     bar->addWidget(btnOK);
     bar->addWidget(btnCancel);
     bar->addWidget(btnApply);
@@ -84,6 +89,34 @@ void TfrmBaseIntfDlg::reject()
 bool TfrmBaseIntfDlg::FormCloseQuery(int &)
 {
     return true;
+}
+
+bool TfrmBaseIntfDlg::MayCloseUnsaved(int &)
+{
+    return true;
+}
+
+void TfrmBaseIntfDlg::ShowOKBlock(const OKBlock &block)
+{
+    QWidget *field = block.reason.isEmpty() ? nullptr : block.field;
+    if (m_blockedField && m_blockedField != field) {
+        m_blockedField->setToolTip(QString());
+        showMissing(m_blockedField, false);
+    }
+    m_blockedField = field;
+    if (field) {
+        field->setToolTip(block.reason);
+        showMissing(field, true);
+    }
+    lOKReason->setText(block.reason);
+    lOKReason->setToolTip(block.reason);
+    btnOK->setToolTip(block.reason);
+}
+
+OKBlock TfrmBaseIntfDlg::MissingField(QWidget *field, const QString &caption)
+{
+    return {field, GetLangText(QStringLiteral("Common"), QStringLiteral("OKOffFill"))
+                       .arg(caption.isEmpty() ? FieldCaption(field) : caption)};
 }
 
 void TfrmBaseIntfDlg::addBodyWidget(QWidget *widget, int stretch)
@@ -137,7 +170,9 @@ bool TfrmBaseIntfDlg::refusedToNotOwner()
 
 void TfrmBaseIntfDlg::closeWith(int modalResult)
 {
-    // A close query may turn the result into another.
+    // Either query may turn the result into another.
+    if (modalResult == mrCancel && !MayCloseUnsaved(modalResult))
+        return;
     if (FormCloseQuery(modalResult))
         done(modalResult);
 }

@@ -14,6 +14,8 @@ class TDataSource;
 class TdnDBLookupCombo : public QComboBox
 {
     Q_OBJECT
+    // What the user chose is the key, whatever text the list shows for it.
+    Q_PROPERTY(int KeyValue READ KeyValue USER true)
 public:
     explicit TdnDBLookupCombo(QWidget *parent = nullptr);
 

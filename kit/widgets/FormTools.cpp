@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -113,4 +115,38 @@ QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets)
 void showMissing(QWidget *input, bool missing)
 {
     input->setStyleSheet(missing ? QStringLiteral("background-color: #ffdcdc;") : QString());
+}
+
+namespace {
+
+QString captionOf(const QLabel &label)
+{
+    QString text = label.text().trimmed();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+const QLabel *labelNaming(const QWidget &control)
+{
+    for (const QLabel *label : control.window()->findChildren<QLabel *>()) {
+        if (label->buddy() == &control)
+            return label;
+    }
+    const QWidget *holder = control.parentWidget();
+    if (const auto *form = holder ? qobject_cast<const QFormLayout *>(holder->layout()) : nullptr)
+        return qobject_cast<const QLabel *>(form->labelForField(const_cast<QWidget *>(&control)));
+    return nullptr;
+}
+
+} // namespace
+
+QString FieldCaption(const QWidget *field)
+{
+    for (const QWidget *control = field; control && !control->isWindow(); control = control->parentWidget()) {
+        if (const QLabel *label = labelNaming(*control))
+            return captionOf(*label);
+    }
+    return QString();
 }

@@ -52,6 +52,10 @@ QWidget *NewRow(QWidget *parent, std::initializer_list<QWidget *> widgets);
 // Marks an input the form cannot be saved without while it is empty, the same
 // way on every form.
 void showMissing(QWidget *input, bool missing);
+// The caption of the label that names `field` (its buddy, or its row of a form
+// layout; for a control inside a composite one, the composite's), without the
+// shortcut mark and the closing colon; empty when no label names it.
+QString FieldCaption(const QWidget *field);
 
 // `widget`, given the object name tests and settings find it by.
 template<typename Widget>

@@ -13,6 +13,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/DialogOpener.h"
+#include "kit/forms/InputValues.h"
 #include "kit/forms/UserAccountDialog.h"
 #include "kit/search/FocusMoves.h"
 #include "kit/search/OptionalDateEdit.h"
@@ -187,6 +188,7 @@ TfrmEditKAgent::TfrmEditKAgent(QWidget *parent)
       cdsUsers(NewListDataSet(this, "cdsUsers", QStringLiteral("pUsers_List")))
 {
     setObjectName(QStringLiteral("frmEditKAgent"));
+    AsksToSaveChanges = true;
     ParentName = DefaultSection;
     tvMain->setColumnCount(1);
     tvMain->header()->hide();
@@ -1007,6 +1009,14 @@ bool TfrmEditKAgent::CheckInput()
         }
     }
     return true;
+}
+
+QVariantList TfrmEditKAgent::EditedContent() const
+{
+    QVariantList content = TBaseDlg::EditedContent();
+    for (const auto &page : m_pages)
+        content.append(page->Content());
+    return content;
 }
 
 int TfrmEditKAgent::TakeNewID()

@@ -198,6 +198,7 @@ signals:
 protected:
     bool CheckInput() override;
     int TakeNewID() override;
+    QVariantList EditedContent() const override;
     void WriteRecord(int id, bool isNew) override;
     void ClearInputs() override;
     bool FormCloseQuery(int &modalResult) override;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -118,6 +119,9 @@ public:
     virtual void Saved(int id) { Q_UNUSED(id); }
     // Apply saved a new partner: empty what belongs to the next one.
     virtual void Clear() {}
+    // What the user edits in the unit besides the card's inputs (rows), for
+    // the card to tell whether anything changed.
+    virtual QVariantList Content() const { return {}; }
 
 private:
     KAgentCardHost &m_card;

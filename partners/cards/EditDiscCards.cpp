@@ -81,6 +81,7 @@ TfrmEditDiscCards::TfrmEditDiscCards(QWidget *parent)
       m_groups(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditDiscCards"));
+    AsksToSaveChanges = true;
     FormStorage.Active = true;
     m_groups->setDataSet(cdsParent);
     mdAccum->setObjectName(QStringLiteral("mdAccum"));

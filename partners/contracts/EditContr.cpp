@@ -96,7 +96,6 @@ TfrmEditContr::TfrmEditContr(QWidget *parent)
     setObjectName(QStringLiteral("frmEditContr"));
     FormStorage.IniSection = objectName();
     FormStorage.Active = true;
-    SaveQueryOnCancel = false;
     RefreshClassName = QStringLiteral("TfmContr");
     Doc.addPositionField(QStringLiteral("shippedamount"), TFieldType::Float);
     // A contract is kept in its own currency: no rate, no payment; and it

@@ -36,6 +36,7 @@ TfrmEditKAAccount::TfrmEditKAAccount(QWidget *parent)
       m_banks(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditKAAccount"));
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("agentaccount");
     KeyField = QStringLiteral("accid");
     InsertProvider = QStringLiteral("pAgentAccount_Ins");

@@ -28,6 +28,7 @@ TfrmEditKAPersons::TfrmEditKAPersons(QWidget *parent)
       edEMail(addEdit("edEMail")), memNotes(named(new QPlainTextEdit(panMain), "memNotes"))
 {
     setObjectName(QStringLiteral("frmEditKAPersons"));
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("agentpersons");
     KeyField = QStringLiteral("personid");
     InsertProvider = QStringLiteral("pAgentPersons_Ins");

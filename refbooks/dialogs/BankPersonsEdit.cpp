@@ -19,6 +19,7 @@ const QString Section = QStringLiteral("frmBankPersonsEdit");
 TfrmBankPersonsEdit::TfrmBankPersonsEdit(QWidget *parent) : TBaseDlg(parent)
 {
     setObjectName(Section);
+    AsksToSaveChanges = true;
     KeyTable = QStringLiteral("bankspersons");
     KeyField = QStringLiteral("personid");
     InsertProvider = QStringLiteral("pBankPersons_Ins");

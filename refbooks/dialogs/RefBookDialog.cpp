@@ -16,6 +16,7 @@ RefBookDialog::RefBookDialog(RefBookDialogSetup setup, bool withDefault, QWidget
       form(new QFormLayout(panMain))
 {
     KeyTable = m_setup.table;
+    AsksToSaveChanges = true;
     KeyField = m_setup.keyColumn;
     InsertProvider = m_setup.insertProvider;
     UpdateProvider = m_setup.updateProvider;

@@ -218,6 +218,8 @@ struct KeyboardCase
     bool nextCtrlOnEnter;
     Qt::Key lastKey;
     bool stored;
+    // Escape on what was typed asks first; the tests' user answers No.
+    bool asks;
 };
 
 void PrintTo(const KeyboardCase &c, std::ostream *os)
@@ -246,12 +248,13 @@ TEST_P(NewCountryByKeyboard, IsTypedFromTheNameOnAndEnterOrEscapeEndsIt)
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(storedValues(QStringLiteral("pCountries_List"), QStringLiteral("name")).contains(name), c.stored);
-    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    const QStringList asked{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))};
+    EXPECT_EQ(messageTexts(), c.asks ? asked : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NewCountryByKeyboard,
-                         ::testing::Values(KeyboardCase{"EnterConfirms", false, Qt::Key_Return, true},
-                                           KeyboardCase{"EscapeCancels", true, Qt::Key_Escape, false}),
+                         ::testing::Values(KeyboardCase{"EnterConfirms", false, Qt::Key_Return, true, false},
+                                           KeyboardCase{"EscapeCancels", true, Qt::Key_Escape, false, true}),
                          [](const ::testing::TestParamInfo<KeyboardCase> &info) { return std::string(info.param.name); });
 
 class TabOrderOfABook : public RefBookDialogOnServer, public ::testing::WithParamInterface<const char *>

@@ -6,6 +6,7 @@
 #include "catalog/tests/CatalogDialogFixture.h"
 
 #include "catalog/card/EditMaterials.h"
+#include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "core/session/ModalOpeners.h"
@@ -773,16 +774,37 @@ TEST_F(GoodsCard, APageUnitCanStopTheSaveAndSetsTheValuesItOwns)
     EXPECT_TRUE(stored(Chisel).endsWith(QStringLiteral("|7.5"))) << stored(Chisel).toStdString();
 }
 
-TEST_F(GoodsCard, CancelClosesWithoutAQuestionAndTellsThePages)
+// Cancel on a changed card asks; No closes it, saving nothing.
+TEST_F(GoodsCard, CancelOnAChangedCardAsksAndNoClosesItAndTellsThePages)
 {
     logInAsAdmin();
     TfrmEditMaterials &card = open(Hammer, HandTools);
     typeInto(card.edName, QStringLiteral("Changed"));
     QTest::mouseClick(card.btnCancel, Qt::LeftButton);
     EXPECT_FALSE(card.isVisible());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
     EXPECT_TRUE(stored(Hammer).startsWith(QStringLiteral("Hammer|")));
     EXPECT_TRUE(RecordingPage::calls.contains(QStringLiteral("Cancelled")));
+}
+
+// A goods item without a currency cannot be confirmed, and the card says so
+// beside confirm, naming the page the currency is on.
+TEST_F(GoodsCard, ConfirmOffWithoutACurrencyNamesItsPage)
+{
+    logInAsAdmin();
+    TfrmEditMaterials &card = open(0, HandTools);
+    typeInto(card.edName, QStringLiteral("Mallet"));
+    typeInto(card.edArtikul, QStringLiteral("ML-1"));
+    card.lcbCurrency->setCurrentIndex(-1);
+    card.requestActionUpdate();
+    QTest::qWait(250);
+    EXPECT_FALSE(card.aOK->isEnabled());
+    const QString section = QStringLiteral("fmMaterials");
+    const QString told = GetLangText(QStringLiteral("Common"), QStringLiteral("OKOffFill"))
+                             .arg(GetLangText(section, QStringLiteral("PageCena")) + QStringLiteral(": ")
+                                  + GetLangText(section, QStringLiteral("Currency")));
+    EXPECT_EQ(card.lOKReason->text(), told);
+    EXPECT_EQ(card.lcbCurrency->toolTip(), told);
 }
 
 TEST_F(GoodsCard, TheReadOnlyCardClosesOnConfirmWithoutTheServer)

@@ -1,6 +1,7 @@
 // Shows the movement position editor on a new line with goods chosen and
 // taken from two batches, every optional panel shown, for a person to look
-// at. Built, not run by the tests.
+// at; with "beyond" more than is free, which confirm refuses saying why.
+// Built, not run by the tests.
 
 #include "testsupport/client/LookSession.h"
 
@@ -28,6 +29,6 @@ int main(int argc, char **argv)
     editor.show();
     editor.setid(0);
     editor.WMRefresh(1, TfrmEditPositionMov::rcGoods);
-    editor.edAmount->setText(QStringLiteral("45"));
+    editor.edAmount->setText(app.arguments().value(1) == u"beyond" ? QStringLiteral("5000") : QStringLiteral("45"));
     return QApplication::exec();
 }

@@ -219,6 +219,35 @@ TEST_F(MovementPositionEditor, AnAmountAboveTheFreeStockCannotBeConfirmedReserve
     EXPECT_EQ(ledgerRows(), QList<LedgerRow>{});
 }
 
+// Confirm off says why beside the button and at the amount, which is marked.
+TEST_F(MovementPositionEditor, ConfirmOffSaysWhyAtTheAmount)
+{
+    const QString common = QStringLiteral("Common");
+    const struct
+    {
+        double amount;
+        bool reserved;
+        QString reason;
+    } cases[]{
+        {0, true, GetLangText(common, QStringLiteral("OKOffAmount"))},
+        {9, true, GetLangText(common, QStringLiteral("OKOffStock")).arg(QLocale().toString(8))},
+        {9, false, QString()},
+        {8, true, QString()},
+    };
+    open(0);
+    editor->WMRefresh(Nut, TfrmEditPositionMov::rcGoods);
+    ASSERT_EQ(editor->FreeTotal, 8);
+    for (const auto &c : cases) {
+        editor->chbRsv->setChecked(c.reserved);
+        typeAmount(c.amount);
+        editor->ActionListUpdate();
+        EXPECT_EQ(editor->aOK->isEnabled(), c.reason.isEmpty()) << c.amount;
+        EXPECT_EQ(editor->lOKReason->text(), c.reason) << c.amount;
+        EXPECT_EQ(editor->edAmount->toolTip(), c.reason) << c.amount;
+        EXPECT_EQ(editor->edAmount->styleSheet().isEmpty(), c.reason.isEmpty()) << c.amount;
+    }
+}
+
 TEST_F(MovementPositionEditor, BatchesChosenByHandAreTakenAsChosen)
 {
     open(0);

@@ -11,6 +11,7 @@
 
 #include "documents/returnin/tests/ShippedGoodsSeed.h"
 
+#include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
 #include "core/session/DocumentPrint.h"
 #include "core/session/LoginSession.h"
@@ -632,8 +633,12 @@ TEST_P(ReturnLimit, CountsEveryOtherReturnButNotThePositionsOwnStoredAmount)
     EXPECT_EQ(editor->AvailAmount, c.available);
     typeInto(editor->edAmount, c.available);
     EXPECT_TRUE(confirmEnabled()) << "exactly what is left";
+    EXPECT_TRUE(editor->lOKReason->text().isEmpty()) << editor->lOKReason->text().toStdString();
     typeInto(editor->edAmount, c.available + AmountStep);
     EXPECT_FALSE(confirmEnabled()) << "above what is left";
+    const QString told = GetLangText(QStringLiteral("Common"), QStringLiteral("OKOffReturn")).arg(QLocale().toString(c.available));
+    EXPECT_EQ(editor->lOKReason->text(), told) << "said beside confirm";
+    EXPECT_EQ(editor->edAmount->toolTip(), told) << "and at the amount";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -206,9 +206,10 @@ TEST_F(WaybillInEditor, CancellingANewWaybillGivesItsNumbersBackAndAStoredOneRes
     dialog->gbPayment->chbPay->setChecked(true);
     const int payNumber = dialog->ReservedPayNum;
     ASSERT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber);
+    answer = mrNo;
     dialog->aCancel->trigger();
 
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible()) << "closed without saving the payment ticked";
     EXPECT_EQ(GetDocNum(own(), dnkWaybillIn, 0), reserved - 1);
     EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber - 1);
 
@@ -636,9 +637,10 @@ TEST_F(WaybillInEditor, CancellingAStoredWaybillGivesBackThePaymentNumberItReser
     dialog->gbPayment->chbPay->setChecked(true);
     const int payNumber = dialog->ReservedPayNum;
     ASSERT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber);
+    answer = mrNo;
     dialog->aCancel->trigger();
 
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible()) << "closed without saving the payment ticked";
     EXPECT_EQ(GetDocNum(own(), dnkPayDocOut, 0), payNumber - 1);
 }
 

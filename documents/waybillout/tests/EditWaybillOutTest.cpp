@@ -724,17 +724,36 @@ TEST_F(WaybillEditor, EnterInTheGridGoesOnToThePaymentOrToConfirm)
     EXPECT_TRUE(dialog->isVisible()) << "Enter in the grid never closes the dialog";
 }
 
-TEST_F(WaybillEditor, TheDialogOpensOnItsCustomerAndEscapeClosesItAfterAskingToSave)
+TEST_F(WaybillEditor, TheDialogOpensOnItsCustomerAndEscapeClosesItUnchangedWithoutAsking)
 {
     open(StoredSale);
     show();
-    QTest::qWait(50);
+    QTest::qWait(300);
     EXPECT_TRUE(dialog->edKAgent->isAncestorOf(QApplication::focusWidget()));
-    answer = mrNo;
     questions.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A changed stored waybill asks with Yes, No and Cancel; Cancel keeps it open
+// as it was, No closes it.
+TEST_F(WaybillEditor, EscapeOnAChangedWaybillAsksAndCancelKeepsItOpen)
+{
+    open(StoredSale);
+    show();
+    QTest::qWait(300);
+    const QString number = dialog->edNum1->text() + QStringLiteral("-b");
+    dialog->edNum1->setFocus();
+    QTest::keyClicks(dialog->edNum1, QStringLiteral("-b"));
+    for (const int given : {int(mrCancel), int(mrNo)}) {
+        answer = given;
+        questions.clear();
+        QTest::keyClick(dialog->edNum1, Qt::Key_Escape);
+        EXPECT_EQ(questions, QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))});
+        EXPECT_EQ(dialog->isVisible(), given == mrCancel);
+    }
+    EXPECT_EQ(dialog->edNum1->text(), number);
 }
 
 // The cases that save: each on a server of its own, so that what one stores

@@ -440,6 +440,7 @@ TEST_F(WBRestTest, AWarehouseChangeMovesThePositionsOnlyWhenTheUserAgrees)
         EXPECT_EQ(questions.size(), 1);
         for (const Line &line : dialogLines())
             EXPECT_EQ(line.wid, change.wid);
+        answer = mrNo;
         dialog->aCancel->trigger();
     }
 }

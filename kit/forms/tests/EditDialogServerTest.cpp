@@ -220,6 +220,7 @@ struct CancelAnswer
     int answer;
     int result;
     const char *storedName;
+    bool staysOpen;  // the first Cancel keeps the dialog, which a No then closes
 };
 
 void PrintTo(const CancelAnswer &answer, std::ostream *os)
@@ -233,36 +234,90 @@ class CancelWithChanges : public EditDialogOnServer, public ::testing::WithParam
 
 TEST_P(CancelWithChanges, AsksWhetherToSaveInADialogThatAsks)
 {
-    shell.onMessage = [this](const MessageDlgRequest &request) {
+    int answer = GetParam().answer;
+    shell.onMessage = [this, &answer](const MessageDlgRequest &request) {
         messages.append(request);
-        return GetParam().answer;
+        return answer;
     };
-    const ModalAnswererScope answer([](QDialog &shown) {
+    const ModalAnswererScope answering([&answer](QDialog &shown) {
         TfrmEditTestItem &dialog = itemDialog(shown);
-        dialog.saveQueryOnCancel() = true;
+        dialog.asksToSaveChanges() = true;
         typeName(dialog, QStringLiteral("changed and cancelled"));
+        click(dialog, "btnCancel");
+        if (!GetParam().staysOpen)
+            return;
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.edName->text(), u"changed and cancelled");
+        answer = mrNo;
         click(dialog, "btnCancel");
     });
     EXPECT_EQ(OpenEditDialog(request(faProperties, 13)), std::optional<int>(GetParam().result));
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), GetParam().staysOpen ? 2 : 1);
     EXPECT_EQ(messages.first().text, GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave")));
+    EXPECT_EQ(messages.first().buttons, mdbYes | mdbNo | mdbCancel);
     EXPECT_EQ(nameOf(13), QLatin1StringView(GetParam().storedName));
-    if (GetParam().answer == mrNo)
+    if (GetParam().answer != mrYes)
         return;
     // Saved now: a second cancel without changes closes at once.
     messages.clear();
     const ModalAnswererScope again([](QDialog &shown) {
-        itemDialog(shown).saveQueryOnCancel() = true;
+        itemDialog(shown).asksToSaveChanges() = true;
         click(shown, "btnCancel");
     });
     EXPECT_EQ(OpenEditDialog(request(faProperties, 13)), std::optional<int>(mrCancel));
     EXPECT_TRUE(messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CancelWithChanges,
-                         ::testing::Values(CancelAnswer{"No", mrNo, mrCancel, "cancelled with changes"},
-                                           CancelAnswer{"Yes", mrYes, mrOk, "changed and cancelled"}),
-                         [](const ::testing::TestParamInfo<CancelAnswer> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CancelWithChanges,
+    ::testing::Values(CancelAnswer{"No", mrNo, mrCancel, "cancelled with changes", false},
+                      CancelAnswer{"Cancel", mrCancel, mrCancel, "cancelled with changes", true},
+                      CancelAnswer{"Yes", mrYes, mrOk, "changed and cancelled", false}),
+    [](const ::testing::TestParamInfo<CancelAnswer> &info) { return std::string(info.param.name); });
+
+// What counts is whether the inputs differ from what was loaded, not whether
+// they were touched.
+TEST_F(EditDialogOnServer, CancelAsksOnlyWhenTheInputDiffersFromWhatWasLoaded)
+{
+    const struct
+    {
+        const char *name;
+        int id;
+        std::function<void(TfrmEditTestItem &)> edit;
+        bool asks;
+    } cases[]{
+        {"new, untouched", 0, [](TfrmEditTestItem &) {}, false},
+        {"new, filled", 0, [](TfrmEditTestItem &d) { typeName(d, QStringLiteral("filled")); }, true},
+        {"stored, untouched", 14, [](TfrmEditTestItem &) {}, false},
+        {"stored, changed and typed back",
+         14,
+         [](TfrmEditTestItem &d) {
+             const QString loaded = d.edName->text();
+             typeName(d, QStringLiteral("other"));
+             typeName(d, loaded);
+         },
+         false},
+        {"stored, changed", 14, [](TfrmEditTestItem &d) { QTest::keyClicks(d.edPrice, QStringLiteral("7")); }, true},
+    };
+    shell.onMessage = [this](const MessageDlgRequest &request) {
+        messages.append(request);
+        return int(mrNo);
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        const ModalAnswererScope answer([&c](QDialog &shown) {
+            TfrmEditTestItem &dialog = itemDialog(shown);
+            dialog.asksToSaveChanges() = true;
+            c.edit(dialog);
+            QTest::keyClick(dialog.edName, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible()) << c.name;
+        });
+        EXPECT_EQ(OpenEditDialog(request(c.id == 0 ? faNew : faProperties, c.id)), std::optional<int>(mrCancel))
+            << c.name;
+        EXPECT_EQ(messages.size(), c.asks ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(nameOf(14), u"two clients");
+}
 
 TEST_F(EditDialogOnServer, ALockHeldElsewhereShowsItsHolderAndNothingIsLoadedOrShown)
 {

@@ -18,7 +18,7 @@ public:
     QLineEdit *edPrice;
     // New ids by GetMaxID as declared, which the server refuses for this table.
     bool idsByGetMaxID = false;
-    bool &saveQueryOnCancel() { return SaveQueryOnCancel; }
+    bool &asksToSaveChanges() { return AsksToSaveChanges; }
 
 protected:
     bool CheckInput() override;

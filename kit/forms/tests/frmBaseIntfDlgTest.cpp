@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -53,6 +54,8 @@ public:
     int updatesRun = 0;
 
     using TfrmBaseSkin::actionUpdates;
+    using TfrmBaseIntfDlg::MissingField;
+    using TfrmBaseIntfDlg::ShowOKBlock;
 
 protected:
     bool FormCloseQuery(int &modalResult) override
@@ -292,6 +295,35 @@ TEST_F(DialogBase, CtrlDownInAnOpenDropDownListStaysInTheList)
     EXPECT_TRUE(list->isVisible());
     dialog.cbKind->hidePopup();
     EXPECT_EQ(focused(), dialog.cbKind);
+}
+
+// What keeps confirm off is told beside the button and at its field, marked;
+// the next block moves it, and none takes it back.
+TEST_F(DialogBase, ABlockOfConfirmIsToldBesideTheButtonAndAtItsField)
+{
+    KeyDialog dialog;
+    auto *label = new QLabel(QStringLiteral("&Second:"), &dialog);
+    label->setBuddy(dialog.edSecond);
+    const QString fill = GetLangText(QStringLiteral("Common"), QStringLiteral("OKOffFill"));
+    const struct
+    {
+        OKBlock block;
+        QString told;
+    } steps[]{
+        {KeyDialog::MissingField(dialog.edSecond), fill.arg(QStringLiteral("Second"))},
+        {KeyDialog::MissingField(dialog.edFirst, QStringLiteral("First")), fill.arg(QStringLiteral("First"))},
+        {OKBlock{}, QString()},
+    };
+    for (const auto &step : steps) {
+        dialog.ShowOKBlock(step.block);
+        EXPECT_EQ(dialog.lOKReason->text(), step.told);
+        EXPECT_EQ(dialog.btnOK->toolTip(), step.told);
+        for (QLineEdit *field : {dialog.edFirst, dialog.edSecond}) {
+            const bool blocked = field == step.block.field;
+            EXPECT_EQ(field->toolTip(), blocked ? step.told : QString()) << field->objectName().toStdString();
+            EXPECT_EQ(field->styleSheet().isEmpty(), !blocked) << field->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(DialogBase, GridsTakeTheProgramsGridColoursWhenShownAndDropDownListsDoNot)

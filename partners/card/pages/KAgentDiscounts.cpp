@@ -8,6 +8,7 @@
 #include "core/session/FrameKinds.h"
 #include "core/session/KeyboardLanguage.h"
 #include "core/session/ModalOpeners.h"
+#include "kit/forms/InputValues.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/FocusMoves.h"
@@ -324,6 +325,11 @@ void KAgentDiscounts::SetCaptions()
     if (QTreeWidgetItem *entry = discountsEntry())
         gbDiscounts->setTitle(framed(entry->text(0)));
     updateActions();
+}
+
+QVariantList KAgentDiscounts::Content() const
+{
+    return RowValues(*mdDisc);
 }
 
 void KAgentDiscounts::Load(const KAgentCardLoad &load)

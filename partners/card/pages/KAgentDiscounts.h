@@ -73,6 +73,7 @@ public:
     bool PickAnswered(int id, int frameKind) override;
     QString Check() const override;
     void Save(const KAgentCardSave &save) override;
+    QVariantList Content() const override;
 
     void aDiscAddExecute();
     void aDiscPropsExecute();

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "kit/forms/InputValues.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/ProgramImages.h"
@@ -325,6 +326,11 @@ void KAgentRowsUnit::updateActions()
     aNew->setEnabled(onOwnPages);
     aProps->setEnabled(onOwnPages && hasRows && shown != editPage);
     aDel->setEnabled(onOwnPages && hasRows);
+}
+
+QVariantList KAgentRowsUnit::Content() const
+{
+    return RowValues(*table);
 }
 
 bool KAgentRowsUnit::TreeActionsApply(QTreeWidgetItem *item) const

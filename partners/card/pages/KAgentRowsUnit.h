@@ -41,6 +41,7 @@ public:
 
     // The rows changed since they were loaded (a copy's rows count as changed).
     bool isChanged() const { return m_changed; }
+    QVariantList Content() const override;
 
     void SetCaptions() override;
     bool TreeActionsApply(QTreeWidgetItem *item) const override;

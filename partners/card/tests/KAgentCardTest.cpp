@@ -259,6 +259,8 @@ TEST_F(KAgentCard, CancelAfterEditingWritesNothingAndTellsNoOne)
     typeInto(kagent.edName, QStringLiteral("Never stored"));
     EXPECT_TRUE(kagent.Modified);
     cancel();
+    EXPECT_EQ(messageTexts(), QStringList{GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"))})
+        << "answered No";
     EXPECT_TRUE(partnersNamed(QStringLiteral("Never stored")).isEmpty());
     EXPECT_EQ(saved.count(), 0);
     EXPECT_FALSE(kagent.isVisible());
@@ -1041,5 +1043,57 @@ TEST_F(KAgentCardUnits, ApplyEmptiesThePersonsAndAccountsUnlessTheCardIsACopy)
         const int kaid = copies.at(index).at(0).toInt();
         EXPECT_EQ(rowsOf("pAgentPersons_Get", kaid, {"name"}), QStringList{QStringLiteral("Anna")}) << index;
         EXPECT_EQ(rowsOf("pAgentAccount_Get", kaid, {"accnum"}), QStringList{QStringLiteral("ACC-OAK")}) << index;
+    }
+}
+
+// Escape on a card that changed asks; Cancel keeps the card with everything
+// in it, the persons and accounts too, and No closes it writing nothing. An
+// unchanged stored card closes at once.
+TEST_F(KAgentCardUnits, EscapeAsksOnlyOnAChangedCardAndCancelKeepsItsRows)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    typeInto(kagent.edName, QStringLiteral("Harbour Kept"));
+    addPerson(QStringLiteral("Lea"));
+    addAccount(QStringLiteral("ACC-KEPT"));
+    int answer = mrCancel;
+    shell.onMessage = [this, &answer](const MessageDlgRequest &request) {
+        messages.append(request);
+        return answer;
+    };
+    const QString question = GetLangText(QStringLiteral("Common"), QStringLiteral("DataChangedSave"));
+    for (const int given : {int(mrCancel), int(mrNo)}) {
+        answer = given;
+        messages.clear();
+        QTest::keyClick(kagent.focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(messageTexts(), QStringList{question}) << given;
+        EXPECT_EQ(kagent.isVisible(), given == mrCancel);
+        EXPECT_EQ(childTexts(personsEntry(kagent.tvMain)), QStringList{QStringLiteral("Lea")});
+        EXPECT_EQ(kagent.edName->text(), u"Harbour Kept");
+    }
+    EXPECT_TRUE(partnersNamed(QStringLiteral("Harbour Kept")).isEmpty());
+
+    TfrmEditKAgent &stored = open(Oak);
+    messages.clear();
+    QTest::keyClick(stored.edName, Qt::Key_Escape);
+    EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(stored.isVisible());
+}
+
+// Escape in an open drop-down closes the drop-down, not the card.
+TEST_F(KAgentCard, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+{
+    logInAsAdmin();
+    TfrmEditKAgent &kagent = open(0);
+    typeInto(kagent.edName, QStringLiteral("Dropped Down"));
+    for (QComboBox *combo : {kagent.cbKType, kagent.cbKAKind}) {
+        combo->setFocus();
+        combo->showPopup();
+        ASSERT_TRUE(combo->view()->isVisible()) << combo->objectName().toStdString();
+        messages.clear();
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        EXPECT_FALSE(combo->view()->isVisible()) << combo->objectName().toStdString();
+        EXPECT_TRUE(kagent.isVisible()) << combo->objectName().toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
     }
 }

@@ -541,8 +541,9 @@ TEST_F(CardWebPage, CancellingANewItemStoresNothingAndLeavesNothingInTheCatalogu
     openNew(QStringLiteral("Merlot reserve"), QStringLiteral("MR-1"));
     fillCornerShop();
     EXPECT_GT(valuesInCatalogues(-1), 0);
+    answerMessages(mrNo);
     QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible()) << "asked whether to save, the user said No";
     EXPECT_EQ(storedId(QStringLiteral("MR-1")), 0);
     EXPECT_EQ(valuesInCatalogues(-1), 0);
 
@@ -556,7 +557,9 @@ TEST_F(CardWebPage, CancellingAStoredItemDropsItsChangedMemberships)
     open(Porter);
     focusLanguage(QStringLiteral("Corner shop"), 0);
     toggleGroup(QStringLiteral("Spirits"));
+    answerMessages(mrNo);
     QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible()) << "asked whether to save, the user said No";
     EXPECT_TRUE(storedGroups(Porter).isEmpty());
 
     open(Porter);
