@@ -49,7 +49,7 @@ struct TargetList
 constexpr TargetList GoodsList{fkGoods, 6, "TfmMaterials"};
 constexpr TargetList GroupList{fkGoodsGroups, 12, "TfmMatGroup"};
 
-QString framed(const QString &text)
+QString framedDiscounts(const QString &text)
 {
     return u' ' + text + u' ';
 }
@@ -322,7 +322,7 @@ void KAgentDiscounts::SetCaptions()
     // The card built its tree anew.
     rebuildEntries();
     if (QTreeWidgetItem *entry = discountsEntry())
-        gbDiscounts->setTitle(framed(entry->text(0)));
+        gbDiscounts->setTitle(framedDiscounts(entry->text(0)));
     updateActions();
 }
 
@@ -477,7 +477,7 @@ void KAgentDiscounts::setRowTarget(const Target &target, int mtype)
         entry->setText(0, entryText());
         entry->setData(0, KAgentCardHost::TagRole, target.id);
         showEntryLook(entry, mtype);
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
 }
 
@@ -517,7 +517,7 @@ void KAgentDiscounts::currentEntryChanged(QTreeWidgetItem *entry)
     if (isDiscountEntry(entry)) {
         mdDisc->setRecNo(discountsEntry()->indexOfChild(entry) + 1);
         showCurrentRow();
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
     updateActions();
 }
@@ -573,7 +573,7 @@ void KAgentDiscounts::edMatDiscPercentChange()
     }
     if (QTreeWidgetItem *entry = entryOfRow()) {
         entry->setText(0, entryText());
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
 }
 
